@@ -311,6 +311,11 @@ struct InlineObject {
         const ObjectKind k = kind();
         return k >= ObjectKind::bookmarkStart && k <= ObjectKind::permEnd;
     }
+    // A range marker, or a field's or content control's start or end: a mark with no width.
+    bool is_marker() const {
+        const ObjectKind k = kind();
+        return is_range_marker() || (k >= ObjectKind::fieldStart && k <= ObjectKind::controlEnd);
+    }
     template <class T>
     T* as() {
         return std::get_if<T>(&v);

@@ -110,6 +110,17 @@ std::size_t Paragraph::objects_before(std::size_t pos) const {
     return chars::count_objects(head);
 }
 
+bool Paragraph::only_objects(std::size_t from, std::size_t to, bool (*holds)(const InlineObject*)) const {
+    to = std::min(to, text.size());
+    constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
+    std::size_t k = from < to ? objects_before(from) : 0;
+    for (std::size_t at = from; at < to; at += kPlaceholder.size(), ++k) {
+        if (std::string_view(text).substr(at, kPlaceholder.size()) != kPlaceholder) return false;
+        if (!holds(k < objects.size() ? &objects[k] : nullptr)) return false;
+    }
+    return true;
+}
+
 void Paragraph::normalize() {
     const std::size_t n = text.size();
     // One run covering the whole text, as most paragraphs read have, is normalized already.

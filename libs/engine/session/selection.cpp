@@ -10,22 +10,6 @@
 
 namespace quirewell::engine {
 
-namespace {
-
-// Whether the run over bytes [start, end) of the paragraph holds only range markers (bookmarks,
-// comment ranges, editing permissions): marks of no look of their own, which files give no
-// formatting (a heading's bookmark, the suite's last-edit mark before a title's first letter).
-bool only_range_markers(const doc::para::Paragraph& p, std::size_t start, std::size_t end) {
-    if (start >= end) return false;
-    for (std::size_t at = start; at < end; at += 3) {  // a marker stands as U+FFFC, 3 bytes
-        const doc::para::InlineObject* o = p.object_at(at);
-        if (!o || !o->is_range_marker()) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::pair<doc::Pos, doc::Pos> Selection::ordered() const {
     if (!(focus < anchor)) return {anchor, focus};
     return {focus, anchor};
@@ -136,10 +120,15 @@ doc::props::CharProps Session::typing_props_at() const {
     // the one before them first unless the caret is at the paragraph's start.
     const auto& runs = p->runs;
     const std::size_t count = runs.size();
-    // Whether run i, starting at byte `start`, has text (or an object) with a look of its own.
-    const auto has_look = [&](std::size_t i, std::size_t start) {
-        return runs[i].len > 0 && !only_range_markers(*p, start, start + runs[i].len);
+    // Whether run i, starting at byte `start`, holds only range markers (bookmarks, comment
+    // ranges, editing permissions): marks of no look of their own, which files give no formatting
+    // (a heading's bookmark, the suite's last-edit mark before a title's first letter).
+    const auto only_markers = [&](std::size_t i, std::size_t start) {
+        return runs[i].len > 0 && p->only_objects(start, start + runs[i].len, [](const doc::para::InlineObject* o) {
+            return o && o->is_range_marker();
+        });
     };
+    const auto has_look = [&](std::size_t i, std::size_t start) { return runs[i].len > 0 && !only_markers(i, start); };
     std::optional<std::size_t> chosen;
     std::size_t chosen_start = 0;
     if (off == 0) {
@@ -152,7 +141,7 @@ doc::props::CharProps Session::typing_props_at() const {
                 break;
             }
     }
-    if (chosen && runs[*chosen].len > 0 && !has_look(*chosen, chosen_start)) {
+    if (chosen && only_markers(*chosen, chosen_start)) {
         const std::size_t at = *chosen;
         chosen.reset();
         for (std::size_t i = at, start = chosen_start; off > 0 && i > 0 && !chosen;) {

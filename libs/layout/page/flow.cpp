@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "base/utf8.hpp"
 #include "layout/contour/contour.hpp"
 #include "layout/limits.hpp"
 #include "layout/page/floats.hpp"
@@ -71,24 +70,7 @@ bool only_breaks(std::string_view text) {
 }
 
 bool only_markers(const Paragraph& p, std::size_t a, std::size_t b) {
-    using K = doc::para::ObjectKind;
-    std::size_t obj = 0;
-    for (std::size_t off = 0; off < p.text.size();) {
-        auto [c, len] = base::utf8::decode(p.text, off);
-        if (len == 0) break;
-        if (off >= a && off < b) {
-            if (c != 0xFFFC) return false;
-            if (obj >= p.objects.size()) return false;
-            K k = p.objects[obj].kind();
-            if (!(k == K::fieldStart || k == K::fieldEnd || k == K::controlStart || k == K::controlEnd ||
-                  k == K::bookmarkStart || k == K::bookmarkEnd || k == K::commentStart || k == K::commentEnd ||
-                  k == K::permStart || k == K::permEnd))
-                return false;
-        }
-        if (c == 0xFFFC) ++obj;
-        off += len;
-    }
-    return true;
+    return p.only_objects(a, b, [](const doc::para::InlineObject* o) { return o && o->is_marker(); });
 }
 
 // Whether the next body block is a paragraph whose list level shows a number.

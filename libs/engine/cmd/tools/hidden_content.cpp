@@ -49,31 +49,14 @@ std::vector<std::pair<std::size_t, const doc::para::InlineObject*>> placeholders
     return out;
 }
 
-bool is_marker(const doc::para::InlineObject* o) {
-    if (!o) return true;
-    switch (o->kind()) {
-    case ObjectKind::fieldStart:
-    case ObjectKind::fieldEnd:
-    case ObjectKind::controlStart:
-    case ObjectKind::controlEnd:
-        return true;
-    default:
-        return o->is_range_marker();
-    }
-}
+bool is_marker(const doc::para::InlineObject* o) { return !o || o->is_marker(); }
 bool is_control_marker(const doc::para::InlineObject* o) {
     return o && (o->kind() == ObjectKind::controlStart || o->kind() == ObjectKind::controlEnd);
 }
 
 // Whether the bytes [start, end) are all marker placeholders.
 bool only_markers(const Paragraph& p, std::size_t start, std::size_t end) {
-    const auto marks = placeholders(p);
-    for (std::size_t at = start; at < end;) {
-        const auto it = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == at; });
-        if (it == marks.end() || !is_marker(it->second)) return false;
-        at += kPlaceholder.size();
-    }
-    return true;
+    return p.only_objects(start, end, is_marker);
 }
 
 bool hidden_props(const doc::Document& d, const Paragraph& p, const doc::props::CharProps& props) {
