@@ -55,7 +55,7 @@ TEST(KeyTipsProgram, AltATabsCodeAndAControlsCodeRunTheCommand) {
     Shots shots("keytips");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
-    frames(p);
+    pages_hold_keys(p);
 
     key(p, "alt");
     Json k = keytips_at(p, "tabs");

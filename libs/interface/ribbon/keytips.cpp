@@ -546,7 +546,7 @@ bool handle_key(ZuvaApp& app, int scancode) {
 
 void logic(ZuvaApp& app) {
     const bool can = can_show(app);
-    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false;
+    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
     for (const InputEvent& e : app.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
         scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
@@ -555,8 +555,10 @@ void logic(ZuvaApp& app) {
         if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
             if (e.pressed) {
                 app.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
+                app.keytip_alt_scripted = e.scripted;
             } else {
                 alt_tap = app.keytip_alt;
+                tap_scripted = app.keytip_alt_scripted && e.scripted;
                 app.keytip_alt = false;
             }
             continue;
@@ -565,17 +567,26 @@ void logic(ZuvaApp& app) {
             e.kind == InputEvent::Kind::wheel)
             app.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
-            !e.mods.command && !e.mods.ctrl && !e.mods.shift)
+            !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
             f10 = true;
+            tap_scripted = e.scripted;
+        }
     }
-    // Key tips a script started are its own: other windows taking the focus do not end them.
+    // The focus going elsewhere ends key tips and an Alt tap the keyboard started. Those a script
+    // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
+    // going on the display end neither.
+    if (focus_lost) {
+        if (!app.keytip_alt_scripted) app.keytip_alt = false;
+        if (!tap_scripted) alt_tap = f10 = false;
+    }
+    const bool tap_begins = alt_tap || f10;
     if (!can || (focus_lost && !app.keytip_scripted)) {
         off(app);
-        app.keytip_alt = false;
+        if (!can) app.keytip_alt = false;
         app.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::off);
         memory::remove(memory::id(kRectsKey));
-        return;
+        if (!can || !tap_begins) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;

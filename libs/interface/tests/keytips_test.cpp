@@ -327,6 +327,36 @@ TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
     EXPECT_EQ(app.keytip_phase, Phase::tabs);
 }
 
+// Another window coming up while a script's Alt or F10 is on its way: the key still shows the tab
+// codes. The keyboard's own Alt held then is ended by the focus going.
+TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
+    InputEvent lost;
+    lost.kind = InputEvent::Kind::focus_lost;
+    auto scripted = [](InputEvent e) {
+        e.scripted = true;
+        return e;
+    };
+    frame({scripted(key("alt"))});
+    frame({lost});
+    frame({scripted(key("alt", false))});
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the Alt pressed before the focus went";
+    tap("Escape");
+    ASSERT_EQ(app.keytip_phase, Phase::off);
+    frame({scripted(key("alt"))});
+    frame({lost, scripted(key("alt", false))});
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the focus gone in the frame of the release";
+    tap("Escape");
+    frame({lost, scripted(key("F10"))});
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the focus gone in the frame of F10";
+    tap("Escape");
+    frame({key("alt")});
+    frame({lost});
+    frame({key("alt", false)});
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's Alt ends with the focus";
+    frame({key("F10"), lost});
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's F10 with the focus gone";
+}
+
 TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
     tap("F10");
     tap("2");
