@@ -3,6 +3,7 @@
 // with every page.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -242,15 +243,23 @@ TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswer
     EXPECT_EQ(meanwhile["layingOut"]["commandsWaiting"], 2) << meanwhile["layingOut"].dump();
     EXPECT_EQ(run(p, "document.text").dump().find("Typed."), std::string::npos) << "it waits for the layout";
     EXPECT_EQ(meanwhile["scroll"], moved["scroll"]) << "the view stays while the keys wait";
-    // The scroll range takes in the pages still to come, as many as the laid-out part tells.
-    const uint64_t estimated = meanwhile["layingOut"]["estimated"].get<uint64_t>();
-    const double page_h = meanwhile["pages"][0][3].get<double>();
-    const double area_h = meanwhile["canvasRect"][3].get<double>();
-    EXPECT_GT(estimated, meanwhile["pages"].size());
-    // (the estimate is told a moment after the frame took it)
-    const double range = double(estimated) * (page_h + 18) + 18 - area_h;
-    EXPECT_NEAR(meanwhile["scrollRange"][1].get<double>(), range, range / 20)
-        << meanwhile["scrollRange"].dump() << " for " << estimated << " pages";
+    // The scroll range takes in the pages still to come, as many as the laid-out part tells. The
+    // estimate goes on changing as the layout goes on, and a reply tells it as it is when the
+    // reply is made, the range as the last frame drew: the estimate that frame took lies between
+    // one told before the frame and one told after it.
+    const Json before = p.call("ui.inspect")["result"];
+    const Json drawn = after_frames(p, 2);
+    ASSERT_TRUE(before["layingOut"].is_object() && drawn["layingOut"].is_object()) << "the layout goes on";
+    const uint64_t told[2] = {before["layingOut"]["estimated"].get<uint64_t>(),
+                              drawn["layingOut"]["estimated"].get<uint64_t>()};
+    const double page_h = drawn["pages"][0][3].get<double>();
+    const double area_h = drawn["canvasRect"][3].get<double>();
+    EXPECT_GT(told[1], drawn["pages"].size());
+    const auto range = [&](uint64_t estimated) { return double(estimated) * (page_h + 18) + 18 - area_h; };
+    const double low = range(std::min(told[0], told[1])), high = range(std::max(told[0], told[1]));
+    const double got = drawn["scrollRange"][1].get<double>();
+    EXPECT_GE(got, low - low / 20) << drawn["scrollRange"].dump() << " for " << told[0] << "–" << told[1] << " pages";
+    EXPECT_LE(got, high + low / 20) << drawn["scrollRange"].dump() << " for " << told[0] << "–" << told[1] << " pages";
     // Meanwhile more pages come into view than the first ones.
     std::size_t most = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -275,7 +284,7 @@ TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswer
     ASSERT_EQ(whole["ok"], true);
     const uint64_t pages = whole["result"]["pages"].get<uint64_t>();
     EXPECT_EQ(ui["statusPage"], "Page " + std::to_string(pages) + " of " + std::to_string(pages));
-    EXPECT_NEAR(double(estimated), double(pages), double(pages) / 4) << "the estimate is near the count";
+    EXPECT_NEAR(double(told[1]), double(pages), double(pages) / 4) << "the estimate is near the count";
     const Json caret = ui["caret"], area = ui["canvasRect"];
     ASSERT_TRUE(caret.is_object());
     EXPECT_GT(caret["y"].get<double>(), area[1].get<double>());

@@ -134,9 +134,12 @@ Watched watch_export(Program& p, const fs::path& target, const std::string& shot
             EXPECT_TRUE(w.edited);
         }
         // The status line takes up the page count in the frame after the job has counted them.
+        // The screenshot waits for a few frames drawn beside the job: taking it is slow on a busy
+        // machine, and the job may end meanwhile.
         const bool counted =
             ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Exporting PDF… page ");
-        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && !w.shown) {
+        const bool drawn_beside = w.last_frame > w.first_frame + 3;
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && drawn_beside && !w.shown) {
             w.shown = true;
             w.seen = ui;
             const fs::path file = target.parent_path() / "progress.png";
