@@ -283,7 +283,10 @@ TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
             c.open(p);
             ASSERT_EQ(p.call("ui.text", {{"text", "qz"}})["ok"], true);
             ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
-            const Json ui = inspect_after_frame(p);
+            // The file browser comes once the system's file dialog has said no, from a thread of
+            // its own, which on a loaded machine may take more frames than the typing does.
+            Json ui;
+            until([&] { return c.field(ui = inspect_after_frame(p)) == kTyped; });
             EXPECT_EQ(c.field(ui), kTyped);
             if (c.dialog) {
                 EXPECT_EQ(ui["dialogField"], true) << "the field holds the keys";

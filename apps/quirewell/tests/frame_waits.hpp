@@ -32,6 +32,12 @@ bool until(Done&& done) {
     }
 }
 
+// Until the pages hold the keyboard, as they do once the window is up: before that, in a slow
+// start, a text field may hold it, and a key a test sends (an Alt tap, F10) is the field's.
+inline void pages_hold_keys(Program& p) {
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
+}
+
 // The interface's state once `count` comments stand as balloons beside the pages (or, with no
 // count, once any does): the Comments pane, which a new comment may open, is closed first. On a
 // timeout the test fails and the last state is given.

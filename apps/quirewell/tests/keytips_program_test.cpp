@@ -17,13 +17,6 @@ Json keytips(Program& p) { return inspect_after_frame(p)["keytips"]; }
 
 void key(Program& p, const std::string& name) { ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true); }
 
-// A few frames, then until the pages hold the keyboard: before that, in a slow start, a text field
-// may hold it and an Alt tap is the field's.
-void pages_hold_keys(Program& p) {
-    frames(p);
-    until([&] { return inspect_after_frame(p)["focused"] == true; });
-}
-
 // The key tips once `phase` shows (or after five seconds).
 Json keytips_at(Program& p, const std::string& phase) {
     Json k;

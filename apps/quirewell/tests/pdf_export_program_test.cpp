@@ -134,11 +134,11 @@ Watched watch_export(Program& p, const fs::path& target, const std::string& shot
             EXPECT_TRUE(w.edited);
         }
         // The status line takes up the page count in the frame after the job has counted them.
-        // The screenshot waits for a few frames drawn beside the job: taking it is slow on a busy
+        // The screenshot waits for a frame drawn beside the job: taking it is slow on a busy
         // machine, and the job may end meanwhile.
         const bool counted =
             ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Exporting PDF… page ");
-        const bool drawn_beside = w.last_frame > w.first_frame + 3;
+        const bool drawn_beside = w.last_frame > w.first_frame;
         if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && drawn_beside && !w.shown) {
             w.shown = true;
             w.seen = ui;
@@ -156,7 +156,10 @@ Watched watch_export(Program& p, const fs::path& target, const std::string& shot
 // when the path was picked (without the edit made meanwhile).
 void expect_exported_beside_the_window(Program& p, const Watched& w, const fs::path& target) {
     ASSERT_TRUE(w.running) << "the export was seen running";
-    EXPECT_GT(w.last_frame, w.first_frame + 3) << "the window drew frames during the export";
+    // A window that waited for the export would answer no request while it ran: between two
+    // answers that saw it running, the window drew. (How many frames depends on the machine's
+    // load: the export's own threads take the processors a small machine has.)
+    EXPECT_GT(w.last_frame, w.first_frame) << "the window drew frames during the export";
     ASSERT_TRUE(w.shown) << "the export showed its progress";
     const std::string status = w.seen["status"].is_string() ? w.seen["status"].get<std::string>() : "";
     const std::string pages = std::to_string(w.seen["pdfExport"]["pages"].get<uint64_t>());

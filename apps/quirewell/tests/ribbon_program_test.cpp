@@ -563,8 +563,7 @@ TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
-    frames(p);
-    until([&] { return inspect_after_frame(p)["focused"] == true; });
+    pages_hold_keys(p);
     ASSERT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
     until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; });
     ASSERT_EQ(p.call("ui.key", {{"key", "H"}})["ok"], true);
