@@ -142,10 +142,11 @@ TEST(LongDocumentProgram, TheFirstPageShowsAsDrawnWhereTheFileWasRead) {
     } cases[] = {{"opened as the program starts", false}, {"opened once the window shows pages", true}};
     // Where the layout behind the window has made a longer layout before the frame the document
     // opens in (a busy machine delays that frame), the image is of another layout and the window
-    // draws the page itself, as it should: a case is tried a few times, a fresh program each.
+    // draws the page itself, as it should: a case is tried a few times, a fresh program each
+    // (on two processors shared by three tests all of three tries have been seen to miss).
     for (const Case& c : cases) {
         Json drawn_where_read;
-        for (int attempt = 0; attempt < 3 && drawn_where_read != 1; ++attempt) {
+        for (int attempt = 0; attempt < 5 && drawn_where_read != 1; ++attempt) {
             Program p;
             ASSERT_TRUE(p.started()) << c.name;
             if (c.after_pages) {
