@@ -355,6 +355,10 @@ TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
     EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's Alt ends with the focus";
     frame({key("F10"), lost});
     EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's F10 with the focus gone";
+    tap("F10");
+    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    frame({lost, scripted(key("F10"))});
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the keyboard's tips end with the focus, a script's F10 shows them";
 }
 
 TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
