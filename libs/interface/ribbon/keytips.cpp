@@ -579,14 +579,21 @@ void logic(ZuvaApp& app) {
         if (!app.keytip_alt_scripted) app.keytip_alt = false;
         if (!tap_scripted) alt_tap = f10 = false;
     }
-    const bool tap_begins = alt_tap || f10;
-    if (!can || (focus_lost && !app.keytip_scripted)) {
+    const auto end = [&app] {
         off(app);
-        if (!can) app.keytip_alt = false;
         app.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::off);
         memory::remove(memory::id(kRectsKey));
-        if (!can || !tap_begins) return;
+    };
+    if (!can) {
+        end();
+        app.keytip_alt = false;
+        return;
+    }
+    // What shows ends; a script's key this frame still shows the tab codes.
+    if (focus_lost && !app.keytip_scripted) {
+        end();
+        if (!alt_tap && !f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
