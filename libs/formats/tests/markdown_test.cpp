@@ -361,6 +361,57 @@ TEST(MarkdownWriter, MarksAndAnchors) {
             << a.name;
 }
 
+// Items count from 1 afresh after anything that is no list item (a heading, an empty paragraph
+// that writes nothing) and where the top level's kind changes, whatever numbers the document's
+// list gives them: its restarts and start values are not written, and under each parent item
+// the items count from 1 too.
+TEST(MarkdownWriter, ListItemsCountFromOneAfterAnythingElse) {
+    namespace num = doc::numbering;
+    doc::Document d;
+    const auto list = d.numbering.try_add_levels(num::levels_for(num::ListKind{num::ListKind::number}), {});
+    ASSERT_TRUE(list);
+    const auto again = d.numbering.restart(*list);
+    ASSERT_TRUE(again);
+    num::Num ten = *d.numbering.num(*list);
+    ten.id = 40;
+    ten.startOverrides = {{std::uint8_t{0}, 10u}};
+    d.numbering.nums.push_back(ten);
+    std::vector<doc::SharedBlock> body;
+    auto add = [&](const char* text, std::optional<std::uint32_t> in, std::uint8_t level = 0) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        if (in) p.props.mut().numbering = doc::props::NumRef{*in, level};
+        body.push_back(doc::para_block(p));
+    };
+    add("a", *list);
+    add("b", *list);
+    auto heading = doc::para::Paragraph::with_text("H", {});
+    heading.props.mut().outlineLevel = 1;
+    body.push_back(doc::para_block(heading));
+    add("c", *list);
+    add("d", *list, 1);
+    add("", std::nullopt);
+    add("e", *list);
+    add("f", *again);
+    add("g", 40);
+    d.body = doc::Blocks(std::move(body));
+    EXPECT_EQ(export_(d), "1. a\n2. b\n\n## H\n\n1. c\n    1. d\n\n1. e\n2. f\n3. g\n");
+}
+
+// Notes have no place in Markdown: their reference marks and texts are left out.
+TEST(MarkdownWriter, NotesAreLeftOut) {
+    doc::Document d;
+    doc::Part note;
+    note.kind = doc::PartKind::footnote;
+    note.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Note words", {}))});
+    d.parts[7] = std::move(note);
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "Main text\uFFFC";
+    p.runs = {{p.text.size(), {}}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    EXPECT_EQ(export_(d), "Main text\n");
+}
+
 TEST(MarkdownWriter, Tables) {
     FTable t;
     Cell wide;
@@ -385,6 +436,25 @@ TEST(MarkdownWriter, Tables) {
     Flow f;
     f.blocks.emplace_back(t);
     EXPECT_EQ(md_of(f), "| h |  |  |\n| ---: | --- | --- |\n| a | b | x<br>`x\\|y` |\n");
+}
+
+// A nested table's cells are joined by single spaces, an empty cell's place kept (the document
+// ends the outer cell with an empty paragraph after the table).
+TEST(MarkdownWriter, NestedTableCellsAreJoinedBySpaces) {
+    FTable inner;
+    inner.rows.resize(1);
+    for (auto s : {"", "x", "y"}) {
+        Cell c;
+        if (*s) c.blocks.emplace_back(para(s));
+        inner.rows[0].push_back(c);
+    }
+    Cell outer;
+    outer.blocks.emplace_back(inner);
+    FTable t;
+    t.rows.push_back({outer});
+    Flow f;
+    f.blocks.emplace_back(t);
+    EXPECT_EQ(md_of(f), "|  x y<br> |\n| --- |\n");
 }
 
 TEST(MarkdownRoundTrip, OurOutputReadsBackAndPandocAgrees) {
