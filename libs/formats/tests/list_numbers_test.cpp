@@ -60,10 +60,11 @@ TEST(ListNumbers, TheFlowCarriesEachItemsNumber) {
     EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 1, 2, 10, 11, 1}));
 }
 
-TEST(ListNumbers, PlainTextLabelsTheDocumentsNumbers) {
+// Plain text counts the items itself: one run of items is one list, whatever the document says.
+TEST(ListNumbers, PlainTextCountsTheItemsItself) {
     const auto out = export_("txt", numbered_lists());
     ASSERT_TRUE(out && *out);
-    EXPECT_NE((*out)->find("5.\tfive\r\n1.\tagain\r\n2.\tafter\r\n10.\tten\r\n11.\televen\r\n\ta.\tnested"),
+    EXPECT_NE((*out)->find("5.\tfive\r\n6.\tagain\r\n7.\tafter\r\n8.\tten\r\n9.\televen\r\n\ta.\tnested"),
               std::string::npos)
         << **out;
 }

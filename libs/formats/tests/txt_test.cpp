@@ -185,8 +185,50 @@ TEST(TextExport, ParagraphsTablesAndLists) {
         return doc::para_block(std::move(p));
     };
     d.body = doc::Blocks({item("a", 0), item("b", 2), para("p"), item("c", 0)});
-    // The list goes on after the paragraph between its items, as the document numbers it.
-    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n2.\tc");
+    // A list is numbered afresh after any paragraph that is no list item, whatever the document
+    // numbers its items.
+    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n1.\tc");
+}
+
+// Each item is labelled by its kind and level alone: the document's own labels ("1)", a list
+// restarted or starting at 10) are not written.
+TEST(TextExport, ListLabelsComeFromTheLevelAndKind) {
+    namespace num = doc::numbering;
+    doc::Document d;
+    auto list = d.numbering.try_add_levels(num::levels_for({num::ListKind::number}), std::nullopt);
+    ASSERT_TRUE(list);
+    auto again = d.numbering.restart(*list);
+    ASSERT_TRUE(again);
+    num::Num ten = *d.numbering.num(*list);
+    ten.id = 40;
+    ten.startOverrides = {{std::uint8_t{0}, 10u}};
+    d.numbering.nums.push_back(ten);
+    auto item = [&](std::string_view text, std::uint32_t in, std::uint8_t level = 0) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = doc::props::NumRef{in, level};
+        return doc::para_block(std::move(p));
+    };
+    d.body = doc::Blocks({item("one", *list), item("two", *list), item("again", *again), item("ten", 40),
+                          item("nested", 40, 1), item("deeper", 40, 2)});
+    EXPECT_EQ(export_(d), "1.\tone\r\n2.\ttwo\r\n3.\tagain\r\n4.\tten\r\n\ta.\tnested\r\n\t\ti.\tdeeper");
+}
+
+// Notes are no part of the main text: neither their texts nor their reference marks are written.
+TEST(TextExport, NotesLeaveNoMark) {
+    doc::Document d;
+    for (auto [id, kind] : {std::pair{7u, doc::PartKind::footnote}, std::pair{8u, doc::PartKind::endnote}}) {
+        doc::Part note;
+        note.kind = kind;
+        note.blocks = doc::Blocks({para("Note words")});
+        d.parts[id] = std::move(note);
+    }
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "Main text\uFFFC and more\uFFFC";
+    p.runs = {{p.text.size(), {}}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}},
+                 doc::para::obj::NoteRef{doc::para::NoteKind::endnote, 8, "*"}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    EXPECT_EQ(export_(d), "Main text and more");
 }
 
 }  // namespace
