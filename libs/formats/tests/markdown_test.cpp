@@ -17,6 +17,7 @@
 #include "formats/hub/to_doc.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "formats/tests/numbered_lists.hpp"
 
 namespace quirewell::formats::markdown {
 namespace {
@@ -366,34 +367,14 @@ TEST(MarkdownWriter, MarksAndAnchors) {
 // list gives them: its restarts and start values are not written, and under each parent item
 // the items count from 1 too.
 TEST(MarkdownWriter, ListItemsCountFromOneAfterAnythingElse) {
-    namespace num = doc::numbering;
+    using numbered_lists::item;
     doc::Document d;
-    const auto list = d.numbering.try_add_levels(num::levels_for(num::ListKind{num::ListKind::number}), {});
-    ASSERT_TRUE(list);
-    const auto again = d.numbering.restart(*list);
-    ASSERT_TRUE(again);
-    num::Num ten = *d.numbering.num(*list);
-    ten.id = 40;
-    ten.startOverrides = {{std::uint8_t{0}, 10u}};
-    d.numbering.nums.push_back(ten);
-    std::vector<doc::SharedBlock> body;
-    auto add = [&](const char* text, std::optional<std::uint32_t> in, std::uint8_t level = 0) {
-        auto p = doc::para::Paragraph::with_text(text, {});
-        if (in) p.props.mut().numbering = doc::props::NumRef{*in, level};
-        body.push_back(doc::para_block(p));
-    };
-    add("a", *list);
-    add("b", *list);
+    const auto lists = numbered_lists::add_to(d);
     auto heading = doc::para::Paragraph::with_text("H", {});
     heading.props.mut().outlineLevel = 1;
-    body.push_back(doc::para_block(heading));
-    add("c", *list);
-    add("d", *list, 1);
-    add("", std::nullopt);
-    add("e", *list);
-    add("f", *again);
-    add("g", 40);
-    d.body = doc::Blocks(std::move(body));
+    d.body = doc::Blocks({item("a", lists.list), item("b", lists.list), doc::para_block(heading), item("c", lists.list),
+                          item("d", lists.list, 1), doc::para_block(doc::para::Paragraph::with_text("", {})),
+                          item("e", lists.list), item("f", lists.again), item("g", lists.ten)});
     EXPECT_EQ(export_(d), "1. a\n2. b\n\n## H\n\n1. c\n    1. d\n\n1. e\n2. f\n3. g\n");
 }
 

@@ -10,6 +10,7 @@
 #include "doc/styles/numbering.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/tests/numbered_lists.hpp"
 #include "formats/text/txt.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -193,23 +194,11 @@ TEST(TextExport, ParagraphsTablesAndLists) {
 // Each item is labelled by its kind and level alone: the document's own labels ("1)", a list
 // restarted or starting at 10) are not written.
 TEST(TextExport, ListLabelsComeFromTheLevelAndKind) {
-    namespace num = doc::numbering;
+    using numbered_lists::item;
     doc::Document d;
-    auto list = d.numbering.try_add_levels(num::levels_for({num::ListKind::number}), std::nullopt);
-    ASSERT_TRUE(list);
-    auto again = d.numbering.restart(*list);
-    ASSERT_TRUE(again);
-    num::Num ten = *d.numbering.num(*list);
-    ten.id = 40;
-    ten.startOverrides = {{std::uint8_t{0}, 10u}};
-    d.numbering.nums.push_back(ten);
-    auto item = [&](std::string_view text, std::uint32_t in, std::uint8_t level = 0) {
-        auto p = doc::para::Paragraph::with_text(text, {});
-        p.props.mut().numbering = doc::props::NumRef{in, level};
-        return doc::para_block(std::move(p));
-    };
-    d.body = doc::Blocks({item("one", *list), item("two", *list), item("again", *again), item("ten", 40),
-                          item("nested", 40, 1), item("deeper", 40, 2)});
+    const auto lists = numbered_lists::add_to(d);
+    d.body = doc::Blocks({item("one", lists.list), item("two", lists.list), item("again", lists.again),
+                          item("ten", lists.ten), item("nested", lists.ten, 1), item("deeper", lists.ten, 2)});
     EXPECT_EQ(export_(d), "1.\tone\r\n2.\ttwo\r\n3.\tagain\r\n4.\tten\r\n\ta.\tnested\r\n\t\ti.\tdeeper");
 }
 
