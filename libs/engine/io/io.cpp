@@ -366,6 +366,7 @@ std::string what_it_holds(std::string_view bytes) {
         {"\x89PNG\r\n\x1A\n", "the file is a PNG picture"},
         {"\xFF\xD8\xFF", "the file is a JPEG picture"},
         {"GIF8", "the file is a GIF picture"},
+        {"\xDB\xA5", "the file is a Dore 2.0 document, which is not read"},
     };
     for (const auto& k : kinds)
         if (bytes.starts_with(k.magic)) return std::string(k.what);

@@ -361,11 +361,13 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
     auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ((*saved)["notKept"],
-              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "comment"}}})));
+              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "footnote"}},
+                            Json{{"count", 1}, {"kind", "comment"}}})));
     const Json dialog = s.app.inspect()["dialog"];
     EXPECT_EQ(dialog["form"]["title"], "notes.md doesn't keep everything");
     EXPECT_EQ(dialog["form"]["message"],
-              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 comment"
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 "
+              "footnote\n\u2022 1 comment"
               "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
     ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
