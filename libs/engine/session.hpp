@@ -308,9 +308,6 @@ public:
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    // The last document-changing command would have opened an undo step but changed nothing, so
-    // a command joining it opens the step instead.
-    bool unopened_step = false;
     bool autosave = true;
     bool equation_latex = false;
     bool equation_normal_text = false;
