@@ -977,8 +977,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (!session->status_note.empty()) {
         if (r || session->status_note != r.error().message()) {
             const auto counted = engine::counted_status(*session);
-            status(counted ? i18n::plural(counted->text, counted->text, counted->count)
-                           : i18n::t(session->status_note));
+            status(counted ? i18n::plural(counted->one, counted->text, counted->count) : i18n::t(session->status_note));
         }
         session->status_note.clear();
     }
