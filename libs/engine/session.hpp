@@ -310,7 +310,8 @@ public:
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    bool autosave = true;
+    // AutoSave writes every edit into the document's file: off until the user switches it on.
+    bool autosave = false;
     bool equation_latex = false;
     bool equation_normal_text = false;
     bool column_mode = false;
