@@ -388,6 +388,20 @@ TEST_F(Find, FindStartsAtTheSelectionsFocus) {
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "a backward selection's focus";
 }
 
+// A match that starts at the caret is the one found, whatever its letter case: Find and Find
+// Next from the start of "Quarterly Report" select its first word, not the match of the next
+// paragraph.
+TEST_F(Find, AMatchAtTheCaretIsFound) {
+    for (const char* id : {"edit.find", "edit.findNext"}) {
+        SCOPED_TRACE(id);
+        load("Quarterly Report\nThe quarterly figures");
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+        ASSERT_TRUE(s.run(id, {{"text", "quarterly"}}));
+        EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 9)}));
+        EXPECT_EQ(s.find.index, 0u);
+    }
+}
+
 TEST_F(Find, NextAndPrevious) {
     load("a x a x a");
     ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
