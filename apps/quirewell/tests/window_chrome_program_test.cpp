@@ -102,9 +102,9 @@ TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryCha
     EXPECT_NE(fs::last_write_time(shots.dir / "kept.docx"), written);
 }
 
-// The capsule of the title bar's AutoSave switch as drawn: its first and last columns, the first
-// run of columns about 30 points wide that differs from the bar.
-std::optional<std::pair<int, int>> autosave_capsule(const Picture& pic) {
+// The runs of columns from the title bar's left end in which anything differs from the bar, as
+// first and last column.
+std::vector<std::pair<int, int>> title_bar_runs(const Picture& pic) {
     const uint32_t bar = pic.at(3, 3);
     std::vector<std::pair<int, int>> runs;
     for (int x = 0; x < 120 && x < pic.width; ++x) {
@@ -116,9 +116,12 @@ std::optional<std::pair<int, int>> autosave_capsule(const Picture& pic) {
         else
             runs.emplace_back(x, x);
     }
-    const auto capsule = std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
-    if (capsule == runs.end()) return std::nullopt;
-    return *capsule;
+    return runs;
+}
+
+// The AutoSave switch's capsule among those runs: the first about 30 points wide.
+std::vector<std::pair<int, int>>::const_iterator autosave_capsule(const std::vector<std::pair<int, int>>& runs) {
+    return std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
 }
 
 // AutoSave is off until the user switches it on: a document saved with Save As stays as saved
@@ -149,8 +152,9 @@ TEST(WindowChromeProgram, ASaveAsLeavesAutoSaveOffUntilTheUserSwitchesItOn) {
     const auto blue = [](uint32_t c) { return int(c & 0xFF) > int((c >> 16) & 0xFF) + 60; };
     const auto off = shots.take(p, "off");
     ASSERT_TRUE(off);
-    const auto capsule = autosave_capsule(*off);
-    ASSERT_TRUE(capsule) << "no switch in the title bar";
+    const auto runs = title_bar_runs(*off);
+    const auto capsule = autosave_capsule(runs);
+    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
     EXPECT_FALSE(blue(off->at(capsule->first + 15, 19))) << std::hex << off->at(capsule->first + 15, 19);
     ASSERT_EQ(p.call("file.autosave")["result"], (Json{{"value", true}}));
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave writes once on";
@@ -237,21 +241,10 @@ TEST(WindowChromeProgram, TheAutoSaveSwitchStandsTwoPointsAfterItsLabel) {
     frames(p, 3);
     const auto pic = shots.take(p, "title");
     ASSERT_TRUE(pic);
-    const uint32_t bar = pic->at(3, 3);
-    // The runs of columns from the bar's left end in which anything differs from the bar.
-    std::vector<std::pair<int, int>> runs;
-    for (int x = 0; x < 120 && x < pic->width; ++x) {
-        bool drawn = false;
-        for (int y = 4; y < 34 && y < pic->height; ++y) drawn = drawn || pic->at(x, y) != bar;
-        if (!drawn) continue;
-        if (!runs.empty() && runs.back().second == x - 1)
-            runs.back().second = x;
-        else
-            runs.emplace_back(x, x);
-    }
     // The label's letters touch each other or stand a column apart; the capsule is the first run
     // about 30 points wide.
-    const auto capsule = std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
+    const auto runs = title_bar_runs(*pic);
+    const auto capsule = autosave_capsule(runs);
     ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
     ASSERT_NE(capsule, runs.begin()) << "no label before the switch";
     const int gap = capsule->first - std::prev(capsule)->second - 1;
