@@ -614,7 +614,7 @@ void ZuvaApp::apply_prefs(UiState s) {
 namespace {
 
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
-bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Services& services) {
+bool asks_about_unsaved(std::string_view id, const Json& args) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
@@ -627,9 +627,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Ser
         const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
         return show_in && (*show_in == "revised" || *show_in == "new");
     }
-    // A merge opened in a window of its own leaves the document as it is.
-    if (id == "mailings.finish")
-        return !services.windows.open_new && !(args.is_object() && args.contains("path") && args["path"].is_string());
+    if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;
 }
@@ -690,7 +688,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     const bool unfinished_save = std::any_of(
         saves_in_flight.begin(), saves_in_flight.end(),
         [&](const SaveInFlight& f) { return f.generation == session->document_generation && f.keeps_everything; });
-    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params, session->services)) {
+    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
@@ -979,8 +977,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (!session->status_note.empty()) {
         if (r || session->status_note != r.error().message()) {
             const auto counted = engine::counted_status(*session);
-            status(counted ? i18n::plural(counted->text, counted->text, counted->count)
-                           : i18n::t(session->status_note));
+            status(counted ? i18n::plural(counted->one, counted->text, counted->count) : i18n::t(session->status_note));
         }
         session->status_note.clear();
     }

@@ -226,7 +226,9 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     }
     // Unsaved changes are asked about first: the comparison runs once they are answered.
     if (r->is_object() && r->contains("pending")) return true;
-    app.status(i18n::fmt(i18n::t("Compared: {changes} changes"), {{"changes", std::to_string(compared_changes(*r))}}));
+    const std::uint64_t changes = compared_changes(*r);
+    app.status(i18n::fmt(i18n::plural("Compared: {changes} change", "Compared: {changes} changes", changes),
+                         {{"changes", std::to_string(changes)}}));
     return true;
 }
 

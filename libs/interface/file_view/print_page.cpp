@@ -179,9 +179,10 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
     } else if (plan) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
-        ImGui::TextUnformatted(i18n::fmt(i18n::t("{count} of {total} pages will print"),
-                                         {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
-                                   .c_str());
+        ImGui::TextUnformatted(
+            i18n::fmt(i18n::plural("{count} of {total} page will print", "{count} of {total} pages will print", count),
+                      {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
+                .c_str());
     } else {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.red));
         ImGui::TextWrapped("%s", plan.error().message().c_str());
