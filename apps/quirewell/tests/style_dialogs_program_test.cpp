@@ -296,8 +296,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     click(p, "sort");
     click(p, "sort.alphabetical");
     EXPECT_EQ(dialog(p)["alphabetical"], true);
-    EXPECT_TRUE(inspect(p)["dialogItems"].contains("row." + now["selected"].get<std::string>()))
-        << "the selection is scrolled into view in the new order";
+    EXPECT_EQ(dialog(p)["selected"], now["selected"]) << "the selection stays in the new order";
     EXPECT_TRUE(shots.take(p, "manage-styles-alphabetical"));
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);

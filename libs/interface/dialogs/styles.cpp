@@ -241,8 +241,6 @@ std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
 }
 
 std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
-    // A fresh opening scrolls to its selection again, however the last one was closed.
-    memory::remove(manage_shown_key());
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }
 
@@ -310,7 +308,6 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
 }
 
 bool draw(ZuvaApp& app, ManageStylesForm& f) {
-    const bool sorted_alphabetically = f.alphabetical;
     Json list = engine::cmd::para::manage_list(*app.session, f.alphabetical);
     if (!list.is_array()) list = Json::array();
     const Json* selected = nullptr;
@@ -378,13 +375,7 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
-    // The rows above were of the order read before this frame's choice: in the new order the
-    // selection is brought into view again.
-    if (f.alphabetical != sorted_alphabetically) memory::remove(manage_shown_key());
-    if (open_modify && modify_from_manage(app, *open_modify)) {
-        memory::remove(manage_shown_key());
-        return true;
-    }
+    if (open_modify && modify_from_manage(app, *open_modify)) return true;
 
     if (selected) {
         const Json entry = *selected;  // the list may be read again below
@@ -427,16 +418,12 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
-        if (modify && modify_from_manage(app, f.selected)) {
-            memory::remove(manage_shown_key());
-            return true;
-        }
+        if (modify && modify_from_manage(app, f.selected)) return true;
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
             form.from_manage = true;
             app.dialog = Dialog(std::move(form));
-            memory::remove(manage_shown_key());
             return true;
         }
         if (remove) {
@@ -450,16 +437,11 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
             form.based_on.clear();
             form.from_manage = true;
             app.dialog = Dialog(std::move(form));
-            memory::remove(manage_shown_key());
             return true;
         }
         mark_item("newStyle");
     }
-    if (close_button()) {
-        memory::remove(manage_shown_key());
-        return true;
-    }
-    return false;
+    return close_button();
 }
 
 }  // namespace quirewell::interface::dialogs

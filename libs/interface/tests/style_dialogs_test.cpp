@@ -16,6 +16,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/dialogs/table_style.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -494,6 +495,34 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     const auto opened = Dialog::open(s.app, "manageStyles", Json::object());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
+}
+
+// The list keeps the id it last scrolled to under "manage_styles_shown" whatever happens: a new
+// sort order, closing and opening again leave it, so only a selection that differs from it
+// scrolls.
+TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
+    StyleShell s;
+    StyleFrames f;
+    const ImGuiID slot = memory::id("manage_styles_shown");
+    auto shown = [&]() -> std::string {
+        const std::string* id = memory::get<std::string>(slot);
+        return id ? *id : "(none)";
+    };
+    auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    ASSERT_TRUE(opened);
+    ManageStylesForm form = *opened->get<ManageStylesForm>();
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Normal") << "the selection scrolled into view once";
+    form.alphabetical = true;
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Normal") << "a new order";
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    EXPECT_EQ(shown(), "Normal") << "closing";
+    ASSERT_TRUE(Dialog::open(s.app, "manageStyles", Json::object()));
+    EXPECT_EQ(shown(), "Normal") << "opening again";
+    form = ManageStylesForm{false, "Heading1"};
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Heading1") << "a selection from outside the list scrolls";
 }
 
 }  // namespace
