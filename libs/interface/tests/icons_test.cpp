@@ -30,17 +30,9 @@ const theme::Rgba kAccent{0x3B, 0x5B, 0xDB, 255};
 std::vector<Vertex> vertices(std::string_view name, icons::IconRect rect, theme::Rgba ink = kInk,
                              theme::Rgba accent = kAccent, icons::Fixed fixed = icons::Fixed::kept) {
     std::vector<Vertex> out;
-    frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
-        ImGui::Begin("icons", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        const int from = dl->VtxBuffer.Size;
-        icons::paint(dl, name, rect, ink, accent, fixed);
-        for (int v = from; v < dl->VtxBuffer.Size; ++v)
-            out.push_back({dl->VtxBuffer[v].pos.x, dl->VtxBuffer[v].pos.y, dl->VtxBuffer[v].col});
-        ImGui::End();
-    });
+    for (const ImDrawVert& v :
+         drawn_vertices([&](ImDrawList* dl) { icons::paint(dl, name, rect, ink, accent, fixed); }))
+        out.push_back({v.pos.x, v.pos.y, v.col});
     return out;
 }
 

@@ -138,16 +138,10 @@ TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
 // The colours of the vertices a card row's clear button draws (its hover fill aside).
 std::set<ImU32> clear_button_colours(bool enabled) {
     std::set<ImU32> out;
-    frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(200, 100));
-        ImGui::Begin("pane", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        const int from = dl->VtxBuffer.Size;
-        (void)pane_controls::clear_button("##clear", enabled, theme::Tokens::get(), "Clear Paragraph Formatting");
-        for (int v = from; v < dl->VtxBuffer.Size; ++v) out.insert(dl->VtxBuffer[v].col & ~IM_COL32_A_MASK);
-        ImGui::End();
-    });
+    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList*) {
+             (void)pane_controls::clear_button("##clear", enabled, theme::Tokens::get(), "Clear Paragraph Formatting");
+         }))
+        out.insert(v.col & ~IM_COL32_A_MASK);
     return out;
 }
 
