@@ -672,7 +672,7 @@ void ZuvaApp::ui_frame() {
     file_browser_frame();
     colors::show(*this);
     g_front.to = g.WindowsActiveCount;
-    zotero::show(*this);
+    zotero::show_alert(*this);
     read_aloud::show(*this);
     g_front.boxes_from = g.WindowsActiveCount;
     confirm::show(*this);

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+
+#include <imgui.h>
 
 #include "doc/model/document.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/panes/pane_controls.hpp"
 #include "interface/panes/style_panes.hpp"
+#include "interface/tests/toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace style_panes_test {
@@ -129,6 +135,26 @@ TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
     EXPECT_NE(panes::describe("bold", false), "Not Bold");
     EXPECT_EQ(panes::describe("size", 10.5), i18n::t("Size") + ": " + i18n::fmt(i18n::t("{n} pt"), {{"n", "10.5"}}));
     i18n::set_current(i18n::english());
+}
+
+// The colours of the vertices a card row's clear button draws (its hover fill aside).
+std::set<ImU32> clear_button_colours(bool enabled) {
+    std::set<ImU32> out;
+    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList*) {
+             (void)pane_controls::clear_button("##clear", enabled, theme::Tokens::get(), "Clear Paragraph Formatting");
+         }))
+        out.insert(v.col & ~IM_COL32_A_MASK);
+    return out;
+}
+
+// The clear button's icon is drawn in the icon colour with the accent as its second colour, and
+// wholly in the disabled-text colour when the button is disabled: no fixed pink eraser.
+TEST(StyleInspector, TheClearButtonsIconShowsInTheButtonsColoursAlone) {
+    ToolkitContext toolkit;
+    const theme::Tokens& t = theme::Tokens::get();
+    auto rgb = [](theme::Rgba c) { return c.packed() & ~IM_COL32_A_MASK; };
+    EXPECT_EQ(clear_button_colours(true), (std::set<ImU32>{rgb(t.icon), rgb(t.accent)}));
+    EXPECT_EQ(clear_button_colours(false), (std::set<ImU32>{rgb(t.text_disabled)}));
 }
 
 TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {
