@@ -2429,6 +2429,41 @@ TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
     }
 }
 
+// A paragraph framed in line with the text ("w:yAlign" "inline") stays in the text's flow in the
+// office suite once saved here, as in the file read: saved as "w:y" 0 instead, it would float
+// beside the text at its anchor, 216 pt to the right.
+TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "<w:p><w:r><w:t>Before</w:t></w:r></w:p>";
+    body += R"(<w:p><w:pPr><w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:hAnchor="page" w:x="5760" )"
+            R"(w:yAlign="inline"/></w:pPr><w:r><w:t>Framed</w:t></w:r></w:p>)";
+    for (int i = 0; i < 12; ++i) body += "<w:p><w:r><w:t>After</w:t></w:r></w:p>";
+    const std::string original = quirewell::testing::package_with_body(body);
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    auto bytes = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-inline-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    auto [rc, out] = run(
+        "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+        " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
+        " pdftotext -bbox theirs.pdf - | grep '>Framed<' && pdftotext -bbox ours.pdf - | grep '>Framed<'");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(rc, 0) << out;
+    auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
+    const std::size_t first = out.find("<word "), second = out.find("<word ", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    // In the text it starts at the left margin; floating, at its offset from the page's edge. (Its
+    // height differs: the package saved here has a styles part, which gives paragraphs space.)
+    EXPECT_NEAR(number(second, "xMin=\""), number(first, "xMin=\""), 24.0) << out;
+}
+
 }  // namespace write_test
 }  // namespace quirewell::docx::testing
 
