@@ -26,6 +26,7 @@
 #include "docx/write/writer.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "testing/files.hpp"
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -519,6 +520,42 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_EQ(parts["_rels/.rels"].find("customXml"), std::string::npos);
     EXPECT_NE(parts["customXml/_rels/item1.xml.rels"].find(R"(Target="itemProps1.xml")"), std::string::npos);
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
+}
+
+// The office suite keeps the bibliography sources of a package saved here when it saves it again:
+// it finds custom XML data where the format has it, related from the main document. (Related
+// from the package instead, the item is dropped by its save.)
+TEST(WritePeers, TheOfficeSuiteKeepsTheBibliographySourcesOfOurSave) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    Document d = read_body("<w:p><w:r><w:t>Cited</w:t></w:r></w:p>");
+    doc::Source s;
+    s.tag = "Ada01";
+    s.kind = "book";
+    s.author = "Lovelace, Ada";
+    s.title = "Notes";
+    d.sources = {s};
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-sources-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "again");
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    auto [rc, out] =
+        run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+            (dir / "profile").string() + " --headless --convert-to docx --outdir again ours.docx >/dev/null 2>&1");
+    const std::string again = quirewell::testing::file_bytes(dir / "again" / "ours.docx");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(rc, 0) << out;
+    auto p = Package::open(again);
+    ASSERT_TRUE(p.has_value());
+    bool kept = false;
+    for (const auto& [name, part] : p->parts) kept = kept || part.find("<b:Tag>Ada01</b:Tag>") != std::string::npos;
+    EXPECT_TRUE(kept);
+    // And our reader finds them in the package the office suite wrote.
+    auto back = read::read(again);
+    ASSERT_TRUE(back.has_value()) << back.error().message();
+    ASSERT_EQ(back->sources.size(), 1u);
+    EXPECT_EQ(back->sources[0].title, "Notes");
 }
 
 // The style name and the pieces of an access date are trimmed of every kind of white space too.
