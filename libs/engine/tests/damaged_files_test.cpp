@@ -284,6 +284,32 @@ TEST_F(DamagedFiles, AnOpenDocumentTextCutShortIsNamedToo) {
     }
 }
 
+// Single-file XML documents cut short (a flat package, a 2003 XML document) open with the parts
+// and text before the cut and the same warning.
+TEST_F(DamagedFiles, ASingleFileDocumentCutShortIsNamedToo) {
+    for (const char* fixture : {"docx-flat/header_first-and-odd-even.xml", "xml2003/test2003.xml"}) {
+        SCOPED_TRACE(fixture);
+        const std::string whole =
+            quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / fixture);
+        ASSERT_FALSE(whole.empty());
+        std::string cut = whole.substr(0, whole.size() * 4 / 5);
+        cut.resize(cut.rfind('<'));
+        const std::string path = at("report.xml");
+        for (const std::string& bytes : {whole, cut}) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            auto opened = s.run("file.open", json{{"path", path}});
+            ASSERT_TRUE(opened) << opened.error().message();
+            if (bytes == whole) {
+                EXPECT_FALSE(opened->contains("warnings")) << opened->dump();
+                continue;
+            }
+            EXPECT_EQ((*opened)["warnings"], json::array({kDamage})) << opened->dump();
+            EXPECT_FALSE(s.run("file.save", json::object()));
+            EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+        }
+    }
+}
+
 // Files other programs wrote, sound ones, are not taken for damaged.
 TEST_F(DamagedFiles, FilesOfOtherProgramsAreNotTakenForDamaged) {
     std::vector<fs::path> files;
