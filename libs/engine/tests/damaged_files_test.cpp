@@ -67,21 +67,9 @@ const std::string kDocumentRels =
 
 // The package, its picture stored as it is so that a byte of it can be changed in place.
 std::string package(const std::string& document, const std::string& rels = kDocumentRels) {
-    return quirewell::testing::build_zip({
-        {"[Content_Types].xml",
-         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-         R"(<Default Extension="png" ContentType="image/png"/><Override PartName="/word/document.xml" )"
-         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
-        {"_rels/.rels",
-         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="rId1" )"
-         R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-         R"(Target="word/document.xml"/></Relationships>)"},
-        {"word/document.xml", document},
-        {"word/_rels/document.xml.rels", rels},
-        {"word/media/image1.png", kPng, 0},
-    });
+    return quirewell::testing::word_package(
+        document, {{"word/_rels/document.xml.rels", rels}, {"word/media/image1.png", kPng, 0}},
+        R"(<Default Extension="png" ContentType="image/png"/>)");
 }
 
 std::string replaced(std::string text, const std::string& what, const std::string& with) {
