@@ -447,8 +447,8 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     Result opened = open_bytes_read(name, bytes, password, region);
     if (const std::uint64_t entities = xml::entities_left_out() - entities_before; opened && entities)
         opened->losses.leave_out(doc::LeftOut::entity, static_cast<std::size_t>(entities));
-    if (opened && xml::texts_left_unread() != unread_before && !opened->losses.count(doc::LeftOut::damagedText))
-        opened->losses.leave_out(doc::LeftOut::damagedText);
+    // Once for the file, however many of its parts are damaged.
+    if (opened && xml::texts_left_unread() != unread_before) opened->losses.leave_out(doc::LeftOut::damagedText);
     return opened;
 }
 
