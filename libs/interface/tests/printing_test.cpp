@@ -47,6 +47,13 @@ std::string lines(int n) {
 }
 
 // A shell over a document of `n` lines whose host offers what the test gives it.
+// The document with a creation date of its own: a PDF of it is then the same file each time,
+// where it would otherwise carry the time it was made.
+doc::Document dated(doc::Document d) {
+    d.core.created = "2024-05-06T07:08:09Z";
+    return d;
+}
+
 struct PrintShell {
     std::vector<std::string> dialog_pdfs;
     std::optional<std::string> dialog_error;
@@ -60,7 +67,8 @@ struct PrintShell {
     ZuvaApp app;
 
     PrintShell(bool native, bool dialog, int n = 3)
-        : app(std::make_unique<engine::Session>(doc::Document::from_text(lines(n))), hooks(native, dialog), nullptr) {
+        : app(std::make_unique<engine::Session>(dated(doc::Document::from_text(lines(n)))), hooks(native, dialog),
+              nullptr) {
         engine::Services services;
         services.layout = engine::page_layout_service();
         services.print.plan = engine::print::plan;

@@ -51,6 +51,7 @@ doc::Document sample_doc() {
     link(5, "file:///etc/passwd");
     link(6, "mailto:someone@example.com");
     d.core.title = "Sample (export)";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     return d;
 }
 
@@ -65,6 +66,7 @@ std::string show(const peers::TempPdf& f) { return peers::run("mutool show " + f
 
 TEST(PdfExport, PageSelectionAndItsErrors) {
     doc::Document d = doc::Document::from_text("one page");
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     auto laid = lay_out(d);
     ASSERT_EQ(laid.pages.size(), 1u);
     PdfOptions o;
@@ -476,6 +478,7 @@ TEST(PdfExport, ALayoutWithProofingMarksWritesWhatAFreshExportWrites) {
     doc::Document d = doc::Document::from_text(
         "Thiss sentense has has misspelt wordz in it.\nA second paragraph paragraph with with more errorz.");
     d.core.title = "Marks";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     layout::LayoutOptions lo = print_layout_options(PdfOptions{});
     lo.proofing = true;
     layout::LayoutCache cache;
