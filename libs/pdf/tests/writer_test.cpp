@@ -1170,6 +1170,21 @@ TEST(PdfWriter, AFontThatCannotBeSubsetIsNamedWhenTheDocumentIsFinished) {
     EXPECT_EQ(done.error().font, *broken);
 }
 
+// The images of a PDF file as poppler's pdfimages writes them out (colour and soft masks, in the
+// order of the file), each decoded; none for one that does not decode.
+std::vector<std::optional<picture::Image>> pictures_in(const peers::TempPdf& f) {
+    std::vector<std::optional<picture::Image>> out;
+    if (peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img").code != 0) return out;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/img-%03d.png", i);
+        std::ifstream in(f.dir() + name, std::ios::binary);
+        if (!in) return out;
+        const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+        out.push_back(picture::decode(b));
+    }
+}
+
 TEST(PdfWriter, ImagesAreCheckedWhenMade) {
     EXPECT_FALSE(Image::from_rgba(2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Image::from_rgba(0, 2, {}));
@@ -1205,14 +1220,9 @@ TEST(PdfWriter, PixelPicturesComeBackSampleForSample) {
     peers::TempPdf f(*bytes);
     auto check = peers::run("qpdf --check " + f.path());
     EXPECT_EQ(check.code, 0) << check.out;
-    auto out = peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img");
-    ASSERT_EQ(out.code, 0) << out.out;
-    auto read = [&](const char* name) {
-        std::ifstream in(f.dir() + "/" + name, std::ios::binary);
-        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-        return picture::decode(b);
-    };
-    auto rgb = read("img-000.png"), alpha = read("img-001.png"), g = read("img-002.png");
+    const auto images = pictures_in(f);
+    ASSERT_EQ(images.size(), 3u);
+    const auto &rgb = images[0], &alpha = images[1], &g = images[2];
     ASSERT_TRUE(rgb && alpha && g);
     ASSERT_EQ(rgb->w, w);
     ASSERT_EQ(rgb->h, h);
@@ -1287,18 +1297,13 @@ TEST(PdfWriter, PicturesGivenRowByRowComeBackSampleForSample) {
         EXPECT_NE(list.out.find(c.colour_space), std::string::npos) << c.name << ": " << list.out;
         const bool clear = c.clear_row < h;
         EXPECT_EQ(list.out.find("smask") != std::string::npos, clear) << c.name << ": " << list.out;
-        auto out = peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img");
-        ASSERT_EQ(out.code, 0) << out.out;
-        auto read = [&](const char* name) {
-            std::ifstream in(f.dir() + "/" + name, std::ios::binary);
-            std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-            return picture::decode(b);
-        };
-        const auto colour = read("img-000.png");
+        const auto images = pictures_in(f);
+        ASSERT_EQ(images.size(), clear ? 2u : 1u) << c.name;
+        const auto& colour = images[0];
         ASSERT_TRUE(colour) << c.name;
         ASSERT_EQ(colour->w, w);
         ASSERT_EQ(colour->h, h);
-        const auto alpha = clear ? read("img-001.png") : std::nullopt;
+        const auto alpha = clear ? images[1] : std::nullopt;
         ASSERT_EQ(bool(alpha), clear) << c.name;
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
