@@ -312,10 +312,9 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
     letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
         if (before.joinable()) before.join();
         if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
-        // The decoded pictures of the document that is gone, which hold its picture files too,
-        // and, when no document takes its place, the page-sized pixel buffers kept from drawing
-        // its pages.
-        render::clear_media_caches();
+        // When no document takes its place, the page-sized pixel buffers kept from drawing its
+        // pages. (Its decoded pictures stay in their caches, within their budget, until the
+        // caches need the room.)
         if (leftovers->pixel_buffers) render::pixel_memory::release();
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
