@@ -381,6 +381,8 @@ bool copy_chord(const ZuvaApp& app, const InputEvent& e) {
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;
     canvas::CanvasState& c = app.canvas;
+    // What is typed while key tips show is theirs, even the keys they do not know.
+    if (app.keytip_phase != keytips::Phase::off) return;
     // Read mode takes only its few keys: Escape back to print layout, the arrows and the page
     // keys to turn pages; nothing types.
     if (app.session->view.readMode) {

@@ -25,6 +25,7 @@
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -855,7 +856,8 @@ TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
 }
 
 // A frame's share of the waiting input: one button or key transition at most; typing never after
-// a transition in the same frame (what the transition opens takes it) nor before a press (the
+// a transition in the same frame (what the transition opens takes it), but for the text a key
+// press types right behind it (whoever takes the press takes its text), nor before a press (the
 // field or the pages take the text before Enter or a chord acts); while a field is about to take
 // the keyboard, nothing from the first typing or key press on.
 TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
@@ -875,7 +877,10 @@ TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
         std::size_t share;
     } cases[] = {
         {"a press and its release take a frame each", {key(a), key(a, {}, false)}, false, 1},
-        {"the text a press types waits for the next frame", {key(a), text("a"), key(a, {}, false)}, false, 1},
+        {"the text a press types goes with it", {key(a), text("a"), key(a, {}, false)}, false, 2},
+        {"only the text right behind the press", {key(a), move, text("a")}, false, 2},
+        {"the composition after a press waits", {key(a), text("k", K::composition)}, false, 1},
+        {"more text after the press's own waits", {key(a), text("a"), text("b")}, false, 2},
         {"typing goes with the release after it", {text("a"), key(a, {}, false), key(a)}, false, 2},
         {"Enter after typing waits for the next frame", {text("Marker"), key(enter), key(enter, {}, false)}, false, 1},
         {"a chord after typing waits as well", {text("ab"), key(sc("K"), Mods{.command = true})}, false, 1},
@@ -1143,6 +1148,22 @@ TEST(CanvasKeys, EscapeInATextBoxChoosesItAndTypingGoesBackIntoIt) {
     const doc::para::Paragraph* body = app.session->doc.para(doc::StoryRef::Body(), doc::Path{0});
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->text.size(), 5u) << "the body keeps its text and the box: " << body->text;
+}
+
+// While key tips show, the pages take nothing of the frame: neither a key the key tips left
+// there nor any text; once they are gone, typing reaches the document again.
+TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+    for (const keytips::Phase phase : {keytips::Phase::tabs, keytips::Phase::controls}) {
+        app.keytip_phase = phase;
+        keys::canvas_events(app, {key(sc("H")), text("h"), key(sc("Backspace")), text("b")}, {});
+        EXPECT_EQ(body_text(app), "ab") << static_cast<int>(phase);
+    }
+    app.keytip_phase = keytips::Phase::off;
+    keys::canvas_events(app, {key(sc("B")), text("b")}, {});
+    EXPECT_EQ(body_text(app), "b");
 }
 
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
