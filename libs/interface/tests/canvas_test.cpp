@@ -18,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/page_images.hpp"
@@ -1164,6 +1165,35 @@ TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
     app.keytip_phase = keytips::Phase::off;
     keys::canvas_events(app, {key(sc("B")), text("b")}, {});
     EXPECT_EQ(body_text(app), "b");
+}
+
+// The keys the pages take before the key map, in their order: Escape first leaves a drawing tool
+// (the stroke being drawn goes with it), then switches the table pen off, then leaves the header
+// the caret is in; Ctrl+Tab, which the key map does not know, types nothing.
+TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    engine::Session& s = *app.session;
+    Mods command;
+    command.command = true;
+    ASSERT_TRUE(s.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 1}}}}));
+    keys::canvas_events(app, {key(sc("Tab"), command)}, {});
+    EXPECT_EQ(body_text(app), "ab") << "no tab character";
+
+    ASSERT_TRUE(s.run("insert.editHeader", Json::object()));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    s.view.draw.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    app.canvas.ink_stroke = std::make_shared<ink::Stroke>();
+    app.canvas.table_pen_mode = canvas::TablePen::draw;
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_EQ(s.view.draw.mode.kind, engine::DrawMode::select);
+    EXPECT_FALSE(app.canvas.ink_stroke) << "the stroke being drawn is dropped";
+    EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::draw) << "the first Escape leaves the table pen on";
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::none);
+    EXPECT_FALSE(s.selection.focus.story.is_body()) << "the second Escape was the table pen's";
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_TRUE(s.selection.focus.story.is_body()) << "the third leaves the header";
+    EXPECT_EQ(s.selection.focus.off, 0u) << "for the start of the body";
 }
 
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
