@@ -495,7 +495,7 @@ TEST(ReadMode, TheWheelTurnsPages) {
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, area, acc), 1);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), 0) << "no delta, no direction";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), -1) << "no delta: one page back";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, area, acc), -1) << "one page whatever the size";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, area, acc), 0) << "Mod zooms";
     acc = 0;
