@@ -37,13 +37,15 @@ Json body_pos(int off) { return {{"story", "body"}, {"path", {0}}, {"off", off}}
 TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone) {
     REQUIRE_DISPLAY();
     REQUIRE_XDOTOOL();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    OwnDisplay display;
+    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
+    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     const std::string text = "Hello world again";
     ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(6)}, {"focus", body_pos(11)}})["ok"], true);
     pages_hold_keys(p);
-    XWindow window(p);
+    XWindow window(p, display);
     ASSERT_TRUE(window.found());
     Shots shots("keytips-keyboard");
 
@@ -81,12 +83,14 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
 TEST(KeyTipsKeyboardProgram, AKeyWithoutACodeEndsKeyTipsAndTypesNothing) {
     REQUIRE_DISPLAY();
     REQUIRE_XDOTOOL();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    OwnDisplay display;
+    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
+    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(5)}})["ok"], true);
     pages_hold_keys(p);
-    XWindow window(p);
+    XWindow window(p, display);
     ASSERT_TRUE(window.found());
     window.key("F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");

@@ -2,7 +2,16 @@
 // Input from the X server itself, as a keyboard and a mouse give it: xdotool sends key presses to
 // the program's window and moves and clicks the display's pointer over it. The window then gets
 // what a user's keys make of it (a key press and, behind it, the text it types), which the
-// scripted input of the control channel does not.
+// scripted input of the control channel does not. The program runs on an X server of its own:
+// the pointer and the keyboard's focus are the display's, and the other tests' windows on a
+// shared display would take the clicks meant for this one and lose it the focus.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,10 +26,50 @@
 
 namespace quirewell::testing {
 
-// The program's window on the display, found by the program's process id.
+// An X server for one test: Xvfb on the first free display, which it names once it is ready.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        std::vector<std::string> words{"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(ready[0]);
+        if (!number.empty() && c == '\n') name_ = ":" + number;
+    }
+    ~OwnDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    bool up() const { return !name_.empty(); }
+    // The environment entry that puts a program on it.
+    std::string env() const { return "DISPLAY=" + name_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = 0;
+};
+
+// The program's window on its display, found by the program's process id.
 class XWindow {
 public:
-    explicit XWindow(Program& p) : program_(p) {
+    XWindow(Program& p, const OwnDisplay& display) : program_(p), display_(display.env()) {
         (void)until([&] {
             const std::vector<std::string> found =
                 words(xdotool({"search", "--onlyvisible", "--pid", std::to_string(p.pid())}));
@@ -55,9 +104,9 @@ public:
 
 private:
     std::string px(float points) const { return std::to_string(static_cast<int>(std::lround(points * scale_))); }
-    static std::string xdotool(std::vector<std::string> args) {
+    std::string xdotool(std::vector<std::string> args) const {
         args.insert(args.begin(), "xdotool");
-        const auto ran = base::run_program(args, {});
+        const auto ran = base::run_program(args, {}, {display_});
         EXPECT_TRUE(ran && ran->status == 0) << args[1] << ": " << (ran ? ran->err : ran.error().message());
         return ran ? ran->out : std::string();
     }
@@ -82,6 +131,7 @@ private:
     }
 
     Program& program_;
+    std::string display_;
     std::string id_;
     float scale_ = 1;
 };
