@@ -663,6 +663,9 @@ void ZuvaApp::ui_frame() {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};
             canvas.page_rects.clear();
+            // No pages, nothing of them holds the keyboard: the window's shortcuts (Ctrl+O, Ctrl+N)
+            // take the keys.
+            canvas.had_focus = false;
         }
     }
     ImGui::End();
