@@ -91,9 +91,10 @@ public:
         (void)inspect_after_frame(program_);
     }
     // Moves the pointer to the window's point (x, y), in the window's points, and clicks the
-    // primary button there.
-    void click(float x, float y) {
-        (void)xdotool({"mousemove", "--window", id_, "--sync", px(x), px(y), "click", "1"});
+    // primary button there `count` times, 120 ms apart (a double or triple click).
+    void click(float x, float y, int count = 1) {
+        (void)xdotool({"mousemove", "--window", id_, "--sync", px(x), px(y), "click", "--repeat", std::to_string(count),
+                       "--delay", "120", "1"});
         (void)inspect_after_frame(program_);
     }
     // Moves the pointer there without a click.
