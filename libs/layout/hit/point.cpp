@@ -154,17 +154,13 @@ std::optional<doc::Pos> hit(const DocLayout& laid, std::size_t page, doc::StoryR
     if (lines.empty()) return nearest_turned(pg, story, x, y);
     const LineHit* best = nullptr;
     float best_s = 0;
-    // An empty paragraph that ends a section before a continuous one takes no room: the line
-    // after it stands over it, and a point on that line is that line's, not the hidden one's.
-    auto under = [](const LineHit& hidden, const LineHit& over) {
-        return hidden.para->text_len == 0 && *hidden.path != *over.path && over.top < hidden.bottom &&
-               hidden.top < over.bottom && over.left - 4 <= hidden.right + 4 && hidden.left - 4 <= over.right + 4;
-    };
-    for (const auto& l : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineHit& l = lines[i];
+        if (hidden_under_next(lines, i)) continue;
         float dy = y < l.top ? l.top - y : y > l.bottom ? y - l.bottom : 0.0f;
         float dx = x < l.left - 4 ? l.left - 4 - x : x > l.right + 4 ? x - l.right - 4 : 0.0f;
         float s = 4 * dy + dx;
-        if (!best || s < best_s || (s == best_s && under(*best, l))) {
+        if (!best || s < best_s) {
             best = &l;
             best_s = s;
         }

@@ -299,9 +299,10 @@ TEST(HitQueries, VerticalDistanceWeighsFourTimesHorizontal) {
 }
 
 // An empty paragraph that ends a section before a continuous one takes no room, and the line
-// after it stands over it: a click on that line lands in it, not in the hidden paragraph. An
-// empty paragraph that takes its room is hit where it stands.
-TEST(HitQueries, AClickOnTheLineOverAnEmptySectionEndIsThatLines) {
+// after it stands over it: a click on that line lands in it, not in the hidden paragraph, and so
+// does a move down from the line before. An empty paragraph that takes its room is hit, and
+// moved into, where it stands.
+TEST(HitQueries, AClickOrAMoveOntoTheLineOverAnEmptySectionEndIsThatLines) {
     for (const bool section_end : {true, false}) {
         SCOPED_TRACE(section_end);
         Document d;
@@ -323,6 +324,12 @@ TEST(HitQueries, AClickOnTheLineOverAnEmptySectionEndIsThatLines) {
         const auto on_empty = hit::hit(laid, empty->page, doc::StoryRef::Body(), empty->x, empty->y + 2);
         ASSERT_TRUE(on_empty);
         EXPECT_EQ(on_empty->path, doc::Path::top(section_end ? 2 : 1));
+        const auto down = hit::vertical(laid, at(0, 2), false, 1, 0, 0);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->first.path, doc::Path::top(section_end ? 2 : 1)) << "down from the line before";
+        const auto up = hit::vertical(laid, at(2, 2), false, -1, 0, 0);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->first.path, doc::Path::top(section_end ? 0 : 1)) << "up from the line";
     }
 }
 
