@@ -28,15 +28,9 @@ std::pair<float, float> tab_at(const Json& ui, const std::string& tab) {
 // File › Close, then the back row: the window shows no document. Its tabs still switch (Help's
 // groups work), Ctrl+O asks for a file to open, and the File tab opens the File view again.
 TEST(ClosedDocumentProgram, TheWindowWithoutADocumentStillTakesClicksAndShortcuts) {
-    REQUIRE_DISPLAY();
-    REQUIRE_XDOTOOL();
-    OwnDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
-    Program p({display.env()});
-    ASSERT_TRUE(p.started());
-    pages_hold_keys(p);
-    XWindow window(p, display);
-    ASSERT_TRUE(window.found());
+    START_ON_OWN_DISPLAY(x);
+    Program& p = x.program;
+    XWindow& window = *x.window;
     Shots shots("closed-document");
     Json ui = inspect_after_frame(p);
     const auto file = tab_at(ui, "File"), home = tab_at(ui, "Home"), help = tab_at(ui, "Help");

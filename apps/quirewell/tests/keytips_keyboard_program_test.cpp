@@ -15,18 +15,6 @@ namespace keytips_keyboard_program_test {
 
 using namespace quirewell::testing;
 
-Json keytips(Program& p) { return inspect_after_frame(p)["keytips"]; }
-
-// The key tips once `phase` shows (or after twenty seconds).
-Json keytips_at(Program& p, const std::string& phase) {
-    Json k;
-    until([&] {
-        k = keytips(p);
-        return k["phase"] == phase;
-    });
-    return k;
-}
-
 std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
 Json selection(Program& p) { return run(p, "document.selection")["result"]; }
 Json body_pos(int off) { return {{"story", "body"}, {"path", {0}}, {"off", off}}; }
@@ -35,18 +23,12 @@ Json body_pos(int off) { return {{"story", "body"}, {"path", {0}}, {"off", off}}
 // was (and selected) at each step, and the code makes it bold; once the key tips are gone, a key
 // types again.
 TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone) {
-    REQUIRE_DISPLAY();
-    REQUIRE_XDOTOOL();
-    OwnDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
-    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    XWindow& window = *x.window;
     const std::string text = "Hello world again";
     ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(6)}, {"focus", body_pos(11)}})["ok"], true);
-    pages_hold_keys(p);
-    XWindow window(p, display);
-    ASSERT_TRUE(window.found());
     Shots shots("keytips-keyboard");
 
     bool bold = false;
@@ -81,17 +63,11 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
 
 // A key the key tips do not know ends them and types nothing either; the text typed after it does.
 TEST(KeyTipsKeyboardProgram, AKeyWithoutACodeEndsKeyTipsAndTypesNothing) {
-    REQUIRE_DISPLAY();
-    REQUIRE_XDOTOOL();
-    OwnDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
-    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(5)}})["ok"], true);
-    pages_hold_keys(p);
-    XWindow window(p, display);
-    ASSERT_TRUE(window.found());
+    XWindow& window = *x.window;
     window.key("F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
     window.key("z");  // no tab has the code Z

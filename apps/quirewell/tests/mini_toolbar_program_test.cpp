@@ -20,19 +20,13 @@ Json body_pos(int para, int off) { return {{"story", "body"}, {"path", {para}}, 
 // word: the double click's word shows the bar below the line, and the third click selects the
 // whole paragraph.
 TEST(MiniToolbarProgram, ATripleClickOnALineAtTheTopOfTheViewSelectsItsParagraph) {
-    REQUIRE_DISPLAY();
-    REQUIRE_XDOTOOL();
-    OwnDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
-    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    XWindow& window = *x.window;
     std::string text;
     for (int i = 0; i < 80; ++i) text += "Paragraph " + std::to_string(i) + " with a few words in it\n";
     ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(40, 0)}})["ok"], true);
-    pages_hold_keys(p);
-    XWindow window(p, display);
-    ASSERT_TRUE(window.found());
     Shots shots("mini-toolbar-top");
 
     // The first paragraph whose line lies wholly in the view, less than the bar's height and

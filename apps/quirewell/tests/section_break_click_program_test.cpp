@@ -22,12 +22,9 @@ int columns_of(Program& p, int path) {
 }
 
 TEST(SectionBreakClickProgram, AClickAfterAContinuousBreakLandsInTheLineShown) {
-    REQUIRE_DISPLAY();
-    REQUIRE_XDOTOOL();
-    OwnDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb could not be started";
-    Program p({display.env(), "QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    XWindow& window = *x.window;
     // "First", an empty paragraph that ends the first section, "Second" in a continuous one.
     ASSERT_EQ(run(p, "document.setText", {{"text", "First paragraph here\n\nSecond paragraph text"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(1, 0)}})["ok"], true);
@@ -35,9 +32,6 @@ TEST(SectionBreakClickProgram, AClickAfterAContinuousBreakLandsInTheLineShown) {
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(2, 0)}})["ok"], true);
     ASSERT_EQ(run(p, "text.delete")["ok"], true);
     ASSERT_EQ(run(p, "document.paragraph", {{"path", {2}}})["result"]["paragraph"]["text"], "Second paragraph text");
-    pages_hold_keys(p);
-    XWindow window(p, display);
-    ASSERT_TRUE(window.found());
     const Json second = inspect_after_frame(p)["caret"];
     ASSERT_TRUE(second.is_object());
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(0, 0)}})["ok"], true);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,38 @@ private:
     float scale_ = 1;
 };
 
+// The program on an X server of its own, and its window there once the pages hold the keyboard.
+struct OnOwnDisplay {
+    OwnDisplay display;
+    Program program;
+    std::optional<XWindow> window;
+
+    explicit OnOwnDisplay(std::vector<std::string> env = {}) : program(with_display(display, std::move(env))) {}
+    // Whether all of it is up: the server, the program and its window.
+    bool up() {
+        if (!display.up() || !program.started()) return false;
+        pages_hold_keys(program);
+        window.emplace(program, display);
+        return window->found();
+    }
+
+private:
+    static std::vector<std::string> with_display(const OwnDisplay& d, std::vector<std::string> env) {
+        env.insert(env.begin(), d.env());
+        return env;
+    }
+};
+
 // Ends the test when xdotool is not there (skipped on a developer's machine, failed under CI).
 #define REQUIRE_XDOTOOL() QW_NEED_TOOL(::quirewell::testing::have_program("xdotool"), "xdotool")
+
+// Starts the test's program as `x` on a display of its own, with the environment entries given
+// (a braced list), or ends the test: skipped without a display or xdotool, failed when the
+// program or its window does not come up.
+#define START_ON_OWN_DISPLAY(x, ...)                   \
+    REQUIRE_DISPLAY();                                 \
+    REQUIRE_XDOTOOL();                                 \
+    ::quirewell::testing::OnOwnDisplay x{__VA_ARGS__}; \
+    ASSERT_TRUE(x.up()) << "the program runs on a display of its own"
 
 }  // namespace quirewell::testing
