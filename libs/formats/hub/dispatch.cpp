@@ -20,6 +20,7 @@
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/comments.hpp"
+#include "formats/hub/flow.hpp"
 #include "formats/hub/model.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
@@ -332,6 +333,40 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
     }
 }
 
+// The paragraph looks some writers do not keep, in a block list, tables and all: the paragraphs
+// shaded in another colour than the page's, those with lines around them that are not drawn as a horizontal rule (of those, the ones
+// whose lines are their style's, which the flow does not carry) and the tables that stand in a
+// table's cell, with the deepest of them (nested eight tables deep or more), whose cells the
+// flow gives as plain paragraphs.
+struct ParaLooks {
+    std::size_t shaded = 0;
+    std::size_t bordered = 0;
+    std::size_t styled_borders = 0;
+    std::size_t nested_tables = 0;
+    std::size_t deepest_tables = 0;
+};
+
+void para_looks(const doc::Document& d, const doc::Blocks& blocks, ParaLooks& n, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            const auto look = d.styles.resolve_para_in(*p->props);
+            // A shading of the page's own colour shows nothing.
+            n.shaded +=
+                look.shading && *look.shading != d.settings.pageColor.value_or(doc::props::Rgb{0xFF, 0xFF, 0xFF});
+            if (look.borders && look.borders->any_visible() && model::para_kind(d, *p).kind != model::ParaKind::Rule) {
+                ++n.bordered;
+                n.styled_borders += !(p->props->borders && p->props->borders->any_visible());
+            }
+        } else if (const auto* t = b->table()) {
+            n.nested_tables += depth > 0;
+            n.deepest_tables += depth >= 8;
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) para_looks(d, cell.blocks, n, depth + 1);
+        }
+    }
+}
+
 // The comments whose ranges start in the blocks, tables and all (not in notes).
 void comments_started(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
     if (depth > 64) return;
@@ -503,6 +538,21 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
     if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
     if (tex && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
+    // RTF and HTML write no paragraph's lines but a horizontal rule's, OpenDocument those the
+    // paragraph has itself; none of them writes a paragraph's shading. RTF writes a table inside a
+    // table's cell as its cells' paragraphs, and every writer a table nested eight tables deep.
+    // The same goes for the stories written with the main text.
+    if (e == "rtf" || e == "odt" || html) {
+        ParaLooks para;
+        para_looks(d, d.body, para, 0);
+        for (const std::uint32_t id : carried)
+            if (auto part = d.parts.find(id); part != d.parts.end()) para_looks(d, part->second.blocks, para, 0);
+        if (const std::size_t lines = e == "odt" ? para.styled_borders : para.bordered)
+            out.push_back({"paragraphBorder", lines});
+        if (para.shaded) out.push_back({"paragraphShading", para.shaded});
+        if (const std::size_t nested = e == "rtf" ? para.nested_tables : para.deepest_tables)
+            out.push_back({"nestedTable", nested});
+    }
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

@@ -13,6 +13,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/losses.hpp"
+#include "doc/model/table.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
@@ -341,6 +343,70 @@ TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"textBox", 1}, {"ink", 1}, {"shape", 6}})) << ext;
     EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}, {"textBox", 1}, {"ink", 1}, {"shape", 5}}))
         << "plain text leaves out the note, which is named whole";
+}
+
+// RTF and HTML write no paragraph's lines but those of a horizontal rule, OpenDocument the lines a
+// paragraph has itself but not its style's, and none of them a paragraph's shading; RTF writes a
+// table inside a table's cell as that cell's paragraphs. A save names each, in the notes it writes
+// too; the formats of text alone name none of these looks.
+TEST(NotKept, ParagraphLinesShadingAndTablesInTablesAreNamed) {
+    doc::props::Border line;
+    line.style = doc::props::BorderStyle::single;
+    line.width = 1;
+    doc::props::Borders box;
+    box.top = box.left = box.bottom = box.right = line;
+    doc::Document d;
+    doc::styles::Style boxed;
+    boxed.id = "Boxed";
+    boxed.name = "Boxed";
+    boxed.kind = doc::styles::StyleKind::paragraph;
+    boxed.basedOn = "Normal";
+    boxed.para.borders = box;
+    d.styles.upsert(boxed);
+    auto own = doc::para::Paragraph::with_text("own lines", {});
+    own.props.mut().borders = box;
+    auto styled = doc::para::Paragraph::with_text("the style's lines", {});
+    styled.props.mut().style = "Boxed";
+    auto shaded = doc::para::Paragraph::with_text("shaded", {});
+    shaded.props.mut().shading = doc::props::Rgb{0xEE, 0xEE, 0x00};
+    // Shaded in the page's white, which shows nothing.
+    auto white = doc::para::Paragraph::with_text("white", {});
+    white.props.mut().shading = doc::props::Rgb{0xFF, 0xFF, 0xFF};
+    // A horizontal rule: an empty paragraph with a line under it.
+    auto rule = doc::para::Paragraph::with_text("", {});
+    doc::props::Borders under;
+    under.bottom = line;
+    rule.props.mut().borders = under;
+    auto cited = doc::para::Paragraph::with_text("cited", {});
+    ASSERT_TRUE(cited.insert_object(5, doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}, {}));
+    auto note = doc::para::Paragraph::with_text("shaded note", {});
+    note.props.mut().shading = doc::props::Rgb{0xEE, 0xEE, 0xEE};
+    d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
+    // A table in a table in a table.
+    doc::table::Table inner(1, 1, 50), middle(1, 1, 100), outer(1, 2, 200);
+    middle.rows[0].cells[0].blocks = doc::Blocks({doc::Block(std::move(inner)), doc::para_block(shaded)});
+    outer.rows[0].cells[1].blocks = doc::Blocks({doc::Block(std::move(middle)), doc::para_block(own)});
+    d.body = doc::Blocks({doc::para_block(own), doc::para_block(styled), doc::para_block(shaded), doc::para_block(rule),
+                          doc::para_block(white), doc::para_block(cited), doc::Block(std::move(outer))});
+    EXPECT_EQ(not_kept("rtf", d),
+              (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}, {"nestedTable", 2}}));
+    EXPECT_EQ(not_kept("html", d), (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}}));
+    EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"paragraphBorder", 1}, {"paragraphShading", 3}}));
+    for (const char* ext : {"md", "tex"}) EXPECT_TRUE(not_kept(ext, d).empty()) << ext;
+    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}}));
+
+    // Tables nested eight deep and more are given as their cells' paragraphs by every writer.
+    doc::Blocks deep({doc::para_block(doc::para::Paragraph::with_text("deepest", {}))});
+    for (int level = 0; level < 10; ++level) {
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = deep;
+        deep = doc::Blocks({doc::Block(std::move(t)), doc::para_block(doc::para::Paragraph::with_text("", {}))});
+    }
+    doc::Document nested;
+    nested.body = deep;
+    EXPECT_EQ(not_kept("rtf", nested), (std::vector<NotKept>{{"nestedTable", 9}}));
+    for (const char* ext : {"odt", "html"})
+        EXPECT_EQ(not_kept(ext, nested), (std::vector<NotKept>{{"nestedTable", 2}})) << ext;
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ TEST(SectionsThroughRtfAndOdt, EverySectionShowsTheHeadersItShowedBefore) {
         EXPECT_EQ(shown(back), want);
         EXPECT_EQ(setups(back), setups(d));
         EXPECT_TRUE(losses.empty());
-        EXPECT_TRUE(not_kept(ext, d).empty()) << "nothing of it is said to be lost";
+        // Of it only the line under its title, which its title style draws, is lost.
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"paragraphBorder", 1}}));
     }
 }
 
