@@ -678,6 +678,10 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+                if (auto v = get(a, "fo:background-color")) {
+                    const auto c = model::parse_color(*v);
+                    style->second.shaded = c && *c != model::Rgb{0xFF, 0xFF, 0xFF};
+                }
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
                 if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";

@@ -158,6 +158,41 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
     }
 }
 
+// A paragraph's background colour is not read: each paragraph shaded by its style, the nearest
+// style that says anything deciding, is counted, in table cells too; "transparent" and the page's
+// white show nothing.
+TEST(LeftOut, OpenDocumentCountsTheParagraphsShaded) {
+    const std::string ns = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                           R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                           R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0")";
+    const std::string styles =
+        "<office:document-styles " + ns +
+        R"(><office:styles><style:style style:name="Shaded" style:family="paragraph">)"
+        R"(<style:paragraph-properties fo:background-color="#ffff00"/></style:style></office:styles>)"
+        "</office:document-styles>";
+    const std::string content =
+        "<office:document-content " + ns +
+        R"(><office:automatic-styles>)"
+        R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Shaded"><style:paragraph-properties fo:background-color="transparent"/></style:style>)"
+        R"(<style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:background-color="#FFFFFF"/></style:style>)"
+        R"(<style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:background-color="#c0c0ff"/></style:style>)"
+        R"(</office:automatic-styles><office:body><office:text>)"
+        R"(<text:p text:style-name="Shaded">yellow</text:p><text:p text:style-name="P1">cleared</text:p>)"
+        R"(<text:p text:style-name="P2">white</text:p><text:p>plain</text:p>)"
+        R"(<table:table><table:table-row><table:table-cell><text:p text:style-name="P3">blue</text:p>)"
+        R"(</table:table-cell></table:table-row></table:table>)"
+        "</office:text></office:body></office:document-content>";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("styles.xml", styles);
+    Counts want{};
+    want[static_cast<std::size_t>(doc::LeftOut::paragraphShading)] = 2;
+    EXPECT_EQ(left_out("odt", *zip::zip_entries(parts)), want);
+}
+
 TEST(LeftOut, RtfCountsEachKind) {
     struct Case {
         const char* what;

@@ -224,6 +224,8 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
                (one ? " part of the text kept in another format (such as HTML) was"
                     : " parts of the text kept in another format (such as HTML) were") +
                " not read";
+    case doc::LeftOut::paragraphShading:
+        return "the shading of " + n + (one ? " paragraph was" : " paragraphs were") + " not read";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
     }
