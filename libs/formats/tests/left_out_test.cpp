@@ -158,6 +158,13 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
     }
 }
 
+// The counts of a reading that left out only the shading of `n` paragraphs.
+Counts shaded_paragraphs(std::size_t n) {
+    Counts out{};
+    out[static_cast<std::size_t>(doc::LeftOut::paragraphShading)] = n;
+    return out;
+}
+
 // A paragraph's background colour is not read: each paragraph shaded by its style, the nearest
 // style that says anything deciding, is counted, in table cells too; "transparent" and the page's
 // white show nothing.
@@ -188,9 +195,7 @@ TEST(LeftOut, OpenDocumentCountsTheParagraphsShaded) {
     parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
     parts.emplace_back("content.xml", content);
     parts.emplace_back("styles.xml", styles);
-    Counts want{};
-    want[static_cast<std::size_t>(doc::LeftOut::paragraphShading)] = 2;
-    EXPECT_EQ(left_out("odt", *zip::zip_entries(parts)), want);
+    EXPECT_EQ(left_out("odt", *zip::zip_entries(parts)), shaded_paragraphs(2));
 }
 
 TEST(LeftOut, RtfCountsEachKind) {
@@ -233,6 +238,10 @@ TEST(LeftOut, RtfCountsEachKind) {
          R"({\rtf1\ansi{\pict\pngblip 89504e47}{\pict\emfblip 01000000}{\pict\wmetafile8 0100}{\pict\dibitmap0 2800})"
          R"(A\par})",
          {0, 0, 0, 0, 0, 0, 0, 4}},
+        {"paragraphs shaded: the second is, the third in white and the fourth after \\pard are not",
+         R"({\rtf1\ansi{\colortbl;\red255\green255\blue0;\red255\green255\blue255;}\pard A\par\cbpat1 B\par)"
+         R"(\pard\cbpat2 C\par\pard D\par})",
+         shaded_paragraphs(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
