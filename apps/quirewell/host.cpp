@@ -13,9 +13,6 @@
 #endif
 #include <dlfcn.h>
 #include <link.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,7 +48,6 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "control_server.hpp"
-#include "docjson/docjson.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/layout_service.hpp"
@@ -522,117 +518,6 @@ void upload_atlas_as_coverage(ImFontAtlas& atlas) {
                   atlas.TexPixelsAlpha8);
 }
 
-// The environment variable that hands a new window the document it opens as a new one: the
-// path of a file in the document's JSON form, which the new window removes once read.
-constexpr const char* kHandedDocument = "QUIREWELL_NEW_DOCUMENT";
-// The environment variable that tells that window where to open: its geometry in the form the
-// settings keep (`WindowGeometry`), a step away from the window that opened it.
-constexpr const char* kHandedPlace = "QUIREWELL_NEW_WINDOW";
-
-}  // namespace
-
-std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Document& d,
-                                                                const std::optional<interface::WindowGeometry>& opener,
-                                                                const std::string& program) {
-    auto text = docjson::write_native(d);
-    if (!text) return std::unexpected(engine::CmdError::plain("couldn't open a new window: " + text.error().message));
-    std::string path = (std::filesystem::temp_directory_path() / "quirewell-new-XXXXXX.json").string();
-    const int fd = ::mkstemps(path.data(), 5);
-    if (fd < 0)
-        return std::unexpected(
-            engine::CmdError::plain(std::string("couldn't open a new window: ") + std::strerror(errno)));
-    std::size_t written = 0;
-    while (written < text->size()) {
-        const ssize_t n = ::write(fd, text->data() + written, text->size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    auto failed = [&](const std::string& why) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        return std::unexpected(engine::CmdError::plain("couldn't open a new window: " + why));
-    };
-    if (written != text->size()) return failed("the document could not be written for it");
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        const std::string_view entry(*e);
-        const std::string_view name = entry.substr(0, entry.find('='));
-        if (name != "QUIREWELL_CONTROL_PORT" && name != kHandedDocument && name != kHandedPlace)
-            env_text.emplace_back(entry);
-    }
-    env_text.push_back(std::string(kHandedDocument) + "=" + path);
-    if (opener)
-        env_text.push_back(std::string(kHandedPlace) + "=" +
-                           interface::window_geometry::cascaded(*opener).to_json().dump());
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::string exe = program;
-    std::vector<char*> argv{exe.data(), nullptr};
-    pid_t pid = 0;
-    if (const int rc = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), env.data()); rc != 0)
-        return failed(std::strerror(rc));
-    // The window runs on its own; its end is waited for so that it leaves nothing behind. The
-    // window removes the document's file once it has read it: a file still there when it ends
-    // was never taken (the program failed to start) and goes too. The new window may outlive this
-    // program, so the waiter touches nothing of the program's (its log is gone after `main`): a
-    // start that failed is in the new window's own log.
-    std::thread([pid, path] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }).detach();
-    QW_LOG_INFO(kTarget, "opened a new window (process {}) for a new document", pid);
-    return nlohmann::json{{"pid", pid}};
-}
-
-namespace {
-
-// Where another window asked this one to open, checked as saved settings are; none when this
-// window was not opened by another or the place does not read.
-std::optional<interface::WindowGeometry> handed_place() {
-    const char* given = std::getenv(kHandedPlace);
-    if (!given) return std::nullopt;
-    const std::string text = given;
-    ::unsetenv(kHandedPlace);
-    if (!std::getenv(kHandedDocument)) return std::nullopt;
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    auto place = interface::WindowGeometry::from_value(value);
-    if (!place) return std::nullopt;
-    return checked_geometry(*place);
-}
-
-// The document another window handed this one, read and its file removed; none when there is none.
-std::optional<doc::Document> handed_document() {
-    const char* given = std::getenv(kHandedDocument);
-    if (!given) return std::nullopt;
-    const std::filesystem::path path = given;
-    ::unsetenv(kHandedDocument);
-    // Only a file such as `open_new_window` makes is read and removed: one of this user's own,
-    // named as it names them, in the folder for temporary files; any other path is left alone.
-    std::error_code ec;
-    const std::string name = path.filename().string();
-    struct stat st {};
-    const bool ours = path == std::filesystem::temp_directory_path(ec) / name && !ec &&
-                      name.starts_with("quirewell-new-") && name.ends_with(".json") &&
-                      ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
-    if (!ours) {
-        QW_LOG_WARN(kTarget, "a document handed to this window was not one a window of this user made: left alone");
-        return std::nullopt;
-    }
-    auto d = docjson::read_native_file(path);
-    std::filesystem::remove(path, ec);
-    if (!d) {
-        QW_LOG_WARN(kTarget, "the document handed to this window could not be read: {}", d.error().message);
-        return std::nullopt;
-    }
-    QW_LOG_INFO(kTarget, "opened the new document another window handed to this one");
-    return std::move(*d);
-}
-
 // The window as the desktop portal names a parent: "x11:" and the window id in hexadecimal.
 std::string parent_window(SDL_Window* w) {
     SDL_SysWMinfo info;
@@ -747,8 +632,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (auto text = base::read_file(*settings / "ui.json")) stored = interface::UiState::from_json(*text);
     }
     std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
-    // A window another one opened takes the place that one gave it.
-    if (auto place = handed_place()) geometry = place;
 
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
@@ -928,15 +811,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             return std::unexpected(engine::CmdError::plain(r.error()));
         return {};
     };
-    // A new window opens a step away from where this one stands now: the window's place is asked
-    // of the window itself, since a request can come before any frame has recorded it.
-    interface::ZuvaApp* opener = nullptr;
-    services.windows.open_new = [&opener, &host](const doc::Document& d) {
-        std::optional<interface::WindowGeometry> here = opener ? opener->ui.window : std::nullopt;
-        if (opener && host.window)
-            here = interface::window_geometry::track(here, viewport_report(host.window), {1440, 920});
-        return open_new_window(d, here);
-    };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
     interface::PlatformHooks hooks;
@@ -955,7 +829,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The window manager draws the window's own title bar above the content, so no system bar
     // lies under it: the native-title-bar mode stays off and the bar keeps its own height.
     app.native_title_bar = false;
-    opener = &app;
     if (stored) app.apply_prefs(*stored);
     // A save killed midway leaves its hidden temporary file beside the document; those in the
     // recent documents' folders go now, on a thread of their own (a folder may be slow to list).
@@ -997,14 +870,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         control = control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); });
         if (control) app.control_requests = control->requests;
     }
-    // A document another window opened this one for (a mail merge's result) is a new document,
-    // not saved anywhere yet.
-    std::optional<doc::Document> handed = handed_document();
-    if (handed) {
-        app.session->set_document(std::move(*handed));
-        app.session->dirty = true;
-    } else if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
-               app.ui.startScreen) {
+    if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
+        app.ui.startScreen) {
         app.ui.backstagePage = "home";
         app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
@@ -1259,7 +1126,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // (a request still waiting went with the interface), the desktop watchers and the
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
-    opener = nullptr;
     app_owner.reset();
     if (control) control->stop();
     desktop_theme.stop();

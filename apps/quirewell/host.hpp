@@ -1,15 +1,10 @@
 #pragma once
 // The desktop host: the window, the frame loop, the settings file and quitting.
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "cli.hpp"
-#include "doc/forward.hpp"
-#include "engine/cmd_error.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/forward.hpp"
 
@@ -23,14 +18,6 @@ std::optional<interface::WindowGeometry> checked_geometry(std::optional<interfac
 // temporary file of a unique name beside it, renamed over the old file; failures are logged as
 // warnings and leave the old file.
 void save_prefs(const std::filesystem::path& folder, const interface::UiState& state);
-
-// Opens the document in a window of its own: another run of `program` (this program), given the
-// document in a file of its JSON form (nothing of it is lost on the way), no control port of its
-// own and, when `opener` is known, the place one step away from it. The result is {"pid": n}.
-// The file is removed once the new window has read it, or when that window ends without.
-std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Document& d,
-                                                                const std::optional<interface::WindowGeometry>& opener,
-                                                                const std::string& program = "/proc/self/exe");
 
 // Opens the window and runs frames until the program quits; returns the process status.
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs);

@@ -160,8 +160,6 @@ struct Reader {
     doc::budget::Budget paragraphs;
     Pictures pictures;
     doc::Document d;
-    // Made once the author table is read; the walks fill the document's revisions through it.
-    mutable std::optional<revisions::Table> revisions;
 
     StoryContext context() const {
         StoryContext c;
@@ -175,7 +173,6 @@ struct Reader {
         c.styles = &styles_copy;
         c.char_budget = const_cast<std::uint64_t*>(&budget);
         c.budget = const_cast<doc::budget::Budget*>(&paragraphs);
-        c.revisions = revisions ? &*revisions : nullptr;
         return c;
     }
 
@@ -296,7 +293,6 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (const auto [fc_dop, lcb_dop] = fib.pair(31); lcb_dop >= 1 && fits(r.table.bytes(), fc_dop, 1))
         d.settings.evenOddHeaders = (r.table.bytes()[fc_dop] & 0x01) != 0;
     r.styles_copy = d.styles;
-    r.revisions.emplace(revisions::authors(r.table.bytes(), fib), d.revisions);
     const std::vector<Section> secs = sections::parse(r.main_source, r.table.bytes(), fib);
     const auto hdd = sections::header_stories(r.table.bytes(), fib);
 

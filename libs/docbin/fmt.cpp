@@ -409,15 +409,9 @@ doc::styles::StyleSheet stylesheet(const std::vector<RawStyle>& raw, const std::
             st.name = "Body Text";
         else
             st.name = st.id;
-        st.builtin = r.sti < 0x0FFE;
-        if (r.priority) st.priority = *r.priority;
-        st.quick = r.quick && st.kind != K::table && st.kind != K::numbering;
         styles.push_back(std::move(st));
     }
     sheet.styles = std::move(styles);
-    // A file that marks no quick style (older files cannot) gets the usual gallery.
-    if (std::none_of(sheet.styles.begin(), sheet.styles.end(), [](const auto& s) { return s.quick; }))
-        sheet.add_default_gallery();
     return sheet;
 }
 

@@ -30,11 +30,6 @@ std::expected<std::vector<RawStyle>, DocbinError> parse(ByteView table, std::uin
             pos = next;
             continue;
         }
-        // The built-in identifier, and the quick-style flag of the style's flags word.
-        if (fits(std_bytes, 0, 2)) slot.sti = le16(std_bytes, 0) & 0x0FFF;
-        if (cb_std >= 10 && fits(std_bytes, 8, 2)) slot.quick = (le16(std_bytes, 8) & 0x1000) != 0;
-        if (base_size == 18 && cb_std >= 18 && fits(std_bytes, 16, 2))
-            slot.priority = static_cast<std::uint16_t>(le16(std_bytes, 16) >> 4);
         std::size_t cupx = 0;
         if (cb_std < 5) {
             slot.kind = 1;

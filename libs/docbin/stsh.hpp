@@ -14,13 +14,10 @@ namespace quirewell::docbin {
 
 struct RawStyle {
     std::string name;
-    std::vector<std::uint8_t> papx;           // paragraph property bytes, without the style index
-    std::vector<std::uint8_t> chpx;           // character property bytes
-    std::uint16_t base = 0;                   // 0x0FFF: none
-    std::uint8_t kind = 0;                    // 1 paragraph, 2 character, 3 table, 4 numbering
-    std::uint16_t sti = 0x0FFF;               // the built-in style it is; 0x0FFE a style of the user's own
-    bool quick = false;                       // offered among the quick styles
-    std::optional<std::uint16_t> priority{};  // its place among the styles offered, where the file gives one
+    std::vector<std::uint8_t> papx;  // paragraph property bytes, without the style index
+    std::vector<std::uint8_t> chpx;  // character property bytes
+    std::uint16_t base = 0;          // 0x0FFF: none
+    std::uint8_t kind = 0;           // 1 paragraph, 2 character, 3 table, 4 numbering
 };
 
 namespace stsh {

@@ -286,10 +286,6 @@ public:
 
 private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
-    // Sets the character style that a property list names (the last one it names wins).
-    void char_style(p::CharProps& props, ByteView list) const;
-    // Sets the insertion and deletion that a CHPX and then a piece's modifiers mark.
-    void mark_revisions(p::CharProps& props, ByteView chpx, ByteView prc);
     // `text_props` for a CHPX and piece modifier (and none for a character outside the pieces),
     // made once for the runs and paragraph marks that have the same.
     const doc::Cow<p::CharProps>& shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
@@ -355,34 +351,8 @@ const doc::Cow<p::CharProps>& Walker::shared_props(ByteView chpx, std::uint16_t 
         props = text_props(cp, fc);
     } else {
         props = char_props(chpx, *ctx_.fonts, {});
-        char_style(props, chpx);
-        mark_revisions(props, chpx, {});
     }
     return shared_props_.emplace(std::move(key), doc::Cow<p::CharProps>(std::move(props))).first->second;
-}
-
-void Walker::char_style(p::CharProps& props, ByteView list) const {
-    if (!ctx_.raw_styles) return;
-    const auto& raw = *ctx_.raw_styles;
-    for_each_sprm(list, [&](const Sprm& s) {
-        // The character style of the text (a style index of 16 bits). The default character
-        // style stands for none; a slot that is no named character style is passed over.
-        if (s.opcode != 0x4A30 || s.operand.size() < 2) return;
-        const std::size_t istd = le16(s.operand, 0);
-        if (istd >= raw.size() || raw[istd].kind != 2 || raw[istd].name.empty()) return;
-        std::string id = fmt::style_id(raw[istd].name);
-        if (id == "Default Paragraph Font")
-            props.style.reset();
-        else
-            props.style = std::move(id);
-    });
-}
-
-void Walker::mark_revisions(p::CharProps& props, ByteView own, ByteView prc) {
-    if (!ctx_.revisions) return;
-    revisions::Marks marks;
-    for (const ByteView list : {own, prc}) for_each_sprm(list, [&](const Sprm& s) { marks.apply(s); });
-    if (marks.any()) ctx_.revisions->mark(props, marks);
 }
 
 p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
@@ -390,12 +360,8 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const p::CharProps none;
     const ByteView own = chpx(fc);
     p::CharProps props = char_props(own, fonts, none);
-    char_style(props, own);
     const auto j = piece_;
-    if (!j) {
-        mark_revisions(props, own, {});
-        return props;
-    }
+    if (!j) return props;
     const std::uint16_t prm = ctx_.pieces->pcds[*j].prm;
     if (prm & 1) {
         const std::size_t index = prm >> 1;
@@ -405,16 +371,10 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
             for_each_sprm(prc, [&](const Sprm& s) {
                 if (s.sgc() == 2) fmt::apply_char(props, s, none, fonts);
             });
-            char_style(props, prc);
         }
-        mark_revisions(props, own, prc);
         return props;
     }
     const std::uint8_t isprm = (prm >> 1) & 0x7F;
-    // A piece marked deleted (0x41) or inserted (0x42) as a whole.
-    std::uint8_t whole[3] = {static_cast<std::uint8_t>(isprm == 0x41 ? 0x00 : 0x01), 0x08,
-                             static_cast<std::uint8_t>(prm >> 8)};
-    mark_revisions(props, own, isprm == 0x41 || isprm == 0x42 ? ByteView(whole, 3) : ByteView());
     struct Map {
         std::uint8_t isprm;
         std::uint16_t sprm;

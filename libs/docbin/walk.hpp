@@ -17,7 +17,6 @@
 #include "doc/styles/style_sheet.hpp"
 #include "docbin/fkp.hpp"
 #include "docbin/piece.hpp"
-#include "docbin/revisions.hpp"
 #include "docbin/stsh.hpp"
 #include "docbin/table.hpp"
 
@@ -54,8 +53,6 @@ struct StoryContext {
     // the note itself (with part id 0, which the driver fills in once the note is a part).
     std::optional<doc::para::NoteKind> own_note;
     std::uint64_t* char_budget = nullptr;
-    // The document's revisions, which the insertion and deletion marks of the text index.
-    revisions::Table* revisions = nullptr;
     // The reading budget the paragraphs are counted against as they end; the walk stops once it
     // is passed.
     doc::budget::Budget* budget = nullptr;

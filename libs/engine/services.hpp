@@ -254,23 +254,12 @@ struct InterfaceTextService {
     std::function<std::string(std::string_view)> lowercase;
 };
 
-// ---- windows ----
-
-// Windows of the program beside the session's own; empty where there is no window to open (a
-// session without an interface).
-struct WindowService {
-    // Opens the document in a window of its own, as a new document that has not been saved;
-    // the answer tells which window it is ({"pid": n}).
-    std::function<std::expected<nlohmann::json, CmdError>(const doc::Document&)> open_new;
-};
-
 struct Services {
     LayoutService layout;
     PrintService print;
     DictionaryService dictionary;
     ClipboardService clipboard;
     InterfaceTextService texts;
-    WindowService windows;
 };
 
 }  // namespace quirewell::engine

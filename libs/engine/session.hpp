@@ -181,11 +181,13 @@ public:
     std::string initials;
     std::string message;      // status line text; the interface takes it after every command
     std::string status_note;  // a notice of the content-control layer and other commands
-    // A note that tells a number (`counted_note`) also keeps its text with {count} where the
-    // number stands and the number itself, so that the window can show it in its own language
+    // A note that tells a number (`counted_note`) also keeps its texts with {count} where the
+    // number stands (the form for one, and the form for other numbers, which is also the key of
+    // its translations) and the number itself, so that the window can show it in its own language
     // with the form that number takes there. Whoever writes `status_note` directly leaves this
     // as it is: it counts only while it still gives the note's text.
     struct CountedNote {
+        std::string one;
         std::string text;
         std::uint64_t count = 0;
     };
@@ -308,10 +310,8 @@ public:
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    // The last document-changing command would have opened an undo step but changed nothing, so
-    // a command joining it opens the step instead.
-    bool unopened_step = false;
-    bool autosave = true;
+    // AutoSave writes every edit into the document's file: off until the user switches it on.
+    bool autosave = false;
     bool equation_latex = false;
     bool equation_normal_text = false;
     bool column_mode = false;
@@ -469,9 +469,10 @@ private:
     void bound_history();
 };
 
-// Leaves the status note `text` with each {count} in it replaced by `count`, and keeps the text
-// and the number beside it (`Session::status_count`).
-void counted_note(Session& s, std::string_view text, std::uint64_t count);
+// Leaves the status note, `one` for a count of 1 and `other` for any other count, with each
+// {count} in it replaced by `count`, and keeps the texts and the number beside it
+// (`Session::status_count`).
+void counted_note(Session& s, std::string_view one, std::string_view other, std::uint64_t count);
 // The status note's text with {count} where the number stands, and the number, while the kept
 // pair still gives the note; none for a note written whole.
 std::optional<Session::CountedNote> counted_status(const Session& s);

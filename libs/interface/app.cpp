@@ -312,10 +312,9 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
     letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
         if (before.joinable()) before.join();
         if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
-        // The decoded pictures of the document that is gone, which hold its picture files too,
-        // and, when no document takes its place, the page-sized pixel buffers kept from drawing
-        // its pages.
-        render::clear_media_caches();
+        // When no document takes its place, the page-sized pixel buffers kept from drawing its
+        // pages. (Its decoded pictures stay in their caches, within their budget, until the
+        // caches need the room.)
         if (leftovers->pixel_buffers) render::pixel_memory::release();
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
@@ -614,7 +613,7 @@ void ZuvaApp::apply_prefs(UiState s) {
 namespace {
 
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
-bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Services& services) {
+bool asks_about_unsaved(std::string_view id, const Json& args) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
@@ -627,9 +626,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Ser
         const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
         return show_in && (*show_in == "revised" || *show_in == "new");
     }
-    // A merge opened in a window of its own leaves the document as it is.
-    if (id == "mailings.finish")
-        return !services.windows.open_new && !(args.is_object() && args.contains("path") && args["path"].is_string());
+    if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;
 }
@@ -690,7 +687,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     const bool unfinished_save = std::any_of(
         saves_in_flight.begin(), saves_in_flight.end(),
         [&](const SaveInFlight& f) { return f.generation == session->document_generation && f.keeps_everything; });
-    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params, session->services)) {
+    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
@@ -979,8 +976,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (!session->status_note.empty()) {
         if (r || session->status_note != r.error().message()) {
             const auto counted = engine::counted_status(*session);
-            status(counted ? i18n::plural(counted->text, counted->text, counted->count)
-                           : i18n::t(session->status_note));
+            status(counted ? i18n::plural(counted->one, counted->text, counted->count) : i18n::t(session->status_note));
         }
         session->status_note.clear();
     }
@@ -2174,10 +2170,9 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup", canvas.control_popup ? Json{{"year", canvas.control_popup->year},
-                                              {"month", canvas.control_popup->month},
-                                              {"highlight", canvas.control_popup->highlight}}
-                                       : Json(nullptr)}};
+        {"popup", canvas.control_popup
+                      ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
+                      : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);

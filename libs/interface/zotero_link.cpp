@@ -1,9 +1,9 @@
 #include "interface/zotero_link.hpp"
-#include "interface/widgets/widgets.hpp"
 
 #include <imgui.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "zotero/bridge.hpp"
 #include "zotero/client.hpp"
 
@@ -102,6 +103,22 @@ struct Alert {
 
 using Result = std::variant<client::Outcome, std::string>;
 
+// How a worker asks the window for a frame. The worker thread is detached and may outlive the
+// window: the link lets go of the window when it ends, and a worker's later requests then go
+// nowhere.
+struct Wake {
+    std::mutex mutex;
+    Host* host = nullptr;
+    void repaint() {
+        std::lock_guard lock(mutex);
+        if (host) host->request_repaint();
+    }
+    void forget() {
+        std::lock_guard lock(mutex);
+        host = nullptr;
+    }
+};
+
 struct ZoteroLink {
     bridge::Bridge state;
     std::shared_ptr<base::Channel<Pending>> calls;
@@ -112,16 +129,10 @@ struct ZoteroLink {
     std::optional<Json> last;
     std::uint64_t document_at_start = 0;
     std::optional<client::Command> running;
-    std::shared_ptr<client::Cancel> cancel;
-    std::thread worker;
+    std::shared_ptr<Wake> wake;  // the running worker's
 
-    // Ends the running conversation: the connection is shut down and every waiting call fails.
-    void stop() {
-        if (cancel) cancel->cancel();
-        refuse_queued();
-    }
-    // The calls still queued (and the question shown) fail: the worker waiting on one of them
-    // goes on at once.
+    // The calls still queued and the question shown fail: a worker waiting on one of them goes
+    // on at once, and every later call of it fails as the window's side is gone.
     void refuse_queued() {
         if (calls) {
             calls->close();
@@ -131,8 +142,8 @@ struct ZoteroLink {
         alert.reset();
     }
     ~ZoteroLink() {
-        stop();
-        if (worker.joinable()) worker.join();
+        refuse_queued();
+        if (wake) wake->forget();
     }
 };
 
@@ -150,39 +161,39 @@ std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Comma
     if (link.running)
         return std::unexpected(UiError(fmt::format("Zotero is still working on {}; finish in Zotero's window first",
                                                    client::name_of(*link.running))));
-    if (link.worker.joinable()) link.worker.join();  // the previous command's worker has ended
     auto calls = std::make_shared<base::Channel<Pending>>();
     auto outcome = std::make_shared<base::Channel<Result>>();
-    auto cancel = std::make_shared<client::Cancel>();
-    Host* host = app.host;
-    auto relay = [calls, host](const wire::Call& call) -> Reply {
+    auto wake = std::make_shared<Wake>();
+    wake->host = app.host;
+    auto relay = [calls, wake](const wire::Call& call) -> Reply {
         auto reply = std::make_shared<ReplyChannel>();
         if (!calls->send(Pending{reply, call.method, call.args}))
             return std::unexpected(std::string("Velmarrow Dore closed the document"));
-        if (host) host->request_repaint();
+        wake->repaint();
         if (auto r = reply->recv()) return std::move(*r);
         return std::unexpected(std::string("Velmarrow Dore closed the document"));
     };
     try {
-        link.worker = std::thread([config = link.config, command, relay, outcome, cancel, host] {
+        std::thread([config = link.config, command, relay, outcome, wake] {
             base::thread_entry(
                 "zotero",
                 [&] {
-                    auto r = client::run_command(config, command, relay, cancel.get());
+                    auto r = client::run_command(config, command, relay);
                     if (r)
                         (void)outcome->send(Result(std::move(*r)));
                     else
                         (void)outcome->send(Result(r.error().display()));
                 },
                 [&]() noexcept { (void)outcome->send(Result(std::string("the Zotero connection failed"))); });
-            if (host) host->request_repaint();
-        });
+            wake->repaint();
+        }).detach();
     } catch (const std::system_error& e) {
         return std::unexpected(UiError(fmt::format("could not start the Zotero connection: {}", e.what())));
     }
     link.calls = std::move(calls);
     link.outcome = std::move(outcome);
-    link.cancel = std::move(cancel);
+    if (link.wake) link.wake->forget();  // the previous command's worker has ended
+    link.wake = std::move(wake);
     link.running = command;
     link.call_log.clear();
     link.document_at_start = app.session->document_generation;
@@ -220,12 +231,6 @@ std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_vi
                 "Cancel 0)"));
         return answer(app, button->get<std::int64_t>());
     }
-    if (request == "cancel") {
-        ZoteroLink* link = app.zotero_link.get();
-        if (!link || !link->running) return std::unexpected(UiError("Zotero isn't working on anything"));
-        link->stop();
-        return Json{{"cancelled", std::string(client::name_of(*link->running))}};
-    }
     auto command = client::from_name(request);
     if (!command) {
         std::vector<std::string> names(client::kCommandNames.begin(), client::kCommandNames.end());
@@ -253,9 +258,8 @@ void poll(ZuvaApp& app) {
     ZoteroLink* link = app.zotero_link.get();
     if (!link || !link->running) return;
     engine::Session& s = *app.session;
+    // The command goes on in a document that was replaced, and each later call of it is refused.
     const bool replaced = s.document_generation != link->document_at_start;
-    // A command does not follow the user to another document: its conversation ends.
-    if (replaced && link->cancel && !link->cancel->cancelled()) link->cancel->cancel();
     bool moved = false;
     while (!link->alert && link->calls) {
         auto pending = link->calls->try_recv();
@@ -307,67 +311,48 @@ void poll(ZuvaApp& app) {
         rec["completed"] = out->completed;
         rec["errors"] = out->errors;
         link->last = std::move(rec);
-        (void)link->state.end_conversation(s, false);
         app.status(i18n::t(out->completed ? "Zotero: done" : "Zotero: cancelled"));
     } else {
         const std::string& text = std::get<std::string>(*result);
         QW_LOG_WARN(kLog, "Zotero: {} failed: {}", name, text);
-        // A conversation that broke off leaves nothing half done in the document.
-        if (link->state.end_conversation(s, true)) QW_LOG_INFO(kLog, "Zotero: {} taken back", name);
         link->last = Json{{"command", name}, {"error", text}};
         app.status(text);
     }
     app.canvas_focus_request = true;
 }
 
-void show(ZuvaApp& app) {
+void show_alert(ZuvaApp& app) {
     ZoteroLink* link = app.zotero_link.get();
-    if (!link || !link->running) return;
+    if (!link || !link->alert) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    if (link->alert) {
-        ImGui::SetNextWindowPos(
-            ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f - 40), ImGuiCond_Always,
-            ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
-        if (ImGui::Begin("Zotero###zotero-alert", nullptr,
-                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_AlwaysAutoResize)) {
-            std::string text = link->alert->text;
-            while (!text.empty() &&
-                   (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
-                text.pop_back();
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
-            ImGui::TextUnformatted(text.c_str());
-            ImGui::PopTextWrapPos();
-            ImGui::Dummy(ImVec2(0, 8));
-            std::optional<std::int64_t> chosen;
-            const float right = ImGui::GetWindowContentRegionMax().x;
-            bool first = true;
-            for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
-                const std::string shown = i18n::t(label);
-                const float w = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-                if (!first) {
-                    ImGui::SameLine();
-                    if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
-                }
-                first = false;
-                if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f - 40),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
+    if (ImGui::Begin("Zotero###zotero-alert", nullptr,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_AlwaysAutoResize)) {
+        std::string text = link->alert->text;
+        while (!text.empty() &&
+               (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
+            text.pop_back();
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, 8));
+        std::optional<std::int64_t> chosen;
+        const float right = ImGui::GetWindowContentRegionMax().x;
+        bool first = true;
+        for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
+            const std::string shown = i18n::t(label);
+            const float w = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+            if (!first) {
+                ImGui::SameLine();
+                if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
             }
-            if (chosen) (void)answer(app, *chosen);
+            first = false;
+            if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
         }
-        ImGui::End();
-        return;
-    }
-    // While a command runs: what it waits for, and the way to end it.
-    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x - 12, vp->WorkPos.y + vp->WorkSize.y - 40),
-                            ImGuiCond_Always, ImVec2(1, 1));
-    if (ImGui::Begin("##zotero-busy", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
-        ImGui::TextUnformatted(
-            fmt::format("{} ({})", i18n::t("Waiting for Zotero…"), client::name_of(*link->running)).c_str());
-        ImGui::SameLine();
-        if (widgets::button((i18n::t("Cancel") + "##zotero-cancel").c_str())) link->stop();
+        if (chosen) (void)answer(app, *chosen);
     }
     ImGui::End();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The interface side of the citation manager's link: the `ui.zotero.` commands, the worker
-// thread of a running citation command, the per-frame serving of the manager's document
-// calls, its alert window and the busy indicator with Cancel.
+// thread of a running citation command, the per-frame serving of the manager's document calls
+// and its alert window.
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -23,7 +23,8 @@ struct ZoteroLink;
 struct LinkDeleter {
     void operator()(ZoteroLink* link) const;
 };
-// Held by the application root; ending it cancels a running command and waits for its worker.
+// Held by the application root; ending it refuses the calls a running command waits on (its
+// worker, detached, then ends with the manager or with the program).
 using LinkHandle = std::unique_ptr<ZoteroLink, LinkDeleter>;
 
 // Nothing for ids that do not begin with "ui.zotero.".
@@ -33,8 +34,8 @@ std::optional<std::expected<nlohmann::json, UiError>> command(ZuvaApp& app, std:
 bool busy(const ZuvaApp& app);
 // Each frame, after the control requests: serves the calls that arrived and takes the outcome.
 void poll(ZuvaApp& app);
-// Each frame, among the overlays: the manager's question, and the busy indicator.
-void show(ZuvaApp& app);
+// Each frame, among the overlays: the manager's question.
+void show_alert(ZuvaApp& app);
 std::expected<nlohmann::json, UiError> answer(ZuvaApp& app, std::int64_t button);
 
 }  // namespace zotero

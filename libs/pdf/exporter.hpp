@@ -162,8 +162,6 @@ struct Exporter {
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
-    // Every bookmark's destination, placed before the pages are let go as they are written.
-    std::optional<std::unordered_map<std::string, std::optional<writer::Destination>>> destinations;
     // The lists of the page being drawn, and the next of their runs.
     struct PageDraws;
     const PageDraws* drawing = nullptr;

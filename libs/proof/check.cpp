@@ -26,8 +26,6 @@ std::string_view spelling_message(ProofLang lang) {
         return "Olası yazım hatası";
     case ProofLang::russian:
         return "Возможна орфографическая ошибка";
-    case ProofLang::german:
-        return "Möglicher Rechtschreibfehler";
     default:
         return "Possible spelling mistake";
     }
@@ -86,7 +84,6 @@ bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions opti
     case ProofLang::croatian:
     case ProofLang::russian:
     case ProofLang::turkish:
-    case ProofLang::german:
         if (accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers)) return true;
         return langs::is_correct(lang, word, portugal);
     default:

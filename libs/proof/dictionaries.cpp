@@ -240,7 +240,6 @@ std::span<const std::string_view> dictionary_tags(ProofLang lang) {
     static constexpr std::string_view hr[] = {"hr_HR", "hr-HR", "hr"};
     static constexpr std::string_view tr[] = {"tr_TR", "tr-TR", "tr"};
     static constexpr std::string_view ru[] = {"ru_RU", "ru-RU", "ru"};
-    static constexpr std::string_view de[] = {"de_DE", "de-DE", "de_AT", "de_CH", "de"};
     switch (lang) {
     case ProofLang::polish:
         return pl;
@@ -254,8 +253,6 @@ std::span<const std::string_view> dictionary_tags(ProofLang lang) {
         return tr;
     case ProofLang::russian:
         return ru;
-    case ProofLang::german:
-        return de;
     default:
         return {};
     }

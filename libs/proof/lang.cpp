@@ -13,10 +13,10 @@ struct LangCodes {
     std::string_view three;
     ProofLang lang;
 };
-constexpr LangCodes kLangCodes[] = {
-    {"en", "eng", ProofLang::english},    {"pl", "pol", ProofLang::polish},  {"bg", "bul", ProofLang::bulgarian},
-    {"pt", "por", ProofLang::portuguese}, {"it", "ita", ProofLang::italian}, {"hr", "hrv", ProofLang::croatian},
-    {"tr", "tur", ProofLang::turkish},    {"ru", "rus", ProofLang::russian}, {"de", "deu", ProofLang::german}};
+constexpr LangCodes kLangCodes[] = {{"en", "eng", ProofLang::english},   {"pl", "pol", ProofLang::polish},
+                                    {"bg", "bul", ProofLang::bulgarian}, {"pt", "por", ProofLang::portuguese},
+                                    {"it", "ita", ProofLang::italian},   {"hr", "hrv", ProofLang::croatian},
+                                    {"tr", "tur", ProofLang::turkish},   {"ru", "rus", ProofLang::russian}};
 
 }  // namespace
 

@@ -49,8 +49,6 @@ std::string_view english_name(ProofLang lang) {
         return "Turkish";
     case ProofLang::russian:
         return "Russian";
-    case ProofLang::german:
-        return "German";
     default:
         return "";
     }
@@ -182,7 +180,6 @@ bool can_check(ProofLang lang) {
     case ProofLang::croatian:
     case ProofLang::turkish:
     case ProofLang::russian:
-    case ProofLang::german:
         return langs::has_words(lang);
     default:
         return false;

@@ -27,8 +27,6 @@ enum class ProofLang : std::uint8_t {
     croatian,
     turkish,
     russian,
-    // Checked only by an installed Hunspell dictionary: the affix engine's word check alone.
-    german,
     none
 };
 
@@ -42,7 +40,7 @@ std::string_view lang_code(ProofLang lang);
 // Whether text of the language is checked at all: English always, the languages of a Hunspell
 // dictionary when theirs is installed and can be read, a language without proofing never.
 bool can_check(ProofLang lang);
-// The English name of a proofing language ("German"); empty for English and none.
+// The English name of a proofing language ("Polish"); empty for English and none.
 std::string_view lang_name(ProofLang lang);
 
 enum class IssueKind : std::uint8_t { spelling, grammar };

@@ -78,50 +78,10 @@ bool matches_placeholder(const std::optional<std::string>& link, std::string_vie
 
 }  // namespace
 
-// The session as the command found it, and the undo step the command took.
-struct Bridge::Before {
-    engine::EditSnapshot session;
-    std::vector<std::uint64_t> field_ids;
-    std::uint64_t document_generation = 0;
-    engine::SharedUndo step;
-};
-
 void Bridge::take_undo(Session& s) {
     if (undo_taken) return;
-    auto before = std::make_shared<Before>(Before{s.edit_snapshot(), field_ids, s.document_generation, nullptr});
     s.checkpoint("Zotero");
-    before->step = s.undo_stack.empty() ? nullptr : s.undo_stack.back();
-    before_ = std::move(before);
     undo_taken = true;
-}
-
-bool Bridge::end_conversation(Session& s, bool broken) {
-    auto before = std::move(before_);
-    before_.reset();
-    auto saved = std::move(saved_selection);
-    saved_selection.reset();
-    const bool moved = std::exchange(selection_moved, false);
-    inserted_field.reset();
-    undo_taken = false;
-    if (!broken) return false;
-    if (!before) {
-        if (moved && saved) {
-            s.selection = *saved;
-            s.clamp_selection();
-        }
-        return false;
-    }
-    // Only the command's own step is taken back: after the user's edits, or in another
-    // document, the changes stay and can be undone as usual.
-    if (s.document_generation != before->document_generation || s.undo_stack.empty() ||
-        s.undo_stack.back() != before->step) {
-        QW_LOG_WARN(kBridgeLog, "Zotero's changes of the broken command stay: the document changed since");
-        return false;
-    }
-    s.restore(before->session);
-    field_ids = std::move(before->field_ids);
-    s.clamp_selection();
-    return true;
 }
 
 void Bridge::end_edit(Session& s) {

@@ -4,7 +4,6 @@
 // the citation fields, and puts every change of one citation command into one undo step.
 #include <cstdint>
 #include <expected>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,18 +72,10 @@ public:
     Result<void> set_text(Session& s, std::uint64_t id, const std::string& text, bool rich);
     // Takes the command's one undo step before its first change.
     void take_undo(Session& s);
-    // Ends the command once its conversation is over. When the conversation broke off before
-    // "Document_complete", the document, selection and history go back to what they were before
-    // the command's first change (unless the document was replaced or edited since); false when
-    // nothing was taken back.
-    bool end_conversation(Session& s, bool broken);
     // What a document-changing command gets from the session after it ran.
     static void end_edit(Session& s);
 
 private:
-    struct Before;
-    std::shared_ptr<Before> before_;  // from the command's first change until its end
-
     std::uint64_t adopt(const std::vector<ZField>& list, std::size_t index);
 };
 

@@ -83,34 +83,14 @@ LinkConfig LinkConfig::loopback(std::uint16_t port) {
     return c;
 }
 
-void Cancel::cancel() {
-    cancelled_ = true;
-    int fd = fd_.load();
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-}
-
-void Cancel::attach(int fd) {
-    fd_ = fd;
-    if (cancelled_) ::shutdown(fd, SHUT_RDWR);
-}
-
-void Cancel::detach() { fd_ = -1; }
-
-std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler,
-                                              Cancel* cancel) {
-    if (cancel && cancel->cancelled()) return std::unexpected(LinkError::io("cancelled"));
+std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler) {
     auto opened = connect_to(config);
     if (!opened) return std::unexpected(opened.error());
     const int fd = *opened;
     struct Closer {
         int fd;
-        Cancel* cancel;
-        ~Closer() {
-            if (cancel) cancel->detach();
-            ::close(fd);
-        }
-    } closer{fd, cancel};
-    if (cancel) cancel->attach(fd);
+        ~Closer() { ::close(fd); }
+    } closer{fd};
 
     int one = 1;
     (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -122,7 +102,6 @@ std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command 
         return std::unexpected(LinkError::io(errno_text(errno)));
 
     wire::FdStream stream(fd);
-    auto cancelled = [&]() -> std::expected<Outcome, LinkError> { return std::unexpected(LinkError::io("cancelled")); };
     const auto payload = wire::command_payload(name_of(command));
     if (auto w = wire::write_frame(stream, 0, payload); !w) return std::unexpected(w.error());
 
@@ -130,7 +109,6 @@ std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command 
     std::uint64_t frames = 0, bytes = 0;
     for (;;) {
         auto frame = wire::read_frame(stream);
-        if (cancel && cancel->cancelled()) return cancelled();
         if (!frame) return std::unexpected(frame.error());
         if (!*frame) return outcome;
         // Counted before a frame with id 0 is dropped: unanswered frames cost as much to read.
@@ -157,7 +135,6 @@ std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command 
             QW_LOG_WARN(kLog, "Zotero call failed");
             outcome.errors.push_back(reply.error());
         }
-        if (cancel && cancel->cancelled()) return cancelled();
         if (auto w = wire::write_frame(stream, (*frame)->id, wire::encode_reply(reply)); !w)
             return std::unexpected(w.error());
         if (last) {

@@ -1,7 +1,6 @@
 #pragma once
 // The citation commands and the runner of one conversation with the reference manager.
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -48,26 +47,10 @@ struct Outcome {
     bool completed = false;
 };
 
-// Lets another thread end a running conversation: `cancel` shuts the connection down, so the
-// worker's blocking read returns at once.
-class Cancel {
-public:
-    void cancel();
-    bool cancelled() const { return cancelled_.load(); }
-    // Used by the runner: the connection to shut down (-1 when none).
-    void attach(int fd);
-    void detach();
-
-private:
-    std::atomic<int> fd_{-1};
-    std::atomic<bool> cancelled_{false};
-};
-
 using Handler = std::function<Reply(const wire::Call&)>;
 
 // Connects, sends the command frame and answers the manager's calls one at a time until
 // "Document_complete" is answered, the manager closes the connection or the link fails.
-std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler,
-                                              Cancel* cancel = nullptr);
+std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler);
 
 }  // namespace quirewell::zotero::client

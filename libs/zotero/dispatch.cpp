@@ -136,7 +136,9 @@ Reply Bridge::dispatch(Session& s, Host& host, const wire::Call& call) {
             !(call.args[0].is_number_unsigned() && call.args[0].get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
             version = call.args[0].get<std::int64_t>();
         ++document_id;
-        (void)end_conversation(s, false);  // clears the flags; a command that never completed ends here
+        undo_taken = false;
+        inserted_field.reset();
+        selection_moved = false;
         saved_selection = s.selection;
         return Json::array({std::clamp<std::int64_t>(version, 1, 3), document_id});
     }
@@ -161,7 +163,6 @@ Reply Bridge::dispatch(Session& s, Host& host, const wire::Call& call) {
             if (saved) s.selection = *saved;
         }
         s.clamp_selection();
-        before_.reset();  // the command went through: nothing to take back
         return nullptr;
     }
     if (m == "Document_convert") {

@@ -265,6 +265,13 @@ TEST(DialogControlsProgram, CombineShowsItsColumnsAndMarksTheRevisedChangesInThe
     EXPECT_EQ(dialog_now(p)["originalCurrent"], false);
     press(p, "compare.thisDocument");
     EXPECT_EQ(dialog_now(p)["originalCurrent"], true);
+    // A path typed for the original leaves "This document" the original.
+    press(p, "compare.original");
+    ASSERT_EQ(p.call("ui.text", {{"text", "/nowhere/other.docx"}})["ok"], true);
+    frames(p, 3);
+    d = dialog_now(p);
+    EXPECT_EQ(d["original"], "/nowhere/other.docx");
+    EXPECT_EQ(d["originalCurrent"], true) << "typing does not switch the radio buttons";
     press(p, "compare.revised");
     ASSERT_EQ(p.call("ui.text", {{"text", revised.string()}})["ok"], true);
     frames(p, 3);

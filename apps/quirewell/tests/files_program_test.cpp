@@ -332,6 +332,13 @@ int first_recent_row(const Picture& pic) {
     return -1;
 }
 
+// AutoSave switched on, as a user does with its switch once a document is saved (a scratch
+// document saved in `dir`): the switch then stays on for the documents opened afterwards.
+void switch_autosave_on(Program& p, const fs::path& dir) {
+    ASSERT_EQ(p.call("file.saveAs", {{"path", (dir / "scratch.docx").string()}})["result"]["saved"], true);
+    ASSERT_EQ(p.call("file.autosave", {{"value", true}})["result"], (Json{{"value", true}}));
+}
+
 // Save As from the window into Markdown writes a copy without the headers and says so; the
 // document keeps the file it came from, opened but not saved in this run, and AutoSave leaves
 // that file alone however long the edited document waits.
@@ -343,6 +350,7 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     const std::string before = file_bytes(own);
     Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(switch_autosave_on(p, shots.dir));
     ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
 
@@ -378,6 +386,7 @@ TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
     fs::copy_file(fs::path(testdata_dir()) / "odt" / "mergedCells.odt", own, fs::copy_options::overwrite_existing);
     Program p({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(switch_autosave_on(p, shots.dir));
     const std::string original = file_bytes(own);
     ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "control_server.hpp"
-#include "doc/model/document.hpp"
 #include "host.hpp"
 #include "interface/ui_state.hpp"
 #include "platform/desktop_theme.hpp"
@@ -91,56 +90,6 @@ TEST(Host, SettingsGoThroughATemporaryFileNamedByTheProcess) {
     const std::string text((std::istreambuf_iterator<char>(f)), {});
     ASSERT_TRUE(interface::UiState::from_json(text));
     EXPECT_EQ(interface::UiState::from_json(text)->tab, "Review");
-    fs::remove_all(dir);
-}
-
-// A new window is given its document in a file and its place one step from the opener; when
-// the program it starts ends without taking the file (it failed to start), the file goes too.
-TEST(Host, ANewWindowThatFailsToStartLeavesNoDocumentFileBehind) {
-    using P = std::array<float, 2>;
-    const fs::path dir = fs::temp_directory_path() / ("qw-new-window-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path program = dir / "fails-to-start";
-    {
-        std::ofstream out(program);
-        out << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$QUIREWELL_NEW_DOCUMENT\" \"$QUIREWELL_NEW_WINDOW\" > "
-            << (dir / "handed.tmp") << " && mv " << (dir / "handed.tmp") << " \"$0.handed\"\nexit 1\n";
-    }
-    fs::permissions(program, fs::perms::owner_all);
-    auto eventually = [](auto done) {
-        for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    };
-    const interface::WindowGeometry opener {
-        P{100, 80}, 1000, 700, false, P { 1920, 1080 }
-    };
-    for (const bool placed : {true, false}) {
-        SCOPED_TRACE(placed ? "the opener's place is known" : "no place known");
-        fs::remove(fs::path(program.string() + ".handed"));
-        auto opened = host::open_new_window(doc::Document::from_text("Dear Ann"),
-                                            placed ? std::optional(opener) : std::nullopt, program.string());
-        ASSERT_TRUE(opened) << opened.error().message();
-        EXPECT_GT((*opened)["pid"].get<long long>(), 0);
-        const fs::path handed = program.string() + ".handed";
-        ASSERT_TRUE(eventually([&] { return fs::exists(handed); })) << "the program ran";
-        std::ifstream in(handed);
-        std::string document, place;
-        std::getline(in, document);
-        std::getline(in, place);
-        EXPECT_EQ(fs::path(document).parent_path(), fs::temp_directory_path());
-        EXPECT_TRUE(fs::path(document).filename().string().starts_with("quirewell-new-")) << document;
-        if (placed) {
-            auto g = interface::WindowGeometry::from_value(nlohmann::json::parse(place));
-            ASSERT_TRUE(g) << place;
-            EXPECT_EQ(g->position, (P{130, 110})) << "a step right and down from the opener";
-            EXPECT_EQ(g->width, 1000);
-            EXPECT_EQ(g->height, 700);
-        } else {
-            EXPECT_EQ(place, "");
-        }
-        EXPECT_TRUE(eventually([&] { return !fs::exists(document); })) << document << " was left behind";
-    }
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,6 @@
 // Legacy binary documents (.doc) given to the real program: they open like any document, and a
-// password-protected one asks for its password in the same dialog as a protected package; their
-// tracked changes are listed, accepted and saved like those of a package.
+// password-protected one asks for its password in the same dialog as a protected package; the text
+// they mark inserted or deleted opens as ordinary text.
 // Driven through the control channel under a display; QW_KEEP_SHOTS keeps the pictures.
 #include <algorithm>
 #include <filesystem>
@@ -67,42 +67,22 @@ TEST(LegacyDocumentsProgram, OpensAndAsksForAPassword) {
     EXPECT_TRUE(shots.take(p, "opened"));
 }
 
-// The changes of a .doc file are the program's tracked changes: listed with their authors, kept
-// when the document is saved as a package and opened again, and accepted all at once.
-TEST(LegacyDocumentsProgram, TrackedChangesAreListedSavedAndAccepted) {
+// The text a .doc file marks inserted or deleted opens as ordinary text: no tracked change is
+// listed, and the inserted and the deleted words both stand in the document.
+TEST(LegacyDocumentsProgram, TrackedTextOpensAsOrdinaryText) {
     REQUIRE_DISPLAY();
     Shots shots("legacy-documents");
-    TempFolder folder("qw_legacy_");
-    const fs::path saved = folder.path() / "MarkAuthorsTable.docx";
     ProgramWithFile p(legacy_fixture("MarkAuthorsTable.doc"), "legacy-revisions");
     ASSERT_TRUE(p.ready()) << p.opened();
     frames(p);
-    auto listed = [&] {
-        std::vector<std::string> out;
-        const Json reply = p.call("review.changes");
-        for (const auto& c : reply["result"])
-            out.push_back(c["kind"].get<std::string>() + " " + c["author"].get<std::string>() + ": " +
-                          c["text"].get<std::string>());
-        return out;
-    };
-    const auto before = listed();
-    ASSERT_GT(before.size(), 10u);
-    for (const char* want :
-         {"delete BSanders:  inserted from the Project Workflow Overview document.", "insert Ryan Lauck:  my insert",
-          "delete BSanders: The two top level models making up the framework are:"})
-        EXPECT_NE(std::find(before.begin(), before.end(), want), before.end()) << want;
-    EXPECT_TRUE(shots.take(p, "tracked"));
-    ASSERT_EQ(p.call("file.saveAs", {{"path", saved.string()}})["ok"], true);
-    ASSERT_EQ(p.call("file.open", {{"path", saved.string()}})["ok"], true);
-    frames(p);
-    EXPECT_EQ(listed(), before);
-    ASSERT_EQ(p.call("review.acceptAll")["ok"], true);
-    frames(p);
-    EXPECT_TRUE(listed().empty());
+    const Json reply = p.call("review.changes");
+    ASSERT_EQ(reply["ok"], true) << reply.dump();
+    EXPECT_TRUE(reply["result"].empty()) << reply.dump();
     const std::string text = p.call("document.text")["result"]["text"];
-    EXPECT_NE(text.find("a logical my insert structure"), std::string::npos) << text.substr(0, 600);
-    EXPECT_EQ(text.find("The two top level models"), std::string::npos);
-    EXPECT_TRUE(shots.take(p, "accepted"));
+    for (const char* words : {"a logical my insert structure", "The two top level models making up the framework are:",
+                              " inserted from the Project Workflow Overview document."})
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text.substr(0, 600);
+    EXPECT_TRUE(shots.take(p, "tracked-text"));
 }
 
 }  // namespace legacy_documents_program_test

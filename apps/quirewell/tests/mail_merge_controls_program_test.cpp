@@ -2,12 +2,7 @@
 // panel, the merge rule dialogs, Insert Merge Field and Find Recipient, found through the
 // rectangles the dialogs report, their first values, and what a click or typing in each of them
 // makes the confirming command put into the session or the document.
-#include <signal.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,40 +27,45 @@ std::vector<std::string> instructions(Program& p) {
     return out;
 }
 
-// Finish & Merge without a file opens the merged letters in a window of their own, as a new
-// document: the letter stays in this window as it was, unsaved changes and all, and nothing asks
-// to save or discard it first.
-TEST(MailMergeControlsProgram, FinishAndMergeOpensTheLettersInANewWindowAndKeepsTheLetter) {
+// Finish & Merge without a file, clicked on the Mailings tab, puts the merged letters in the
+// letter's place once its unsaved changes are answered for: a new, unsaved document with no file,
+// the merge fields turned into each recipient's text and the preview off.
+TEST(MailMergeControlsProgram, FinishAndMergeReplacesTheLetterWithTheMergedLetters) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "text.insert", {{"text", "Dear "}})["ok"], true);
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
     ASSERT_EQ(run(p, "mailings.insertField", {{"field", "Name"}})["ok"], true);
-    const Json before = p.call("document.inspect")["result"]["blocks"];
-    const Json merged = run(p, "mailings.finish");
-    ASSERT_EQ(merged["ok"], true) << merged.dump();
-    EXPECT_EQ(merged["result"]["records"], 3);
-    const pid_t window = merged["result"]["window"]["pid"].get<pid_t>();
-    ASSERT_GT(window, 0);
-    // The new window reads the document it was handed and says so in its log.
-    auto logged = [&] {
-        for (const auto& e : std::filesystem::directory_iterator(p.profile() / "logs")) {
-            std::ifstream in(e.path());
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.find("opened the new document another window handed to this one") != std::string::npos)
-                return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(until(logged)) << "the new window opened the merged letters";
-    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(window))) << "the new window runs";
-    const Json now = p.call("ui.inspect")["result"];
-    EXPECT_TRUE(now["dialog"].is_null()) << now["dialog"].dump();
-    EXPECT_EQ(now["dirty"], true);
-    EXPECT_EQ(p.call("document.inspect")["result"]["blocks"], before) << "the letter is as it was";
-    ::kill(window, SIGKILL);
-    p.call("app.quit", {{"force", true}});
+    ASSERT_EQ(run(p, "mailings.preview", {{"value", true}})["ok"], true);
+    const Json letter = p.call("document.text")["result"]["text"];
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Mailings"}})["ok"], true);
+    Json finish;
+    ASSERT_TRUE(until([&] {
+        const Json ribbon = inspect_after_frame(p)["ribbon"];
+        for (const Json& c : ribbon["controls"])
+            if (c["id"] == "mailings.finish") finish = c;
+        return finish.is_object();
+    })) << "the Finish & Merge button";
+    const Json& rc = finish["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2},
+                                  {"y", rc[1].get<float>() + rc[3].get<float>() / 2}})["ok"],
+              true);
+    Json ui;
+    ASSERT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["dialog"].is_object();
+    }));
+    EXPECT_EQ(ui["dialog"]["dialog"], "saveChanges") << ui["dialog"].dump();
+    EXPECT_EQ(p.call("document.text")["result"]["text"], letter) << "nothing is replaced before the answer";
+    const Json answered = p.call("ui.saveChanges", {{"answer", "dontSave"}});
+    ASSERT_EQ(answered["ok"], true) << answered.dump();
+    EXPECT_EQ(answered["result"]["result"]["records"], 3) << answered.dump();
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "Dear Ann\f\nDear Bob\f\nDear Cy");
+    ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
+    EXPECT_EQ(run(p, "mailings.preview")["result"]["preview"], true) << "the preview was off: the toggle turns it on";
 }
 
 TEST(MailMergeControlsProgram, IfThenElseSendsTheChosenFieldAndEveryTypedText) {

@@ -1,6 +1,7 @@
-// The real program under a display: a footnote inserted with its key chord, the text typed after
-// its mark and in the paragraph Enter starts there, and a note refused outside the main text with
-// the References tab's button, the refusal said in the status bar and the typing left in place.
+// The real program under a display: a footnote inserted with its key chord, the note's own text
+// typed at once, the text typed after its mark and in the paragraph Enter starts there, and a
+// note refused outside the main text with the References tab's button, the refusal said in the
+// status bar and the typing left in place.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -51,16 +52,25 @@ void wait_for_keyboard(Program& p) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }
 
-TEST(NotesProgram, TextTypedAndAParagraphStartedAfterANoteMarkTakeTheMarksFormatting) {
+TEST(NotesProgram, TheNotesTextIsPlainAndTextAfterTheMarkTakesTheMarksFormatting) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     call_ok(p, "document.setText", {{"text", "Body"}});
     call_ok(p, "caret.set", {{"pos", body_pos(0, 4)}});
     wait_for_keyboard(p);
-    // Ctrl+Alt+F inserts the footnote; the caret goes to its text.
+    // Ctrl+Alt+F inserts the footnote; the caret goes to its text, after the mark and a space,
+    // and what is typed there is the note's plain text, not in the mark's reference style.
     call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
     ASSERT_TRUE(until([&] { return parts_of(p, "footnote").size() == 1; })) << "a footnote was made";
+    const Json note = parts_of(p, "footnote")[0];
+    type_text(p, "Note text");
+    ASSERT_TRUE(until([&] { return parts_of(p, "footnote")[0]["text"] == " Note text"; }))
+        << parts_of(p, "footnote").dump();
+    const Json in_note =
+        call_ok(p, "document.paragraph", {{"story", {{"part", note["id"]}}}, {"path", {0}}})["paragraph"]["runs"];
+    EXPECT_EQ(style_at(in_note, 0), "FootnoteReference") << in_note.dump();
+    EXPECT_EQ(style_at(in_note, 5), Json()) << "the typed text is plain: " << in_note.dump();
     // Back after the mark at the paragraph's end: the paragraph Enter starts there and text typed
     // right after the mark both take the mark's formatting, as they would after any run.
     call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});

@@ -107,7 +107,7 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
     review_click(p, "confirm");
     const Json ui = inspect_now(p);
     EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
-    EXPECT_EQ(ui["status"], "Compared: 1 changes");
+    EXPECT_EQ(ui["status"], "Compared: 1 change");
 
     const Json saved = saved_and_read(p, shots.dir, R"(
 body = d.element.body

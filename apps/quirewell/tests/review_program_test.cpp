@@ -799,9 +799,8 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
 }
 
 // F7 finds "resluts" (results mistyped, though "re" and "sluts" are words) and marks it on the
-// page; German text, which the spelling check cannot check without a German dictionary it can
-// read (Debian's asks for what the affix engine does not do), is named at the end of the check
-// instead of being passed over in silence.
+// page; German text, a language without proofing, is named at the end of the check instead of
+// being passed over in silence.
 TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
     REQUIRE_DISPLAY();
     Program p;
@@ -831,8 +830,8 @@ TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
     ASSERT_EQ(p.call("ui.key", {{"key", "F7"}})["ok"], true);
     frames(p);
     EXPECT_EQ(inspect(p)["status"],
-              "The spelling and grammar check is complete. Text in these languages couldn't be checked: German (no "
-              "Hunspell dictionary for it that can be read).");
+              "The spelling and grammar check is complete. Text in these languages couldn't be checked: de-DE (no "
+              "spelling checker for this language).");
     ASSERT_TRUE(shots.take(p, "done"));
 }
 

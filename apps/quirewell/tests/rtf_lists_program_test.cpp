@@ -1,6 +1,6 @@
-// RTF lists and notes in the real program: a file's nested items keep their list's numbers
-// across the list between them, a level's own label text stays, and a footnote stands at its
-// mark. Driven through the control channel under a display; QW_KEEP_SHOTS keeps the pictures.
+// RTF lists and notes in the real program, as its text export writes them: each item labelled by
+// its kind and level, and a footnote left out with its mark. Driven through the control channel
+// under a display; QW_KEEP_SHOTS keeps the pictures.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ TEST(RtfListsProgram, ListLabelsAndTheNoteMarkOfRealFiles) {
         const char* file;
         std::vector<std::string> lines;  // lines of the program's text export
     } cases[] = {
-        {"testRTFListDesktop.rtf", {"\t1.\ta\r\n", "\t2.\tb\r\n", "\t3.\tc", "1.\tone\r\n", "3.\tthree\r\n"}},
-        {"testRTFVarious.rtf", {"Footnote appears here1\r\n", "1)\tNumber bullet 1\r\n", "3)\tNumber bullet 3"}},
+        {"testRTFListDesktop.rtf", {"\ta.\ta\r\n", "\ta.\tb\r\n", "\tb.\tc", "1.\tone\r\n", "3.\tthree\r\n"}},
+        {"testRTFVarious.rtf", {"Footnote appears here\r\n", "1.\tNumber bullet 1\r\n", "3.\tNumber bullet 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

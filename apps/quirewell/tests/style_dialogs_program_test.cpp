@@ -106,7 +106,7 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     ASSERT_TRUE(p.started());
     Shots shots("style-dialogs-new");
     EXPECT_EQ(open_dialog(p, {{"name", "newStyle"}}), (Json{{"dialog", "newStyle"}}));
-    EXPECT_EQ(dialog(p), (Json{{"dialog", "newStyle"}, {"name", "Style1"}, {"based_on", "Normal"}, {"message", ""}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "newStyle"}, {"name", "Style1"}, {"based_on", "Normal"}}));
     EXPECT_TRUE(shots.take(p, "new-style"));
 
     // The name field has the keyboard; Enter confirms with what was typed.
@@ -118,17 +118,15 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     ASSERT_TRUE(made.is_object());
     EXPECT_EQ(made["basedOn"], "Normal");
 
-    // A name that is taken keeps the dialog open with the refusal and the typed text.
+    // A name that is taken: the dialog closes all the same, the refusal is in the status line
+    // and no style was made.
+    const std::size_t count = run(p, "styles.list")["result"].size();
     open_dialog(p, {{"name", "newStyle"}});
     retype(p, "fancy body");
     key(p, "Enter");
-    const Json refused = dialog(p);
-    EXPECT_EQ(refused["name"], "fancy body");
-    EXPECT_EQ(refused["message"], "a style named `fancy body` already exists");
-    EXPECT_TRUE(shots.take(p, "new-style-refused"));
-    const std::size_t count = run(p, "styles.list")["result"].size();
-    key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(inspect(p)["status"], "a style named `fancy body` already exists");
+    EXPECT_TRUE(shots.take(p, "new-style-refused"));
     EXPECT_EQ(run(p, "styles.list")["result"].size(), count);
 }
 
@@ -168,22 +166,27 @@ TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
     EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "NoSuchStyle"}}), (Json{{"dialog", nullptr}}));
 }
 
-// A colour typed that does not read keeps the dialog open and says why, instead of closing with
-// the colour left as it was; written right, it goes into the style.
-TEST(StyleDialogsProgram, ModifyStyleSaysWhenTheColourDoesNotRead) {
+// A colour typed that does not read is left out of what OK sends: the dialog closes and the style
+// keeps its colour; written right, the colour goes into the style.
+TEST(StyleDialogsProgram, ModifyStyleLeavesOutAColourThatDoesNotRead) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
+    const std::string before = managed(p, "Heading1")["format"]["color"];
     open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
     const std::string colour = dialog(p)["color"].get<std::string>();
     click(p, "color");
     ASSERT_EQ(p.call("ui.text", {{"text", "8B0000"}})["ok"], true);  // after the colour shown
     frames(p);
     EXPECT_EQ(dialog(p)["color"], colour + "8B0000");
+    click(p, "size", 2);
+    retype(p, "23");
     click(p, "confirm");
-    Json form = dialog(p);
-    ASSERT_TRUE(form.is_object()) << "the dialog stays open";
-    EXPECT_EQ(form["message"], "Enter the color as six hexadecimal digits, such as 1F3864, or auto.");
+    EXPECT_EQ(dialog(p), nullptr) << "OK closes the dialog";
+    Json after = managed(p, "Heading1");
+    EXPECT_EQ(after["format"]["color"], before);
+    EXPECT_EQ(after["format"]["size"], 23);
+    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
     click(p, "color");
     retype(p, "8B0000");
     click(p, "confirm");
@@ -191,9 +194,9 @@ TEST(StyleDialogsProgram, ModifyStyleSaysWhenTheColourDoesNotRead) {
     EXPECT_EQ(managed(p, "Heading1")["format"]["color"], "8B0000");
 }
 
-// OK sends only what was changed: the values the dialog shows are mostly inherited, and an OK
-// that wrote them back would cut the style off from its base.
-TEST(StyleDialogsProgram, ModifyStyleOkKeepsInheritedValuesInherited) {
+// OK sends every member of the form, so what the dialog showed becomes the style's own, also on
+// an OK with nothing changed and for a character style.
+TEST(StyleDialogsProgram, ModifyStyleOkSetsEveryMember) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -206,38 +209,21 @@ TEST(StyleDialogsProgram, ModifyStyleOkKeepsInheritedValuesInherited) {
     fs::copy_file(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", file);
     ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
     frames(p, 3);
-    const std::string character = "InternetLink";
-    // Confirmed unchanged: each style's own formatting stays as it was, and the document stays unchanged.
-    for (const std::string& id : {std::string("Normal"), std::string("Heading"), character}) {
-        const Json before = managed(p, id);
-        ASSERT_TRUE(before.is_object()) << id;
+    for (const std::string id : {"Heading", "InternetLink"}) {
+        SCOPED_TRACE(id);
         EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", id}}), (Json{{"dialog", "modifyStyle"}}));
+        const Json form = dialog(p);
         key(p, "Enter");
-        EXPECT_EQ(dialog(p), nullptr) << id;
-        EXPECT_EQ(managed(p, id), before) << id;
+        EXPECT_EQ(dialog(p), nullptr);
+        const Json format = managed(p, id)["format"];
+        EXPECT_EQ(format["font"], form["font"]) << format.dump();
+        EXPECT_EQ(format["size"], form["size"]) << format.dump();
+        EXPECT_EQ(format.value("bold", false), form["bold"]) << format.dump();
+        EXPECT_EQ(format.value("italic", false), form["italic"]) << format.dump();
+        EXPECT_EQ(format["spaceBefore"], form["before"]) << format.dump();
+        EXPECT_EQ(format["spaceAfter"], form["after"]) << format.dump();
     }
-    EXPECT_EQ(inspect(p)["dirty"], false) << "the document is unchanged";
-
-    // One field changed: only it becomes the style's own.
-    const Json heading = managed(p, "Heading");
-    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading"}});
-    click(p, "size", 2);
-    retype(p, "31");
-    key(p, "Enter");
-    Json expected = heading;
-    expected["format"]["size"] = 31;
-    EXPECT_EQ(managed(p, "Heading"), expected);
-
-    // A character style takes no paragraph spacing.
-    const Json chr = managed(p, character);
-    open_dialog(p, {{"name", "modifyStyle"}, {"style", character}});
-    click(p, "bold");
-    key(p, "Enter");
-    const Json changed = managed(p, character);
-    EXPECT_FALSE(changed["format"].contains("spaceBefore") || changed["format"].contains("spaceAfter"))
-        << changed.dump();
-    EXPECT_NE(changed["format"]["bold"], chr["format"].value("bold", false));
-    EXPECT_EQ(changed["format"]["color"], "0000FF");
+    EXPECT_EQ(inspect(p)["dirty"], true) << "the unchanged OKs ran their command";
     fs::remove_all(dir);
 }
 
@@ -310,8 +296,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     click(p, "sort");
     click(p, "sort.alphabetical");
     EXPECT_EQ(dialog(p)["alphabetical"], true);
-    EXPECT_TRUE(inspect(p)["dialogItems"].contains("row." + now["selected"].get<std::string>()))
-        << "the selection is scrolled into view in the new order";
+    EXPECT_EQ(dialog(p)["selected"], now["selected"]) << "the selection stays in the new order";
     EXPECT_TRUE(shots.take(p, "manage-styles-alphabetical"));
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);

@@ -195,13 +195,23 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) 
     ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["ok"], true);
     frames(p);
 
-    // A top margin that leaves less than half an inch of the page: the message, no command.
+    // A top margin that leaves less than half an inch of the page: the message, no command. It
+    // shows between the direction row and the vertical alignment row.
+    auto row_top = [&](const char* item) {
+        frames(p);
+        const Json rect = inspect_now(p)["dialogItems"][item]["rect"];
+        return rect.is_array() ? rect[1].get<double>() : -1.0;
+    };
+    const double direction = row_top("rtl.true"), alignment = row_top("valign");
+    ASSERT_GT(alignment, direction);
     type_in_next_field(p, "26");
     EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 26, 1e-5);
     key(p, "Enter");
     d = dialog_of(p);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["message"], "The margins don't fit on a page this size; make the margins smaller first.");
+    EXPECT_EQ(row_top("rtl.true"), direction);
+    EXPECT_GT(row_top("valign"), alignment + 10) << "the message pushed the alignment row down";
     ASSERT_TRUE(shots.take(p, "margins"));
 
     // Cancel drops the edit; opened again, a top margin that fits: the commands run as one

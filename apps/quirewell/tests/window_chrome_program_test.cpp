@@ -2,6 +2,7 @@
 // maximises and restores the window on a double click, full screen comes and goes with the view's
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "testing/files.hpp"
 #include "window_shots.hpp"
 
 namespace window_chrome_program_test {
@@ -100,6 +102,68 @@ TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryCha
     EXPECT_NE(fs::last_write_time(shots.dir / "kept.docx"), written);
 }
 
+// The runs of columns from the title bar's left end in which anything differs from the bar, as
+// first and last column.
+std::vector<std::pair<int, int>> title_bar_runs(const Picture& pic) {
+    const uint32_t bar = pic.at(3, 3);
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < 120 && x < pic.width; ++x) {
+        bool drawn = false;
+        for (int y = 4; y < 34 && y < pic.height; ++y) drawn = drawn || pic.at(x, y) != bar;
+        if (!drawn) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// The AutoSave switch's capsule among those runs: the first about 30 points wide.
+std::vector<std::pair<int, int>>::const_iterator autosave_capsule(const std::vector<std::pair<int, int>>& runs) {
+    return std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
+}
+
+// AutoSave is off until the user switches it on: a document saved with Save As stays as saved
+// while the user goes on trying things, however long the window waits, and the title bar's
+// switch shows it off. Switched on, it writes the next change by itself.
+TEST(WindowChromeProgram, ASaveAsLeavesAutoSaveOffUntilTheUserSwitchesItOn) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-off");
+    Program p({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Kept words"}})["ok"], true);
+    const fs::path file = shots.dir / "kept.docx";
+    ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["result"]["saved"], true);
+    const std::string saved = file_bytes(file);
+    ASSERT_EQ(p.call("ui.text", {{"text", " and a trial"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == true; }));
+    // AutoSave would write a second and a half after the last edit: four seconds of frames see
+    // none.
+    const auto until_time = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until_time) {
+        inspect_after_frame(p);
+        ASSERT_TRUE(file_bytes(file) == saved) << "AutoSave wrote the trial into the file";
+    }
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
+    // The switch shows off: the middle of its capsule, between the knob's two places, is not the
+    // accent's blue.
+    const auto blue = [](uint32_t c) { return int(c & 0xFF) > int((c >> 16) & 0xFF) + 60; };
+    const auto off = shots.take(p, "off");
+    ASSERT_TRUE(off);
+    const auto runs = title_bar_runs(*off);
+    const auto capsule = autosave_capsule(runs);
+    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+    EXPECT_FALSE(blue(off->at(capsule->first + 15, 19))) << std::hex << off->at(capsule->first + 15, 19);
+    ASSERT_EQ(p.call("file.autosave")["result"], (Json{{"value", true}}));
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave writes once on";
+    EXPECT_TRUE(file_bytes(file) != saved);
+    const auto on = shots.take(p, "on");
+    ASSERT_TRUE(on);
+    EXPECT_TRUE(blue(on->at(capsule->first + 15, 19))) << std::hex << on->at(capsule->first + 15, 19);
+}
+
 // A window saved at the far corner of a larger monitor would open partly off this one: it is
 // centred on the monitor instead, and that place is what the settings then record.
 TEST(WindowChromeProgram, AWindowSavedOnALargerMonitorOpensCentred) {
@@ -177,21 +241,10 @@ TEST(WindowChromeProgram, TheAutoSaveSwitchStandsTwoPointsAfterItsLabel) {
     frames(p, 3);
     const auto pic = shots.take(p, "title");
     ASSERT_TRUE(pic);
-    const uint32_t bar = pic->at(3, 3);
-    // The runs of columns from the bar's left end in which anything differs from the bar.
-    std::vector<std::pair<int, int>> runs;
-    for (int x = 0; x < 120 && x < pic->width; ++x) {
-        bool drawn = false;
-        for (int y = 4; y < 34 && y < pic->height; ++y) drawn = drawn || pic->at(x, y) != bar;
-        if (!drawn) continue;
-        if (!runs.empty() && runs.back().second == x - 1)
-            runs.back().second = x;
-        else
-            runs.emplace_back(x, x);
-    }
     // The label's letters touch each other or stand a column apart; the capsule is the first run
     // about 30 points wide.
-    const auto capsule = std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
+    const auto runs = title_bar_runs(*pic);
+    const auto capsule = autosave_capsule(runs);
     ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
     ASSERT_NE(capsule, runs.begin()) << "no label before the switch";
     const int gap = capsule->first - std::prev(capsule)->second - 1;

@@ -1,6 +1,6 @@
 // The real program and a stand-in for the reference manager: a citation command started
 // through the control channel, its calls served against the open document, the manager's
-// question shown and answered, and the busy state and its Cancel.
+// question shown and answered, and the busy state.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -65,12 +65,15 @@ TEST(ZoteroProgram, ACitationIsInsertedAndTheQuestionAnswered) {
     EXPECT_EQ(p.call("document.text")["result"]["text"], "See ");
 }
 
-TEST(ZoteroProgram, CancelEndsACommandThatWaitsForTheManager) {
+TEST(ZoteroProgram, TheCitationButtonsAreGreyWhileACommandRuns) {
     REQUIRE_DISPLAY();
-    // The manager asks for the document and then keeps the connection open without a word.
-    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})), FakePeer::hold()});
+    // The manager asks a question and waits for the answer before it completes.
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})),
+                   FakePeer::call(2, Json::array({"Document_displayAlert", 1, "Go on?", 0, 1})),
+                   FakePeer::call(3, Json::array({"Document_complete", 1}))});
     Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
     ASSERT_TRUE(p.started());
+    Shots shots("zotero-busy");
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Zotero"}})["ok"], true);
     // The tab's citation buttons, by command: whether each is drawn enabled.
     auto citation_buttons = [&] {
@@ -85,18 +88,23 @@ TEST(ZoteroProgram, CancelEndsACommandThatWaitsForTheManager) {
     ASSERT_TRUE(until([&] { return (idle = citation_buttons()).size() == 6; })) << idle.dump();
     for (const auto& [id, enabled] : idle.items()) EXPECT_EQ(enabled, true) << id;
     ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
-    ASSERT_TRUE(until([&] { return status(p)["busy"] == "refresh"; }));
+    ASSERT_TRUE(until([&] { return status(p)["waitingForAnswer"] == "Go on?"; })) << status(p).dump();
     frames(p);
     // One citation command at a time: while it runs, every citation button is greyed.
     const Json busy = citation_buttons();
     EXPECT_EQ(busy.size(), 6u) << busy.dump();
     for (const auto& [id, enabled] : busy.items()) EXPECT_EQ(enabled, false) << id;
-    EXPECT_EQ(p.call("ui.zotero.cancel")["ok"], true);
+    EXPECT_TRUE(shots.take(p, "waiting"));
+    // There is no command that ends the conversation from this side.
+    EXPECT_EQ(p.call("ui.zotero.cancel")["error"],
+              "unknown Zotero command `cancel`; use one of addEditCitation, addEditBibliography, addNote, refresh, "
+              "removeCodes, setDocPrefs");
+    EXPECT_EQ(status(p)["busy"], "refresh");
+    EXPECT_EQ(p.call("ui.zotero.answer", {{"button", 1}})["ok"], true);
     ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
     EXPECT_EQ(citation_buttons(), idle) << "the buttons come back once the command has ended";
     peer.finish();
-    EXPECT_EQ(status(p)["last"]["command"], "refresh");
-    EXPECT_EQ(p.call("ui.zotero.cancel")["error"], "Zotero isn't working on anything");
+    EXPECT_EQ(status(p)["last"], Json::parse(R"({"calls":3,"command":"refresh","completed":true,"errors":[]})"));
 }
 
 TEST(ZoteroProgram, NoManagerRunningIsToldPlainly) {
@@ -127,11 +135,16 @@ TEST(ZoteroProgram, QuittingWhileTheManagerAsksEndsTheCommand) {
         ASSERT_TRUE(p.started());
         ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
         ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["waitingForAnswer"] == "Go on?"; }));
-        // Leaving the scope quits the program, which must end with the worker rather than wait for it.
+        // Leaving the scope quits the program, which must end without waiting for the worker.
     }
     peer.finish();
-    // The question stays unanswered: the connection was shut down with the program.
-    EXPECT_EQ(peer.replies.size(), 1u);
+    // The question was never answered: the worker's call failed as the program went, and it told
+    // the manager so if it could before the program ended.
+    ASSERT_GE(peer.replies.size(), 1u);
+    ASSERT_LE(peer.replies.size(), 2u);
+    if (peer.replies.size() == 2) {
+        EXPECT_EQ(peer.replies[1], "ERR:Velmarrow Dore closed the document");
+    }
 }
 
 }  // namespace zotero_program_test
@@ -172,19 +185,34 @@ TEST(ZoteroProgram, APeerThatBreaksTheFramesLeavesTheDocumentAlone) {
     }
 }
 
-// A command does not follow the user into another document.
-TEST(ZoteroProgram, ReplacingTheDocumentEndsTheCommand) {
+// A command goes on when the user opens another document: it stays the command under way, and
+// each of its later calls is refused without touching the new document.
+TEST(ZoteroProgram, ReplacingTheDocumentRefusesTheCommandsLaterCalls) {
     REQUIRE_DISPLAY();
-    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})), FakePeer::hold()});
+    FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})),
+                   FakePeer::call(2, Json::array({"Document_displayAlert", 1, "Insert?", 0, 1})),
+                   FakePeer::call(3, Json::array({"Document_insertText", 1, "from Zotero"})),
+                   FakePeer::call(4, Json::array({"Document_complete", 1}))});
     Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
-    ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"] == "refresh"; }));
-    frames(p);
+    ASSERT_TRUE(until([&] { return status(p)["waitingForAnswer"] == "Insert?"; })) << status(p).dump();
     ASSERT_EQ(run(p, "file.new", {{"discard", true}})["ok"], true);
-    ASSERT_TRUE(until([&] { return p.call("ui.zotero.status")["result"]["busy"].is_null(); }));
+    frames(p, 3);
+    EXPECT_EQ(status(p)["busy"], "refresh") << "the command is still under way";
+    EXPECT_EQ(p.call("ui.zotero.addNote")["error"],
+              "Zotero is still working on refresh; finish in Zotero's window first");
+    EXPECT_EQ(p.call("ui.zotero.answer", {{"button", 1}})["ok"], true);
+    ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
     peer.finish();
-    EXPECT_EQ(p.call("ui.zotero.status")["result"]["last"]["command"], "refresh");
+    const std::string refused = "Velmarrow Dore replaced the document this command started in";
+    EXPECT_EQ(
+        status(p)["last"],
+        (Json{{"calls", 4}, {"command", "refresh"}, {"completed", true}, {"errors", Json::array({refused, refused})}}));
+    ASSERT_EQ(peer.replies.size(), 4u);
+    EXPECT_EQ(peer.replies[1], "1");
+    EXPECT_EQ(peer.replies[2], "ERR:" + refused);
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "") << "the new document is left alone";
 }
 
 }  // namespace zotero_program_test
@@ -194,13 +222,13 @@ namespace zotero_program_test {
 using namespace quirewell::testing;
 using quirewell::zotero::testing::FakePeer;
 
-// The manager inserts a citation and then breaks the frames: the error is told, and the field,
-// its text and its undo step are all gone again.
-TEST(ZoteroProgram, ABrokenCommandIsTakenBackWhole) {
+// The manager inserts a citation and then breaks the frames: the error is told, and what it did
+// stays in the document as one undo step, which takes it all back.
+TEST(ZoteroProgram, ABrokenCommandLeavesItsChangesAsOneUndoStep) {
     REQUIRE_DISPLAY();
     FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument", 3})),
-                   FakePeer::call(2, Json::array({"Document_insertField", 1, "Field", 1})),
-                   FakePeer::call(3, Json::array({"Field_setCode", 1, 1, "ITEM CSL_CITATION {}"})),
+                   FakePeer::call(2, Json::array({"Document_insertField", 1, "Field", 0})),
+                   FakePeer::call(3, Json::array({"Field_setText", 1, 1, "(Doe 1999)", false})),
                    FakePeer::raw(std::string("\0\0\0\4\0", 5)), FakePeer::close()});
     Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
     ASSERT_TRUE(p.started());
@@ -211,10 +239,13 @@ TEST(ZoteroProgram, ABrokenCommandIsTakenBackWhole) {
     ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
     peer.finish();
     ASSERT_EQ(peer.replies.size(), 3u);
-    EXPECT_EQ(peer.replies[1], R"([1,"",1])") << "the citation went into a new footnote";
     EXPECT_EQ(status(p)["last"]["error"], "unexpected data from Zotero: connection closed inside a frame header");
+    EXPECT_EQ(inspect_after_frame(p)["status"], "unexpected data from Zotero: connection closed inside a frame header");
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "See (Doe 1999)") << "the citation stays";
+    EXPECT_NE(run(p, "edit.undoHistory")["result"], history);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     EXPECT_EQ(p.call("document.text")["result"]["text"], "See ");
-    EXPECT_EQ(run(p, "edit.undoHistory")["result"], history) << "no undo step of the broken command";
+    EXPECT_EQ(run(p, "edit.undoHistory")["result"]["undo"], history["undo"]);
 }
 
 // A method name from the manager that holds a line break cannot write a record of its own.

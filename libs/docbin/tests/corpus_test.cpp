@@ -697,27 +697,19 @@ namespace {
 
 using namespace qw_docbin_test;
 
-// The style gallery offers the file's quick styles, or the usual ones where the file marks none:
-// opening a document never leaves the gallery empty.
-TEST(DocbinCorpus, TheStyleGalleryIsNeverEmpty) {
+// The styles are the file's named slots alone, whatever flags the file gives them: none is quick,
+// built in or given a priority, and no style of a gallery is added, so the gallery is empty.
+TEST(DocbinCorpus, TheStylesAreTheFilesNamedSlotsAlone) {
     for (const char* name : {"Lists.doc", "table-merges.doc", "test_numbered_list.doc", "Bug33519.doc"}) {
+        SCOPED_TRACE(name);
         const auto d = read_doc(name);
-        std::vector<std::string> gallery;
-        for (const auto* s : d.styles.gallery()) gallery.push_back(s->name);
-        ASSERT_FALSE(gallery.empty()) << name;
-        EXPECT_EQ(gallery.front(), "Normal") << name;
-        const auto* normal = d.styles.get("Normal");
-        ASSERT_TRUE(normal) << name;
-        EXPECT_TRUE(normal->builtin) << name;
-        if (std::string_view(name) != "test_numbered_list.doc") {  // that file offers Normal and List Paragraph
-            EXPECT_TRUE(std::find(gallery.begin(), gallery.end(), "Heading 1") != gallery.end()) << name;
+        EXPECT_TRUE(d.styles.gallery().empty());
+        EXPECT_FALSE(d.styles.styles.empty());
+        for (const auto& s : d.styles.styles) {
+            EXPECT_FALSE(s.quick || s.builtin) << s.id;
+            EXPECT_EQ(s.priority, std::nullopt) << s.id;
         }
     }
-    // A file that marks its quick styles offers those, in its own order.
-    std::vector<std::string> lists;
-    const auto listed = read_doc("Lists.doc");  // the gallery points into the document's styles
-    for (const auto* s : listed.styles.gallery()) lists.push_back(s->name);
-    EXPECT_EQ(lists, (std::vector<std::string>{"Normal", "Heading 1", "List Paragraph"}));
 }
 
 }  // namespace
@@ -749,11 +741,10 @@ TEST(DocbinCorpus, FormFieldsKeepTheirData) {
 
 }  // namespace
 
-// Text set in a character style keeps it: the linked words of test_2006ml.doc are in the
-// style "Hyperlink" (blue and underlined) and the drop-down's prompt in "Placeholder Text",
-// while the words around them are in none. The linked entries of its contents field read as
-// their headings do, without the link style.
-TEST(DocbinCorpus, TextKeepsItsCharacterStyle) {
+// Text takes only what its character sprms give it, no character style: the linked words of
+// test_2006ml.doc, which the file sets in the style "Hyperlink", and the drop-down's prompt in
+// "Placeholder Text" are in no style, as the words around them; the styles themselves are read.
+TEST(DocbinCorpus, TextTakesNoCharacterStyle) {
     const auto d = read_doc("test_2006ml.doc");
     const auto* hyperlink = d.styles.get("Hyperlink");
     ASSERT_TRUE(hyperlink);
@@ -765,11 +756,11 @@ TEST(DocbinCorpus, TextKeepsItsCharacterStyle) {
         bool linked;
     };
     const Case cases[] = {
-        {"tika", "Hyperlink", true},
+        {"tika", std::nullopt, true},
         {"This is a hyperlink: ", std::nullopt, false},
-        {"test.png", "Hyperlink", true},
+        {"test.png", std::nullopt, true},
         {"This is a link to a local file: ", std::nullopt, false},
-        {"Drop down1", "Placeholder Text", false},
+        {"Drop down1", std::nullopt, false},
         {"Heading1", std::nullopt, true},
         {"Table 1: Table1 Caption", std::nullopt, true},
     };
@@ -791,3 +782,44 @@ TEST(DocbinCorpus, TextKeepsItsCharacterStyle) {
         EXPECT_EQ(run->props->link.has_value(), c.linked);
     }
 }
+
+namespace {
+
+void gather(const quirewell::doc::Blocks& blocks, std::string& text, std::size_t& marked) {
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            text += p->text + "\n";
+            for (const auto& run : p->runs) marked += run.props->ins.has_value() || run.props->del.has_value();
+            marked += p->mark->ins.has_value() || p->mark->del.has_value();
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) gather(cell.blocks, text, marked);
+        }
+    }
+}
+
+// Text the file marks inserted or deleted is read as any other text: both stand in the document,
+// no run or paragraph mark is marked, and the document has no revisions.
+TEST(DocbinCorpus, TrackedTextIsReadAsAnyOtherText) {
+    const struct {
+        const char* file;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"MarkAuthorsTable.doc",
+         {" my insert",
+          "The two top level models making up the framework are:", "Adding something here for tracked changes"}},
+        {"test_2006ml.doc", {"dog", "frog", "Deleted paragraph1", "Del r2c2", "R3c1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto d = read_doc(c.file);
+        std::string text;
+        std::size_t marked = 0;
+        gather(d.body, text, marked);
+        EXPECT_TRUE(d.revisions.empty());
+        EXPECT_EQ(marked, 0u);
+        for (const char* w : c.words) EXPECT_NE(text.find(w), std::string::npos) << w;
+    }
+}
+
+}  // namespace

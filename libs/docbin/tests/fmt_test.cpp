@@ -168,14 +168,15 @@ TEST(DocbinStyles, SheetResolvesBaseChains) {
     auto sheet = fmt::stylesheet(slots, {"Times New Roman", "Arial"});
     EXPECT_EQ(sheet.defaultChr.font, "Times New Roman");
     EXPECT_EQ(sheet.defaultChr.size, 10.0f);
-    // The file's seven named styles in slot order; marking none as quick, the file gets the usual
-    // gallery styles that it lacks after them.
-    ASSERT_GE(sheet.styles.size(), 7u);
+    // The file's seven named styles in slot order, and nothing else: no gallery is added, and
+    // none is quick, built in or given a priority.
     std::vector<std::string> own;
-    for (std::size_t i = 0; i < 7; ++i) own.push_back(sheet.styles[i].id);
+    for (const auto& s : sheet.styles) {
+        own.push_back(s.id);
+        EXPECT_FALSE(s.quick || s.builtin || s.hidden || s.locked || s.default_) << s.id;
+        EXPECT_EQ(s.priority, std::nullopt) << s.id;
+    }
     EXPECT_EQ(own, (std::vector<std::string>{"Normal", "Heading 2", "Heading 1", "Loose", "A", "B", "Body text"}));
-    for (std::size_t i = 7; i < sheet.styles.size(); ++i)
-        EXPECT_TRUE(sheet.styles[i].quick && sheet.styles[i].builtin) << sheet.styles[i].id;
     const auto* normal = sheet.get("Normal");
     ASSERT_TRUE(normal);
     EXPECT_EQ(normal->chr.bold, true);

@@ -366,6 +366,7 @@ std::string what_it_holds(std::string_view bytes) {
         {"\x89PNG\r\n\x1A\n", "the file is a PNG picture"},
         {"\xFF\xD8\xFF", "the file is a JPEG picture"},
         {"GIF8", "the file is a GIF picture"},
+        {"\xDB\xA5", "the file is a Dore 2.0 document, which is not read"},
     };
     for (const auto& k : kinds)
         if (bytes.starts_with(k.magic)) return std::string(k.what);
@@ -441,9 +442,14 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     // Text that references to declared or unknown entities stand for is left out by the XML
     // readers; the opening says so, as it does for the other things a reader leaves out.
     const std::uint64_t entities_before = xml::entities_left_out();
+    // A damaged file opens with what its readers could read; the rest of it is named the same
+    // way, so that a save does not write the part over the whole unasked.
+    const std::uint64_t unread_before = xml::texts_left_unread();
     Result opened = open_bytes_read(name, bytes, password, region);
     if (const std::uint64_t entities = xml::entities_left_out() - entities_before; opened && entities)
         opened->losses.leave_out(doc::LeftOut::entity, static_cast<std::size_t>(entities));
+    // Once for the file, however many of its parts are damaged.
+    if (opened && xml::texts_left_unread() != unread_before) opened->losses.leave_out(doc::LeftOut::damagedText);
     return opened;
 }
 

@@ -246,14 +246,20 @@ std::string with_count(std::string_view text, std::uint64_t count) {
 
 }  // namespace
 
-void counted_note(Session& s, std::string_view text, std::uint64_t count) {
-    s.status_note = with_count(text, count);
-    s.status_count = Session::CountedNote{std::string(text), count};
+namespace {
+
+std::string_view counted_form(const Session::CountedNote& n) { return n.count == 1 ? n.one : n.text; }
+
+}  // namespace
+
+void counted_note(Session& s, std::string_view one, std::string_view other, std::uint64_t count) {
+    s.status_count = Session::CountedNote{std::string(one), std::string(other), count};
+    s.status_note = with_count(counted_form(*s.status_count), count);
 }
 
 std::optional<Session::CountedNote> counted_status(const Session& s) {
     if (!s.status_count || s.status_note.empty() ||
-        with_count(s.status_count->text, s.status_count->count) != s.status_note)
+        with_count(counted_form(*s.status_count), s.status_count->count) != s.status_note)
         return std::nullopt;
     return s.status_count;
 }

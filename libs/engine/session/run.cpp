@@ -139,8 +139,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         }
         const std::size_t steps = undo_stack.size();
         const Undo* newest = undo_stack.empty() ? nullptr : undo_stack.back().get();
-        // A command that continues one which changed nothing has no step of that gesture to join.
-        if (!(join && !undo_stack.empty() && !unopened_step)) checkpoint(name);
+        if (!(join && !undo_stack.empty())) checkpoint(name);
         if (undo_stack.size() != steps || (!undo_stack.empty() && undo_stack.back().get() != newest))
             rollback->step = undo_stack.back();  // holds the document as it is now
         else
@@ -156,11 +155,10 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         pending_move.reset();
     }
 
-    // 11. The selection before the handler; and what a command that ends up changing nothing
-    // leaves as it was.
+    // 11. The selection before the handler; and what a failed command leaves as it was.
     const Selection before = selection;
     const bool was_dirty = dirty;
-    const uint64_t generation = edit_generation, document_was = document_generation;
+    const uint64_t generation = edit_generation;
 
     // 12. Handler.
     CmdResult result = cmd::column::dispatch(*this, *command, args);
@@ -173,30 +171,10 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         result = std::unexpected(
             CmdError::not_available(id + ": only the editable regions of this protected document can change"));
 
-    // A document-changing command that left the document as it was (a query form, a setting given
-    // the value it has) is no edit: its undo step goes and the document stays as clean as it was.
-    // Documents share their blocks, so comparing them mostly compares the handles of their stories.
-    // A document the handler put in place of the open one (a new history begun) counts as changed.
-    const bool changed = before_doc && (document_generation != document_was || !(doc == *before_doc));
-    // A handler may have laid out what it made on the way; a layout kept of that must not pass
-    // for the document put back.
-    auto forget_handler_edits = [&] {
-        dirty = was_dirty;
-        if (edit_generation != generation) ++edit_generation;
-    };
-    if (result && changes && !changed) {
-        if (rollback->step) unopened_step = true;
-        undo_stack = std::move(rollback->undo_stack);
-        redo_stack = std::move(rollback->redo_stack);
-        typing_run = rollback->typing_run;
-        dropped_steps = rollback->dropped_steps;
-        forget_handler_edits();
-    }
-
     // The document's own repairs and the tracked formatting belong to the change. While the
     // protection tracks every change, what rejecting every tracked change wouldn't take back
     // makes the command fail.
-    if (result && changed) {
+    if (result && changes) {
         if (!has(CmdFlag::untracked_format)) cmd::fmt_revisions::record(*this, *before_doc);
         ++edit_generation;
         if (may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
@@ -228,21 +206,21 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             typing_run = rollback->typing_run;
             dropped_steps = rollback->dropped_steps;
             column_block = std::move(rollback->column_block);
-            forget_handler_edits();
+            // A handler may have laid out what it made on the way; a layout kept of that must not
+            // pass for the document put back.
+            dirty = was_dirty;
+            if (edit_generation != generation) ++edit_generation;
         }
         message = result.error().message();
         return result;
     }
 
     // 14. Success.
-    if (changed) {
-        dirty = true;
-        unopened_step = false;
-    }
+    if (changes) dirty = true;
     clamp_selection();
     const bool moved = selection != before;
-    if (!changed && moved) typing_run = false;
-    if (changed && !has(CmdFlag::history)) {
+    if (!changes && moved) typing_run = false;
+    if (changes && !has(CmdFlag::history)) {
         const doc::Pos& focus = selection.focus;
         if (!go_back_list.empty() && go_back_list.back().story == focus.story &&
             go_back_list.back().path == focus.path) {
@@ -254,7 +232,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         go_back_cursor = 0;
     }
     cmd::outline::after_command(*this, before);
-    if (!has(CmdFlag::keeps_picks) && (changed || moved)) picks.clear();
+    if (!has(CmdFlag::keeps_picks) && (changes || moved)) picks.clear();
     return result;
 }
 

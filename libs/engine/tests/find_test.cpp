@@ -388,6 +388,20 @@ TEST_F(Find, FindStartsAtTheSelectionsFocus) {
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "a backward selection's focus";
 }
 
+// A match that starts at the caret is the one found, whatever its letter case: Find and Find
+// Next from the start of "Quarterly Report" select its first word, not the match of the next
+// paragraph.
+TEST_F(Find, AMatchAtTheCaretIsFound) {
+    for (const char* id : {"edit.find", "edit.findNext"}) {
+        SCOPED_TRACE(id);
+        load("Quarterly Report\nThe quarterly figures");
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+        ASSERT_TRUE(s.run(id, {{"text", "quarterly"}}));
+        EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 9)}));
+        EXPECT_EQ(s.find.index, 0u);
+    }
+}
+
 TEST_F(Find, NextAndPrevious) {
     load("a x a x a");
     ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
@@ -468,7 +482,7 @@ TEST_F(Find, ReplaceAllStaysInTheStoryOfTheFocus) {
         auto r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ(r->dump(), R"({"replaced":1})");
-        EXPECT_EQ(s.status_note, "All done. We made 1 replacements.");
+        EXPECT_EQ(s.status_note, "All done. We made 1 replacement.");
         EXPECT_NE(text().find("dog"), std::string::npos);
         for (const auto kind : {doc::PartKind::footnote, doc::PartKind::endnote, doc::PartKind::header,
                                 doc::PartKind::footer, doc::PartKind::comment}) {
@@ -514,10 +528,14 @@ TEST_F(Find, ReplaceAll) {
     r = s.run("edit.replaceAll", {{"text", "zz"}, {"wildcards", false}});
     EXPECT_EQ(r->dump(), R"({"replaced":0})");
     EXPECT_EQ(s.status_note, "All done. We made 0 replacements.");
-    // One: the note is built from the same pieces for every count.
+    // One: the singular, and the window is given both forms to translate.
     load("ab x");
     ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "x"}, {"with", "y"}}));
-    EXPECT_EQ(s.status_note, "All done. We made 1 replacements.");
+    EXPECT_EQ(s.status_note, "All done. We made 1 replacement.");
+    const auto counted = engine::counted_status(s);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->one, "All done. We made {count} replacement.");
+    EXPECT_EQ(counted->text, "All done. We made {count} replacements.");
 }
 
 // Replacing text found over a comment's or a bookmark's markers keeps the markers: those that

@@ -78,6 +78,23 @@ TEST(IoOpenByContent, ARefusalSaysWhatTheFileHolds) {
     }
 }
 
+// A binary document of the format's oldest version (identifier DB A5, no compound file) is named
+// for what it is, under a binary document's name; without an extension it is no document or text.
+TEST(IoOpenByContent, ADore20DocumentIsNamedAndNotRead) {
+    const std::string bytes = fixture("docbin/Dore20Header.doc");
+    ASSERT_TRUE(bytes.starts_with("\xDB\xA5"));
+    for (const char* name : {"old.doc", "old.dot"}) {
+        auto r = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error().message(), std::string(name) +
+                                           ": not a document Velmarrow Dore can open (the file is a Dore 2.0 "
+                                           "document, which is not read)");
+    }
+    auto bare = io::open_bytes_in("old", bytes, std::nullopt, geom::Region{});
+    ASSERT_FALSE(bare);
+    EXPECT_EQ(bare.error().message(), "old: not a document or text file Velmarrow Dore can open");
+}
+
 // A native document is read as stored and then its runs are put in order: empty runs go,
 // neighbours with equal formatting merge, and no run ends inside a character.
 TEST(IoOpenNative, RunsAreNormalizedWhenADocumentIsRead) {

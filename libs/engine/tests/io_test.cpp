@@ -488,7 +488,8 @@ TEST(SafeSave, APdfWrittenAsItIsMadeIsTheFileMadeInMemory) {
     TempDir dir;
     std::string text;
     for (int i = 0; i < 30000; ++i) text += "paragraph " + std::to_string(i) + " of a document of several pages\n";
-    const doc::Document d = doc::Document::from_text(text);
+    doc::Document d = doc::Document::from_text(text);
+    d.core.created = "2024-05-06T07:08:09Z";  // without it a PDF carries the time of its export
     put(dir / "doc.pdf", "old");
     ASSERT_TRUE(io::save_path_with(dir / "doc.pdf", d, std::nullopt, {}));
     const auto made = io::save_bytes_with("doc.pdf", d, std::nullopt, {});

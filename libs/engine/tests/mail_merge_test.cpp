@@ -320,45 +320,35 @@ TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     EXPECT_EQ(para(0).text, "");
 }
 
-// Where the program can open a window of its own, the merged document goes there as a new
-// document: the letter stays as it is, unsaved changes, undo, file and preview and all, and no
-// discarding is asked for. A window that can't be opened fails the merge and changes nothing.
-TEST_F(MailMerge, AMergeWithoutAPathOpensANewDocumentAndLeavesTheLetter) {
-    std::vector<doc::Document> opened;
-    bool open_fails = false;
-    s.services.windows.open_new = [&](const doc::Document& d) -> std::expected<json, CmdError> {
-        if (open_fails) return std::unexpected(CmdError::plain("no window"));
-        opened.push_back(d);
-        return json{{"pid", 42}};
-    };
+// Without a path the merged document takes the letter's place: the file the letter came from is
+// forgotten (a save asks where), the undo history begins anew, the document counts as unsaved,
+// the list, its filter and its sort stay, and only the preview is switched off.
+TEST_F(MailMerge, AMergeWithoutAPathReplacesTheLetterAndEndsThePreview) {
     load("Main letter");
     s.path = "/tmp/letter.docx";
     run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.filterRecipients",
+        {{"rules", {{{"field", "City"}, {"op", "notEqual"}, {"value", "Rome"}}}}, {"sort", {{{"field", "City"}}}}});
     run("mailings.insertField", {{"field", "City"}});
     run("mailings.preview", {{"value", true}});
-    ASSERT_TRUE(s.dirty);
-    const doc::Document letter = s.doc;
-    EXPECT_EQ(run("mailings.finish"), (json{{"records", 4}, {"window", {{"pid", 42}}}}));
-    ASSERT_EQ(opened.size(), 1u);
-    std::vector<std::string> texts;
-    for (const auto& path : opened[0].para_paths(doc::StoryRef::Body()))
-        texts.push_back(shown(*opened[0].para(doc::StoryRef::Body(), path)));
-    EXPECT_EQ(texts, (std::vector<std::string>{"OsloMain letter\f", "SkipMain letter\f", "RomeMain letter\f",
-                                               "LimaMain letter"}));
-    EXPECT_TRUE(s.doc == letter) << "the letter is as it was";
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.finish"), (json{{"records", 3}}));
+    EXPECT_EQ(body_texts(), (std::vector<std::string>{"LimaMain letter\f", "OsloMain letter\f", "SkipMain letter"}));
+    EXPECT_FALSE(s.path);
     EXPECT_TRUE(s.dirty);
-    EXPECT_EQ(s.path, std::optional<std::string>("/tmp/letter.docx"));
-    EXPECT_TRUE(s.merge.preview);
-    EXPECT_FALSE(s.undo_stack.empty()) << "undo is kept";
-    // A window that can't be opened: the merge fails, the letter stays.
-    open_fails = true;
-    EXPECT_EQ(fails("mailings.finish"), "no window");
-    EXPECT_TRUE(s.doc == letter);
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_FALSE(s.merge.preview);
+    EXPECT_EQ(s.merge.all.size(), 4u);
+    EXPECT_EQ(s.merge.records.size(), 3u);
+    EXPECT_EQ(s.merge.rules.size(), 1u);
+    EXPECT_EQ(s.merge.sort.size(), 1u);
+    EXPECT_EQ(s.registry->get("mailings.finish")->params,
+              R"({"path"?: string (save the merged document), "from"?: n, "to"?: n})");
 }
 
 // What a merge makes opens again: a merged document past a limit of the reading budget is
-// refused whether it goes to a file, a window of its own or in place of the letter, naming the
-// limit, and nothing is written, opened or changed; a merge that reaches the limits exactly runs.
+// refused whether it goes to a file or in place of the letter, naming the limit, and nothing is
+// written or changed; a merge that reaches the limits exactly runs.
 TEST_F(MailMerge, AMergePastTheReadingBudgetIsRefused) {
     const std::size_t most = doc::budget::kMaxParagraphText;
     struct Case {
@@ -374,17 +364,11 @@ TEST_F(MailMerge, AMergePastTheReadingBudgetIsRefused) {
          "the document would be too large to open: more than 32 MiB of text"},
         {"two copies of a paragraph that takes its page break", most - 1, 2, ""},
     };
-    int opened = 0;
-    s.services.windows.open_new = [&](const doc::Document&) -> std::expected<json, CmdError> {
-        ++opened;
-        return json{{"pid", 42}};
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string csv = "Name\n";
         for (int i = 0; i < c.records; ++i) csv += "n" + std::to_string(i) + "\n";
-        const auto open_new = s.services.windows.open_new;
-        for (const char* route : {"file", "window", "in place"}) {
+        for (const char* route : {"file", "in place"}) {
             SCOPED_TRACE(route);
             load(std::string(c.letter, 'a'));
             run("mailings.recipients", {{"csv", csv}});
@@ -393,13 +377,8 @@ TEST_F(MailMerge, AMergePastTheReadingBudgetIsRefused) {
             fs::remove(out);
             json args = json::object();
             if (std::string_view(route) == "file") args["path"] = out;
-            if (std::string_view(route) == "in place") {
-                s.services.windows.open_new = nullptr;
-                args["discard"] = true;
-            }
-            opened = 0;
+            if (std::string_view(route) == "in place") args["discard"] = true;
             auto r = s.run("mailings.finish", args);
-            s.services.windows.open_new = open_new;
             if (c.refused.empty()) {
                 ASSERT_TRUE(r) << r.error().message();
                 EXPECT_EQ((*r)["records"], c.records);
@@ -413,7 +392,6 @@ TEST_F(MailMerge, AMergePastTheReadingBudgetIsRefused) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message(), c.refused);
             EXPECT_FALSE(fs::exists(out)) << "nothing is written";
-            EXPECT_EQ(opened, 0) << "no window is opened";
             EXPECT_TRUE(s.doc == letter) << "the letter is as it was";
         }
     }

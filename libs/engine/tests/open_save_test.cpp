@@ -685,9 +685,9 @@ TEST_F(OpenSave, SavingInAnotherFormatSaysWhatTheFileDoesNotKeep) {
     const json header = {{"count", 1}, {"kind", "header"}};
     const json footnote = {{"count", 1}, {"kind", "footnote"}};
     const json endnote = {{"count", 1}, {"kind", "endnote"}};
-    for (const Case& c :
-         {Case{"out.txt", json::array({header, footnote, endnote})}, Case{"out.md", json::array({header})},
-          Case{"out.odt", json::array({header})}, Case{"out.docx", nullptr}}) {
+    for (const Case& c : {Case{"out.txt", json::array({header, footnote, endnote})},
+                          Case{"out.md", json::array({header, footnote, endnote})},
+                          Case{"out.odt", json::array({header})}, Case{"out.docx", nullptr}}) {
         SCOPED_TRACE(c.name);
         auto r = s.run("file.saveAs", json{{"path", at(c.name)}});
         ASSERT_TRUE(r) << r.error().message();
@@ -1229,8 +1229,8 @@ TEST_F(OpenSave, NotKeptNamesTheMergeFieldsAFormatDrops) {
 }
 
 // Citations in the notes and in the shown header are lost with the rest when the format writes
-// those stories: RTF and OpenDocument write notes and headers, Markdown, HTML and LaTeX the
-// notes, plain text neither (the notes and header are named as left out instead).
+// those stories: RTF and OpenDocument write notes and headers, HTML and LaTeX the notes, plain
+// text and Markdown neither (the notes and header are named as left out instead).
 TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
     s.set_document(doc::Document::from_text("Main text\nend"));
     ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
@@ -1263,7 +1263,7 @@ TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
         const char* name;
         std::size_t citations;  // named as not kept
     };
-    for (const Case c : {Case{"out.txt", 0}, Case{"out.md", 2}, Case{"out.html", 2}, Case{"out.tex", 2},
+    for (const Case c : {Case{"out.txt", 0}, Case{"out.md", 0}, Case{"out.html", 2}, Case{"out.tex", 2},
                          Case{"out.rtf", 3}, Case{"out.odt", 3}}) {
         SCOPED_TRACE(c.name);
         Session writer{doc::Document::from_text("x")};

@@ -63,33 +63,36 @@ TEST_F(ReviewProofing, DoneWhenNothingIsLeft) {
 }
 
 // Text in a language the check cannot check is not passed over in silence: the end of the check
-// names it, German when no dictionary the affix engine reads is installed (the folders searched
-// hold none here, or the Debian one, which it cannot read), French as a language without
-// proofing. Text marked English or not to be proofed does not count.
+// names it, Italian when no dictionary the affix engine reads is installed (the folder searched
+// holds one it cannot read), German and French as languages without proofing. Text marked
+// English or not to be proofed does not count.
 TEST_F(ReviewProofing, TheEndOfTheCheckNamesTextItCouldNotCheck) {
-    const auto none = std::filesystem::temp_directory_path() / "qw-review-no-german";
-    std::filesystem::create_directories(none);
+    const auto unreadable = std::filesystem::temp_directory_path() / "qw-review-unreadable-italian";
+    std::filesystem::create_directories(unreadable);
     {
-        std::ofstream(none / "de_DE.aff") << "SET UTF-8\nCHECKSHARPS\n";
-        std::ofstream(none / "de_DE.dic") << "1\nHaus\n";
+        std::ofstream(unreadable / "it_IT.aff") << "SET UTF-8\nCHECKSHARPS\n";
+        std::ofstream(unreadable / "it_IT.dic") << "1\ncasa\n";
     }
-    proof::hunspell::set_dictionary_dir(none);
-    proof::reload_dictionary(proof::ProofLang::german);
-    load("Ein Hasu am See.\nUn mot.\nPlain words.\nNicht geprüft.");
-    select(0, 0, 0, 16);
+    proof::hunspell::set_dictionary_dir(unreadable);
+    proof::reload_dictionary(proof::ProofLang::italian);
+    load("Una csaa.\nEin Hasu am See.\nUn mot.\nPlain words.\nNicht geprüft.");
+    select(0, 0, 0, 9);
+    run("review.language", {{"lang", "it-IT"}});
+    select(1, 0, 1, 16);
     run("review.language", {{"lang", "de-DE"}});
-    select(1, 0, 1, 7);
+    select(2, 0, 2, 7);
     run("review.language", {{"lang", "fr-FR"}});
-    select(3, 0, 3, 14);
+    select(4, 0, 4, 14);
     run("review.language", {{"lang", "de-AT"}, {"noProof", true}});
-    caret(2, 0);
+    caret(3, 0);
     EXPECT_EQ(run("review.spelling"), (Json{{"done", true}}));
     EXPECT_EQ(s.message,
-              "The spelling and grammar check is complete. Text in these languages couldn't be checked: German (no "
-              "Hunspell dictionary for it that can be read), fr-FR (no spelling checker for this language).");
+              "The spelling and grammar check is complete. Text in these languages couldn't be checked: Italian (no "
+              "Hunspell dictionary for it that can be read), de-DE (no spelling checker for this language), fr-FR (no "
+              "spelling checker for this language).");
     proof::hunspell::set_dictionary_dir(std::nullopt);
-    proof::reload_dictionary(proof::ProofLang::german);
-    std::filesystem::remove_all(none);
+    proof::reload_dictionary(proof::ProofLang::italian);
+    std::filesystem::remove_all(unreadable);
 }
 
 TEST_F(ReviewProofing, SuggestionsUnderAPosition) {

@@ -265,11 +265,10 @@ TEST_F(RunTest, TrackedChangesProtectionSwitchesTrackingOn) {
     EXPECT_TRUE(s.doc.settings.trackChanges);  // made before the rollback snapshot
 }
 
-// A document-changing command that leaves the document as it was is no edit: no undo step, the
-// redo history and the typing run kept, the document as clean as before, the picks and go-back
-// positions kept. A handler that said otherwise on the way is overruled, and what it laid out
-// is not taken for the document.
-TEST_F(RunTest, ACommandThatChangesNothingTakesNoStep) {
+// A document-changing command is an edit whether or not its handler changed anything: it takes
+// its undo step (the redo history and the typing run end), the document becomes unsaved, the
+// focus is an edit position and the picks go.
+TEST_F(RunTest, ACommandThatChangesNothingIsStillAnEdit) {
     for (const char* id : {"x.noop", "x.bumping"}) {
         SCOPED_TRACE(id);
         s.set_document(doc::Document::from_text("alpha\nbeta"));
@@ -277,26 +276,31 @@ TEST_F(RunTest, ACommandThatChangesNothingTakesNoStep) {
         ASSERT_TRUE(run("text.insert", {{"text", "b"}}));
         ASSERT_TRUE(run("edit.undo"));
         ASSERT_TRUE(run("text.insert", {{"text", "c"}}));
+        ASSERT_TRUE(run("caret.move", {{"block", 1}, {"off", 2}}));
         s.dirty = false;
         s.picks = {doc::Pos::body(1, 0)};
         const auto undo = s.undo_stack;
-        const auto redo = s.redo_stack;
-        const auto go_back = s.go_back_list;
         const uint64_t generation = s.edit_generation;
         ASSERT_TRUE(run(id));
-        EXPECT_EQ(s.undo_stack, undo);
-        EXPECT_EQ(s.redo_stack, redo);
-        EXPECT_FALSE(s.dirty);
-        EXPECT_EQ(s.go_back_list, go_back);
-        EXPECT_EQ(s.picks.size(), 1u);
-        EXPECT_EQ(s.edit_generation, std::string_view(id) == "x.noop" ? generation : generation + 2);
-        // Typing goes on in the open step.
-        ASSERT_TRUE(run("text.insert", {{"text", "d"}}));
-        EXPECT_EQ(s.undo_stack.size(), undo.size());
-        EXPECT_EQ(text(0), "acdalpha");
+        ASSERT_EQ(s.undo_stack.size(), undo.size() + 1);
+        EXPECT_EQ(s.undo_stack.back()->name, std::string_view(id) == "x.noop" ? "Nothing" : "Bumping");
+        EXPECT_EQ(s.undo_stack.back()->document, s.doc);
+        EXPECT_TRUE(s.redo_stack.empty());
         EXPECT_TRUE(s.dirty);
+        EXPECT_EQ(s.go_back_list.back(), doc::Pos::body(1, 2));
+        EXPECT_EQ(s.go_back_list.size(), 2u);
+        EXPECT_TRUE(s.picks.empty());
+        EXPECT_EQ(s.edit_generation, std::string_view(id) == "x.noop" ? generation + 1 : generation + 2);
+        EXPECT_FALSE(s.typing_run);
+        // Typing after it opens a step of its own; one undo takes back the command's step alone.
+        ASSERT_TRUE(run("text.insert", {{"text", "d"}}));
+        EXPECT_EQ(s.undo_stack.size(), undo.size() + 2);
+        ASSERT_TRUE(run("edit.undo"));
+        ASSERT_TRUE(run("edit.undo"));
+        EXPECT_EQ(text(0), "acalpha");
+        EXPECT_EQ(s.undo_stack.size(), undo.size());
     }
-    // A failure after the handler marked the document changed leaves it clean too.
+    // A failure after the handler marked the document changed leaves it clean.
     s.dirty = false;
     const uint64_t generation = s.edit_generation;
     ASSERT_FALSE(run("x.bumpFail"));
@@ -472,8 +476,8 @@ TEST_F(RunTest, JoinPreviousMergesIntoTheNewestStep) {
 }
 
 // A gesture whose first command changes nothing (a dialog's setting already so) opens its undo
-// step with the next command it runs, which would otherwise join an older, unrelated step.
-TEST_F(RunTest, AGestureThatBeginsWithNoChangeOpensItsStepLater) {
+// step with that command, and the commands joining it go into that step, not an older one.
+TEST_F(RunTest, AGestureThatBeginsWithNoChangeIsOneStep) {
     ASSERT_TRUE(run("x.insert", {{"text", "a"}}));
     ASSERT_TRUE(run("x.noop"));
     s.join_previous = true;

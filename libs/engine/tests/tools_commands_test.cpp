@@ -157,8 +157,9 @@ TEST_F(ToolsCommands, ADocumentFromATemplateIsNew) {
 }
 
 TEST_F(ToolsCommands, SwitchesAndViews) {
-    EXPECT_EQ(run("file.autosave"), (json{{"value", false}}));
-    EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", true}}));  // not a bool: toggles
+    EXPECT_FALSE(s.autosave) << "off until the user switches it on";
+    EXPECT_EQ(run("file.autosave"), (json{{"value", true}}));
+    EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", false}}));  // not a bool: toggles
     EXPECT_EQ(run("file.autosave", {{"value", true}}), (json{{"value", true}}));
     EXPECT_EQ(run("review.showMarkup"), (json{{"value", false}}));
     EXPECT_FALSE(s.view.showMarkup);

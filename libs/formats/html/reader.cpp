@@ -16,8 +16,8 @@ namespace quirewell::formats::html {
 namespace {
 
 constexpr std::uint64_t kMaxTokens = 50'000'000;
-// The bytes looked at for a charset before parsing, as a browser's prescan does.
-constexpr std::size_t kSniff = 1024;
+// The first bytes, in which a charset declaration is looked for.
+constexpr std::size_t kSniff = 2048;
 
 bool collapsible(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -102,186 +102,15 @@ void text_token(Builder& b, const std::string& text) {
 
 }  // namespace
 
-namespace {
-
-bool space_byte(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-// The encoding a page is read in when a meta tag names `e`: a UTF-16 one is UTF-8 (the tag
-// itself was read as ASCII), x-user-defined windows-1252.
-std::string_view declared_encoding(std::string_view e) {
-    if (e == "UTF-16BE" || e == "UTF-16LE") return "UTF-8";
-    if (e == "x-user-defined") return "windows-1252";
-    return e;
-}
-
-// The encoding a content type names by its "charset" parameter ("text/html; charset=koi8-r"),
-// found as the HTML standard extracts it from a meta element's content.
-std::optional<std::string_view> content_charset(std::string_view content) {
-    const std::string s = base::ascii_lower(content);
-    for (std::size_t at = 0;;) {
-        at = s.find("charset", at);
-        if (at == std::string::npos) return std::nullopt;
-        at += 7;
-        std::size_t k = at;
-        while (k < s.size() && space_byte(s[k])) ++k;
-        if (k >= s.size() || s[k] != '=') {
-            at = k;
-            continue;
-        }
-        ++k;
-        while (k < s.size() && space_byte(s[k])) ++k;
-        if (k >= s.size()) return std::nullopt;
-        if (s[k] == '"' || s[k] == '\'') {
-            const std::size_t close = s.find(s[k], k + 1);
-            if (close == std::string::npos) return std::nullopt;
-            return txt::encoding_of(std::string_view(s).substr(k + 1, close - k - 1));
-        }
-        std::size_t end = k;
-        while (end < s.size() && !space_byte(s[end]) && s[end] != ';') ++end;
-        return end == k ? std::nullopt : txt::encoding_of(std::string_view(s).substr(k, end - k));
-    }
-}
-
-// The tags of a page as the HTML standard's prescan of its bytes takes them: comments and
-// markup declarations skipped, each tag's attributes read (names and values lower-cased).
-class TagScan {
-public:
-    explicit TagScan(std::string_view bytes) : b_(bytes) {}
-
-    // The encoding the first meta tag that declares one names; with `as_parser`, the contents
-    // of the elements the parser does not read as markup (scripts, style sheets…) skipped too.
-    std::optional<std::string_view> first_meta_encoding(bool as_parser) {
-        while (at_ < b_.size()) {
-            if (b_[at_] != '<') {
-                const std::size_t lt = b_.find('<', at_);
-                at_ = lt == std::string_view::npos ? b_.size() : lt;
-                continue;
-            }
-            const std::string_view rest = b_.substr(at_);
-            if (rest.starts_with("<!--")) {
-                const std::size_t close = b_.find("-->", at_ + 2);
-                at_ = close == std::string_view::npos ? b_.size() : close + 3;
-            } else if (rest.size() > 5 && base::ascii_lower(rest.substr(1, 4)) == "meta" &&
-                       (space_byte(rest[5]) || rest[5] == '/')) {
-                at_ += 5;
-                if (auto e = meta()) return e;
-            } else if (rest.size() > 1 && base::is_ascii_letter(rest[1])) {
-                std::size_t end = at_ + 1;
-                while (end < b_.size() && !space_byte(b_[end]) && b_[end] != '>') ++end;
-                const std::string name = base::ascii_lower(b_.substr(at_ + 1, end - at_ - 1));
-                at_ = end;
-                while (attribute()) {}
-                if (as_parser && (name == "script" || name == "style" || name == "textarea" || name == "noscript" ||
-                                  name == "template"))
-                    skip_to_end_tag(name);
-            } else if (rest.size() > 2 && rest[1] == '/' && base::is_ascii_letter(rest[2])) {
-                at_ += 2;
-                while (at_ < b_.size() && !space_byte(b_[at_]) && b_[at_] != '>') ++at_;
-                while (attribute()) {}
-            } else if (rest.starts_with("<!") || rest.starts_with("</") || rest.starts_with("<?")) {
-                const std::size_t gt = b_.find('>', at_ + 1);
-                at_ = gt == std::string_view::npos ? b_.size() : gt + 1;
-            } else {
-                ++at_;
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::string_view b_;
-    std::size_t at_ = 0;
-    std::string name_, value_;
-
-    char lowered(char c) const { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-    // The next attribute of the tag into `name_` and `value_`; false at the tag's end.
-    bool attribute() {
-        while (at_ < b_.size() && (space_byte(b_[at_]) || b_[at_] == '/')) ++at_;
-        if (at_ >= b_.size()) return false;
-        if (b_[at_] == '>') {
-            ++at_;
-            return false;
-        }
-        name_.clear();
-        value_.clear();
-        for (;; ++at_) {
-            if (at_ >= b_.size()) return true;
-            const char c = b_[at_];
-            if (c == '=' && !name_.empty()) {
-                ++at_;
-                break;
-            }
-            if (space_byte(c)) {
-                while (at_ < b_.size() && space_byte(b_[at_])) ++at_;
-                if (at_ >= b_.size() || b_[at_] != '=') return true;
-                ++at_;
-                break;
-            }
-            if (c == '/' || c == '>') return true;
-            name_ += lowered(c);
-        }
-        while (at_ < b_.size() && space_byte(b_[at_])) ++at_;
-        if (at_ >= b_.size()) return true;
-        if (b_[at_] == '"' || b_[at_] == '\'') {
-            const char quote = b_[at_++];
-            for (; at_ < b_.size(); ++at_) {
-                if (b_[at_] == quote) {
-                    ++at_;
-                    return true;
-                }
-                value_ += lowered(b_[at_]);
-            }
-            return true;
-        }
-        for (; at_ < b_.size() && !space_byte(b_[at_]) && b_[at_] != '>'; ++at_) value_ += lowered(b_[at_]);
-        return true;
-    }
-
-    // A meta tag's declaration: a charset attribute, or a content type with a charset given as
-    // the http-equiv of a content type.
-    std::optional<std::string_view> meta() {
-        std::vector<std::string> seen;
-        bool got_pragma = false;
-        std::optional<bool> need_pragma;
-        std::optional<std::string_view> charset;
-        while (attribute()) {
-            if (std::find(seen.begin(), seen.end(), name_) != seen.end()) continue;
-            seen.push_back(name_);
-            if (name_ == "http-equiv") {
-                got_pragma = got_pragma || value_ == "content-type";
-            } else if (name_ == "content" && !charset) {
-                if ((charset = content_charset(value_))) need_pragma = true;
-            } else if (name_ == "charset") {
-                charset = txt::encoding_of(base::trim_white_space(value_));
-                need_pragma = false;
-            }
-        }
-        if (!need_pragma || (*need_pragma && !got_pragma) || !charset) return std::nullopt;
-        return declared_encoding(*charset);
-    }
-
-    // Past the end tag of a raw-text element (its contents are no markup).
-    void skip_to_end_tag(const std::string& name) {
-        const std::string close = "</" + name;
-        for (; at_ + close.size() <= b_.size(); ++at_)
-            if (b_[at_] == '<' && base::ascii_lower(b_.substr(at_, close.size())) == close) return;
-        at_ = b_.size();
-    }
-};
-
-}  // namespace
-
 std::string decode(std::string_view bytes) {
     if ((bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) ||
         (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")))
         return txt::decode(bytes);
-    // A declared charset decides, as a browser takes it: the first meta tag the parser meets
-    // that names an encoding (the parser changes to it when it meets it, however far in), else
-    // one the prescan of the first bytes finds. The detector decides only when none is given.
-    std::optional<std::string_view> declared = TagScan(bytes).first_meta_encoding(true);
-    if (!declared) declared = TagScan(bytes.substr(0, kSniff)).first_meta_encoding(false);
-    if (declared) return txt::decode_in(bytes, *declared);
+    // Only a Western charset declared within the first bytes is looked for; whatever it says,
+    // the plain-text decoder then reads the bytes (valid UTF-8 stays UTF-8 there too).
+    const std::string head = base::ascii_lower(txt::utf8_lossy(bytes.substr(0, kSniff)));
+    for (std::string_view declaration : {"charset=windows-1252", "charset=iso-8859-1", "charset=\"windows-1252\""})
+        if (head.find(declaration) != std::string::npos) return txt::decode(bytes);
     if (base::utf8::valid(bytes)) return std::string(bytes);
     return txt::decode(bytes);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The HTML reader: bytes decoded (byte-order marks, a declared charset, else UTF-8 or the
-// plain-text detector), tokens, and the tree builder that makes paragraphs, lists and tables
-// of the interchange flow. It never fails: any text yields a document.
+// The HTML reader: bytes decoded (by the plain-text decoder when they carry a byte-order mark,
+// declare a Western charset or are not UTF-8), tokens, and the tree builder that makes
+// paragraphs, lists and tables of the interchange flow. It never fails: any text yields a document.
 #include <array>
 #include <expected>
 #include <functional>

@@ -390,7 +390,7 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     const bool html = e == "html" || e == "htm" || e == "xhtml";
     const bool known = text || md || html || e == "rtf" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
     if (!known) return {};
-    // Every writer here takes the main story: all but plain text carry its notes, RTF and
+    // Every writer here takes the main story: all but plain text and Markdown carry its notes, RTF and
     // OpenDocument the headers and footers its sections show, OpenDocument the comments whose
     // ranges start in it, and plain text, Markdown and HTML append the comments when asked to.
     const bool comments = with_comments && (text || md || html);
@@ -416,10 +416,10 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
             count(doc::LeftOut::footer);
             break;
         case doc::PartKind::footnote:
-            if (text) count(doc::LeftOut::footnote);
+            if (text || md) count(doc::LeftOut::footnote);
             break;
         case doc::PartKind::endnote:
-            if (text) count(doc::LeftOut::endnote);
+            if (text || md) count(doc::LeftOut::endnote);
             break;
         case doc::PartKind::comment:
             break;
@@ -465,10 +465,10 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                                  [&](const doc::para::obj::Image& img) { dropped += !rtf_keeps(img); });
         }
     }
-    // The stories written with the main text: its notes (but in plain text), the headers and
+    // The stories written with the main text: its notes (but in plain text and Markdown), the headers and
     // footers RTF and OpenDocument write and the comments written out.
     std::set<std::uint32_t> carried = shown;
-    if (!text) notes_referred(d.body, carried, 0);
+    if (!text && !md) notes_referred(d.body, carried, 0);
     for (const auto& [id, c] : d.comments)
         if (comments || written.contains(id)) carried.insert(c.part);
     std::vector<NotKept> out;

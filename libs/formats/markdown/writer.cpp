@@ -65,28 +65,7 @@ struct Piece {
 
 constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 
-// What the writing of one document has met so far: the texts of its notes in order (the reference
-// marks are their numbers from 1 and the texts follow the last block), and how many pictures.
-struct Seen {
-    std::vector<std::string> notes;
-    std::size_t pictures = 0;
-};
-
-std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, Seen& seen);
-
-std::string note_mark(const model::Note& n, Seen& seen) {
-    std::string body;
-    for (const auto& p : n.paras) {
-        std::string t = inlines_md(p.inlines, true, seen);
-        if (t.empty()) continue;
-        if (!body.empty()) body += "\n\n    ";
-        body += t;
-    }
-    seen.notes.push_back(std::move(body));
-    return "[^" + std::to_string(seen.notes.size()) + "]";
-}
-
-std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, Seen& seen) {
+std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) {
     std::vector<model::Inline> storage;
     const auto& inlines = model::equations_as_text(source, storage);
     std::vector<Piece> pieces;
@@ -111,16 +90,12 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, 
                 pieces.push_back({t->text, t->fmt, std::nullopt});
             }
         } else if (const auto* img = std::get_if<model::Img>(&in)) {
-            // Each picture by a name of its own: image1.png, image2.emf and so on.
-            const std::string name = "image" + std::to_string(++seen.pictures) + "." + img->format;
-            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](" + name + ")"});
+            pieces.push_back({{}, {}, "![" + escape(img->alt) + "](image." + img->format + ")"});
         } else if (const auto* g = std::get_if<model::Graphic>(&in)) {
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
             if (bm->edge != model::Bookmark::Edge::end)
                 pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
-        } else if (const auto* n = std::get_if<model::Note>(&in)) {
-            pieces.push_back({{}, {}, note_mark(*n, seen)});
         }
     }
     std::string out;
@@ -174,17 +149,19 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, 
     return out;
 }
 
-std::string cell_text(const model::Cell& cell, Seen& seen) {
+std::string cell_text(const model::Cell& cell) {
     if (cell.covered) return {};
     std::vector<std::string> parts;
     for (const auto& b : cell.blocks) {
         if (const auto* p = b.para()) {
-            parts.push_back(replace_all(inlines_md(p->inlines, true, seen), "\\\n", "<br>"));
+            parts.push_back(replace_all(inlines_md(p->inlines, true), "\\\n", "<br>"));
         } else if (const auto* t = b.table()) {
             std::string s;
+            bool first = true;
             for (const auto& row : t->rows)
                 for (const auto& c : row) {
-                    if (!s.empty()) s += ' ';
+                    if (!first) s += ' ';
+                    first = false;
                     s += c.text();
                 }
             parts.push_back(escape(s));
@@ -199,7 +176,7 @@ std::string cell_text(const model::Cell& cell, Seen& seen) {
     return out;
 }
 
-void table_md(const model::FTable& t, std::vector<std::string>& lines, Seen& seen) {
+void table_md(const model::FTable& t, std::vector<std::string>& lines) {
     if (t.rows.empty()) return;
     std::size_t cols = 1;
     for (const auto& row : t.rows) {
@@ -210,7 +187,7 @@ void table_md(const model::FTable& t, std::vector<std::string>& lines, Seen& see
     auto cells_of = [&](const std::vector<model::Cell>& row) {
         std::vector<std::string> out;
         for (const auto& c : row) {
-            out.push_back(cell_text(c, seen));
+            out.push_back(cell_text(c));
             for (std::uint32_t k = 1; k < model::clamped_span(c.col_span); ++k) out.emplace_back();
         }
         out.resize(cols);
@@ -307,12 +284,10 @@ std::string code_span(std::string_view text) {
 
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
-    Seen seen;
     std::vector<std::string> lines;
     std::uint32_t counters[9] = {};
     bool last_ordered = false;
     bool prev_list = false;
-    model::ListRun run;
     const auto& blocks = flow.blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const FBlock& b = blocks[i];
@@ -320,7 +295,7 @@ std::string export_(const doc::Document& d) {
         const bool is_list = p && p->list;
         if (!is_list) prev_list = false;
         if (const auto* t = b.table()) {
-            table_md(*t, lines, seen);
+            table_md(*t, lines);
             lines.emplace_back();
             continue;
         }
@@ -348,23 +323,16 @@ std::string export_(const doc::Document& d) {
             lines.emplace_back();
             continue;
         }
-        const std::string text = inlines_md(p->inlines, false, seen);
+        const std::string text = inlines_md(p->inlines, false);
         if (is_list) {
             const bool ordered = p->list->ordered;
             const std::size_t level = std::min<std::size_t>(p->list->level, 8);
-            if (!prev_list) run = model::ListRun{};
-            const bool restarts = run.breaks(*p->list);
-            if (prev_list && level == 0 && restarts) {
-                // A list that starts counting again is a new list: an empty comment ends the one before.
-                lines.emplace_back();
-                lines.emplace_back("<!-- -->");
-                lines.emplace_back();
-            }
-            if (!prev_list || (level == 0 && (ordered != last_ordered || restarts)))
+            // Items count from 1 under each parent item, afresh after anything that is no list
+            // item and where the kind of the top level's items changes.
+            if (!prev_list || (level == 0 && ordered != last_ordered))
                 std::fill(std::begin(counters), std::end(counters), 0);
             if (level == 0) last_ordered = ordered;
             ++counters[level];
-            if (ordered && p->list->number != 0) counters[level] = p->list->number;
             for (std::size_t k = level + 1; k < 9; ++k) counters[k] = 0;
             const std::string marker = ordered ? std::to_string(counters[level]) + "." : "-";
             const std::string indent(4 * level, ' ');
@@ -402,9 +370,6 @@ std::string export_(const doc::Document& d) {
         lines.emplace_back();
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (!seen.notes.empty()) lines.emplace_back();
-    for (std::size_t n = 0; n < seen.notes.size(); ++n)
-        lines.push_back("[^" + std::to_string(n + 1) + "]: " + seen.notes[n]);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';

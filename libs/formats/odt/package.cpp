@@ -348,11 +348,17 @@ std::string_view local(std::string_view qname) {
 
 void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool notes_entities) {
     xml::Reader r(xml);
+    bool root_closed = false;
     while (r.step()) {
         const auto& e = r.event();
         switch (e.kind) {
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
+            // Elements after the root closed (an end tag too many) are not the part's text.
+            if (root_closed && notes_entities) {
+                xml::note_text_left_unread();
+                notes_entities = false;
+            }
             Start s;
             s.name = xml::utf8_lossy(e.content);
             for (const auto& a : r.attrs()) {
@@ -370,6 +376,7 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool no
             break;
         }
         case xml::EventKind::End: {
+            root_closed = r.depth() == 0;
             Ev ev(End{xml::utf8_lossy(e.content)});
             handler(ev);
             break;
@@ -397,11 +404,15 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool no
             break;
         }
         case xml::EventKind::Eof:
+            // A part cut short ends with elements open: what it held after the cut is missing.
+            if (notes_entities && r.depth() > 0) xml::note_text_left_unread();
             return;
         default:
             break;
         }
     }
+    // The reading stopped at a fault: the rest of the part is not read.
+    if (notes_entities) xml::note_text_left_unread();
 }
 
 std::string_view num_format_value(model::FieldNum n) {

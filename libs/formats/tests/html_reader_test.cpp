@@ -11,6 +11,7 @@
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "formats/text/txt.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
@@ -116,10 +117,6 @@ TEST(HtmlLexer, TagNames) {
 
 TEST(HtmlReader, DecodingAndTitle) {
     EXPECT_EQ(decode("\xEF\xBB\xBFh\xC3\xA9"), "h\xC3\xA9");
-    EXPECT_EQ(decode("<meta charset=\"windows-1252\">caf\xE9"), "<meta charset=\"windows-1252\">caf\xC3\xA9");
-    EXPECT_EQ(decode("<META CHARSET=ISO-8859-1>\xE9"), "<META CHARSET=ISO-8859-1>\xC3\xA9");
-    EXPECT_EQ(decode("<meta charset=koi8-r>\xC1"), "<meta charset=koi8-r>\xD0\xB0")
-        << "any label the encoding table knows";
     EXPECT_EQ(decode("plain h\xC3\xA9"), "plain h\xC3\xA9");
     auto f = parse("<html><head><title>  A \n  title </title>junk</head><body><p>x</body>");
     EXPECT_EQ(f.meta.title, "A title");
@@ -127,68 +124,53 @@ TEST(HtmlReader, DecodingAndTitle) {
     EXPECT_EQ(parse("<head><title> open ").meta.title, " open ");
 }
 
-// A charset declared in a <meta> tag further in than the first bytes (after a long style sheet or
-// script, as generated pages have) still decides, as a browser's parser changes to it; text that
-// merely mentions a charset further on does not.
-TEST(HtmlReader, AMetaCharsetPastTheFirstBytesDecides) {
-    const std::string style = "<style>" + std::string(3000, ' ') + "</style>";
-    const std::string koi8_word = "\xF0\xD2\xC9\xD7\xC5\xD4";  // "Привет" in KOI8-R
-    const std::string word = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
-    const struct {
-        std::string head, expected_word;
-    } cases[] = {
-        {"<html><head>" + style + "<meta charset=\"koi8-r\">", word},
-        {"<html><head>" + style + "<META http-equiv=\"Content-Type\" content=\"text/html; charset=KOI8-R\">", word},
-        {"<html><head>" + std::string(1500, ' ') + "<meta charset=koi8-r>", word},
-        // The first declaration that names an encoding wins; an unknown label is passed over.
-        {"<html><head>" + style + "<meta charset=\"x-none\"><meta charset=\"koi8-r\"><meta charset=\"utf-8\">", word},
-    };
-    for (const auto& c : cases) {
-        const std::string text = decode(c.head + "</head><body>" + koi8_word + "</body></html>");
-        EXPECT_NE(text.find(c.expected_word), std::string::npos) << c.head.substr(c.head.size() - 60);
+// Valid UTF-8 stays UTF-8 whatever charset the page declares: a Western declaration within the
+// first 2,048 bytes only hands the bytes to the plain-text decoder, which keeps valid UTF-8 too.
+TEST(HtmlReader, ValidUtf8StaysUtf8WhateverThePageDeclares) {
+    const std::string cafe = "caf\xC3\xA9";
+    const std::string far = "<p>" + std::string(2100, 'x') + "</p>";
+    for (const std::string& head : {
+             std::string("<meta charset=\"latin1\">"),
+             std::string("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=latin1\">"),
+             std::string("<META CHARSET=WINDOWS-1252>"),
+             std::string("<meta charset=\"windows-1252\">"),
+             std::string("<meta charset=iso-8859-1>"),
+             std::string("<meta charset='windows-1252'>"),
+             std::string("<meta charset=koi8-r>"),
+             far + "<meta charset=windows-1252>",
+         }) {
+        const std::string page = head + "<p>" + cafe + "</p>";
+        EXPECT_EQ(decode(page), page) << head.substr(0, 60);
     }
-    // Body text naming a charset is no declaration: the bytes are taken by the detector as before.
-    const std::string mention = "<p>" + std::string(2000, 'x') + " use charset=koi8-r here</p>caf\xC3\xA9";
-    EXPECT_EQ(decode(mention), mention);
 }
 
-// What declares a page's charset is what a browser takes as one: a meta tag's charset attribute,
-// or its content type with the http-equiv of one (spaces about the "=" allowed), found by the
-// prescan of the first bytes or met by the parser later; a UTF-16 label is read as UTF-8 and
-// x-user-defined as windows-1252. "charset=" in a comment, in another tag's attribute, in a
-// script or in a meta tag without the http-equiv is none.
-TEST(HtmlReader, TheCharsetIsDeclaredWhereABrowserTakesIt) {
-    const std::string koi8_yes = "\xC4\xC1";  // "да" in KOI8-R: too short for the detector
-    const std::string yes = "\xD0\xB4\xD0\xB0";
-    const std::string utf8_word = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "Привет"
-    const std::string long_script = "<script>var s = '" + std::string(2000, 'x') + "';</script>";
-    const struct {
-        std::string head, body, expected;
-    } cases[] = {
-        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset = koi8-r\">", koi8_yes, yes},
-        {"<meta charset = 'KOI8-R'>", koi8_yes, yes},
-        {"<META HTTP-EQUIV=content-type CONTENT='text/html;charset=\"koi8-r\"'>", koi8_yes, yes},
-        {"<meta charset=\"utf-16\">", utf8_word, utf8_word},
-        {"<meta charset=\"UTF-16LE\">", utf8_word, utf8_word},
-        {"<meta charset=x-user-defined>", "caf\xE9", "caf\xC3\xA9"},
-        // Past a long script, and not the one its text writes.
-        {long_script + "<script>document.write('<meta charset=\"windows-1251\">')</script><meta charset=koi8-r>",
-         koi8_yes, yes},
-        // Not declarations: the detector reads the Windows-1251 text.
-        {"<!-- <meta charset=\"koi8-r\"> -->", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
-         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
-        {"<link rel=x title=\"charset=koi8-r\">", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
-         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
-        {"<meta content=\"text/html; charset=koi8-r\">", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
-         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
-    };
-    for (const auto& c : cases) {
-        const std::string page = "<html><head>" + c.head + "</head><body><p>";
-        const std::string text = decode(page + c.body + "</p></body></html>");
-        EXPECT_NE(text.find("<p>" + c.expected + "</p>"), std::string::npos)
-            << c.head.substr(0, 80) << "\n"
-            << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+// Bytes that are not UTF-8 go to the plain-text decoder, declared or not; only the three Western
+// declarations are looked for, so another charset a page names is the detector's to find.
+TEST(HtmlReader, BytesThatAreNotUtf8GoToThePlainTextDecoder) {
+    EXPECT_EQ(decode("<meta charset=\"windows-1252\">caf\xE9"), "<meta charset=\"windows-1252\">caf\xC3\xA9");
+    EXPECT_EQ(decode("<META CHARSET=ISO-8859-1>\xE9"), "<META CHARSET=ISO-8859-1>\xC3\xA9");
+    const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?";
+    const std::string words =
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?";
+    for (const std::string& head : {std::string("<meta charset=koi8-r>"), std::string("<!-- no charset -->")}) {
+        const std::string page = "<html><head>" + head + "</head><body><p>" + cp1251 + "</p></body></html>";
+        EXPECT_EQ(decode(page), "<html><head>" + head + "</head><body><p>" + words + "</p></body></html>") << head;
     }
+    // A byte-order mark wins over a declaration; EF BB alone is none.
+    EXPECT_EQ(decode(std::string("\xFF\xFE<\0p\0>\0", 8)), "<p>");
+    EXPECT_EQ(decode("\xEF\xBB"), txt::decode("\xEF\xBB"));
+}
+
+// The declaration sends even valid UTF-8 to the plain-text decoder, which tells UTF-16 by its
+// zero bytes; undeclared, the same bytes are kept as they are.
+TEST(HtmlReader, AWesternDeclarationHandsValidUtf8ToThePlainTextDecoder) {
+    std::string units;
+    for (int i = 0; i < 242; ++i) units += std::string("a\0", 2);
+    const std::string declared = "<meta charset=windows-1252>>" + units;
+    const std::string undeclared = "<meta charset=windows-1250>>" + units;
+    EXPECT_EQ(decode(declared), txt::utf16(declared, true));
+    EXPECT_NE(decode(declared), declared);
+    EXPECT_EQ(decode(undeclared), undeclared);
 }
 
 TEST(HtmlReader, ParagraphsAndWhiteSpace) {

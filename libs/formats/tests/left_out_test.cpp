@@ -335,12 +335,13 @@ TEST(NotKept, DiagramsAndInkDrawingsAreNamedForEveryFormat) {
     doc::Document d;
     d.body = doc::Blocks({doc::para_block(p)});
     d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+    for (const char* ext : {"odt", "rtf", "html", "tex"})
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"chart", 1}, {"diagram", 1}, {"ink", 3}, {"shape", 1}}))
             << ext;
-    EXPECT_EQ(not_kept("txt", d),
-              (std::vector<NotKept>{{"footnote", 1}, {"chart", 1}, {"diagram", 1}, {"ink", 2}, {"shape", 1}}))
-        << "plain text leaves out the note, which is named whole";
+    for (const char* ext : {"txt", "md"})
+        EXPECT_EQ(not_kept(ext, d),
+                  (std::vector<NotKept>{{"footnote", 1}, {"chart", 1}, {"diagram", 1}, {"ink", 2}, {"shape", 1}}))
+            << ext << " leaves out the note, which is named whole";
 }
 
 // Nor does any keep a shape or a group of shapes: a save names them last among the drawings, a
@@ -383,10 +384,11 @@ TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
     d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
     d.parts[9] = doc::Part{
         doc::PartKind::textBox, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("box", {}))}), {}};
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+    for (const char* ext : {"odt", "rtf", "html", "tex"})
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"textBox", 1}, {"ink", 1}, {"shape", 6}})) << ext;
-    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}, {"textBox", 1}, {"ink", 1}, {"shape", 5}}))
-        << "plain text leaves out the note, which is named whole";
+    for (const char* ext : {"txt", "md"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"footnote", 1}, {"textBox", 1}, {"ink", 1}, {"shape", 5}}))
+            << ext << " leaves out the note, which is named whole";
 }
 
 // RTF and HTML write no paragraph's lines but those of a horizontal rule, OpenDocument the lines a

@@ -17,6 +17,7 @@
 #include "formats/hub/to_doc.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "formats/tests/numbered_lists.hpp"
 
 namespace quirewell::formats::markdown {
 namespace {
@@ -361,6 +362,37 @@ TEST(MarkdownWriter, MarksAndAnchors) {
             << a.name;
 }
 
+// Items count from 1 afresh after anything that is no list item (a heading, an empty paragraph
+// that writes nothing) and where the top level's kind changes, whatever numbers the document's
+// list gives them: its restarts and start values are not written, and under each parent item
+// the items count from 1 too.
+TEST(MarkdownWriter, ListItemsCountFromOneAfterAnythingElse) {
+    using numbered_lists::item;
+    doc::Document d;
+    const auto lists = numbered_lists::add_to(d);
+    auto heading = doc::para::Paragraph::with_text("H", {});
+    heading.props.mut().outlineLevel = 1;
+    d.body = doc::Blocks({item("a", lists.list), item("b", lists.list), doc::para_block(heading), item("c", lists.list),
+                          item("d", lists.list, 1), doc::para_block(doc::para::Paragraph::with_text("", {})),
+                          item("e", lists.list), item("f", lists.again), item("g", lists.ten)});
+    EXPECT_EQ(export_(d), "1. a\n2. b\n\n## H\n\n1. c\n    1. d\n\n1. e\n2. f\n3. g\n");
+}
+
+// Notes have no place in Markdown: their reference marks and texts are left out.
+TEST(MarkdownWriter, NotesAreLeftOut) {
+    doc::Document d;
+    doc::Part note;
+    note.kind = doc::PartKind::footnote;
+    note.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Note words", {}))});
+    d.parts[7] = std::move(note);
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "Main text\uFFFC";
+    p.runs = {{p.text.size(), {}}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    EXPECT_EQ(export_(d), "Main text\n");
+}
+
 TEST(MarkdownWriter, Tables) {
     FTable t;
     Cell wide;
@@ -385,6 +417,25 @@ TEST(MarkdownWriter, Tables) {
     Flow f;
     f.blocks.emplace_back(t);
     EXPECT_EQ(md_of(f), "| h |  |  |\n| ---: | --- | --- |\n| a | b | x<br>`x\\|y` |\n");
+}
+
+// A nested table's cells are joined by single spaces, an empty cell's place kept (the document
+// ends the outer cell with an empty paragraph after the table).
+TEST(MarkdownWriter, NestedTableCellsAreJoinedBySpaces) {
+    FTable inner;
+    inner.rows.resize(1);
+    for (auto s : {"", "x", "y"}) {
+        Cell c;
+        if (*s) c.blocks.emplace_back(para(s));
+        inner.rows[0].push_back(c);
+    }
+    Cell outer;
+    outer.blocks.emplace_back(inner);
+    FTable t;
+    t.rows.push_back({outer});
+    Flow f;
+    f.blocks.emplace_back(t);
+    EXPECT_EQ(md_of(f), "|  x y<br> |\n| --- |\n");
 }
 
 TEST(MarkdownRoundTrip, OurOutputReadsBackAndPandocAgrees) {

@@ -84,7 +84,7 @@ TEST(MetafilePictures, MetafilesUnderOtherNamesAreKnownByTheirHeaders) {
     EXPECT_NE((**rtf).find("{\\pict\\wmetafile8\\picw2540"), std::string::npos);
     const auto md = export_("md", pics.d);
     ASSERT_TRUE(md && *md);
-    EXPECT_EQ(**md, "![](image1.emf)![](image2.emf)![](image3.wmf)\n");
+    EXPECT_EQ(**md, "![](image.emf)![](image.emf)![](image.wmf)\n");
 
     std::ifstream in(std::filesystem::path(testing::testdata_dir()) / "docx" / "Strict01.docx", std::ios::binary);
     auto word = docx::read::read(std::string(std::istreambuf_iterator<char>(in), {}));
@@ -94,10 +94,11 @@ TEST(MetafilePictures, MetafilesUnderOtherNamesAreKnownByTheirHeaders) {
     EXPECT_NE((**copy).find("{\\pict\\wmetafile8"), std::string::npos);
 }
 
-TEST(MetafilePictures, MarkdownNamesEachPictureApart) {
+// Markdown names a picture by its format alone: "image." and the format's word.
+TEST(MetafilePictures, MarkdownNamesEachPictureByItsFormat) {
     const auto out = export_("md", Pictures().d);
     ASSERT_TRUE(out && *out);
-    EXPECT_EQ(**out, "![](image1.emf)![](image2.emf)![](image3.wmf)\n");
+    EXPECT_EQ(**out, "![](image.emf)![](image.emf)![](image.wmf)\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Footnotes and endnotes reach every format that carries notes, at their reference marks; pandoc,
+// Footnotes and endnotes reach every format here that carries notes, at their reference marks; pandoc,
 // reading each file back, finds the notes with their texts.
 #include <gtest/gtest.h>
 
@@ -84,8 +84,8 @@ TEST(Notes, ANoteThatRefersToItselfIsFollowedOnce) {
     EXPECT_EQ(notes, 2u);
 }
 
-// Plain text alone has no place for notes; no writer here takes headers or footers; a part with
-// nothing but spaces in it is nothing to lose.
+// Plain text and Markdown have no place for notes; no writer here takes headers or footers; a
+// part with nothing but spaces in it is nothing to lose.
 TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
     doc::Document d = with_notes();
     doc::Part header;
@@ -96,8 +96,9 @@ TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
     empty_footer.kind = doc::PartKind::footer;
     empty_footer.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(" ", {}))});
     d.parts[10] = empty_footer;
-    EXPECT_EQ(not_kept("TXT", d), (std::vector<NotKept>{{"header", 1}, {"footnote", 1}, {"endnote", 1}}));
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+    for (const char* ext : {"TXT", "md"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}, {"footnote", 1}, {"endnote", 1}})) << ext;
+    for (const char* ext : {"odt", "rtf", "html", "tex"})
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}})) << ext;
     EXPECT_TRUE(not_kept("docx", d).empty());
     EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
@@ -134,7 +135,7 @@ TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
         const std::vector<std::string>* want;
     };
     for (const Case c : {Case{"odt", "odt", &as_notes}, Case{"rtf", "rtf", &as_notes}, Case{"html", "html", &as_list},
-                         Case{"md", "markdown", &as_notes}, Case{"tex", "latex", &as_notes}}) {
+                         Case{"tex", "latex", &as_notes}}) {
         SCOPED_TRACE(c.ext);
         const auto out = export_(c.ext, d);
         ASSERT_TRUE(out && *out);

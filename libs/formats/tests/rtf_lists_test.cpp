@@ -12,7 +12,6 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/rtf/rtf.hpp"
-#include "formats/text/txt.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
@@ -81,10 +80,6 @@ TEST(RtfLists, TheDesktopFilesNestedItemsCountOnAcrossTheListBetweenThem) {
             nums.push_back(p->props.get().numbering->num);
     ASSERT_EQ(nums.size(), 2u);
     EXPECT_EQ(nums[0], nums[1]);
-    // The text export labels them alike.
-    const std::string text = txt::export_(d);
-    for (const char* line : {"\t1.\ta\r\n", "\t2.\tb\r\n", "\t3.\tc\r\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 // The numbered list of this file writes its level text as "number, closing parenthesis".
@@ -94,8 +89,6 @@ TEST(RtfLists, TheLevelTextOfTheVariousFileKeepsItsParenthesis) {
     for (const auto& [text, label] : labelled(d))
         if (text.starts_with("Number bullet")) labels.push_back(label);
     EXPECT_EQ(labels, (std::vector<std::string>{"1)", "2)", "3)"}));
-    const std::string text = txt::export_(d);
-    EXPECT_NE(text.find("2)\tNumber bullet 2"), std::string::npos);
 }
 
 // One list of two levels; `level0` and `level1` are the list words of each level, `body` the
@@ -196,7 +189,7 @@ TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {
               (std::vector<std::string>{"1.", "2.", "3.", "\u2013", "\u2013", "\u2013", "1.", "-", "-", "2.", "3."}));
 }
 
-// The "1)" of the numbered list stays "1)" through a save as RTF, on the page and in the text.
+// The "1)" of the numbered list stays "1)" through a save as RTF.
 TEST(RtfLists, TheVariousFilesParenthesisSurvivesASaveAsRtf) {
     auto back = import(export_(read_file("testRTFVarious.rtf")));
     ASSERT_TRUE(back);
@@ -204,7 +197,6 @@ TEST(RtfLists, TheVariousFilesParenthesisSurvivesASaveAsRtf) {
     for (const auto& [text, label] : labelled(*back))
         if (text.starts_with("Number bullet")) labels.push_back(label);
     EXPECT_EQ(labels, (std::vector<std::string>{"1)", "2)", "3)"}));
-    EXPECT_NE(txt::export_(*back).find("2)\tNumber bullet 2"), std::string::npos);
 }
 
 doc::numbering::Level level_of(doc::NumFormat::Value format, std::string text, std::uint32_t start = 1,

@@ -57,9 +57,9 @@ TEST(RtfNotes, TheVariousFilesFootnoteIsReadAtItsMark) {
     ASSERT_TRUE(d);
     const std::vector<NoteSeen> want = {{"Footnote appears here", doc::PartKind::footnote, " This is a footnote."}};
     EXPECT_EQ(notes_of(*d), want);
-    // The text export shows the mark where the note stands.
+    // The text export leaves the note out, its mark with it.
     const std::string text = txt::export_(*d);
-    EXPECT_TRUE(text.starts_with("Footnote appears here1\r\n")) << text.substr(0, 60);
+    EXPECT_TRUE(text.starts_with("Footnote appears here\r\n")) << text.substr(0, 60);
 }
 
 TEST(RtfNotes, NotesOfTheBodyAndOfTablesAreReadOthersPassedOver) {
@@ -72,16 +72,15 @@ TEST(RtfNotes, NotesOfTheBodyAndOfTablesAreReadOthersPassedOver) {
         {"a footnote and an endnote",
          R"({\rtf1\ansi A{\super\chftn}{\footnote\pard\plain{\super\chftn} Foot\par Second}B{\super\chftn}{\footnote\ftnalt\pard End}C\par})",
          {{"A", doc::PartKind::footnote, " Foot/Second"}, {"A\uFFFCB", doc::PartKind::endnote, " End"}},
-         "A1Bi"
-         "C"},
+         "ABC"},
         {"the note's formatting ends with it",
          R"({\rtf1\ansi A{\footnote\pard\b Foot}B\par})",
          {{"A", doc::PartKind::footnote, " Foot"}},
-         "A1B"},
+         "AB"},
         {"a note in a table cell",
          R"({\rtf1\ansi\trowd\cellx2000\intbl A{\footnote\pard Foot}\cell\row\pard B\par})",
          {},
-         "A1\r\nB"},
+         "A\r\nB"},
         {"a note in a header is passed over", R"({\rtf1\ansi{\header\pard H{\footnote\pard Foot}\par}A\par})", {}, "A"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "doc/styles/numbering.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/tests/numbered_lists.hpp"
 #include "formats/text/txt.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -185,8 +186,38 @@ TEST(TextExport, ParagraphsTablesAndLists) {
         return doc::para_block(std::move(p));
     };
     d.body = doc::Blocks({item("a", 0), item("b", 2), para("p"), item("c", 0)});
-    // The list goes on after the paragraph between its items, as the document numbers it.
-    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n2.\tc");
+    // A list is numbered afresh after any paragraph that is no list item, whatever the document
+    // numbers its items.
+    EXPECT_EQ(export_(d), "1.\ta\r\n\t\ti.\tb\r\np\r\n1.\tc");
+}
+
+// Each item is labelled by its kind and level alone: the document's own labels ("1)", a list
+// restarted or starting at 10) are not written.
+TEST(TextExport, ListLabelsComeFromTheLevelAndKind) {
+    using numbered_lists::item;
+    doc::Document d;
+    const auto lists = numbered_lists::add_to(d);
+    d.body = doc::Blocks({item("one", lists.list), item("two", lists.list), item("again", lists.again),
+                          item("ten", lists.ten), item("nested", lists.ten, 1), item("deeper", lists.ten, 2)});
+    EXPECT_EQ(export_(d), "1.\tone\r\n2.\ttwo\r\n3.\tagain\r\n4.\tten\r\n\ta.\tnested\r\n\t\ti.\tdeeper");
+}
+
+// Notes are no part of the main text: neither their texts nor their reference marks are written.
+TEST(TextExport, NotesLeaveNoMark) {
+    doc::Document d;
+    for (auto [id, kind] : {std::pair{7u, doc::PartKind::footnote}, std::pair{8u, doc::PartKind::endnote}}) {
+        doc::Part note;
+        note.kind = kind;
+        note.blocks = doc::Blocks({para("Note words")});
+        d.parts[id] = std::move(note);
+    }
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text = "Main text\uFFFC and more\uFFFC";
+    p.runs = {{p.text.size(), {}}};
+    p.objects = {doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}},
+                 doc::para::obj::NoteRef{doc::para::NoteKind::endnote, 8, "*"}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    EXPECT_EQ(export_(d), "Main text and more");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/encoding.hpp"
-#include "doc/text/num_format.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/text/code_pages.hpp"
 
@@ -394,38 +393,8 @@ doc::Document import(std::string_view bytes, std::string* over_budget) {
     return doc::Document::from_text(clean);
 }
 
-namespace {
-
-// The notes met so far, to number their marks: footnotes in digits, endnotes in lower-case
-// roman numerals, each counted on its own.
-struct NoteCount {
-    std::uint32_t footnotes = 0, endnotes = 0;
-};
-
-// The paragraph's text as shown, each note at its mark by its own mark or its number.
-std::string shown_with_marks(const model::Para& p, NoteCount& notes) {
-    if (std::none_of(p.inlines.begin(), p.inlines.end(),
-                     [](const model::Inline& in) { return std::holds_alternative<model::Note>(in); }))
-        return p.shown_text();
-    std::string out;
-    model::Para between;
-    for (const model::Inline& in : p.inlines) {
-        if (const auto* n = std::get_if<model::Note>(&in)) {
-            out += between.shown_text();
-            between.inlines.clear();
-            if (!n->mark.empty())
-                out += n->mark;
-            else
-                out += n->endnote ? doc::num_format::roman(++notes.endnotes) : std::to_string(++notes.footnotes);
-        } else {
-            between.inlines.push_back(in);
-        }
-    }
-    return out + between.shown_text();
-}
-
-void lines_of(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines, model::ListCounter& counters,
-              NoteCount& notes) {
+void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
+                 model::ListCounter& counters) {
     for (const model::FBlock& b : blocks) {
         if (const model::FTable* t = b.table()) {
             counters = {};
@@ -435,7 +404,7 @@ void lines_of(const std::vector<model::FBlock>& blocks, std::vector<std::string>
                     if (c) line += '\t';
                     std::vector<std::string> cell_lines;
                     model::ListCounter fresh;
-                    lines_of(row[c].blocks, cell_lines, fresh, notes);
+                    blocks_text(row[c].blocks, cell_lines, fresh);
                     for (std::size_t k = 0; k < cell_lines.size(); ++k) {
                         if (k) line += ' ';
                         line += cell_lines[k];
@@ -450,15 +419,11 @@ void lines_of(const std::vector<model::FBlock>& blocks, std::vector<std::string>
         if (!p.list) {
             counters = {};
         } else {
-            line.append(std::min<std::size_t>(p.list->level, 255), '\t');
-            // A numbered item shows the document's own label where it has one ("1)", "iv."); a
-            // bulleted one the plain bullet of its level. Every label is counted, so that the
-            // items after it that have no label of their own are numbered right.
-            const std::string counted = counters.label(p.list->ordered, p.list->level, p.list->number);
-            line += p.list->ordered && !p.list_label.empty() ? p.list_label : counted;
+            line.append(p.list->level, '\t');
+            line += counters.label(p.list->ordered, p.list->level);
             line += '\t';
         }
-        for (char c : shown_with_marks(p, notes)) {
+        for (char c : p.shown_text()) {
             if (c == '\n')
                 line += "\r\n";
             else if (c != '\x0C' && c != '\x0E')
@@ -468,20 +433,11 @@ void lines_of(const std::vector<model::FBlock>& blocks, std::vector<std::string>
     }
 }
 
-}  // namespace
-
-void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
-                 model::ListCounter& counters) {
-    NoteCount notes;
-    lines_of(blocks, lines, counters, notes);
-}
-
 std::string export_(const doc::Document& d) {
     const model::Flow flow = model::flow_of(d, false);
     std::vector<std::string> lines;
     model::ListCounter counters;
-    NoteCount notes;
-    lines_of(flow.blocks, lines, counters, notes);
+    blocks_text(flow.blocks, lines, counters);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += "\r\n";

@@ -793,9 +793,7 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
     const doc::StoryRef f = s.selection.focus.story;
     const auto& service = s.services.layout;
     if (zone && f.is_body()) {
-        const std::optional<engine::Selection> before = app.canvas.before_margin_press;
         if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
-        if (before) app.canvas.body_selection = std::make_pair(s.document_generation, *before);
         if (auto fresh = s.view_layout(); fresh && service.hit)
             if (auto h = service.hit(*fresh, at.page, s.selection.focus.story, at.x, at.y))
                 s.selection = engine::Selection::caret(*h);
@@ -883,9 +881,6 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         const double now = ImGui::GetTime();
         const uint8_t count = press_count(app, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
-        if (count == 1)
-            c.before_margin_press =
-                zone && s.selection.focus.story.is_body() ? std::optional(s.selection) : std::nullopt;
         c.unit_drag.reset();
         c.column_drag.reset();
         const PressStory story = press_story(app, laid, *at, zone.has_value());
@@ -1729,8 +1724,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
-    if (s.selection.anchor.story.is_body() && s.selection.focus.story.is_body())
-        c.body_selection = std::make_pair(s.document_generation, s.selection);
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
     const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
 

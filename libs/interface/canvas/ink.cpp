@@ -193,8 +193,16 @@ void replay_tick(ZuvaApp& app) {
         c.replay.reset();
         return;
     }
+    // The strokes are the ink of the document they were taken from: with another document in its
+    // place (a new one, one opened), the replay is over.
+    if (c.replay && c.replay->document != s.document_generation) {
+        c.replay.reset();
+        s.view.draw.replay = false;
+        return;
+    }
     if (!c.replay) {
         auto r = std::make_shared<Replay>();
+        r->document = s.document_generation;
         for (const auto& [page, k] : engine::cmd::draw::strokes_in_drawing_order(s)) {
             ReplayStroke st;
             st.page = page;

@@ -259,6 +259,9 @@ std::string plural(std::string_view one, std::string_view other, std::uint64_t c
             if (form == it->second.end()) form = it->second.find("other");
             if (form != it->second.end()) return fmt(form->second, {{"count", number}});
         }
+        // A catalogue that keeps the message as one text has that text for every count.
+        const std::string key(other);
+        if (const std::string& whole = t(key); whole != key) return fmt(whole, {{"count", number}});
     }
     return fmt(plural_category(english(), count) == "one" ? one : other, {{"count", number}});
 }

@@ -52,8 +52,9 @@ std::string t_pieces(std::string_view text);
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 // A message with a count: `one` and `other` are its English forms, `other` also the key of its
 // translations, which the catalogue keeps per plural category of the language ("plural:one",
-// "plural:few", … rows). The form is chosen by the language's plural rules for `count`, and
-// {count} is replaced by the number.
+// "plural:few", … rows), or as one text for every count (a plain row). The form is chosen by the
+// language's plural rules for `count`, and {count} is replaced by the number; other placeholders
+// are left for the caller to fill.
 std::string plural(std::string_view one, std::string_view other, std::uint64_t count);
 // The plural category ("zero", "one", "two", "few", "many" or "other") of a count in a language.
 std::string plural_category(const LangInfo& lang, std::uint64_t count);

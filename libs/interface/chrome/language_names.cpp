@@ -119,8 +119,6 @@ std::string_view proofing_language_name(uint8_t proof_lang) {
         return "Turkish";
     case proof::ProofLang::russian:
         return "Russian";
-    case proof::ProofLang::german:
-        return "German";
     default:
         return {};
     }

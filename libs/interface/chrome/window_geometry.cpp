@@ -76,19 +76,6 @@ std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry
                                 std::max(0.0f, (mh - window_size[1]) * 0.5f)};
 }
 
-WindowGeometry cascaded(const WindowGeometry& opener) {
-    WindowGeometry g = opener;
-    if (!g.position) return g;
-    auto step = [](float at, float size, std::optional<float> monitor) {
-        const float next = at + kCascadeStep;
-        return monitor && next + size > *monitor ? 0.0f : next;
-    };
-    const std::optional<float> mw = g.monitor ? std::optional<float>((*g.monitor)[0]) : std::nullopt;
-    const std::optional<float> mh = g.monitor ? std::optional<float>((*g.monitor)[1]) : std::nullopt;
-    g.position = std::array<float, 2>{step((*g.position)[0], g.width, mw), step((*g.position)[1], g.height, mh)};
-    return g;
-}
-
 bool maximized_after_double_click(std::optional<bool> reported) { return !reported.value_or(false); }
 
 std::optional<bool> FullScreenSync::step(std::optional<bool> report, bool& setting) {

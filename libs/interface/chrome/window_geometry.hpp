@@ -65,15 +65,6 @@ std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportRep
 std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry& saved, const ViewportReport& report,
                                                             std::array<float, 2> window_size);
 
-// How far a window opened from another sits further right and down, in points.
-inline constexpr float kCascadeStep = 30;
-
-// The place of a window opened from one whose geometry is `opener`: the same size and
-// maximised state, `kCascadeStep` further right and down, as new windows cascade; on an axis
-// where that would take the window past the edge of the opener's recorded monitor, back at
-// that monitor's edge (0). Without a position it stays without one, for the system to choose.
-WindowGeometry cascaded(const WindowGeometry& opener);
-
 // The maximised state a double click on the title bar asks for: the opposite of what the window
 // reports, a window that reports nothing counting as not maximised.
 bool maximized_after_double_click(std::optional<bool> reported);

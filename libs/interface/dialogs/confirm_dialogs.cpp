@@ -106,6 +106,8 @@ std::span<const KindForms> kind_forms() {
         {"drawing", "{count} drawing", "{count} drawings"},
         {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
          "{count} parts of the text kept in another format (such as HTML)"},
+        {"body", "{count} further document body (a document has one; the first was read)",
+         "{count} further document bodies (a document has one; the first was read)"},
         {"paragraphShading", "The shading of {count} paragraph", "The shading of {count} paragraphs"},
         {"chart", "{count} chart", "{count} charts"},
         {"diagram", "{count} diagram", "{count} diagrams"},
@@ -147,6 +149,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
     if (kind == "category") return i18n::t("The document's category");
+    // Counted once for the file, however many of its parts are damaged.
+    if (kind == "damagedText") return i18n::t("What follows the damage in the file (the file is damaged)");
     for (const KindForms& f : kind_forms())
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);

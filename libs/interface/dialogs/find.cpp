@@ -453,18 +453,25 @@ std::string find_next_message(const Json& result) {
     return i18n::fmt(i18n::t("Match {n} of {m}"), {{"n", shown}, {"m", member_text(result, "count")}});
 }
 
+// The member when it is a whole number of no sign, for the form of a counted message.
+std::optional<std::uint64_t> member_count(const Json& result, const char* name) {
+    const auto it = result.is_object() ? result.find(name) : result.end();
+    if (it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<std::int64_t>() >= 0))
+        return it->get<std::uint64_t>();
+    return std::nullopt;
+}
+
 std::string replace_all_message(const Json& result) {
-    // A translation takes the plural form its number needs in its language; the English text is
-    // the same for every count.
-    constexpr std::string_view kMessage = "All done. We made {count} replacements.";
-    if (const auto it = result.find("replaced");
-        it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<std::int64_t>() >= 0))
-        return i18n::plural(kMessage, kMessage, it->get<std::uint64_t>());
+    // The count takes the form its number needs in the language in force.
+    if (const auto n = member_count(result, "replaced"))
+        return i18n::plural("All done. We made {count} replacement.", "All done. We made {count} replacements.", *n);
     return "All done. We made " + member_text(result, "replaced") + " replacements.";
 }
 
 std::string highlight_message(const Json& result) {
-    return i18n::fmt(i18n::t("{count} items highlighted"), {{"count", member_text(result, "count")}});
+    const std::string templ = i18n::plural("{count} item highlighted", "{count} items highlighted",
+                                           member_count(result, "count").value_or(0));
+    return i18n::fmt(templ, {{"count", member_text(result, "count")}});
 }
 
 std::span<const SpecialEntry> special_entries(const FindExtra& extra) {

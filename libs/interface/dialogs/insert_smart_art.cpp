@@ -50,12 +50,6 @@ std::vector<SmartArtLayout> SmartArtForm::shown() const {
     return out;
 }
 
-void SmartArtForm::choose_category(std::string_view name) {
-    category = std::string(name);
-    const std::vector<SmartArtLayout> now = shown();
-    if (!now.empty() && std::find(now.begin(), now.end(), layout) == now.end()) layout = now.front();
-}
-
 Json smart_art_json(const SmartArtForm& f) {
     return Json{{"category", f.category}, {"layout", std::string(layout_text(f.layout).id)}};
 }
@@ -232,7 +226,7 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     ImGui::BeginGroup();
     for (const char* category : kCategories) {
         if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0)))
-            f.choose_category(category);
+            f.category = category;  // the selected layout stays, shown or not
         dialogs::mark_item(std::string("smartArt.category.") + category);
     }
     ImGui::Dummy(ImVec2(120, 0));

@@ -39,8 +39,6 @@ struct SmartArtForm {
     // The layouts the gallery shows, in layout order: all for "All", else those of the category
     // (compared exactly).
     std::vector<SmartArtLayout> shown() const;
-    // Shows the category; a selected layout it does not show gives way to its first one.
-    void choose_category(std::string_view name);
 };
 nlohmann::json smart_art_json(const SmartArtForm& f);
 

@@ -74,7 +74,12 @@ void note_label(const char* english) {
 }  // namespace
 
 NoteForm NoteForm::read(engine::Session& session) {
+    // The command's query form is a document-changing command all the same, an edit of its own
+    // (an undo step, the redo history gone, the document unsaved): the session is put back as it
+    // was, so that a dialog only looked at changes nothing.
+    const engine::EditSnapshot before = session.edit_snapshot();
     auto answer = session.run("references.noteOptions", Json::object());
+    session.restore(before);
     const Json none;
     const Json& given = answer && answer->is_object() ? *answer : none;
     NoteForm f;

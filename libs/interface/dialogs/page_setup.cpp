@@ -309,13 +309,19 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
     }
 
     ImGui::Dummy(ImVec2(0, 4));
+    // The direction and alignment rows line their controls up across the message between them.
+    float row_labels = 0;
+    for (const char* l : {"Section direction:", "Vertical alignment:"})
+        row_labels = std::max(row_labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
     {
-        // The two rows share their label column, so that their controls line up.
-        FieldGrid grid("ps_direction", 2);
+        FieldGrid grid("ps_direction", 2, row_labels);
         grid.label("Section direction:");
         grid.cell();
         direction_radios(f.rtl);
-
+    }
+    message_line(f.message);
+    {
+        FieldGrid grid("ps_alignment", 2, row_labels);
         grid.label("Vertical alignment:");
         grid.cell();
         const char* current = "Top";
@@ -333,7 +339,6 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         }
     }
 
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     return ok && apply(app, f);

@@ -258,11 +258,10 @@ void asian_page(ParagraphForm& f) {
     para_check(f.asian[5], "Add space between Asian text and numbers", kAsianKeys[5], f.mixed);
 }
 
-// Runs `para.set` with the changes; false (the refusal in the form's message) when it failed.
-bool apply(ZuvaApp& app, ParagraphForm& f) {
-    const std::optional<Json> changes = paragraph_changes(app, f);
-    if (!changes) return true;
-    return fields::run_command(app, "para.set", *changes, f.message);
+// Runs `para.set` with the changes, when there are any. Its result is not looked at: a failure is
+// told in the status line by the command entry.
+void apply(ZuvaApp& app, const ParagraphForm& f) {
+    if (const std::optional<Json> changes = paragraph_changes(app, f)) (void)app.run("para.set", *changes);
 }
 
 }  // namespace
@@ -285,8 +284,7 @@ Json json(const ParagraphForm& f) {
                 {"tab", f.tab},
                 {"asian", f.asian},
                 {"opts", f.opts},
-                {"mixed", std::move(mixed)},
-                {"message", f.message}};
+                {"mixed", std::move(mixed)}};
 }
 
 Json para_fields(const ZuvaApp& app, const ParagraphForm& f) {
@@ -382,16 +380,15 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));
     mark_item("tabs");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    // OK, Cancel and Tabs… close the dialog whatever the command answered.
     if (tabs) {
-        if (!apply(app, f)) return false;
+        apply(app, f);
         open_named(app, "tabs", Json::object());
         return true;
     }
-    if (cancel) return true;
-    if (!ok) return false;
-    return apply(app, f);
+    if (ok && !cancel) apply(app, f);
+    return ok || cancel;
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -24,7 +24,6 @@ struct ParagraphForm {
     std::array<bool, 6> asian{};
     std::array<bool, 4> opts{};
     std::set<std::string> mixed;  // properties whose values differ across the paragraphs
-    std::string message;          // the last refusal of the formatting command
     Json common;                  // the property object common to the paragraphs when it opened (not serialised)
 };
 Json json(const ParagraphForm& f);

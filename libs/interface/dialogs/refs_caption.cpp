@@ -242,7 +242,7 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
     widgets::check(i18n::t("Add the chapter number").c_str(), &f.chapter);
     dialogs::mark_item("caption.chapter");
     ImGui::BeginDisabled(!f.chapter);
-    if (dialogs::begin_grid("cap_chapter")) {
+    if (dialogs::begin_grid("cap_chap")) {
         grid_label("Chapters begin at:");
         ImGui::SetNextItemWidth(150);
         const auto heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };

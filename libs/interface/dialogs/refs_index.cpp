@@ -115,7 +115,8 @@ void mark(ZuvaApp& app, MarkForm& f, bool all) {
         if (const auto it = r->find("marked");
             it != r->end() && it->is_number_integer() && it->get<std::int64_t>() >= 0)
             n = it->get<std::int64_t>();
-    f.message = i18n::fmt(i18n::t("{n} entries marked."), {{"n", std::to_string(n)}});
+    f.message = i18n::fmt(i18n::plural("{n} entry marked.", "{n} entries marked.", static_cast<std::uint64_t>(n)),
+                          {{"n", std::to_string(n)}});
 }
 
 IndexPage index_ui(ZuvaApp& app, IndexForm& f) {

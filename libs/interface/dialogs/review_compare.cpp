@@ -55,11 +55,11 @@ void compare_note(const char* english) {
 
 // A path field and its Browse… button in one row; true when Browse was clicked. `hint` (English)
 // shows greyed in the empty field.
-bool compare_path_row(const char* id, std::string& path, bool can_pick, bool& typed, const char* hint = nullptr) {
+bool compare_path_row(const char* id, std::string& path, bool can_pick, const char* hint = nullptr) {
     ImGui::BeginDisabled(!can_pick);
     ImGui::SetNextItemWidth(kComparePathWidth);
     const std::string shown_hint = hint ? i18n::t(hint) : std::string();
-    typed = widgets::line_field((std::string("##") + id).c_str(), path, 0, hint ? shown_hint.c_str() : nullptr);
+    (void)widgets::line_field((std::string("##") + id).c_str(), path, 0, hint ? shown_hint.c_str() : nullptr);
     dialogs::mark_item(std::string("compare.") + id, can_pick);
     ImGui::SameLine();
     const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
@@ -156,13 +156,13 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
             if (widgets::radio("##anotherFile", !f.originalCurrent)) f.originalCurrent = false;
             dialogs::mark_item("compare.anotherFile");
             ImGui::SameLine();
-            bool typed = false;
-            if (compare_path_row("original", f.original, can_pick, typed, "Another file")) browse = false;
-            if (typed) f.originalCurrent = false;  // a typed original is the one compared
+            // A typed path leaves the radio buttons as they are: the unlabelled one (or Browse…)
+            // makes it the original.
+            if (compare_path_row("original", f.original, can_pick, "Another file")) browse = false;
 
             ImGui::TableSetColumnIndex(1);
             heading("Revised document");
-            if (compare_path_row("revised", f.revised, can_pick, typed)) browse = true;
+            if (compare_path_row("revised", f.revised, can_pick)) browse = true;
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t("Label changes with:").c_str());
             ImGui::SameLine();
@@ -226,7 +226,9 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     }
     // Unsaved changes are asked about first: the comparison runs once they are answered.
     if (r->is_object() && r->contains("pending")) return true;
-    app.status(i18n::fmt(i18n::t("Compared: {changes} changes"), {{"changes", std::to_string(compared_changes(*r))}}));
+    const std::uint64_t changes = compared_changes(*r);
+    app.status(i18n::fmt(i18n::plural("Compared: {changes} change", "Compared: {changes} changes", changes),
+                         {{"changes", std::to_string(changes)}}));
     return true;
 }
 

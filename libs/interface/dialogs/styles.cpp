@@ -126,7 +126,7 @@ void grid_label(const char* english) {
     ImGui::TableNextColumn();
 }
 
-Json json(const NewStyleForm& f) { return Json{{"name", f.name}, {"based_on", f.based_on}, {"message", f.message}}; }
+Json json(const NewStyleForm& f) { return Json{{"name", f.name}, {"based_on", f.based_on}}; }
 
 Json json(const ModifyStyleForm& f) {
     return Json{{"id", f.id},
@@ -137,8 +137,7 @@ Json json(const ModifyStyleForm& f) {
                 {"italic", f.italic},
                 {"color", f.color},
                 {"before", engine::f32_value(f.before)},
-                {"after", engine::f32_value(f.after)},
-                {"message", f.message}};
+                {"after", engine::f32_value(f.after)}};
 }
 
 Json json(const ManageStylesForm& f) { return Json{{"alphabetical", f.alphabetical}, {"selected", f.selected}}; }
@@ -146,28 +145,13 @@ Json json(const ManageStylesForm& f) { return Json{{"alphabetical", f.alphabetic
 Json create_args(const NewStyleForm& f) { return Json{{"name", f.name}, {"basedOn", f.based_on}}; }
 
 Json modify_args(const ModifyStyleForm& f) {
-    const ModifyStyleForm::Shown* shown = f.shown ? &*f.shown : nullptr;
-    Json chr = Json::object(), para = Json::object();
-    if (!shown || f.font != shown->font) chr["font"] = f.font;
-    if (!shown || f.size != shown->size) chr["size"] = engine::f32_value(f.size);
-    if (!shown || f.bold != shown->bold) chr["bold"] = f.bold;
-    if (!shown || f.italic != shown->italic) chr["italic"] = f.italic;
-    // The colour is compared as a colour, so "#ff0000" over a shown "FF0000" is no change.
-    if (const auto rgb = doc::props::Rgb::parse(f.color);
-        rgb && (!shown || rgb != doc::props::Rgb::parse(shown->color)))
-        chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
-    if (f.spacing) {
-        if (!shown || f.before != shown->before) para["spaceBefore"] = engine::f32_value(f.before);
-        if (!shown || f.after != shown->after) para["spaceAfter"] = engine::f32_value(f.after);
-    }
-    Json out{{"style", f.id}};
-    if (!shown || f.name != shown->name) out["name"] = f.name;
-    if (!chr.empty()) out["chr"] = std::move(chr);
-    if (!para.empty()) out["para"] = std::move(para);
-    return out;
+    Json chr{{"font", f.font}, {"size", engine::f32_value(f.size)}, {"bold", f.bold}, {"italic", f.italic}};
+    if (const auto rgb = doc::props::Rgb::parse(f.color)) chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
+    return Json{{"style", f.id},
+                {"name", f.name},
+                {"chr", std::move(chr)},
+                {"para", {{"spaceBefore", engine::f32_value(f.before)}, {"spaceAfter", engine::f32_value(f.after)}}}};
 }
-
-bool modify_changes(const Json& args) { return args.is_object() && args.size() > 1; }
 
 std::optional<std::string> created_style_id(const Json& result) {
     if (!result.is_object()) return std::nullopt;
@@ -245,8 +229,6 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
     f.color = chr.color.rgb ? chr.color.rgb->hex() : "auto";
     f.before = para.spaceBefore;
     f.after = para.spaceAfter;
-    f.spacing = style->kind != StyleKind::character;
-    f.shown = ModifyStyleForm::Shown{f.name, f.font, f.size, f.bold, f.italic, f.color, f.before, f.after};
     return Dialog(std::move(f));
 }
 
@@ -259,8 +241,6 @@ std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
 }
 
 std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
-    // A fresh opening scrolls to its selection again, however the last one was closed.
-    memory::remove(manage_shown_key());
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }
 
@@ -271,15 +251,13 @@ bool draw(ZuvaApp& app, NewStyleForm& f) {
         end_grid();
     }
     style_note(i18n::t("The new style takes the formatting of the current paragraph."));
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (ok) {
-        auto r = app.run("styles.create", create_args(f));
-        if (!r) {
-            f.message = r.error().message();
-            return false;
-        }
-        if (f.from_manage) back_to_manage(app, created_style_id(*r).value_or(""));
+        // A failure is told by the command entry; the dialog closes either way, and Manage
+        // Styles then has no new style to select.
+        const auto r = app.run("styles.create", create_args(f));
+        const std::optional<std::string> made = r ? created_style_id(*r) : std::nullopt;
+        if (f.from_manage) back_to_manage(app, made.value_or(""));
         return true;
     }
     if (cancel) {
@@ -316,22 +294,11 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     ImGui::SameLine();
     widgets::check(i18n::t("Italic").c_str(), &f.italic);
     mark_item("italic");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok && !cancel) return false;
-    // A colour that does not read would be dropped from what OK sends: the dialog stays and says so.
-    if (ok && !doc::props::TextColor::parse(base::trim_white_space(f.color))) {
-        f.message = i18n::t("Enter the color as six hexadecimal digits, such as 1F3864, or auto.");
-        return false;
-    }
-    // OK with nothing changed closes like Cancel: no command, so no undo step.
-    if (const Json args = ok ? modify_args(f) : Json(); modify_changes(args)) {
-        auto r = app.run("styles.modify", args);
-        if (!r) {
-            f.message = r.error().message();
-            return false;
-        }
-    }
+    // The command sets every member it is sent; a failure is told by the command entry, and the
+    // dialog closes either way.
+    if (ok) (void)app.run("styles.modify", modify_args(f));
     // Back where the user came from: Manage Styles with this style selected, or the dialog that
     // opened this one.
     std::optional<Box<Dialog>> back = std::move(f.back);
@@ -341,7 +308,6 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
 }
 
 bool draw(ZuvaApp& app, ManageStylesForm& f) {
-    const bool sorted_alphabetically = f.alphabetical;
     Json list = engine::cmd::para::manage_list(*app.session, f.alphabetical);
     if (!list.is_array()) list = Json::array();
     const Json* selected = nullptr;
@@ -409,13 +375,7 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
-    // The rows above were of the order read before this frame's choice: in the new order the
-    // selection is brought into view again.
-    if (f.alphabetical != sorted_alphabetically) memory::remove(manage_shown_key());
-    if (open_modify && modify_from_manage(app, *open_modify)) {
-        memory::remove(manage_shown_key());
-        return true;
-    }
+    if (open_modify && modify_from_manage(app, *open_modify)) return true;
 
     if (selected) {
         const Json entry = *selected;  // the list may be read again below
@@ -458,16 +418,12 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
-        if (modify && modify_from_manage(app, f.selected)) {
-            memory::remove(manage_shown_key());
-            return true;
-        }
+        if (modify && modify_from_manage(app, f.selected)) return true;
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
             form.from_manage = true;
             app.dialog = Dialog(std::move(form));
-            memory::remove(manage_shown_key());
             return true;
         }
         if (remove) {
@@ -481,16 +437,11 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
             form.based_on.clear();
             form.from_manage = true;
             app.dialog = Dialog(std::move(form));
-            memory::remove(manage_shown_key());
             return true;
         }
         mark_item("newStyle");
     }
-    if (close_button()) {
-        memory::remove(manage_shown_key());
-        return true;
-    }
-    return false;
+    return close_button();
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -15,25 +15,13 @@ namespace quirewell::interface::dialogs {
 struct NewStyleForm {
     std::string name = "Style1";
     std::string based_on = "Normal";  // the base style's name
-    std::string message;              // the last failure; empty when none
     bool from_manage = false;         // opened from Manage Styles (not serialised)
     bool focus = true;                // the name field asks for the keyboard once (not serialised)
 };
 // The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
 // sets none) and spacing (points).
 struct ModifyStyleForm {
-    // The values the form opened with. Most of them are inherited through the style's chain, so
-    // OK sends only what differs from them: an inherited value sent back would become the style's
-    // own and stop following its base.
-    struct Shown {
-        std::string name, font;
-        float size = 0;
-        bool bold = false, italic = false;
-        std::string color;
-        float before = 0, after = 0;
-    };
-    std::string message;  // the last failure; empty when none
-    bool focus = true;    // the name field asks for the keyboard once (not serialised)
+    bool focus = true;  // the name field asks for the keyboard once (not serialised)
     std::string id, name, font;
     float size = 0;
     bool bold = false, italic = false;
@@ -41,8 +29,6 @@ struct ModifyStyleForm {
     float before = 0, after = 0;
     bool from_manage = false;         // not serialised
     std::optional<Box<Dialog>> back;  // the dialog to reopen when this one closes (not serialised)
-    std::optional<Shown> shown;       // none for a form built by hand: then everything is sent (not serialised)
-    bool spacing = true;              // false for a character style, which has no paragraph properties (not serialised)
 };
 struct ManageStylesForm {
     bool alphabetical = false;
@@ -61,13 +47,10 @@ std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c);  //
 std::optional<Dialog> open_manage_styles(ZuvaApp& app, const OpenContext& c);
 
 // What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
-// "name", "chr", "para"} with only the members that differ from what the form showed (all of them
-// when it has no record of that), the colour only when the text reads as one, and no "para" for
-// a character style. Only "style" means nothing was changed.
+// "name", "chr", "para"} with every member every time, the colour only when the text reads as
+// one (otherwise the style keeps its colour).
 Json create_args(const NewStyleForm& f);
 Json modify_args(const ModifyStyleForm& f);
-// Whether `modify_args` asks for any change at all.
-bool modify_changes(const Json& args);
 // The id of the style `styles.create` made: its result's text member "id", else none.
 std::optional<std::string> created_style_id(const Json& result);
 

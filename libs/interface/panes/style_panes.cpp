@@ -169,6 +169,11 @@ std::string describe(std::string_view prop, const Json& value) { return describe
 
 namespace {
 
+// "{n} lines" with the number filled in: one line for exactly 1, a number of lines otherwise.
+std::string lines_text(double amount, const std::string& shown) {
+    return i18n::fmt(i18n::plural("{n} line", "{n} lines", amount == 1.0 ? 1 : 2), {{"n", shown}});
+}
+
 // `describe` with the label `fallback` for a property outside the label table.
 std::string describe_as(std::string_view prop, std::string_view fallback, const Json& value) {
     std::string_view key = fallback;
@@ -188,7 +193,7 @@ std::string describe_as(std::string_view prop, std::string_view fallback, const 
         if (prop == "scale") {
             text = trim_num(x) + "%";
         } else if (prop == "dropCap") {
-            text = i18n::fmt(i18n::t("{n} lines"), {{"n", value.dump()}});
+            text = lines_text(x, value.dump());
         } else if (prop == "outlineLevel") {
             const bool level = (value.is_number_unsigned() && value.get<uint64_t>() < 9) ||
                                (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < 9);
@@ -233,7 +238,7 @@ std::string describe_as(std::string_view prop, std::string_view fallback, const 
             else if (rule == "exactly")
                 text = i18n::fmt(i18n::t("Exactly {n}"), {{"n", pt(amount)}});
             else
-                text = i18n::fmt(i18n::t("{n} lines"), {{"n", trim_num(amount)}});
+                text = lines_text(amount, trim_num(amount));
         } else {
             return label;
         }

@@ -9,6 +9,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/io/io.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -434,6 +435,7 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_FALSE(app.autosave_blocked());
     ASSERT_TRUE(app.session->dirty);
@@ -542,6 +544,7 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    app.session->autosave = true;
     app.session->path = "/nonexistent-folder/report.docx";
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
@@ -563,6 +566,36 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
+// AutoSave is off until the user switches it on: a Save As leaves it off, so what is typed after
+// it stays out of the file however long the window waits; switched on, the next pause writes it.
+TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    EXPECT_FALSE(app.session->autosave) << "off when the program starts";
+    const std::string path = (folder / "report.docx").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
+    EXPECT_FALSE(app.session->autosave) << "a save does not switch it on";
+    const auto written = [&] {
+        auto back = engine::io::open_path(path);
+        return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
+    };
+    const auto idle_tick = [&] {
+        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.last_autosave_ms = 0;
+        app.autosave_tick();
+    };
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "trying "}}));
+    idle_tick();
+    EXPECT_EQ(written(), "kept") << "an experiment the user did not save";
+    EXPECT_TRUE(app.session->dirty);
+    ASSERT_TRUE(app.run("file.autosave", Json::object()));
+    EXPECT_TRUE(app.session->autosave);
+    idle_tick();
+    EXPECT_EQ(written(), "trying kept");
+    EXPECT_FALSE(app.session->dirty);
+}
+
 // AutoSave writes a file once an edit, not again every few seconds while nothing changes; the next
 // edit is.
 TEST(Arrivals, AutoSaveWritesEachEditOnce) {
@@ -574,6 +607,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_TRUE(app.run("file.save", Json::object()));
     ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
+    ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     auto idle_tick = [&] {
         app.last_command_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
@@ -597,6 +631,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
 TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.session->autosave = true;
     const std::string path = (folder / "report.odt").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
@@ -618,12 +653,13 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
 // The AutoSave switch of a document AutoSave cannot write (never saved) is not turned on: the
 // request answers why and changes nothing, and a switch that is on but blocked counts as off, so
 // turning it over tries to switch it on. Switching off always works; a saved document's switch
-// turns over both ways, a `value` that is no Boolean turning it over too.
+// turns over both ways, a `value` that is no Boolean turning it over too. The switch is off when
+// the program starts.
 TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), PlatformHooks{}, nullptr);
     ASSERT_EQ(app.autosave_blocked(), never_saved);
-    ASSERT_TRUE(app.session->autosave) << "on when the program starts";
+    ASSERT_FALSE(app.session->autosave) << "off when the program starts";
     struct Step {
         Json args;
         std::optional<bool> value;  // the reply's value; none: the block's reason
@@ -642,11 +678,14 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
             EXPECT_EQ(app.session->autosave, s.after) << s.args.dump();
         }
     };
+    check({{Json::object(), std::nullopt, false},
+           {Json{{"value", true}}, std::nullopt, false},
+           {Json{{"value", "on"}}, std::nullopt, false},
+           {Json{{"value", false}}, false, false}});
+    // On but blocked (switched on for a document that is gone) counts as off.
+    app.session->autosave = true;
     check({{Json::object(), std::nullopt, true},
-           {Json{{"value", true}}, std::nullopt, true},
-           {Json{{"value", "on"}}, std::nullopt, true},
            {Json{{"value", false}}, false, false},
-           {Json::object(), std::nullopt, false},
            {Json{{"value", true}}, std::nullopt, false}});
 
     quirewell::testing::TempFolder folder("qw_autosave_");
@@ -666,6 +705,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     ASSERT_FALSE(app.autosave_blocked());
     const std::string saved = quirewell::testing::file_bytes(path);
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "discarded "}}));

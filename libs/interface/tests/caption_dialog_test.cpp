@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "dialog_clicks.hpp"
@@ -154,6 +156,23 @@ TEST(CaptionDialog, TheNewLabelPageStartsEmptyEveryTime) {
         EXPECT_EQ(clicks.form()["label"], "Plate");
     }
     EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
+}
+
+// The numbering page's grids are the toolkit tables "cap_num" and "cap_chap".
+TEST(CaptionDialog, TheNumberingPageDrawsItsTwoGrids) {
+    ZuvaApp app = caption_app();
+    ToolkitContext toolkit;
+    CaptionForm f;
+    f.chapter = true;
+    std::vector<std::string> found;
+    frame_with(false, [&] {
+        ImGui::Begin("numbering");
+        (void)dialogs_refs::numbering_ui(app, f);
+        for (const char* id : {"cap_num", "cap_chap", "cap_chapter"})
+            if (ImGui::TableFindByID(ImGui::GetID(id))) found.emplace_back(id);
+        ImGui::End();
+    });
+    EXPECT_EQ(found, (std::vector<std::string>{"cap_num", "cap_chap"}));
 }
 
 TEST(ReferenceChoice, TheCaptionIsTheFirstOptionOfTheValue) {

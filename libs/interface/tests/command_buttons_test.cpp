@@ -308,6 +308,27 @@ TEST_F(CommandMenu, ACommandOnTheDefaultToolbarOffersToRemoveIt) {
     EXPECT_TRUE(on_toolbar("file.save")) << "off the toolbar it offers to add it";
 }
 
+// A menu item whose command fails leaves the telling to the command entry: the status line says
+// why as a failure, which the next command that works takes away.
+TEST_F(CommandMenu, AFailedAddIsToldByTheCommandEntryAlone) {
+    std::vector<std::string> full;
+    for (const auto& record : app.session->registry->records()) {
+        if (full.size() == engine::ribbon::kMaxQat) break;
+        if (record.id != "format.bold") full.emplace_back(record.id);
+    }
+    ASSERT_EQ(full.size(), engine::ribbon::kMaxQat);
+    app.session->ribbon.qat = full;
+    body = [&] { return widgets::small(app, "bold", std::nullopt, "Bold", "format.bold", Json::object(), false); };
+    run();
+    choose_first();
+    EXPECT_FALSE(on_toolbar("format.bold"));
+    ASSERT_TRUE(app.status_message);
+    EXPECT_EQ(*app.status_message, "bad parameters: the Quick Access Toolbar is full");
+    EXPECT_TRUE(app.status_tells_failure) << "told as a failure";
+    ASSERT_TRUE(app.run("format.bold", Json::object()));
+    EXPECT_FALSE(app.status_message) << "the failure stays after a command that worked: " << *app.status_message;
+}
+
 TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     body = [&] { return widgets::small(app, "theme", std::nullopt, "Theme", "ui.theme", Json::object(), false); };
     run();

@@ -126,7 +126,13 @@ TEST(CommandFollowUp, ANoteThatTellsANumberIsShownInTheInterfacesLanguage) {
     ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "a"}, {"with", "b"}}));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Готово. Выполнено 12 замен."));
     EXPECT_FALSE(s.app.session->status_count) << "taken with the note";
-    engine::counted_note(*s.app.session, "All done. We made {count} replacements.", 4);
+    // In English one replacement is one.
+    i18n::set_current(i18n::english());
+    ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "b b b b b b b b b b b b"}, {"with", "c"}}));
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("All done. We made 1 replacement."));
+    i18n::set_current(*i18n::from_code("ru"));
+    engine::counted_note(*s.app.session, "All done. We made {count} replacement.",
+                         "All done. We made {count} replacements.", 4);
     ASSERT_TRUE(s.app.execute("select.column", Json::object()));
     EXPECT_EQ(s.app.status_message,
               std::optional<std::string>(i18n::t("Column selection: the arrow keys extend the block, Esc ends it")));

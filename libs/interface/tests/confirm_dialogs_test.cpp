@@ -363,11 +363,13 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesIt) {
     auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ((*saved)["notKept"],
-              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "comment"}}})));
+              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "footnote"}},
+                            Json{{"count", 1}, {"kind", "comment"}}})));
     const Json dialog = s.app.inspect()["dialog"];
     EXPECT_EQ(dialog["form"]["title"], "notes.md doesn't keep everything");
     EXPECT_EQ(dialog["form"]["message"],
-              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 comment"
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 "
+              "footnote\n\u2022 1 comment"
               "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
     ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
@@ -539,6 +541,54 @@ TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
     const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
     i18n::set_current(i18n::english());
     EXPECT_NE(ru.find("Не перенесено из notes.rtf:\n\u2022 2 сноски\n\u2022 1 примечание"), std::string::npos) << ru;
+}
+
+// A damaged file and one with bodies after its first are named on opening as what they lack, in
+// the language in force; a save over either asks first.
+TEST(FileNotice, ADamagedFileAndFurtherBodiesAreNamed) {
+    quirewell::testing::TempFolder folder("qw_damaged_");
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* line;  // in English
+        const char* ru;    // in Russian
+    };
+    const Case cases[] = {
+        {"damaged.docx", "<w:p><w:r><w:t>if a<b then</w:t></w:r></w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>",
+         "What follows the damage in the file (the file is damaged)",
+         "То, что следует в файле за повреждением (файл повреждён)"},
+        {"bodies.docx",
+         "<w:p><w:r><w:t>first</w:t></w:r></w:p></w:body><w:body><w:p><w:r><w:t>second</w:t></w:r></w:p></w:body>"
+         "<w:body><w:p><w:r><w:t>third</w:t></w:r></w:p>",
+         "2 further document bodies (a document has one; the first was read)", "2 дополнительных тела документа"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        const std::string bytes = quirewell::testing::package_with_body(c.body);
+        put(path, bytes);
+        Shell s;
+        ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+        const Json dialog = s.app.inspect()["dialog"];
+        EXPECT_EQ(dialog["name"], "notice");
+        EXPECT_EQ(dialog["form"]["title"], std::string("Part of ") + c.name + " couldn't be read");
+        EXPECT_EQ(dialog["form"]["message"], std::string("Not brought in from ") + c.name + ":\n\u2022 " + c.line +
+                                                 "\n\nSaving over " + c.name +
+                                                 " would lose these for good. To keep them, save your changes "
+                                                 "under another name (Save As).");
+        ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+        EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
+        EXPECT_EQ(s.app.inspect()["dialog"]["form"]["message"], std::string("Not brought in from ") + c.name +
+                                                                    ":\n\u2022 " + c.line + "\n\nThese are still in " +
+                                                                    c.name + ". Saving over it loses them for good.");
+        ASSERT_TRUE(s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}));
+        EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+        i18n::set_current(*i18n::from_code("ru"));
+        ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+        const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
+        i18n::set_current(i18n::english());
+        EXPECT_NE(ru.find(std::string("\u2022 ") + c.ru), std::string::npos) << ru;
+    }
 }
 
 TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {

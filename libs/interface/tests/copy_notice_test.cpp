@@ -45,8 +45,8 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
          "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Small capitals in 2 places\n\nThe "
          "document itself is still saved whole in SmallCapsOffice.docx."},
         {"endnote_section_restart.docx", false, "copy.md",
-         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 Capitals in 1 place (the text is "
-         "written in the case it was typed in)\n\nThe document itself is still saved whole in "
+         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 1 endnote\n\u2022 Capitals in 1 "
+         "place (the text is written in the case it was typed in)\n\nThe document itself is still saved whole in "
          "endnote_section_restart.docx."},
         // LaTeX keeps the fills and text formatting a table style gives the cells, not its lines, and
         // none of the four shapes.

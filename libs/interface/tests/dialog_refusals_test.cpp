@@ -1,11 +1,14 @@
-// The dialogs that confirm into a command, on a document that refuses every change: each one stays
-// open with what the user set and shows the command's own message, and the document is as it was.
+// The dialogs that confirm into a command, on a document that refuses every change: most stay open
+// with what the user set and show the command's own message; the Paragraph dialog closes and the
+// command entry tells the refusal. The document is as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "dialog_clicks.hpp"
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -56,7 +59,6 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
     };
     const Case cases[] = {
         {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }, "format.set"},
-        {"paragraph", {0}, [](dialogs::Dialog& d) { d.get<dialogs::ParagraphForm>()->keep_next = true; }, "para.set"},
         {"insertTable", {0}, [](dialogs::Dialog&) {}, "insert.table"},
         {"tableProperties",
          {1, 0, 0, 0},
@@ -88,6 +90,32 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         s.app.session->doc.settings.protection.reset();
         s.confirm();
         EXPECT_FALSE(s.app.dialog) << s.app.inspect()["dialog"].dump();
+    }
+}
+
+// The Paragraph dialog does not look at what its command answered: OK and Tabs… close it (Tabs…
+// opening the Tabs dialog), and the refusal is in the status line.
+TEST(DialogRefusals, TheParagraphDialogClosesAndTheRefusalIsInTheStatusLine) {
+    for (const char* button : {"confirm", "tabs"}) {
+        SCOPED_TRACE(button);
+        RefusingShell s;
+        s.caret({0});
+        s.app.session->doc.settings.protection = "readOnly";
+        const doc::Document before = s.app.session->doc;
+        DialogClicks clicks(s.app);
+        clicks.open("paragraph");
+        EXPECT_FALSE(clicks.form().contains("message"));
+        s.app.dialog->get<dialogs::ParagraphForm>()->keep_next = true;
+        clicks.click(button);
+        if (std::string_view(button) == "confirm") {
+            EXPECT_FALSE(s.app.dialog) << clicks.form().dump();
+        } else {
+            ASSERT_TRUE(s.app.dialog);
+            EXPECT_EQ(s.app.dialog->name(), "tabs");
+        }
+        ASSERT_TRUE(s.app.status_message);
+        EXPECT_NE(s.app.status_message->find("protected"), std::string::npos) << *s.app.status_message;
+        EXPECT_TRUE(s.app.session->doc == before);
     }
 }
 

@@ -97,10 +97,12 @@ TEST(FindDialog, CommandMessages) {
     EXPECT_EQ(replace_all_message(Json{{"replaced", 5}}), "All done. We made 5 replacements.");
     EXPECT_EQ(replace_all_message(Json::object()), "All done. We made null replacements.");
     EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 items highlighted");
+    EXPECT_EQ(highlight_message(Json{{"count", 1}}), "1 item highlighted");
+    EXPECT_EQ(highlight_message(Json{{"count", 0}}), "0 items highlighted");
 }
 
-// In English the replacement count is written into one text whatever it is; each translation
-// takes the plural form its language's rules give the count.
+// The replacement count takes the form its number needs: one replacement in English, and in each
+// translation the plural form its language's rules give the count.
 TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
     struct Case {
         const char* lang;
@@ -108,7 +110,7 @@ TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
         const char* message;
     };
     const Case cases[] = {
-        {"en", 1, "All done. We made 1 replacements."},
+        {"en", 1, "All done. We made 1 replacement."},
         {"en", 0, "All done. We made 0 replacements."},
         {"en", 21, "All done. We made 21 replacements."},
         {"de", 1, "Fertig. Es wurde 1 Ersetzung vorgenommen."},

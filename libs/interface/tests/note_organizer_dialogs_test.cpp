@@ -104,6 +104,26 @@ TEST(NoteOptionsDialog, OpensFromTheOptionsAtTheCaretWithDefaultsForWhatIsMissin
     EXPECT_EQ(f.restart, (std::array<std::string, 2>{"continuous", "continuous"}));
 }
 
+// Opening the dialog only looks: the query of the options in force is no edit, so the document
+// stays as clean as it was, with its undo and redo history as they were.
+TEST(NoteOptionsDialog, OpeningItLeavesTheDocumentAndItsHistoryAlone) {
+    NoteShell sh(false);
+    engine::Session& s = *sh.app.session;
+    ASSERT_TRUE(s.run("references.noteOptions", Json{{"numFmt", "lowerRoman"}}));
+    ASSERT_TRUE(s.run("text.insert", Json{{"text", "x"}}));
+    ASSERT_TRUE(s.run("edit.undo", Json::object()));
+    s.dirty = false;
+    const auto undo = s.undo_stack;
+    const auto redo = s.redo_stack;
+    const doc::Document before = s.doc;
+    const NoteForm f = NoteForm::read(s);
+    EXPECT_EQ(f.fmt[0], "lowerRoman") << "it shows the document's options";
+    EXPECT_EQ(s.undo_stack, undo);
+    EXPECT_EQ(s.redo_stack, redo);
+    EXPECT_EQ(s.doc, before);
+    EXPECT_FALSE(s.dirty);
+}
+
 TEST(NoteOptionsDialog, ScriptsSeeBothKindsAndTheArgumentsAreTheChosenKinds) {
     NoteShell sh;
     ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));

@@ -21,17 +21,10 @@ struct Drawn {
 
 Drawn draw(const std::vector<dialogs_refs::SampleRow>& rows, bool right_align, char leader) {
     Drawn d;
-    frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
-        ImGui::Begin("preview", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        const int from = dl->VtxBuffer.Size;
+    d.verts = drawn_vertices([&](ImDrawList*) {
         d.origin = ImGui::GetCursorScreenPos();
         dialogs_refs::sample(rows, right_align, leader);
         d.size = ImGui::GetItemRectSize();
-        for (int v = from; v < dl->VtxBuffer.Size; ++v) d.verts.push_back(dl->VtxBuffer[v]);
-        ImGui::End();
     });
     return d;
 }

@@ -278,7 +278,7 @@ TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
     EXPECT_EQ(compare_marked(*d.body[1]->para()), "Second line");
     ASSERT_FALSE(d.revisions.empty());
     EXPECT_EQ(d.revisions.back().author, "Ode") << "labelled with the trimmed name";
-    EXPECT_EQ(app.status_message, "Compared: 1 changes");
+    EXPECT_EQ(app.status_message, "Compared: 1 change");
 }
 
 TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCommand) {

@@ -1,5 +1,5 @@
-// The Insert SmartArt page without a window: the layouts each category shows, the selection a
-// category change keeps or moves, the form as scripts see it, the tile labels' line breaks, the
+// The Insert SmartArt page without a window: the layouts each category shows, a category click
+// that leaves the selection, the form as scripts see it, the tile labels' line breaks, the
 // sketch colours of each scheme and the sketches painted into rectangles of any size.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -45,17 +46,19 @@ TEST(SmartArtPicker, EachCategoryShowsItsLayoutsInLayoutOrder) {
     }
 }
 
-TEST(SmartArtPicker, ACategoryMovesASelectionItDoesNotShow) {
-    SmartArtForm f;
-    EXPECT_EQ(dialogs_smart_art::smart_art_json(f), (json{{"category", "All"}, {"layout", "basicList"}}));
-    f.choose_category("Relationship");
-    EXPECT_EQ(f.layout, SmartArtLayout::radial);
-    f.layout = SmartArtLayout::venn;
-    f.choose_category("All");
-    EXPECT_EQ(f.layout, SmartArtLayout::venn);
-    f.choose_category("Nothing");  // shows no layout: the selection stays
-    EXPECT_EQ(f.layout, SmartArtLayout::venn);
-    EXPECT_EQ(dialogs_smart_art::smart_art_json(f), (json{{"category", "Nothing"}, {"layout", "venn"}}));
+// A click on a category shows that category and leaves the selected layout as it is, also when
+// the category does not show it; OK inserts the selected layout.
+TEST(SmartArtPicker, ACategoryClickChangesTheCategoryAlone) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("insertSmartArt");
+    clicks.click("smartArt.category.Relationship");
+    EXPECT_EQ(
+        clicks.form(),
+        (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "basicList"}}));
+    clicks.click("smartArt.category.Cycle");
+    EXPECT_EQ(clicks.form()["category"], "Cycle");
+    EXPECT_EQ(clicks.form()["layout"], "basicList");
 }
 
 TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {

@@ -16,6 +16,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/dialogs/table_style.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -327,8 +328,7 @@ struct StyleFrames {
     }
 };
 
-// OK sends only what the user changed from what the form showed: the shown values are mostly
-// inherited, and sent back they would become the style's own and stop following its base.
+// Frames of Modify Style over a document with a character style of its own.
 struct ModifyShell : StyleShell {
     StyleFrames frames;
     ModifyShell() {
@@ -350,97 +350,71 @@ struct ModifyShell : StyleShell {
     const Style& style(const std::string& id) { return *app.session->doc.styles.get(id); }
 };
 
-TEST(ModifyStyleApply, UnchangedOkLeavesTheStyleSheetAndHistoryAlone) {
+// OK sends every member every time and the command sets them all, also when nothing was changed
+// and for a character style: what the form showed becomes the style's own.
+TEST(ModifyStyleApply, OkSendsEveryMemberAndTheStyleTakesThemAll) {
     for (const char* id : {"Normal", "Heading1", "MyStrong"}) {
+        SCOPED_TRACE(id);
         ModifyShell s;
-        const doc::styles::StyleSheet before = s.app.session->doc.styles;
         const std::size_t steps = s.app.session->undo_stack.size();
         ModifyStyleForm f = s.form(id);
-        EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", id}})) << id;
-        EXPECT_FALSE(s.frames.frame(s.app, f)) << id;  // a frame drawing the fields changes nothing
-        EXPECT_TRUE(s.ok(f)) << id;
-        EXPECT_EQ(s.app.session->doc.styles, before) << id;
-        EXPECT_EQ(s.app.session->undo_stack.size(), steps) << id << ": no undo step";
-        EXPECT_FALSE(s.app.session->dirty) << id;
+        const Json sent = dialogs::modify_args(f);
+        EXPECT_EQ(sent["style"], id);
+        EXPECT_EQ(sent["name"], f.name);
+        EXPECT_EQ(sent["chr"]["font"], f.font);
+        EXPECT_EQ(sent["chr"]["size"], f.size);
+        EXPECT_EQ(sent["chr"]["bold"], f.bold);
+        EXPECT_EQ(sent["chr"]["italic"], f.italic);
+        EXPECT_EQ(sent["para"], (Json{{"spaceBefore", f.before}, {"spaceAfter", f.after}}));
+        EXPECT_FALSE(s.frames.frame(s.app, f));  // a frame drawing the fields changes nothing
+        EXPECT_TRUE(s.ok(f));
+        EXPECT_EQ(s.app.session->undo_stack.size(), steps + 1) << "the unchanged OK ran the command";
+        EXPECT_TRUE(s.app.session->dirty);
+        const Style& after = s.style(id);
+        EXPECT_EQ(after.chr.font, f.font);
+        EXPECT_EQ(after.chr.size, f.size);
+        EXPECT_EQ(after.chr.bold, f.bold);
+        EXPECT_EQ(after.chr.italic, f.italic);
+        EXPECT_EQ(after.para.spaceBefore, f.before);
+        EXPECT_EQ(after.para.spaceAfter, f.after);
     }
 }
 
-TEST(ModifyStyleApply, OneChangedFieldIsSentAloneAndTheRestStaysInherited) {
-    ModifyShell s;
-    const Style heading = s.style("Heading1");
-    ASSERT_FALSE(heading.chr.italic) << "the heading takes italic from Normal";
-    ModifyStyleForm f = s.form("Heading1");
-    ASSERT_EQ(f.color.size(), 6u);
-    f.size = 30;
-    f.color = "#" + f.color;  // the same colour written another way is no change
-    for (char& c : f.color) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "Heading1"}, {"chr", {{"size", 30}}}}));
-    EXPECT_TRUE(s.ok(f));
-    const Style& after = s.style("Heading1");
-    EXPECT_EQ(after.chr.size, 30.0f);
-    EXPECT_FALSE(after.chr.italic) << "italic stays inherited";
-    EXPECT_FALSE(after.chr.bold) << "bold stays inherited";
-    EXPECT_EQ(after.chr.font, heading.chr.font);
-    EXPECT_EQ(after.chr.color, heading.chr.color);
-    EXPECT_EQ(after.para, heading.para);
-    EXPECT_EQ(after.name, heading.name);
-    EXPECT_EQ(s.app.session->undo_stack.size(), 1u);
-
-    // A later change to the base still reaches the heading, and its own font stays.
-    ModifyStyleForm normal = s.form("Normal");
-    normal.font = "Quirewell Test Serif";
-    normal.italic = true;
-    EXPECT_EQ(dialogs::modify_args(normal),
-              (Json{{"style", "Normal"}, {"chr", {{"font", "Quirewell Test Serif"}, {"italic", true}}}}));
-    EXPECT_TRUE(s.ok(normal));
-    const ModifyStyleForm reopened = s.form("Heading1");
-    EXPECT_TRUE(reopened.italic) << "italic follows Normal";
-    EXPECT_EQ(reopened.font, "Aptos Display");
-    EXPECT_EQ(reopened.size, 30.0f);
-
-    // A renamed style sends its name alone.
-    ModifyStyleForm renamed = s.form("Heading1");
-    renamed.name = "Chapter";
-    EXPECT_EQ(dialogs::modify_args(renamed), (Json{{"style", "Heading1"}, {"name", "Chapter"}}));
-}
-
-// A colour typed that does not read keeps the dialog open with a word on why, the style and the
-// history as they were; the colour written right then goes through (it used to close as if done,
-// the colour left unchanged).
-TEST(ModifyStyleApply, AColourThatDoesNotReadKeepsTheDialogOpen) {
-    ModifyShell s;
-    const doc::styles::StyleSheet before = s.app.session->doc.styles;
-    ModifyStyleForm f = s.form("Heading1");
-    f.size = f.size + 4;
-    for (const char* wrong : {"0F47618B0000", "red", ""}) {
+// A colour typed that does not read is left out: the dialog closes, the style keeps its colour
+// and takes the rest of the form.
+TEST(ModifyStyleApply, AColourThatDoesNotReadIsLeftOut) {
+    for (const char* wrong : {"0F47618B0000", "red", "", "auto"}) {
+        SCOPED_TRACE(wrong);
+        ModifyShell s;
+        const Style before = s.style("Heading1");
+        ModifyStyleForm f = s.form("Heading1");
+        f.size = f.size + 4;
         f.color = wrong;
-        EXPECT_FALSE(s.ok(f)) << wrong;
-        EXPECT_EQ(f.message, "Enter the color as six hexadecimal digits, such as 1F3864, or auto.") << wrong;
-        EXPECT_EQ(s.app.session->doc.styles, before) << wrong;
-        EXPECT_EQ(s.app.session->undo_stack.size(), 0u) << wrong;
+        EXPECT_FALSE(dialogs::modify_args(f)["chr"].contains("color"));
+        EXPECT_TRUE(s.ok(f));
+        EXPECT_FALSE(s.app.dialog);
+        EXPECT_EQ(s.style("Heading1").chr.color, before.chr.color);
+        EXPECT_EQ(s.style("Heading1").chr.size, f.size);
     }
-    f.color = " 8b0000";
+    ModifyShell s;
+    ModifyStyleForm f = s.form("Heading1");
+    f.color = "8b0000";
     EXPECT_TRUE(s.ok(f));
     EXPECT_EQ(s.style("Heading1").chr.color, doc::props::TextColor::of(doc::props::Rgb{0x8B, 0, 0}));
-    EXPECT_EQ(s.style("Heading1").chr.size, f.size);
 }
 
-TEST(ModifyStyleApply, ACharacterStyleGetsNoParagraphSpacing) {
+// A failing command is told in the status line by the command entry; the dialog closes anyway.
+TEST(ModifyStyleApply, AFailureClosesTheDialog) {
     ModifyShell s;
-    const Style strong = s.style("MyStrong");
     ModifyStyleForm f = s.form("MyStrong");
-    f.before = f.before + 6;
-    f.after = f.after + 3;
-    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "MyStrong"}})) << "spacing alone is no change";
-    f.bold = !f.bold;
-    EXPECT_EQ(dialogs::modify_args(f), (Json{{"style", "MyStrong"}, {"chr", {{"bold", f.bold}}}}));
+    f.from_manage = true;
+    ASSERT_TRUE(s.app.session->run("styles.delete", Json{{"style", "MyStrong"}}));
+    s.app.status_message.reset();
     EXPECT_TRUE(s.ok(f));
-    const Style& after = s.style("MyStrong");
-    EXPECT_EQ(after.para, strong.para);
-    EXPECT_EQ(after.chr.bold, f.bold);
-    EXPECT_EQ(after.chr.italic, strong.chr.italic);
-    EXPECT_EQ(after.chr.font, strong.chr.font);
-    EXPECT_EQ(after.chr.size, strong.chr.size);
+    ASSERT_TRUE(s.app.status_message);
+    EXPECT_EQ(*s.app.status_message, "bad parameters: no style `MyStrong`");
+    ASSERT_TRUE(s.app.dialog) << "back to Manage Styles";
+    EXPECT_EQ(s.app.dialog->name(), "manageStyles");
 }
 
 TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
@@ -469,7 +443,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
     EXPECT_EQ(s.app.session->doc.styles.get("Heading1")->chr.size, 30.0f);
 }
 
-TEST(StyleDialogsHandOver, NewStyleFailureStaysAndSuccessSelectsTheNewStyle) {
+TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess) {
     StyleShell s;
     StyleFrames f;
     NewStyleForm form;
@@ -477,11 +451,18 @@ TEST(StyleDialogsHandOver, NewStyleFailureStaysAndSuccessSelectsTheNewStyle) {
     form.from_manage = true;
     form.focus = false;  // the test edits the form, not the field
     EXPECT_FALSE(f.frame(s.app, form));
-    EXPECT_FALSE(f.frame(s.app, form, ImGuiKey_Enter));
-    EXPECT_EQ(form.message, "a style named `Heading 1` already exists");
-    EXPECT_FALSE(s.app.dialog);
+    // A failed creation closes the dialog; Manage Styles comes back with nothing selected, and
+    // the command entry has told why.
+    const std::size_t styles = s.app.session->doc.styles.styles.size();
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
+    ASSERT_TRUE(s.app.status_message);
+    EXPECT_EQ(*s.app.status_message, "a style named `Heading 1` already exists");
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", ""}}));
+    EXPECT_EQ(s.app.session->doc.styles.styles.size(), styles);
+    s.app.dialog.reset();
     form.name = "Fresh One";
-    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter)) << form.message;
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     const Json back = s.app.dialog->to_json();
     EXPECT_EQ(back["dialog"], "manageStyles");
@@ -514,6 +495,34 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     const auto opened = Dialog::open(s.app, "manageStyles", Json::object());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
+}
+
+// The list keeps the id it last scrolled to under "manage_styles_shown" whatever happens: a new
+// sort order, closing and opening again leave it, so only a selection that differs from it
+// scrolls.
+TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
+    StyleShell s;
+    StyleFrames f;
+    const ImGuiID slot = memory::id("manage_styles_shown");
+    auto shown = [&]() -> std::string {
+        const std::string* id = memory::get<std::string>(slot);
+        return id ? *id : "(none)";
+    };
+    auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    ASSERT_TRUE(opened);
+    ManageStylesForm form = *opened->get<ManageStylesForm>();
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Normal") << "the selection scrolled into view once";
+    form.alphabetical = true;
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Normal") << "a new order";
+    EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
+    EXPECT_EQ(shown(), "Normal") << "closing";
+    ASSERT_TRUE(Dialog::open(s.app, "manageStyles", Json::object()));
+    EXPECT_EQ(shown(), "Normal") << "opening again";
+    form = ManageStylesForm{false, "Heading1"};
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "Heading1") << "a selection from outside the list scrolls";
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+
+#include <imgui.h>
 
 #include "doc/model/document.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/panes/pane_controls.hpp"
 #include "interface/panes/style_panes.hpp"
+#include "interface/tests/toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace style_panes_test {
@@ -48,6 +54,7 @@ TEST(StyleInspector, DescribesEachKindOfValue) {
         {"outlineLevel", -1, "Outline level: Body Text"},
         {"outlineLevel", 2.0, "Outline level: Body Text"},
         {"dropCap", 3, "Drop cap: 3 lines"},
+        {"dropCap", 1, "Drop cap: 1 line"},
         {"align", "both", "Alignment: Left"},
         {"align", "center", "Alignment: Centered"},
         {"align", "distribute", "Alignment: Distributed"},
@@ -60,7 +67,8 @@ TEST(StyleInspector, DescribesEachKindOfValue) {
         {"lineSpacing", {{"rule", "atLeast"}, {"value", 12}}, "Line spacing: At least 12 pt"},
         {"lineSpacing", {{"rule", "exactly"}, {"value", 13.25}}, "Line spacing: Exactly 13.25 pt"},
         {"lineSpacing", {{"rule", "auto"}, {"value", 1.15}}, "Line spacing: 1.15 lines"},
-        {"lineSpacing", json::object(), "Line spacing: 1 lines"},
+        {"lineSpacing", json::object(), "Line spacing: 1 line"},
+        {"lineSpacing", {{"value", 2}}, "Line spacing: 2 lines"},
         {"kerning", 8, "kerning: 8 pt"},
         {"borders", {{"top", nullptr}}, "Borders"},
         {"tabs", {1, 2}, "Tabs"},
@@ -127,6 +135,26 @@ TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
     EXPECT_NE(panes::describe("bold", false), "Not Bold");
     EXPECT_EQ(panes::describe("size", 10.5), i18n::t("Size") + ": " + i18n::fmt(i18n::t("{n} pt"), {{"n", "10.5"}}));
     i18n::set_current(i18n::english());
+}
+
+// The colours of the vertices a card row's clear button draws (its hover fill aside).
+std::set<ImU32> clear_button_colours(bool enabled) {
+    std::set<ImU32> out;
+    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList*) {
+             (void)pane_controls::clear_button("##clear", enabled, theme::Tokens::get(), "Clear Paragraph Formatting");
+         }))
+        out.insert(v.col & ~IM_COL32_A_MASK);
+    return out;
+}
+
+// The clear button's icon is drawn in the icon colour with the accent as its second colour, and
+// wholly in the disabled-text colour when the button is disabled: no fixed pink eraser.
+TEST(StyleInspector, TheClearButtonsIconShowsInTheButtonsColoursAlone) {
+    ToolkitContext toolkit;
+    const theme::Tokens& t = theme::Tokens::get();
+    auto rgb = [](theme::Rgba c) { return c.packed() & ~IM_COL32_A_MASK; };
+    EXPECT_EQ(clear_button_colours(true), (std::set<ImU32>{rgb(t.icon), rgb(t.accent)}));
+    EXPECT_EQ(clear_button_colours(false), (std::set<ImU32>{rgb(t.text_disabled)}));
 }
 
 TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {

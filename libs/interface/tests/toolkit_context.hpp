@@ -1,6 +1,8 @@
 #pragma once
 // A toolkit context without a window for tests that run frames: an 800 × 600 display, no
 // settings file, the default font atlas built and each toolkit key mapped to its own index + 1.
+#include <vector>
+
 #include <imgui.h>
 
 #include "interface/chrome/fonts.hpp"
@@ -45,6 +47,23 @@ void confirm_with(Draw&& draw) {
     frame_with(false, draw);
     frame_with(true, draw);
     frame_with(false, draw);
+}
+
+// The vertices that `draw` adds in one frame to a window 800 × 600 points at the screen's origin.
+template <class Draw>
+std::vector<ImDrawVert> drawn_vertices(Draw&& draw) {
+    std::vector<ImDrawVert> out;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("drawn", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        draw(dl);
+        out.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        ImGui::End();
+    });
+    return out;
 }
 
 }  // namespace quirewell::interface

@@ -172,34 +172,5 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
     }
 }
 
-// A window opened from another one sits a step further right and down, the same size; where the
-// step would run past the monitor it starts again at that edge.
-TEST(WindowGeometry, ANewWindowCascadesFromItsOpener) {
-    using P = std::array<float, 2>;
-    struct Case {
-        const char* what;
-        WindowGeometry opener;
-        std::optional<P> want;
-    };
-    const P monitor{1920, 1080};
-    const Case cases[] = {
-        {"a step right and down", {P{100, 80}, 1000, 700, false, monitor}, P{130, 110}},
-        {"no monitor recorded", {P{100, 80}, 1000, 700, false, std::nullopt}, P{130, 110}},
-        {"past the right edge", {P{900, 80}, 1000, 700, false, monitor}, P{0, 110}},
-        {"past the bottom edge", {P{100, 360}, 1000, 700, false, monitor}, P{130, 0}},
-        {"just fits", {P{890, 350}, 1000, 700, false, monitor}, P{920, 380}},
-        {"no position: the system places it", {std::nullopt, 1000, 700, false, monitor}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const WindowGeometry g = cascaded(c.opener);
-        EXPECT_EQ(g.position, c.want) << c.what;
-        EXPECT_EQ(g.width, c.opener.width) << c.what;
-        EXPECT_EQ(g.height, c.opener.height) << c.what;
-        EXPECT_EQ(g.monitor, c.opener.monitor) << c.what;
-    }
-    WindowGeometry maximized{P{0, 0}, 1000, 700, true, monitor};
-    EXPECT_TRUE(cascaded(maximized).maximized);
-}
-
 }  // namespace
 }  // namespace quirewell::interface

@@ -600,10 +600,8 @@ void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
     const auto qat = app.session->ribbon.effective_qat();
     const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
     if (on || registered) {
-        if (menu_item(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str())) {
-            auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
-            if (!r) app.status(r.error().message());
-        }
+        if (menu_item(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str()))
+            (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
     }
     if (registered) ImGui::Separator();
     customize_menu_items(app);

@@ -28,8 +28,8 @@ protected:
         hunspell::set_dictionary_dir(std::nullopt);
         for (ProofLang l : kLangs) reload_dictionary(l);
     }
-    static constexpr ProofLang kLangs[] = {ProofLang::italian,    ProofLang::croatian, ProofLang::polish,
-                                           ProofLang::portuguese, ProofLang::turkish,  ProofLang::german};
+    static constexpr ProofLang kLangs[] = {ProofLang::italian, ProofLang::croatian, ProofLang::polish,
+                                           ProofLang::portuguese, ProofLang::turkish};
 };
 
 std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, ProofOptions o = kNone,
@@ -171,40 +171,38 @@ TEST_F(FixtureDictionaries, PortugalHasItsOwnDictionary) {
     EXPECT_FALSE(is_portugal_tag("en-PT"));
 }
 
-// German has no proofing of its own: its text is checked by the words of a Hunspell dictionary
-// the affix engine can read. Without one it can't be checked, and a language without any
-// proofing never can.
-TEST_F(FixtureDictionaries, GermanIsCheckedByAnInstalledDictionaryTheEngineReads) {
-    EXPECT_EQ(lang_from_tag("de-DE"), ProofLang::german);
-    EXPECT_EQ(lang_from_tag("deu"), ProofLang::german);
-    const std::string text = "Haus Kinder schöne und Hasu Kindre";
-    const LangRun de[] = {{0, text.size(), ProofLang::german}};
-    EXPECT_EQ(flagged(text, de), (V{"Hasu", "Kindre"}));
-    EXPECT_EQ(check_text_with(text, de, kNone, false)[0].message, "Möglicher Rechtschreibfehler");
-    EXPECT_EQ(lang_code(ProofLang::german), "de");
-    EXPECT_TRUE(can_check(ProofLang::german));
+// A language of a Hunspell dictionary can be checked while its dictionary is installed and the
+// affix engine reads it; English always; a language without proofing (German, French) never,
+// and its text is not marked.
+TEST_F(FixtureDictionaries, WhichLanguagesCanBeChecked) {
     EXPECT_TRUE(can_check(ProofLang::english));
+    EXPECT_TRUE(can_check(ProofLang::italian));
     EXPECT_FALSE(can_check(ProofLang::none));
+    EXPECT_FALSE(can_check(lang_from_tag("de-DE")));
     EXPECT_FALSE(can_check(lang_from_tag("fr-FR")));
-    EXPECT_EQ(lang_name(ProofLang::german), "German");
+    const std::string text = "Haus Kinder und Hasu Kindre";
+    const LangRun de[] = {{0, text.size(), lang_from_tag("de-DE")}};
+    EXPECT_TRUE(flagged(text, de).empty());
+    EXPECT_EQ(lang_name(ProofLang::italian), "Italian");
+    EXPECT_EQ(lang_name(ProofLang::none), "");
 }
 
-// The Debian German dictionary asks for what the affix engine does not do (CHECKSHARPS, compound
-// words): it is not used, German text is not marked, and the check knows it can't check it.
-TEST(CheckText, AGermanDictionaryTheEngineCannotReadLeavesGermanUnchecked) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qw-proof-de-unreadable";
+// A dictionary that asks for what the affix engine does not do (CHECKSHARPS, compound words) is
+// not used: the text of its language is not marked, and the check knows it can't check it.
+TEST(CheckText, ADictionaryTheEngineCannotReadLeavesItsLanguageUnchecked) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qw-proof-it-unreadable";
     std::filesystem::create_directories(dir);
     {
-        std::ofstream(dir / "de_DE.aff") << "SET UTF-8\nCHECKSHARPS\n";
-        std::ofstream(dir / "de_DE.dic") << "1\nHaus\n";
+        std::ofstream(dir / "it_IT.aff") << "SET UTF-8\nCHECKSHARPS\n";
+        std::ofstream(dir / "it_IT.dic") << "1\ncasa\n";
     }
     hunspell::set_dictionary_dir(dir);
-    reload_dictionary(ProofLang::german);
-    const LangRun de[] = {{0, 9, ProofLang::german}};
-    EXPECT_TRUE(flagged("Hasu Haus", de).empty());
-    EXPECT_FALSE(can_check(ProofLang::german));
+    reload_dictionary(ProofLang::italian);
+    const LangRun it[] = {{0, 9, ProofLang::italian}};
+    EXPECT_TRUE(flagged("csaa casa", it).empty());
+    EXPECT_FALSE(can_check(ProofLang::italian));
     hunspell::set_dictionary_dir(std::nullopt);
-    reload_dictionary(ProofLang::german);
+    reload_dictionary(ProofLang::italian);
     std::filesystem::remove_all(dir);
 }
 

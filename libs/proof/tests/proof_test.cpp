@@ -27,12 +27,26 @@ TEST(ProofLang, FromTagByPrimarySubtag) {
                  {"POSIX", ProofLang::none},
                  {"english", ProofLang::none},
                  {"sr", ProofLang::none},
+                 {"de-DE", ProofLang::none},
+                 {"deu", ProofLang::none},
+                 {"fr_FR", ProofLang::none},
                  {"\xc3\xa9", ProofLang::none},
                  // No language at all, or a blank one, is English.
                  {"", ProofLang::english},
                  {"   ", ProofLang::english},
                  {std::nullopt, ProofLang::english}};
     for (const Case& c : cases) EXPECT_EQ(lang_from_tag(c.tag), c.want) << (c.tag ? *c.tag : "(none)");
+}
+
+// The languages are the eight with proofing rules, in their order, and none after them: the byte
+// that language runs store and checks sort by.
+TEST(ProofLang, ValuesInTheirOrder) {
+    const ProofLang langs[] = {ProofLang::english,    ProofLang::polish,  ProofLang::bulgarian,
+                               ProofLang::portuguese, ProofLang::italian, ProofLang::croatian,
+                               ProofLang::turkish,    ProofLang::russian, ProofLang::none};
+    for (std::size_t i = 0; i < std::size(langs); ++i) EXPECT_EQ(static_cast<unsigned>(langs[i]), i);
+    const char* codes[] = {"en", "pl", "bg", "pt", "it", "hr", "tr", "ru", ""};
+    for (std::size_t i = 0; i < std::size(langs); ++i) EXPECT_EQ(lang_code(langs[i]), codes[i]);
 }
 
 std::vector<std::string> token_texts(std::string_view text) {

@@ -222,71 +222,25 @@ TEST_F(BridgeTest, SelectionAfterTheCommand) {
     EXPECT_EQ(s.selection, before) << "a selection moved by Field_select is given back";
 }
 
-// A conversation that breaks off after the manager changed the document: the document, its
-// selection, history and field ids go back to what they were; nothing stays half done.
-TEST_F(BridgeTest, ABrokenConversationIsTakenBack) {
-    struct Case {
-        const char* name;
-        J note_type;
-    };
-    for (const Case& c : {Case{"in the text", 0}, Case{"in a new footnote", 1}}) {
-        SCOPED_TRACE(c.name);
-        bridge = Bridge{};
-        load("Before after");
-        caret(0, 7);
-        ok("Application_getActiveDocument");
-        ok("Document_insertField", {1, "Field", 0});  // an earlier citation, kept
-        ok("Field_setCode", {1, 1, "ITEM CSL_CITATION {}"});
-        ok("Document_complete");
-        const std::string text = body_text();
-        const auto selection = s.selection;
-        const auto undo = s.undo_stack;
-        s.dirty = false;
-
-        ok("Application_getActiveDocument");
-        ok("Document_insertField", {1, "Field", c.note_type});
-        ok("Field_setText", {1, 2, "(Doe 1999)", false});
-        ASSERT_NE(s.undo_stack, undo);
-        EXPECT_TRUE(bridge.end_conversation(s, true));
-        EXPECT_EQ(body_text(), text);
-        EXPECT_TRUE(s.doc.parts.empty());
-        EXPECT_EQ(s.selection, selection);
-        EXPECT_EQ(s.undo_stack, undo) << "no undo step stays behind";
-        EXPECT_FALSE(s.dirty);
-        EXPECT_EQ(ok("Document_getFields")[0], J::array({1})) << "the kept field keeps its id";
-        EXPECT_FALSE(bridge.end_conversation(s, true)) << "taken back once";
-    }
-}
-
-TEST_F(BridgeTest, WhatABrokenConversationLeaves) {
-    // Completed before the connection failed: the command went through.
-    load("x");
-    ok("Application_getActiveDocument");
-    ok("Document_insertText", {1, "more"});
-    ok("Document_complete");
-    EXPECT_FALSE(bridge.end_conversation(s, true));
-    EXPECT_EQ(body_text(), "morex");
-
-    // The user edited after the manager: both edits stay, each with its undo step.
-    load("x");
-    ok("Application_getActiveDocument");
-    ok("Document_insertText", {1, "more"});
-    run("text.insert", J{{"text", "42"}});
-    EXPECT_FALSE(bridge.end_conversation(s, true));
-    EXPECT_EQ(body_text(), "more42x");
-
-    // Nothing changed, but the selection was moved: it is given back.
-    load("abc");
-    caret(0, 1);
+// A conversation that breaks off after the manager changed the document leaves the changes: one
+// undo takes the whole command back, and the next command starts afresh.
+TEST_F(BridgeTest, ABrokenConversationLeavesItsChangesForOneUndo) {
+    load("Before after");
+    caret(0, 7);
+    const std::string text = body_text();
+    const auto undo = s.undo_stack.size();
     ok("Application_getActiveDocument");
     ok("Document_insertField", {1, "Field", 0});
-    ok("Document_complete");
-    caret(0, 0);
-    const auto selection = s.selection;
+    ok("Field_setText", {1, 1, "(Doe 1999)", false});
+    // No Document_complete: the manager went away.
+    EXPECT_NE(body_text(), text);
+    EXPECT_EQ(s.undo_stack.size(), undo + 1) << "one undo step for the command";
     ok("Application_getActiveDocument");
-    ok("Field_select", {1, 1});
-    EXPECT_FALSE(bridge.end_conversation(s, true));
-    EXPECT_EQ(s.selection, selection);
+    ok("Document_insertText", {1, "x"});
+    EXPECT_EQ(s.undo_stack.size(), undo + 2) << "the next command takes its own step";
+    ASSERT_TRUE(s.undo());
+    ASSERT_TRUE(s.undo());
+    EXPECT_EQ(body_text(), text);
 }
 
 TEST_F(BridgeTest, CursorInTheInnermostField) {

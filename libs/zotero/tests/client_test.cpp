@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 
 #include <chrono>
-#include <thread>
 
 #include "zotero/client.hpp"
 #include "zotero/tests/fake_peer.hpp"
@@ -152,26 +151,6 @@ TEST(ZoteroClient, OnlyTheLoopbackAddressIsUsed) {
     auto out = run_command(config, Command::Refresh, echo_method);
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error().kind, LinkError::Kind::Connect);
-}
-
-TEST(ZoteroClient, CancelEndsAConversationThatWaitsForThePeer) {
-    // The peer sends one call and then waits for ever (its reply is never read back).
-    FakePeer peer({FakePeer::call(1, J::array({"a"})), FakePeer::call_text(2, R"(["b"])", true)});
-    Cancel cancel;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancel.cancel();
-    });
-    auto out = run_command(
-        LinkConfig::loopback(peer.port()), Command::Refresh,
-        [](const wire::Call& c) -> Reply {
-            if (c.method == "b") std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            return nullptr;
-        },
-        &cancel);
-    stopper.join();
-    ASSERT_FALSE(out);
-    EXPECT_EQ(out.error(), LinkError::io("cancelled"));
 }
 
 }  // namespace

@@ -275,10 +275,11 @@ CmdResult replace_all(Session& s, const Json& args) {
     const Replaced all = QW_TRY(replace_in(s, s.selection.focus.story));
     const std::size_t n = all.count;
     // The search stops at its limit of matches: then say that more are left, not "all done".
-    counted_note(s,
-                 all.capped ? "We made {count} replacements. More matches are left: run Replace All again to go on."
-                            : "All done. We made {count} replacements.",
-                 n);
+    if (all.capped)
+        counted_note(s, "We made {count} replacement. More matches are left: run Replace All again to go on.",
+                     "We made {count} replacements. More matches are left: run Replace All again to go on.", n);
+    else
+        counted_note(s, "All done. We made {count} replacement.", "All done. We made {count} replacements.", n);
     Json result{{"replaced", n}};
     if (all.capped) result["more"] = true;
     return result;

@@ -152,7 +152,7 @@ std::expected<std::vector<std::string>, CmdError> words_param(const Json& args, 
 void use_dictionaries_folder(const std::optional<std::string>& folder) {
     proof::hunspell::set_dictionary_dir(folder ? std::optional<std::filesystem::path>(*folder) : std::nullopt);
     for (proof::ProofLang lang : {proof::ProofLang::polish, proof::ProofLang::portuguese, proof::ProofLang::italian,
-                                  proof::ProofLang::croatian, proof::ProofLang::turkish, proof::ProofLang::german})
+                                  proof::ProofLang::croatian, proof::ProofLang::turkish})
         proof::reload_dictionary(lang);
     proof::DICTIONARY_GENERATION.fetch_add(1);
 }

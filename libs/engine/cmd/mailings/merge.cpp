@@ -184,10 +184,8 @@ CmdResult finish(Session& s, const Json& args) {
     const std::optional<std::string> path = args.is_object() && args.contains("path") && args["path"].is_string()
                                                 ? std::optional<std::string>(args["path"].get<std::string>())
                                                 : std::nullopt;
-    // Without a path the merged document is a new one: in a window of its own where the
-    // program can open one, so that the main document stays as it is; else in place of it.
-    const bool new_window = !path && s.services.windows.open_new;
-    if (!path && !new_window) {
+    // Without a path the merged document takes the place of the main document.
+    if (!path) {
         // A merged document in place of this one is no change that tracking could record.
         QW_TRY(protect::refuse_untracked(s, "mailings.finish"));
         QW_TRY(may_replace_document(s, args));
@@ -282,10 +280,6 @@ CmdResult finish(Session& s, const Json& args) {
         if (auto saved = io::save_path_with(*path, out, std::nullopt, {}); !saved)
             return std::unexpected(CmdError::plain(saved.error().message()));
         return Json{{"records", merged}, {"path", *path}};
-    }
-    if (new_window) {
-        Json window = QW_TRY(s.services.windows.open_new(out));
-        return Json{{"records", merged}, {"window", std::move(window)}};
     }
     s.set_document(std::move(out));
     s.path.reset();

@@ -69,7 +69,7 @@ std::vector<std::string> unchecked_languages(const Session& s, const doc::StoryR
             std::string primary(tag.substr(0, tag.find_first_of("-_")));
             for (char& c : primary) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
             if (std::find(seen.begin(), seen.end(), primary) != seen.end()) continue;
-            // Only text with a letter in it counts: a space marked German checks nothing.
+            // Only text with a letter in it counts: a space marked French checks nothing.
             const std::string_view text = std::string_view(p->text).substr(std::min(start, p->text.size()), run.len);
             if (std::none_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }) &&
                 std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }))

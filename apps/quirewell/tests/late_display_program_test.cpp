@@ -1,6 +1,5 @@
-// The real program under a display: a window it opens for a new document (Finish & Merge without
-// a file) stands a step right of and below the window that opened it, not on top of it. Where
-// the windows stand is asked of the X server itself.
+// The real program under a display: its window opens on an X server that takes connections only
+// a while after the program started. Where the window stands is asked of the X server itself.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,7 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace new_window_program_test {
+namespace late_display_program_test {
 
 using namespace quirewell::testing;
 
@@ -67,33 +66,10 @@ std::optional<std::array<int, 2>> window_corner(pid_t pid, const char* display_n
     return corner;
 }
 
-TEST(NewWindowProgram, MergedLettersOpenAStepAwayFromTheLetter) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "text.insert", {{"text", "Dear "}})["ok"], true);
-    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", "Name\nAnn\nBob"}})["ok"], true);
-    ASSERT_EQ(run(p, "mailings.insertField", {{"field", "Name"}})["ok"], true);
-    std::optional<std::array<int, 2>> letter;
-    ASSERT_TRUE(until([&] { return (letter = window_corner(p.pid())).has_value(); })) << "the letter's window";
-    const Json merged = run(p, "mailings.finish");
-    ASSERT_EQ(merged["ok"], true) << merged.dump();
-    const pid_t pid = merged["result"]["window"]["pid"].get<pid_t>();
-    ASSERT_GT(pid, 0);
-    std::optional<std::array<int, 2>> letters;
-    EXPECT_TRUE(until([&] { return (letters = window_corner(pid)).has_value(); })) << "the merged letters' window";
-    if (letters) {
-        EXPECT_EQ((*letters)[0], (*letter)[0] + 30) << "a step to the right";
-        EXPECT_EQ((*letters)[1], (*letter)[1] + 30) << "a step down";
-    }
-    ::kill(pid, SIGKILL);
-    p.call("app.quit", {{"force", true}});
-}
-
 // An X server that takes connections only after the program has started (as one busy with many
 // connections at once refuses some) still gets the window, instead of the toolkit's fallback that
 // shows it nowhere.
-TEST(NewWindowProgram, TheWindowOpensOnAnXServerThatAnswersLate) {
+TEST(LateDisplayProgram, TheWindowOpensOnAnXServerThatAnswersLate) {
     REQUIRE_DISPLAY();
     namespace fs = std::filesystem;
     int number = 0;
@@ -123,4 +99,4 @@ TEST(NewWindowProgram, TheWindowOpensOnAnXServerThatAnswersLate) {
     ::waitpid(server, nullptr, 0);
 }
 
-}  // namespace new_window_program_test
+}  // namespace late_display_program_test
