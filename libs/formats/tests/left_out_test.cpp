@@ -394,7 +394,7 @@ TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
 // RTF and HTML write no paragraph's lines but those of a horizontal rule, OpenDocument the lines a
 // paragraph has itself but not its style's, and none of them a paragraph's shading; RTF writes a
 // table inside a table's cell as that cell's paragraphs. A save names each, in the notes it writes
-// too; the formats of text alone name none of these looks.
+// too; the formats of text alone name none of these looks (plain text and Markdown name the note).
 TEST(NotKept, ParagraphLinesShadingAndTablesInTablesAreNamed) {
     doc::props::Border line;
     line.style = doc::props::BorderStyle::single;
@@ -438,8 +438,8 @@ TEST(NotKept, ParagraphLinesShadingAndTablesInTablesAreNamed) {
               (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}, {"nestedTable", 2}}));
     EXPECT_EQ(not_kept("html", d), (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}}));
     EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"paragraphBorder", 1}, {"paragraphShading", 3}}));
-    for (const char* ext : {"md", "tex"}) EXPECT_TRUE(not_kept(ext, d).empty()) << ext;
-    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}}));
+    EXPECT_TRUE(not_kept("tex", d).empty());
+    for (const char* ext : {"md", "txt"}) EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"footnote", 1}})) << ext;
 
     // Tables nested eight deep and more are given as their cells' paragraphs by every writer.
     doc::Blocks deep({doc::para_block(doc::para::Paragraph::with_text("deepest", {}))});
