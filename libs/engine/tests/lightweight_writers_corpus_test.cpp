@@ -72,25 +72,33 @@ bool open(Session& s, const Source& src) {
     return s.run("file.open", args).has_value();
 }
 
-class LightweightWritersCorpus : public ::testing::TestWithParam<const char*> {
-protected:
-    quirewell::testing::TempFolder folder{"qw_writers_corpus_"};
-};
-
-TEST_P(LightweightWritersCorpus, EveryDocumentTheReadersOpenIsSavedInTheFormat) {
-    const std::string ext = GetParam();
+// Runs `f` on a session holding each source the readers open; how many they opened.
+template <class F>
+std::size_t each_opened(const F& f) {
     std::size_t opened = 0;
     for (const Source& src : sources()) {
         SCOPED_TRACE(src.path.string());
         Session s{doc::Document::from_text("")};
         if (!open(s, src)) continue;
         ++opened;
-        const std::string to = (folder.path() / ("copy." + ext)).string();
+        f(s);
+    }
+    return opened;
+}
+
+class LightweightWritersCorpus : public ::testing::TestWithParam<const char*> {
+protected:
+    quirewell::testing::TempFolder folder{"qw_writers_corpus_"};
+};
+
+TEST_P(LightweightWritersCorpus, EveryDocumentTheReadersOpenIsSavedInTheFormat) {
+    const std::string to = (folder.path() / ("copy." + std::string(GetParam()))).string();
+    const std::size_t opened = each_opened([&](Session& s) {
         auto r = s.run("file.save", json{{"path", to}, {"force", true}});
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ(r->value("saved", false), true);
         EXPECT_TRUE(fs::is_regular_file(to));
-    }
+    });
     // The bookmark files at least, and with the corpus beside the checkout its documents too.
     EXPECT_GE(opened, 7u);
 }
@@ -99,12 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, LightweightWritersCorpus, ::testing::Values("t
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(LightweightWritersCorpusCopy, EveryDocumentTheReadersOpenIsCopiedWhole) {
-    std::size_t opened = 0;
-    for (const Source& src : sources()) {
-        SCOPED_TRACE(src.path.string());
-        Session s{doc::Document::from_text("")};
-        if (!open(s, src)) continue;
-        ++opened;
+    const std::size_t opened = each_opened([&](Session& s) {
         ASSERT_TRUE(s.run("select.all", json{{"whole", true}}));
         auto r = s.run("edit.copy", json::object());
         ASSERT_TRUE(r) << r.error().message();
@@ -115,7 +118,7 @@ TEST(LightweightWritersCorpusCopy, EveryDocumentTheReadersOpenIsCopiedWhole) {
         if (first != std::string::npos) {
             EXPECT_FALSE(r->value("text", std::string()).empty());
         }
-    }
+    });
     EXPECT_GE(opened, 7u);
 }
 
