@@ -35,7 +35,8 @@ struct CutTable {
 // does), which no reader expands. `damagedText`: what follows the damage in a damaged file (its
 // XML cut short or out of step, a part that could not be read), counted once for the file.
 // `body`: a document body after the first, which a file should not have and only the first of
-// which is read.
+// which is read. `paragraphShading`: a paragraph's background colour, which the lightweight
+// formats' readers do not carry.
 enum class LeftOut : std::uint8_t {
     header,
     footer,
@@ -49,14 +50,15 @@ enum class LeftOut : std::uint8_t {
     drawing,
     otherFormat,
     damagedText,
-    body
+    body,
+    paragraphShading
 };
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 13> names{
+    static constexpr std::array<std::string_view, 14> names{
         "header",  "footer", "footnote", "endnote",     "comment",     "textBox", "floatingPicture",
-        "picture", "entity", "drawing",  "otherFormat", "damagedText", "body"};
+        "picture", "entity", "drawing",  "otherFormat", "damagedText", "body",    "paragraphShading"};
 };
 
 struct Losses {

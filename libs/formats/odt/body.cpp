@@ -374,6 +374,12 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 break;
             }
         for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
+        // A paragraph's shading is not read: the nearest style that says anything decides.
+        for (const auto& [name, info] : chain)
+            if (info->shaded) {
+                if (*info->shaded) left_out.leave_out(doc::LeftOut::paragraphShading);
+                break;
+            }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
         // A master page starts a section of its own; its break already begins a new page.

@@ -92,6 +92,9 @@ struct StyleInfo {
     std::optional<std::array<float, 4>> clip;
     // "fo:break-before": whether it starts a page ("page") or not (any other value).
     std::optional<bool> page_break;
+    // The paragraph's "fo:background-color": whether it is shaded (a colour that shows on the white
+    // page) or not ("transparent", white), which the reader does not carry.
+    std::optional<bool> shaded;
     // The paragraph's spacing and indents, in points, and its line height (a multiple of a
     // single line, or at least or exactly so many points).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;

@@ -1,4 +1,5 @@
 // The OpenDocument package: entries, the event pump, metadata, styles and page layouts.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,12 +26,25 @@ constexpr std::size_t kMaxLayouts = 10'000;
 
 std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
 
-// The most characters of file content a message quotes.
-constexpr std::size_t kQuotedChars = 60;
+// Whether a media type's name: a type and a subtype joined by "/", each a letter or digit followed
+// by at most 126 letters, digits and "!#$&-^_.+" (so a mimetype entry holding other bytes, a
+// picture's say, is not quoted in a message).
+bool is_media_type(std::string_view s) {
+    auto name = [](std::string_view n) {
+        if (n.empty() || n.size() > 127 || !base::is_ascii_alnum(n[0])) return false;
+        return std::all_of(n.begin(), n.end(), [](char c) {
+            return base::is_ascii_alnum(c) || std::string_view("!#$&-^_.+").find(c) != std::string_view::npos;
+        });
+    };
+    const std::size_t slash = s.find('/');
+    return slash != std::string_view::npos && name(s.substr(0, slash)) && name(s.substr(slash + 1));
+}
 
 constexpr std::string_view kPasswordProtected =
     "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
     "opened";
+
+constexpr std::string_view kNoMediaType = "ODT: not a valid package (its mimetype entry holds no media type)";
 
 constexpr std::string_view kUnreadablePart =
     " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
@@ -675,6 +689,10 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+                if (auto v = get(a, "fo:background-color")) {
+                    const auto c = model::parse_color(*v);
+                    style->second.shaded = c && *c != model::Rgb{0xFF, 0xFF, 0xFF};
+                }
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
                 if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";
@@ -1302,8 +1320,10 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!pkg) return std::unexpected("ODT: not a valid package (" + why + ")");
     if (auto mt = pkg->read_entry("mimetype")) {
         const std::string t(trim(xml::utf8_lossy(*mt)));
-        if (!t.starts_with("application/vnd.oasis.opendocument.text"))
-            return std::unexpected("ODT: not a text document (" + base::utf8::excerpt(t, kQuotedChars) + ")");
+        if (!t.starts_with("application/vnd.oasis.opendocument.text")) {
+            if (!is_media_type(t)) return std::unexpected(std::string(kNoMediaType));
+            return std::unexpected("ODT: not a text document (" + t + ")");
+        }
     }
     if (password_protected(*pkg)) return std::unexpected(std::string(kPasswordProtected));
     auto content = pkg->entry("content.xml");

@@ -240,18 +240,32 @@ TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
     EXPECT_EQ(paras(*wide), paras(*unchanged));
 }
 
-// A message quotes at most a short, printable excerpt of what the file holds.
-TEST(OdtReader, AWrongMimetypeIsQuotedAsAShortExcerpt) {
+// A mimetype entry that holds no media type (a picture's bytes, where a broken package's directory
+// points) is refused without any of its bytes in the message; a media type of another kind is named.
+TEST(OdtReader, AMimetypeEntryIsNamedInAMessageOnlyWhenItHoldsAMediaType) {
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     while (png.size() < 1191) png += std::string("\0\x01\x02zz", 5);
-    std::vector<testing::ZipItem> items;
-    items.emplace_back("mimetype", png, 0);
-    items.emplace_back("content.xml", simple_content("x"));
-    const std::string error = import(testing::build_zip(items)).error();
-    EXPECT_TRUE(error.starts_with("ODT: not a text document (\uFFFDPNG\uFFFD")) << error;
-    EXPECT_TRUE(error.ends_with("\u2026)")) << error;
-    EXPECT_LT(error.size(), 200u);
-    for (unsigned char c : error) EXPECT_GE(c, 0x20) << error;
+    const std::string kNone = "ODT: not a valid package (its mimetype entry holds no media type)";
+    const struct {
+        std::string mimetype, error;
+    } cases[] = {
+        {png, kNone},
+        {"PNG IHDR", kNone},
+        {"text/plain; charset=utf-8", kNone},
+        {"/plain", kNone},
+        {"a/" + std::string(128, 'b'), kNone},
+        {"image/png", "ODT: not a text document (image/png)"},
+        {" application/vnd.oasis.opendocument.graphics\n",
+         "ODT: not a text document (application/vnd.oasis.opendocument.graphics)"},
+        {"a/" + std::string(127, 'b'), "ODT: not a text document (a/" + std::string(127, 'b') + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mimetype.substr(0, 40));
+        std::vector<testing::ZipItem> items;
+        items.emplace_back("mimetype", c.mimetype, 0);
+        items.emplace_back("content.xml", simple_content("x"));
+        EXPECT_EQ(import(testing::build_zip(items)).error(), c.error);
+    }
 }
 
 // Of two entries of one name the first is read, as other readers of the format read it.

@@ -229,6 +229,8 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
     case doc::LeftOut::body:
         return n + (one ? " further document body was" : " further document bodies were") +
                " not read (a document has one; the first was read)";
+    case doc::LeftOut::paragraphShading:
+        return "the shading of " + n + (one ? " paragraph was" : " paragraphs were") + " not read";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
     }
