@@ -29,8 +29,8 @@ inline constexpr std::string_view kOverBudget = "recovery snapshot or folder siz
 // than `kMaxNativeBytes`).
 std::expected<std::string, Error> write_native(const doc::Document& doc);
 // The document of a native JSON text; absent members come from a new blank document. What
-// refers to something the document lacks (revision indices, part ids, objects beyond the text's
-// object characters) is dropped after reading.
+// refers to something the document lacks (revision indices, part ids) is dropped after reading;
+// runs and objects stand as read (opening the document rebuilds the runs).
 std::expected<doc::Document, Error> document_from_json(std::string_view text);
 // Reads a native document file of at most `kMaxNativeBytes`.
 std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path);
@@ -72,9 +72,8 @@ std::expected<std::string, Error> style_key_text(const doc::Document& doc);
 // ---- references ----
 
 // Drops what refers to something the document lacks: revision indices beyond the revision list,
-// text-box, note, comment and header or footer part ids without their part, surplus inline
-// objects and object characters, and runs that do not cover the text exactly (rebuilt). Gives
-// the number of references dropped or mended.
+// and text-box and header or footer part ids without their part. Gives the number of references
+// dropped.
 std::size_t drop_dangling(doc::Document& doc);
 // The same for a property set that a command is about to apply to a document with `revisions`
 // revisions: inserted, deleted and formatting-change revision indices beyond them are dropped.

@@ -1,8 +1,8 @@
 // Mends what a read document refers to without having it, so that no consumer indexes past a
-// list: revision indices, part ids, objects against the text's object characters, and runs
-// against the text.
-#include <string_view>
-
+// list: revision indices and part ids. A paragraph's runs and its objects stand as read: opening
+// a native document rebuilds the runs afterwards, and nothing matches object characters and
+// objects up (a character beyond the last object has none; objects beyond the last character are
+// reached through no character).
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
@@ -11,8 +11,6 @@
 namespace quirewell::docjson {
 
 namespace {
-
-constexpr std::string_view kObjectChar = "\xEF\xBF\xBC";  // U+FFFC
 
 struct Mender {
     const doc::Document* doc;  // none for a lone property set, which names no parts
@@ -72,58 +70,7 @@ struct Mender {
         }
     }
 
-    // The runs cover the text exactly: longer runs are cut, a short cover is lengthened.
-    void runs(doc::para::Paragraph& p) {
-        std::size_t total = 0;
-        for (auto& r : p.runs) total += r.len;
-        if (total == p.text.size()) return;
-        ++mended;
-        std::size_t left = p.text.size();
-        std::vector<doc::para::Run> kept;
-        for (auto& r : p.runs) {
-            if (left == 0) break;
-            r.len = std::min(r.len, left);
-            left -= r.len;
-            if (r.len > 0) kept.push_back(std::move(r));
-        }
-        if (left > 0) {
-            if (kept.empty()) kept.push_back(doc::para::Run{0, p.mark->formatting()});
-            kept.back().len += left;
-        }
-        p.runs = std::move(kept);
-    }
-
-    // As many objects as object characters: surplus objects are dropped, surplus characters
-    // removed from the end of the text with their run bytes.
-    void objects(doc::para::Paragraph& p) {
-        std::vector<std::size_t> at;
-        for (std::size_t i = p.text.find(kObjectChar); i != std::string::npos; i = p.text.find(kObjectChar, i + 3))
-            at.push_back(i);
-        if (p.objects.size() > at.size()) {
-            p.objects.resize(at.size());
-            ++mended;
-        }
-        while (at.size() > p.objects.size()) {
-            std::size_t pos = at.back();
-            at.pop_back();
-            p.text.erase(pos, kObjectChar.size());
-            std::size_t start = 0;
-            for (std::size_t i = 0; i < p.runs.size(); ++i) {
-                auto& r = p.runs[i];
-                if (pos < start + r.len) {
-                    r.len -= std::min(r.len, kObjectChar.size());
-                    if (r.len == 0) p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
-                start += r.len;
-            }
-            ++mended;
-        }
-    }
-
     void paragraph(doc::para::Paragraph& p) {
-        runs(p);
-        objects(p);
         for (auto& r : p.runs) chars(r.props.mut());
         chars(p.mark.mut());
         paras(p.props.mut());

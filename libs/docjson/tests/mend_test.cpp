@@ -1,5 +1,5 @@
-// Faults of the JSON form that reading and writing mend: dangling references after reading,
-// equations without nodes, equation node tags.
+// Faults of the JSON form that reading and writing mend (dangling references after reading,
+// equations without nodes, equation node tags) and what reading leaves as it stands.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +10,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 
 namespace {
 
@@ -17,28 +18,43 @@ using namespace quirewell;
 
 const doc::para::Paragraph& first_para(const doc::Document& d) { return *d.body.at(0)->para(); }
 
-TEST(MendAfterReading, RunsCoverTheTextAndObjectsMatchTheirCharacters) {
+// Runs and objects stand as read, in a native document and in a snapshot alike: runs that cover
+// less or more than the text, a text without runs, and object characters that outnumber the
+// objects or are outnumbered by them. Nothing matches characters and objects up.
+TEST(ReadingAsWritten, RunsAndObjectsStandAsRead) {
     auto d = docjson::document_from_json(R"({"body": [
         {"kind": "para", "text": "Hi", "runs": [{"len": 10, "props": {"bold": true}}, {"len": 4}]},
         {"kind": "para", "text": "abc", "runs": []},
         {"kind": "para", "text": "a\uFFFCb", "runs": [{"len": 5}],
          "objects": [{"type": "bookmarkStart", "name": "x"}, {"type": "bookmarkEnd", "name": "x"}]},
-        {"kind": "para", "text": "\uFFFCa\uFFFC", "runs": [{"len": 3}, {"len": 1}, {"len": 3}]}
+        {"kind": "para", "text": "\uFFFCa\uFFFC", "runs": [{"len": 3}, {"len": 1}, {"len": 3}],
+         "objects": [{"type": "bookmarkStart", "name": "y"}]}
     ]})");
     ASSERT_TRUE(d) << d.error().text();
-    const auto& p0 = *d->body[0]->para();
-    ASSERT_EQ(p0.runs.size(), 1u);
-    EXPECT_EQ(p0.runs[0].len, 2u);
-    EXPECT_EQ(p0.runs[0].props->bold, true);
-    const auto& p1 = *d->body[1]->para();
-    ASSERT_EQ(p1.runs.size(), 1u);
-    EXPECT_EQ(p1.runs[0].len, 3u);
-    const auto& p2 = *d->body[2]->para();
-    EXPECT_EQ(p2.objects.size(), 1u);
-    const auto& p3 = *d->body[3]->para();
-    EXPECT_EQ(p3.text, "a");
-    ASSERT_EQ(p3.runs.size(), 1u);
-    EXPECT_EQ(p3.runs[0].len, 1u);
+    auto check = [](const doc::Document& got) {
+        const auto& p0 = *got.body.at(0)->para();
+        ASSERT_EQ(p0.runs.size(), 2u);
+        EXPECT_EQ(p0.runs[0].len, 10u);
+        EXPECT_EQ(p0.runs[1].len, 4u);
+        EXPECT_TRUE(got.body.at(1)->para()->runs.empty());
+        const auto& p2 = *got.body.at(2)->para();
+        EXPECT_EQ(p2.objects.size(), 2u) << "an object beyond the last character stays";
+        const auto& p3 = *got.body.at(3)->para();
+        EXPECT_EQ(p3.text,
+                  "\xEF\xBF\xBC"
+                  "a\xEF\xBF\xBC")
+            << "a character beyond the last object stays";
+        EXPECT_EQ(p3.runs.size(), 3u);
+        ASSERT_EQ(p3.objects.size(), 1u);
+        EXPECT_TRUE(p3.object_at(0));
+        EXPECT_FALSE(p3.object_at(4)) << "the second character has no object";
+    };
+    check(*d);
+    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *d);
+    ASSERT_TRUE(snap) << snap.error().text();
+    auto back = docjson::snapshot_from_json(*snap);
+    ASSERT_TRUE(back) << back.error().text();
+    check(back->document);
 }
 
 TEST(MendAfterReading, ReferencesToMissingRevisionsAndPartsAreDropped) {
