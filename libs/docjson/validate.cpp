@@ -1,8 +1,9 @@
 // Mends what a read document refers to without having it, so that no consumer indexes past a
-// list: revision indices and part ids. A paragraph's runs and its objects stand as read: opening
-// a native document rebuilds the runs afterwards, and nothing matches object characters and
-// objects up (a character beyond the last object has none; objects beyond the last character are
-// reached through no character).
+// list: revision indices and part ids. A paragraph's objects stand as read: nothing matches object
+// characters and objects up (a character beyond the last object has none; objects beyond the last
+// character are reached through no character). Its runs stand as read in a native document, which
+// opening rebuilds afterwards; a snapshot's are rebuilt where they do not cover the text.
+#include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
@@ -15,6 +16,7 @@ namespace {
 struct Mender {
     const doc::Document* doc;  // none for a lone property set, which names no parts
     std::size_t revisions;
+    bool rebuild_runs = false;  // a snapshot's paragraphs whose runs do not cover their text
     std::size_t mended = 0;
 
     bool has_part(std::uint32_t id) const { return doc && doc->parts.count(id) != 0; }
@@ -70,7 +72,26 @@ struct Mender {
         }
     }
 
+    // Runs that do not lie end to end over the whole text, each ending on a character boundary,
+    // are rebuilt as opening a document rebuilds them: what no run covers would be neither shown
+    // nor saved.
+    void runs(doc::para::Paragraph& p) {
+        const std::size_t n = p.text.size();
+        std::size_t end = 0;
+        for (const auto& r : p.runs) {
+            if (r.len > n - end || !base::utf8::is_boundary(p.text, end + r.len)) {
+                end = n + 1;  // past the text, or inside a character
+                break;
+            }
+            end += r.len;
+        }
+        if (end == n) return;
+        p.normalize();
+        ++mended;
+    }
+
     void paragraph(doc::para::Paragraph& p) {
+        if (rebuild_runs) runs(p);
         for (auto& r : p.runs) chars(r.props.mut());
         chars(p.mark.mut());
         paras(p.props.mut());
@@ -104,7 +125,7 @@ struct Mender {
                 continue;
             }
             doc::Block copy = *seen[i];
-            Mender probe{doc, revisions};
+            Mender probe{doc, revisions, rebuild_runs};
             probe.block(copy, depth);
             if (probe.mended == 0) continue;
             mended += probe.mended;
@@ -115,8 +136,10 @@ struct Mender {
 
 }  // namespace
 
-std::size_t drop_dangling(doc::Document& doc) {
-    Mender m{&doc, doc.revisions.size()};
+namespace {
+
+std::size_t mend(doc::Document& doc, bool rebuild_runs) {
+    Mender m{&doc, doc.revisions.size(), rebuild_runs};
     m.blocks(doc.body, 0);
     for (auto& [id, part] : doc.parts) m.blocks(part.blocks, 0);
     for (auto* seps : {&doc.footnoteSeparators, &doc.endnoteSeparators})
@@ -126,7 +149,7 @@ std::size_t drop_dangling(doc::Document& doc) {
     // The style list is changed (copied first when shared) only for a style that needs mending.
     const doc::styles::StyleList& styles = doc.styles.styles;
     for (std::size_t i = 0; i < styles.size(); ++i) {
-        Mender probe{&doc, m.revisions};
+        Mender probe{&doc, m.revisions, false};
         doc::props::CharProps chr = styles[i].chr;
         doc::props::ParaProps para = styles[i].para;
         probe.chars(chr);
@@ -139,6 +162,12 @@ std::size_t drop_dangling(doc::Document& doc) {
     }
     return m.mended;
 }
+
+}  // namespace
+
+std::size_t drop_dangling(doc::Document& doc) { return mend(doc, false); }
+
+std::size_t mend_snapshot(doc::Document& doc) { return mend(doc, true); }
 
 std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions) {
     Mender m{nullptr, revisions};
