@@ -51,16 +51,6 @@ struct KeyUseHash {
     std::size_t operator()(const KeyUse& u) const noexcept { return u.hash; }
 };
 
-// The document-wide inputs of paragraph layout that paragraph keys do not carry. The sheet
-// shares the document's style list (copying it copies a pointer).
-struct StyleInputs {
-    doc::styles::StyleSheet styles;
-    doc::numbering::Numbering numbering;
-    std::optional<float> default_tab;  // none when not finite
-    doc::NumFormat footnote_format;
-    bool operator==(const StyleInputs&) const = default;
-};
-
 struct FlowRecord;
 struct BodyOutline;
 class HeaderMemo;
@@ -104,8 +94,6 @@ struct LayoutCache {
     // `settle_used` sorts them and leaves each once; emptied when the pass ends.
     std::vector<KeyUse> used;
     std::uint64_t fingerprint = 0;
-    std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
-    std::uint64_t style_generation = 0;               // grows whenever they change
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t placed_again = 0;  // body paragraphs placed from what an earlier pass recorded

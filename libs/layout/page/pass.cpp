@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/siphash.hpp"
+#include "docjson/docjson.hpp"
 #include "layout/balloons/balloons.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/floats.hpp"
@@ -34,9 +35,11 @@ void put(base::SipHasher13& h, std::uint64_t v, int bytes) {
 
 // Everything a paragraph's key cannot see: the style text, the settings that reach paragraph
 // layout and the options.
-std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
+std::uint64_t fingerprint(const doc::Document& d, const LayoutOptions& o) {
     base::SipHasher13 h;
-    put(h, style_generation(d, cache), 8);
+    const std::string styles = docjson::layout_style_text(d);
+    h.write(styles.data(), styles.size());
+    put(h, 0xFF, 1);
     put(h, o.hidden_text, 1);
     put(h, o.hide_deleted, 1);
     put(h, o.screen_balloons, 1);
@@ -67,7 +70,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                         const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
                         bool may_recount) {
     // 1. Fingerprint.
-    std::uint64_t fp = fingerprint(d, cache, o);
+    std::uint64_t fp = fingerprint(d, o);
     if (fp != cache.fingerprint) {
         cache.paragraphs.clear();
         cache.sizes.clear();
