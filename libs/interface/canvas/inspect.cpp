@@ -154,19 +154,36 @@ void list(std::string& o, const List& l, Each&& each) {
     o += ']';
 }
 
+// A list of `n` elements that `each` writes by index.
+template <class Each>
+void indexed(std::string& o, std::size_t n, Each&& each) {
+    o += '[';
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) o += ", ";
+        each(i);
+    }
+    o += ']';
+}
+
+// An optional value that `write` writes when `present`.
+template <class W>
+void optional(std::string& o, bool present, W&& write) {
+    if (!present) {
+        o += "None";
+        return;
+    }
+    o += "Some(";
+    write();
+    o += ')';
+}
+
 template <class T>
 void put(std::string& o, const std::vector<T>& v) {
     list(o, v, [&](const T& e) { put(o, e); });
 }
 template <class T>
 void put(std::string& o, const std::optional<T>& v) {
-    if (!v) {
-        o += "None";
-        return;
-    }
-    o += "Some(";
-    put(o, *v);
-    o += ')';
+    optional(o, v.has_value(), [&] { put(o, *v); });
 }
 template <class A, class B>
 void put(std::string& o, const std::pair<A, B>& v) {
@@ -452,15 +469,11 @@ void line(std::string& o, const layout::para::ParaLayout& p, std::size_t i) {
         .f("right", l.right)
         .with("hyphen",
               [&] {
-                  if (!l.hyphen()) {
-                      o += "None";
-                      return;
-                  }
-                  const auto& h = *l.hyphen();
-                  o += "Some(";
-                  tuple(
-                      o, [&] { put(o, h.style); }, [&] { put(o, h.gid); }, [&] { put(o, h.width); });
-                  o += ')';
+                  optional(o, l.hyphen().has_value(), [&] {
+                      const auto& h = *l.hyphen();
+                      tuple(
+                          o, [&] { put(o, h.style); }, [&] { put(o, h.gid); }, [&] { put(o, h.width); });
+                  });
               })
         .f("beside", l.beside)
         .f("vis", x.vis)
@@ -642,16 +655,7 @@ void append(std::string& o, const doc::resolve::ResolvedChar& v) {
         .f("shadow", v.shadow)
         .f("emboss", v.emboss)
         .f("engrave", v.engrave)
-        .with("text_effects",
-              [&] {
-                  if (!v.textEffects) {
-                      o += "None";
-                      return;
-                  }
-                  o += "Some(";
-                  append(o, *v.textEffects);
-                  o += ')';
-              })
+        .with("text_effects", [&] { optional(o, bool(v.textEffects), [&] { append(o, *v.textEffects); }); })
         .f("link", v.link)
         .f("ins", v.ins)
         .f("del", v.del)
@@ -681,43 +685,10 @@ void append(std::string& o, const layout::para::ParaLayout& p) {
     Record(o, "ParaLayout")
         .f("rp", *p.rp)
         .with("styles", [&] { list(o, p.styles, [&](const layout::para::StyleRun& r) { put(o, r); }); })
-        .with("glyphs",
-              [&] {
-                  o += '[';
-                  for (std::size_t i = 0; i < p.glyphs.size(); ++i) {
-                      if (i) o += ", ";
-                      put(o, p.glyphs[i]);
-                  }
-                  o += ']';
-              })
-        .with("clusters",
-              [&] {
-                  o += '[';
-                  for (std::size_t i = 0; i < p.clusters.size(); ++i) {
-                      if (i) o += ", ";
-                      put(o, p.clusters[i]);
-                  }
-                  o += ']';
-              })
-        .with("lines",
-              [&] {
-                  o += '[';
-                  for (std::size_t i = 0; i < p.lines.size(); ++i) {
-                      if (i) o += ", ";
-                      line(o, p, i);
-                  }
-                  o += ']';
-              })
-        .with("label",
-              [&] {
-                  if (!p.label) {
-                      o += "None";
-                      return;
-                  }
-                  o += "Some(";
-                  put(o, *p.label);
-                  o += ')';
-              })
+        .with("glyphs", [&] { indexed(o, p.glyphs.size(), [&](std::size_t i) { put(o, p.glyphs[i]); }); })
+        .with("clusters", [&] { indexed(o, p.clusters.size(), [&](std::size_t i) { put(o, p.clusters[i]); }); })
+        .with("lines", [&] { indexed(o, p.lines.size(), [&](std::size_t i) { line(o, p, i); }); })
+        .with("label", [&] { optional(o, bool(p.label), [&] { put(o, *p.label); }); })
         .f("height", p.height)
         .f("text_len", std::size_t(p.text_len))
         .f("has_page_fields", p.has_page_fields)
@@ -732,15 +703,11 @@ void append(std::string& o, const layout::para::ParaLayout& p) {
               })
         .with("drop_cap",
               [&] {
-                  if (!x.drop_cap) {
-                      o += "None";
-                      return;
-                  }
-                  o += "Some(";
-                  tuple(
-                      o, [&] { put(o, x.drop_cap->clusters); }, [&] { put(o, x.drop_cap->lines); },
-                      [&] { put(o, x.drop_cap->room); });
-                  o += ')';
+                  optional(o, bool(x.drop_cap), [&] {
+                      tuple(
+                          o, [&] { put(o, x.drop_cap->clusters); }, [&] { put(o, x.drop_cap->lines); },
+                          [&] { put(o, x.drop_cap->room); });
+                  });
               })
         .with("hyph_after", [&] { list(o, x.hyph_after, [&](std::uint32_t h) { put(o, h); }); })
         .with("bidi_levels", [&] { list(o, x.bidi_levels, [&](std::uint8_t l) { put(o, l); }); })
