@@ -33,11 +33,27 @@ void put(base::SipHasher13& h, std::uint64_t v, int bytes) {
     h.write(b, std::size_t(bytes));
 }
 
+// The style text of the document, written again only when what it is written from may differ
+// from the last pass's.
+const std::string& style_text(const doc::Document& d, LayoutCache& cache) {
+    const StyleText* last = cache.style_text.get();
+    const doc::styles::StyleSheet& s = d.styles;
+    const std::uint32_t tab = std::bit_cast<std::uint32_t>(d.settings.defaultTab);
+    if (last && doc::styles::StyleList::same(last->styles.styles, s.styles) &&
+        last->styles.defaultChr == s.defaultChr && last->styles.defaultPara == s.defaultPara &&
+        last->styles.defaultParaPresent == s.defaultParaPresent && last->styles.latentStyles == s.latentStyles &&
+        last->numbering == d.numbering && last->tab == tab && last->format == d.settings.footnoteFormat)
+        return last->text;
+    cache.style_text = std::make_shared<const StyleText>(
+        StyleText{s, d.numbering, tab, d.settings.footnoteFormat, docjson::layout_style_text(d)});
+    return cache.style_text->text;
+}
+
 // Everything a paragraph's key cannot see: the style text, the settings that reach paragraph
 // layout and the options.
-std::uint64_t fingerprint(const doc::Document& d, const LayoutOptions& o) {
+std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
     base::SipHasher13 h;
-    const std::string styles = docjson::layout_style_text(d);
+    const std::string& styles = style_text(d, cache);
     h.write(styles.data(), styles.size());
     put(h, 0xFF, 1);
     put(h, o.hidden_text, 1);
@@ -70,7 +86,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                         const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
                         bool may_recount) {
     // 1. Fingerprint.
-    std::uint64_t fp = fingerprint(d, o);
+    std::uint64_t fp = fingerprint(d, cache, o);
     if (fp != cache.fingerprint) {
         cache.paragraphs.clear();
         cache.sizes.clear();
