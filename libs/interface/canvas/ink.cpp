@@ -245,7 +245,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     std::string action;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 0));
-    if (ImGui::Begin("##ink_replay_bar", nullptr, flags)) {
+    if (ImGui::Begin("ink_replay_bar", nullptr, flags)) {
         auto button = [&](std::string_view icon, const std::string& tip, const char* word) {
             ImGui::PushID(word);
             if (widgets::icon_button(icon, tip).clicked) action = word;
