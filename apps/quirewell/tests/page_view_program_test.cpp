@@ -352,6 +352,29 @@ TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     EXPECT_GT(scrolled(), 100) << "let go, the wheel scrolls the pages";
 }
 
+// Over the rulers a margin's handle shows its resize cursor, and an indent marker leaves the pointer
+// as it is.
+TEST(PageViewProgram, TheRulersMarginHandlesShowResizeCursorsAndTheIndentMarkersNone) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A paragraph with its indents at the margins.\n"}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+    const float s = page.w / 612;
+    const float left = page.x + 72 * s, strip = area.y - 22;  // the text's left edge; the ruler's top
+    auto cursor_at = [&](float x, float y) {
+        EXPECT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+        settle(p);
+        return p.call("ui.inspect")["result"]["cursor"].get<std::string>();
+    };
+    EXPECT_EQ(cursor_at(left - 8, strip + 8), "resizeEW") << "the left margin";
+    EXPECT_EQ(cursor_at(left + 4, strip + 20), "arrow") << "the left indent's marker";
+    EXPECT_EQ(cursor_at(left + 4, strip + 4), "arrow") << "the first line's marker";
+    EXPECT_EQ(cursor_at(area.x - 11, page.y + 72 * s), "resizeNS") << "the top margin";
+}
+
 // In read mode Mod and the wheel zoom the reading text, from 75 % to 150 %; the print layout's
 // zoom is not touched, and the pages come back at it when reading ends.
 TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
