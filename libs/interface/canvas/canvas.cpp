@@ -277,18 +277,29 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     return base::siphash13({}, bytes);
 }
 
-// Whether the caret is in a header or footer: the body is then drawn dimmed, else the headers and
-// footers are.
-bool in_header_or_footer(const engine::Session& s) {
-    const doc::StoryRef story = s.selection.focus.story;
+}  // namespace
+
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
+    doc::StoryRef story = s.selection.focus.story;
     if (story.is_body()) return false;
     auto it = s.doc.parts.find(story.id);
-    return it == s.doc.parts.end() || it->second.kind == doc::PartKind::header ||
-           it->second.kind == doc::PartKind::footer;
+    if (it == s.doc.parts.end()) return true;
+    if (it->second.kind == doc::PartKind::textBox) {
+        const auto host = layout::hit::text_box(laid, story.id, s.caret_page);
+        if (!host || host->story.is_body()) return false;
+        story = host->story;
+        it = s.doc.parts.find(story.id);
+        if (it == s.doc.parts.end()) return false;
+    }
+    return it->second.kind == doc::PartKind::header || it->second.kind == doc::PartKind::footer;
 }
 
+namespace {
+
 // The view settings the page images are drawn with.
-PageView page_view(const engine::Session& s) { return canvas::page_view(s, in_header_or_footer(s)); }
+PageView page_view(const engine::Session& s, const layout::DocLayout& laid) {
+    return canvas::page_view(s, caret_outside_body(s, laid));
+}
 
 bool animations_on(const ZuvaApp& app) {
     return app.ui.animations == Animations::on ||
@@ -375,7 +386,7 @@ std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayou
 bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y) {
     if (page >= laid.pages.size()) return true;
     engine::Session& s = *app.session;
-    const PageView view = page_view(s);
+    const PageView view = page_view(s, laid);
     std::string bytes;
     auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
     const void* identity = &laid;
@@ -1642,7 +1653,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                            std::max(0.0f, clip_max.y - clip_min.y)};
     pass.origin_x = origin.x;
     pass.origin_y = origin.y;
-    const bool outside_body = in_header_or_footer(s);
+    const bool outside_body = caret_outside_body(s, *laid);
     pass.view_key = view_options_key(s, outside_body);
     pass.options = page_render_options(canvas::page_view(s, outside_body));
     pass.options.bgra = cache.bgra();

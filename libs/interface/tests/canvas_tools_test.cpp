@@ -976,6 +976,27 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
 }
 
+// The caret counts as outside the body in a header or footer and in a text box anchored in one;
+// in the body, and in a text box of the body, it does not.
+TEST(Canvas, ATextBoxInAHeaderKeepsTheHeaderForThePageImages) {
+    auto app = app_with(doc::Document::from_text("Body text"), true);
+    engine::Session& s = *app->session;
+    auto laid = [&] { return s.view_layout(); };
+    ASSERT_TRUE(laid());
+    EXPECT_FALSE(canvas::caret_outside_body(s, *laid())) << "the body";
+    ASSERT_TRUE(s.run("insert.textBox", Json::object()));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    EXPECT_FALSE(canvas::caret_outside_body(s, *laid())) << "a text box of the body";
+    ASSERT_TRUE(s.run("insert.editHeader", Json{{"page", 0}}));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    EXPECT_TRUE(canvas::caret_outside_body(s, *laid())) << "the header";
+    ASSERT_TRUE(s.run("insert.textBox", Json::object()));
+    const doc::StoryRef box = s.selection.focus.story;
+    ASSERT_FALSE(box.is_body());
+    ASSERT_EQ(s.doc.parts.at(box.id).kind, doc::PartKind::textBox);
+    EXPECT_TRUE(canvas::caret_outside_body(s, *laid())) << "a text box of the header";
+}
+
 // The player bar of an ink replay is the floating area "ink_replay_bar" at the bottom centre of the
 // pages, 18 px above their bottom, and only while a replay runs.
 TEST(CanvasInk, TheReplayBarFloatsAtTheBottomOfThePagesWhileAReplayRuns) {
