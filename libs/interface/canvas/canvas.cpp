@@ -603,13 +603,9 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         in.frame = c.frame_number;
         in.blink_time = since / 1000.0;
         in.shown = shown_caret;
-        for (const InputEvent& e : app.frame_events) {
-            if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text ||
-                e.kind == InputEvent::Kind::composition)
-                in.keyboard = true;
-            if (e.kind == InputEvent::Kind::pointer_button) in.pointer = true;
-        }
-        in.pointer = in.pointer || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+        in.keyboard = caret_glide::keyboard_activity(app.frame_events);
+        in.pointer =
+            caret_glide::pointer_activity(app.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
         c.glide.glide_time = glide;
         look = c.glide.frame(in);
         if (c.glide.gliding)

@@ -142,6 +142,38 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
     }
 }
 
+// What a frame's events tell the glide: key presses, text and input-method text are typing; a key
+// going up is not (releasing Shift after a click is no typing); button changes are the pointer's.
+TEST(CaretGlide, KeyPressesAndTextAreTypingAndKeysGoingUpAreNot) {
+    auto event = [](InputEvent::Kind kind, bool pressed) {
+        InputEvent e;
+        e.kind = kind;
+        e.pressed = pressed;
+        return e;
+    };
+    using K = InputEvent::Kind;
+    struct Case {
+        const char* what;
+        InputEvent e;
+        bool keyboard, pointer;
+    };
+    const Case cases[] = {
+        {"a key pressed", event(K::key, true), true, false},
+        {"a key going up", event(K::key, false), false, false},
+        {"typed text", event(K::text, false), true, false},
+        {"the input method's text", event(K::composition, false), true, false},
+        {"a button pressed", event(K::pointer_button, true), false, true},
+        {"a button released", event(K::pointer_button, false), false, true},
+        {"the pointer moving", event(K::pointer_moved, false), false, false},
+    };
+    for (const Case& c : cases) {
+        const InputQueue events{c.e};
+        EXPECT_EQ(canvas::caret_glide::keyboard_activity(events), c.keyboard) << c.what;
+        EXPECT_EQ(canvas::caret_glide::pointer_activity(events), c.pointer) << c.what;
+    }
+    EXPECT_FALSE(canvas::caret_glide::keyboard_activity({}));
+}
+
 // ---- geometry and clicks ----
 
 TEST(Canvas, NearestPagePrefersInsideThenVerticalCloseness) {
