@@ -178,8 +178,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.pages.push_back(
-            ScreenRect{std::floor(cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2), std::floor(y), w * s, h * s});
+        g.pages.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
