@@ -310,9 +310,9 @@ TEST(PageViewProgram, TheWheelZoomsInWholeSteps) {
     EXPECT_NEAR(scale(), 4.0f / 3, 2e-3) << "two halves back, one step back";
 }
 
-// A press elsewhere dragged over the pages keeps the wheel from them: while the status bar's zoom
-// slider is held with the pointer over the pages a wheel turn scrolls nothing; once it is let go
-// the same turn scrolls.
+// A press elsewhere dragged over the pages keeps the wheel's scrolling from them: while the status
+// bar's zoom slider is held with the pointer over the pages a wheel turn scrolls nothing (Mod and
+// the wheel still zoom the pages); once it is let go the same turn scrolls.
 TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -343,7 +343,8 @@ TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", 1}, {"unit", "line"}, {"ctrl", true}})["ok"],
               true);
     settle(p);
-    EXPECT_FLOAT_EQ(p.call("ui.inspect")["result"]["scale"].get<float>(), held_scale) << "nor does it zoom";
+    EXPECT_GT(p.call("ui.inspect")["result"]["scale"].get<float>(), held_scale * 1.05f)
+        << "Mod and the wheel zoom the pages all the same";
 
     ASSERT_EQ(p.call("ui.release", {{"x", over_x}, {"y", over_y}})["ok"], true);
     settle(p);

@@ -1171,12 +1171,13 @@ std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<Scre
 
 namespace {
 
-// Read mode's page turns: the wheel's turns from the page turned to (else the one shown), then
-// the strip moving toward the page turned to, eased when animations are on.
-void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
+// Read mode's page turns: the wheel's turns, while the wheel is the pages', from the page turned
+// to (else the one shown), then the strip moving toward the page turned to, eased when animations
+// are on.
+void read_turns(ZuvaApp& app, const ScreenRect& area, float dt, bool wheel_ours) {
     CanvasState& c = app.canvas;
     const float stride = c.read_stride;
-    const int n = app.modal_open() ? 0 : read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
+    const int n = wheel_ours ? read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1439,17 +1440,19 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool wheel_ours =
         over && !app.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
     const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(app));
+    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
+    const bool zoom_ours = over && !app.modal_open();
     struct Anchor {
         std::size_t page;
         float x, y;    // page points
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours && s.view.readMode) {
+    if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours && s.view.readMode) {
         // Reading zooms its text size; the print layout's zoom stays as it was.
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 75.0f, 150.0f);
         (void)app.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
-    } else if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
+    } else if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
@@ -1550,7 +1553,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     float dx = 0, dy = 0;
     if (reading) {
         c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
-        read_turns(app, area, io.DeltaTime);
+        read_turns(app, area, io.DeltaTime, wheel_ours);
     } else {
         std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(app),
                                                 wheel_step(c.last_scale), area.h);
