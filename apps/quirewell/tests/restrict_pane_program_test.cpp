@@ -297,21 +297,15 @@ TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     press_key(p, "Backspace");
     press_key(p, "Home");
     type_text(p, "Q");  // the fixed text takes no typing
-    // A click on the first box ticks it again.
-    const Json zones = inspect_now(p)["contentControls"]["zones"];
-    ASSERT_EQ(zones.size(), 2u) << zones.dump();
-    const Json z = zones[0];
-    ASSERT_EQ(p.call("ui.click", {{"x", z[0].get<float>() + z[2].get<float>() / 2},
-                                  {"y", z[1].get<float>() + z[3].get<float>() / 2}})["ok"],
-              true);
-    frames(p, 3);
+    // A legacy check box is filled in from the keyboard only: a click on it is a click on the text.
+    EXPECT_TRUE(inspect_now(p)["contentControls"]["zones"].empty());
     ASSERT_TRUE(shots.take(p, "filled"));
     // The page shows what was filled in: the boxes swapped, the third entry, the typed name.
     const fs::path pdf = shots.dir / "form.pdf";
     ASSERT_EQ(p.call("file.exportPdf", {{"path", pdf.string()}})["ok"], true);
     const auto [status, laid] = quirewell::testing::run("pdftotext '" + pdf.string() + "' - 2>&1");
     ASSERT_EQ(status, 0) << laid;
-    for (const char* line : {"Agree: \u2612 Spam: \u2612", "Colour: Blue", "Name: Zoe"})
+    for (const char* line : {"Agree: \u2610 Spam: \u2612", "Colour: Blue", "Name: Zoe"})
         EXPECT_NE(laid.find(line), std::string::npos) << line << " in " << laid;
     const Json saved = saved_and_read(p, shots.dir, R"(
 out = []
@@ -327,7 +321,7 @@ for ff in body.iter(qn('w:ffData')):
         out.append('list ' + (r.get(qn('w:val')) if r is not None else '-'))
 print(json.dumps({'fields': out, 'paragraphs': [x.text for x in d.paragraphs]}))
 )");
-    EXPECT_EQ(saved["fields"], Json({"box on", "box on", "list 2"}));
+    EXPECT_EQ(saved["fields"], Json({"box off", "box on", "list 2"}));
     EXPECT_EQ(saved["paragraphs"], Json({"Agree:  Spam: ", "Colour: ", "Name: Zoe"}));
     shots.keep("legacy-form-", {"opened", "filled"});
 }

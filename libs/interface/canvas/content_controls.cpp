@@ -12,7 +12,6 @@
 
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/form_field.hpp"
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -106,20 +105,6 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
         const auto f = frames(app, laid, pages, r, scale);
         if (!f.empty()) out.zones.emplace_back(f.front(), r.content_start());
     }
-    // Filling in a form, a legacy check box answers a click too: its box is the zone.
-    if (s.doc.settings.protection && *s.doc.settings.protection == "forms")
-        for (const auto& field : doc::form::fillable(s.doc)) {
-            if (field.at.story != caret.story || field.data.kind != doc::form::FormKind::checkBox) continue;
-            if (++boxes > kShownLimit) break;
-            const doc::Pos end{field.at.story, field.at.path, field.at.off + 3};
-            for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, field.at, end, s.caret_page))
-                if (page < pages.size()) {
-                    out.zones.emplace_back(
-                        ScreenRect{pages[page].x + r.x * scale, pages[page].y + r.y * scale, r.w * scale, r.h * scale},
-                        field.at);
-                    break;
-                }
-        }
 
     std::stable_sort(shown.begin(), shown.end(),
                      [](const ControlRange& a, const ControlRange& b) { return a.depth < b.depth; });

@@ -142,6 +142,38 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
     }
 }
 
+// What a frame's events tell the glide: key presses, text and input-method text are typing; a key
+// going up is not (releasing Shift after a click is no typing); button changes are the pointer's.
+TEST(CaretGlide, KeyPressesAndTextAreTypingAndKeysGoingUpAreNot) {
+    auto event = [](InputEvent::Kind kind, bool pressed) {
+        InputEvent e;
+        e.kind = kind;
+        e.pressed = pressed;
+        return e;
+    };
+    using K = InputEvent::Kind;
+    struct Case {
+        const char* what;
+        InputEvent e;
+        bool keyboard, pointer;
+    };
+    const Case cases[] = {
+        {"a key pressed", event(K::key, true), true, false},
+        {"a key going up", event(K::key, false), false, false},
+        {"typed text", event(K::text, false), true, false},
+        {"the input method's text", event(K::composition, false), true, false},
+        {"a button pressed", event(K::pointer_button, true), false, true},
+        {"a button released", event(K::pointer_button, false), false, true},
+        {"the pointer moving", event(K::pointer_moved, false), false, false},
+    };
+    for (const Case& c : cases) {
+        const InputQueue events{c.e};
+        EXPECT_EQ(canvas::caret_glide::keyboard_activity(events), c.keyboard) << c.what;
+        EXPECT_EQ(canvas::caret_glide::pointer_activity(events), c.pointer) << c.what;
+    }
+    EXPECT_FALSE(canvas::caret_glide::keyboard_activity({}));
+}
+
 // ---- geometry and clicks ----
 
 TEST(Canvas, NearestPagePrefersInsideThenVerticalCloseness) {
@@ -195,12 +227,30 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         ASSERT_EQ(g.pages.size(), 3u);
         EXPECT_EQ(g.pages[0].y, 18) << c.what;
         const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
-        EXPECT_NEAR(g.pages[0].x, std::floor((std::max(1400.0f, row_w + 36) - row_w) / 2), 1) << c.what;
+        EXPECT_NEAR(g.pages[0].x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
         if (c.per_row == 1) {
-            EXPECT_NEAR(g.pages[1].y, std::floor(18 + 792 * g.scale + 18), 1) << c.what;
+            EXPECT_NEAR(g.pages[1].y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
         }
         EXPECT_GE(g.content_h, 700) << c.what;
     }
+}
+
+// Pages stand where the arithmetic puts them, fractions of a pixel included: a row centred in a
+// width with an odd pixel left over starts half a pixel in, and the next row begins 18 px below
+// a page whose height is no whole number of pixels. (The page images stand on whole pixels.)
+TEST(Canvas, GeometryPlacesPagesToTheFraction) {
+    layout::DocLayout laid;
+    laid.pages.resize(2);  // US Letter, 612 × 792 pt
+    engine::ViewState view;
+    view.zoom = 0.37f;
+    view.singleColumn = true;
+    const canvas::Geometry g = canvas::geometry(laid, view, 1001, 700);
+    ASSERT_EQ(g.pages.size(), 2u);
+    const float s = 0.37f * canvas::kPointScale;
+    EXPECT_FLOAT_EQ(g.pages[0].x, (1001 - 612 * s) / 2);
+    EXPECT_FLOAT_EQ(g.pages[0].y, 18);
+    EXPECT_FLOAT_EQ(g.pages[1].y, 18 + 792 * s + 18);
+    EXPECT_NE(g.pages[1].y, std::floor(g.pages[1].y)) << "no whole number of pixels";
 }
 
 // The limits of the zoom and the fits, pages whose size is not a number, and no pages at all.
@@ -367,7 +417,7 @@ TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
     EXPECT_FLOAT_EQ(g.pages[0].w, (612 + 216) * g.scale);
     // The narrower page is centred on the widest text page; its markup column stays at the right.
-    EXPECT_NEAR(g.pages[1].x, std::floor(g.pages[0].x + (612 - 400) * g.scale / 2), 1);
+    EXPECT_NEAR(g.pages[1].x, g.pages[0].x + (612 - 400) * g.scale / 2, 1e-3);
 }
 
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
