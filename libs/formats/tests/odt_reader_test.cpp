@@ -78,6 +78,10 @@ TEST(OdtLengths, Units) {
     EXPECT_NEAR(*length("2.54cm"), 72.0f, 0.01f);
     EXPECT_NEAR(*length(" 3 cm "), 85.04f, 0.01f);
     EXPECT_NEAR(*length("-1cm"), -28.35f, 0.01f);
+    // Centimetres and millimetres are multiplied by 72 and then divided by 2.54 or 25.4 in
+    // single precision: an A4 page is 841.889832 points high, 10 mm 28.3464565 points.
+    EXPECT_EQ(*length("29.7cm"), 841.889832f);
+    EXPECT_EQ(*length("10mm"), 28.3464565f);
 }
 
 std::string package(std::string_view content, std::string_view styles = {},
