@@ -237,25 +237,11 @@ struct ClipboardService {
     std::function<bool(const std::string& html, const std::string& text)> set_html;
 };
 
-// ---- interface texts ----
-
-// What the interface shows in its language, for the commands that search by the words a user
-// reads: each hook is empty when no interface is there (the English texts of the records then
-// stand alone).
-struct InterfaceTextService {
-    // The command's title and ribbon location as the interface shows them, lower-cased by the
-    // rules of its language.
-    std::function<std::string(const CommandSpec&)> command_words;
-    // A word lower-cased by the rules of the interface language.
-    std::function<std::string(std::string_view)> lowercase;
-};
-
 struct Services {
     LayoutService layout;
     PrintService print;
     DictionaryService dictionary;
     ClipboardService clipboard;
-    InterfaceTextService texts;
 };
 
 }  // namespace quirewell::engine
