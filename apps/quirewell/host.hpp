@@ -32,6 +32,12 @@ std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Docum
                                                                 const std::optional<interface::WindowGeometry>& opener,
                                                                 const std::string& program = "/proc/self/exe");
 
+// In the sanitizer build, keeps every library loaded now loaded until the process ends (elsewhere
+// it does nothing). The leak check at exit scans the libraries' own data for what their
+// allocations hang from; a library the window system unloads at quit (the OpenGL driver) would
+// take those roots with it and leave its allocations reported as leaks of an unknown module.
+void keep_libraries_loaded();
+
 // Opens the window and runs frames until the program quits; returns the process status.
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs);
 
