@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -354,6 +355,26 @@ TEST(PrintPage, ThePrintButtonRunsUiPrint) {
     EXPECT_EQ(s.app.print_panel.job, s.jobs[0].channel);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
     EXPECT_FALSE(printing::can_submit(s.app)) << "a second print waits";
+}
+
+// The page count line is one text, "{count} of {total} pages will print", whatever the count.
+TEST(PrintPage, ThePageCountLineIsOneTextForEveryCount) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(false, true, 1);
+    std::string drawn;
+    ImGui::GetIO().DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1400, 900));
+    ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::LogToBuffer();
+    print_page::show(s.app);
+    drawn = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_NE(drawn.find("1 of 1 pages will print"), std::string::npos) << drawn;
 }
 
 TEST(Printing, StatusTextsAndCatalogue) {
