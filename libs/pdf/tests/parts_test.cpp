@@ -21,6 +21,7 @@
 #include "pdf/tests/peers.hpp"
 #include "pdf/watermark.hpp"
 #include "picture/picture.hpp"
+#include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::pdf {
@@ -283,8 +284,15 @@ TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
     auto restricted = restricted_face();
     ASSERT_TRUE(restricted);
     Pass p;
+    testing::watch_warnings();
     EXPECT_FALSE(p.ex.font(restricted));
     EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
+    // Told as the retry of a face that fails to embed tells it.
+    const auto warned = testing::warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font Restricted Sans Book could not be embedded ("))
+        << warned[0];
+    EXPECT_TRUE(warned[0].ends_with("); its text is drawn as outlines")) << warned[0];
     EXPECT_FALSE(p.ex.font(restricted)) << "asked again: still outlines";
     Exporter::Run run;
     run.face = restricted;

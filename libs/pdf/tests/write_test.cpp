@@ -207,7 +207,7 @@ TEST(PdfExport, AFaceThatFailsToEmbedIsOutlinedInASecondPass) {
     ASSERT_TRUE(pdf) << pdf.error().message();
     const auto warned = testing::warnings();
     ASSERT_EQ(warned.size(), 1u);
-    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font DejaVu Sanq")) << warned[0];
+    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font DejaVu Sanq Book could not be embedded (")) << warned[0];
     EXPECT_NE(warned[0].find("; its text is drawn as outlines"), std::string::npos) << warned[0];
     peers::TempPdf f(*pdf);
     const std::string text = peers::run("pdftotext " + f.path() + " -").out;
