@@ -29,6 +29,13 @@ decltype(PrintService::write_pdf) pdf_page_writer() {
         options.tagged = o.single_copy;
         options.markup = o.markup;
         options.compress = true;
+        options.progress = o.progress;
+        options.spill_folder = o.spill_folder;
+        if (o.put) {
+            if (auto done = pdf::export_layout(doc, laid, options, o.put); !done)
+                return std::unexpected(to_error(done.error()));
+            return std::string();
+        }
         auto bytes = pdf::export_layout(doc, laid, options);
         if (!bytes) return std::unexpected(to_error(bytes.error()));
         return std::move(*bytes);

@@ -38,6 +38,10 @@
 #include "engine/forward.hpp"
 #include "engine/session/view_mode.hpp"
 
+namespace quirewell::pdf {
+struct Progress;
+}
+
 namespace quirewell::engine {
 
 // ---- layout ----
@@ -176,7 +180,12 @@ struct PdfOptions {
     std::vector<std::size_t> pages;
     bool markup = false;
     bool wordml2003 = false;
-    bool single_copy = true;  // the plan's copies are below 2
+    bool single_copy = true;                  // the plan's copies are below 2
+    std::shared_ptr<pdf::Progress> progress;  // the pages as they are written, and a wish to stop
+    // When set, the file goes to it in order as it is put together, a piece at a time, and the
+    // bytes answered are empty; it answers false when it could not take them (the writing stops).
+    std::function<bool(std::string_view)> put;
+    std::string spill_folder;  // with `put`: where the file's finished parts may wait meanwhile
 };
 
 struct PdfError {
@@ -194,7 +203,7 @@ struct PrintService {
     std::function<std::expected<PrintPlan, CmdError>(const nlohmann::json& args, std::size_t page_count,
                                                      std::size_t first, std::size_t last)>
         plan;
-    // The planned pages of a layout as PDF bytes.
+    // The planned pages of a layout as PDF bytes, or handed to the options' `put`.
     std::function<std::expected<std::string, PdfError>(const doc::Document&, const layout::DocLayout&,
                                                        const PdfOptions&)>
         write_pdf;
@@ -205,6 +214,7 @@ struct SaveOptions {
     bool markup = false;
     bool comments = false;
     bool wordml2003 = false;
+    std::shared_ptr<pdf::Progress> progress;  // a PDF's pages as they are written, and a wish to stop
     // A layout for print of the very document with this markup (`Session::held_export_layout`),
     // which a PDF writes instead of laying the document out again.
     std::shared_ptr<const layout::DocLayout> laid;

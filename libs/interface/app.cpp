@@ -328,14 +328,18 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 void ZuvaApp::memory_tick() {
     // The page-sized buffers that drawing pages keeps for the next page go once no page has been
     // drawn for a while: a window that stopped drawing pages holds no page's pixels besides its
-    // texture. A frame comes when they are due. While the document is still laid out behind the
-    // window they stay, and in the frame that ends the layout: the page a jump waits for is drawn
-    // as soon as the layout comes to it, and a fresh page-sized buffer costs that frame the first
-    // touch of its memory.
-    const bool laying_out = session->layout_progress().has_value();
+    // texture. A frame comes when they are due. While a PDF export or a print job runs, none is
+    // kept, and no texture is made ahead: the job's own memory comes on top of the window's.
+    // While the document is still laid out behind the window they stay, and in the frame that
+    // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
+    // fresh page-sized buffer costs that frame the first touch of its memory.
+    const bool job = pdf_job || print_job;
+    if (job != spares_held) hold_page_spares(job);
+    const bool laying_out = !job && session->layout_progress();
     const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
     if (kept && !laying_out && host) host->request_repaint(1);  // the next tick looks at them
-    if (const auto wait = kept ? std::nullopt : render::pixel_memory::release_idle(pixel_buffers_idle); wait && host)
+    const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
+    if (const auto wait = kept ? std::nullopt : render::pixel_memory::release_idle(idle); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.
@@ -1510,7 +1514,9 @@ void ZuvaApp::logic() {
         theme::apply_animations(animations);
         applied_animations = animations;
     }
+    printing::poll(*this);
     poll_printing();
+    pdf_export::poll(*this);
     // A file read beside the window opens here, where a script's request would have opened it.
     file_reads::poll(*this);
     // Scripting requests: every request that has arrived is answered in this frame.
@@ -1674,7 +1680,9 @@ void ZuvaApp::forget_recovery_copy(uint64_t generation) {
 bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(*this) || loss_form; }
 
 bool ZuvaApp::close_requested() {
-    if (print_panel.job) {
+    // A print whose pages are still being written is cancelled by quitting; one the spooler's
+    // worker holds is waited for.
+    if (print_panel.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -2202,6 +2210,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
     out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
+    out["pdfExport"] = pdf_export::inspect(*this);
+    out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);
     out["fileBrowser"] = nullptr;
     if (file_browser) {

@@ -32,6 +32,7 @@
 #include "interface/error.hpp"
 #include "interface/file_reads.hpp"
 #include "interface/file_view/file_dialogs.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
@@ -369,6 +370,11 @@ public:
     bool recovery_offered = false;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
+    // The Print button's job while its pages are written, before they go to the spooler's worker.
+    printing::JobHandle print_job;
+    // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
+    pdf_export::JobHandle pdf_job;
+    std::optional<std::string> pdf_outcome;
     // The File view's Info page: the property last edited there and the edit generation right
     // after it was committed, so that typing into one field makes one undo step.
     std::optional<std::string> info_last_property;

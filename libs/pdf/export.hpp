@@ -6,8 +6,10 @@
 //   PdfOptions o;  o.tagged = true;
 //   std::expected<std::string, ExportError> pdf = pdf::export_layout(doc, layout, o);
 //   if (!pdf) show(pdf.error().message());
+#include <atomic>
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,15 @@ struct DocLayout;
 
 namespace quirewell::pdf {
 
+// How far an export running on another thread has come, and its caller's wish to stop it. The
+// page count is known once the document is laid out (0 before); `done` counts the pages written.
+// A cancelled export stops before its next page and fails without bytes.
+struct Progress {
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> pages{0};
+    std::atomic<bool> cancel{false};
+};
+
 struct PdfOptions {
     std::optional<std::vector<std::size_t>> pages;  // 0-based, output order; absent: every page
     std::optional<std::string> title;
@@ -29,6 +40,10 @@ struct PdfOptions {
     bool markup = false;
     bool comments = false;
     bool compress = true;
+    std::shared_ptr<Progress> progress;  // none: nobody watches
+    // A folder where the file's finished streams wait, in a file without a name, while a file
+    // handed on in pieces is put together (the folder it is written to, say); empty: in memory.
+    std::string spill_folder;
 };
 
 struct ExportError {

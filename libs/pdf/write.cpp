@@ -29,6 +29,8 @@ namespace lp = layout::placed;
 
 namespace {
 
+constexpr const char* kCancelled = "the export was cancelled";
+
 struct Scale {
     float s = 1, d = 0;
     float x(float v) const { return s * v; }
@@ -145,8 +147,9 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
 }
 
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
-                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces) {
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces, const PutBytes* put) {
     writer::Document out({.tagged = options.tagged, .compress = options.compress});
+    if (put) out.spill_to(options.spill_folder);
     out.set_metadata(metadata(doc, options));
     Exporter ex{doc, &laid, options, outline_faces};
     for (std::size_t k = 0; k < selection.size(); ++k) ex.page_numbers[selection[k]] = k;
@@ -184,8 +187,14 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     lists.emplace(selection.size(), kPageWorkers, 16, [&](std::size_t k) {
         return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
     });
+    Progress* progress = options.progress.get();
+    if (progress) {
+        progress->done = 0;
+        progress->pages = selection.size();
+    }
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
+        if (progress && progress->cancel) return ExportError{ExportError::Kind::Write, 0, kCancelled};
         const layout::Page& pg = laid.pages[selection[k]];
         const float W = side(pg.w), H = side(pg.h);
         writer::Surface& s = out.start_page(W, H);
@@ -213,6 +222,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             out.add_link(std::move(link));
         }
         out.finish_page();
+        if (progress) progress->done = k + 1;
     }
     // What only the pages needed goes before the file is put together.
     lists.reset();
@@ -225,9 +235,17 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }
-    auto bytes = out.finish();
-    if (bytes) return std::move(*bytes);
-    const writer::Error& e = bytes.error();
+    std::optional<writer::Error> failed;
+    if (put) {
+        auto done = out.finish(*put);
+        if (done) return std::string();
+        failed = std::move(done.error());
+    } else {
+        auto bytes = out.finish();
+        if (bytes) return std::move(*bytes);
+        failed = std::move(bytes.error());
+    }
+    const writer::Error& e = *failed;
     if (e.font) {
         for (const auto& [id, entry] : ex.fonts)
             if (entry.second == e.font)
@@ -244,7 +262,7 @@ namespace {
 // The passes of an export over one layout: a face that fails to embed is drawn as outlines in
 // another pass over the same pages.
 std::expected<std::string, ExportError> export_pages(const doc::Document& doc, const layout::DocLayout& laid,
-                                                     const PdfOptions& options) {
+                                                     const PdfOptions& options, const PutBytes* put = nullptr) {
     std::vector<std::size_t> selection;
     if (options.pages) {
         for (std::size_t i : *options.pages)
@@ -256,7 +274,7 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     if (selection.empty()) return std::unexpected(ExportError{ExportError::Kind::NoPages, 0, {}});
     std::set<uint32_t> outline_faces;
     for (;;) {
-        WriteOutcome r = write(doc, laid, options, selection, outline_faces);
+        WriteOutcome r = write(doc, laid, options, selection, outline_faces, put);
         // What the pass made and let go (the pages' display lists on the worker threads, the
         // file's objects as it was put together) goes back to the system: a window that exports
         // its document again and again would otherwise hold more after each export.
@@ -278,6 +296,12 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     return export_pages(doc, laid, options);
 }
 
+std::expected<void, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
+                                               const PdfOptions& options, const PutBytes& put) {
+    if (auto done = export_pages(doc, laid, options, &put); !done) return std::unexpected(std::move(done.error()));
+    return {};
+}
+
 layout::LayoutOptions print_layout_options(const PdfOptions& options) {
     layout::LayoutOptions lo;
     lo.mode = layout::ViewMode::print;
@@ -290,7 +314,8 @@ layout::LayoutOptions print_layout_options(const PdfOptions& options) {
 
 namespace {
 
-std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, const PdfOptions& options) {
+std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, const PdfOptions& options,
+                                                     const PutBytes* put) {
     // Laid out once for every pass; the cache only serves this one layout and goes before the
     // pages are written, which keeps its shaped paragraphs out of the export's peak memory.
     const layout::DocLayout laid = [&] {
@@ -298,13 +323,18 @@ std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, c
         cache.one_layout = true;
         return layout::layout(doc, cache, print_layout_options(options));
     }();
-    return export_pages(doc, laid, options);
+    return export_pages(doc, laid, options, put);
 }
 
 }  // namespace
 
 std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
-    return export_fresh(doc, options);
+    return export_fresh(doc, options, nullptr);
+}
+
+std::expected<void, ExportError> export_(const doc::Document& doc, const PdfOptions& options, const PutBytes& put) {
+    if (auto done = export_fresh(doc, options, &put); !done) return std::unexpected(std::move(done.error()));
+    return {};
 }
 
 }  // namespace quirewell::pdf

@@ -188,9 +188,10 @@ bool open_long_document(Program& p, const fs::path& dir) {
 
 // The Print page of a long document: its preview is laid out beside the window, which draws
 // frames meanwhile and shows the page's last preview after an edit until the new one is ready.
-// Its Print button runs ui.print: the pages are written in the frame of the click and handed to
-// the spooler, every page once.
-TEST(PrintProgram, ThePrintButtonAndThePreviewOfALongDocument) {
+// Its Print button writes the pages beside the window too: the window answers, draws and takes
+// an edit, the panel tells how far the writing has come after half a second, and the spooler
+// gets the document as it was when the button was pressed, every page once.
+TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     Spooler spooler;
     Program p({spooler.path_env()});
@@ -234,29 +235,61 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewOfALongDocument) {
     ASSERT_TRUE(until([&] { return p.call("ui.printSettings")["result"]["ready"] == true; }));
     inspect_after_frame(p);
 
-    // With Print Markup on, the print lays the document out with markup and writes it in the frame
-    // of the click. The Print button is under the printer panel (checked against the screenshot
-    // below).
+    // With Print Markup on, the preview's layout (without markup) does not serve: the job lays the
+    // document out on its own thread, then writes it. The Print button is under the printer panel
+    // (checked against the screenshot below).
     ASSERT_EQ(p.call("file.printMarkup", {{"value", true}})["ok"], true);
-    const fs::path file = fs::temp_directory_path() / "qw-print-button.png";
-    EXPECT_EQ(p.call("ui.screenshot", {{"path", file.string()}})["ok"], true);
     ASSERT_EQ(p.call("ui.click", {{"x", 399}, {"y", 317}})["ok"], true);
-    // The frame that takes the click writes the pages: requests are answered after it.
-    Json done;
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
+    bool running = false, shown = false, edited = false;
+    first_frame = last_frame = 0;
+    Json seen;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
-        done = p.call("ui.printSettings")["result"];
-        if (done["status"] == "submitted") break;
-        std::this_thread::sleep_for(50ms);
+        const Json r = p.call("ui.inspect");
+        ASSERT_EQ(r["ok"], true);
+        const Json& ui = r["result"];
+        const Json& job = ui["printJob"];
+        if (job.is_null()) {
+            if (running) break;
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        const uint64_t frame = ui["perf"]["frames"].get<uint64_t>();
+        if (!running) first_frame = frame;
+        running = true;
+        last_frame = frame;
+        if (!edited) {
+            edited = p.call("text.insert", {{"text", "Typed while printing. "}})["ok"] == true;
+            EXPECT_TRUE(edited);
+        }
+        // The status line takes the page count in the frame after the job has counted its pages.
+        const bool counted =
+            ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Submitting print job… page ");
+        if (job["shown"] == true && job["pages"].get<uint64_t>() > 0 && counted && !shown) {
+            shown = true;
+            seen = ui;
+            const fs::path file = fs::temp_directory_path() / "qw-print-button-progress.png";
+            EXPECT_EQ(p.call("ui.screenshot", {{"path", file.string()}})["ok"], true);
+        }
+        std::this_thread::sleep_for(20ms);
     }
-    ASSERT_EQ(done["status"], "submitted") << done.dump();
-    const std::string pages = std::to_string(laid["pages"].get<uint64_t>());
+    ASSERT_TRUE(running) << "the print was seen being written";
+    EXPECT_GT(last_frame, first_frame + 3) << "the window drew frames while the pages were written";
+    ASSERT_TRUE(shown) << "the print showed its progress";
+    const std::string pages = std::to_string(seen["printJob"]["pages"].get<uint64_t>());
+    const std::string status = seen["status"].is_string() ? seen["status"].get<std::string>() : "";
+    EXPECT_TRUE(status.starts_with("Submitting print job… page ") && status.ends_with(" of " + pages)) << status;
+    EXPECT_EQ(seen["printJob"]["pages"], laid["pages"]) << "every page once: the spooler makes the copies";
+
+    const Json done = settings_until(p, [](const Json& r) { return r["status"] == "submitted"; });
     EXPECT_EQ(done["detail"], "request id is Lab-7 (1 file(s))");
     const fs::path pdf = spooler.dir / "job.pdf";
     const std::string info = output_of("pdfinfo '" + pdf.string() + "' 2>&1");
     EXPECT_NE(info.find(" " + pages + "\n"), std::string::npos) << info;
     const std::string text = output_of("pdftotext -l 1 '" + pdf.string() + "' - 2>&1");
     EXPECT_NE(text.find("Edited first. Paragraph 0 of a long report"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(text.find("Typed while printing"), std::string::npos);
+    EXPECT_NE(p.call("document.text")["result"].dump().find("Typed while printing"), std::string::npos);
 
     // Back in the document the preview's layout is let go.
     ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);

@@ -51,6 +51,7 @@ pdf::PdfOptions pdf_options(const SaveOptions& options) {
 std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
     pdf::PdfOptions o = pdf_options(options);
     o.compress = true;
+    o.progress = options.progress;
     auto bytes = options.laid ? pdf::export_layout(document, *options.laid, o) : pdf::export_(document, o);
     if (!bytes) return fail(bytes.error().message());
     return std::move(*bytes);
@@ -241,11 +242,21 @@ std::expected<void, CmdError> replace_made(const fs::path& path, const file_acce
     return fail(failure(path, written.error().message()));
 }
 
-// A PDF is made whole in memory, then replaces the file. The export's own failure names no file.
+// A PDF goes to its file as it is put together: a long document's file is never held whole
+// beside its layout. The export's own failure names no file, as when the bytes are made first.
 std::expected<void, CmdError> save_pdf(const fs::path& path, const file_access::Checked& checked,
                                        const doc::Document& document, const SaveOptions& options) {
-    const std::string bytes = QW_TRY(pdf_bytes(document, options));
-    return replace(path, checked, bytes);
+    return replace_made(path, checked,
+                        [&](const PutBytes& to_file, const fs::path& folder) -> std::expected<void, CmdError> {
+                            pdf::PdfOptions o = pdf_options(options);
+                            o.compress = true;
+                            o.progress = options.progress;
+                            o.spill_folder = folder.string();
+                            auto done = options.laid ? pdf::export_layout(document, *options.laid, o, to_file)
+                                                     : pdf::export_(document, o, to_file);
+                            if (!done) return fail(done.error().message());
+                            return {};
+                        });
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ struct Planned {
     PrintPlan plan;
 };
 
-std::expected<Planned, CmdError> planned(const doc::Document& doc, const PdfPrint& print) {
+std::expected<Planned, CmdError> planned(const doc::Document& doc, const PdfPrint& print, const PlanCheck& check) {
     std::shared_ptr<const layout::DocLayout> laid = print.laid;
     if (!laid) {
         // A paragraph cache of its own, gone before the pages are written.
@@ -191,21 +191,46 @@ std::expected<Planned, CmdError> planned(const doc::Document& doc, const PdfPrin
     }
     const auto [first, last] = pages_between(print.layout, *laid, print.start, print.end, print.caret_page);
     PrintPlan plan = QW_TRY(print.print.plan(print.args, print.layout.page_count(*laid), first, last));
+    if (check) QW_TRY(check(plan));
     return Planned{std::move(laid), std::move(plan)};
 }
 
-PdfOptions pdf_options(const PdfPrint& print, const PrintPlan& plan) {
-    return PdfOptions{plan.order, print.markup, print.wordml2003, plan.copies < 2};
+PdfOptions pdf_options(const PdfPrint& print, const PrintPlan& plan, std::shared_ptr<pdf::Progress> progress) {
+    return PdfOptions{plan.order, print.markup, print.wordml2003, plan.copies < 2, std::move(progress), {}, {}};
 }
 
 }  // namespace
 
-std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc,
-                                                                       const PdfPrint& print) {
-    Planned p = QW_TRY(planned(doc, print));
-    auto bytes = print.print.write_pdf(doc, *p.laid, pdf_options(print, p.plan));
+std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
+                                                                       std::shared_ptr<pdf::Progress> progress,
+                                                                       const PlanCheck& check) {
+    Planned p = QW_TRY(planned(doc, print, check));
+    auto bytes = print.print.write_pdf(doc, *p.laid, pdf_options(print, p.plan, std::move(progress)));
     if (!bytes) return std::unexpected(pdf_error(bytes.error()));
     return std::make_pair(std::move(*bytes), std::move(p.plan));
+}
+
+std::expected<std::pair<std::size_t, PrintPlan>, CmdError> write_print_to(const std::filesystem::path& path,
+                                                                          const doc::Document& doc,
+                                                                          const PdfPrint& print,
+                                                                          std::shared_ptr<pdf::Progress> progress,
+                                                                          const PlanCheck& check) {
+    Planned p = QW_TRY(planned(doc, print, check));
+    std::size_t size = 0;
+    QW_TRY(io::write_file_made(
+        path, [&](const io::PutBytes& put, const std::filesystem::path& folder) -> std::expected<void, CmdError> {
+            PdfOptions options = pdf_options(print, p.plan, progress);
+            options.spill_folder = folder.string();
+            options.put = [&](std::string_view bytes) {
+                size += bytes.size();
+                return put(bytes);
+            };
+            auto bytes = print.print.write_pdf(doc, *p.laid, options);
+            if (!bytes) return std::unexpected(pdf_error(bytes.error()));
+            if (!bytes->empty()) options.put(*bytes);  // a writer that made the file whole
+            return {};
+        }));
+    return std::make_pair(size, std::move(p.plan));
 }
 
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {
@@ -213,9 +238,8 @@ CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args) {
     std::string path(given);
     if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
     const PdfPrint taken = QW_TRY(take_print(s, args, true));
-    const auto [pdf, planned] = QW_TRY(write_print(s.doc, taken));
-    QW_TRY(io::write_file(path, pdf));
-    return nlohmann::json{{"bytes", pdf.size()},
+    const auto [bytes, planned] = QW_TRY(write_print_to(path, s.doc, taken));
+    return nlohmann::json{{"bytes", bytes},
                           {"chosen", planned.chosen},
                           {"copies", planned.copies},
                           {"pages", planned.order.size()},

@@ -1,10 +1,13 @@
 #pragma once
 // Printing: the page-range text a user types, the print plan that turns a request's range,
 // parity, copies and collation into the pages a PDF holds, and file.printPdf, which writes the
-// planned pages to a file. A print is taken out of the session (`take_print`) and written as PDF
-// (`write_print`).
+// planned pages to a file as they are put together. A print may also be taken out of the session
+// and written on another thread (`take_print`, `write_print`, `write_print_to`), as the window
+// does while it goes on answering.
 #include <cstddef>
 #include <expected>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +40,7 @@ CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args);
 // A print to PDF as `Session::print_pdf` makes it, taken out of the session: the request, the
 // markup switch, the layout for print when one is at hand (else the options to lay the document
 // out with), where the selection starts and ends, and the services that lay out, plan and write.
+// It holds nothing of the session, so it may be written on any thread while the session goes on.
 struct PdfPrint {
     nlohmann::json args;
     bool markup = false;
@@ -53,9 +57,22 @@ struct PdfPrint {
 // layout is at hand (and kept while something holds it, as `Session::export_layout_with` keeps
 // it); without, the layout is left to `write_print`. Fails only when the session cannot print.
 std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::json& args, bool lay_out);
-// Lays `doc` out when the print holds no layout, plans the pages and writes them as PDF. `doc`
-// is the document the print was taken from.
-std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print);
+// Lays `doc` out when the print holds no layout, plans the pages and writes them as PDF; the
+// progress, when given, counts the pages written and stops the writing when cancelled. `doc` is
+// the document the print was taken from, or a copy of it. `check`, when given, sees the plan
+// before anything is written and may refuse it with its own error.
+using PlanCheck = std::function<std::expected<void, CmdError>(const PrintPlan&)>;
+std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
+                                                                       std::shared_ptr<pdf::Progress> progress = {},
+                                                                       const PlanCheck& check = {});
+// As `write_print`, the file going to `path` as it is put together, never held whole, through
+// the safe save that replaces a file only once it is complete: the file's size and the plan. The
+// errors are those of `write_print`, and those of `io::write_file` for the file.
+std::expected<std::pair<std::size_t, PrintPlan>, CmdError> write_print_to(const std::filesystem::path& path,
+                                                                          const doc::Document& doc,
+                                                                          const PdfPrint& print,
+                                                                          std::shared_ptr<pdf::Progress> progress = {},
+                                                                          const PlanCheck& check = {});
 // The pages a selection from `start` to `end` touches in a layout: the page of the start, and
 // that of the end, never before it (0, 0 when the layout cannot tell).
 std::pair<std::size_t, std::size_t> pages_between(const LayoutService& layout, const layout::DocLayout& laid,

@@ -227,11 +227,11 @@ std::vector<std::string> temporaries(const std::string& dir) {
     return out;
 }
 
-// file.printPdf makes the PDF in memory and then writes it through the safe save: no file is being
-// made while the pages are written, and the file is the PDF the print makes in memory. A write
-// that fails partway (here past the process's file size limit) keeps the old file and leaves no
-// temporary, and the error names the file.
-TEST(PrintPdf, APrintToAFileIsThePdfMadeInMemory) {
+// file.printPdf writes its file as the PDF is put together, through the safe save: the file
+// being made is in its folder while the pages are written, and it is the PDF the print makes in
+// memory. A write that fails partway (here past the process's file size limit) keeps the old
+// file and leaves no temporary, and the error names the file.
+TEST(PrintPdf, APrintToAFileGoesToItAsItIsMade) {
     char tmpl[] = "/tmp/qwprintXXXXXX";
     const std::string dir = mkdtemp(tmpl);
     std::vector<std::vector<std::string>> seen;  // the temporaries each time the writer begins
@@ -253,7 +253,7 @@ TEST(PrintPdf, APrintToAFileIsThePdfMadeInMemory) {
     auto r = s.run("file.printPdf", args);
     ASSERT_TRUE(r) << r.error().message();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].empty()) << "no file is being made while the pages are written";
+    EXPECT_EQ(seen[0].size(), 1u) << "the file is being made while the pages are written";
     const std::string written = slurp(path);
     EXPECT_EQ((*r)["bytes"], written.size());
     EXPECT_EQ((*r)["pages"], 6u);
@@ -281,9 +281,9 @@ TEST(PrintPdf, APrintToAFileIsThePdfMadeInMemory) {
     std::filesystem::remove_all(dir);
 }
 
-// A print taken out of the session and written with `write_print` is the very PDF the session's
-// own print writes, for every range; it takes the layout for print that something holds, and lays
-// out itself when nothing does.
+// A print taken out of the session and written elsewhere (as the window writes one beside its
+// frames) is the very PDF the session's own print writes, for every range; it takes the layout for
+// print that something holds, and lays out itself when nothing does.
 TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
     Services svc;
     svc.layout = page_layout_service();
@@ -312,10 +312,13 @@ TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
         auto taken = print::take_print(s, args, false);
         ASSERT_TRUE(taken) << taken.error().message();
         EXPECT_FALSE(taken->laid) << "nothing holds a layout for print";
-        auto written = print::write_print(s.doc, *taken);
+        auto progress = std::make_shared<pdf::Progress>();
+        auto written = print::write_print(s.doc, *taken, progress);
         ASSERT_TRUE(written) << written.error().message();
         EXPECT_EQ(written->second, expected->second);
         EXPECT_TRUE(written->first == expected->first) << "the PDF differs from the session's print";
+        EXPECT_EQ(progress->pages.load(), expected->second.order.size());
+        EXPECT_EQ(progress->done.load(), expected->second.order.size());
     }
     EXPECT_EQ((*s.print_pdf(json{{"range", "current"}})).second.order, (Pages{caret})) << "the caret's page";
 
@@ -326,8 +329,13 @@ TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
     ++s.edit_generation;
     EXPECT_FALSE(print::take_print(s, json::object(), false)->laid);
 
-    // A refused plan is the write's failure.
-    auto taken = print::take_print(s, json{{"pages", "40"}}, false);
+    // A cancelled print stops before its first page; a refused plan is the write's failure.
+    auto taken = print::take_print(s, json::object(), false);
+    auto cancelled = std::make_shared<pdf::Progress>();
+    cancelled->cancel = true;
+    EXPECT_EQ(print::write_print(s.doc, *taken, cancelled).error().message(),
+              "PDF writing failed: the export was cancelled");
+    taken = print::take_print(s, json{{"pages", "40"}}, false);
     ASSERT_TRUE(taken);
     EXPECT_EQ(print::write_print(s.doc, *taken).error().message(),
               "bad parameters: page 40 doesn't exist; the document has " + std::to_string(pages) + " pages");
@@ -375,6 +383,33 @@ TEST(PrintPdf, ALayoutMadeElsewhereIsKeptForTheDocumentItWasMadeOf) {
     EXPECT_EQ(s.held_export_layout(true), marked);
     EXPECT_FALSE(s.held_export_layout(false));
     EXPECT_FALSE(s.keep_export_layout(marked_stamp, nullptr)) << "no layout, nothing kept";
+}
+
+// A plan check sees the plan before any page is written and its refusal is the print's.
+TEST(PrintPdf, APlanCheckRefusesBeforeAnyPageIsWritten) {
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    Session s{doc::Document::from_text("One\nTwo\nThree"), std::move(svc)};
+    auto taken = print::take_print(s, json{{"copies", 3}}, false);
+    ASSERT_TRUE(taken);
+    std::optional<PrintPlan> seen;
+    auto progress = std::make_shared<pdf::Progress>();
+    auto refused =
+        print::write_print(s.doc, *taken, progress, [&](const PrintPlan& plan) -> std::expected<void, CmdError> {
+            seen = plan;
+            return std::unexpected(CmdError::plain("too many pages for the printer"));
+        });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "too many pages for the printer");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->copies, 3u);
+    EXPECT_EQ(progress->done.load(), 0u) << "nothing was written";
+    auto passed = print::write_print(s.doc, *taken, progress,
+                                     [](const PrintPlan&) -> std::expected<void, CmdError> { return {}; });
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed->second, *seen);
 }
 
 // A print job of every page, once, is the very PDF that exporting the document gives: without

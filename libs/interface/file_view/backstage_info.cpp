@@ -97,6 +97,7 @@ RecoveryView recovery_view(const ZuvaApp& app) {
 }
 
 void info_page(ZuvaApp& app) {
+    const theme::Tokens& t = theme::Tokens::get();
     heading("Info");
     // Asked every frame: while the document is laid out behind the window, the page counts the
     // pages laid out so far, as the status bar does, rather than stop the window until the end.
@@ -171,7 +172,9 @@ void info_page(ZuvaApp& app) {
                                                                          {"Sections", "sections"},
                                                                          {"Comments", "comments"}};
         for (const auto& [label, member] : kLines) ImGui::TextUnformatted(statistic_line(label, info, member).c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
         ImGui::TextWrapped("%s", location_line(info).c_str());
+        ImGui::PopStyleColor();
         ImGui::EndTable();
     }
 }
@@ -256,6 +259,9 @@ void export_page(ZuvaApp& app) {
         i18n::t("Save a copy in another format. Printing goes through a PDF you can print from any viewer.").c_str());
     ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
     print_page::export_formats(app);
+    // Below the buttons, which stay where they were.
+    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    pdf_export::show_progress(app);
 }
 
 }  // namespace quirewell::interface::backstage

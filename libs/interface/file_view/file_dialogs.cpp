@@ -56,6 +56,12 @@ using namespace file_dialogs;
 
 Json cancelled() { return Json{{"cancelled", true}}; }
 
+// A name that saving writes as PDF.
+bool pdf_name(const std::string& path) {
+    const auto ext = name_extension(std::filesystem::path(path).filename().string());
+    return ext && base::ascii_lower(*ext) == "pdf";
+}
+
 bool saved_in(const ZuvaApp::PickResult& r) {
     return r && r->is_object() && (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
 }
@@ -135,6 +141,17 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         return Json{{"picked", path ? Json(*path) : Json(nullptr)}};
     }
     if (auto* save = std::get_if<after::SaveDocument>(&after)) {
+        // A PDF is written beside the window; it never becomes the document's own file. A save
+        // that a command waits for stays a command, whose outcome that command needs at once.
+        if (path && pdf_name(*path) && !std::holds_alternative<after_save::ThenRun>(save->then)) {
+            PickResult r = pdf_export::start_save(*this, *path);
+            if (r) {
+                ui.backstage = false;
+                canvas_focus_request = true;
+                if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
+            }
+            return r;
+        }
         PickResult r = Json(nullptr);
         bool done = false;
         if (path) {
@@ -188,6 +205,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::Export>) {
+                if (a.format == "pdf") return pdf_export::start(*this, p);
                 if (a.format == "png") return exported(run("file.exportPng", Json{{"path", p}}));
                 if (a.format == "wordml2003")
                     return exported(run("file.saveAs", Json{{"path", p}, {"format", "wordml2003"}}));
@@ -195,7 +213,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             } else if constexpr (std::is_same_v<A, after::PrintPdf>) {
                 Json params = a.params.get().is_object() ? a.params.get() : Json::object();
                 params["path"] = p;
-                return exported(run("file.printPdf", params));
+                return pdf_export::start_print(*this, p, params);
             } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
                 // A workbook of several sheets asks which one in the Select Table dialog.
                 return dialogs::load_recipients(*this, Json{{"path", p}});

@@ -22,6 +22,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -137,10 +138,11 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
                                      .c_str());
     }
     ImGui::Dummy(ImVec2(0, 4));
-    // The outcome shows in the status line: the controller reports it.
     if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(app)))
-        (void)app.run("ui.print", s.params());
+        (void)printing::start(app, s.params());  // the outcome shows under the panel
     if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) app.print_pdf_dialog(s.params());
+    // How far a PDF export has come, and then its outcome: the File view hides the status bar.
+    pdf_export::show_progress(app);
     ImGui::Dummy(ImVec2(0, 6));
     if (spooler) {
         if (s.copies >= 2) {
@@ -177,9 +179,10 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
     } else if (plan) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
-        ImGui::TextUnformatted(i18n::fmt(i18n::t("{count} of {total} pages will print"),
-                                         {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
-                                   .c_str());
+        ImGui::TextUnformatted(
+            i18n::fmt(i18n::plural("{count} of {total} page will print", "{count} of {total} pages will print", count),
+                      {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
+                .c_str());
     } else {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.red));
         ImGui::TextWrapped("%s", plan.error().message().c_str());

@@ -2,9 +2,11 @@
 
 #include <imgui.h>
 
+#include <atomic>
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "base/log.hpp"
 #include "base/try.hpp"
@@ -15,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "pdf/export.hpp"
 
 namespace quirewell::interface::printing {
 
@@ -145,7 +148,11 @@ void show(ZuvaApp& app) {
     };
     app.print_panel.show("quirewell_print_settings", app.platform_hooks.print.discover, labels, repaint_of(app),
                          a11y::noting() ? note : panel::Note());
-    if (app.print_panel.status) ImGui::TextWrapped("%s", feedback(*app.print_panel.status).c_str());
+    // While the pages are written, how far that has come.
+    if (std::string progress = progress_text(app); !progress.empty())
+        ImGui::TextWrapped("%s", progress.c_str());
+    else if (app.print_panel.status)
+        ImGui::TextWrapped("%s", feedback(*app.print_panel.status).c_str());
 }
 
 bool can_submit(const ZuvaApp& app) {
@@ -255,6 +262,133 @@ std::expected<Json, UiError> submit(ZuvaApp& app, const Json& params) {
         app.status(i18n::t("Opening print dialog…"));
     }
     return Json{{"bytes", bytes}, {"pending", request.native}, {"printing", true}};
+}
+
+// ---- the Print button's job ----
+
+namespace {
+
+// Frames while a print is written: often enough for its page count to move on the screen.
+constexpr uint32_t kFrameMs = 100;
+// The delay before a print being written shows how far it has come, in milliseconds.
+constexpr double kShowAfterMs = 500;
+
+}  // namespace
+
+// What the writing thread leaves for the interface thread, readable once `finished` is set: the
+// PDF, or why there is none.
+struct Written {
+    std::atomic<bool> finished{false};
+    std::expected<std::string, std::string> pdf = std::unexpected(std::string());
+};
+
+struct Job {
+    panel::Settings settings;
+    bool collate = true;
+    double started_ms = 0;
+    // What the panel holds as the job while the pages are written; it never carries a result
+    // and closes when the PDF goes to the spooler's worker.
+    std::shared_ptr<panel::JobChannel> writing = std::make_shared<panel::JobChannel>();
+    std::shared_ptr<pdf::Progress> progress = std::make_shared<pdf::Progress>();
+    std::shared_ptr<Written> written = std::make_shared<Written>();
+    std::jthread worker;  // last: joined before the rest goes
+};
+
+void JobDeleter::operator()(Job* job) const {
+    if (!job) return;
+    job->progress->cancel = true;
+    delete job;
+}
+
+std::expected<Json, UiError> start(ZuvaApp& app, const Json& params) {
+    const Request request = QW_TRY(checked(app, params));
+    if (!request.native) return submit(app, params);
+    engine::Session& session = *app.session;
+    update_fields(app);
+    // The layout the preview holds serves when it is of the document as it is; otherwise the
+    // document is laid out on the job's thread.
+    auto taken = engine::print::take_print(session, request.params, false);
+    if (!taken) return failed(app, taken.error().message());
+    // The document as it is now (a copy sharing its blocks): later edits are not printed. The
+    // page colour and picture stay out of it unless backgrounds print; the layout does not
+    // depend on them.
+    doc::Document copy = session.doc;
+    if (!app.ui.printBackgrounds) {
+        copy.settings.pageColor.reset();
+        copy.settings.pagePicture.reset();
+    }
+    auto job = JobHandle(new Job);
+    job->settings = request.job;
+    job->collate = request.collate;
+    job->started_ms = ZuvaApp::now_ms();
+    job->worker = std::jthread([doc = std::move(copy), print = std::move(*taken), copies = request.job.copies,
+                                progress = job->progress, written = job->written, host = app.host] {
+        const double began = ZuvaApp::now_ms();
+        auto pdf = engine::print::write_print(
+            doc, print, progress, [copies](const engine::PrintPlan& plan) { return within_page_limit(plan, copies); });
+        if (pdf)
+            written->pdf = std::move(pdf->first);
+        else
+            written->pdf = std::unexpected(pdf.error().message());
+        QW_LOG_INFO(kTarget, "writing the print took {:.0f} ms ({})", ZuvaApp::now_ms() - began,
+                    print.laid ? "with the layout at hand" : "laid out for it");
+        written->finished.store(true, std::memory_order_release);
+        if (host) host->request_repaint();  // handed over at once
+    });
+    app.print_panel.job = job->writing;
+    app.print_job = std::move(job);
+    show_submitting(app);
+    if (app.host) app.host->request_repaint(kFrameMs);
+    return Json{{"pending", true}, {"printing", true}};
+}
+
+void poll(ZuvaApp& app) {
+    Job* job = app.print_job.get();
+    if (!job) return;
+    if (app.quit_requested) job->progress->cancel = true;  // quitting: nothing goes to the spooler
+    if (!job->written->finished.load(std::memory_order_acquire)) {
+        if (std::string text = progress_text(app); !text.empty() && app.status_message != text) app.status(text);
+        if (app.host) app.host->request_repaint(kFrameMs);
+        return;
+    }
+    JobHandle done = std::move(app.print_job);
+    if (app.print_panel.job == done->writing) app.print_panel.job.reset();
+    done->writing->close();
+    if (app.quit_requested) {
+        app.print_panel.status.reset();
+        return;
+    }
+    auto& pdf = done->written->pdf;
+    if (!pdf) {
+        // The outcome shows under the panel and once in the status line, as a spooler's refusal.
+        QW_LOG_ERROR(kTarget, "print failed: {}", pdf.error());
+        app.print_panel.status = panel::status::Failed{pdf.error()};
+        return;
+    }
+    hand_to_spooler(app, std::move(*pdf), done->settings, done->collate);
+    // The pages are written: the status line no longer counts them.
+    if (app.status_message && app.status_message->starts_with(i18n::t("Submitting print job…")))
+        app.status(i18n::t("Submitting print job…"));
+    if (app.host) app.host->request_repaint(kFrameMs);
+}
+
+std::string progress_text(const ZuvaApp& app) {
+    const Job* job = app.print_job.get();
+    if (!job || job->written->finished || ZuvaApp::now_ms() - job->started_ms < kShowAfterMs) return {};
+    const std::size_t pages = job->progress->pages, done = job->progress->done;
+    if (pages == 0) return i18n::t("Submitting print job…");
+    return i18n::fmt(i18n::t("Submitting print job… page {page} of {pages}"),
+                     {{"page", std::to_string(std::min(done + 1, pages))}, {"pages", std::to_string(pages)}});
+}
+
+bool writing(const ZuvaApp& app) { return app.print_job && app.print_panel.job == app.print_job->writing; }
+
+Json inspect(const ZuvaApp& app) {
+    const Job* job = app.print_job.get();
+    if (!job) return nullptr;
+    return Json{{"page", job->progress->done.load()},
+                {"pages", job->progress->pages.load()},
+                {"shown", !progress_text(app).empty()}};
 }
 
 std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {

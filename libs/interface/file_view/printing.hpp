@@ -42,6 +42,32 @@ const char* status_name(const std::optional<panel::Status>& status);
 // ui.print and ui.printSubmit: the PDF is written in the call, and on a native host handed to
 // the spooler's worker; the reply has its size.
 std::expected<nlohmann::json, UiError> submit(ZuvaApp& app, const nlohmann::json& params);
+// The Print page's Print button. On a native host the request is checked and the print taken out
+// of the session in the call; the pages are laid out (unless the preview's layout serves), planned
+// and written on a thread of their own while the window goes on answering, then handed to the
+// spooler's worker. The job is pending from the start: the panel is disabled, another print is
+// refused and the status is "Submitting print job…", with the page being written once it has run
+// for half a second; a failure of planning or writing is the job's outcome. Other routes print as
+// `submit` does.
+std::expected<nlohmann::json, UiError> start(ZuvaApp& app, const nlohmann::json& params);
+// Once a frame: hands a written print to the spooler, or tells why it failed; cancels the writing
+// when the program is quitting (nothing is sent then).
+void poll(ZuvaApp& app);
+// The progress line of a print being written ("Submitting print job… page 3 of 40"), empty before
+// half a second and once the pages are with the spooler's worker.
+std::string progress_text(const ZuvaApp& app);
+// ui.inspect's "printJob": null, or {"page", "pages", "shown"} of a print being written.
+nlohmann::json inspect(const ZuvaApp& app);
+// Whether the Print button's pages are still being written (nothing has reached the spooler's
+// worker yet): closing the window then cancels the print instead of waiting for it.
+bool writing(const ZuvaApp& app);
+
+struct Job;
+// Deleting a job cancels its writing and waits for its thread.
+struct JobDeleter {
+    void operator()(Job* job) const;
+};
+using JobHandle = std::unique_ptr<Job, JobDeleter>;
 // ui.printSettings.
 std::expected<nlohmann::json, UiError> settings(ZuvaApp& app, const nlohmann::json& params);
 // The catalogue entries of the three print commands.

@@ -27,6 +27,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/pdf_export.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -380,6 +381,15 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     EXPECT_EQ(dialogs::save_changes_prompt(s.app)->then, "file.close");
 }
 
+// Frames until the PDF export beside the window has ended (at most a minute).
+void finish_export(ZuvaApp& app) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+        pdf_export::poll(app);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // The page count pdfinfo reads from a PDF file, or -1.
 int pdf_pages(const fs::path& path) {
     std::string out;
@@ -393,7 +403,7 @@ int pdf_pages(const fs::path& path) {
 }
 
 // Save as PDF from the print page: the print settings travel with the request, and the
-// picked path replaces any path among them; file.printPdf writes the file when it is picked.
+// picked path replaces any path among them; the file is written beside the window.
 // Save As from the window into a format without room for the headers writes a copy: it says what
 // the copy left out, and the document keeps its own file unsaved, which AutoSave (rewriting only
 // a file the user saved to) then leaves alone.
@@ -526,6 +536,7 @@ TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
         s.answer(std::optional<std::string>(out.string()));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+        finish_export(s.app);
         ASSERT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
         ASSERT_EQ(static_cast<bool>(s.app.notice), password);
         if (!password) continue;
@@ -609,8 +620,9 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     s.answer(std::optional<std::string>(out.string()));
     auto done = s.app.poll_file_dialog();
     ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
-    EXPECT_EQ((**done)["path"], out.string()) << "file.printPdf's answer, the file written when the path is picked";
-    EXPECT_EQ((**done)["pages"], 2);
+    EXPECT_EQ(**done, (Json{{"exporting", true}, {"path", out.string()}}));
+    finish_export(s.app);
+    ASSERT_FALSE(s.app.pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
     EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
     EXPECT_FALSE(fs::exists("/elsewhere.pdf"));

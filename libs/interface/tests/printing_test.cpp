@@ -289,9 +289,69 @@ TEST(Printing, SettingsChangeTogetherOrNotAtAll) {
     EXPECT_EQ((*printing::settings(s.app, Json{{"duplex", "longEdge"}}))["duplex"], "longEdge");
 }
 
-// A print that cannot be planned or written fails in the call: the reply and the status line
-// tell why, nothing reaches the spooler and the panel stays as it was.
-TEST(Printing, APrintThatCannotBeWrittenFailsInTheCall) {
+// Frames of a shell until `done` holds, each taking what the Print button's job has finished; at
+// most a minute.
+template <class Done>
+bool frames_until(PrintShell& s, Done done) {
+    for (int i = 0; i < 60000 && !done(); ++i) {
+        printing::poll(s.app);
+        s.app.poll_printing();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// The Print button's job writes the pages on a thread of its own and hands the spooler exactly
+// what a print inside the frame hands it, for the document as it was when the button was pressed.
+TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
+    struct Case {
+        const char* name;
+        Json params;
+        bool backgrounds;
+    };
+    const Case cases[] = {
+        {"every page", Json::object(), true},
+        {"odd pages of a range, no page colour", Json{{"range", "custom"}, {"pages", "2-5"}, {"parity", "odd"}}, false},
+        {"two copies, not collated", Json{{"copies", 2}, {"collate", false}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintShell s(true, false, 200);
+        s.printers_found();
+        s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
+        s.app.ui.printBackgrounds = c.backgrounds;
+        ASSERT_TRUE(s.app.run("ui.printSubmit", c.params));  // written in the frame
+        ASSERT_EQ(s.jobs.size(), 1u);
+        s.jobs[0].channel->close();
+        s.app.poll_printing();
+
+        auto started = printing::start(s.app, c.params);
+        ASSERT_TRUE(started) << started.error().message();
+        EXPECT_EQ(*started, (Json{{"pending", true}, {"printing", true}}));
+        // Pending from the start: the panel is busy and says so, another print is refused.
+        EXPECT_TRUE(s.app.print_panel.job);
+        EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
+        EXPECT_EQ(printing::start(s.app, c.params).error(),
+                  "Select an available printer in File > Print before submitting.");
+        // Edits made meanwhile are not printed, nor is the page colour taken out for good.
+        ASSERT_TRUE(s.app.session->run("text.insert", Json{{"text", "Typed while the print is written. "}}));
+        ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 2; }));
+        EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
+        EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
+        EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
+        EXPECT_EQ(s.app.print_panel.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
+        EXPECT_FALSE(s.app.print_job);
+        EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
+        s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));
+        s.app.poll_printing();
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>("Print job submitted: request id is Lab-9"));
+    }
+}
+
+// Planning and writing fail on the job's thread: the outcome is the job's, shown under the panel
+// and once in the status line, and nothing reaches the spooler.
+TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     PrintShell s(true, false, 300);
     s.printers_found();
     const std::size_t pages = s.app.session->export_layout_with(false)->pages.size();
@@ -301,23 +361,39 @@ TEST(Printing, APrintThatCannotBeWrittenFailsInTheCall) {
         {Json{{"range", "custom"}, {"pages", "40-50"}}, "bad parameters: "},
     };
     for (const Refused& b : bad) {
-        auto r = s.app.run("ui.print", b.params);
-        ASSERT_FALSE(r) << b.params;
-        EXPECT_TRUE(r.error().message().starts_with(b.error)) << r.error().message();
-        EXPECT_FALSE(s.app.print_panel.job);
-        EXPECT_FALSE(s.app.print_panel.status) << "the panel's status is not changed";
+        ASSERT_TRUE(printing::start(s.app, b.params)) << b.params;
+        ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
+        const Json report = *printing::settings(s.app, Json::object());
+        EXPECT_EQ(report["status"], "failed");
+        EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
         EXPECT_TRUE(s.app.status_message && s.app.status_message->starts_with(std::string("Print failed: ") + b.error))
             << s.app.status_message.value_or("");
         EXPECT_TRUE(s.jobs.empty());
     }
 }
 
-// While the spooler's worker holds the job, the window does not close.
+// Quitting while the pages are written cancels the writing: nothing goes to the spooler and the
+// panel lets the window close.
+TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
+    PrintShell s(true, false, 2000);
+    s.printers_found();
+    ASSERT_TRUE(printing::start(s.app, Json::object()));
+    ASSERT_TRUE(printing::writing(s.app));
+    EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
+    s.app.quit_requested = true;
+    ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
+    EXPECT_FALSE(s.app.print_job);
+    EXPECT_TRUE(s.jobs.empty());
+    EXPECT_FALSE(s.app.print_panel.status);
+}
+
+// Once the spooler's worker holds the job, closing waits for it as before.
 TEST(Printing, AJobWithTheSpoolerKeepsTheWindowOpen) {
     PrintShell s(true, false, 20);
     s.printers_found();
-    ASSERT_TRUE(s.app.run("ui.print", Json::object()));
-    ASSERT_EQ(s.jobs.size(), 1u);
+    ASSERT_TRUE(printing::start(s.app, Json::object()));
+    ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
+    EXPECT_FALSE(printing::writing(s.app));
     EXPECT_FALSE(s.app.close_requested());
     EXPECT_EQ(s.app.status_message,
               std::optional<std::string>("Wait for the print job to finish submitting before closing."));
@@ -326,9 +402,9 @@ TEST(Printing, AJobWithTheSpoolerKeepsTheWindowOpen) {
     EXPECT_TRUE(s.app.close_requested());
 }
 
-// The Print page's Print button runs ui.print through the command entry: in the frame that takes
-// the click the pages are written and handed to the spooler, and the status line says so.
-TEST(PrintPage, ThePrintButtonRunsUiPrint) {
+// The Print page's Print button hands nothing to the spooler in the frame that takes the click:
+// the pages are written beside the window, which says so, and reach the spooler in a later frame.
+TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell s(true, false, 300);
@@ -349,12 +425,13 @@ TEST(PrintPage, ThePrintButtonRunsUiPrint) {
     frame(middle, false);
     frame(middle, true);
     frame(middle, false);
-    ASSERT_EQ(s.jobs.size(), 1u) << "written and handed over in the frame";
-    EXPECT_TRUE(s.jobs[0].pdf.starts_with("%PDF-"));
-    EXPECT_EQ(s.jobs[0].settings.printer, "Office");
-    EXPECT_EQ(s.app.print_panel.job, s.jobs[0].channel);
+    EXPECT_TRUE(s.jobs.empty()) << "nothing was written in the frame";
+    ASSERT_TRUE(s.app.print_job);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
     EXPECT_FALSE(printing::can_submit(s.app)) << "a second print waits";
+    ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
+    EXPECT_TRUE(s.jobs[0].pdf.starts_with("%PDF-"));
+    EXPECT_EQ(s.jobs[0].settings.printer, "Office");
 }
 
 // The page count line is one text, "{count} of {total} pages will print", whatever the count.

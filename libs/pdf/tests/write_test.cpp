@@ -85,6 +85,34 @@ TEST(PdfExport, PageSelectionAndItsErrors) {
     EXPECT_EQ(*export_layout(d, laid, o), *three);
 }
 
+// A watched export tells its page count and the pages written; one cancelled before its first
+// page stops there without bytes, and the same options export in full once the wish is gone.
+TEST(PdfExport, ProgressCountsPagesAndCancelStopsTheExport) {
+    doc::Document d = sample_doc();
+    auto laid = lay_out(d);
+    const std::size_t n = laid.pages.size();
+    ASSERT_GE(n, 3u);
+    PdfOptions o;
+    o.progress = std::make_shared<Progress>();
+    o.pages = std::vector<std::size_t>{2, 0};
+    ASSERT_TRUE(export_layout(d, laid, o));
+    EXPECT_EQ(o.progress->pages.load(), 2u);
+    EXPECT_EQ(o.progress->done.load(), 2u);
+    o.pages.reset();
+    o.progress->cancel = true;
+    auto stopped = export_layout(d, laid, o);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().message(), "PDF writing failed: the export was cancelled");
+    EXPECT_EQ(o.progress->pages.load(), n);
+    EXPECT_EQ(o.progress->done.load(), 0u);
+    o.progress->cancel = false;
+    auto whole = export_(d, o);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(o.progress->done.load(), n);
+    o.progress.reset();
+    EXPECT_EQ(*export_(d, o), *whole) << "watching changes nothing in the file";
+}
+
 TEST(PdfExport, LinksBookmarksAndTags) {
     doc::Document d = sample_doc();
     auto laid = lay_out(d);
