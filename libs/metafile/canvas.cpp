@@ -85,6 +85,7 @@ void Canvas::emit(std::vector<Op> ops, bool fill, bool stroke) {
     }
     raw.ops = std::move(ops);
     raw.even_odd = even_odd;
+    raw.clip = use_clip();
     raws.emplace_back(std::move(raw));
 }
 
@@ -228,7 +229,16 @@ void Canvas::select(std::uint32_t index) {
         case 8:
             pen = {0, 5, 0xFF000000};
             break;
-        default:  // 9 to 17: fonts and the palette
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+            font = {};
+            break;
+        default:
             break;
         }
         return;
@@ -237,6 +247,7 @@ void Canvas::select(std::uint32_t index) {
     const Obj& o = *objects[index];
     if (o.kind == Obj::Pen) pen = o.pen;
     if (o.kind == Obj::Brush) brush = o.brush;
+    if (o.kind == Obj::Font) font = o.font;
 }
 
 void Canvas::save_dc() {
@@ -244,7 +255,7 @@ void Canvas::save_dc() {
         limit_hit = true;
         return;
     }
-    saved.push_back({pen, brush, mapping, even_odd, nop});
+    saved.push_back({pen, brush, mapping, even_odd, nop, font, text_colour, back_colour, text_align, use_clip()});
 }
 
 void Canvas::restore_dc(std::int32_t n) {
@@ -265,6 +276,11 @@ void Canvas::restore_dc(std::int32_t n) {
     mapping = s.mapping;
     even_odd = s.even_odd;
     nop = s.nop;
+    font = s.font;
+    text_colour = s.text_colour;
+    back_colour = s.back_colour;
+    text_align = s.text_align;
+    clip = s.clip;
 }
 
 void Canvas::modify_world(const XForm& x, std::uint32_t mode) {
@@ -303,6 +319,7 @@ void Canvas::fill_rect_with(double x0, double y0, double x1, double y1, Colour c
     raw.fill = true;
     raw.fill_colour = colour;
     raw.even_odd = true;
+    raw.clip = use_clip();
     raws.emplace_back(std::move(raw));
 }
 
@@ -317,7 +334,134 @@ void Canvas::bitmap(double x, double y, double w, double h, dib::Image image) {
     raw.h = std::abs(b.second - a.second);
     if (!admit(image.rgba.size())) return;
     raw.image = std::move(image);
+    raw.clip = use_clip();
     raws.emplace_back(std::move(raw));
+}
+
+std::vector<Op> Canvas::rect_ops(double x0, double y0, double x1, double y1) const {
+    return {map_op(Op::move({x0, y0})), map_op(Op::line({x1, y0})), map_op(Op::line({x1, y1})),
+            map_op(Op::line({x0, y1})), Op::close()};
+}
+
+std::uint32_t Canvas::use_clip() {
+    if (clip != 0 && clip == clips.size()) newest_clip_used = true;
+    return clip;
+}
+
+namespace {
+
+// The device box of a path that is one axis-aligned rectangle (move, three lines, close).
+std::optional<std::array<double, 4>> rect_box(std::span<const Op> ops) {
+    if (ops.size() != 5 || ops[0].kind != Op::Move || ops[4].kind != Op::Close) return std::nullopt;
+    for (std::size_t i = 1; i < 4; ++i)
+        if (ops[i].kind != Op::Line) return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Pt& a = ops[i].p[0];
+        const Pt& b = ops[(i + 1) % 4].p[0];
+        if (a.first != b.first && a.second != b.second) return std::nullopt;
+    }
+    const Pt& a = ops[0].p[0];
+    const Pt& c = ops[2].p[0];
+    std::array<double, 4> box{std::min(a.first, c.first), std::min(a.second, c.second), std::max(a.first, c.first),
+                              std::max(a.second, c.second)};
+    for (double v : box)
+        if (!std::isfinite(v)) return std::nullopt;
+    return box;
+}
+
+// Adds a rectangle (its ops and box) to a path of rectangles when it overlaps none of them.
+bool join_rects(ClipPath& path, const std::vector<Op>& ops, const std::array<double, 4>& box) {
+    if (path.ops.size() / 5 >= kMaxClipRects) return false;
+    for (std::size_t i = 0; i + 5 <= path.ops.size(); i += 5) {
+        const auto other = rect_box(std::span<const Op>(path.ops).subspan(i, 5));
+        if (!other) return false;
+        const auto& o = *other;
+        if (box[0] < o[2] && o[0] < box[2] && box[1] < o[3] && o[1] < box[3]) return false;
+    }
+    path.ops.insert(path.ops.end(), ops.begin(), ops.end());
+    return true;
+}
+
+}  // namespace
+
+void Canvas::clip_path(std::vector<Op> ops, bool even_odd_rule, ClipMode mode) {
+    if (mode == ClipMode::reset) {
+        clip = 0;
+        return;
+    }
+    if (ops.size() < 2 && mode != ClipMode::exclude) {
+        // An empty area: nothing drawn after it shows (excluding nothing changes nothing).
+        ops = {Op::move({0, 0}), Op::line({0, 0})};
+    } else if (ops.size() < 2) {
+        return;
+    }
+    if (clips.size() >= kMaxClipAreas || ops.size() > kBudget / kOpCost) return;
+    const auto box = mode == ClipMode::exclude ? rect_box(ops) : std::nullopt;
+    // A shape cut out of strips (rectangles excluded one after another) becomes one path,
+    // changed in place while nothing drawn or saved refers to the area yet.
+    if (box && clip != 0 && clip == clips.size() && !newest_clip_used && !clips.back().empty() &&
+        clips.back().back().rects) {
+        ClipPath& rects = clips.back().back();
+        if (join_rects(rects, ops, *box)) {
+            if (!admit(kOpCost * ops.size())) rects.ops.resize(rects.ops.size() - ops.size());
+            return;
+        }
+    }
+    ClipArea area;
+    if (mode != ClipMode::copy && clip != 0) area = clips[clip - 1];
+    // Each area holds its own copy of the paths it shares with the area it came from: the copy is
+    // charged too, so that many small changes to one large area cannot exhaust memory.
+    std::uint64_t ops_in_area = ops.size();
+    for (const auto& p : area) ops_in_area += p.ops.size();
+    if (ops_in_area > kBudget / kOpCost || !admit(kOpCost * ops_in_area)) return;
+    if (!(box && !area.empty() && area.back().rects && join_rects(area.back(), ops, *box))) {
+        if (area.size() >= kMaxClipPaths) return;
+        area.push_back({std::move(ops), even_odd_rule, mode == ClipMode::exclude, box.has_value()});
+    }
+    clips.push_back(std::move(area));
+    clip = static_cast<std::uint32_t>(clips.size());
+    newest_clip_used = false;
+}
+
+void Canvas::clip_rect(double x0, double y0, double x1, double y1, ClipMode mode) {
+    clip_path(rect_ops(x0, y0, x1, y1), false, mode);
+}
+
+void Canvas::text(std::string utf8, Pt at, std::vector<double> dx, const std::optional<std::array<double, 4>>& clip_box,
+                  const std::optional<std::array<double, 4>>& opaque_box) {
+    if (text_align & 1) {  // TA_UPDATECP: drawn at the current position, which moves on by the text
+        at = position;
+        for (double d : dx) position.first += d;
+    }
+    const std::uint32_t outer = clip;
+    if (clip_box) clip_rect((*clip_box)[0], (*clip_box)[1], (*clip_box)[2], (*clip_box)[3], ClipMode::intersect);
+    if (opaque_box) fill_rect_with((*opaque_box)[0], (*opaque_box)[1], (*opaque_box)[2], (*opaque_box)[3], back_colour);
+    if (!utf8.empty() && !limit_hit) {
+        const Pt g = mapping.scale();
+        const XForm& w = mapping.world;
+        const double k = std::sqrt(std::abs(w.m11 * w.m22 - w.m12 * w.m21));
+        RawText raw;
+        raw.clip = use_clip();
+        raw.at = mapping.device(at.first, at.second);
+        raw.height = std::abs(font.height) * std::abs(g.second) * k;
+        raw.cell = font.height > 0;
+        // Escapement turns counter-clockwise; a world transform that turns x towards +y (down
+        // the device) turns the text clockwise.
+        raw.angle = font.escapement / 10.0 - std::atan2(w.m12, w.m11) * 180 / 3.14159265358979323846;
+        raw.dx.reserve(dx.size());
+        for (double d : dx) raw.dx.push_back(d * std::abs(g.first) * k);
+        raw.align = text_align;
+        raw.font = font;
+        raw.font.height = 0;
+        raw.font.escapement = 0;
+        raw.colour = text_colour;
+        const std::uint64_t cost = kOpCost * (1 + raw.dx.size()) + raw.text.size() + utf8.size() + raw.font.face.size();
+        if (admit(cost)) {
+            raw.text = std::move(utf8);
+            raws.emplace_back(std::move(raw));
+        }
+    }
+    clip = outer;
 }
 
 }  // namespace quirewell::metafile::canvas

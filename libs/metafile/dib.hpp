@@ -50,6 +50,11 @@ std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_
                                                      std::span<const std::uint8_t> bits, bool per_pixel_alpha,
                                                      SrcRect src, DstRect dst);
 
+// The mean colour (0x00BBGGRR) of a small bitmap (at most kMaxPatternPixels), as a pattern
+// brush of it looks from a distance; nothing when it does not decode or is larger.
+constexpr std::uint64_t kMaxPatternPixels = 65536;
+std::optional<std::uint32_t> mean_colour(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
+
 // Mirrors the image in place.
 void flip(Image& image, bool horizontal, bool vertical);
 

@@ -9,6 +9,7 @@
 
 #include "metafile/bytes.hpp"
 #include "metafile/dib.hpp"
+#include "metafile/text.hpp"
 
 namespace quirewell::metafile::emf {
 namespace {
@@ -125,6 +126,98 @@ void alphablend(Canvas& cv, const Rec& r) {
     blit(cv, r, 84, src, {double(r.i32(24)), double(r.i32(28)), double(r.i32(32)), double(r.i32(36))}, flags);
 }
 
+// EMR_EXTCREATEFONTINDIRECTW: a LOGFONTW from offset 12.
+void create_font(Canvas& cv, const Rec& r) {
+    Obj o{Obj::Font, {}, {}, {}};
+    canvas::Font& f = o.font;
+    f.height = r.i32(12);
+    f.escapement = r.i32(20);
+    f.weight = r.i32(28);
+    f.italic = *r.b.u8(32) != 0;
+    f.underline = *r.b.u8(33) != 0;
+    f.strike = *r.b.u8(34) != 0;
+    f.charset = *r.b.u8(35);
+    std::size_t n = 0;
+    while (n < 32 && *r.b.u16(40 + 2 * n) != 0) ++n;
+    f.face = text::from_utf16(r.b.data().subspan(40, 2 * n), {}).utf8;
+    cv.add_object(r.u32(8), std::move(o));
+}
+
+// EMR_EXTTEXTOUTA and EMR_EXTTEXTOUTW: the EMRTEXT from offset 36.
+void ext_text_out(Canvas& cv, const Rec& r, bool wide) {
+    const Pt at{double(r.i32(36)), double(r.i32(40))};
+    const std::uint32_t count = std::min<std::uint32_t>(r.u32(44), canvas::kMaxTextChars);
+    const std::uint32_t off_string = r.u32(48), options = r.u32(52), off_dx = r.u32(72);
+    if (options & 0x10) return;  // ETO_GLYPH_INDEX: glyph numbers of a font we do not have
+    const std::size_t unit = wide ? 2 : 1;
+    if (!r.b.fits(off_string, std::size_t(count) * unit) || off_string + std::size_t(count) * unit > r.size) return;
+    // Advances: one per character, or x and y pairs with ETO_PDY.
+    const std::size_t step = (options & 0x2000) ? 8 : 4;
+    std::vector<double> dx;
+    if (off_dx != 0 && count > 0 && r.b.fits(off_dx, step * count) && off_dx + step * count <= r.size) {
+        dx.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) dx.push_back(r.i32(off_dx + step * i));
+    }
+    const auto chars = r.b.data().subspan(off_string, std::size_t(count) * unit);
+    auto decoded = wide ? text::from_utf16(chars, dx) : text::from_8bit(chars, cv.font.charset, dx);
+    const std::array<double, 4> box{double(r.i32(56)), double(r.i32(60)), double(r.i32(64)), double(r.i32(68))};
+    std::optional<std::array<double, 4>> clip_box, opaque_box;
+    if (options & 0x4) clip_box = box;
+    if (options & 0x2) opaque_box = box;
+    cv.text(std::move(decoded.utf8), at, std::move(decoded.dx), clip_box, opaque_box);
+}
+
+// EMR_EXTSELECTCLIPRGN: a region of device rectangles combined with the clip area.
+void select_clip_region(Canvas& cv, const Rec& r) {
+    const std::uint32_t cb = r.u32(8), mode = r.u32(12);
+    if (cb == 0) {
+        if (mode == 5) cv.clip_path({}, false, canvas::ClipMode::reset);
+        return;
+    }
+    if (r.size < 48 || cb < 32 || 16ull + cb > r.size) return;
+    const std::uint32_t n = r.u32(24);
+    if (n > kMaxPoints / 5 || 32ull + 16ull * n > cb) return;
+    std::vector<Op> ops;
+    ops.reserve(5ull * n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::size_t at = 48 + 16 * std::size_t(i);
+        const double l = r.i32(at), t = r.i32(at + 4), rt = r.i32(at + 8), b = r.i32(at + 12);
+        ops.insert(ops.end(), {Op::move({l, t}), Op::line({rt, t}), Op::line({rt, b}), Op::line({l, b}), Op::close()});
+    }
+    switch (mode) {
+    case 1:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::intersect);
+        break;
+    case 4:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::exclude);
+        break;
+    case 5:
+        cv.clip_path(std::move(ops), false, canvas::ClipMode::copy);
+        break;
+    default:
+        break;  // union and exclusive-or are not kept
+    }
+}
+
+// EMR_SELECTCLIPPATH: the current path combined with the clip area; the path is used up.
+void select_clip_path(Canvas& cv, const Rec& r) {
+    std::vector<Op> ops = std::move(cv.path);
+    cv.path.clear();
+    switch (r.u32(8)) {
+    case 1:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::intersect);
+        break;
+    case 4:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::exclude);
+        break;
+    case 5:
+        cv.clip_path(std::move(ops), cv.even_odd, canvas::ClipMode::copy);
+        break;
+    default:
+        break;
+    }
+}
+
 // The minimum size of each record type played (0: skipped).
 std::uint32_t min_size(std::uint32_t type) {
     switch (type) {
@@ -153,10 +246,24 @@ std::uint32_t min_size(std::uint32_t type) {
     case 17:
     case 19:
     case 20:
+    case 22:
+    case 24:
+    case 25:
     case 34:
     case 37:
     case 40:
+    case 67:
         return 12;
+    case 29:
+    case 30:
+        return 24;
+    case 75:
+        return 16;
+    case 82:
+        return 104;
+    case 83:
+    case 84:
+        return 76;
     case 33:
     case 59:
     case 60:
@@ -173,6 +280,9 @@ std::uint32_t min_size(std::uint32_t type) {
         return 28;
     case 39:
         return 20;
+    case 93:
+    case 94:
+        return 32;
     case 42:
     case 43:
         return 24;
@@ -264,6 +374,34 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 19:
         cv.even_odd = r.u32(8) != 2;
         return;
+    case 22:
+        cv.text_align = r.u32(8);
+        return;
+    case 24:
+        cv.text_colour = canvas::opaque(r.u32(8));
+        return;
+    case 25:
+        cv.back_colour = canvas::opaque(r.u32(8));
+        return;
+    case 29:
+    case 30: {
+        auto [l, t, rt, b] = box(8);
+        cv.clip_rect(l, t, rt, b, type == 29 ? canvas::ClipMode::exclude : canvas::ClipMode::intersect);
+        return;
+    }
+    case 67:
+        select_clip_path(cv, r);
+        return;
+    case 75:
+        select_clip_region(cv, r);
+        return;
+    case 82:
+        create_font(cv, r);
+        return;
+    case 83:
+    case 84:
+        ext_text_out(cv, r, type == 84);
+        return;
     case 20:
         cv.nop = r.u32(8) == 11;
         return;
@@ -286,18 +424,32 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
         cv.select(r.u32(8));
         return;
     case 38: {
-        Obj o{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}};
+        Obj o{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}, {}};
         cv.add_object(r.u32(8), o);
         return;
     }
     case 39: {
-        Obj o{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}};
+        Obj o{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}, {}};
         cv.add_object(r.u32(8), o);
         return;
     }
     case 40:
         cv.delete_object(r.u32(8));
         return;
+    case 93:
+    case 94: {
+        // A pattern brush: a DIB pattern in its own colours (usage DIB_RGB_COLORS) fills with
+        // their mean, as it looks from a distance; a monochrome brush (drawn in the context's
+        // text and background colours) or a palette pattern fills nothing, as a hatched one.
+        Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
+        const std::uint32_t off_bmi = r.u32(16), cb_bmi = r.u32(20), off_bits = r.u32(24), cb_bits = r.u32(28);
+        if (type == 94 && r.u32(12) == 0 && r.b.fits(off_bmi, cb_bmi) && r.b.fits(off_bits, cb_bits))
+            if (auto mean =
+                    dib::mean_colour(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits)))
+                o.brush = {0u, canvas::opaque(*mean)};
+        cv.add_object(r.u32(8), o);
+        return;
+    }
     case 42: {
         auto [l, t, rt, b] = box(8);
         cv.shape(geom::ellipse(l, t, rt, b), true, true);
@@ -363,7 +515,7 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
         const std::uint32_t pen_style = r.u32(28), width = r.u32(32), brush_style = r.u32(36);
         const std::uint32_t style = brush_style == 1 ? 5 : (pen_style & 0xF);
         const double w = (pen_style & 0x000F0000) ? double(width) : 0;
-        Obj o{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}};
+        Obj o{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}, {}};
         cv.add_object(r.u32(8), o);
         return;
     }

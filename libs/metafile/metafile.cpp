@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "base/numeric.hpp"
 #include "metafile/bytes.hpp"
 #include "metafile/emf.hpp"
 #include "metafile/wmf.hpp"
@@ -53,10 +55,11 @@ std::optional<Frame> bounds_frame(const std::vector<canvas::Raw>& raws) {
                 else if (op.kind != Op::Close)
                     add(op.p[0]);
             }
+        } else if (const auto* bm = std::get_if<canvas::RawBitmap>(&raw)) {
+            add({bm->x, bm->y});
+            add({bm->x + bm->w, bm->y + bm->h});
         } else {
-            const auto& bm = std::get<canvas::RawBitmap>(raw);
-            add({bm.x, bm.y});
-            add({bm.x + bm.w, bm.y + bm.h});
+            add(std::get<canvas::RawText>(raw).at);
         }
     }
     if (!any) return std::nullopt;
@@ -90,7 +93,37 @@ std::optional<std::vector<Seg>> segs_of(const std::vector<Op>& ops, Pt origin, P
     return out;
 }
 
-Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
+// A text record in picture units; nothing when a value overflows 32-bit floats.
+std::optional<TextItem> text_item(canvas::RawText& raw, Pt origin, Pt m) {
+    TextItem it;
+    const double x = (raw.at.first - origin.first) * m.first, y = (raw.at.second - origin.second) * m.second;
+    const double h = raw.height * std::abs(m.second);
+    if (!finite_f32(x) || !finite_f32(y) || !finite_f32(h) || !finite_f32(raw.angle)) return std::nullopt;
+    it.clip = raw.clip;
+    it.x = float(x);
+    it.y = float(y);
+    it.height = float(h);
+    it.cell = raw.cell;
+    it.angle = float(raw.angle);
+    it.dx.reserve(raw.dx.size());
+    for (double d : raw.dx) {
+        const double v = d * std::abs(m.first);
+        if (!finite_f32(v)) return std::nullopt;
+        it.dx.push_back(float(v));
+    }
+    it.align = raw.align;
+    it.text = std::move(raw.text);
+    it.face = std::move(raw.font.face);
+    it.weight = raw.font.weight;
+    it.italic = raw.font.italic;
+    it.underline = raw.font.underline;
+    it.strike = raw.font.strike;
+    it.colour = raw.colour;
+    return it;
+}
+
+Picture build(std::vector<canvas::Raw> raws, const std::vector<canvas::ClipArea>& clips, Pt origin, Pt extent,
+              Pt natural) {
     const Pt m{extent.first > 0 ? natural.first / extent.first : 1,
                extent.second > 0 ? natural.second / extent.second : 1};
     const double mean = (m.first + m.second) / 2;
@@ -99,12 +132,26 @@ Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
     pic.size = {finite_f32(natural.first) ? float(natural.first) : 0.0f,
                 finite_f32(natural.second) ? float(natural.second) : 0.0f};
     pic.items.reserve(raws.size());
+    pic.clips.reserve(clips.size());
+    for (const auto& area : clips) {
+        Clip clip;
+        for (const auto& path : area)
+            // A path that cannot be placed keeps nothing out.
+            if (auto segs = segs_of(path.ops, origin, m))
+                clip.push_back(ClipPath{std::move(*segs), path.even_odd, path.outside});
+        pic.clips.push_back(std::move(clip));
+    }
     for (auto& raw : raws) {
+        if (auto* tx = std::get_if<canvas::RawText>(&raw)) {
+            if (auto it = text_item(*tx, origin, m)) pic.items.emplace_back(std::move(*it));
+            continue;
+        }
         if (auto* bm = std::get_if<canvas::RawBitmap>(&raw)) {
             const double v[4] = {(bm->x - origin.first) * m.first, (bm->y - origin.second) * m.second, bm->w * m.first,
                                  bm->h * m.second};
             if (!std::all_of(v, v + 4, finite_f32)) continue;
             BitmapItem it;
+            it.clip = bm->clip;
             it.width = bm->image.width;
             it.height = bm->image.height;
             it.x = float(v[0]);
@@ -119,6 +166,7 @@ Picture build(std::vector<canvas::Raw> raws, Pt origin, Pt extent, Pt natural) {
         auto segs = segs_of(path.ops, origin, m);
         if (!segs || segs->size() < 2) continue;
         PathItem it;
+        it.clip = path.clip;
         it.segs = std::move(*segs);
         if (path.stroke) {
             double w = path.stroke->width * mean;
@@ -218,11 +266,11 @@ std::optional<Picture> parse(std::span<const std::uint8_t> bytes) {
                         e.second > 0;
     if (usable) {
         const Pt natural = parsed->kind == canvas::FrameKind::Points ? parsed->size_points : e;
-        return build(std::move(raws), o, e, natural);
+        return build(std::move(raws), parsed->canvas.clips, o, e, natural);
     }
     auto frame = raws.empty() ? std::nullopt : bounds_frame(raws);
     if (!frame) return Picture{};
-    return build(std::move(raws), frame->origin, frame->extent, frame->size);
+    return build(std::move(raws), parsed->canvas.clips, frame->origin, frame->extent, frame->size);
 }
 
 std::vector<Op> bez(std::span<const Seg> segs) {
@@ -291,15 +339,29 @@ std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (const auto* bm = std::get_if<BitmapItem>(&items[i])) {
             const Pt a = pl->map({bm->x, bm->y}), b = pl->map({double(bm->x) + bm->w, double(bm->y) + bm->h});
-            PlacedImage im{std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
-                           std::max(a.second, b.second), i};
+            PlacedImage im{std::min(a.first, b.first),
+                           std::min(a.second, b.second),
+                           std::max(a.first, b.first),
+                           std::max(a.second, b.second),
+                           i,
+                           bm->clip};
             if (within(im.x0) && within(im.y0) && within(im.x1) && within(im.y1) && im.x1 - im.x0 > 0.000001 &&
                 im.y1 - im.y0 > 0.000001)
                 out.emplace_back(im);
             continue;
         }
+        if (const auto* tx = std::get_if<TextItem>(&items[i])) {
+            const Pt at = pl->map({tx->x, tx->y});
+            PlacedText pt{at.first, at.second, tx->height * pl->sy, pl->sx / pl->sy, {}, i, tx->clip};
+            if (!within(pt.x) || !within(pt.y) || !within(pt.height)) continue;
+            pt.dx.reserve(tx->dx.size());
+            for (float d : tx->dx) pt.dx.push_back(d * pl->sx);
+            out.emplace_back(std::move(pt));
+            continue;
+        }
         const auto& p = std::get<PathItem>(items[i]);
         PlacedPath pp;
+        pp.clip = p.clip;
         pp.path = placed_path(p.segs, *pl);
         auto bounds = path_bounds(pp.path);
         if (!bounds || !std::all_of(bounds->begin(), bounds->end(), within)) continue;
@@ -308,6 +370,93 @@ std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<
         pp.fill_colour = p.fill_colour;
         pp.even_odd = p.even_odd;
         out.emplace_back(std::move(pp));
+    }
+    return out;
+}
+
+std::vector<std::vector<PlacedClipPath>> Picture::place_clips(std::array<double, 4> target,
+                                                              std::array<float, 4> crop) const {
+    const auto pl = placement(size, target, crop);
+    if (!pl) return {};
+    std::vector<std::vector<PlacedClipPath>> out;
+    out.reserve(clips.size());
+    for (const Clip& clip : clips) {
+        std::vector<PlacedClipPath> area;
+        for (const ClipPath& cp : clip) {
+            PlacedClipPath p{placed_path(cp.segs, *pl), cp.even_odd, cp.outside};
+            // Far-away points are pulled in so that back ends keep their precision.
+            for (Op& op : p.path)
+                for (auto& q : op.p) {
+                    q.first = std::isfinite(q.first) ? std::clamp(q.first, -1e6, 1e6) : 0;
+                    q.second = std::isfinite(q.second) ? std::clamp(q.second, -1e6, 1e6) : 0;
+                }
+            area.push_back(std::move(p));
+        }
+        out.push_back(std::move(area));
+    }
+    return out;
+}
+
+std::optional<TextLayout> lay_out_text(const TextItem& item, const PlacedText& placed,
+                                       std::span<const TextGlyph> glyphs, std::uint32_t chars, double ascent,
+                                       double descent) {
+    TextLayout out;
+    double em = placed.height;
+    if (item.cell) em /= std::max(ascent + descent, 0.01);
+    if (!(em > 0)) em = 10;  // the default font of a device context
+    if (!std::isfinite(em) || em > 100000) return std::nullopt;
+    out.em = em;
+    const double ws = std::isfinite(placed.width_scale) && placed.width_scale > 0 ? placed.width_scale : 1;
+    // Pen position of each character (unstretched) when the file gives every advance.
+    const bool fixed = chars > 0 && placed.dx.size() == chars;
+    std::vector<double> pen_at;
+    if (fixed) {
+        pen_at.reserve(chars + 1);
+        double x = 0;
+        for (double d : placed.dx) {
+            pen_at.push_back(x);
+            x += std::isfinite(d) ? d / ws : 0;
+        }
+        pen_at.push_back(x);
+    }
+    using base::finite_or_zero;
+    out.at.reserve(glyphs.size());
+    double pen = 0;
+    std::uint32_t cluster_ch = UINT32_MAX;
+    double cluster_x = 0;
+    for (const TextGlyph& g : glyphs) {
+        if (fixed) {
+            if (g.ch != cluster_ch) cluster_ch = g.ch, cluster_x = 0;
+            const double base = g.ch < pen_at.size() ? pen_at[g.ch] : pen_at.back();
+            out.at.push_back({base + (cluster_x + finite_or_zero(g.dx)) * em, -finite_or_zero(g.dy) * em});
+            cluster_x += finite_or_zero(g.adv);
+        } else {
+            out.at.push_back({pen + finite_or_zero(g.dx) * em, -finite_or_zero(g.dy) * em});
+            pen += finite_or_zero(g.adv) * em;
+        }
+    }
+    out.width = fixed ? pen_at.back() : pen;
+    double ox = 0, oy = 0;
+    if ((item.align & kAlignCenter) == kAlignCenter)
+        ox = -out.width / 2;
+    else if (item.align & kAlignRight)
+        ox = -out.width;
+    if ((item.align & kAlignBaseline) == kAlignBaseline)
+        oy = 0;
+    else if (item.align & kAlignBottom)
+        oy = -descent * em;
+    else
+        oy = ascent * em;
+    // Counter-clockwise on a target whose y grows downwards.
+    const double rad = finite_or_zero(item.angle) * std::numbers::pi / 180;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    out.frame = {cs * ws, -sn * ws, sn, cs, placed.x + cs * ws * ox + sn * oy, placed.y - sn * ws * ox + cs * oy};
+    if (!std::all_of(out.frame.begin(), out.frame.end(), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+    if ((item.underline || item.strike) && out.width > 0) {
+        const double th = std::max(em / 18, 0.05);
+        if (item.underline) out.lines.push_back({0, 0.12 * em, out.width, 0.12 * em + th});
+        if (item.strike) out.lines.push_back({0, -0.28 * em, out.width, -0.28 * em + th});
     }
     return out;
 }

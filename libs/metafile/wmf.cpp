@@ -7,6 +7,7 @@
 
 #include "metafile/bytes.hpp"
 #include "metafile/dib.hpp"
+#include "metafile/text.hpp"
 
 namespace quirewell::metafile::wmf {
 namespace {
@@ -54,6 +55,84 @@ void dib_blit(Canvas& cv, const Rec& r, std::size_t offset, std::uint32_t rop, d
 }
 
 bool is_fill_rop(std::uint32_t rop) { return rop == 0x00000042 || rop == 0x00F00021 || rop == 0x00FF0062; }
+
+// META_DIBCREATEPATTERNBRUSH: style at 6, colour usage at 8, a packed bitmap from 10. Its colours
+// are its own when the usage is DIB_RGB_COLORS (or the style BS_PATTERN, which implies it).
+Obj pattern_brush(const Rec& r) {
+    Obj none{Obj::Brush, {}, {5u, canvas::opaque(0)}, {}};
+    if (r.len < 10 || (r.u16(8) != 0 && r.u16(6) != 3)) return none;
+    const auto packed = r.b.data().subspan(10, r.len - 10);
+    auto hd = dib::Header::read(packed);
+    if (!hd) return none;
+    const std::uint64_t table_end = std::uint64_t(hd->table) + 4ull * hd->colours;
+    if (table_end > packed.size()) return none;
+    auto mean = dib::mean_colour(packed.first(table_end), packed.subspan(table_end));
+    if (!mean) return none;
+    return Obj{Obj::Brush, {}, {0u, canvas::opaque(*mean)}, {}};
+}
+
+// META_CREATEFONTINDIRECT: a LOGFONT from offset 6, its face name from 24.
+void create_font(Canvas& cv, const Rec& r) {
+    Obj o{Obj::Font, {}, {}, {}};
+    canvas::Font& f = o.font;
+    f.height = r.s16(6);
+    f.escapement = r.s16(10);
+    f.weight = r.s16(14);
+    f.italic = (r.u16(16) & 0xFF) != 0;
+    f.underline = (r.u16(16) >> 8) != 0;
+    f.strike = (r.u16(18) & 0xFF) != 0;
+    f.charset = static_cast<std::uint8_t>(r.u16(18) >> 8);
+    std::size_t n = 0;
+    while (n < 32 && 24 + n < r.len && r.b.data()[24 + n] != 0) ++n;
+    // The face name is in the system's code page even for a symbol font, whose own character set
+    // would turn "Symbol" into private-use codes no face is known by.
+    const std::uint8_t name_charset = f.charset == 2 ? 0 : f.charset;
+    if (24 < r.len) f.face = text::from_8bit(r.b.data().subspan(24, n), name_charset, {}).utf8;
+    cv.add_object(std::nullopt, std::move(o));
+}
+
+// META_TEXTOUT and META_EXTTEXTOUT.
+void text_out(Canvas& cv, const Rec& r, bool ext) {
+    std::size_t at;
+    std::int64_t count;
+    Pt ref;
+    std::uint16_t options = 0;
+    std::optional<std::array<double, 4>> box;
+    if (ext) {
+        ref = {double(r.s16(8)), double(r.s16(6))};
+        count = r.s16(10);
+        options = r.u16(12);
+        at = 14;
+        if (options & 0x6) {
+            box = std::array<double, 4>{double(r.s16(14)), double(r.s16(16)), double(r.s16(18)), double(r.s16(20))};
+            at = 22;
+        }
+    } else {
+        count = r.s16(6);
+        at = 8;
+        const std::size_t after = 8 + ((std::size_t(std::max<std::int64_t>(count, 0)) + 1) & ~std::size_t(1));
+        ref = {double(r.s16(after + 2)), double(r.s16(after))};
+        if (after + 4 > r.len) return;
+    }
+    if (count <= 0 || at + std::size_t(count) > r.len) return;
+    const std::size_t n = std::min<std::size_t>(std::size_t(count), canvas::kMaxTextChars);
+    std::vector<double> dx;
+    const std::size_t dx_at = at + ((std::size_t(count) + 1) & ~std::size_t(1));
+    if (ext && dx_at + 2 * n <= r.len) {
+        dx.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) dx.push_back(r.s16(dx_at + 2 * i));
+    }
+    auto decoded = text::from_8bit(r.b.data().subspan(at, n), cv.font.charset, dx);
+    std::optional<std::array<double, 4>> clip_box, opaque_box;
+    if (options & 0x4) clip_box = box;
+    if (options & 0x2) opaque_box = box;
+    cv.text(std::move(decoded.utf8), ref, std::move(decoded.dx), clip_box, opaque_box);
+}
+
+// META_INTERSECTCLIPRECT and META_EXCLUDECLIPRECT: bottom, right, top, left from offset 6.
+void clip_rect(Canvas& cv, const Rec& r, canvas::ClipMode mode) {
+    cv.clip_rect(r.s16(12), r.s16(10), r.s16(8), r.s16(6), mode);
+}
 
 void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
     auto pt = [&](std::size_t at) { return Pt{double(r.s16(at + 2)), double(r.s16(at))}; };  // y before x
@@ -114,18 +193,49 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
         return;
     case 0x02FA:
         if (words >= 8)
-            cv.add_object(std::nullopt, Obj{Obj::Pen, {double(r.s16(8)), r.u16(6), canvas::opaque(r.u32(12))}, {}});
+            cv.add_object(std::nullopt, Obj{Obj::Pen, {double(r.s16(8)), r.u16(6), canvas::opaque(r.u32(12))}, {}, {}});
         return;
     case 0x02FC:
-        if (words >= 6) cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {r.u16(6), canvas::opaque(r.u32(8))}});
+        if (words >= 6) cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {r.u16(6), canvas::opaque(r.u32(8))}, {}});
         return;
-    // Palettes, pattern brushes, fonts and regions only take their index, so that later objects
-    // get the indices the file expects; selecting one changes nothing.
-    case 0x00F7:
-    case 0x01F9:
+    case 0x012E:
+        if (words >= 4) cv.text_align = r.u16(6);
+        return;
+    case 0x0209:
+        if (words >= 5) cv.text_colour = canvas::opaque(r.u32(6));
+        return;
+    case 0x0201:
+        if (words >= 5) cv.back_colour = canvas::opaque(r.u32(6));
+        return;
     case 0x02FB:
-    case 0x06FF:
+        create_font(cv, r);
+        return;
+    case 0x0521:
+        if (words >= 4) text_out(cv, r, false);
+        return;
+    case 0x0A32:
+        if (words >= 7) text_out(cv, r, true);
+        return;
+    case 0x0415:
+        if (words >= 7) clip_rect(cv, r, canvas::ClipMode::exclude);
+        return;
+    case 0x0416:
+        if (words >= 7) clip_rect(cv, r, canvas::ClipMode::intersect);
+        return;
+    case 0x012C:
+        cv.clip_path({}, false, canvas::ClipMode::reset);
+        return;  // regions are not kept
+    // Pattern brushes are brushes: selecting one replaces the current brush instead of
+    // leaving the previous fill in force. A device-independent pattern in its own colours
+    // fills with their mean, as it looks from a distance; others fill nothing (as a hatch).
     case 0x0142:
+        cv.add_object(std::nullopt, pattern_brush(r));
+        return;
+    case 0x01F9:
+        cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {3u, canvas::opaque(0)}, {}});
+        return;
+    case 0x00F7:
+    case 0x06FF:
         cv.add_object(std::nullopt, Obj{});
         return;
     case 0x0324:

@@ -22,6 +22,7 @@
 #include "fonts/face.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
+#include "layout/display/picture_text.hpp"
 #include "layout/forward.hpp"
 #include "metafile/metafile.hpp"
 #include "pdf/export.hpp"
@@ -33,11 +34,12 @@ namespace quirewell::pdf {
 
 inline constexpr std::string_view kLogTarget = "quirewell_pdf";
 
-// A metafile picture ready for drawing: its items and one image per bitmap item, one slot per
-// item.
+// A metafile picture ready for drawing: its items, one image per bitmap item and its texts
+// shaped, one slot per item.
 struct Vector {
     metafile::Picture picture;
     std::vector<std::shared_ptr<writer::Image>> bitmaps;
+    std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 
 // A marked content of the structure element `entry` of a tagged export, kept in the export's
@@ -213,9 +215,12 @@ struct Exporter {
     // ---- pictures ----
     void picture(writer::Surface& s, const Rect& rect, const std::string& media, std::array<float, 4> crop,
                  float opacity);
-    // A metafile picture's items placed in `rect`, clipped to it.
+    // A metafile picture's items placed in `rect`, each inside its clip area.
     void vector_picture(writer::Surface& s, const Vector& v, const Rect& rect, const writer::Path& clip,
                         std::array<float, 4> crop, float opacity);
+    // One text item of a metafile picture: its glyphs as text of the faces that draw them.
+    void picture_text(writer::Surface& s, const layout::display::PictureText& shaped, const metafile::TextItem& item,
+                      const metafile::PlacedText& placed);
 
     // ---- display list ----
     // The run of a glyphs command.

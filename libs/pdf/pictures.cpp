@@ -1,4 +1,5 @@
-// Pictures of the document's media: metafiles as vector content (paths and images), JPEG files that decode cleanly as stored, other raster pictures (and
+// Pictures of the document's media: metafiles as vector content (paths, images and text, each
+// inside its clip area), JPEG files that decode cleanly as stored, other raster pictures (and
 // damaged JPEGs as the decoder repairs them) as RGBA images compressed as they are decoded; a
 // picture that cannot be read becomes a light grey box. Each media name is read at most once a
 // pass.
@@ -34,6 +35,7 @@ bool positive_normal(float v) { return std::isnormal(v) && v > 0; }
 
 std::shared_ptr<const Vector> make_vector(metafile::Picture pic) {
     auto v = std::make_shared<Vector>();
+    v->texts.resize(pic.items.size());
     for (std::size_t i = 0; i < pic.items.size(); ++i) {
         auto& item = pic.items[i];
         std::shared_ptr<writer::Image> img;
@@ -43,6 +45,10 @@ std::shared_ptr<const Vector> make_vector(metafile::Picture pic) {
             if (b->width >= 1 && b->width <= 30000 && b->height >= 1 && b->height <= 30000 &&
                 px.size() == std::size_t(b->width) * b->height * 4)
                 img = writer::Image::from_rgba(b->width, b->height, std::move(px));
+        } else if (const auto* t = std::get_if<metafile::TextItem>(&item)) {
+            if (auto shaped = layout::display::shape_picture_text(t->text, t->face, t->weight >= 600, t->italic);
+                !shaped.runs.empty())
+                v->texts[i] = std::make_shared<const layout::display::PictureText>(std::move(shaped));
         }
         v->bitmaps.push_back(std::move(img));
     }
@@ -72,7 +78,74 @@ void add_ops(writer::PathBuilder& b, const std::vector<metafile::geom::Op>& ops)
     }
 }
 
+// The text range each glyph shows: from its character to the next character a glyph begins
+// (a ligature covers all the characters it joins).
+std::vector<ByteRange> glyph_ranges(const layout::display::PictureText& shaped) {
+    std::vector<std::uint32_t> starts;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) starts.push_back(g.ch);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const std::uint32_t n = shaped.chars();
+    std::vector<ByteRange> out;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), g.ch);
+            const std::uint32_t a = std::min(g.ch, n), b = next == starts.end() ? n : std::min(*next, n);
+            out.push_back({shaped.offsets[a], shaped.offsets[b]});
+        }
+    return out;
+}
+
 }  // namespace
+
+void Exporter::picture_text(writer::Surface& s, const layout::display::PictureText& shaped,
+                            const metafile::TextItem& item, const metafile::PlacedText& placed) {
+    std::vector<metafile::TextGlyph> flat;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) flat.push_back({g.ch, g.adv, g.dx, g.dy});
+    const auto laid = metafile::lay_out_text(item, placed, flat, shaped.chars(), shaped.ascent, shaped.descent);
+    if (!laid) return;
+    const auto& f = laid->frame;
+    const writer::Transform frame{float(f[0]), float(f[1]), float(f[2]), float(f[3]), float(f[4]), float(f[5])};
+    for (float v : {frame.sx, frame.ky, frame.kx, frame.sy, frame.tx, frame.ty})
+        if (!std::isfinite(v)) return;
+    const auto ranges = glyph_ranges(shaped);
+    s.push_transform(frame);
+    std::size_t k = 0;
+    for (const auto& r : shaped.runs) {
+        Run run;
+        run.face = r.face;
+        for (const auto& g : r.glyphs) {
+            run.glyphs.push_back({g.id, float(laid->at[k][0]), float(laid->at[k][1])});
+            run.clusters.push_back(ranges[k]);
+            ++k;
+        }
+        run.size = float(laid->em);
+        run.colour = rgb_of(item.colour);
+        run.bold = r.bold;
+        run.italic = r.italic;
+        run.text = shaped.text;
+        glyphs(s, run);
+    }
+    if (!laid->lines.empty()) {
+        writer::PathBuilder b;
+        for (const auto& l : laid->lines) {
+            b.move_to(float(l[0]), float(l[1]));
+            b.line_to(float(l[2]), float(l[1]));
+            b.line_to(float(l[2]), float(l[3]));
+            b.line_to(float(l[0]), float(l[3]));
+            b.close();
+        }
+        if (auto path = b.finish()) {
+            s.set_stroke(std::nullopt);
+            s.set_fill(writer::Fill{rgb_of(item.colour), 1, writer::FillRule::nonZero});
+            s.draw_path(*path);
+            s.set_fill(std::nullopt);
+        }
+    }
+    s.pop();
+}
 
 void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r, const writer::Path& clip,
                               std::array<float, 4> crop, float opacity) {
@@ -80,14 +153,69 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
     if (group) s.push_opacity(unit_opacity(opacity));
     s.push_clip(clip, writer::FillRule::nonZero);
     const std::array<double, 4> target{double(r.x), double(r.y), double(r.x) + r.w, double(r.y) + r.h};
-    for (const auto& item : v.picture.place(target, crop)) {
+    auto placed = v.picture.place(target, crop);
+    // Clip areas of the picture as paths, made when an item first needs one.
+    std::vector<std::vector<std::pair<std::optional<writer::Path>, writer::FillRule>>> clips;
+    bool clips_made = false;
+    auto enter_clip = [&](std::uint32_t index) -> std::size_t {
+        if (index == 0) return 0;
+        if (!clips_made) {
+            clips_made = true;
+            for (const auto& area : v.picture.place_clips(target, crop)) {
+                auto& paths = clips.emplace_back();
+                for (const auto& cp : area) {
+                    writer::PathBuilder b;
+                    // Outside a path: the picture's rectangle with the path cut out of it.
+                    if (cp.outside) {
+                        b.move_to(float(target[0]), float(target[1]));
+                        b.line_to(float(target[2]), float(target[1]));
+                        b.line_to(float(target[2]), float(target[3]));
+                        b.line_to(float(target[0]), float(target[3]));
+                        b.close();
+                    }
+                    add_ops(b, cp.path);
+                    paths.emplace_back(
+                        b.finish(), cp.even_odd || cp.outside ? writer::FillRule::evenOdd : writer::FillRule::nonZero);
+                }
+            }
+        }
+        if (index > clips.size()) return 0;
+        std::size_t pushed = 0;
+        for (const auto& [path, rule] : clips[index - 1]) {
+            // A clip path that draws nothing leaves nothing visible.
+            static const writer::Path empty = [] {
+                writer::PathBuilder b;
+                b.move_to(0, 0);
+                b.line_to(0, 0);
+                b.line_to(0, 0);
+                b.close();
+                return *b.finish();
+            }();
+            s.push_clip(path ? *path : empty, rule);
+            ++pushed;
+        }
+        return pushed;
+    };
+    auto leave_clip = [&](std::size_t pushed) {
+        for (std::size_t i = 0; i < pushed; ++i) s.pop();
+    };
+    for (const auto& item : placed) {
         if (const auto* im = std::get_if<metafile::PlacedImage>(&item)) {
             if (im->item >= v.bitmaps.size() || !v.bitmaps[im->item]) continue;
             float w = float(im->x1 - im->x0), h = float(im->y1 - im->y0);
             if (!positive_normal(w) || !positive_normal(h)) continue;
+            const std::size_t pushed = enter_clip(im->clip);
             s.push_transform(writer::Transform::translate(float(im->x0), float(im->y0)));
             s.draw_image(v.bitmaps[im->item], w, h);
             s.pop();
+            leave_clip(pushed);
+            continue;
+        }
+        if (const auto* pt = std::get_if<metafile::PlacedText>(&item)) {
+            if (pt->item >= v.texts.size() || !v.texts[pt->item]) continue;
+            const std::size_t pushed = enter_clip(pt->clip);
+            picture_text(s, *v.texts[pt->item], std::get<metafile::TextItem>(v.picture.items[pt->item]), *pt);
+            leave_clip(pushed);
             continue;
         }
         const auto& p = std::get<metafile::PlacedPath>(item);
@@ -95,6 +223,7 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
         add_ops(b, p.path);
         auto path = b.finish();
         if (!path) continue;
+        const std::size_t pushed = enter_clip(p.clip);
         if (p.fill)
             s.set_fill(writer::Fill{rgb_of(p.fill_colour), alpha_of(p.fill_colour),
                                     p.even_odd ? writer::FillRule::evenOdd : writer::FillRule::nonZero});
@@ -107,6 +236,9 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
         else
             s.set_stroke(std::nullopt);
         s.draw_path(*path);
+        s.set_fill(std::nullopt);
+        s.set_stroke(std::nullopt);
+        leave_clip(pushed);
     }
     s.set_fill(std::nullopt);
     s.set_stroke(std::nullopt);

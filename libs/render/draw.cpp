@@ -364,6 +364,8 @@ struct Painter::Impl {
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
     void group(const std::vector<ld::Draw>& items, const Affine& t, const Affine& local, const Area& vis);
     void pixmap_brush(const Pixmap& p, const Affine& brush, cairo_extend_t extend);
+    void picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item,
+                      const metafile::PlacedText& placed, const Affine& t, const Area& vis);
     void add_ops(const std::vector<metafile::geom::Op>& ops);
 };
 
@@ -951,9 +953,41 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
         cairo_clip(cr);
         double q = (std::hypot(t.a, t.b) + std::hypot(t.c, t.d)) / 2;
         double hw = std::isfinite(q) && q > 1e-9 ? 1 / q : 1;
-        for (const auto& item : vec->picture.place({x, y, x + w, y + h}, im.crop)) {
+        auto placed = vec->picture.place({x, y, x + w, y + h}, im.crop);
+        // Clip areas of the picture, placed when an item first needs one.
+        std::vector<std::vector<metafile::PlacedClipPath>> clips;
+        bool clips_placed = false;
+        auto enter_clip = [&](std::uint32_t clip) {
+            if (clip == 0) return false;
+            if (!clips_placed) {
+                clips = vec->picture.place_clips({x, y, x + w, y + h}, im.crop);
+                clips_placed = true;
+            }
+            if (clip > clips.size()) return false;
+            cairo_save(cr);
+            for (const auto& cp : clips[clip - 1]) {
+                cairo_new_path(cr);
+                if (cp.outside) rect(x, y, x + w, y + h);
+                add_ops(cp.path);
+                cairo_set_fill_rule(cr, cp.even_odd || cp.outside ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                cairo_clip(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            return true;
+        };
+        for (const auto& item : placed) {
+            if (const auto* pt = std::get_if<metafile::PlacedText>(&item)) {
+                if (pt->item >= vec->texts.size() || !vec->texts[pt->item]) continue;
+                const bool clipped = enter_clip(pt->clip);
+                picture_text(*vec->texts[pt->item], std::get<metafile::TextItem>(vec->picture.items[pt->item]), *pt, t,
+                             vis);
+                set(t);
+                if (clipped) cairo_restore(cr);
+                continue;
+            }
             if (const auto* b = std::get_if<metafile::PlacedImage>(&item)) {
                 if (b->item >= vec->pixmaps.size() || !vec->pixmaps[b->item]) continue;
+                const bool clipped = enter_clip(b->clip);
                 const Pixmap& p = *vec->pixmaps[b->item];
                 double pw = std::max<double>(p.width, 1), ph = std::max<double>(p.height, 1);
                 pixmap_brush(
@@ -962,9 +996,11 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 cairo_new_path(cr);
                 rect(b->x0, b->y0, b->x1, b->y1);
                 cairo_fill(cr);
+                if (clipped) cairo_restore(cr);
                 continue;
             }
             const auto& pp = std::get<metafile::PlacedPath>(item);
+            const bool clipped = enter_clip(pp.clip);
             cairo_new_path(cr);
             add_ops(pp.path);
             auto rgba = [&](metafile::Colour c) {
@@ -985,6 +1021,7 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 stroke();
             }
             cairo_new_path(cr);
+            if (clipped) cairo_restore(cr);
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_restore(cr);
@@ -1024,6 +1061,45 @@ void Painter::Impl::add_ops(const std::vector<metafile::geom::Op>& ops) {
             cairo_close_path(cr);
             break;
         }
+    }
+}
+
+// A metafile text: its shaped glyphs laid along the baseline from the reference point, spaced by
+// the file's advances when it gives them, aligned as the file asks and turned by its angle.
+void Painter::Impl::picture_text(const layout::display::PictureText& shaped, const metafile::TextItem& item,
+                                 const metafile::PlacedText& placed, const Affine& t, const Area& vis) {
+    std::vector<metafile::TextGlyph> flat;
+    for (const auto& run : shaped.runs)
+        for (const auto& g : run.glyphs) flat.push_back({g.ch, g.adv, g.dx, g.dy});
+    const auto laid = metafile::lay_out_text(item, placed, flat, shaped.chars(), shaped.ascent, shaped.descent);
+    if (!laid) return;
+    const auto& f = laid->frame;
+    const Affine local{f[0], f[1], f[2], f[3], f[4], f[5]};
+    const auto inv = local.inverse();
+    if (!inv) return;
+    const Area v = vis.mapped(*inv);
+    const Affine m = t * local;
+    const Rgb colour{std::uint8_t(item.colour & 0xFF), std::uint8_t(item.colour >> 8 & 0xFF),
+                     std::uint8_t(item.colour >> 16 & 0xFF)};
+    std::size_t k = 0;
+    for (const auto& run : shaped.runs) {
+        ld::Glyphs g;
+        for (const auto& glyph : run.glyphs) {
+            g.glyphs.push_back({glyph.id, float(laid->at[k][0]), float(laid->at[k][1])});
+            ++k;
+        }
+        g.face = run.face;
+        g.size = float(laid->em);
+        g.bold = run.bold;
+        g.italic = run.italic;
+        g.color = colour;
+        glyphs(g, m, v);
+    }
+    if (!laid->lines.empty()) {
+        set(m);
+        paint(options->ink(colour), 1);
+        for (const auto& r : laid->lines) rect(r[0], r[1], r[2], r[3]);
+        cairo_fill(cr);
     }
 }
 
@@ -1177,7 +1253,7 @@ void OutlineTable::fetch(const fonts::FontFace& face, std::uint32_t glyph) {
 void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws, double scale, unsigned workers) {
     std::vector<Wanted> wanted;
     collect(document, draws, scale, wanted);
-    // Raster pictures are decoded side by side, a metafile on this thread.
+    // Raster pictures are decoded side by side, a metafile on this thread (its texts are shaped).
     std::vector<std::pair<VectorPtr, PixmapPtr>> got(wanted.size());
     std::vector<std::size_t> rasters;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
@@ -1202,7 +1278,14 @@ void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws,
         take();
     }
     failure.rethrow();
-    for (std::size_t i = 0; i < wanted.size(); ++i) pictures_.emplace(wanted[i].media, std::move(got[i]));
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto& fetched = pictures_.emplace(wanted[i].media, std::move(got[i])).first->second;
+        if (fetched.first)
+            for (const auto& text : fetched.first->texts)
+                if (text)
+                    for (const auto& run : text->runs)
+                        for (const auto& g : run.glyphs) fetch(*run.face, g.id);
+    }
 }
 
 void OutlineTable::collect(const doc::Document& document, const ld::DrawList& draws, double scale,

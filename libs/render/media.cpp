@@ -148,6 +148,12 @@ std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes) {
 Vector build_vector(metafile::Picture picture) {
     Vector v;
     v.pixmaps.reserve(picture.items.size());
+    v.texts.resize(picture.items.size());
+    for (std::size_t i = 0; i < picture.items.size(); ++i)
+        if (const auto* t = std::get_if<metafile::TextItem>(&picture.items[i]))
+            if (auto shaped = layout::display::shape_picture_text(t->text, t->face, t->weight >= 600, t->italic);
+                !shaped.runs.empty())
+                v.texts[i] = std::make_shared<const layout::display::PictureText>(std::move(shaped));
     for (auto& item : picture.items) {
         PixmapPtr slot;
         if (auto* b = std::get_if<metafile::BitmapItem>(&item)) {
@@ -205,6 +211,9 @@ VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::
                 cost = sat_add(cost, 28ull * path->segs.size());
         for (const auto& p : v->pixmaps)
             if (p) cost = sat_add(cost, 4ull * p->width * p->height);
+        for (const auto& t : v->texts)
+            if (t)
+                for (const auto& run : t->runs) cost = sat_add(cost, 64 + 32ull * run.glyphs.size());
         value = std::move(v);
     } else {
         QW_LOG_WARN("quirewell_render", "picture `{}` is a metafile that could not be read", name);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "layout/display/picture_text.hpp"
 #include "metafile/metafile.hpp"
 
 namespace quirewell::render {
@@ -36,10 +37,12 @@ struct Pixmap {
 using PixmapPtr = std::shared_ptr<const Pixmap>;
 
 // A metafile picture ready for repeated drawing: the bitmaps of its items moved out into
-// premultiplied pixmaps, one slot per item (none for paths and refused bitmaps).
+// premultiplied pixmaps and its texts shaped, one slot per item (none for paths, refused
+// bitmaps and texts that give no glyphs).
 struct Vector {
     metafile::Picture picture;
     std::vector<PixmapPtr> pixmaps;
+    std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 using VectorPtr = std::shared_ptr<const Vector>;
 

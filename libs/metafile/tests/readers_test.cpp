@@ -110,63 +110,29 @@ TEST(Emf, RecordsDriveTheCanvas) {
     auto wide = emf::parse(emf(h, {emr(95, geometric), emr(37, Buf().u32(3))}));
     EXPECT_EQ(wide->canvas.pen.width, 40);
 
-    // EMR_CREATEDIBPATTERNBRUSHPT and EMR_CREATEMONOBRUSH create no object: selecting their index
-    // leaves the brush selected before (here a solid one) in force while the slot is empty, and
-    // selects the slot's older object when one is left there.
+    // A pattern brush takes its index and replaces the brush selected before it: a DIB pattern in
+    // its own colours fills with their mean (half red, half blue); a monochrome brush, drawn in
+    // the context's colours, or a pattern of palette indices fills nothing, as a hatched brush.
     Buf bits;
     bits.u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(8).u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(16);
-    auto pattern = [&](std::uint32_t type) {
+    auto brush = [&](std::uint32_t type, std::uint32_t usage) {
         Buf b;
-        b.u32(5).u32(0).u32(32).u32(40).u32(72).u32(16).bytes(testing::bih(2, 2, 24).b).bytes(bits.b);
-        return emr(type, b);
+        b.u32(5).u32(usage).u32(32).u32(40).u32(72).u32(16).bytes(testing::bih(2, 2, 24).b).bytes(bits.b);
+        return parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)), emr(type, b),
+                             emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
     };
-    const auto solid = [](std::uint32_t index, std::uint32_t colour) {
-        return emr(39, Buf().u32(index).u32(0).u32(colour).u32(0));
-    };
-    for (std::uint32_t type : {93u, 94u}) {
-        auto empty_slot = parse(emf(h, {solid(4, 0x123456), emr(37, Buf().u32(4)), pattern(type), emr(37, Buf().u32(5)),
-                                        rect_rec(0, 0, 10, 10)}));
-        ASSERT_TRUE(empty_slot);
-        ASSERT_EQ(empty_slot->items.size(), 1u) << type;
-        EXPECT_TRUE(path_item(*empty_slot, 0).fill) << type;
-        EXPECT_EQ(path_item(*empty_slot, 0).fill_colour, 0xFF123456u) << type;
-        auto older = parse(emf(h, {solid(4, 0x123456), solid(5, 0x00FF00), emr(37, Buf().u32(4)), pattern(type),
-                                   emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
-        ASSERT_TRUE(older);
-        EXPECT_EQ(path_item(*older, 0).fill_colour, 0xFF00FF00u) << type;
+    auto mean = brush(94, 0);
+    ASSERT_TRUE(mean);
+    ASSERT_EQ(mean->items.size(), 1u);
+    EXPECT_TRUE(path_item(*mean, 0).fill);
+    EXPECT_EQ(path_item(*mean, 0).fill_colour, 0xFF800080u);
+    for (auto [type, usage] : {std::pair{93u, 0u}, std::pair{94u, 1u}}) {
+        auto pattern = brush(type, usage);
+        ASSERT_TRUE(pattern);
+        ASSERT_EQ(pattern->items.size(), 1u) << type;
+        EXPECT_FALSE(path_item(*pattern, 0).fill) << type << " " << usage;
+        EXPECT_TRUE(path_item(*pattern, 0).stroke) << type;
     }
-}
-
-// Text and clipping are not played: text records draw nothing, a font takes no index, and a
-// clip rectangle leaves what follows it drawn whole.
-TEST(Emf, TextAndClippingRecordsHaveNoEffect) {
-    EmfHeader h;
-    Buf text;  // EMR_EXTTEXTOUTW: bounds, mode, scales, then the EMRTEXT of "Hi"
-    text.i32s({0, 0, 0, 0})
-        .u32(1)
-        .f32(1)
-        .f32(1)
-        .i32s({5, 5})
-        .u32(2)
-        .u32(76)
-        .u32(0)
-        .i32s({0, 0, 0, 0})
-        .u32(0)
-        .pad_to(68)
-        .u16('H')
-        .u16('i');
-    Buf font;  // EMR_EXTCREATEFONTINDIRECTW at index 1
-    font.u32(1).pad_to(96);
-    auto p = parse(emf(h, {emr(84, text), emr(83, text), emr(39, Buf().u32(1).u32(0).u32(0x0000FF).u32(0)),
-                           emr(82, font), emr(37, Buf().u32(1)), emr(30, Buf().i32s({2, 2, 3, 3})),
-                           emr(29, Buf().i32s({0, 0, 10, 10})), emr(24, Buf().u32(0x00FF00)), rect_rec(0, 0, 10, 10)}));
-    ASSERT_TRUE(p);
-    ASSERT_EQ(p->items.size(), 1u) << "the rectangle alone";
-    const PathItem& rect = path_item(*p, 0);
-    EXPECT_EQ(rect.fill_colour, 0xFF0000FFu) << "the brush at index 1 is still the one selected";
-    auto plain = parse(emf(h, {rect_rec(0, 0, 10, 10)}));
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(rect.segs, path_item(*plain, 0).segs) << "not cut to the clip rectangle";
 }
 
 TEST(Emf, StretchBltWithSrcAndMakesWhiteTransparent) {
@@ -233,39 +199,32 @@ TEST(Wmf, ObjectsTakeTheLowestFreeIndex) {
     EXPECT_EQ(stock->canvas.pen.colour, 0xFF000000u);
 }
 
-// Pattern brushes, palettes, fonts and regions only take the lowest free index: selecting one
-// leaves the brush before it in force; text and clip records draw and cut nothing.
-TEST(Wmf, PatternBrushesTextAndClipsChangeNothing) {
+// Pattern brushes (a chart's hatched bars carry them) take the lowest free index and replace
+// the black solid brush selected before them: a DIB pattern of black and white in its own colours
+// fills grey, the mean of its pixels, so the bars' labels stay readable; a pattern of palette
+// indices and a device-dependent pattern fill nothing, as a hatched brush.
+TEST(Wmf, PatternBrushesFillWithTheirMeanColour) {
     auto black = meta(0x02FC, Buf().u16(0).u32(0).u16(0));
     auto rect = meta(0x041B, Buf().u16s({10, 10, 0, 0}));
     Buf dib = testing::bih(2, 1, 1);
     dib.u32(0x000000).u32(0xFFFFFF).u32(0x40);  // black and white, then one row: black, white
-    for (std::uint16_t fn : {0x0142, 0x01F9}) {
-        for (std::uint16_t usage : {0, 1}) {
-            auto pattern = meta(fn, Buf().u16(5).u16(usage).bytes(dib.b));
-            auto pic = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, meta(0x012D, Buf().u16(1)), rect}));
-            ASSERT_TRUE(pic);
-            ASSERT_EQ(pic->items.size(), 1u) << fn;
-            EXPECT_TRUE(path_item(*pic, 0).fill) << fn << " " << usage;
-            EXPECT_EQ(path_item(*pic, 0).fill_colour, 0xFF000000u) << fn << " " << usage;
-            // The pattern took index 1: a pen created next goes to 2.
-            auto pen = meta(0x02FA, Buf().u16(0).u16(7).u16(0).u32(0x0000FF));
-            auto next = wmf::parse(wmf({black, pattern, pen, meta(0x012D, Buf().u16(2))}));
-            ASSERT_TRUE(next);
-            EXPECT_EQ(next->canvas.pen.width, 7) << fn;
+    struct Case {
+        std::uint16_t fn, usage;
+        std::optional<std::uint32_t> fill;
+    } cases[] = {{0x0142, 0, 0xFF808080u}, {0x0142, 1, std::nullopt}, {0x01F9, 0, std::nullopt}};
+    for (const auto& c : cases) {
+        auto pattern = meta(c.fn, Buf().u16(5).u16(c.usage).bytes(dib.b));
+        auto pic = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, meta(0x012D, Buf().u16(1)), rect}));
+        ASSERT_TRUE(pic);
+        ASSERT_EQ(pic->items.size(), 1u) << c.fn;
+        EXPECT_EQ(path_item(*pic, 0).fill, c.fill.has_value()) << c.fn << " " << c.usage;
+        if (c.fill) {
+            EXPECT_EQ(path_item(*pic, 0).fill_colour, *c.fill);
         }
+        auto solid = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, rect}));
+        ASSERT_TRUE(solid);
+        EXPECT_EQ(path_item(*solid, 0).fill_colour, 0xFF000000u) << "created, not selected: " << c.fn;
     }
-    Buf text;  // META_TEXTOUT "Hi" at (5, 5)
-    text.u16(2).u8('H').u8('i').u16(5).u16(5);
-    auto clip = meta(0x0416, Buf().u16s({3, 3, 2, 2}));  // META_INTERSECTCLIPRECT
-    auto pic = parse(wmf({meta(0x0521, text), black, meta(0x012D, Buf().u16(0)), clip, rect}));
-    ASSERT_TRUE(pic);
-    ASSERT_EQ(pic->items.size(), 1u) << "the rectangle alone";
-    float x0 = 1e9f, x1 = -1e9f;
-    for (const Seg& seg : path_item(*pic, 0).segs)
-        if (seg.kind != Seg::Close) x0 = std::min(x0, seg.p[0][0]), x1 = std::max(x1, seg.p[0][0]);
-    EXPECT_GT(x1 - x0, 0.0f);
-    EXPECT_EQ(pic->size[0], 10.0f) << "the frame is the whole rectangle's";
 }
 
 TEST(Wmf, BitmapRecords) {

@@ -101,9 +101,10 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     EXPECT_EQ(draw.out, "") << draw.out;
 }
 
-// Metafile pictures become vector content as in the raster renderer, without their text records
-// and clip areas, kept inside the picture's rectangle.
-TEST(PdfPictures, MetafilesAreVectorsWithoutTextOrClipAreas) {
+// Metafile pictures keep their text and their clipping in the PDF as in the raster renderer:
+// the labels of embedded-object pictures are text a reader extracts, and the star picture's
+// bitmap stays inside the star.
+TEST(PdfPictures, MetafileTextIsTextAndClipAreasClip) {
     Pass p;
     p.doc.media["label.emf"] = read_bytes("metafile/object_label.emf");
     p.doc.media["label.wmf"] = read_bytes("metafile/object_label.wmf");
@@ -118,17 +119,16 @@ TEST(PdfPictures, MetafilesAreVectorsWithoutTextOrClipAreas) {
     peers::TempPdf f(pdf);
     auto check = peers::run("qpdf --check " + f.path());
     EXPECT_EQ(check.code, 0) << check.out;
-    // The pictures' text records are not played: the page holds no text and no font.
     auto text = peers::run("pdftotext " + f.path() + " -");
-    EXPECT_EQ(text.out.find_first_not_of(" \t\r\n\f"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("TestText.txt"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("CorelDRAW.csl"), std::string::npos) << text.out;
     auto fonts = peers::run("pdffonts " + f.path());
-    EXPECT_EQ(fonts.out.find("Identity-H"), std::string::npos) << fonts.out;
+    EXPECT_NE(fonts.out.find("Identity-H"), std::string::npos) << fonts.out;
 
-    // The star's picture at 72 pixels per inch, grey: its clip areas are not kept, so the bitmap
-    // that the file cuts to the star fills its whole square; nothing lies outside the picture's
-    // rectangle.
+    // The star's square at 72 pixels per inch, grey: the corners of the square lie outside the
+    // star, its middle inside.
     auto ppm =
-        peers::run("pdftoppm -gray -r 72 -x 0 -y 0 -W 220 -H 220 -singlefile " + f.path() + " " + f.dir() + "/star");
+        peers::run("pdftoppm -gray -r 72 -x 0 -y 0 -W 200 -H 200 -singlefile " + f.path() + " " + f.dir() + "/star");
     ASSERT_EQ(ppm.code, 0) << ppm.out;
     std::ifstream in(f.dir() + "/star.pgm", std::ios::binary);
     std::string magic;
@@ -136,14 +136,14 @@ TEST(PdfPictures, MetafilesAreVectorsWithoutTextOrClipAreas) {
     in >> magic >> w >> h >> max;
     in.get();
     ASSERT_EQ(magic, "P5");
-    ASSERT_EQ(w, 220);
-    ASSERT_EQ(h, 220);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 200);
     std::vector<unsigned char> grey(std::size_t(w) * h);
     in.read(reinterpret_cast<char*>(grey.data()), std::streamsize(grey.size()));
     auto at = [&](int x, int y) { return int(grey[std::size_t(y) * w + x]); };
-    for (auto [x, y] : {std::pair{8, 8}, {192, 8}, {8, 192}, {192, 192}, {100, 110}})
-        EXPECT_LT(at(x, y), 230) << x << "," << y;
-    for (auto [x, y] : {std::pair{210, 100}, {100, 210}, {210, 210}}) EXPECT_EQ(at(x, y), 255) << x << "," << y;
+    for (auto [x, y] : {std::pair{8, 8}, {192, 8}, {8, 192}, {192, 192}, {100, 185}})
+        EXPECT_EQ(at(x, y), 255) << x << "," << y;
+    EXPECT_LT(at(100, 110), 200);
 }
 
 // The page's own layers: the page colour under the page picture under the watermark; the

@@ -70,13 +70,12 @@ Rendered metafile(const std::string& file, float w, float h) {
 TEST(RenderGolden, Metafiles) {
     expect_golden("santa.wmf", metafile("santa.wmf", 300, 323));
     expect_golden("vector_image.emf", metafile("vector_image.emf", 300, 300));
-    // Text and clip records are not played: embedded-object previews without their labels, and a
-    // bitmap that the file keeps inside a star drawn over its whole rectangle.
+    // Text records and clip areas: embedded-object labels, and a bitmap kept inside a star.
     expect_golden("object_label.emf", metafile("object_label.emf", 274, 178));
     expect_golden("object_label.wmf", metafile("object_label.wmf", 273, 153));
     expect_golden("star_picture_save_as.emf", metafile("star_picture_save_as.emf", 200, 200));
-    // The same star as a WMF, cut out of excluded strips; a chart whose bars are filled with
-    // pattern brushes, which only take their index: the brush selected before them fills the bars.
+    // The same star as a WMF, cut out of excluded strips; a chart whose hatched bars carry
+    // pattern brushes (drawn unfilled, their labels showing).
     expect_golden("star_picture_save_as.wmf", metafile("star_picture_save_as.wmf", 200, 183));
     expect_golden("60677.wmf", metafile("60677.wmf", 600, 405));
 }

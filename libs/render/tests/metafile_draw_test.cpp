@@ -1,14 +1,19 @@
-// Metafile pictures drawn into pixels: their paths kept inside the picture's rectangle, and their
-// text and clip records neither drawing nor cutting anything.
+// Metafile pictures drawn into pixels: their text records set in our fonts where the file puts
+// them (alignment, advances, clipping box), and their clip areas keeping drawing inside.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "doc/model/document.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/picture_text.hpp"
 #include "metafile/metafile.hpp"
 #include "metafile/tests/records.hpp"
 #include "render/render.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::render {
 namespace {
@@ -19,13 +24,12 @@ using metafile::testing::emf;
 using metafile::testing::EmfHeader;
 using metafile::testing::emr;
 
-// A 100 × 100 pixel picture (EMF frame of 100 device pixels) drawn `side` × `side` pixels into a
-// pixmap of 100 × 100.
-Rendered draw(std::vector<std::uint8_t> bytes, float side = 100) {
+// A 100 × 100 pixel picture (EMF frame of 100 device pixels) drawn 100 × 100 pixels.
+Rendered draw(std::vector<std::uint8_t> bytes) {
     doc::Document d;
     d.media["m.emf"] = std::move(bytes);
-    return render_items(d, {ld::Image{"m.emf", "", {0, 0, side, side}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0, 0, 100,
-                        100, 1);
+    return render_items(d, {ld::Image{"m.emf", "", {0, 0, 100, 100}, {0, 0, 0, 0}, 1}}, RenderOptions{}, 0, 0, 100, 100,
+                        1);
 }
 
 // Pixels of a column range whose alpha is above half, between two rows.
@@ -55,28 +59,72 @@ std::vector<std::uint8_t> hhhh(int x, std::uint32_t options, std::array<int, 4> 
     return emr(84, b);
 }
 
-TEST(RenderMetafile, TextRecordsDrawNothing) {
+TEST(RenderMetafile, TextRecordsAreSetWhereTheFileSays) {
     const auto select = emr(37, Buf().u32(1));
     const auto baseline = emr(22, Buf().u32(24));
-    auto text = draw(emf(EmfHeader{}, {font_30px(), select, baseline, emr(24, Buf().u32(0)),
-                                       hhhh(10, 0x2, {0, 0, 80, 80}), hhhh(10, 0x4, {0, 0, 40, 100})}));
-    EXPECT_EQ(ink(text, 0, 100), 0) << "neither the letters nor their opaque box";
+    // Left-aligned from x 10: four letters up to x 90, standing on the baseline at y 60.
+    auto plain = draw(emf(EmfHeader{}, {font_30px(), select, baseline, hhhh(10, 0, {0, 0, 0, 0})}));
+    EXPECT_GT(ink(plain, 10, 30, 35, 61), 40);
+    EXPECT_GT(ink(plain, 70, 92, 35, 61), 40);
+    EXPECT_EQ(ink(plain, 0, 100, 62, 100), 0) << "nothing below the baseline";
+    EXPECT_EQ(ink(plain, 0, 100, 0, 30), 0) << "nothing above the capitals";
+    EXPECT_EQ(ink(plain, 0, 9), 0);
+    // Clipped to its box (0, 0, 40, 100): the first two letters only.
+    auto clipped = draw(emf(EmfHeader{}, {font_30px(), select, baseline, hhhh(10, 0x4, {0, 0, 40, 100})}));
+    EXPECT_GT(ink(clipped, 10, 30), 40);
+    EXPECT_EQ(ink(clipped, 41, 100), 0);
+    // Centred on x 50 with its advances: the same place as the left-aligned text from 10.
+    auto centred = draw(emf(EmfHeader{}, {font_30px(), select, emr(22, Buf().u32(24 | 6)), hhhh(50, 0, {0, 0, 0, 0})}));
+    EXPECT_EQ(ink(centred, 0, 100), ink(plain, 0, 100));
+    EXPECT_EQ(ink(centred, 0, 9), 0);
+    EXPECT_GT(ink(centred, 70, 92, 35, 61), 40);
+    // Top-aligned: the letters hang below y 60.
+    auto top = draw(emf(EmfHeader{}, {font_30px(), select, hhhh(10, 0, {0, 0, 0, 0})}));
+    EXPECT_EQ(ink(top, 0, 100, 0, 60), 0);
+    EXPECT_GT(ink(top, 10, 30, 60, 100), 40);
 }
 
-TEST(RenderMetafile, ClipRecordsCutNothingAndThePictureKeepsToItsRectangle) {
+TEST(RenderMetafile, ClipAreasKeepDrawingInside) {
     const auto black = emr(37, Buf().u32(0x80000004));  // stock black brush
     const auto whole = emr(43, Buf().i32s({0, 0, 100, 100}));
     auto inside = draw(emf(EmfHeader{}, {black, emr(30, Buf().i32s({20, 20, 40, 40})), whole}));
+    EXPECT_EQ(ink(inside, 22, 38, 22, 38), 16 * 16);
+    EXPECT_EQ(ink(inside, 45, 100, 0, 100), 0);
     auto outside = draw(emf(EmfHeader{}, {black, emr(29, Buf().i32s({20, 20, 40, 40})), whole}));
-    auto path = draw(emf(EmfHeader{}, {black, emr(59, Buf()), emr(42, Buf().i32s({0, 0, 50, 50})), emr(60, Buf()),
-                                       emr(67, Buf().u32(5)), whole}));
-    for (const Rendered* r : {&inside, &outside, &path}) EXPECT_EQ(ink(*r, 0, 100), 100 * 100);
-    // Drawn into the upper left 50 × 50 pixels, a rectangle reaching past the picture's frame is
-    // cut at the picture's rectangle.
-    auto beyond = draw(emf(EmfHeader{}, {black, emr(43, Buf().i32s({50, 50, 200, 200}))}), 50);
-    EXPECT_EQ(ink(beyond, 26, 49, 26, 49), 23 * 23);
-    EXPECT_EQ(ink(beyond, 51, 100, 0, 100), 0);
-    EXPECT_EQ(ink(beyond, 0, 100, 51, 100), 0);
+    EXPECT_EQ(ink(outside, 22, 38, 22, 38), 0);
+    EXPECT_EQ(ink(outside, 45, 100, 45, 100), 55 * 55);
+    // An ellipse made the clip through a path bracket; restoring the saved state drops it again.
+    auto path = draw(emf(EmfHeader{}, {black, emr(37, Buf().u32(0x80000008)), emr(33, Buf()), emr(59, Buf()),
+                                       emr(42, Buf().i32s({0, 0, 50, 50})), emr(60, Buf()), emr(67, Buf().u32(5)),
+                                       whole, emr(34, Buf().i32(-1)), emr(43, Buf().i32s({60, 60, 100, 100}))}));
+    EXPECT_EQ(ink(path, 15, 35, 15, 35), 20 * 20) << "inside the ellipse";
+    EXPECT_EQ(ink(path, 42, 49, 0, 5), 0) << "outside the ellipse, inside its box";
+    EXPECT_EQ(ink(path, 52, 58, 0, 100), 0);
+    EXPECT_EQ(ink(path, 61, 99, 61, 99), 38 * 38) << "drawn whole after the restore";
+}
+
+// An equation picture that another program wrote sets its ellipsis in MT Extra (symbol code
+// 0x4C, the letter L in other fonts): it is shaped as the ellipsis on the maths axis, in a face
+// that has it, and the picture draws it.
+TEST(RenderMetafile, MtExtraCodesAreTheCharactersTheyStandFor) {
+    const auto path = std::filesystem::path(testing::testdata_dir()) / "metafile" / "mt_extra_ellipsis.wmf";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto picture = metafile::parse(bytes);
+    ASSERT_TRUE(picture);
+    int found = 0;
+    for (const auto& item : picture->items) {
+        const auto* t = std::get_if<metafile::TextItem>(&item);
+        if (!t || t->face != "MT Extra") continue;
+        ++found;
+        EXPECT_EQ(t->text, "\xEF\x81\x8C") << "the symbol set's private-use form of 0x4C";
+        auto shaped = layout::display::shape_picture_text(t->text, t->face, t->weight >= 600, t->italic);
+        EXPECT_TRUE(shaped.text == "\xE2\x8B\xAF" || shaped.text == t->text) << shaped.text;
+        ASSERT_FALSE(shaped.runs.empty());
+        for (const auto& run : shaped.runs)
+            for (const auto& g : run.glyphs) EXPECT_NE(g.id, 0u);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 }  // namespace
