@@ -434,8 +434,8 @@ TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     EXPECT_EQ(s.jobs[0].settings.printer, "Office");
 }
 
-// The page count line is one text, "{count} of {total} pages will print", whatever the count.
-TEST(PrintPage, ThePageCountLineIsOneTextForEveryCount) {
+// The page count line counts the pages that will print, one page in the singular.
+TEST(PrintPage, ThePageCountLineCountsOnePageInTheSingular) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell s(false, true, 1);
@@ -451,7 +451,7 @@ TEST(PrintPage, ThePageCountLineIsOneTextForEveryCount) {
     ImGui::LogFinish();
     ImGui::End();
     ImGui::Render();
-    EXPECT_NE(drawn.find("1 of 1 pages will print"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("1 of 1 page will print"), std::string::npos) << drawn;
 }
 
 TEST(Printing, StatusTextsAndCatalogue) {
