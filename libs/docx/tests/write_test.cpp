@@ -2485,7 +2485,8 @@ TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
     std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
     const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
-    auto [rc, out] = run("cd '" + dir.string() + "' && pdftotext -bbox theirs.pdf - | grep '>Framed<' &&"
+    auto [rc, out] = run("cd '" + dir.string() +
+                         "' && pdftotext -bbox theirs.pdf - | grep '>Framed<' &&"
                          " pdftotext -bbox ours.pdf - | grep '>Framed<'");
     std::filesystem::remove_all(dir);
     ASSERT_EQ(failed, "");
