@@ -667,8 +667,6 @@ std::string source_kind(std::string_view type);
 // The level a list definition starts with.
 doc::numbering::Level default_level(std::uint8_t level);
 
-// A text in double quotes with quotes, backslashes and control characters escaped.
-std::string quoted(std::string_view text);
 // Free of line feeds, tabs and carriage returns, so that it can stand in a line of a manifest.
 bool text_safe(std::string_view text);
 
