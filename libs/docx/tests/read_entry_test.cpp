@@ -146,9 +146,9 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
 }
 
 // A main part of several large pages whose tables (of fewer rows than a table is cut at) declare
-// the prefix their rows are written with: its memory is given back around each table's start tag as the rows are read, which the parse
-// still resolves the rows' names with, and the read gives what a read of the package already
-// open gives (which gives nothing back).
+// the prefix their rows are written with: its memory is given back around each table's start tag
+// as the rows are read, which the parse still resolves the rows' names with, and the read gives
+// what a read of the package already open gives (which gives nothing back).
 TEST(ReadEntry, TablesOfALargeMainPartReadWhileItsMemoryIsGivenBack) {
     std::string body;
     std::vector<std::string> want;
