@@ -427,9 +427,9 @@ TEST(WriteMedia, PageBackgroundWritesItsPictureOnce) {
     d.settings.pageColor = doc::props::Rgb{255, 0, 0};
     auto parts = parts_of(d);
     const std::string& m = parts["word/document.xml"];
-    // The picture's fill lies over the page colour.
-    EXPECT_NE(m.find("<w:background w:color=\"FF0000\"><v:background id=\"_x0000_s1025\" o:bwmode=\"white\" "
-                     "fillcolor=\"#FF0000\"><v:fill r:id=\"rId1\"/></v:background></w:background><w:body>"),
+    // The page colour is the background's own; the picture's element carries only its id and mode.
+    EXPECT_NE(m.find("<w:background w:color=\"FF0000\"><v:background id=\"_x0000_s1025\" o:bwmode=\"white\">"
+                     "<v:fill r:id=\"rId1\"/></v:background></w:background><w:body>"),
               std::string::npos)
         << m;
     EXPECT_EQ(parts.count("word/media/bg.png"), 1u);
