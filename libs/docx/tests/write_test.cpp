@@ -1503,10 +1503,14 @@ TEST(WriteComments, FourPartsWithParagraphAndDurableIds) {
               std::string::npos)
         << c;
     EXPECT_NE(c.find("<w:p w14:paraId=\"10000003\" w14:textId=\"77777777\">"), std::string::npos);
+    // The extended part's root declares its two namespaces and nothing else.
     EXPECT_NE(parts["word/commentsExtended.xml"].find(
+                  "<w15:commentsEx xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\" "
+                  "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
                   "<w15:commentEx w15:paraId=\"10000001\" w15:done=\"0\"/><w15:commentEx w15:paraId=\"10000003\" "
                   "w15:paraIdParent=\"10000001\" w15:done=\"1\"/>"),
-              std::string::npos);
+              std::string::npos)
+        << parts["word/commentsExtended.xml"];
     const std::string& ids = parts["word/commentsIds.xml"];
     EXPECT_NE(ids.find("<w16cid:commentId w16cid:paraId=\"10000001\" w16cid:durableId=\"00000ABC\"/>"
                        "<w16cid:commentId w16cid:paraId=\"10000003\" w16cid:durableId=\"10000001\"/>"),
