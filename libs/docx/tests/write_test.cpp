@@ -887,8 +887,34 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     (void)back;
 }
 
-// A field's tracked formatting change goes with every run the field is written as, complex or
-// simple, and reads back with the field.
+// A paragraph mark's own insertion or deletion is written for a revision of the document that is
+// not a formatting one; an index past the end of the revisions writes none, so an unformatted mark
+// then needs no properties at all.
+TEST(WriteStory, ParagraphMarkRevisionsNeedARevisionOfTheDocument) {
+    struct Case {
+        std::optional<std::uint32_t> ins, del;
+        const char* body;
+    } cases[] = {
+        {0, std::nullopt, "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"Ann\"/></w:rPr></w:pPr></w:p>"},
+        {std::nullopt, 2, "<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"Bo\"/></w:rPr></w:pPr></w:p>"},
+        {1, std::nullopt, "<w:p></w:p>"},  // a formatting revision
+        {7, std::nullopt, "<w:p></w:p>"},  // past the end of the revisions
+        {0, 9, "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"Ann\"/></w:rPr></w:pPr></w:p>"},
+    };
+    for (const Case& c : cases) {
+        para::Paragraph p;
+        p.mark.mut().ins = c.ins;
+        p.mark.mut().del = c.del;
+        Document d = body_doc({std::move(p)});
+        d.revisions = {{doc::RevisionKind::insert, "Ann", "", std::nullopt},
+                       {doc::RevisionKind::format, "Cy", "", std::nullopt},
+                       {doc::RevisionKind::delete_, "Bo", "", std::nullopt}};
+        EXPECT_EQ(body_of(d), c.body) << c.ins.value_or(99) << " " << c.del.value_or(99);
+    }
+}
+
+// A field's tracked formatting change goes with every run the field is written as, and reads back
+// with the field; a field read as a simple one is written as a complex field too.
 TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
     for (bool simple : {false, true}) {
         Document d = body_doc({});
