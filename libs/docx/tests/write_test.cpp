@@ -928,7 +928,7 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         field.simple = simple;
         d.body = {doc::para_block(build_para({{para::InlineObject(field), props}}))};
         std::string body = body_of(d);
-        std::size_t runs = simple ? 1 : 5;  // begin, instruction, separator, result, end
+        std::size_t runs = 5;  // begin, instruction, separator, result, end
         std::size_t changes = 0;
         for (std::size_t at = body.find("<w:rPrChange "); at != std::string::npos;
              at = body.find("<w:rPrChange ", at + 1))
