@@ -2531,6 +2531,40 @@ TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
     EXPECT_NEAR(number(second, "xMin=\""), number(first, "xMin=\""), 24.0) << out;
 }
 
+// The office suite shows the results of simple fields that a save writes as complex fields: merge
+// fields in the body and page numbers in the footers read as they did in the files they came from.
+TEST(WritePeers, TheOfficeSuiteShowsResavedSimpleFieldsAsTheOriginals) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
+    for (const char* file : {"MERGEFIELD.docx", "PageFields.docx"}) {
+        SCOPED_TRACE(file);
+        const std::string original = read_fixture(std::string("docx/") + file);
+        auto d = read::read(original);
+        ASSERT_TRUE(d.has_value()) << d.error().message();
+        auto bytes = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(bytes.has_value());
+        ASSERT_EQ(bytes->find("w:fldSimple"), std::string::npos);
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("qw-docx-simple-fields-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+        std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+                             (dir / "profile").string() +
+                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
+                             " pdftotext theirs.pdf theirs.txt && pdftotext ours.pdf ours.txt");
+        auto text_of = [&](const char* name) {
+            std::ifstream in(dir / name, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        const std::string theirs = text_of("theirs.txt"), ours = text_of("ours.txt");
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(rc, 0) << out;
+        EXPECT_FALSE(theirs.empty());
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
 }  // namespace write_test
 }  // namespace quirewell::docx::testing
 
