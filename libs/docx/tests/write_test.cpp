@@ -2547,16 +2547,16 @@ TEST(WritePeers, TheOfficeSuiteShowsResavedSimpleFieldsAsTheOriginals) {
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
         std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                             (dir / "profile").string() +
-                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
-                             " pdftotext theirs.pdf theirs.txt && pdftotext ours.pdf ours.txt");
+        const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+        auto [rc, out] =
+            run("cd '" + dir.string() + "' && pdftotext theirs.pdf theirs.txt && pdftotext ours.pdf ours.txt");
         auto text_of = [&](const char* name) {
             std::ifstream in(dir / name, std::ios::binary);
             return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         };
         const std::string theirs = text_of("theirs.txt"), ours = text_of("ours.txt");
         std::filesystem::remove_all(dir);
+        ASSERT_EQ(failed, "");
         ASSERT_EQ(rc, 0) << out;
         EXPECT_FALSE(theirs.empty());
         EXPECT_EQ(ours, theirs);
