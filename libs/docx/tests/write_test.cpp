@@ -2563,6 +2563,32 @@ TEST(WritePeers, TheOfficeSuiteShowsResavedSimpleFieldsAsTheOriginals) {
     }
 }
 
+// The office suite, which does not take text effects, shows a run whose only colour is a solid
+// text fill in that colour once saved here (the file read, holding the fill alone, it shows in the
+// automatic colour).
+TEST(WritePeers, TheOfficeSuiteShowsASolidTextFillInItsColour) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("unzip"), "unzip");
+    const std::string original = quirewell::testing::package_with_body(
+        R"(<w:p><w:r><w:rPr><w14:textFill xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml">)"
+        R"(<w14:solidFill><w14:srgbClr w14:val="C01020"/></w14:solidFill></w14:textFill></w:rPr>)"
+        R"(<w:t>Filled</w:t></w:r></w:p>)");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    auto bytes = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-text-fill-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx"}});
+    auto [rc, ours] = run("cd '" + dir.string() + "' && unzip -p ours.odt content.xml styles.xml");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
+    ASSERT_EQ(rc, 0) << ours;
+    EXPECT_NE(ours.find("fo:color=\"#c01020\""), std::string::npos) << ours;
+}
+
 }  // namespace write_test
 }  // namespace quirewell::docx::testing
 
