@@ -8,10 +8,12 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "zip/package.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -134,9 +136,23 @@ TEST_F(DesignCommands, StyleSetsAndThemesColourTheHeadingsWithAccentOne) {
 }
 
 TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
+    // Only the paragraph defaults change: a sheet read without a paragraph-defaults element keeps
+    // saying so, and the defaults are saved all the same.
+    s.doc.styles.defaultParaPresent = false;
     run("design.paragraphSpacing", json{{"value", "loose"}});
     EXPECT_EQ(s.doc.styles.defaultPara.lineSpacing->value, 1.15f);
     EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 8.0f);
+    EXPECT_FALSE(s.doc.styles.defaultParaPresent);
+    {
+        auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+        ASSERT_TRUE(bytes) << bytes.error().message();
+        auto package = zip::Package::open(*bytes);
+        const std::string* styles = package ? package->get("word/styles.xml") : nullptr;
+        ASSERT_TRUE(styles);
+        const std::size_t at = styles->find("<w:pPrDefault>");
+        ASSERT_NE(at, std::string::npos) << *styles;
+        EXPECT_NE(styles->find("w:after=\"160\"", at), std::string::npos) << styles->substr(at, 200);
+    }
     run("design.paragraphSpacing", json{{"value", "compact"}});
     EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 4.0f);
 

@@ -184,7 +184,6 @@ CmdResult para_spacing(Session& s, const Json& a) {
     d.spaceBefore = 0.0f;
     d.spaceAfter = chosen.after;
     d.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, chosen.line};
-    s.doc.styles.defaultParaPresent = true;
     return sel_result(s);
 }
 
