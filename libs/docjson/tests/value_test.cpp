@@ -273,6 +273,16 @@ TEST(ValueForm, PositionsWrite) {
 
 // A story is "body" or a one-member object; a path is an array of unsigned 32-bit indices, read
 // as given. Failures from a value carry no position.
+// Each value fails to read as T with its message, which carries no position.
+template <class T, std::size_t N>
+void expect_faults(const std::pair<const char*, const char*> (&cases)[N]) {
+    for (const auto& [in, message] : cases) {
+        auto got = docjson::from_value<T>(json::parse(in));
+        ASSERT_FALSE(got) << in;
+        EXPECT_EQ(got.error().text(), message) << in;
+    }
+}
+
 TEST(ValueForm, StoriesAndPathsRead) {
     using doc::Path, doc::StoryRef;
     EXPECT_EQ(docjson::from_value<StoryRef>(json::parse(R"({"body": null})")), StoryRef::Body());
@@ -289,21 +299,13 @@ TEST(ValueForm, StoriesAndPathsRead) {
         {"1", "invalid type: integer `1`, expected string or map"},
         {"[]", "invalid type: sequence, expected string or map"},
     };
-    for (const auto& [in, message] : story_faults) {
-        auto got = docjson::from_value<StoryRef>(json::parse(in));
-        ASSERT_FALSE(got) << in;
-        EXPECT_EQ(got.error().text(), message) << in;
-    }
+    expect_faults<StoryRef>(story_faults);
     const std::pair<const char*, const char*> path_faults[] = {
         {R"("0/1/2")", R"(invalid type: string "0/1/2", expected a sequence)"},
         {"{}", "invalid type: map, expected a sequence"},
         {"[1, -1]", "invalid value: integer `-1`, expected u32"},
     };
-    for (const auto& [in, message] : path_faults) {
-        auto got = docjson::from_value<Path>(json::parse(in));
-        ASSERT_FALSE(got) << in;
-        EXPECT_EQ(got.error().text(), message) << in;
-    }
+    expect_faults<Path>(path_faults);
 }
 
 TEST(ValueForm, PositionsRead) {
