@@ -15,12 +15,10 @@ namespace quirewell::interface::dialogs {
 
 using Json = nlohmann::json;
 
-// What an opener reads besides the application: the name it was asked for, the caller's
-// parameters (an object, possibly empty) and the selection's formatting state (the result of
-// `format.state`, null when it failed).
+// What an opener reads besides the application: the name it was asked for and the selection's
+// formatting state (the result of `format.state`, null when it failed).
 struct OpenContext {
     std::string_view name;
-    const Json& params;
     const Json& state;
 };
 

@@ -325,7 +325,9 @@ std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data) {
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext& c) { return paste_special(app, c.params); }
+std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext&) {
+    return paste_special(app, Json::object());
+}
 
 std::string paste_label(std::string_view key) {
     const auto* p = picker_parts::paste_text(key);

@@ -94,14 +94,9 @@ float zoom_percent(float factor) {
     return std::isfinite(v) ? static_cast<float>(v) : 100.0f;
 }
 
-uint8_t about_tab(std::string_view name, const Json& params) {
+uint8_t about_tab(std::string_view name) {
     if (name == "contributors") return 1;
     if (name == "models") return 2;
-    const auto it = params.is_object() ? params.find("tab") : params.end();
-    if (it == params.end()) return 0;
-    if (it->is_string()) return *it == "contributors" ? 1 : *it == "models" ? 2 : 0;
-    if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 255)
-        return static_cast<uint8_t>(it->get<int64_t>());
     return 0;
 }
 
@@ -129,9 +124,7 @@ std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(f));
 }
 std::optional<Dialog> open_watermark(ZuvaApp&, const OpenContext&) { return Dialog(WatermarkForm{}); }
-std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) {
-    return Dialog(AboutForm{about_tab(c.name, c.params)});
-}
+std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) { return Dialog(AboutForm{about_tab(c.name)}); }
 
 bool draw(ZuvaApp& app, CountForm& f) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(15, 3));

@@ -234,12 +234,6 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
 
 std::optional<Dialog> open_new_style(ZuvaApp&, const OpenContext&) { return Dialog(NewStyleForm{}); }
 
-std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
-    const std::string id = entry_text(c.params, "style");
-    if (id.empty()) return std::nullopt;
-    return modify_style(app, id);
-}
-
 std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }

@@ -43,7 +43,6 @@ bool draw(ZuvaApp& app, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
 std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id);
 std::optional<Dialog> open_new_style(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c);  // params {"style": id}
 std::optional<Dialog> open_manage_styles(ZuvaApp& app, const OpenContext& c);
 
 // What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",

@@ -101,12 +101,12 @@ TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
 TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
-        EXPECT_FALSE(Dialog::open(app, name, Json::object())) << name;
-    ASSERT_EQ(open_named(app, "zoom", Json::object()), std::optional<std::string>("zoom"));
+        EXPECT_FALSE(Dialog::open(app, name)) << name;
+    ASSERT_EQ(open_named(app, "zoom"), std::optional<std::string>("zoom"));
     ASSERT_TRUE(app.dialog);
     EXPECT_TRUE(app.modal_open());
     EXPECT_EQ(app.inspect()["dialog"]["dialog"], "zoom");
-    EXPECT_EQ(open_named(app, "nothing", Json::object()), std::nullopt);
+    EXPECT_EQ(open_named(app, "nothing"), std::nullopt);
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(app.inspect()["dialog"], nullptr);
     // A command without what its dialog asks for opens the dialog and says it waits.

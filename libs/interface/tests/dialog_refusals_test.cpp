@@ -77,7 +77,7 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         s.caret(c.caret);
         s.app.session->doc.settings.protection = "readOnly";
         const doc::Document before = s.app.session->doc;
-        ASSERT_TRUE(dialogs::open_named(s.app, c.name, Json::object()));
+        ASSERT_TRUE(dialogs::open_named(s.app, c.name));
         c.edit(*s.app.dialog);
         s.confirm();
         ASSERT_TRUE(s.app.dialog) << "the refusal keeps the dialog open";

@@ -27,8 +27,8 @@ struct Shell {
     explicit Shell(std::string_view text = "alpha beta alpha gamma alpha")
         : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr} {}
     ZuvaApp app;
-    Json open(std::string_view name, const Json& params = Json::object()) {
-        app.dialog = Dialog::open(app, name, params);
+    Json open(std::string_view name) {
+        app.dialog = Dialog::open(app, name);
         return app.dialog ? app.dialog->to_json() : Json(nullptr);
     }
 };
@@ -268,33 +268,22 @@ TEST(WatermarkDialog, OpensWithConfidentialDiagonal) {
     EXPECT_EQ(s.app.dialog->title(), "Custom Watermark");
 }
 
-TEST(AboutDialog, OpensOnThePageAskedFor) {
+TEST(AboutDialog, OpensOnThePageItsNameNames) {
     struct Case {
         const char* name;
-        Json params;
         int tab;
     };
-    const Case cases[] = {
-        {"about", Json::object(), 0},
-        {"contributors", Json::object(), 1},
-        {"models", Json::object(), 2},
-        {"about", {{"tab", "contributors"}}, 1},
-        {"about", {{"tab", "models"}}, 2},
-        {"about", {{"tab", "about"}}, 0},
-        {"about", {{"tab", "other"}}, 0},
-        {"about", {{"tab", 2}}, 2},
-        {"about", {{"tab", 7}}, 7},
-        {"about", {{"tab", -1}}, 0},
-        {"contributors", {{"tab", "models"}}, 1},
-    };
+    const Case cases[] = {{"about", 0}, {"contributors", 1}, {"models", 2}};
     Shell s;
     for (const Case& c : cases) {
-        EXPECT_EQ(s.open(c.name, c.params), (Json{{"dialog", "about"}, {"tab", c.tab}})) << c.name << c.params;
+        EXPECT_EQ(s.open(c.name), (Json{{"dialog", "about"}, {"tab", c.tab}})) << c.name;
         EXPECT_EQ(s.app.dialog->name(), "about");
     }
-    // Through ui.dialog, the page comes from the request's members.
+    // Through ui.dialog only the name counts: a further member asks for no page.
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "about"}, {"tab", "contributors"}}), (Json{{"dialog", "about"}}));
     ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"dialog", "about"}, {"tab", 0}}));
+    EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "contributors"}}), (Json{{"dialog", "about"}}));
     EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"dialog", "about"}, {"tab", 1}}));
     EXPECT_TRUE(s.app.modal_open());
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "nothing"}}), (Json{{"dialog", nullptr}}));

@@ -47,7 +47,7 @@ json run(ZuvaApp& app, std::string_view id, const json& args) {
 
 template <class Form>
 Form opened(ZuvaApp& app, std::string_view name) {
-    auto d = Dialog::open(app, name, json::object());
+    auto d = Dialog::open(app, name);
     EXPECT_TRUE(d) << name;
     const Form* f = d ? d->get<Form>() : nullptr;
     EXPECT_TRUE(f) << name;
@@ -60,7 +60,7 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
     auto app = app_with("Hello world");
     select(*app, at(0, 0), at(0, 5));
     run(*app, "format.set", {{"props", {{"size", 10.5}, {"bold", true}, {"color", {{"Rgb", {192, 0, 0}}}}}}});
-    auto d = Dialog::open(*app, "font", json::object());
+    auto d = Dialog::open(*app, "font");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "font");
     const json j = d->to_json();
@@ -244,7 +244,7 @@ TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
     select(*app, at(2, 0), at(2, 0));
     run(*app, "para.set", {{"props", {{"align", "right"}}}});
     select(*app, at(0, 0), at(2, 2));
-    auto d = Dialog::open(*app, "paragraph", json::object());
+    auto d = Dialog::open(*app, "paragraph");
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "paragraph");
@@ -364,7 +364,7 @@ TEST(ParagraphDialog, AsianTypographyOpensOnItsPageAndSendsTheFlags) {
 TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
     auto app = app_with("\u6f22\u5b57 text");
     select(*app, at(0, 0), at(0, 6));
-    auto d = Dialog::open(*app, "phonetic", json::object());
+    auto d = Dialog::open(*app, "phonetic");
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "phonetic");
@@ -392,7 +392,7 @@ TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
 TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     auto app = app_with("A text");
     select(*app, at(0, 0), at(0, 1));
-    auto d = Dialog::open(*app, "enclose", json::object());
+    auto d = Dialog::open(*app, "enclose");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->to_json(),
               (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));

@@ -70,7 +70,7 @@ struct Shell {
 
 template <class Form>
 Form& opened(Shell& s, const char* name) {
-    EXPECT_EQ(open_named(s.app, name, Json::object()), std::optional<std::string>(name));
+    EXPECT_EQ(open_named(s.app, name), std::optional<std::string>(name));
     Form* f = s.app.dialog ? s.app.dialog->get<Form>() : nullptr;
     if (!f) throw std::runtime_error(std::string("no form for ") + name);
     return *f;

@@ -73,9 +73,7 @@ struct MergeShell {
         merge_failures.clear();
     }
     // The dialog a name opens, as scripts read it; null for none.
-    Json open(std::string_view name) {
-        return dialogs::open_named(app, name, Json::object()) ? app.dialog->to_json() : Json();
-    }
+    Json open(std::string_view name) { return dialogs::open_named(app, name) ? app.dialog->to_json() : Json(); }
     // Draws the dialog once, then presses Enter on it.
     void confirm() {
         confirm_with([this] { dialogs::show(app); });

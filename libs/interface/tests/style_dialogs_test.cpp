@@ -63,7 +63,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     StyleShell s;
     s.add(s.table_style("TableStyle1", "Table Style 1"));
     s.add(s.table_style("TableStyle2", "Table Style 2"));
-    const auto d = Dialog::open(s.app, "newTableStyle", Json::object());
+    const auto d = Dialog::open(s.app, "newTableStyle");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "newTableStyle");
     const Json j = d->to_json();
@@ -76,7 +76,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     EXPECT_EQ(j["regions"][0], (Json{{"borders", true}, {"fill", ""}, {"bold", false}, {"color", ""}}))
         << "the grid style draws its lines";
     // The caret is in no table: there is nothing to modify.
-    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle", Json::object()));
+    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle"));
     EXPECT_FALSE(dialogs::current_table_style(s.app));
 }
 
@@ -245,10 +245,9 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     EXPECT_EQ(normal["color"], "auto");
 
     EXPECT_FALSE(dialogs::modify_style(s.app, "custom")) << "ids are compared exactly";
-    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle", Json::object()));
-    const auto opened = Dialog::open(s.app, "modifyStyle", Json{{"style", "Custom"}});
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->to_json()["id"], "Custom");
+    // Modify Style has no name to open by: only its builder makes it.
+    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle"));
+    EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "modifyStyle"}, {"style", "Custom"}}), (Json{{"dialog", nullptr}}));
 }
 
 TEST(ModifyStyleForm, ArgumentsCarryTheColourOnlyWhenItReads) {
@@ -436,7 +435,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
 
     // OK applies, and a dialog to return to wins over Manage Styles.
     s.app.dialog.reset();
-    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle", Json::object()));
+    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle"));
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->name(), "newStyle");
@@ -492,7 +491,7 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     EXPECT_EQ(form.selected, list[0]["id"]) << "a selection that is no style moves to the first entry";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_FALSE(s.app.dialog);
-    const auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    const auto opened = Dialog::open(s.app, "manageStyles");
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
 }
@@ -508,7 +507,7 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
         const std::string* id = memory::get<std::string>(slot);
         return id ? *id : "(none)";
     };
-    auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    auto opened = Dialog::open(s.app, "manageStyles");
     ASSERT_TRUE(opened);
     ManageStylesForm form = *opened->get<ManageStylesForm>();
     EXPECT_FALSE(f.frame(s.app, form));
@@ -518,7 +517,7 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
     EXPECT_EQ(shown(), "Normal") << "a new order";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_EQ(shown(), "Normal") << "closing";
-    ASSERT_TRUE(Dialog::open(s.app, "manageStyles", Json::object()));
+    ASSERT_TRUE(Dialog::open(s.app, "manageStyles"));
     EXPECT_EQ(shown(), "Normal") << "opening again";
     form = ManageStylesForm{false, "Heading1"};
     EXPECT_FALSE(f.frame(s.app, form));

@@ -88,9 +88,7 @@ struct TablePageShell {
     }
     void unit(geom::Unit u) { s().prefs.measurementUnits = u; }
     doc::table::Table& table() { return *s().doc.body[1].make_mut().table(); }
-    std::optional<dialogs::Dialog> open(std::string_view name) {
-        return dialogs::Dialog::open(*app, name, Json::object());
-    }
+    std::optional<dialogs::Dialog> open(std::string_view name) { return dialogs::Dialog::open(*app, name); }
 };
 
 // ---- Insert Table ----
