@@ -33,9 +33,6 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-// The sizes the formatting commands take, in points.
-constexpr double kMinSize = 1, kMaxSize = 1638;
-
 const Json* member(const Json& o, const char* name) {
     if (!o.is_object()) return nullptr;
     const auto it = o.find(name);
@@ -183,8 +180,7 @@ Json json(const FontForm& f) {
                 {"caps", f.caps},
                 {"hidden", f.hidden},
                 {"color", f.color},
-                {"spacing", fields::json_number(f.spacing)},
-                {"message", f.message}};
+                {"spacing", fields::json_number(f.spacing)}};
 }
 
 Json font_props(const FontForm& f) {
@@ -226,12 +222,6 @@ std::optional<Json> font_changes(const FontForm& f) {
         changed["fontEa"] = font_stored(ea->get<std::string>());
     if (changed.empty()) return std::nullopt;
     return changed;
-}
-
-std::optional<std::string> font_refusal(const FontForm& f) {
-    const auto size = read_number(f.size);
-    if (!size || (std::isfinite(*size) && *size >= kMinSize && *size <= kMaxSize)) return std::nullopt;
-    return i18n::t("Type a size from 1 to 1638 points.");
 }
 
 FontPreview font_preview(const FontForm& f) {
@@ -347,17 +337,13 @@ bool draw(ZuvaApp& app, FontForm& f) {
     ImGui::PopStyleColor();
     preview_box(f, preview);
 
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
-    if (auto refused = font_refusal(f)) {
-        f.message = std::move(*refused);
-        return false;
-    }
-    const std::optional<Json> changes = font_changes(f);
-    if (!changes) return true;
-    return fields::run_command(app, "format.set", Json{{"props", *changes}}, f.message);
+    // OK closes the dialog whatever the command answered: the command entry tells a refusal in
+    // the status line.
+    if (const std::optional<Json> changes = font_changes(f)) (void)app.run("format.set", Json{{"props", *changes}});
+    return true;
 }
 
 }  // namespace quirewell::interface::dialogs

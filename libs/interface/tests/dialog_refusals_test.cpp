@@ -1,6 +1,7 @@
-// The dialogs that confirm into a command, on a document that refuses every change: most stay open
-// with what the user set and show the command's own message; the Paragraph dialog closes and the
-// command entry tells the refusal. The document is as it was.
+// The dialogs that confirm into a command, on a document that refuses every change: those the user
+// must correct stay open with what the user set and show the command's own message; those that
+// only apply close, and the command entry tells the refusal in the status line. The document is
+// as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,7 +59,6 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         const char* command;  // the command whose refusal the dialog shows
     };
     const Case cases[] = {
-        {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }, "format.set"},
         {"insertTable", {0}, [](dialogs::Dialog&) {}, "insert.table"},
         {"tableProperties",
          {1, 0, 0, 0},
@@ -90,6 +90,35 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         s.app.session->doc.settings.protection.reset();
         s.confirm();
         EXPECT_FALSE(s.app.dialog) << s.app.inspect()["dialog"].dump();
+    }
+}
+
+// The dialogs that do not look at what their command answered close on OK, their form holding no
+// message; the refusal is in the status line.
+TEST(DialogRefusals, ADialogThatOnlyAppliesClosesAndTheRefusalIsInTheStatusLine) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> caret;
+        void (*edit)(dialogs::Dialog&);
+    };
+    const Case cases[] = {
+        {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingShell s;
+        s.caret(c.caret);
+        s.app.session->doc.settings.protection = "readOnly";
+        const doc::Document before = s.app.session->doc;
+        DialogClicks clicks(s.app);
+        clicks.open(c.name);
+        EXPECT_FALSE(clicks.form().contains("message")) << clicks.form().dump();
+        c.edit(*s.app.dialog);
+        clicks.click("confirm");
+        EXPECT_FALSE(s.app.dialog) << clicks.form().dump();
+        ASSERT_TRUE(s.app.status_message);
+        EXPECT_NE(s.app.status_message->find("protected"), std::string::npos) << *s.app.status_message;
+        EXPECT_TRUE(s.app.session->doc == before);
     }
 }
 

@@ -181,15 +181,30 @@ TEST(FontDialog, ChangesApplyAsOneUndoStep) {
     EXPECT_EQ(st["superscript"], false);
 }
 
-TEST(FontDialog, SizesThatAreNoFiniteNumberOrOutOfRangeAreRefused) {
-    dialogs::FontForm f;
-    for (const char* refused : {"inf", "-inf", "nan", "0.5", "1639", "-3"}) {
-        f.size = refused;
-        EXPECT_EQ(dialogs::font_refusal(f), "Type a size from 1 to 1638 points.") << refused;
-    }
-    for (const char* sent : {"", "abc", "1", " 10.5 ", "200", "1638"}) {
-        f.size = sent;
-        EXPECT_EQ(dialogs::font_refusal(f), std::nullopt) << sent;
+TEST(FontDialog, ASizeIsSentAsItReadsWhateverItsValue) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    const dialogs::FontForm opened_form = opened<dialogs::FontForm>(*app, "font");
+    struct Case {
+        const char* typed;
+        json sent;  // the "size" OK sends; null json() for none
+        bool has;
+    };
+    const Case cases[] = {
+        {" 14 ", 14.0, true},   {"1639", 1639.0, true}, {"0.5", 0.5, true},     {"-3", -3.0, true},
+        {"inf", nullptr, true}, {"nan", nullptr, true}, {"abc", json(), false}, {"", json(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs::FontForm f = opened_form;
+        f.size = c.typed;
+        const auto sent = dialogs::font_changes(f);
+        if (!c.has) {
+            EXPECT_EQ(sent, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(*sent, (json{{"size", c.sent}}));
     }
 }
 
