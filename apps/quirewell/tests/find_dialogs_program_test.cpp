@@ -243,7 +243,7 @@ TEST(FindDialogsProgram, CountZoomAndWatermark) {
     // Zoom: a preset and OK; then a fit button, which closes at once.
     EXPECT_EQ(p.call("ui.dialog", {{"name", "zoom"}})["result"], (Json{{"dialog", "zoom"}}));
     frames(p);
-    EXPECT_EQ(dialog(p), (Json{{"dialog", "zoom"}, {"percent", 100.0}, {"message", ""}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "zoom"}, {"percent", 100.0}}));
     ASSERT_TRUE(shots.take(p, "zoom"));
     // A number typed into the slider stays in its range.
     p.call("ui.click", {{"x", 659}, {"y", 414}, {"ctrl", true}});
@@ -273,13 +273,12 @@ TEST(FindDialogsProgram, CountZoomAndWatermark) {
     ASSERT_EQ(run(p, "view.zoom", {{"value", 100}})["ok"], true);
     p.call("ui.dialog", {{"name", "watermark"}});
     frames(p);
-    EXPECT_EQ(dialog(p),
-              (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}, {"message", ""}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}}));
     click(p, 693, 403);  // Text
     key(p, "A", {{"ctrl", true}});
     type(p, "DRAFT");
     click(p, 638, 426);  // Horizontal
-    EXPECT_EQ(dialog(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}, {"message", ""}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}}));
     ASSERT_TRUE(shots.take(p, "watermark"));
     const Json before = undo_list(p);
     key(p, "Enter");

@@ -113,7 +113,7 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     mailings_key(p, "I");
     Json d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "insertMergeField", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name", "message": ""})"));
+                                 "field": "Name"})"));
     ASSERT_TRUE(shots.take(p, "insert-merge-field"));
     key(p, "Enter");
     Json ui = inspect_after_frame(p);
@@ -130,8 +130,7 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     type(p, "Bonjour");
     d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "mergeRule", "rule": "IF", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": "",
-                                 "message": ""})"));
+                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": ""})"));
     ASSERT_TRUE(shots.take(p, "rule-if"));
     key(p, "Enter");
     EXPECT_TRUE(dialog(p).is_null()) << "the rule went in and the dialog closed";

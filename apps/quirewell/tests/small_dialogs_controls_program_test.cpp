@@ -44,7 +44,7 @@ TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
     expect_dialog_items(dialog_items(p), {"text", "diagonal", "horizontal"});
     type_into_dialog_item(p, "text", "DRAFT");
     click_dialog_item(p, "horizontal");
-    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}, {"message", ""}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "watermark"}, {"text", "DRAFT"}, {"diagonal", false}}));
     click_dialog_item(p, "diagonal");
     EXPECT_EQ(dialog_now(p)["diagonal"], true);
     click_dialog_item(p, "cancel");

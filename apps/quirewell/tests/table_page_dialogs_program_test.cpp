@@ -37,7 +37,7 @@ TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndInsertsTheTable) {
     ASSERT_TRUE(p.started());
     Shots shots("insert-table");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["result"], (Json{{"dialog", "insertTable"}}));
-    EXPECT_EQ(dialog_of(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    EXPECT_EQ(dialog_of(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}}));
     ASSERT_TRUE(shots.take(p, "opened"));
 
     // The columns stop at 63 and the rows at 1000; a typed non-number leaves the value.
@@ -124,7 +124,7 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["result"], (Json{{"dialog", "tableProperties"}}));
     Json d = dialog_of(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], "");
+    EXPECT_FALSE(d.contains("message"));
     const Json opened = d["form"];
     ASSERT_EQ(opened.size(), 14u) << opened.dump();
     EXPECT_EQ(opened["align"], "left");

@@ -124,13 +124,6 @@ void label(std::string_view english) {
 
 void cell() { ImGui::TableNextColumn(); }
 
-bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message) {
-    auto r = app.run(id, args);
-    if (r) return true;
-    message = r.error().message();
-    return false;
-}
-
 Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
 
 float kept(float value, float previous, float lo, float hi) {

@@ -62,9 +62,6 @@ void cell();
 // back into it; a typed value that is not a finite number is refused and the field keeps the
 // value it had. True when the value changed in this frame.
 bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width = 120);
-// Runs the command that applies a dialog; true when it succeeded, else false with its failure
-// text in `message`, so that the dialog stays open with what the user typed.
-bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message);
 // A 32-bit number widened for JSON; null when it is not finite.
 Json json_number(float v);
 // A value kept inside [lo, hi]; `previous` when it is not a finite number.

@@ -107,7 +107,6 @@ Json json(const LinkForm& f) {
     out["place"] = f.place;
     out["targets"] = f.targets ? *f.targets : Json();
     out["pick"] = f.pick ? Json::array({f.pick->first, f.pick->second}) : Json();
-    out["message"] = f.message;
     return out;
 }
 
@@ -144,13 +143,11 @@ std::optional<Json> link_args(const LinkForm& f) {
     return args;
 }
 
-bool apply_link(ZuvaApp& app, LinkForm& f) {
+bool apply_link(ZuvaApp& app, const LinkForm& f) {
     const auto args = link_args(f);
     if (!args) return false;
-    auto r = app.run("insert.link", *args);
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    (void)app.run("insert.link", *args);
+    return true;
 }
 
 bool draw(ZuvaApp& app, LinkForm& f) {
@@ -202,7 +199,6 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         ImGui::EndChild();
         ImGui::PopStyleVar();
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     return ok && apply_link(app, f);
@@ -211,11 +207,7 @@ bool draw(ZuvaApp& app, LinkForm& f) {
 // ---- Bookmark ----
 
 Json json(const BookmarkForm& f) {
-    return Json{{"name", f.name},
-                {"by_location", f.by_location},
-                {"hidden", f.hidden},
-                {"deleted", f.deleted},
-                {"message", f.message}};
+    return Json{{"name", f.name}, {"by_location", f.by_location}, {"hidden", f.hidden}, {"deleted", f.deleted}};
 }
 
 std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext&) {
@@ -258,12 +250,7 @@ bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
                      : action == BookmarkAction::remove ? "insert.deleteBookmark"
                                                         : "edit.goto";
     auto r = app.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
-    if (!r) {
-        f.message = r.error().message();
-        return false;
-    }
-    f.message.clear();
-    if (action == BookmarkAction::remove) {
+    if (r && action == BookmarkAction::remove) {
         f.name.clear();
         f.deleted = true;
     }
@@ -331,7 +318,6 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     else if (go_to)
         apply_bookmark(app, f, BookmarkAction::go_to);
 
-    message_line(f.message);
     ImGui::Dummy(ImVec2(0, 8));
     bool cancel = escape_pressed();
     {

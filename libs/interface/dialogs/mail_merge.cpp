@@ -75,12 +75,12 @@ constexpr std::pair<const char*, const char*> kAddressParts[] = {
 Json json(const SelectTableForm& f) {
     return Json{{"sheets", f.sheets}, {"selected", f.selected}, {"headers", f.headers}, {"message", f.message}};
 }
-Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}, {"message", f.message}}; }
+Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}}; }
 Json json(const FieldCodeForm& f) { return Json{{"code", f.code}, {"edit", f.edit}, {"message", f.message}}; }
 Json json(const FindRecipientForm& f) { return Json{{"text", f.text}, {"message", f.message}}; }
 Json json(const MergeRuleForm& f) {
-    return Json{{"rule", f.rule}, {"fields", f.fields}, {"field", f.field},    {"value", f.value},
-                {"then", f.then}, {"els", f.els},       {"message", f.message}};
+    return Json{{"rule", f.rule},   {"fields", f.fields}, {"field", f.field},
+                {"value", f.value}, {"then", f.then},     {"els", f.els}};
 }
 Json json(const MatchFieldsForm& f) { return Json{{"fields", f.fields}, {"address", f.address}}; }
 Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"records", f.records}}; }
@@ -227,16 +227,12 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
     ImGui::SameLine();
     text_field("##merge_field", f.field, 240);
     mark_item("field");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
     if (cancel) return true;
     const std::string field = trimmed(f.field);
     if (!ok || field.empty()) return false;
-    // A refusal keeps the dialog open with what was typed and says why.
-    if (auto inserted = app.run("mailings.insertField", Json{{"field", field}}); !inserted) {
-        f.message = inserted.error().message();
-        return false;
-    }
+    // The dialog closes whatever the command answered: the command entry tells a refusal.
+    (void)app.run("mailings.insertField", Json{{"field", field}});
     return true;
 }
 
@@ -315,17 +311,13 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         }
         end_grid();
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     const auto params = rule_params(f);
     if (!params) return false;
-    // A refusal keeps the dialog open with the rule as typed and says why.
-    if (auto added = app.run("mailings.rules", *params); !added) {
-        f.message = added.error().message();
-        return false;
-    }
+    // The dialog closes whatever the command answered: the command entry tells a refusal.
+    (void)app.run("mailings.rules", *params);
     return true;
 }
 

@@ -108,10 +108,9 @@ std::optional<std::string> build_id() { return build_slot(); }
 Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
 // The percentage widened exactly, as every 32-bit number of a form is.
 Json json(const ZoomForm& f) {
-    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)},
-                {"message", f.message}};
+    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)}};
 }
-Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}, {"message", f.message}}; }
+Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
 Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
 
 std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
@@ -167,11 +166,19 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
         if (plain_button(i18n::t(english))) fit = mode;
         mark_item(std::string("fit.") + mode);
     }
-    if (fit) return fields::run_command(app, "view.zoom", Json{{"value", fit}}, f.message);
-    message_line(f.message);
+    // A fit mode is applied at once and wins over the percentage; the dialog closes whatever the
+    // command answered.
+    if (fit) {
+        (void)app.run("view.zoom", Json{{"value", fit}});
+        return true;
+    }
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
-    if (cancel) return true;
-    return ok && fields::run_command(app, "view.zoom", Json{{"value", static_cast<double>(f.percent)}}, f.message);
+    // OK is looked at first: Enter and Escape in one frame apply.
+    if (ok) {
+        (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
+        return true;
+    }
+    return cancel;
 }
 
 bool draw(ZuvaApp& app, WatermarkForm& f) {
@@ -185,11 +192,12 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     ImGui::SameLine();
     if (label_radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
     mark_item("horizontal");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok &&
-           fields::run_command(app, "design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}}, f.message);
+    if (!ok) return false;
+    // The result is not looked at: the dialog closes either way.
+    (void)app.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
+    return true;
 }
 
 bool draw(ZuvaApp& app, AboutForm& f) {

@@ -16,12 +16,10 @@ struct CountForm {
 };
 struct ZoomForm {
     float percent = 100;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 struct WatermarkForm {
     std::string text = "CONFIDENTIAL";
     bool diagonal = true;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 struct AboutForm {
     uint8_t tab = 0;  // 0 About, 1 Contributors, 2 Models; another value shows the About page

@@ -291,8 +291,7 @@ Json json(const TableStyleForm& f) {
                 {"name", f.name},
                 {"based_on", f.based_on},
                 {"region", f.region},
-                {"regions", std::move(regions)},
-                {"message", f.message}};
+                {"regions", std::move(regions)}};
 }
 
 std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style) {
@@ -384,10 +383,6 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     if (ImGui::BeginTable("tstyle", 2, ImGuiTableFlags_SizingFixedFit)) {
         label_column();
         grid_label("Name:");
-        if (f.focus) {
-            ImGui::SetKeyboardFocusHere();
-            f.focus = false;
-        }
         ImGui::SetNextItemWidth(kTableStyleCombo);
         widgets::line_field("##name", f.name);
         mark_item("name");
@@ -457,14 +452,13 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
     ImGui::PopStyleColor();
     draw_preview(app, f);
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
+    // A refusal is told in the status line and leaves the dialog open with what the user set.
     auto r = app.run(f.id ? "table.modifyStyle" : "table.newStyle", table_style_args(f));
     if (r) return true;
-    f.message = r.error().message();
-    app.status(f.message);
+    app.status(r.error().message());
     return false;
 }
 

@@ -42,8 +42,6 @@ struct TableStyleForm {
     std::size_t region = 0;         // the region being edited
     std::array<TableRegion, kTableRegions> regions{};
     std::array<TableRegion, kTableRegions> opened{};  // as opened or last reloaded from the base (not serialised)
-    std::string message;                              // the last failure; empty when none
-    bool focus = true;                                // not serialised
 };
 Json json(const TableStyleForm& f);
 bool draw(ZuvaApp& app, TableStyleForm& f);

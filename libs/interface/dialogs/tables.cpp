@@ -200,32 +200,25 @@ Json json(const TableForm& f) {
                 {"valign", f.valign}};
 }
 
-Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}, {"message", f.message}}; }
+Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}}; }
 
-Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}, {"message", f.message}}; }
+Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}}; }
 
 std::optional<Dialog> open_insert_table(ZuvaApp&, const OpenContext&) { return Dialog(InsertTableForm{}); }
 
 std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext&) {
     auto form = TableForm::read(app, static_cast<float>(unit_factor(app)));
     if (!form) return std::nullopt;
-    return Dialog(TablePropertiesForm{*form, *form, {}});
+    return Dialog(TablePropertiesForm{*form, *form});
 }
 
-bool apply(ZuvaApp& app, InsertTableForm& f) {
-    auto r = app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+void apply(ZuvaApp& app, const InsertTableForm& f) {
+    (void)app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
 }
 
-bool apply(ZuvaApp& app, TablePropertiesForm& f) {
+void apply(ZuvaApp& app, const TablePropertiesForm& f) {
     const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(app)));
-    if (args.empty()) return true;
-    auto r = app.run("table.properties", args);
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    if (!args.empty()) (void)app.run("table.properties", args);
 }
 
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
@@ -288,10 +281,10 @@ bool draw(ZuvaApp& app, InsertTableForm& f) {
         count_field("##it_rows", f.rows, 1, 1000);
         mark_item("rows");
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply(app, f);
+    if (ok) apply(app, f);
+    return ok;
 }
 
 bool draw(ZuvaApp& app, TablePropertiesForm& d) {
@@ -379,10 +372,10 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     }
     ImGui::PopID();
 
-    message_line(d.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply(app, d);
+    if (ok) apply(app, d);
+    return ok;
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -87,7 +87,7 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
 }
 
 TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
-    Dialog a(ZoomForm{150, {}});
+    Dialog a(ZoomForm{150});
     Dialog b = a;
     b.get<ZoomForm>()->percent = 50;
     EXPECT_EQ(a.get<ZoomForm>()->percent, 150);

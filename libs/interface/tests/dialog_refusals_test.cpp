@@ -18,9 +18,11 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/link.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/paragraph.hpp"
+#include "interface/dialogs/phonetic.hpp"
 #include "interface/dialogs/small_dialogs.hpp"
 #include "interface/dialogs/tables.hpp"
 #include "toolkit_context.hpp"
@@ -59,17 +61,7 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         const char* command;  // the command whose refusal the dialog shows
     };
     const Case cases[] = {
-        {"insertTable", {0}, [](dialogs::Dialog&) {}, "insert.table"},
-        {"tableProperties",
-         {1, 0, 0, 0},
-         [](dialogs::Dialog& d) { d.get<dialogs::TablePropertiesForm>()->form.align = "center"; },
-         "table.properties"},
         {"pageSetup", {0}, [](dialogs::Dialog& d) { d.get<dialogs::PageSetupForm>()->top = 2; }, "layout.orientation"},
-        {"watermark",
-         {0},
-         [](dialogs::Dialog& d) { d.get<dialogs::WatermarkForm>()->text = "DRAFT"; },
-         "design.watermark"},
-        {"ruleIf", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeRuleForm>()->field = "City"; }, "mailings.rules"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +92,21 @@ TEST(DialogRefusals, ADialogThatOnlyAppliesClosesAndTheRefusalIsInTheStatusLine)
         const char* name;
         std::vector<uint32_t> caret;
         void (*edit)(dialogs::Dialog&);
+        const char* said = "protected";  // what the status line tells
     };
     const Case cases[] = {
         {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }},
+        {"insertTable", {0}, [](dialogs::Dialog&) {}},
+        {"tableProperties",
+         {1, 0, 0, 0},
+         [](dialogs::Dialog& d) { d.get<dialogs::TablePropertiesForm>()->form.align = "center"; }},
+        {"watermark", {0}, [](dialogs::Dialog& d) { d.get<dialogs::WatermarkForm>()->text = "DRAFT"; }},
+        {"zoom", {0}, [](dialogs::Dialog& d) { d.get<dialogs::ZoomForm>()->percent = 5000; }, "zoom must be"},
+        {"phonetic", {0}, [](dialogs::Dialog& d) { d.get<dialogs::PhoneticForm>()->ruby = "a"; }},
+        {"enclose", {0}, [](dialogs::Dialog&) {}},
+        {"ruleIf", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeRuleForm>()->field = "City"; }},
+        {"insertMergeField", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }},
+        {"link", {0}, [](dialogs::Dialog&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +121,7 @@ TEST(DialogRefusals, ADialogThatOnlyAppliesClosesAndTheRefusalIsInTheStatusLine)
         clicks.click("confirm");
         EXPECT_FALSE(s.app.dialog) << clicks.form().dump();
         ASSERT_TRUE(s.app.status_message);
-        EXPECT_NE(s.app.status_message->find("protected"), std::string::npos) << *s.app.status_message;
+        EXPECT_NE(s.app.status_message->find(c.said), std::string::npos) << *s.app.status_message;
         EXPECT_TRUE(s.app.session->doc == before);
     }
 }

@@ -256,15 +256,14 @@ TEST(ZoomDialog, OpensWithTheViewsZoom) {
     EXPECT_EQ(zoom_percent(1.0f), 100);
     Shell s;
     ASSERT_TRUE(s.app.run("view.zoom", Json{{"value", 150}}));
-    EXPECT_EQ(s.open("zoom"), (Json{{"dialog", "zoom"}, {"percent", 150.0}, {"message", ""}}));
+    EXPECT_EQ(s.open("zoom"), (Json{{"dialog", "zoom"}, {"percent", 150.0}}));
     // The percentage is a 32-bit number, widened exactly.
-    EXPECT_EQ(dialogs::json(ZoomForm{0.1f, {}})["percent"].get<double>(), 0.10000000149011612);
+    EXPECT_EQ(dialogs::json(ZoomForm{0.1f})["percent"].get<double>(), 0.10000000149011612);
 }
 
 TEST(WatermarkDialog, OpensWithConfidentialDiagonal) {
     Shell s;
-    EXPECT_EQ(s.open("watermark"),
-              (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}, {"message", ""}}));
+    EXPECT_EQ(s.open("watermark"), (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}}));
     EXPECT_EQ(s.app.dialog->title(), "Custom Watermark");
 }
 

@@ -409,8 +409,7 @@ TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     select(*app, at(0, 0), at(0, 1));
     auto d = Dialog::open(*app, "enclose");
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->to_json(),
-              (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
+    EXPECT_EQ(d->to_json(), (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}}));
     dialogs::EncloseForm f = *d->get<dialogs::EncloseForm>();
     f.style = "enlarge";
     f.shape = "square";
