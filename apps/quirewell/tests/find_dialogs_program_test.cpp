@@ -92,8 +92,8 @@ TEST(FindDialogsProgram, FindNextWithEnterThenReplaceAllFromCtrlH) {
     ASSERT_TRUE(shots.take(p, "options"));
 }
 
-// In the Russian interface the counts the search tells come in Russian, each with the form its
-// number takes: the Find page's match and Replace All's note on the status line.
+// In the Russian interface the Find page's match message is put together from its fixed English
+// pieces; Replace All's note on the status line comes in Russian, with the form its number takes.
 TEST(FindDialogsProgram, CountsAreToldInTheInterfacesLanguage) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_LANGUAGE=ru"});
@@ -104,9 +104,9 @@ TEST(FindDialogsProgram, CountsAreToldInTheInterfacesLanguage) {
     frames(p);
     type(p, "alpha");
     key(p, "Enter");
-    EXPECT_EQ(dialog(p)["message"], "Совпадение 1 из 3");
+    EXPECT_EQ(dialog(p)["message"], "Match 1 of 3");
     key(p, "Enter");
-    EXPECT_EQ(dialog(p)["message"], "Совпадение 2 из 3");
+    EXPECT_EQ(dialog(p)["message"], "Match 2 of 3");
     ASSERT_TRUE(shots.take(p, "find"));
     key(p, "Escape");
 

@@ -283,8 +283,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     if (numbers) {
         const auto count = std::count_if(numbers->begin(), numbers->end(), [](const auto& n) { return n.has_value(); });
         ImGui::TextUnformatted(
-            i18n::fmt(i18n::plural("{count} of {total} recipient will be merged.",
-                                   "{count} of {total} recipients will be merged.", form.rows.size()),
+            i18n::fmt(i18n::t("{count} of {total} recipients will be merged."),
                       {{"count", std::to_string(count)}, {"total", std::to_string(form.rows.size())}})
                 .c_str());
     }
