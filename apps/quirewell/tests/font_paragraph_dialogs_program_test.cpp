@@ -107,10 +107,11 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
 
-    // The size typed (the dialog opens in the font box; the size comes next in tab order) and
-    // Bold clicked, then Enter: both reach the document in one step.
+    // The size typed (Tab goes to the font box, then to the size) and Bold clicked, then Enter:
+    // both reach the document in one step.
     key(p, "D", true);
     const Point ok = ok_now(p, shots, "opened");
+    key(p, "Tab");  // the font box, the first field in tab order
     key(p, "Tab");
     type(p, "14");
     click(p, ok.x - 228, ok.y - 266);  // "Bold"
@@ -156,6 +157,7 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     // Cancel closes it without a command.
     key(p, "D", true);
     key(p, "Tab");
+    key(p, "Tab");
     type(p, "30");
     EXPECT_EQ(dialog(p)["size"], "30");
     const Point again = ok_now(p, shots, "typed");
@@ -163,10 +165,10 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
 
-    // The spacing field (third in tab order, two Tabs from the font box the dialog opens in)
-    // keeps to -20 to 20 points and refuses what is no number.
+    // The spacing field (third in tab order) keeps to -20 to 20 points and refuses what is no
+    // number.
     key(p, "D", true);
-    for (int i = 0; i < 2; ++i) key(p, "Tab");
+    for (int i = 0; i < 3; ++i) key(p, "Tab");
     type(p, "50");
     EXPECT_EQ(dialog(p)["spacing"], 20.0) << dialog(p).dump();
     key(p, "Tab");
@@ -194,6 +196,7 @@ TEST(FontParagraphDialogsProgram, ADialogsFontBoxTakesWhatIsTypedAndAClickedBoxT
     // A compiled-in family, typed over the name shown: Enter takes its match.
     key(p, "D", true);
     ASSERT_EQ(dialog(p)["dialog"], "font");
+    key(p, "Tab");
     type(p, "JetBrains");
     key(p, "Enter");
     if (!dialog(p).is_null()) key(p, "Enter");  // the dialog's own OK, when the box's Enter stayed in it
@@ -308,13 +311,14 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57 A"}})["ok"], true);
     select(p, 0, 0, 6);
 
-    // The guide typed into the first field, which holds the keyboard as the dialog opens, goes
-    // over the selected base text on Enter.
+    // The guide typed into the first field, which Tab reaches, goes over the selected base text
+    // on Enter.
     EXPECT_EQ(open(p, "phonetic")["dialog"], "phonetic");
     Json d = dialog(p);
     EXPECT_EQ(d["base"], "\u6f22\u5b57") << d.dump();
     EXPECT_EQ(d["existing"], false);
     EXPECT_EQ(d["align"], "center");
+    key(p, "Tab");
     type(p, "\u304b\u3093\u3058");
     EXPECT_EQ(dialog(p)["ruby"], "\u304b\u3093\u3058");
     ASSERT_TRUE(shots.take(p, "phonetic"));

@@ -123,8 +123,9 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     EXPECT_EQ(check["ok"], true) << check;
     EXPECT_EQ(check["result"], Json::parse(R"({"ok": true, "unknownFields": [], "records": 3})")) << check;
 
-    // The rule dialog opens in Equals; Tab walks on to Then insert.
+    // Tab goes to Equals, the rule dialog's first text field, and walks on to Then insert.
     mailings_key(p, "R");
+    key(p, "Tab");
     type(p, "Paris");
     key(p, "Tab");
     type(p, "Bonjour");

@@ -167,15 +167,10 @@ bool draw(ZuvaApp& app, LinkForm& f) {
     }
     ImGui::Dummy(ImVec2(0, 4));
     if (begin_grid("lnk")) {
-        // A dialog opening for a web address gives the keyboard to the address, what people
-        // type or paste first; the text to display is already filled from the selection.
-        const bool address_first = !f.place && widgets::focus_next_field_pending();
-        if (address_first) widgets::focus_next_field(false);
         grid_label(i18n::t("Text to display:"));
         ImGui::SetNextItemWidth(300);
         widgets::line_field("##link_text", f.text);
         mark_item("text");
-        if (address_first) widgets::focus_next_field(true);
         if (!f.place) {
             grid_label(i18n::t("Address:"));
             ImGui::SetNextItemWidth(300);
