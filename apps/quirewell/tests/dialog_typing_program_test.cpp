@@ -104,7 +104,7 @@ TEST(DialogTypingProgram, ADialogWithoutAFieldAskingForTheKeyboardTakesNoTyping)
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
     frames(p, 3);
-    for (const char* name : {"link", "bookmark", "watermark", "newRecipientList"}) {
+    for (const char* name : {"link", "bookmark", "watermark", "newRecipientList", "newStyle", "newTableStyle"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(p.call("ui.dialog", {{"name", name}})["ok"], true);
         ASSERT_TRUE(dialog_opens(p));

@@ -125,7 +125,8 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "newStyle"}, {"name", "Style1"}, {"based_on", "Normal"}}));
     EXPECT_TRUE(shots.take(p, "new-style"));
 
-    // The name field has the keyboard; Enter confirms with what was typed.
+    // Typed into the name field (a click puts the keyboard there); Enter confirms with it.
+    click(p, "name");
     retype(p, "Fancy Body");
     EXPECT_EQ(dialog(p)["name"], "Fancy Body");
     key(p, "Enter");
@@ -138,6 +139,7 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     // and no style was made.
     const std::size_t count = run(p, "styles.list")["result"].size();
     open_dialog(p, {{"name", "newStyle"}});
+    click(p, "name");
     retype(p, "fancy body");
     key(p, "Enter");
     EXPECT_EQ(dialog(p), nullptr);
@@ -281,6 +283,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
     click(p, "modify");
     EXPECT_EQ(dialog(p)["dialog"], "modifyStyle");
+    click(p, "name");
     retype(p, "Heading One");
     key(p, "Enter");
     EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
@@ -291,6 +294,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     form = dialog(p);
     EXPECT_EQ(form["dialog"], "newStyle");
     EXPECT_EQ(form["based_on"], "Heading One");
+    click(p, "name");
     retype(p, "From Manage");
     key(p, "Enter");
     const Json created = style_named(p, "From Manage");

@@ -213,7 +213,6 @@ bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
         f.confirmation.clear();
-        f.retype = true;
         return false;
     }
     const bool removing = f.password.empty();
@@ -381,7 +380,7 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
         ImGui::TableNextColumn();
-        secret_field("##encrypt_confirm", f.confirmation, std::exchange(f.retype, false), f.fields.ids[1]);
+        secret_field("##encrypt_confirm", f.confirmation, false, f.fields.ids[1]);
         mark_item("confirmation");
         ImGui::EndTable();
     }

@@ -62,13 +62,9 @@ std::string one_decimal_text(double x) {
 
 ImGuiID manage_shown_key() { return memory::id("manage_styles_shown"); }
 
-// A one-line text field of the form, the first one asking for the keyboard when the form opens.
-void style_text_row(const char* english, const char* id, std::string& text, bool* focus) {
+// A one-line text field of the form.
+void style_text_row(const char* english, const char* id, std::string& text) {
     grid_label(english);
-    if (focus && *focus) {
-        ImGui::SetKeyboardFocusHere();
-        *focus = false;
-    }
     ImGui::SetNextItemWidth(kStyleFieldWidth);
     widgets::line_field(id, text);
     mark_item(id + 2);
@@ -240,8 +236,8 @@ std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
 
 bool draw(ZuvaApp& app, NewStyleForm& f) {
     if (begin_grid("ns")) {
-        style_text_row("Name:", "##name", f.name, &f.focus);
-        style_text_row("Style based on:", "##basedOn", f.based_on, nullptr);
+        style_text_row("Name:", "##name", f.name);
+        style_text_row("Style based on:", "##basedOn", f.based_on);
         end_grid();
     }
     style_note(i18n::t("The new style takes the formatting of the current paragraph."));
@@ -263,7 +259,7 @@ bool draw(ZuvaApp& app, NewStyleForm& f) {
 
 bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     if (begin_grid("ms")) {
-        style_text_row("Name:", "##name", f.name, &f.focus);
+        style_text_row("Name:", "##name", f.name);
         grid_label("Font:");
         const widgets::RowPainter rows = font_previews::painter(app.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
@@ -276,7 +272,7 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         mark_item("font");
         grid_label("Size:");
         style_number("##size", f.size, 0.5f, 1, 1638, kStyleNumberWidth);
-        style_text_row("Color:", "##color", f.color, nullptr);
+        style_text_row("Color:", "##color", f.color);
         grid_label("Space before/after:");
         style_number("##before", f.before, 1, 0, 1584, kStyleNumberWidth);
         ImGui::SameLine();

@@ -16,12 +16,10 @@ struct NewStyleForm {
     std::string name = "Style1";
     std::string based_on = "Normal";  // the base style's name
     bool from_manage = false;         // opened from Manage Styles (not serialised)
-    bool focus = true;                // the name field asks for the keyboard once (not serialised)
 };
 // The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
 // sets none) and spacing (points).
 struct ModifyStyleForm {
-    bool focus = true;  // the name field asks for the keyboard once (not serialised)
     std::string id, name, font;
     float size = 0;
     bool bold = false, italic = false;

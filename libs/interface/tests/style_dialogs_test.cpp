@@ -341,7 +341,6 @@ struct ModifyShell : StyleShell {
     }
     ModifyStyleForm form(const std::string& id) {
         ModifyStyleForm f = *dialogs::modify_style(app, id)->get<ModifyStyleForm>();
-        f.focus = false;  // the test edits the form, not the field
         return f;
     }
     // Confirms the form with Enter; true when the dialog closed.
@@ -448,7 +447,6 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     NewStyleForm form;
     form.name = "Heading 1";  // taken
     form.from_manage = true;
-    form.focus = false;  // the test edits the form, not the field
     EXPECT_FALSE(f.frame(s.app, form));
     // A failed creation closes the dialog; Manage Styles comes back with nothing selected, and
     // the command entry has told why.
