@@ -1,5 +1,6 @@
 // The real program under a display: the Insert Table, Table Properties and Page Setup dialogs
 // opened by name, edited from the keyboard, confirmed and cancelled, and checked in screenshots.
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "window_shots.hpp"
 
 namespace table_page_dialogs_program_test {
+
+// The height of a line in the interface's small text style (points).
+constexpr double theme_small_line = 10.5;
 
 using namespace quirewell::testing;
 
@@ -212,6 +216,13 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) 
     EXPECT_EQ(d["message"], "The margins don't fit on a page this size; make the margins smaller first.");
     EXPECT_EQ(row_top("rtl.true"), direction);
     EXPECT_GT(row_top("valign"), alignment + 10) << "the message pushed the alignment row down";
+    // In the small text style: its lines are 10.5 points high, not the body's 12.5.
+    const Json message = inspect_now(p)["dialogItems"]["message"]["rect"];
+    ASSERT_TRUE(message.is_array());
+    const double lines = message[3].get<double>() / theme_small_line;
+    EXPECT_NEAR(lines, std::round(lines), 0.05) << message.dump();
+    EXPECT_GT(std::abs(message[3].get<double>() / 12.5 - std::round(message[3].get<double>() / 12.5)), 0.05)
+        << message.dump();
     ASSERT_TRUE(shots.take(p, "margins"));
 
     // Cancel drops the edit; opened again, a top margin that fits: the commands run as one

@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/all_forms.hpp"
@@ -196,6 +197,18 @@ void message_line(const std::string& message) {
     ImGui::TextWrapped("%s", message.c_str());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
+}
+
+void small_line(const std::string& text, bool error) {
+    if (text.empty()) return;
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          error ? theme::Tokens::get().red.packed() : ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, kMinWidth));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    fonts::pop();
 }
 
 bool east_asian_char(char32_t c) {

@@ -29,15 +29,6 @@ bool text_field(const char* id, std::string& text, float width = 0) {
     return edited;
 }
 
-// A sentence in the dimmed style, wrapped at the dialog's width.
-void dim_text(const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, 340.0f));
-    ImGui::TextWrapped("%s", text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
 // The label of a grid row, in the first column, lined up with the control beside it.
 void row_label(const char* english) {
     ImGui::TableNextRow();
@@ -220,7 +211,7 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
         }
         ImGui::EndChild();
     } else {
-        dim_text(i18n::t("Select recipients first to choose from their fields."));
+        small_line(i18n::t("Select recipients first to choose from their fields."), false);
     }
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Field:").c_str());
@@ -241,8 +232,10 @@ bool draw(ZuvaApp& app, FieldCodeForm& f) {
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
     mark_item("code");
-    dim_text("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure");
-    message_line(f.message);
+    // Fixed examples, not translated.
+    small_line("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure",
+               false);
+    small_line(f.message, false);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
@@ -261,7 +254,7 @@ bool draw(ZuvaApp& app, FindRecipientForm& f) {
     ImGui::SameLine();
     text_field("##find_recipient", f.text);
     mark_item("text");
-    message_line(f.message);
+    small_line(f.message, false);
     const auto [ok, cancel] = buttons(app, i18n::t("Find"));
     if (cancel) return true;
     const std::string text = trimmed(f.text);
@@ -323,7 +316,7 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
 
 bool draw(ZuvaApp& app, MatchFieldsForm& f) {
     if (f.fields.empty()) {
-        dim_text(i18n::t("Select recipients first to match their fields."));
+        small_line(i18n::t("Select recipients first to match their fields."), false);
     } else {
         ImGui::TextUnformatted(
             i18n::t("The recipient-list field that fills each part of an address block and greeting line.").c_str());
