@@ -9,7 +9,6 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/session.hpp"
-#include "engine/text/unicode.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -215,14 +214,8 @@ std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location
     std::vector<std::string> names;
     for (auto& [name, at] : d.bookmarks(d.body))
         if (hidden || !name.starts_with('_')) names.push_back(name);
-    if (!by_location) {
-        std::vector<std::pair<std::string, std::string>> keyed;
-        keyed.reserve(names.size());
-        for (std::string& n : names) keyed.emplace_back(engine::unicode::to_lower(n), std::move(n));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        names.clear();
-        for (auto& [key, n] : keyed) names.push_back(std::move(n));
-    }
+    // By name: plain byte order, capitals before small letters.
+    if (!by_location) std::stable_sort(names.begin(), names.end());
     return names;
 }
 
@@ -296,12 +289,11 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
-    ImGui::BeginGroup();
     if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
     mark_item("sort.name");
+    ImGui::SameLine();
     if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
     mark_item("sort.location");
-    ImGui::EndGroup();
     widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
     mark_item("hidden");
 

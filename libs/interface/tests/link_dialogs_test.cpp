@@ -205,13 +205,13 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
     for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
-TEST(BookmarkDialog, ListsByLowerCaseOrLocationAndHidesUnderscoreNames) {
+TEST(BookmarkDialog, ListsByByteOrderOrLocationAndHidesUnderscoreNames) {
     const doc::Document d = bookmarked();
     using V = std::vector<std::string>;
-    EXPECT_EQ(bookmark_names(d, false, false), (V{"apple", "Bravo", "Chapter"}));
+    EXPECT_EQ(bookmark_names(d, false, false), (V{"Bravo", "Chapter", "apple"})) << "capitals before small letters";
     EXPECT_EQ(bookmark_names(d, true, false), (V{"Chapter", "apple", "Bravo"}));
     EXPECT_EQ(bookmark_names(d, true, true), (V{"Chapter", "apple", "Bravo", "_Later"}));
-    EXPECT_EQ(bookmark_names(d, false, true), (V{"_Later", "apple", "Bravo", "Chapter"}));
+    EXPECT_EQ(bookmark_names(d, false, true), (V{"Bravo", "Chapter", "_Later", "apple"}));
     EXPECT_TRUE(bookmark_names(doc::Document::from_text("none"), false, false).empty());
 }
 
