@@ -141,15 +141,15 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     // The first field that takes the keyboard is the indent (the table has no preferred width).
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
     frames(p);
-    // Typed values stop at the ends of the command's ranges in points, shown in centimetres: the
-    // indent at -1,584 pt; the column width (the next field that takes input, the row height
-    // being off) takes 30 cm, within its 6 to 1,584 pt.
+    // Typed values stop at the ends of the fields' ranges, 0.1 to 22 inches (-11 to 22 for the
+    // indent), shown in centimetres: the indent at -11 in; the column width (the next field that
+    // takes input, the row height being off) at 0.1 in.
     const double cm = 72 / 2.54;
     type_in_next_field(p, "-80");
     d = dialog_of(p);
-    EXPECT_NEAR(d["form"]["indent"].get<double>(), -1584 / cm, 1e-3) << d.dump();
-    type_in_next_field(p, "30");
-    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 30.0, 1e-6);
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), -11 * 72 / cm, 1e-3) << d.dump();
+    type_in_next_field(p, "0");
+    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 0.1 * 72 / cm, 1e-4);
     key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
 

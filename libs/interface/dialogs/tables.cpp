@@ -56,12 +56,14 @@ const char* valign_name(props::VAlign v) {
     return "top";
 }
 
-// Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges are
-// those the command keeps to, in points, shown in the unit of the fields.
+// Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges, in
+// points and shown in the unit of the fields: widths 0.1 to 22 inches, the indent -11 to 22 and
+// the row height 0.02 to 22.
 constexpr float kDrag = 0.01f;
-constexpr float kTableMaxLength = 1584;
-constexpr float kTableMinWidth = 6;
-constexpr float kTableMinRowHeight = 1;
+constexpr float kTableMaxLength = 22 * 72.0f;
+constexpr float kTableMinWidth = 0.1f * 72;
+constexpr float kTableMinIndent = -11 * 72.0f;
+constexpr float kTableMinRowHeight = 0.02f * 72;
 
 // A point length in the unit.
 float table_length(float points, geom::Unit unit) { return points / unit.points_per_unit(); }
@@ -308,7 +310,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         grid.label("Indent from left:");
         grid.cell();
         ImGui::BeginDisabled(f.align != "left");
-        length_field("##indent", f.indent, unit, kDrag, table_length(-kTableMaxLength, unit),
+        length_field("##indent", f.indent, unit, kDrag, table_length(kTableMinIndent, unit),
                      table_length(kTableMaxLength, unit));
         mark_item("indent", f.align == "left");
         ImGui::EndDisabled();
