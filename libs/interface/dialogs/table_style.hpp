@@ -56,10 +56,9 @@ std::optional<std::string> current_table_style(const ZuvaApp& app);
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c);
 
-// The preview's sample table, five rows of five cells: the style it draws (the style itself when
-// modifying, else the base, with the user's changes to the regions laid over it as the command
-// sets them), and one cell's look under a table look (fill and text colour "RRGGBB" or empty).
-doc::styles::TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableStyleForm& f);
+// The preview's sample table, five rows of five cells, drawn in the style `table.newStyle` or
+// `table.modifyStyle` would make from the arguments OK sends: one cell's look under a table look
+// (fill and text colour "RRGGBB" or empty).
 struct PreviewCell {
     std::string fill;
     bool bold = false;

@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/table/style_edit.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -195,12 +196,17 @@ TEST(TableStylePreview, ShowsTheChangedRegions) {
     f.regions = dialogs::table_regions(s.app, "TableGrid");
     f.opened = f.regions;
     const doc::props::TableLook look;
-    const auto grid = dialogs::preview_cell(dialogs::preview_style(s.app.session->doc.styles, f), look, 2, 2);
+    const auto made = [&] {
+        const auto style = engine::cmd::table_style::preview(*s.app.session, dialogs::table_style_args(f));
+        EXPECT_TRUE(style);
+        return style.value_or(doc::styles::TableStyleProps{});
+    };
+    const auto grid = dialogs::preview_cell(made(), look, 2, 2);
     EXPECT_TRUE(grid.top && grid.left && grid.bottom && grid.right) << "the grid's inner lines";
     f.regions[0].borders = false;
     f.regions[1].fill = "00FF00";
     f.regions[1].color = "0000FF";
-    const auto style = dialogs::preview_style(s.app.session->doc.styles, f);
+    const auto style = made();
     const auto inner = dialogs::preview_cell(style, look, 2, 2);
     EXPECT_FALSE(inner.top || inner.left || inner.bottom || inner.right);
     const auto head = dialogs::preview_cell(style, look, 0, 3);
