@@ -171,7 +171,8 @@ std::string describe_style(const Json& entry) {
                             : type == "linked"  ? "Linked style (paragraph and character)"
                             : type == "table"   ? "Table style"
                                                 : "Paragraph style"));
-    if (entry_flag(entry, "builtIn", false)) parts.push_back(i18n::t("Built-in style"));
+    // An entry that does not say counts as built in, as it does for Delete.
+    if (entry_flag(entry, "builtIn", true)) parts.push_back(i18n::t("Built-in style"));
     const Json format = entry.is_object() && entry.contains("format") ? entry["format"] : Json();
     auto number = [&](const char* key) -> std::optional<std::string> {
         if (!format.is_object() || !format.contains(key) || !format[key].is_number()) return std::nullopt;

@@ -306,7 +306,10 @@ TEST(ManageStyles, RowMarksAndDescriptions) {
                                            {"basedOn", "Normal Table"},
                                            {"format", {{"font", "Aptos"}, {"spaceAfter", 11}, {"italic", true}}}}),
               "Table style, Built-in style, Font: Aptos, Italic, Space after: 11 pt, Based on: Normal Table");
-    EXPECT_EQ(dialogs::describe_style(Json{{"basedOn", nullptr}, {"format", "none"}}), "Paragraph style");
+    EXPECT_EQ(dialogs::describe_style(Json{{"basedOn", nullptr}, {"format", "none"}}),
+              "Paragraph style, Built-in style")
+        << "an entry that does not say counts as built in";
+    EXPECT_EQ(dialogs::describe_style(Json{{"builtIn", "yes"}}), "Paragraph style, Built-in style");
 }
 
 // Frames of one dialog's body in a toolkit context. A key is pressed in a frame of its own after
