@@ -2,11 +2,15 @@
 // The whole process (its time and peak memory) is compared with an office suite's conversion
 // by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document; QW_PDF_BENCH_OUT
 // names a file that receives the PDF made, to look at. It starts as the program does (its heap in
-// large pages, bench/program_start.hpp), so that its memory is the program's.
+// large pages, bench/program_start.hpp), so that its memory is the program's. ExportBigPictures
+// exports documents of 1, 2 and 4 pictures of 11,500 × 11,500 pixels (bench/gen_docx_big_pictures.py).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -151,6 +155,55 @@ void ExportLaidOut(benchmark::State& state) {
     }
 }
 BENCHMARK(ExportLaidOut)->Unit(benchmark::kMillisecond);
+
+// A document of `count` pictures of 11,500 × 11,500 pixels, each one colour (a PNG of a few
+// kilobytes), written by bench/gen_docx_big_pictures.py.
+std::string big_pictures(int count) {
+    const std::string path = "/tmp/qw-pdf-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count) + ".docx";
+    const std::string command =
+        "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_big_pictures.py' '" + path + "' 11500 " + std::to_string(count);
+    if (std::system(command.c_str()) != 0) return std::string();
+    std::string out = slurp(path);
+    std::remove(path.c_str());
+    return out;
+}
+
+// The export of a document of 1, 2 or 4 large pictures: the most the process held resident from
+// reading the document to the PDF made (its count restarted first), beside what it held before.
+// The pictures are decoded for the file, so what this takes should not grow with their number.
+void ExportBigPictures(benchmark::State& state) {
+    const std::string bytes = big_pictures(int(state.range(0)));
+    if (bytes.empty()) {
+        state.SkipWithError("the document could not be generated (python3-docx, python3-pil)");
+        return;
+    }
+    double peak = 0, before = 0;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        before = resident_mib().first;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        auto doc = quirewell::docx::read::read(bytes);
+        if (!doc) {
+            state.SkipWithError("the document could not be read");
+            return;
+        }
+        quirewell::pdf::PdfOptions o;
+        o.tagged = true;
+        auto pdf = quirewell::pdf::export_(*doc, o);
+        peak = std::max(peak, resident_mib().second);
+        if (!pdf) {
+            state.SkipWithError(pdf.error().message().c_str());
+            return;
+        }
+        size = pdf->size();
+        benchmark::DoNotOptimize(pdf->data());
+    }
+    state.counters["peak_mib"] = peak;
+    state.counters["before_mib"] = before;
+    state.counters["pdf_bytes"] = double(size);
+}
+BENCHMARK(ExportBigPictures)->ArgName("pictures")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

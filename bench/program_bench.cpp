@@ -498,6 +498,62 @@ void BM_FirstPageOfLargePictures(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPageOfLargePictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A document of 1, 2 or 4 pictures of 11,500 × 11,500 pixels (bench/gen_docx_big_pictures.py)
+// open in the program with its first page drawn, then exported by a script's file.exportPdf: the
+// most the program held resident during the export (its count restarted first), beside what the
+// window held before it. What the export takes should not grow with the number of pictures.
+void BM_ExportPdfOfLargePictures(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-export-big-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "pictures.docx", out = dir / "pictures.pdf";
+    const std::string command = "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_big_pictures.py' '" + file.string() +
+                                "' 11500 " + std::to_string(state.range(0));
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the document could not be generated (python3-docx, python3-pil)");
+        fs::remove_all(dir);
+        return;
+    }
+    for (auto _ : state) {
+        Program p({}, {file.string()});
+        if (!answering(state, p)) break;
+        bool drawn = false;
+        for (const auto start = std::chrono::steady_clock::now();
+             !drawn && std::chrono::steady_clock::now() - start < 120s;) {
+            const Json r = p.inspect_after_frames(1);
+            drawn = r.is_object() && r.contains("perf") && r["perf"].value("pagesDrawn", 0) > 0;
+        }
+        if (!drawn) {
+            state.SkipWithError("the first page was not drawn within two minutes");
+            break;
+        }
+        const double shown = peak_mib(p.pid()), before = resident_mib(p.pid());
+        {
+            std::ofstream reset("/proc/" + std::to_string(p.pid()) + "/clear_refs");
+            reset << "5";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Json r = p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (r["ok"] != true) {
+            state.SkipWithError(("the export failed: " + r.dump()).c_str());
+            break;
+        }
+        state.counters["shown_peak_mib"] = shown;
+        state.counters["before_mib"] = before;
+        state.counters["export_peak_mib"] = peak_mib(p.pid());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ExportPdfOfLargePictures)
+    ->ArgName("pictures")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Eight paragraphs of 3.9 MB of words each, within the reading budget, as Markdown (0), HTML (1)
 // and DOCX (2), opened in the program: the time from the request to open the file until the first
 // page is drawn, the open itself (`open_ms`) and the most the program held resident meanwhile.

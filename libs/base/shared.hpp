@@ -3,9 +3,10 @@
 //
 // Copying a Shared copies one pointer. Reading goes through `*` and `->` (const only).
 // `make_mut()` gives write access: it first copies the value when anyone else holds it,
-// so a writer never changes what another holder sees. `==` compares contents (with a
-// fast path for the same object). A moved-from Shared is empty and may only be assigned
-// to or destroyed.
+// so a writer never changes what another holder sees. `==` compares contents, also of one
+// object with itself: a record holding a float that is not a number equals nothing, not even
+// itself. Only a value that always equals itself (a text, a list of bytes) takes the fast path
+// for the same object. A moved-from Shared is empty and may only be assigned to or destroyed.
 //
 // T may be a type that is only declared where a Shared is copied, moved, assigned or
 // destroyed: the count and the way to destroy the value live in a header that does not
@@ -28,11 +29,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/record_slabs.hpp"
 
 namespace quirewell::base {
+
+// Whether every value of T equals itself, so that an object compared with itself needs no look
+// at its contents: integers, enumerations, texts and lists of them; never a record, which may
+// hold a float that is not a number.
+template <class T>
+inline constexpr bool equals_itself = std::is_integral_v<T> || std::is_enum_v<T>;
+template <class C, class Tr, class A>
+inline constexpr bool equals_itself<std::basic_string<C, Tr, A>> = true;
+template <class T, class A>
+inline constexpr bool equals_itself<std::vector<T, A>> = equals_itself<T>;
 
 namespace shared_detail {
 
@@ -177,7 +191,9 @@ public:
     static bool ptr_eq(const Shared& a, const Shared& b) noexcept { return a.head_ == b.head_; }
 
     friend bool operator==(const Shared& a, const Shared& b) {
-        return a.head_ == b.head_ || a.box()->value == b.box()->value;
+        if constexpr (equals_itself<T>)
+            if (a.head_ == b.head_) return true;
+        return a.box()->value == b.box()->value;
     }
 
     void swap(Shared& o) noexcept { std::swap(head_, o.head_); }

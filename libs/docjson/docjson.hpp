@@ -29,8 +29,8 @@ inline constexpr std::string_view kOverBudget = "recovery snapshot or folder siz
 // than `kMaxNativeBytes`).
 std::expected<std::string, Error> write_native(const doc::Document& doc);
 // The document of a native JSON text; absent members come from a new blank document. What
-// refers to something the document lacks (revision indices, part ids, objects beyond the text's
-// object characters) is dropped after reading.
+// refers to something the document lacks (revision indices, part ids) is dropped after reading;
+// runs and objects stand as read (opening the document rebuilds the runs).
 std::expected<doc::Document, Error> document_from_json(std::string_view text);
 // Reads a native document file of at most `kMaxNativeBytes`.
 std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path);
@@ -69,13 +69,23 @@ SnapshotSink fd_sink(int fd);
 // tell when the pictures of styles must be drawn again.
 std::expected<std::string, Error> style_key_text(const doc::Document& doc);
 
+// The compact text of what paragraph layout takes from the document besides the paragraphs,
+// [sheet, numbering, tab, format]: the style sheet and the list definitions as the compact form
+// writes them, the default tab stop (null when it is not finite) and the footnote number format,
+// no white space. Empty when the sheet or the lists cannot be written. What the layout's
+// fingerprint hashes to tell when laid-out paragraphs must be laid out again.
+std::string layout_style_text(const doc::Document& doc);
+
 // ---- references ----
 
 // Drops what refers to something the document lacks: revision indices beyond the revision list,
-// text-box, note, comment and header or footer part ids without their part, surplus inline
-// objects and object characters, and runs that do not cover the text exactly (rebuilt). Gives
-// the number of references dropped or mended.
+// and text-box and header or footer part ids without their part. Gives the number of references
+// dropped.
 std::size_t drop_dangling(doc::Document& doc);
+// The same for a document read back from a recovery snapshot, whose paragraphs' runs are also
+// rebuilt (`Paragraph::normalize`) where they do not lie end to end over the whole text on
+// character boundaries: text no run covers is neither shown nor saved.
+std::size_t mend_snapshot(doc::Document& doc);
 // The same for a property set that a command is about to apply to a document with `revisions`
 // revisions: inserted, deleted and formatting-change revision indices beyond them are dropped.
 std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions);

@@ -74,7 +74,7 @@ std::expected<doc::Document, Error> read_native_file(const std::filesystem::path
 
 std::expected<Snapshot, Error> snapshot_from_json(std::string_view text, StoryLists* stories) {
     auto snap = read_whole<Snapshot>(text, stories);
-    if (snap) drop_dangling(snap->document);
+    if (snap) mend_snapshot(snap->document);
     return snap;
 }
 

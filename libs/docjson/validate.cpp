@@ -1,8 +1,9 @@
 // Mends what a read document refers to without having it, so that no consumer indexes past a
-// list: revision indices, part ids, objects against the text's object characters, and runs
-// against the text.
-#include <string_view>
-
+// list: revision indices and part ids. A paragraph's objects stand as read: nothing matches object
+// characters and objects up (a character beyond the last object has none; objects beyond the last
+// character are reached through no character). Its runs stand as read in a native document, which
+// opening rebuilds afterwards; a snapshot's are rebuilt where they do not cover the text.
+#include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
@@ -12,11 +13,10 @@ namespace quirewell::docjson {
 
 namespace {
 
-constexpr std::string_view kObjectChar = "\xEF\xBF\xBC";  // U+FFFC
-
 struct Mender {
     const doc::Document* doc;  // none for a lone property set, which names no parts
     std::size_t revisions;
+    bool rebuild_runs = false;  // a snapshot's paragraphs whose runs do not cover their text
     std::size_t mended = 0;
 
     bool has_part(std::uint32_t id) const { return doc && doc->parts.count(id) != 0; }
@@ -72,58 +72,26 @@ struct Mender {
         }
     }
 
-    // The runs cover the text exactly: longer runs are cut, a short cover is lengthened.
+    // Runs that do not lie end to end over the whole text, each ending on a character boundary,
+    // are rebuilt as opening a document rebuilds them: what no run covers would be neither shown
+    // nor saved.
     void runs(doc::para::Paragraph& p) {
-        std::size_t total = 0;
-        for (auto& r : p.runs) total += r.len;
-        if (total == p.text.size()) return;
-        ++mended;
-        std::size_t left = p.text.size();
-        std::vector<doc::para::Run> kept;
-        for (auto& r : p.runs) {
-            if (left == 0) break;
-            r.len = std::min(r.len, left);
-            left -= r.len;
-            if (r.len > 0) kept.push_back(std::move(r));
-        }
-        if (left > 0) {
-            if (kept.empty()) kept.push_back(doc::para::Run{0, p.mark->formatting()});
-            kept.back().len += left;
-        }
-        p.runs = std::move(kept);
-    }
-
-    // As many objects as object characters: surplus objects are dropped, surplus characters
-    // removed from the end of the text with their run bytes.
-    void objects(doc::para::Paragraph& p) {
-        std::vector<std::size_t> at;
-        for (std::size_t i = p.text.find(kObjectChar); i != std::string::npos; i = p.text.find(kObjectChar, i + 3))
-            at.push_back(i);
-        if (p.objects.size() > at.size()) {
-            p.objects.resize(at.size());
-            ++mended;
-        }
-        while (at.size() > p.objects.size()) {
-            std::size_t pos = at.back();
-            at.pop_back();
-            p.text.erase(pos, kObjectChar.size());
-            std::size_t start = 0;
-            for (std::size_t i = 0; i < p.runs.size(); ++i) {
-                auto& r = p.runs[i];
-                if (pos < start + r.len) {
-                    r.len -= std::min(r.len, kObjectChar.size());
-                    if (r.len == 0) p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
-                start += r.len;
+        const std::size_t n = p.text.size();
+        std::size_t end = 0;
+        for (const auto& r : p.runs) {
+            if (r.len > n - end || !base::utf8::is_boundary(p.text, end + r.len)) {
+                end = n + 1;  // past the text, or inside a character
+                break;
             }
-            ++mended;
+            end += r.len;
         }
+        if (end == n) return;
+        p.normalize();
+        ++mended;
     }
 
     void paragraph(doc::para::Paragraph& p) {
-        runs(p);
-        objects(p);
+        if (rebuild_runs) runs(p);
         for (auto& r : p.runs) chars(r.props.mut());
         chars(p.mark.mut());
         paras(p.props.mut());
@@ -157,7 +125,7 @@ struct Mender {
                 continue;
             }
             doc::Block copy = *seen[i];
-            Mender probe{doc, revisions};
+            Mender probe{doc, revisions, rebuild_runs};
             probe.block(copy, depth);
             if (probe.mended == 0) continue;
             mended += probe.mended;
@@ -168,8 +136,10 @@ struct Mender {
 
 }  // namespace
 
-std::size_t drop_dangling(doc::Document& doc) {
-    Mender m{&doc, doc.revisions.size()};
+namespace {
+
+std::size_t mend(doc::Document& doc, bool rebuild_runs) {
+    Mender m{&doc, doc.revisions.size(), rebuild_runs};
     m.blocks(doc.body, 0);
     for (auto& [id, part] : doc.parts) m.blocks(part.blocks, 0);
     for (auto* seps : {&doc.footnoteSeparators, &doc.endnoteSeparators})
@@ -179,7 +149,7 @@ std::size_t drop_dangling(doc::Document& doc) {
     // The style list is changed (copied first when shared) only for a style that needs mending.
     const doc::styles::StyleList& styles = doc.styles.styles;
     for (std::size_t i = 0; i < styles.size(); ++i) {
-        Mender probe{&doc, m.revisions};
+        Mender probe{&doc, m.revisions, false};
         doc::props::CharProps chr = styles[i].chr;
         doc::props::ParaProps para = styles[i].para;
         probe.chars(chr);
@@ -192,6 +162,12 @@ std::size_t drop_dangling(doc::Document& doc) {
     }
     return m.mended;
 }
+
+}  // namespace
+
+std::size_t drop_dangling(doc::Document& doc) { return mend(doc, false); }
+
+std::size_t mend_snapshot(doc::Document& doc) { return mend(doc, true); }
 
 std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions) {
     Mender m{nullptr, revisions};

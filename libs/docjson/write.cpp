@@ -1,6 +1,7 @@
 // The writers of the native document, of recovery snapshots and of the style key text.
 #include <unistd.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "docjson/docjson.hpp"
@@ -95,6 +96,29 @@ std::expected<std::string, Error> style_key_text(const doc::Document& doc) {
         w.end_array();
     } catch (const detail::Failure& f) {
         return std::unexpected(Error{f.message});
+    }
+    return std::move(w.buffer());
+}
+
+std::string layout_style_text(const doc::Document& doc) {
+    Writer w(Form::compact, kMaxNativeBytes, "the style sheet is larger than a native file may be (1 GiB)");
+    w.buffer().reserve(128);
+    try {
+        w.begin_array();
+        w.element();
+        detail::write_value(w, doc.styles);
+        w.element();
+        detail::write_value(w, doc.numbering);
+        w.element();
+        if (std::isfinite(doc.settings.defaultTab))
+            w.f32(doc.settings.defaultTab);
+        else
+            w.null();
+        w.element();
+        detail::write_value(w, doc.settings.footnoteFormat);
+        w.end_array();
+    } catch (const detail::Failure&) {
+        return {};
     }
     return std::move(w.buffer());
 }

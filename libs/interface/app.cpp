@@ -238,12 +238,6 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
     // The system locale is recorded once for the whole process: digit shapes and code pages
     // follow it wherever a document or a command does not say otherwise.
     if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
-    // Command search finds commands by the titles and places the interface shows.
-    engine::InterfaceTextService& texts = session->services.texts;
-    texts.command_words = [](const engine::CommandSpec& c) {
-        return i18n::lowercase(i18n::t(c.title)) + ' ' + i18n::lowercase(i18n::location(c.location));
-    };
-    texts.lowercase = [](std::string_view word) { return i18n::lowercase(word); };
     // The fonts there are now are no change for the first frame.
     font_generation = quirewell::fonts::FontDb::global().generation();
     user_font_families = current_user_font_families();
@@ -313,10 +307,9 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
     letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
         if (before.joinable()) before.join();
         if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
-        // The decoded pictures of the document that is gone, which hold its picture files too,
-        // and, when no document takes its place, the page-sized pixel buffers kept from drawing
-        // its pages.
-        render::clear_media_caches();
+        // When no document takes its place, the page-sized pixel buffers kept from drawing its
+        // pages. (Its decoded pictures stay in their caches, within their budget, until the
+        // caches need the room.)
         if (leftovers->pixel_buffers) render::pixel_memory::release();
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
@@ -2174,10 +2167,9 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup", canvas.control_popup ? Json{{"year", canvas.control_popup->year},
-                                              {"month", canvas.control_popup->month},
-                                              {"highlight", canvas.control_popup->highlight}}
-                                       : Json(nullptr)}};
+        {"popup", canvas.control_popup
+                      ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
+                      : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);

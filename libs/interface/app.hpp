@@ -113,6 +113,14 @@ struct SaveInFlight {
     uint64_t generation = 0;
     bool keeps_everything = false;
 };
+// What the last notice of a save's losses named: the document (its generation), the format's name
+// and the lines of what its file leaves out.
+struct ExportTold {
+    uint64_t generation = 0;
+    std::string format;
+    std::string lines;
+    bool operator==(const ExportTold&) const = default;
+};
 // A command held back by the Save Changes prompt until such a save ends: the prompt's document
 // generation and the edit counter when the save started.
 struct AwaitingSave {
@@ -349,7 +357,7 @@ public:
     bool recipients_pending = false;                  // the platform was asked for a recipient list
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
-    std::optional<uint64_t> export_told;              // the document told what a text-only save leaves out
+    std::optional<ExportTold> export_told;            // what the last notice of a save's losses named
     std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
     std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
     std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn

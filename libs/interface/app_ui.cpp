@@ -663,6 +663,9 @@ void ZuvaApp::ui_frame() {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};
             canvas.page_rects.clear();
+            // No pages, nothing of them holds the keyboard: the window's shortcuts (Ctrl+O, Ctrl+N)
+            // take the keys.
+            canvas.had_focus = false;
         }
     }
     ImGui::End();
@@ -782,7 +785,7 @@ bool ScriptPointer::drops(const InputEvent& e) {
 }
 
 std::size_t frame_share(const InputQueue& events, bool typing_waits) {
-    bool transitioned = false, typed = false;
+    bool transitioned = false, typed = false, after_press = false;
     std::size_t n = 0;
     for (const InputEvent& e : events) {
         const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
@@ -790,10 +793,14 @@ std::size_t frame_share(const InputQueue& events, bool typing_waits) {
         const bool key_press = e.kind == InputEvent::Kind::key && e.pressed;
         if (typing_waits && (typing || key_press)) break;
         if (transition && transitioned) break;
-        if (typing && transitioned) break;
+        // The text a key press types comes right behind it and is the press's own: whoever takes
+        // the press in this frame (key tips, a shortcut) takes its text with it.
+        const bool own_text = after_press && e.kind == InputEvent::Kind::text;
+        if (typing && transitioned && !own_text) break;
         if (transition && e.pressed && typed) break;
         transitioned = transitioned || transition;
         typed = typed || typing;
+        after_press = key_press;
         ++n;
     }
     return n;

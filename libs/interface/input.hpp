@@ -106,7 +106,7 @@ void take_scripted_step(InputQueue& scripted, InputQueue& frame);
 // How many of `events`, from the front, one frame takes. At most one button or key transition
 // reaches a frame. Typing (text, the input method's composition) that comes after a transition
 // waits for the next frame, so that a dialog, a menu or a field the transition brings up is there
-// to take it. A press that comes after typing waits as well: the field takes the text before
+// to take it; only the text a key press types, right behind it, goes with the press. A press that comes after typing waits as well: the field takes the text before
 // Enter acts on it, and the pages take it before a chord's modifiers, which are the frame's, would
 // make it the chord's. While `typing_waits` (a field is about to take the keyboard), the frame
 // stops at the first typing or key press, and what comes after it waits too.

@@ -13,5 +13,8 @@ inline constexpr int kKeepChain = 8;
 // walks reach (a deeper table's text is neither counted nor found, and not shown); deeper ones are
 // left out.
 inline constexpr std::size_t kTableDepth = doc::limits::kTableDepth;
+// Levels of nesting below which a table in a cell is measured for its column's width; a deeper
+// one asks for nothing.
+inline constexpr std::size_t kMeasuredTableDepth = 8;
 
 }  // namespace quirewell::layout::limits

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -43,6 +45,14 @@ std::optional<int> number(std::optional<std::string_view> s, bool sign) {
 
 }  // namespace
 
+writer::DateTime now_utc() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm t{};
+    ::gmtime_r(&now, &t);
+    return {
+        std::clamp(t.tm_year + 1900, 0, 9999), t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, std::min(t.tm_sec, 59)};
+}
+
 std::optional<writer::DateTime> created_date(std::string_view text) {
     if (base::utf8::count_chars(text) < 10) return std::nullopt;
     auto year = number(chars(text, 0, 4), true);
@@ -78,6 +88,7 @@ writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options) {
         m.language = *lang;
     m.creator = m.producer = "Velmarrow Dore";
     m.created = created_date(core.created);
+    if (!m.created) m.created = now_utc();
     return m;
 }
 

@@ -17,9 +17,12 @@ class Document;
 
 namespace quirewell::pdf {
 
-// Title, author, subject, keywords, language, creator, producer and creation date. No date is
-// written when the core properties carry none, so that equal documents give equal files.
+// Title, author, subject, keywords, language, creator, producer and creation date: the core
+// properties' date, else the time of the export.
 writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options);
+
+// The system clock's date and time in UTC.
+writer::DateTime now_utc();
 
 // The date and time of an ISO 8601 text (date first); none when it is shorter than 10
 // characters or its year, month or day cannot be read.

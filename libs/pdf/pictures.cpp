@@ -1,8 +1,8 @@
 // Pictures of the document's media: metafiles as vector content (paths, images and text, each
 // inside its clip area), JPEG files that decode cleanly as stored, other raster pictures (and
-// damaged JPEGs as the decoder repairs them) as RGBA images; a picture that cannot be read
-// becomes a light grey box. Each media name is read at
-// most once a pass.
+// damaged JPEGs as the decoder repairs them) as RGBA images compressed as they are decoded; a
+// picture that cannot be read becomes a light grey box. Each media name is read at most once a
+// pass.
 #include <algorithm>
 #include <cmath>
 
@@ -289,9 +289,23 @@ void Exporter::picture(writer::Surface& s, const Rect& rect, const std::string& 
                     check && in_range(check->width, check->height) && check->precision == 8 &&
                     (check->components == 1 || check->components == 3))
                     img = writer::Image::from_jpeg(*bytes, true);
-            if (!img)
-                if (auto decoded = picture::decode(b, limits); decoded && in_range(decoded->w, decoded->h))
-                    img = writer::Image::from_rgba(decoded->w, decoded->h, std::move(decoded->px));
+            // Rows go into the image as they are decoded, so that a picture is not held whole
+            // (a PNG is never held at all), however many the document has.
+            if (!img) {
+                std::optional<writer::ImageRows> rows;
+                if (picture::decode_rows(
+                        b, limits,
+                        [&](uint32_t w, uint32_t h) {
+                            if (!in_range(w, h)) return false;
+                            rows.emplace(w, h);
+                            return true;
+                        },
+                        [&](const uint8_t* row) {
+                            rows->row(row);
+                            return true;
+                        }))
+                    img = rows->finish();
+            }
         }
         if (!img) QW_LOG_WARN(kLogTarget, "PDF: picture `{}` could not be decoded", media);
         it = images.emplace(media, img).first;

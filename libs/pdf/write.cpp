@@ -110,42 +110,10 @@ writer::FlatTagTree tag_tree(Exporter& ex) {
     return out;
 }
 
-// The heap the pages let go of is given back to the system as the export goes: what is made
-// meanwhile (the file's objects, the worker threads' display lists) lands elsewhere than the
-// layout's records did, so without it the room of a long document's layout stays held to the end
-// beside the whole file. A trim takes milliseconds on a heap of hundreds of megabytes and holds
-// each allocator arena's lock in turn. The first pages are written beside the whole layout, the
-// export's highest point, so the first trim comes after 256 pages, the next after 512 more, then
-// after every 1,024; and after the last page, once 256 have gone since the last trim.
-class Trims {
-public:
-    void page_let_go() {
-        if (++since_ >= every_) {
-            trim();
-            every_ = std::min<std::size_t>(2 * every_, 1024);
-        }
-    }
-    void pages_done() {
-        if (since_ >= 256) trim();
-    }
-
-private:
-    void trim() {
-        ::malloc_trim(0);
-        since_ = 0;
-    }
-    std::size_t since_ = 0;
-    std::size_t every_ = 256;
-};
-
 }  // namespace
 
 // The destination of a link to a bookmark, or none when it cannot be placed on an exported page.
 static std::optional<writer::Destination> internal_destination(Exporter& ex, std::string_view name) {
-    if (ex.destinations) {
-        auto it = ex.destinations->find(std::string(name));
-        return it == ex.destinations->end() ? std::nullopt : it->second;
-    }
     if (!ex.targets) {
         ex.targets.emplace();
         for (auto& [n, pos] : ex.doc.bookmarks(ex.doc.body)) ex.targets->try_emplace(n, pos);
@@ -173,28 +141,18 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
         if (pi >= laid.pages.size() || !ex.page_numbers.contains(pi)) continue;
         Scale sc = markup_scale(laid.pages[pi]);
         const lp::Lines* l = ii < laid.pages[pi].items.size() ? laid.pages[pi].items[ii].get<lp::Lines>() : nullptr;
-        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : sc.y(0)};
+        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : 0};
     }
     return std::nullopt;
 }
 
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
-                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
-                   layout::DocLayout* release, const PutBytes* put) {
+                   const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces, const PutBytes* put) {
     writer::Document out({.tagged = options.tagged, .compress = options.compress});
     if (put) out.spill_to(options.spill_folder);
     out.set_metadata(metadata(doc, options));
     Exporter ex{doc, &laid, options, outline_faces};
     for (std::size_t k = 0; k < selection.size(); ++k) ex.page_numbers[selection[k]] = k;
-    // Pages are let go as they are written only when each is written once, in order; a link to a
-    // bookmark may then name a page written before, so every bookmark is placed first.
-    if (release && !std::is_sorted(selection.begin(), selection.end(), std::less_equal<>())) release = nullptr;
-    if (release) {
-        std::unordered_map<std::string, std::optional<writer::Destination>> placed;
-        for (const auto& [name, pos] : doc.bookmarks(doc.body))
-            if (!placed.contains(name)) placed.emplace(name, internal_destination(ex, name));
-        ex.destinations = std::move(placed);
-    }
 
     // Bookmarks from the headings of the body on the selected pages.
     std::vector<HeadingEntry> headings;
@@ -234,7 +192,6 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         progress->done = 0;
         progress->pages = selection.size();
     }
-    Trims trims;
     for (std::size_t k = 0; k < selection.size(); ++k) {
         if (selection[k] >= laid.pages.size()) return ExportError{ExportError::Kind::NoSuchPage, selection[k] + 1, {}};
         if (progress && progress->cancel) return ExportError{ExportError::Kind::Write, 0, kCancelled};
@@ -265,10 +222,6 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             out.add_link(std::move(link));
         }
         out.finish_page();
-        if (release) {
-            release->pages[selection[k]] = layout::Page{};
-            trims.page_let_go();
-        }
         if (progress) progress->done = k + 1;
     }
     // What only the pages needed goes before the file is put together.
@@ -276,8 +229,6 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     ex.para_tags = {};
     decltype(ex.placeless_tags)().swap(ex.placeless_tags);
     ex.targets.reset();
-    ex.destinations.reset();
-    trims.pages_done();
     out.finish_streams();
     if (options.tagged) {
         writer::FlatTagTree tree = tag_tree(ex);
@@ -308,12 +259,10 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
 
 namespace {
 
-// The passes of an export. `owned`, when given, is `laid` itself, the export's own layout: each
-// pass lets its pages go as it writes them, and `lay_out` makes it again for another pass.
+// The passes of an export over one layout: a face that fails to embed is drawn as outlines in
+// another pass over the same pages.
 std::expected<std::string, ExportError> export_pages(const doc::Document& doc, const layout::DocLayout& laid,
-                                                     const PdfOptions& options, layout::DocLayout* owned,
-                                                     const std::function<layout::DocLayout()>& lay_out,
-                                                     const PutBytes* put = nullptr) {
+                                                     const PdfOptions& options, const PutBytes* put = nullptr) {
     std::vector<std::size_t> selection;
     if (options.pages) {
         for (std::size_t i : *options.pages)
@@ -324,9 +273,8 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     }
     if (selection.empty()) return std::unexpected(ExportError{ExportError::Kind::NoPages, 0, {}});
     std::set<uint32_t> outline_faces;
-    for (bool first = true;; first = false) {
-        if (!first && owned) *owned = lay_out();
-        WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned, put);
+    for (;;) {
+        WriteOutcome r = write(doc, laid, options, selection, outline_faces, put);
         // What the pass made and let go (the pages' display lists on the worker threads, the
         // file's objects as it was put together) goes back to the system: a window that exports
         // its document again and again would otherwise hold more after each export.
@@ -345,13 +293,12 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
 
 std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
                                                       const PdfOptions& options) {
-    return export_pages(doc, laid, options, nullptr, {});
+    return export_pages(doc, laid, options);
 }
 
 std::expected<void, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
                                                const PdfOptions& options, const PutBytes& put) {
-    if (auto done = export_pages(doc, laid, options, nullptr, {}, &put); !done)
-        return std::unexpected(std::move(done.error()));
+    if (auto done = export_pages(doc, laid, options, &put); !done) return std::unexpected(std::move(done.error()));
     return {};
 }
 
@@ -369,17 +316,14 @@ namespace {
 
 std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, const PdfOptions& options,
                                                      const PutBytes* put) {
-    const layout::LayoutOptions lo = print_layout_options(options);
-    // The cache only serves this one layout: it goes before the pages are written, which keeps
-    // its shaped paragraphs out of the export's peak memory; each page goes once written, so
-    // the file grows in the room the layout gives back.
-    auto lay_out = [&] {
+    // Laid out once for every pass; the cache only serves this one layout and goes before the
+    // pages are written, which keeps its shaped paragraphs out of the export's peak memory.
+    const layout::DocLayout laid = [&] {
         layout::LayoutCache cache;
         cache.one_layout = true;
-        return layout::layout(doc, cache, lo);
-    };
-    layout::DocLayout laid = lay_out();
-    return export_pages(doc, laid, options, &laid, lay_out, put);
+        return layout::layout(doc, cache, print_layout_options(options));
+    }();
+    return export_pages(doc, laid, options, put);
 }
 
 }  // namespace

@@ -28,12 +28,11 @@ using WriteOutcome = std::variant<std::string, ExportError, FontFailed>;
 using PutBytes = std::function<bool(std::string_view)>;
 
 // One complete pass over the selected pages (0-based layout indices in output order). With
-// `release` (the very layout `laid`), each page is emptied once written when the selection
-// names every page at most once and in order. With `put`, the file goes to it as it is put
-// together and the outcome's bytes are empty; a face that fails does so before any byte is put.
+// `put`, the file goes to it as it is put together and the outcome's bytes are empty; a face
+// that fails does so before any byte is put.
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
                    const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
-                   layout::DocLayout* release = nullptr, const PutBytes* put = nullptr);
+                   const PutBytes* put = nullptr);
 
 // The pages of a laid-out document as PDF; a face that fails to embed is drawn as outlines in a
 // new pass (at most 32 faces).

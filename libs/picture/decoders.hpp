@@ -1,6 +1,7 @@
 #pragma once
 // The decoders behind `picture::decode` and `picture::info`, one per format (internal).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -21,6 +22,11 @@ std::optional<Image> png_decode(Bytes b, const Limits& lim);
 std::optional<Raster> png_decode_raster(Bytes b, const Limits& lim);
 // `divisor` 2 to 256: the picture reduced row by row as `decode_reduced` describes.
 std::optional<Image> png_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
+// Rows of a PNG that is not interlaced, as `decode_rows` gives them; none (nothing given) for an
+// interlaced one, which the caller decodes whole.
+std::optional<bool> png_decode_rows(Bytes b, const Limits& lim,
+                                    const std::function<bool(std::uint32_t, std::uint32_t)>& size,
+                                    const std::function<bool(const std::uint8_t*)>& row);
 std::optional<Info> jpeg_info(Bytes b);
 std::optional<Image> jpeg_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
 std::optional<Image> jpeg_decode(Bytes b, const Limits& lim);

@@ -174,6 +174,18 @@ std::optional<Image> decode_reduced(std::span<const std::uint8_t> b, std::uint32
     return img;
 }
 
+bool decode_rows(std::span<const std::uint8_t> b, const Limits& lim,
+                 const std::function<bool(std::uint32_t, std::uint32_t)>& size,
+                 const std::function<bool(const std::uint8_t*)>& row) {
+    if (format(b) == Format::png)
+        if (const auto streamed = detail::png_decode_rows(b, lim, size, row)) return *streamed;
+    const auto whole = decode(b, lim);
+    if (!whole || !size(whole->w, whole->h)) return false;
+    for (std::uint32_t y = 0; y < whole->h; ++y)
+        if (!row(whole->px.data() + std::size_t(y) * whole->w * 4)) return false;
+    return true;
+}
+
 std::optional<JpegCheck> check_jpeg(std::span<const std::uint8_t> b, const Limits& lim) {
     if (format(b) != Format::jpeg) return std::nullopt;
     return detail::jpeg_check(b, lim);

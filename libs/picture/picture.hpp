@@ -8,6 +8,7 @@
 //   if (auto i = picture::info(bytes); i && i->width * i->height <= budget)
 //       if (auto img = picture::decode(bytes)) use(img->w, img->h, img->px);
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,6 +90,16 @@ private:
     std::vector<std::uint64_t> sums_;  // per reduced pixel: Σ r·a, Σ g·a, Σ b·a, Σ a
     Image out_;
 };
+
+// The first image of a raster picture as `decode` gives it, handed over a row at a time, top to
+// bottom: `size` is told its width and height first and `row` then gets each row (4 × width bytes
+// of straight RGBA, valid during the call); either stops the decoding by giving false. A PNG
+// (not interlaced) is decoded row by row, so the whole picture is never held; the other formats
+// are decoded whole first. False for other bytes, a decoder error, a limit exceeded (the limits
+// of the whole picture apply though it is not held) or a stop; rows may have been given by then.
+bool decode_rows(std::span<const std::uint8_t> bytes, const Limits& limits,
+                 const std::function<bool(std::uint32_t width, std::uint32_t height)>& size,
+                 const std::function<bool(const std::uint8_t* rgba)>& row);
 
 // A JPEG file decoded through to its last scanline without keeping pixels: what is needed to
 // pass the stored file on (to a PDF, say) knowing that it decodes. Nothing when the header is

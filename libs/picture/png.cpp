@@ -144,19 +144,20 @@ std::optional<Image> png_decode(Bytes data, const Limits& lim) {
 
 std::optional<Raster> png_decode_raster(Bytes data, const Limits& lim) { return read_png(data, lim, true); }
 
-std::optional<Image> png_decode_reduced(Bytes data, std::uint32_t divisor, const Limits& lim) {
-    if (!chunks_fit(data)) return std::nullopt;
+std::optional<bool> png_decode_rows(Bytes data, const Limits& lim,
+                                    const std::function<bool(std::uint32_t, std::uint32_t)>& size,
+                                    const std::function<bool(const std::uint8_t*)>& row) {
+    if (!chunks_fit(data)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
-    if (!png) return std::nullopt;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return std::nullopt;
+        return false;
     }
     PngRead src{data};
     // Everything the jump may skip lives outside the setjmp frame's locals.
-    std::optional<Reducer> reducer;
-    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> line;
     volatile bool ok = false, interlaced = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_user_limits(png, lim.max_side, lim.max_side);
@@ -174,19 +175,39 @@ std::optional<Image> png_decode_reduced(Bytes data, std::uint32_t divisor, const
         // The full-size picture must be one the whole decoding would take, though it is never held.
         if (!interlaced && png_get_channels(png, info) == 4 && png_get_bit_depth(png, info) == 8 && w > 0 && h > 0 &&
             w <= lim.max_side && h <= lim.max_side && std::uint64_t(w) * h * 4 <= lim.max_bytes &&
-            png_get_rowbytes(png, info) == std::size_t(w) * 4) {
-            reducer.emplace(w, h, divisor);
-            row.resize(std::size_t(w) * 4);
-            for (png_uint_32 y = 0; y < h; ++y) {
-                png_read_row(png, row.data(), nullptr);
-                reducer->row(row.data());
+            png_get_rowbytes(png, info) == std::size_t(w) * 4 && size(w, h)) {
+            line.resize(std::size_t(w) * 4);
+            png_uint_32 y = 0;
+            try {
+                for (; y < h; ++y) {
+                    png_read_row(png, line.data(), nullptr);
+                    if (!row(line.data())) break;
+                }
+            } catch (...) {
+                png_destroy_read_struct(&png, &info, nullptr);
+                throw;
             }
-            ok = true;
+            ok = y == h;
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (ok) return reducer->take();
-    if (!interlaced) return std::nullopt;
+    if (interlaced) return std::nullopt;
+    return ok;
+}
+
+std::optional<Image> png_decode_reduced(Bytes data, std::uint32_t divisor, const Limits& lim) {
+    std::optional<Reducer> reducer;
+    const auto streamed = png_decode_rows(
+        data, lim,
+        [&](std::uint32_t w, std::uint32_t h) {
+            reducer.emplace(w, h, divisor);
+            return true;
+        },
+        [&](const std::uint8_t* row) {
+            reducer->row(row);
+            return true;
+        });
+    if (streamed) return *streamed ? std::optional(reducer->take()) : std::nullopt;
     // The rows of an interlaced picture come in seven passes over the whole image.
     auto whole = png_decode(data, lim);
     if (!whole) return std::nullopt;

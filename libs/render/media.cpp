@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <mutex>
 #include <unordered_map>
 
@@ -73,18 +72,8 @@ struct MediaCache {
     }
 };
 
-// Decoded pictures: an entry serves a request for the same buffer drawn at a size its
-// reduction still covers. A picture being decoded is decoded once: a request for it meanwhile
-// that the decoding will serve waits for it instead of decoding the same picture beside it.
+// Decoded pictures, with the number of decodings made.
 struct ImageCache : MediaCache<PixmapPtr> {
-    struct Decoding {
-        base::Shared<std::vector<std::uint8_t>> source;
-        std::uint32_t divisor = 1;
-        std::shared_future<PixmapPtr> done;
-        std::uint64_t id = 0;
-    };
-    std::unordered_map<std::string, Decoding> decoding;
-    std::uint64_t next_id = 0;
     std::uint64_t decodes = 0;
 };
 
@@ -127,7 +116,7 @@ std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t d
                             std::uint32_t drawn_height) {
     const auto info = picture::info(bytes);
     if (!info) return 1;
-    return picture::reduction(info->width, info->height, drawn_width, drawn_height, kMaxDrawnSide, kMaxCachedPixels);
+    return picture::reduction(info->width, info->height, drawn_width, drawn_height, kMaxDrawnSide);
 }
 
 std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
@@ -141,39 +130,6 @@ std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::ui
     auto p = premul_pixmap(img->w, img->h, img->px);
     if (p) p->reduced_by = divisor;
     return p;
-}
-
-Pixmap fit_pixmap(Pixmap p) {
-    double k = 1;
-    std::uint64_t n = std::uint64_t(p.width) * p.height;
-    if (n > kMaxCachedPixels) k = std::sqrt(double(kMaxCachedPixels) / double(n));
-    k = std::min({k, double(kMaxDrawnSide) / p.width, double(kMaxDrawnSide) / p.height});
-    if (k >= 1) return p;
-    auto nw = std::uint32_t(std::max(1.0, std::floor(p.width * k)));
-    auto nh = std::uint32_t(std::max(1.0, std::floor(p.height * k)));
-    Pixmap out;
-    out.width = nw;
-    out.height = nh;
-    out.px.resize(std::size_t(nw) * nh);
-    for (std::uint32_t y = 0; y < nh; ++y) {
-        std::uint32_t sy0 = std::uint32_t(std::uint64_t(y) * p.height / nh);
-        std::uint32_t sy1 = std::max(sy0 + 1, std::uint32_t(std::uint64_t(y + 1) * p.height / nh));
-        for (std::uint32_t x = 0; x < nw; ++x) {
-            std::uint32_t sx0 = std::uint32_t(std::uint64_t(x) * p.width / nw);
-            std::uint32_t sx1 = std::max(sx0 + 1, std::uint32_t(std::uint64_t(x + 1) * p.width / nw));
-            std::uint64_t acc[4] = {0, 0, 0, 0};
-            for (std::uint32_t sy = sy0; sy < sy1; ++sy)
-                for (std::uint32_t sx = sx0; sx < sx1; ++sx) {
-                    std::uint32_t v = p.px[std::size_t(sy) * p.width + sx];
-                    for (int c = 0; c < 4; ++c) acc[c] += (v >> (c * 8)) & 0xFF;
-                }
-            std::uint64_t cnt = std::uint64_t(sx1 - sx0) * (sy1 - sy0);
-            std::uint32_t v = 0;
-            for (int c = 0; c < 4; ++c) v |= std::uint32_t((acc[c] + cnt / 2) / cnt) << (c * 8);
-            out.px[std::size_t(y) * nw + x] = v;
-        }
-    }
-    return out;
 }
 
 bool is_metafile(std::span<const std::uint8_t> bytes) { return metafile::is_metafile(bytes); }
@@ -206,7 +162,7 @@ Vector build_vector(metafile::Picture picture) {
             if (b->width >= 1 && b->width <= 30000 && b->height >= 1 && b->height <= 30000 &&
                 rgba.size() == std::size_t(b->width) * b->height * 4)
                 if (auto p = premul_pixmap(b->width, b->height, rgba))
-                    slot = std::make_shared<const Pixmap>(fit_pixmap(std::move(*p)));
+                    slot = std::make_shared<const Pixmap>(std::move(*p));
         }
         v.pixmaps.push_back(std::move(slot));
     }
@@ -227,53 +183,19 @@ PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t
     using Buffer = base::Shared<std::vector<std::uint8_t>>;
     const std::uint32_t divisor = drawn_divisor(*source, drawn_width, drawn_height);
     ImageCache& cache = images();
-    std::promise<PixmapPtr> promise;
-    std::uint64_t id = 0;
     {
-        std::unique_lock lock(cache.mu);
-        const std::string key(name);
-        if (auto hit = cache.map.find(key); hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) &&
-                                            (!hit->second.value || hit->second.value->reduced_by <= divisor))
-            return hit->second.value;
-        if (auto d = cache.decoding.find(key);
-            d != cache.decoding.end() && Buffer::ptr_eq(d->second.source, source) && d->second.divisor <= divisor) {
-            std::shared_future<PixmapPtr> done = d->second.done;
-            lock.unlock();
-            return done.get();
-        }
-        id = ++cache.next_id;
-        ++cache.decodes;
-        cache.decoding[key] = {source, divisor, promise.get_future().share(), id};
-    }
-    // Decoded without the lock; whoever waits for this decoding is answered however it ends.
-    const auto finish = [&](const PixmapPtr* value) {
         std::lock_guard lock(cache.mu);
-        if (auto d = cache.decoding.find(std::string(name)); d != cache.decoding.end() && d->second.id == id)
-            cache.decoding.erase(d);
-        if (!value) return;
-        const std::uint64_t cost = (*value ? 4ull * (*value)->width * (*value)->height : 0) + source->size();
-        // A finer decoding of the same buffer already admitted stays.
         if (auto hit = cache.map.find(std::string(name));
-            hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) && hit->second.value && *value &&
-            hit->second.value->reduced_by < (*value)->reduced_by)
-            return;
-        cache.admit_locked(name, Entry<PixmapPtr>{source, *value, cost});
-    };
-    PixmapPtr value;
-    try {
-        if (auto p = decode_pixmap(*source, drawn_width, drawn_height)) {
-            const std::uint32_t by = p->reduced_by;
-            Pixmap fitted = fit_pixmap(std::move(*p));
-            fitted.reduced_by = by;
-            value = std::make_shared<const Pixmap>(std::move(fitted));
-        }
-    } catch (...) {
-        finish(nullptr);
-        promise.set_exception(std::current_exception());
-        throw;
+            hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) &&
+            (!hit->second.value || hit->second.value->reduced_by <= divisor))
+            return hit->second.value;
+        ++cache.decodes;
     }
-    finish(&value);
-    promise.set_value(value);
+    PixmapPtr value;
+    if (auto p = decode_pixmap(*source, drawn_width, drawn_height))
+        value = std::make_shared<const Pixmap>(std::move(*p));
+    const std::uint64_t cost = (value ? 4ull * value->width * value->height : 0) + source->size();
+    cache.admit(name, Entry<PixmapPtr>{source, value, cost});
     return value;
 }
 

@@ -2,10 +2,10 @@
 // Pictures prepared for drawing, and the two process-wide caches that keep them: decoded raster
 // pictures (`pixmap_for`) and parsed metafiles (`vector_for`), keyed by media name and valid
 // while the media buffer stays the same object. Each cache holds at most 256 entries and
-// 128 MiB and is emptied whole when an admission would pass a limit. A raster picture is kept
-// at the resolution it is drawn at (a power-of-two reduction of its own, decoded so), and one
-// too large for the budget, or wider or taller than the rasteriser can draw, is kept reduced to
-// fit, so that it is not decoded again on every repaint.
+// 128 MiB and is emptied whole when an admission would pass a limit; an entry that alone costs
+// more is not kept. A raster picture is decoded at the resolution it is drawn at (a power-of-two
+// reduction of its own, made while it is decoded, and no wider or taller than the rasteriser
+// draws), never whole: four photographs of 11,500 pixels a side took 2.4 GB to show.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -48,10 +48,8 @@ using VectorPtr = std::shared_ptr<const Vector>;
 
 using MediaMap = std::map<std::string, base::Shared<std::vector<std::uint8_t>>>;
 
-// Largest decoded picture kept at full size: sides up to the rasteriser's 32,767 pixels and
-// at most this many pixels (64 MiB of pixels, half the cache budget).
+// The widest and tallest picture the rasteriser draws, in pixels.
 inline constexpr std::uint32_t kMaxDrawnSide = 32767;
-inline constexpr std::uint64_t kMaxCachedPixels = 16u << 20;
 
 // Straight RGBA (4 × width × height bytes) premultiplied into a pixmap; none for a bad size.
 std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
@@ -59,15 +57,12 @@ std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, s
 inline constexpr std::uint32_t kFullSize = 0xFFFFFFFF;
 // The power of two a raster picture drawn over drawn_width × drawn_height device pixels (the
 // whole picture, before any cropping) is reduced by when decoded: as far as it still gives at
-// least those pixels, and far enough to keep within kMaxDrawnSide and kMaxCachedPixels.
+// least those pixels, and far enough to keep within kMaxDrawnSide.
 std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width, std::uint32_t drawn_height);
 // A raster picture recognised by its content, decoded within the limits (reduced while decoded
 // to the size it is drawn at) and premultiplied.
 std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width = kFullSize,
                                     std::uint32_t drawn_height = kFullSize);
-// The pixmap scaled down (box filter) to within kMaxDrawnSide and kMaxCachedPixels; the same
-// size when it fits.
-Pixmap fit_pixmap(Pixmap p);
 
 bool is_metafile(std::span<const std::uint8_t> bytes);
 // The natural size of a metafile, its longer side reduced to 1,584, and "emf" or "wmf".
@@ -81,9 +76,8 @@ Vector build_vector(metafile::Picture picture);
 
 // The decoded picture under `name`, to be drawn over drawn_width × drawn_height device pixels:
 // from the cache when its buffer is unchanged and the cached pixmap has at least the resolution
-// that size needs, else decoded at that size. Requests for a picture while it is being decoded
-// wait for that decoding when it serves them, so that a picture is decoded once however many
-// threads draw it.
+// that size needs, else decoded at that size (without the cache's lock: two threads that miss
+// it both decode, and the later one's entry replaces the earlier).
 PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t drawn_width = kFullSize,
                      std::uint32_t drawn_height = kFullSize);
 // Whether a pixmap fetched for the bytes serves drawing them over drawn_width × drawn_height

@@ -109,26 +109,36 @@ inline std::string build_zip(const std::vector<ZipItem>& items) {
     return out;
 }
 
-// The smallest word-processing package: a main part whose body holds `body` (XML with the
-// main namespace's "w:" prefix).
-inline std::string package_with_body(std::string_view body) {
-    const std::string document =
-        R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-        "<w:body>" +
-        std::string(body) + "</w:body></w:document>";
-    return build_zip({
+// A word-processing package of the main part `document` (its whole text) and the parts `more`,
+// its content types naming `defaults` too (elements "<Default Extension=… ContentType=…/>").
+inline std::string word_package(const std::string& document, std::vector<ZipItem> more = {},
+                                std::string_view defaults = {}) {
+    std::vector<ZipItem> items = {
         {"[Content_Types].xml",
          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-         R"(<Override PartName="/word/document.xml" )"
-         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)" +
+             std::string(defaults) +
+             R"(<Override PartName="/word/document.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+             R"(</Types>)"},
         {"_rels/.rels",
          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
          R"(<Relationship Id="rId1" )"
          R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
          R"(Target="word/document.xml"/></Relationships>)"},
         {"word/document.xml", document},
-    });
+    };
+    for (ZipItem& item : more) items.push_back(std::move(item));
+    return build_zip(items);
+}
+
+// The smallest word-processing package: a main part whose body holds `body` (XML with the
+// main namespace's "w:" prefix).
+inline std::string package_with_body(std::string_view body) {
+    return word_package(
+        R"(<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        "<w:body>" +
+        std::string(body) + "</w:body></w:document>");
 }
 
 // A package with bookmarks: "Chapter" around the first paragraph "One Two Three" and "apple"

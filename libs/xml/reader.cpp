@@ -216,10 +216,13 @@ std::optional<char32_t> char_ref(std::string_view name) {
 
 namespace {
 std::atomic<std::uint64_t> entity_refs_left_out{0};
+std::atomic<std::uint64_t> texts_unread{0};
 }  // namespace
 
 void note_entity_left_out() { entity_refs_left_out.fetch_add(1, std::memory_order_relaxed); }
 std::uint64_t entities_left_out() { return entity_refs_left_out.load(std::memory_order_relaxed); }
+void note_text_left_unread() { texts_unread.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t texts_left_unread() { return texts_unread.load(std::memory_order_relaxed); }
 
 std::optional<char> predefined_entity(std::string_view name) {
     if (name == "lt") return '<';

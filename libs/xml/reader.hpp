@@ -303,6 +303,15 @@ std::optional<char> predefined_entity(std::string_view name);
 void note_entity_left_out();
 std::uint64_t entities_left_out();
 
+// A damaged part is read as far as the rules above read it, and what they leave unread is counted
+// the same way: the parsers of this library note a document that ends with elements still open
+// (cut short, or its elements thrown out of step by a "<" written as text) and one whose root
+// closes while elements follow it (an end tag too many), and the package readers note a part they
+// could not parse at all and left out. A reader tells the user that the file is damaged when the
+// counter moved over its reading.
+void note_text_left_unread();
+std::uint64_t texts_left_unread();
+
 // Nothing when the bytes are valid UTF-8; otherwise a description of the first fault and its
 // byte index ("invalid utf-8 sequence of 1 bytes from index 3", "incomplete utf-8 byte sequence
 // from index 7").

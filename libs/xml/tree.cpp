@@ -15,6 +15,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <pthread.h>
 #include <sched.h>
@@ -655,6 +656,7 @@ public:
                     return nullptr;
                 }
                 at_eof_ = true;
+                note_unread();
                 leave();
                 return nullptr;
             default:
@@ -750,6 +752,7 @@ public:
             }
             case EventKind::Eof:
                 at_eof_ = true;
+                note_unread();
                 return close_all();
             default:
                 break;
@@ -1025,7 +1028,29 @@ private:
         stack_.pop_back();
         starts_.pop_back();
         if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
+        if (stack_.empty()) [[unlikely]]
+            root_closed();
         return out;
+    }
+
+    // What the document holds is read only up to a fault that the reading rules pass over: noted
+    // once, as text left unread.
+    void note_unread() {
+        if (std::exchange(noted_unread_, true)) return;
+        note_text_left_unread();
+    }
+    // The root has closed: the document's reading stops here. A tag after it, start or end, says
+    // that an end tag too many closed elements early and the root with them: what followed in
+    // those elements was read into the wrong ones or not at all, and is text left unread. White
+    // space, comments, instructions and stray characters after the root are not.
+    [[gnu::noinline]] void root_closed() {
+        const std::string_view rest = reader_.text().substr(std::min(reader_.offset(), reader_.text().size()));
+        for (std::size_t at = rest.find('<'); at != std::string_view::npos && at + 1 < rest.size();
+             at = rest.find('<', at + 1)) {
+            const auto c = static_cast<unsigned char>(rest[at + 1]);
+            if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return note_unread();
+            if (c == '/' || c == '_' || c == ':' || c >= 0x80) return note_unread();
+        }
     }
     [[gnu::always_inline]] void attach(const Elem* e) { children_.push_back(Item{e, e->name}); }
     // Character data: joined to the text just before it in the same element.
@@ -1768,6 +1793,7 @@ private:
     bool root_seen_ = false;
     bool at_eof_ = false;
     bool ended_ = false;
+    bool noted_unread_ = false;
     PrefixCache prefixes_;
     NameCache names_, attr_names_;
     std::unique_ptr<KeyedNames> keyed_names_, keyed_attr_names_;

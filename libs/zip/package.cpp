@@ -12,6 +12,7 @@
 #include "base/log.hpp"
 #include "base/try.hpp"
 #include "xml/names.hpp"
+#include "xml/reader.hpp"
 #include "zip/archive.hpp"
 #include "zip/limits.hpp"
 
@@ -326,6 +327,8 @@ Rels Package::rels(std::string_view part) const {
     auto root = xml::parse_ns(*bytes);
     if (!root) {
         QW_LOG_WARN(kLog, "docx: ignoring unreadable relationships {}: {}", rels_name, root.error().message());
+        // What the part relates (pictures, headers, links) is not found: the part is text left unread.
+        xml::note_text_left_unread();
         return out;
     }
     for (const xml::Node& n : root->nodes) {

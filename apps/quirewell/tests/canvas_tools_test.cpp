@@ -1262,9 +1262,10 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     shots.keep("ink-", {"drawing", "drawn", "lasso", "lasso-moved", "replay", "erased"});
 }
 
-// A lasso selection a script makes under another tool waits for its use across frames; the
-// other tool's next press on the pages ends it.
-TEST(CanvasTools, AScriptedLassoSelectionOutlivesTheFramesUntilItIsUsed) {
+// A lasso selection lasts across frames only under the lasso: a script that lassos ink under the
+// lasso tool converts it frames later, and under another tool the next frame drops it, with no
+// press on the pages.
+TEST(CanvasTools, ALassoSelectionLastsOnlyUnderTheLasso) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -1287,24 +1288,19 @@ TEST(CanvasTools, AScriptedLassoSelectionOutlivesTheFramesUntilItIsUsed) {
     auto loop = [](float x0, float y0, float x1, float y1) {
         return Json{{"page", 0}, {"points", {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}};
     };
+    ASSERT_EQ(p.call("draw.lasso")["ok"], true) << "the lasso tool is chosen";
     const Json picked = p.call("draw.lasso", loop(150, 250, 350, 450));
     ASSERT_EQ(picked["ok"], true) << picked.dump();
     ASSERT_EQ(picked["result"]["count"], 1) << picked.dump();
     frames(p, 4);
-    EXPECT_EQ(inspect_after_frame(p)["ink"]["lassoSelected"], true) << "the pen's frames keep the selection";
+    EXPECT_EQ(inspect_after_frame(p)["ink"]["lassoSelected"], true) << "the lasso's frames keep the selection";
     const Json converted = p.call("draw.convertInk");
     ASSERT_EQ(converted["ok"], true) << converted.dump();
     EXPECT_EQ(converted["result"]["count"], 1) << converted.dump();
 
-    // A press of the pen on the page is the user's next gesture: the selection ends there.
+    // Under the pen the selection lasts no frame.
+    ASSERT_EQ(p.call("draw.pen", {{"width", 2}})["ok"], true);
     ASSERT_EQ(p.call("draw.lasso", loop(150, 450, 350, 650))["result"]["count"], 1);
-    frames(p, 2);
-    ASSERT_EQ(inspect_after_frame(p)["ink"]["lassoSelected"], true);
-    const Json page = inspect_after_frame(p)["pages"][0];
-    const float s = page[2].get<float>() / 612;
-    const float x = page[0].get<float>() + 400 * s, y = page[1].get<float>() + 150 * s;
-    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", y}})["ok"], true);
-    ASSERT_EQ(p.call("ui.release", {{"x", x}, {"y", y}})["ok"], true);
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["ink"]["lassoSelected"] == false; }))
         << p.call("ui.inspect")["result"]["ink"].dump();
     EXPECT_EQ(p.call("draw.convertInk")["ok"], false) << "nothing is left selected to convert";

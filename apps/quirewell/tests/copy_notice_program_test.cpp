@@ -61,7 +61,8 @@ TEST(CopyNoticeProgram, ACopyNamesWhatItLeavesOutAndTheDocumentStaysSaved) {
     EXPECT_EQ(state["dialog"]["form"]["title"], "toc.rtf doesn't keep everything");
     EXPECT_EQ(state["dialog"]["form"]["message"],
               "RTF files have no place for these, so they are not in toc.rtf:\n\u2022 11 cross-reference fields "
-              "(their text is kept)\n\nThe document itself is still saved whole in toc.docx.");
+              "(their text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself is still saved whole "
+              "in toc.docx.");
     // The title says "Saved", and so it is: the copy changed nothing of the document.
     EXPECT_EQ(state["dirty"], false);
     EXPECT_EQ(state["title"], "toc");

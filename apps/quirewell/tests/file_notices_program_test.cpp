@@ -251,6 +251,54 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
 }
 
+// A damaged package (a "<" written as text in its main part) opens with the text before the
+// damage and a notice saying the rest was not read; Ctrl+S asks before writing the part over the
+// whole, and Cancel leaves the file as it was.
+TEST(FileNoticesProgram, ADamagedFileOpensWithANoticeAndIsNotSavedOverUnasked) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_damaged_");
+    Shots shots("damaged");
+    const fs::path file = folder / "report.docx";
+    std::string body;
+    for (int i = 1; i <= 12; ++i)
+        body += "<w:p><w:r><w:t>" + (i == 6 ? std::string("if a<b then") : "Paragraph " + std::to_string(i)) +
+                "</w:t></w:r></w:p>";
+    std::ofstream(file, std::ios::binary) << package_with_body(body);
+    const std::string bytes = file_bytes(file);
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    EXPECT_TRUE(shots.take(p, "opened"));
+    Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Part of report.docx couldn't be read");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from report.docx:\n\u2022 What follows the damage in the file (the file is damaged)"
+              "\n\nSaving over report.docx would lose these for good. To keep them, save your changes under another "
+              "name (Save As).");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+    const std::string text = p.call("document.text")["result"]["text"].get<std::string>();
+    EXPECT_EQ(text.substr(0, 24), "Paragraph 1\nParagraph 2\n") << text;
+    EXPECT_EQ(text.find("Paragraph 7"), std::string::npos) << text;
+
+    // Ctrl+S asks first; Cancel leaves the file as it was. The script's save is refused.
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
+    frames(p, 3);
+    EXPECT_TRUE(shots.take(p, "save-asked"));
+    dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "saveLoss") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from report.docx:\n\u2022 What follows the damage in the file (the file is damaged)"
+              "\n\nThese are still in report.docx. Saving over it loses them for good.");
+    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "cancel"}})["ok"], true);
+    frames(p);
+    const Json refused = p.call("file.save");
+    EXPECT_EQ(refused["ok"], false) << refused.dump();
+    EXPECT_EQ(file_bytes(file), bytes);
+}
+
 // Pixels of exactly one colour in a picture.
 std::size_t pixels_of(const Picture& pic, std::uint32_t colour) {
     std::size_t n = 0;

@@ -38,6 +38,17 @@ inline void pages_hold_keys(Program& p) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }
 
+// The key tips of the interface's state once `phase` shows ("off", "tabs", "controls"), or the
+// last ones seen after twenty seconds.
+inline Json keytips_at(Program& p, const std::string& phase) {
+    Json k;
+    (void)until([&] {
+        k = inspect_after_frame(p)["keytips"];
+        return k["phase"] == phase;
+    });
+    return k;
+}
+
 // The interface's state once `count` comments stand as balloons beside the pages (or, with no
 // count, once any does): the Comments pane, which a new comment may open, is closed first. On a
 // timeout the test fails and the last state is given.

@@ -17,16 +17,6 @@ Json keytips(Program& p) { return inspect_after_frame(p)["keytips"]; }
 
 void key(Program& p, const std::string& name) { ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true); }
 
-// The key tips once `phase` shows (or after five seconds).
-Json keytips_at(Program& p, const std::string& phase) {
-    Json k;
-    until([&] {
-        k = keytips(p);
-        return k["phase"] == phase;
-    });
-    return k;
-}
-
 // The badge with `code`, or null.
 Json badge(const Json& k, const std::string& code) {
     for (const Json& b : k["badges"])

@@ -310,9 +310,9 @@ TEST(PageViewProgram, TheWheelZoomsInWholeSteps) {
     EXPECT_NEAR(scale(), 4.0f / 3, 2e-3) << "two halves back, one step back";
 }
 
-// A press elsewhere dragged over the pages keeps the wheel from them: while the status bar's zoom
-// slider is held with the pointer over the pages a wheel turn scrolls nothing; once it is let go
-// the same turn scrolls.
+// A press elsewhere dragged over the pages keeps the wheel's scrolling from them: while the status
+// bar's zoom slider is held with the pointer over the pages a wheel turn scrolls nothing (Mod and
+// the wheel still zoom the pages); once it is let go the same turn scrolls.
 TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -343,13 +343,37 @@ TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", 1}, {"unit", "line"}, {"ctrl", true}})["ok"],
               true);
     settle(p);
-    EXPECT_FLOAT_EQ(p.call("ui.inspect")["result"]["scale"].get<float>(), held_scale) << "nor does it zoom";
+    EXPECT_GT(p.call("ui.inspect")["result"]["scale"].get<float>(), held_scale * 1.05f)
+        << "Mod and the wheel zoom the pages all the same";
 
     ASSERT_EQ(p.call("ui.release", {{"x", over_x}, {"y", over_y}})["ok"], true);
     settle(p);
     ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", -5}, {"unit", "line"}})["ok"], true);
     settle(p);
     EXPECT_GT(scrolled(), 100) << "let go, the wheel scrolls the pages";
+}
+
+// Over the rulers a margin's handle shows its resize cursor, and an indent marker leaves the pointer
+// as it is.
+TEST(PageViewProgram, TheRulersMarginHandlesShowResizeCursorsAndTheIndentMarkersNone) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A paragraph with its indents at the margins.\n"}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+    const float s = page.w / 612;
+    const float left = page.x + 72 * s, strip = area.y - 22;  // the text's left edge; the ruler's top
+    auto cursor_at = [&](float x, float y) {
+        EXPECT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+        settle(p);
+        return p.call("ui.inspect")["result"]["cursor"].get<std::string>();
+    };
+    EXPECT_EQ(cursor_at(left - 8, strip + 8), "resizeEW") << "the left margin";
+    EXPECT_EQ(cursor_at(left + 4, strip + 20), "arrow") << "the left indent's marker";
+    EXPECT_EQ(cursor_at(left + 4, strip + 4), "arrow") << "the first line's marker";
+    EXPECT_EQ(cursor_at(area.x - 11, page.y + 72 * s), "resizeNS") << "the top margin";
 }
 
 // In read mode Mod and the wheel zoom the reading text, from 75 % to 150 %; the print layout's

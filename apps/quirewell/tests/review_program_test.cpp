@@ -1078,9 +1078,10 @@ TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition)
 }
 
 // Typed key by key with Track Changes on, over more than one clock second, a sentence is one
-// insertion in the change list, and Accept This Change with the caret inside a word accepts all
-// of it.
-TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsOneChange) {
+// insertion for each second it was typed in: the change list and the Reviewing Pane show one
+// change a second, each dated its own second, together the whole sentence; Accept This Change
+// with the caret inside one of them accepts that one alone.
+TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsAChangeForEachSecond) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -1099,10 +1100,20 @@ TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsOneChange) {
     const Json typed = run(p, "document.inspect")["result"]["blocks"][0]["text"];
     ASSERT_EQ(typed, "Plans. Hiring is planned.");
     const Json changes = run(p, "review.changes")["result"];
-    ASSERT_EQ(changes.size(), 1u) << changes.dump();
-    EXPECT_EQ(changes[0]["kind"], "insert");
-    EXPECT_EQ(changes[0]["text"], " Hiring is planned.");
-    // The Reviewing Pane, opened from the ribbon, shows it as one card.
+    ASSERT_GE(changes.size(), 2u) << changes.dump();
+    std::string together;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const Json& c = changes[i];
+        EXPECT_EQ(c["kind"], "insert") << c.dump();
+        together += c["text"].get<std::string>();
+        if (i > 0) {
+            EXPECT_NE(c["date"], changes[i - 1]["date"]) << changes.dump();
+        }
+        if (c["text"].get<std::string>().size() > changes[longest]["text"].get<std::string>().size()) longest = i;
+    }
+    EXPECT_EQ(together, " Hiring is planned.");
+    // The Reviewing Pane, opened from the ribbon, shows a card for each.
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
     frames(p, 3);
     const Json ribbon = inspect_after_frame(p)["ribbon"];
@@ -1117,13 +1128,18 @@ TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsOneChange) {
     const Json panes = inspect_after_frame(p)["panes"];
     for (const Json& e : panes)
         if (e["id"] == "changes_pane") cards = e["entries"];
-    EXPECT_EQ(cards.size(), 1u) << panes.dump();
+    EXPECT_EQ(cards.size(), changes.size()) << panes.dump();
     shots.take(p, "typed");
     shots.keep("typed-insertion-", {"typed"});
 
-    ASSERT_EQ(run(p, "caret.set", {{"pos", at(11)}})["ok"], true);
+    // The longest change holds several keys of one second; the caret goes inside it.
+    const Json& chosen = changes[longest];
+    ASSERT_GE(chosen["text"].get<std::string>().size(), 2u) << changes.dump();
+    ASSERT_EQ(run(p, "caret.set", {{"pos", at(chosen["start"]["off"].get<int>() + 1)}})["ok"], true);
     ASSERT_EQ(run(p, "review.accept")["ok"], true);
-    EXPECT_EQ(run(p, "review.changes")["result"], Json::array());
+    const Json left = run(p, "review.changes")["result"];
+    EXPECT_EQ(left.size(), changes.size() - 1) << left.dump();
+    for (const Json& c : left) EXPECT_NE(c["text"], chosen["text"]) << left.dump();
     EXPECT_EQ(run(p, "document.inspect")["result"]["blocks"][0]["text"], "Plans. Hiring is planned.");
 }
 

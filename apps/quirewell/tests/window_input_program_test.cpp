@@ -179,9 +179,9 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
     }
 }
 
-// A shortcut pressed while a menu is up (a ribbon menu, the pages' context menu) does not reach the
-// document behind it: Ctrl+Z and Ctrl+B change nothing and the menu stays; once it is closed,
-// Ctrl+Z undoes as before.
+// A shortcut pressed while a ribbon menu is up (the pages do not hold the keyboard then) does not
+// reach the document behind it: Ctrl+Z and Ctrl+B change nothing and the menu stays; once it is
+// closed, Ctrl+Z undoes as before.
 TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -198,8 +198,6 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
             change_case = std::pair(c["rect"][0].get<float>() + c["rect"][2].get<float>() / 2,
                                     c["rect"][1].get<float>() + c["rect"][3].get<float>() / 2);
     ASSERT_TRUE(change_case);
-    const Json& page = ui["pages"][0];
-    const std::pair<float, float> on_text(page[0].get<float>() + 100, page[1].get<float>() + 98);
     struct Menu {
         const char* what;
         std::pair<float, float> at;
@@ -218,8 +216,7 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
         }
         return last;
     };
-    for (const Menu& m :
-         {Menu{"the Change Case menu", *change_case, "left"}, Menu{"the context menu", on_text, "right"}}) {
+    for (const Menu& m : {Menu{"the Change Case menu", *change_case, "left"}}) {
         SCOPED_TRACE(m.what);
         const std::string before = p.call("document.paragraph", {{"index", 0}})["result"].dump();
         Json click = {{"x", m.at.first}, {"y", m.at.second}};

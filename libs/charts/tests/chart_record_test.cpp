@@ -31,10 +31,6 @@ El parsed_chart(const std::string& xml) {
 }
 
 El part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart)); }
-// The part written with the values alone, without a workbook.
-El literal_part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart, false)); }
-// The part written with references to a workbook's cells.
-El workbook_part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart, true)); }
 
 // The chart-type element of a written part.
 const El* plot_of(const El& root) { return root.child("c:chart")->child("c:plotArea")->els()[1]; }
@@ -147,7 +143,7 @@ TEST(ChartSpecXml, WrittenPartIsWellFormed) {
 }
 
 TEST(ChartSpecXml, PartLayout) {
-    const std::string xml = chart_spec::chart_xml(ChartSpec::sample(ChartType::column), false);
+    const std::string xml = chart_spec::chart_xml(ChartSpec::sample(ChartType::column));
     EXPECT_TRUE(xml.starts_with(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -178,55 +174,7 @@ TEST(ChartSpecXml, ChartsMadeHereHoldTheirValues) {
     EXPECT_FALSE(root.find("c:numRef"));
     EXPECT_TRUE(root.find("c:cat")->child("c:strLit"));
     EXPECT_TRUE(root.find("c:val")->child("c:numLit"));
-    EXPECT_EQ(chart_spec::chart_xml(s), chart_spec::chart_xml(s, false));
     EXPECT_EQ(chart_spec::spec_of(root), s.sanitized());
-    // The same chart referring to a workbook's cells is not in that form: not editable.
-    EXPECT_FALSE(chart_spec::spec_of(workbook_part_of(s)));
-}
-
-// With categories, the part brought to a description with a workbook refers to the workbook's
-// cells: the categories in column A from row 2, each series in the next column with its name in
-// row 1, the values cached beside each reference, and the workbook related under its fixed id.
-TEST(ChartSpecXml, WorkbookReferences) {
-    auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {4, 5, 6}}});
-    const El root = workbook_part_of(s);
-    auto sers = plot_of(root)->children("c:ser");
-    ASSERT_EQ(sers.size(), 2u);
-    EXPECT_FALSE(sers[0]->child("c:tx")) << "no name, no reference";
-    EXPECT_EQ(sers[1]->child("c:tx")->to_xml(),
-              "<c:tx><c:strRef><c:f>Sheet1!$C$1</c:f><c:strCache><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>B</c:v>"
-              "</c:pt></c:strCache></c:strRef></c:tx>");
-    EXPECT_EQ(sers[0]->child("c:cat")->to_xml(),
-              "<c:cat><c:strRef><c:f>Sheet1!$A$2:$A$4</c:f><c:strCache><c:ptCount val=\"3\"/><c:pt idx=\"0\">"
-              "<c:v>a</c:v></c:pt><c:pt idx=\"2\"><c:v>c</c:v></c:pt></c:strCache></c:strRef></c:cat>");
-    EXPECT_EQ(sers[0]->child("c:val")->to_xml(),
-              "<c:val><c:numRef><c:f>Sheet1!$B$2:$B$4</c:f><c:numCache><c:formatCode>General</c:formatCode>"
-              "<c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt idx=\"2\"><c:v>2.5</c:v></c:pt>"
-              "</c:numCache></c:numRef></c:val>");
-    EXPECT_EQ(sers[1]->child("c:val")->find("c:f")->text(), "Sheet1!$C$2:$C$4");
-    EXPECT_EQ(root.child("c:externalData")->to_xml(),
-              "<c:externalData r:id=\"rId1\"><c:autoUpdate val=\"0\"/></c:externalData>");
-    EXPECT_EQ(chart_spec::data_of(root), s.sanitized()) << "its data read from the caches";
-    // Scatter x values refer to column A too.
-    const El scatter = workbook_part_of(make(ChartType::scatter, {"1", "2"}, {{"y", {1, 2}}}));
-    EXPECT_EQ(scatter.find("c:xVal")->find("c:f")->text(), "Sheet1!$A$2:$A$3");
-    EXPECT_TRUE(scatter.find("c:xVal")->child("c:numRef"));
-    // Without categories there are no cells to refer to: values alone, no workbook.
-    const El empty = workbook_part_of(make(ChartType::column, {}, {{"S", {}}}));
-    EXPECT_FALSE(empty.child("c:externalData"));
-    EXPECT_FALSE(empty.find("c:strRef"));
-    EXPECT_FALSE(empty.find("c:numRef"));
-}
-
-TEST(ChartSpecXml, CellReferences) {
-    struct Case {
-        std::size_t column;
-        const char* name;
-    } cases[] = {{0, "A"},   {1, "B"},   {25, "Z"},   {26, "AA"},  {27, "AB"},
-                 {51, "AZ"}, {52, "BA"}, {255, "IV"}, {701, "ZZ"}, {702, "AAA"}};
-    for (const Case& c : cases) EXPECT_EQ(chart_spec::column_name(c.column), c.name) << c.column;
-    EXPECT_EQ(chart_spec::sheet_range(3, 0, 1), "Sheet1!$D$1");
-    EXPECT_EQ(chart_spec::sheet_range(0, 1, 4000), "Sheet1!$A$2:$A$4001");
 }
 
 TEST(ChartSpecXml, TypeSettings) {
@@ -299,7 +247,7 @@ TEST(ChartSpecXml, TypeSettings) {
 
 TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {-0.0, 3, 1e21}}});
-    El root = literal_part_of(s);
+    El root = part_of(s);
     EXPECT_FALSE(root.find("c:title"));
     EXPECT_EQ(val(root.find("c:autoTitleDeleted")), "1");
     auto sers = plot_of(root)->children("c:ser");
@@ -320,7 +268,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     EXPECT_EQ(pts[2]->child("c:v")->text(), "1" + std::string(21, '0'));
 
     s.title = "T";
-    root = literal_part_of(s);
+    root = part_of(s);
     EXPECT_EQ(val(root.find("c:autoTitleDeleted")), "0");
     EXPECT_EQ(root.find("c:title")->to_xml(),
               "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>T</a:t></a:r></a:p></c:rich></c:tx>"
@@ -340,7 +288,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
 
     // Scatter x values: numbers when every non-empty category is one, else texts.
     auto sc = make(ChartType::scatter, {"1", "", "3"}, {{"y", {1, 2, 3}}});
-    El sroot = literal_part_of(sc);
+    El sroot = part_of(sc);
     const El* x = sroot.find("c:xVal");
     ASSERT_TRUE(x->child("c:numLit"));
     auto xpts = x->child("c:numLit")->children("c:pt");
@@ -350,7 +298,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     EXPECT_EQ(val(sroot.find("c:ser")->child("c:smooth")), "0");
     EXPECT_EQ(sroot.find("c:ser")->child("c:spPr")->to_xml(), "<c:spPr><a:ln w=\"19050\"><a:noFill/></a:ln></c:spPr>");
     sc.categories[1] = "x";
-    EXPECT_TRUE(literal_part_of(sc).find("c:xVal")->child("c:strLit"));
+    EXPECT_TRUE(part_of(sc).find("c:xVal")->child("c:strLit"));
     // Line series: no markers on the series, markers on the chart.
     El line = part_of(ChartSpec::sample(ChartType::line));
     EXPECT_EQ(line.find("c:ser")->child("c:marker")->to_xml(), "<c:marker><c:symbol val=\"none\"/></c:marker>");
@@ -365,7 +313,7 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
 
 // Replaces the first occurrence of a text in the part written with the values alone.
 std::string edited(const ChartSpec& s, const std::string& from, const std::string& to) {
-    std::string xml = chart_spec::chart_xml(s, false);
+    std::string xml = chart_spec::chart_xml(s);
     auto at = xml.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) xml.replace(at, from.size(), to);
@@ -375,7 +323,7 @@ std::string edited(const ChartSpec& s, const std::string& from, const std::strin
 TEST(ChartSpecXml, OnlyFaithfulPartsAreEditable) {
     const auto col = ChartSpec::sample(ChartType::column);
     // Formatting white space between elements and declarations of other prefixes do not matter.
-    std::string spaced = chart_spec::chart_xml(col, false);
+    std::string spaced = chart_spec::chart_xml(col);
     for (std::size_t at = 0; (at = spaced.find("><", at)) != std::string::npos; at += 3) spaced.insert(at + 1, "\n  ");
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(spaced)), col);
     EXPECT_EQ(chart_spec::spec_of(parsed_chart(edited(col, "<c:chartSpace ", "<c:chartSpace xmlns:x=\"urn:x\" "))),
@@ -449,15 +397,12 @@ TEST(ChartSpecXml, Literals) {
     };
     using T = std::vector<std::string>;
     EXPECT_EQ(chart_spec::literal(lit("")), T{});
-    // References and their caches are not literals; the data of another program's part is read
-    // from the values cached beside a reference.
+    // References and their caches are not literals.
     const El cached =
         lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"1\"><c:v>7</c:v></c:pt>"
             "</c:numCache></c:numRef><c:numLit><c:ptCount val=\"1\"/></c:numLit>");
     EXPECT_EQ(chart_spec::literal(cached), T{""});
-    EXPECT_EQ(chart_spec::points(cached), (T{"", "7"}));
     EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")), T{});
-    EXPECT_EQ(chart_spec::points(lit("<c:numRef><c:f>Sheet1!$B$2</c:f></c:numRef>")), T{});
     EXPECT_EQ(chart_spec::literal(lit("<c:strLit><c:pt idx=\"0\"><c:v>a</c:v></c:pt></c:strLit>")), T{});
     EXPECT_EQ(chart_spec::literal(
                   lit("<c:strLit><c:ptCount val=\"+3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"
@@ -510,154 +455,6 @@ TEST(ChartSpecXml, SpecIsDrawnAsItsPartIs) {
     }
     EXPECT_TRUE(chart_spec::chart_items(ChartSpec::sample(ChartType::pie), {}, 0, 200).empty());
 }
-
-namespace rewrite_tests {
-
-// A column chart as another program writes one: a date system, a language, an empty title, a
-// category axis with an empty title, and a series with its own fill and a workbook reference.
-constexpr std::string_view kColumnPart =
-    R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" )"
-    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<c:date1904 val="1"/><c:lang val="de-DE"/><c:chart><c:title/><c:autoTitleDeleted val="0"/><c:plotArea>)"
-    R"(<c:layout/><c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:varyColors val="0"/>)"
-    R"(<c:ser><c:idx val="0"/><c:order val="0"/><c:tx><c:strRef><c:f>Data!$B$1</c:f><c:strCache><c:ptCount val="1"/>)"
-    R"(<c:pt idx="0"><c:v>Rain</c:v></c:pt></c:strCache></c:strRef></c:tx>)"
-    R"(<c:spPr><a:solidFill><a:srgbClr val="112233"/></a:solidFill></c:spPr><c:invertIfNegative val="0"/>)"
-    R"(<c:cat><c:strRef><c:f>Data!$A$2:$A$3</c:f><c:strCache><c:ptCount val="2"/><c:pt idx="0"><c:v>May</c:v></c:pt>)"
-    R"(<c:pt idx="1"><c:v>June</c:v></c:pt></c:strCache></c:strRef></c:cat>)"
-    R"(<c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val="2"/>)"
-    R"(<c:pt idx="0"><c:v>3</c:v></c:pt><c:pt idx="1"><c:v>5</c:v></c:pt></c:numCache></c:numRef></c:val></c:ser>)"
-    R"(<c:gapWidth val="55"/><c:axId val="11"/><c:axId val="22"/></c:barChart>)"
-    R"(<c:catAx><c:axId val="11"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>)"
-    R"(<c:axPos val="b"/><c:title/><c:crossAx val="22"/></c:catAx>)"
-    R"(<c:valAx><c:axId val="22"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>)"
-    R"(<c:axPos val="l"/><c:crossAx val="11"/><c:crossBetween val="between"/></c:valAx></c:plotArea>)"
-    R"(<c:legend><c:legendPos val="r"/><c:overlay val="1"/></c:legend><c:plotVisOnly val="1"/></c:chart>)"
-    R"(<c:externalData r:id="rId3"/></c:chartSpace>)";
-
-std::vector<std::string> names_in(const El& el) {
-    std::vector<std::string> out;
-    for (const El* c : el.els()) out.push_back(c->name);
-    return out;
-}
-
-// Each edit changes what it is about and nothing else: the part reads back as the edited
-// description, and the rest of the part stays as it was.
-TEST(ChartRewrite, AnEditChangesWhatItIsAboutAndKeepsTheRest) {
-    const El original = parsed_chart(std::string(kColumnPart));
-    const ChartSpec as_read = *chart_spec::data_of(original);
-    ASSERT_EQ(as_read.type, ChartType::column);
-    struct Case {
-        const char* what;
-        std::function<void(ChartSpec&)> edit;
-        std::vector<std::string> area;  // the plot area's children after the edit
-        std::string axis_ids;           // of the plot
-        bool fill_kept;                 // the series keeps its own fill
-        bool data_changed;
-    };
-    const std::vector<Case> cases = {
-        {"to a line chart",
-         [](ChartSpec& c) { c.type = ChartType::line; },
-         {"c:layout", "c:lineChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         false},
-        {"to a bar chart",
-         [](ChartSpec& c) { c.type = ChartType::bar; },
-         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         false},
-        {"to a scatter chart",
-         [](ChartSpec& c) { c.type = ChartType::scatter; },
-         {"c:layout", "c:scatterChart", "c:valAx", "c:valAx"},
-         std::string(chart_spec::kCategoryAxisId) + " " + std::string(chart_spec::kValueAxisId),
-         false,
-         false},
-        {"to a pie chart", [](ChartSpec& c) { c.type = ChartType::pie; }, {"c:layout", "c:pieChart"}, "", false, false},
-        {"new data",
-         [](ChartSpec& c) {
-             c.categories = {"May", "June", "July"};
-             c.series = {ChartSeries{"Rain", {1, 2, 3}}, ChartSeries{"Sun", {4, 5, 6}}};
-         },
-         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         true},
-        {"a title",
-         [](ChartSpec& c) { c.title = "Weather"; },
-         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         false},
-        {"no legend",
-         [](ChartSpec& c) { c.legend.reset(); },
-         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         false},
-        {"data labels",
-         [](ChartSpec& c) { c.dataLabels = true; },
-         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
-         "11 22",
-         true,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ChartSpec after = as_read;
-        c.edit(after);
-        El root = original;
-        const auto done = chart_spec::rewrite(root, after);
-        ASSERT_TRUE(done.applied);
-        EXPECT_EQ(done.data_changed, c.data_changed);
-        EXPECT_EQ(chart_spec::data_of(root), after.sanitized()) << root.to_xml();
-
-        for (const char* kept : {"c:date1904", "c:lang", "c:externalData"})
-            EXPECT_TRUE(chart_spec::same(*original.child(kept), *root.child(kept))) << kept;
-        const El& chart = *root.child("c:chart");
-        if (!after.title) {
-            ASSERT_TRUE(chart.child("c:title"));
-            EXPECT_TRUE(chart.child("c:title")->els().empty()) << "the empty title stays";
-        }
-        if (after.legend) {
-            EXPECT_TRUE(chart_spec::same(*original.find("c:legend"), *chart.child("c:legend")));
-        }
-        EXPECT_EQ(chart.child("c:legend") != nullptr, after.legend.has_value());
-        const El& area = *chart.child("c:plotArea");
-        EXPECT_EQ(names_in(area), c.area);
-        const El* plot = area.els()[1];
-        std::string ids;
-        for (const El* id : plot->children("c:axId")) ids += (ids.empty() ? "" : " ") + val(id);
-        EXPECT_EQ(ids, c.axis_ids);
-        if (const El* cat = area.child("c:catAx")) {
-            EXPECT_TRUE(cat->child("c:title")) << "the axis keeps its empty title";
-            EXPECT_EQ(val(cat->child("c:axPos")), after.type == ChartType::bar ? "l" : "b");
-        }
-        const El* ser = plot->child("c:ser");
-        ASSERT_TRUE(ser);
-        EXPECT_EQ(ser->find("a:srgbClr") != nullptr, c.fill_kept) << ser->to_xml();
-        if (!c.data_changed) {
-            EXPECT_EQ(ser->find("c:f")->text(), "Data!$B$1") << "the series keeps its cells";
-        }
-        if (after.type == ChartType::column) {
-            EXPECT_EQ(val(plot->child("c:gapWidth")), "55");
-        }
-    }
-}
-
-// A part whose plot has no description is left alone.
-TEST(ChartRewrite, APartWithoutADescriptionIsLeftAlone) {
-    std::string radar(kColumnPart);
-    for (std::size_t at; (at = radar.find("c:barChart")) != std::string::npos;) radar.replace(at, 10, "c:radarChart");
-    El root = parsed_chart(radar);
-    const El before = root;
-    EXPECT_FALSE(chart_spec::rewrite(root, ChartSpec::sample(ChartType::line)).applied);
-    EXPECT_TRUE(chart_spec::same(before, root));
-}
-
-}  // namespace rewrite_tests
 
 }  // namespace
 }  // namespace quirewell::charts::testing

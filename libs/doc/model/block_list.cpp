@@ -272,12 +272,10 @@ bool BlockList::operator==(const BlockList& other) const {
     const std::size_t np = chunk_count(), nq = other.chunk_count();
     std::size_t p = 0, q = 0, i = 0, j = 0;  // piece and offset in each list
     while (p < np && q < nq) {
+        // Every block is compared, also a chunk both lists share: a block holding a float that
+        // is not a number equals no block, itself included.
         const std::span<const SharedBlock> x = chunk_of(p);
         const std::span<const SharedBlock> y = other.chunk_of(q);
-        if (i == 0 && j == 0 && x.data() == y.data()) {
-            ++p, ++q;
-            continue;
-        }
         if (!(x[i] == y[j])) return false;
         if (++i == x.size()) ++p, i = 0;
         if (++j == y.size()) ++q, j = 0;

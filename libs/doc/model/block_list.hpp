@@ -249,7 +249,7 @@ public:
     // The handles as one vector.
     std::vector<SharedBlock> to_vector() const;
 
-    // Element by element; chunks held by both lists compare by identity.
+    // Element by element, each block by its content.
     bool operator==(const BlockList& other) const;
 
     // Whether both lists hold the very same chunks (a cheap test that nothing changed).

@@ -32,7 +32,11 @@ struct CutTable {
 // drawings of a kind the model does not draw (older vector drawings the reader passes over), and
 // content a document holds in another format for its text (an HTML, MHT, RTF or text part).
 // `entity`: a reference to an entity whose text the file's document type declares (or none
-// does), which no reader expands.
+// does), which no reader expands. `damagedText`: what follows the damage in a damaged file (its
+// XML cut short or out of step, a part that could not be read), counted once for the file.
+// `body`: a document body after the first, which a file should not have and only the first of
+// which is read. `paragraphShading`: a paragraph's background colour, which the lightweight
+// formats' readers do not carry.
 enum class LeftOut : std::uint8_t {
     header,
     footer,
@@ -44,14 +48,17 @@ enum class LeftOut : std::uint8_t {
     picture,
     entity,
     drawing,
-    otherFormat
+    otherFormat,
+    damagedText,
+    body,
+    paragraphShading
 };
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 11> names{"header",  "footer",  "footnote",        "endnote",
-                                                            "comment", "textBox", "floatingPicture", "picture",
-                                                            "entity",  "drawing", "otherFormat"};
+    static constexpr std::array<std::string_view, 14> names{
+        "header",  "footer", "footnote", "endnote",     "comment",     "textBox", "floatingPicture",
+        "picture", "entity", "drawing",  "otherFormat", "damagedText", "body",    "paragraphShading"};
 };
 
 struct Losses {

@@ -87,7 +87,8 @@ void StyleList::settle_each() const {
 }
 
 bool StyleList::operator==(const StyleList& other) const {
-    if (same(*this, other)) return true;
+    // Style by style, also a list compared with itself: a style holding a float that is not a
+    // number equals none.
     return get() == other.get();
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -11,7 +13,11 @@
 #include "doc/cow.hpp"
 #include "doc/cow_pool.hpp"
 #include "doc/cow_vec.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_look.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/para_props.hpp"
@@ -332,4 +338,55 @@ TEST(Paragraph, FormattingKeepsTheRunsFormattingShared) {
         EXPECT_EQ(std::unique(records.begin(), records.end()) - records.begin(), 2);
         EXPECT_FALSE(on->italic);  // the records shared with other holders stay as they were
     }
+}
+
+// A shared member compares by its content, also with itself: a record holding a float that is not
+// a number equals nothing, not even a copy that shares it, and so neither does what holds it. Texts
+// and bytes, which always equal themselves, still compare equal shared.
+TEST(SharedMembers, AFloatThatIsNoNumberMakesEveryHolderUnequalEvenToItsCopy) {
+    struct Case {
+        const char* what;
+        bool in_body;
+        std::function<void(Document&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"an equation run of NaN points", true,
+         [](Document& d) {
+             obj::Equation eq;
+             math::MRun run("x");
+             run.size = NAN;
+             eq.math.nodes.push_back(math::MNode{run});
+             ASSERT_TRUE(unshare(d.body[0]).para()->insert_object(0, eq, {}));
+         }},
+        {"a graphic frame of NaN width", true,
+         [](Document& d) {
+             obj::Graphic frame;
+             graphic::Graphic g;
+             g.w = NAN;
+             frame.graphic = g;
+             ASSERT_TRUE(unshare(d.body[0]).para()->insert_object(0, frame, {}));
+         }},
+        {"a run of NaN points", true,
+         [](Document& d) {
+             props::CharProps p;
+             p.size = NAN;
+             unshare(d.body[0]).para()->runs[0].props = p;
+         }},
+        {"a style of NaN points", false, [](Document& d) { d.styles.styles.mut()[0].chr.size = NAN; }},
+    };
+    for (const auto& [what, in_body, make] : cases) {
+        Document d = Document::from_text("a");
+        make(d);
+        const Document copy = d;  // shares its blocks and style list
+        EXPECT_FALSE(copy == d) << what;
+        EXPECT_FALSE(d == d) << what;
+        if (in_body) {
+            EXPECT_FALSE(copy.body == d.body) << what;
+            EXPECT_FALSE(*copy.body[0] == *d.body[0]) << what;
+        }
+    }
+    Document pictures;
+    pictures.media.emplace("a.png", Bytes(std::vector<std::uint8_t>{1, 2, 3}));
+    const Document copy = pictures;
+    EXPECT_TRUE(copy == pictures);
 }

@@ -1,8 +1,9 @@
-// Faults of the JSON form that reading and writing mend: dangling references after reading,
-// equations without nodes, equation node tags.
+// Faults of the JSON form that reading and writing mend (dangling references after reading,
+// equations without nodes, equation node tags) and what reading leaves as it stands.
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 
 namespace {
 
@@ -17,28 +19,56 @@ using namespace quirewell;
 
 const doc::para::Paragraph& first_para(const doc::Document& d) { return *d.body.at(0)->para(); }
 
-TEST(MendAfterReading, RunsCoverTheTextAndObjectsMatchTheirCharacters) {
+// Runs and objects stand as read in a native document: runs that cover less or more than the
+// text, a text without runs, and object characters that outnumber the objects or are outnumbered
+// by them. Nothing matches characters and objects up, in a snapshot either; a snapshot's runs
+// that do not cover the text are rebuilt as opening a document rebuilds them, since what no run
+// covers would be neither shown nor saved.
+TEST(ReadingAsWritten, RunsAndObjectsStandAsRead) {
     auto d = docjson::document_from_json(R"({"body": [
         {"kind": "para", "text": "Hi", "runs": [{"len": 10, "props": {"bold": true}}, {"len": 4}]},
         {"kind": "para", "text": "abc", "runs": []},
         {"kind": "para", "text": "a\uFFFCb", "runs": [{"len": 5}],
          "objects": [{"type": "bookmarkStart", "name": "x"}, {"type": "bookmarkEnd", "name": "x"}]},
-        {"kind": "para", "text": "\uFFFCa\uFFFC", "runs": [{"len": 3}, {"len": 1}, {"len": 3}]}
+        {"kind": "para", "text": "\uFFFCa\uFFFC", "runs": [{"len": 3}, {"len": 1}, {"len": 3}],
+         "objects": [{"type": "bookmarkStart", "name": "y"}]},
+        {"kind": "para", "text": "caf\u00e9", "runs": [{"len": 4, "props": {"italic": true}}, {"len": 1}]}
     ]})");
     ASSERT_TRUE(d) << d.error().text();
-    const auto& p0 = *d->body[0]->para();
-    ASSERT_EQ(p0.runs.size(), 1u);
-    EXPECT_EQ(p0.runs[0].len, 2u);
-    EXPECT_EQ(p0.runs[0].props->bold, true);
-    const auto& p1 = *d->body[1]->para();
-    ASSERT_EQ(p1.runs.size(), 1u);
-    EXPECT_EQ(p1.runs[0].len, 3u);
-    const auto& p2 = *d->body[2]->para();
-    EXPECT_EQ(p2.objects.size(), 1u);
-    const auto& p3 = *d->body[3]->para();
-    EXPECT_EQ(p3.text, "a");
-    ASSERT_EQ(p3.runs.size(), 1u);
-    EXPECT_EQ(p3.runs[0].len, 1u);
+    auto objects = [](const doc::Document& got) {
+        EXPECT_EQ(got.body.at(2)->para()->objects.size(), 2u) << "an object beyond the last character stays";
+        const auto& p3 = *got.body.at(3)->para();
+        EXPECT_EQ(p3.text,
+                  "\xEF\xBF\xBC"
+                  "a\xEF\xBF\xBC")
+            << "a character beyond the last object stays";
+        ASSERT_EQ(p3.objects.size(), 1u);
+        EXPECT_TRUE(p3.object_at(0));
+        EXPECT_FALSE(p3.object_at(4)) << "the second character has no object";
+    };
+    auto lengths = [](const doc::para::Paragraph& p) {
+        std::vector<std::size_t> out;
+        for (const auto& r : p.runs) out.push_back(r.len);
+        return out;
+    };
+    using Lens = std::vector<std::size_t>;
+    objects(*d);
+    EXPECT_EQ(lengths(*d->body.at(0)->para()), (Lens{10, 4}));
+    EXPECT_EQ(lengths(*d->body.at(1)->para()), Lens{});
+    EXPECT_EQ(lengths(*d->body.at(3)->para()), (Lens{3, 1, 3}));
+    EXPECT_EQ(lengths(*d->body.at(4)->para()), (Lens{4, 1}));
+
+    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *d);
+    ASSERT_TRUE(snap) << snap.error().text();
+    auto back = docjson::snapshot_from_json(*snap);
+    ASSERT_TRUE(back) << back.error().text();
+    const doc::Document& s = back->document;
+    objects(s);
+    EXPECT_EQ(lengths(*s.body.at(0)->para()), Lens{2});
+    EXPECT_EQ(s.body.at(0)->para()->runs[0].props->bold, true);
+    EXPECT_EQ(lengths(*s.body.at(1)->para()), Lens{3}) << "a text without runs gets one";
+    EXPECT_EQ(lengths(*s.body.at(3)->para()), (Lens{3, 1, 3})) << "runs that cover the text stay as they are";
+    EXPECT_EQ(lengths(*s.body.at(4)->para()), (Lens{5})) << "a run ending inside a character reaches its end";
 }
 
 TEST(MendAfterReading, ReferencesToMissingRevisionsAndPartsAreDropped) {

@@ -147,3 +147,25 @@ TEST(StyleKeyText, OnlyTheStylesAndTheThemeColoursTakePart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What paragraph layout takes from the document besides its paragraphs, as one compact text:
+// [sheet, numbering, tab, format], the first two as the compact form writes them.
+TEST(LayoutStyleText, SheetListsTabAndFootnoteFormat) {
+    using namespace quirewell;
+    doc::Document d;
+    const std::string text = docjson::layout_style_text(d);
+    ASSERT_TRUE(text.starts_with("[{\"defaultChr\":")) << text.substr(0, 80);
+    EXPECT_TRUE(text.ends_with("},{\"abstracts\":[],\"nums\":[]},36.0,\"decimal\"]")) << text.substr(text.size() - 80);
+    d.settings.defaultTab = std::numeric_limits<float>::quiet_NaN();
+    d.settings.footnoteFormat = doc::NumFormat::lowerRoman;
+    EXPECT_TRUE(docjson::layout_style_text(d).ends_with(",null,\"lowerRoman\"]"));
+    d.settings.trackChanges = true;
+    d.body = doc::Document::from_text("more\ntext").body;
+    const std::string other = docjson::layout_style_text(d);
+    d.settings.trackChanges = false;
+    EXPECT_EQ(docjson::layout_style_text(d), other) << "other settings and the body take no part";
+}
+
+}  // namespace

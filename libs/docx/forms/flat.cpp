@@ -342,6 +342,8 @@ DocxResult<Package> read_package(std::string_view bytes) {
             }
             break;
         case K::Eof:
+            // A package cut short: the part it ends in, and every part after, are missing.
+            if (level > 0) xml::note_text_left_unread();
             done = true;
             break;
         default:

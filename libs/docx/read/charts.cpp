@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/white_space.hpp"
 #include "charts/chart/chart.hpp"
 #include "charts/chart/switches.hpp"
 #include "charts/diagram/diagram.hpp"
@@ -284,19 +285,8 @@ std::optional<InlineObject> Reader::read_chartex_alternate(StoryCtx& ctx, const 
         }
     }
     if (!choice) return std::nullopt;
-    std::string_view req = choice->attr("Requires").value_or("");
-    bool any = false;
-    for (std::size_t i = 0; i < req.size();) {
-        while (i < req.size() && is_ascii_space(req[i])) ++i;
-        std::size_t j = i;
-        while (j < req.size() && !is_ascii_space(req[j])) ++j;
-        if (j > i) {
-            if (req.substr(i, j - i) == "?") return std::nullopt;
-            any = true;
-        }
-        i = j;
-    }
-    if (!any) return std::nullopt;
+    const auto tokens = base::white_space_words(choice->attr("Requires").value_or(""));
+    if (tokens.empty() || std::find(tokens.begin(), tokens.end(), "?") != tokens.end()) return std::nullopt;
     const El* fallback = el.child("mc:Fallback");
     if (!fallback) return std::nullopt;
     xml::El alt(std::string("mc:AlternateContent"));

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/white_space.hpp"
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/shape_look.hpp"
@@ -21,18 +22,8 @@ bool requires_ok(std::optional<std::string_view> req) {
     static constexpr std::string_view known[] = {"v",   "wps", "wpg",  "wpc",   "wpi",    "w14",    "w15",
                                                  "w16", "a14", "wp14", "w16se", "w16cid", "w16cex", "w16sdtdh"};
     if (!req) return true;
-    std::string_view s = *req;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_ascii_space(s[i])) ++i;
-        std::size_t j = i;
-        while (j < s.size() && !is_ascii_space(s[j])) ++j;
-        if (j > i) {
-            std::string_view tok = s.substr(i, j - i);
-            if (std::find(std::begin(known), std::end(known), tok) == std::end(known)) return false;
-        }
-        i = j;
-    }
+    for (std::string_view tok : base::white_space_words(*req))
+        if (std::find(std::begin(known), std::end(known), tok) == std::end(known)) return false;
     return true;
 }
 

@@ -436,7 +436,12 @@ std::optional<InlineObject> Reader::read_pic(const El& data, const Rels& rels, c
     auto id = blip->attr("r:embed");
     if (!id) return std::nullopt;
     auto media = media_for(rels, *id);
-    if (!media) return std::nullopt;
+    if (!media) {
+        // Its data is unreadable or missing (a part that failed its checksum, relationships that
+        // could not be read): a picture that could not be read, as an older drawing's is.
+        losses.leave_out(doc::LeftOut::picture);
+        return std::nullopt;
+    }
     doc::para::obj::Image img;
     img.media = *media;
     img.w = w;

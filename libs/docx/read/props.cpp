@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "charts/drawingml/color.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
@@ -41,7 +42,7 @@ std::optional<std::string> short_text(const El& el, std::string_view name, std::
 }
 
 std::optional<std::uint32_t> hex_u32(std::string_view s) {
-    s = base::trim_ascii_space(s);
+    s = base::trim_white_space(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.size() > 8) return std::nullopt;
     std::uint32_t v = 0;
@@ -54,7 +55,7 @@ std::optional<std::uint32_t> hex_u32(std::string_view s) {
 
 std::optional<float> hex_fraction(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
-    std::string_view s = base::trim_ascii_space(*text);
+    std::string_view s = base::trim_white_space(*text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     unsigned v = 0;
@@ -452,7 +453,7 @@ void read_ind(const El& c, ParaProps& p) {
 }
 
 bool auto_spacing(std::string_view v) {
-    v = base::trim_ascii_space(v);
+    v = base::trim_white_space(v);
     return v == "true" || v == "on" || v == "1";
 }
 

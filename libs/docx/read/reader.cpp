@@ -15,12 +15,15 @@
 #include "docx/common/names.hpp"
 #include "docx/read/entry.hpp"
 #include "docx/read/read.hpp"
+#include "xml/reader.hpp"
 #include "zip/crc32.hpp"
 
 namespace quirewell::docx::read {
 
 void warn_unreadable(std::string_view label, const DocxError& error) {
     QW_LOG_WARN("quirewell_docx::read", "docx: ignoring unreadable {}: {}", label, error.message());
+    // The part is left out whole: what it holds is text left unread.
+    xml::note_text_left_unread();
 }
 
 Reader::Reader(const Package& package, std::string name, const Rels& root, const Rels& rels)
@@ -441,10 +444,21 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     // The rest of the root: parsed to its end, so that a malformed part fails as a whole.
     while (!root_ended) {
         const xml::BlockStream::Item rest = QW_TRY(stream.next());
-        if (rest.kind == Kind::start) {  // another body
-            QW_TRY(stream.skip());
+        if (rest.kind == Kind::start) {  // another body: not read, and named when it holds anything
+            bool holds = false;
+            for (std::size_t open = 1; open > 0;) {
+                const xml::BlockStream::Item inside = QW_TRY(stream.next());
+                if (inside.kind == Kind::done) break;
+                if (inside.kind == Kind::start) ++open;
+                if (inside.kind == Kind::end) --open;
+                holds = holds || open > 1 || inside.kind == Kind::whole || inside.kind == Kind::text;
+            }
+            if (holds) r.losses.leave_out(doc::LeftOut::body);
             continue;
         }
+        // A paragraph after the body (an end tag too many closed the body early) may come as its
+        // text: read past like any other child.
+        if (rest.kind == Kind::text) continue;
         if (rest.kind != Kind::whole) break;
         if (!background && rest.element->name == "w:background") {
             background = true;

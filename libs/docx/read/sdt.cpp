@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 
@@ -41,8 +42,7 @@ bool on(const El& el) {
 }
 
 std::optional<std::int64_t> parse_id(std::string_view s) {
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+    s = base::trim_white_space(s);
     // One optional sign: after a "+" only digits may follow.
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
@@ -58,8 +58,7 @@ std::optional<std::int64_t> parse_id(std::string_view s) {
 std::pair<char32_t, std::string> symbol(const El* el, char32_t fallback) {
     if (!el) return {fallback, std::string()};
     std::string_view v = el->attr("w14:val").value_or("");
-    while (!v.empty() && is_ascii_space(v.front())) v.remove_prefix(1);
-    while (!v.empty() && is_ascii_space(v.back())) v.remove_suffix(1);
+    v = base::trim_white_space(v);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     char32_t ch = fallback;
     std::uint32_t cp = 0;

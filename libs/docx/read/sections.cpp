@@ -221,6 +221,8 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
                 if (story_depth > 0) --story_depth;
                 flush_pending(ctx, blocks);
                 if (!blocks.empty()) doc.parts[id].blocks = std::move(blocks);
+            } else if (!parsed) {
+                warn_unreadable(ref.footer ? "footer" : "header", parsed.error());
             }
         }
         HeaderSet& set = ref.footer ? s.footers : s.headers;

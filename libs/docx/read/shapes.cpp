@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/freeform.hpp"
 #include "charts/drawingml/shape_style.hpp"
@@ -30,9 +31,7 @@ constexpr std::uint32_t kDefaultInset[4] = {91440, 45720, 91440, 45720};
 std::optional<std::uint32_t> u32_attr(const El& el, std::string_view name) {
     auto v = el.attr(name);
     if (!v) return std::nullopt;
-    std::string_view s = *v;
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+    std::string_view s = base::trim_white_space(*v);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
     std::uint32_t out = 0;
@@ -43,9 +42,9 @@ std::optional<std::uint32_t> u32_attr(const El& el, std::string_view name) {
 
 // A trimmed "val n" formula's number.
 std::optional<std::int64_t> val_formula(std::string_view f) {
-    f = base::trim_ascii_space(f);
+    f = base::trim_white_space(f);
     if (f.substr(0, 3) != "val") return std::nullopt;
-    f = base::trim_ascii_space(f.substr(3));
+    f = base::trim_white_space(f.substr(3));
     // One sign at most: after a "+" only digits may follow.
     if (!f.empty() && f.front() == '+') {
         f.remove_prefix(1);

@@ -656,7 +656,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         std::optional<std::string> target;
         if (auto id = el.attr("r:id"))
             if (const Rel* rel = rels.by_id(*id)) {
-                if (auto t = base::trim_ascii_space(rel->target); !t.empty()) target = std::string(t);
+                if (auto t = base::trim_white_space(rel->target); !t.empty()) target = std::string(t);
             }
         auto anchor = el.attr("w:anchor");
         if (anchor && !anchor->empty())
@@ -787,9 +787,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
     } else if (is(n, "w:sym")) {
         auto chr = el.attr("w:char");
         if (!chr) return;
-        std::string_view s = *chr;
-        while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-        while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+        std::string_view s = base::trim_white_space(*chr);
         // One "+" may stand before the digits; a negative number is no character.
         if (!s.empty() && s.front() == '+') s.remove_prefix(1);
         if (!s.empty() && s.front() == '-') return;
@@ -900,12 +898,14 @@ void push_items(PB& pb, std::vector<std::pair<FieldState::Item, CharProps>> item
 
 namespace story {
 bool is_range_instr(std::string_view instr) {
-    std::size_t b = 0;
-    while (b < instr.size() && is_ascii_space(instr[b])) ++b;
-    std::string_view rest = instr.substr(b);
+    const std::string_view rest = base::trim_white_space_start(instr);
     if (rest.size() >= 5 && ascii_iequals(rest.substr(0, 5), "addin")) return true;
     std::size_t e = 0;
-    while (e < rest.size() && !is_ascii_space(rest[e])) ++e;
+    while (e < rest.size()) {
+        const auto d = utf8::decode(rest, e);
+        if (base::is_white_space(d.cp)) break;
+        e += std::max<std::size_t>(1, d.len);
+    }
     return ascii_iequals(rest.substr(0, e), "toc");
 }
 }  // namespace story

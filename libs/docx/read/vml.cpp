@@ -52,7 +52,7 @@ float normal_angle(float a) {
 
 // An unsigned 32-bit decimal with surrounding white space and an optional "+".
 std::optional<std::uint32_t> u32_text(std::string_view s) {
-    s = base::trim_ascii_space(s);
+    s = base::trim_white_space(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
     std::uint32_t v = 0;
@@ -72,11 +72,8 @@ std::optional<std::string_view> inherited(const El& shape, const El* type, std::
 std::string path_font(const El& text_path) {
     auto ff = story::vml_style(text_path.attr("style").value_or(""), "font-family");
     if (!ff) return "";
-    std::string_view f = *ff;
-    auto junk = [](char c) { return is_ascii_space(c) || c == '"' || c == '\''; };
-    while (!f.empty() && junk(f.front())) f.remove_prefix(1);
-    while (!f.empty() && junk(f.back())) f.remove_suffix(1);
-    return story::cut_chars(std::string(base::trim_white_space(f)), 100);
+    auto junk = [](char32_t c) { return base::is_white_space(c) || c == '"' || c == '\''; };
+    return story::cut_chars(std::string(base::trim_if(*ff, junk)), 100);
 }
 
 const El* textbox_below(const El& el, int level) {
@@ -271,13 +268,13 @@ std::optional<std::string> vml_style(std::string_view style, std::string_view na
 Spin vml_spin(std::string_view style) {
     Spin s;
     if (auto r = vml_style(style, "rotation")) {
-        std::string_view v = base::trim_ascii_space(*r);
+        std::string_view v = base::trim_white_space(*r);
         double scale = 1;
         if (v.size() >= 2 && v.substr(v.size() - 2) == "fd") {
             v = v.substr(0, v.size() - 2);
             scale = 1.0 / 65536.0;
         }
-        if (auto n = decimal_number(v)) s.rot = static_cast<float>(*n * scale);
+        if (auto n = decimal_number(base::trim_white_space(v))) s.rot = static_cast<float>(*n * scale);
     }
     if (auto f = vml_style(style, "flip")) {
         s.flipH = f->find('x') != std::string::npos;
@@ -388,13 +385,14 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
     wm.color = (fc ? charts::shape_style::vml_color(*fc) : std::nullopt).value_or(doc::props::Rgb{0xC0, 0xC0, 0xC0});
     if (const El* fill = shape.child("v:fill"))
         if (auto op = fill->attr("opacity")) {
-            std::string_view o = base::trim_ascii_space(*op);
+            std::string_view o = base::trim_white_space(*op);
             double scale = 1;
             if (!o.empty() && o.back() == '%')
                 o.remove_suffix(1), scale = 0.01;
             else if (!o.empty() && o.back() == 'f')
                 o.remove_suffix(1), scale = 1.0 / 65536.0;
-            if (auto n = decimal_number(o)) wm.semitransparent = std::clamp(*n * scale, 0.0, 1.0) < 1;
+            if (auto n = decimal_number(base::trim_white_space(o)))
+                wm.semitransparent = std::clamp(*n * scale, 0.0, 1.0) < 1;
         }
     wm.diagonal = vml_spin(style).rot != 0;
     auto length = [&](std::string_view name) -> std::optional<float> {
@@ -1165,7 +1163,7 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     }
 
     // The shape type the shape refers to, among the element's children.
-    std::string_view type_ref = base::trim_ascii_space(shape->attr("type").value_or(""));
+    std::string_view type_ref = base::trim_white_space(shape->attr("type").value_or(""));
     while (!type_ref.empty() && type_ref.front() == '#') type_ref.remove_prefix(1);
     const El* type = shape_type(type_ref, scopes);
 

@@ -132,6 +132,22 @@ TEST(ReadProps, ShadeDarkensTheTintedColour) {
         }
 }
 
+// White space around a value is any Unicode white space, as around every value the readers trim:
+// a tint byte, a table look and the automatic-spacing switches.
+TEST(ReadProps, ValuesAreTrimmedOfAnyWhiteSpace) {
+    PropCtx c = themed();
+    auto r = c.rpr(el(R"(<w:rPr><w:color w:themeColor="accent1" w:themeTint="&#xA0;00&#x3000;"/></w:rPr>)"));
+    EXPECT_EQ(r.color, doc::props::TextColor::of(Rgb{255, 255, 255}));
+    auto p =
+        c.ppr(el(R"(<w:pPr><w:spacing w:beforeAutospacing="&#xA0;on" w:afterAutospacing="1&#x2003;"/></w:pPr>)")).first;
+    EXPECT_EQ(p.spaceBeforeAuto, true);
+    EXPECT_EQ(p.spaceAfterAuto, true);
+    auto t = c.tbl_pr(el(R"(<w:tblPr><w:tblLook w:val="&#xA0;0000&#xA0;"/></w:tblPr>)"));
+    EXPECT_FALSE(t.look.headerRow);
+    EXPECT_FALSE(t.look.firstColumn);
+    EXPECT_TRUE(t.look.bandedRows);
+}
+
 // A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
 // that colour but for the rounding of the channels (Word truncates them); a value that is some
 // other colour gives way to the theme.

@@ -127,6 +127,10 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     // One sign may stand before the number, not two.
     EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +7000"/>)")).look().extra.corner, 7000u);
     EXPECT_FALSE(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +-5"/>)")).look().extra.corner);
+    // White space around the formula and its number is any white space.
+    EXPECT_EQ(
+        read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="&#xA0;val&#x3000;7000&#xA0;"/>)")).look().extra.corner,
+        7000u);
 
     s = read_shape(geom(
         "line", "",

@@ -510,6 +510,32 @@ TEST(ReadStory, SimpleFields) {
     EXPECT_EQ(p1.objects.at(0).as<obj::FieldStart>()->instr, "ADDIN Zotero x");
 }
 
+// White space around a value, or between the words of an instruction, is any Unicode white
+// space: a hyperlink's target, a field's first word, a symbol's code, a control's id and the
+// prefixes an alternate content's choice requires.
+TEST(ReadStory, ValuesAreTrimmedOfAnyWhiteSpace) {
+    Pkg pkg{R"(<w:p><w:hyperlink r:id="rL"><w:r><w:t>x</w:t></w:r></w:hyperlink></w:p>)"
+            R"(<w:p><w:fldSimple w:instr="&#x3000;TOC&#xA0;\o"><w:r><w:t>entry</w:t></w:r></w:fldSimple></w:p>)"
+            R"(<w:p><w:r><w:sym w:font="Wingdings" w:char="&#xA0;F04A&#x2028;"/></w:r></w:p>)"
+            R"(<w:sdt><w:sdtPr><w:id w:val="&#xA0;12&#xA0;"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>)"
+            R"(<w:p><w:r><mc:AlternateContent><mc:Choice Requires="wps&#xA0;w14"><w:t>choice</w:t></mc:Choice>)"
+            R"(<mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>)",
+            {{"rL", "hyperlink", "\u00A0https://example.com/a\u3000", "ext"}}};
+    auto d = read::read_opened(pkg.build());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(body_para(*d, 0).runs.at(0).props->link, "https://example.com/a");
+    const auto& toc = body_para(*d, 1);
+    ASSERT_FALSE(toc.objects.empty());
+    ASSERT_TRUE(toc.objects.front().is<obj::FieldStart>());
+    EXPECT_EQ(toc.text, "\uFFFCentry\uFFFC");
+    EXPECT_EQ(body_para(*d, 2).text, "\uF04A");
+    EXPECT_EQ(body_para(*d, 2).runs.at(0).props->font, "Wingdings");
+    const auto* control = body_para(*d, 3).objects.at(0).as<obj::ControlStart>();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->control->id, 12);
+    EXPECT_EQ(body_para(*d, 4).text, "choice");
+}
+
 TEST(ReadStory, FieldWithPictureResultBecomesRangeOnlyForDrawings) {
     // A result run inside an insertion that the field start is not in expands the field.
     auto d = read_body(

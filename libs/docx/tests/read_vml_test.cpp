@@ -161,6 +161,29 @@ TEST(ReadVml, Placement) {
     EXPECT_FLOAT_EQ(f.rot, 30.0f);
 }
 
+// White space around a shape-type number, a type reference, a rotation, an opacity or a text
+// path's font is any Unicode white space.
+TEST(ReadVml, ValuesAreTrimmedOfAnyWhiteSpace) {
+    auto r = read_pict(R"(<v:shape o:spt="&#xA0;4&#xA0;"/>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::diamond);
+    r = read_pict(R"(<v:shapetype id="t4" o:spt="4"/><v:shape type="&#xA0;#t4"/>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::diamond);
+    r = read_pict(R"(<v:rect style="rotation:&#xA0;5898240&#xA0;fd"/>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_FLOAT_EQ(r.obj->float_()->rot, 90.0f);
+    auto shape =
+        parse_ns(std::string("<v:shape") + kNs +
+                 R"( id="PowerPlusWaterMarkObject1" fillcolor="red"><v:fill opacity="&#xA0;50&#xA0;%"/>)"
+                 R"(<v:textpath string="DRAFT" style="font-family:&quot;&#xA0;Arial&#xA0;&quot;"/></v:shape>)");
+    ASSERT_TRUE(shape);
+    auto wm = read::story::vml_watermark(xml::Tree::of(*shape).root());
+    ASSERT_TRUE(wm);
+    EXPECT_TRUE(wm->semitransparent);
+    EXPECT_EQ(wm->font, "Arial");
+}
+
 TEST(ReadVml, TextBoxBodies) {
     auto body = [](const std::string& textbox_attrs, const std::string& style = "") {
         auto r = read_pict(R"(<v:rect style=")" + style + R"("><v:textbox )" + textbox_attrs +

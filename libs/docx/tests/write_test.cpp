@@ -26,6 +26,8 @@
 #include "docx/write/writer.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -519,6 +521,40 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_EQ(parts["_rels/.rels"].find("customXml"), std::string::npos);
     EXPECT_NE(parts["customXml/_rels/item1.xml.rels"].find(R"(Target="itemProps1.xml")"), std::string::npos);
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
+}
+
+// The office suite keeps the bibliography sources of a package saved here when it saves it again:
+// it finds custom XML data where the format has it, related from the main document. (Related
+// from the package instead, the item is dropped by its save.)
+TEST(WritePeers, TheOfficeSuiteKeepsTheBibliographySourcesOfOurSave) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    Document d = read_body("<w:p><w:r><w:t>Cited</w:t></w:r></w:p>");
+    doc::Source s;
+    s.tag = "Ada01";
+    s.kind = "book";
+    s.author = "Lovelace, Ada";
+    s.title = "Notes";
+    d.sources = {s};
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-sources-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "again");
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    const std::string failed = quirewell::testing::office_convert({dir, "docx", {"ours.docx"}, {}, "again"});
+    const std::string again = quirewell::testing::file_bytes(dir / "again" / "ours.docx");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
+    auto p = Package::open(again);
+    ASSERT_TRUE(p.has_value());
+    bool kept = false;
+    for (const auto& [name, part] : p->parts) kept = kept || part.find("<b:Tag>Ada01</b:Tag>") != std::string::npos;
+    EXPECT_TRUE(kept);
+    // And our reader finds them in the package the office suite wrote.
+    auto back = read::read(again);
+    ASSERT_TRUE(back.has_value()) << back.error().message();
+    ASSERT_EQ(back->sources.size(), 1u);
+    EXPECT_EQ(back->sources[0].title, "Notes");
 }
 
 // The style name and the pieces of an access date are trimmed of every kind of white space too.
@@ -2226,9 +2262,8 @@ TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
         std::filesystem::temp_directory_path() / ("qw-docx-peer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run(
-        "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-        " --headless --convert-to pdf ours.docx >/dev/null 2>&1 && pdftotext -layout ours.pdf ours.txt");
+    ASSERT_EQ(quirewell::testing::office_convert({dir, "pdf", {"ours.docx"}}), "");
+    auto [rc, out] = run("cd '" + dir.string() + "' && pdftotext -layout ours.pdf ours.txt");
     ASSERT_EQ(rc, 0) << out;
     std::vector<std::string> pages;
     {
@@ -2281,10 +2316,10 @@ TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
         std::filesystem::temp_directory_path() / ("qw-docx-comments-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                         (dir / "profile").string() +
-                         " --headless --convert-to odt ours.docx >/dev/null 2>&1 && unzip -p ours.odt content.xml");
+    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx"}});
+    auto [rc, out] = run("cd '" + dir.string() + "' && unzip -p ours.odt content.xml");
     std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
     ASSERT_EQ(rc, 0) << out;
     std::vector<std::string> shown;
     for (std::size_t at = out.find("<office:annotation "); at != std::string::npos;
@@ -2407,12 +2442,11 @@ TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
         std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
         std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
         const std::string pick = std::string(" | grep -E '>(") + c.words + ")<'";
-        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                             (dir / "profile").string() +
-                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
-                             " pdftotext -bbox theirs.pdf -" +
-                             pick + " && pdftotext -bbox ours.pdf -" + pick);
+        const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+        auto [rc, out] = run("cd '" + dir.string() + "' && pdftotext -bbox theirs.pdf -" + pick +
+                             " && pdftotext -bbox ours.pdf -" + pick);
         std::filesystem::remove_all(dir);
+        ASSERT_EQ(failed, "") << c.file;
         ASSERT_EQ(rc, 0) << c.file << ": " << out;
         // The top left corner of each first word, in the original and in ours; fonts and line
         // heights may differ (the originals have no styles part), an object measured from another
@@ -2427,6 +2461,42 @@ TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
             EXPECT_NEAR(corners[i + 2].second, corners[i].second, 24.0) << c.file << ": " << out;
         }
     }
+}
+
+// A paragraph framed in line with the text ("w:yAlign" "inline") stays in the text's flow in the
+// office suite once saved here, as in the file read: saved as "w:y" 0 instead, it would float
+// beside the text at its anchor, 216 pt to the right.
+TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "<w:p><w:r><w:t>Before</w:t></w:r></w:p>";
+    body += R"(<w:p><w:pPr><w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:hAnchor="page" w:x="5760" )"
+            R"(w:yAlign="inline"/></w:pPr><w:r><w:t>Framed</w:t></w:r></w:p>)";
+    for (int i = 0; i < 12; ++i) body += "<w:p><w:r><w:t>After</w:t></w:r></w:p>";
+    const std::string original = quirewell::testing::package_with_body(body);
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    auto bytes = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-inline-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+    auto [rc, out] = run("cd '" + dir.string() +
+                         "' && pdftotext -bbox theirs.pdf - | grep '>Framed<' &&"
+                         " pdftotext -bbox ours.pdf - | grep '>Framed<'");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
+    ASSERT_EQ(rc, 0) << out;
+    auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
+    const std::size_t first = out.find("<word "), second = out.find("<word ", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    // In the text it starts at the left margin; floating, at its offset from the page's edge. (Its
+    // height differs: the package saved here has a styles part, which gives paragraphs space.)
+    EXPECT_NEAR(number(second, "xMin=\""), number(first, "xMin=\""), 24.0) << out;
 }
 
 }  // namespace write_test

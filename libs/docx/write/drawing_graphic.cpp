@@ -14,7 +14,6 @@
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
-#include "docx/write/chart_workbook.hpp"
 #include "docx/write/drawing.hpp"
 #include "docx/write/writer.hpp"
 
@@ -191,44 +190,8 @@ std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& chart, PartRe
     return w.take();
 }
 
-// A chart read from a file and edited here: its markup and parts as read, the chart part brought
-// to the description and, when the data changed, its workbook made again from the new data.
-// Nothing when the part cannot be brought to it (then the chart is written as one made here).
-std::optional<El> edited_chart_tree(Writer& wr, const doc::graphic::Embedded& source,
-                                    const doc::chart::ChartSpec& chart, PartRels& rels) {
-    bool applied = false;
-    auto patch = [&](const std::vector<std::size_t>& copied) {
-        bool data_changed = false;
-        for (std::size_t i : copied) {
-            auto& part = wr.embed.parts[i];
-            if (part.content_type != names::ct_chart) continue;
-            auto root = parse_ns(part.bytes);
-            if (!root) continue;
-            const auto done = charts::chart_spec::rewrite(*root, chart);
-            if (!done.applied) continue;
-            auto text = standalone_xml(*root);
-            if (!text) continue;
-            part.bytes = std::string(names::xml_declaration) + "\n" + *text;
-            data_changed |= done.data_changed;
-            applied = true;
-        }
-        if (!applied || !data_changed) return;
-        std::string book = chart_workbook(chart);
-        if (book.empty()) return;
-        for (std::size_t i : copied)
-            if (wr.embed.parts[i].content_type == kCtWorkbookPackage) wr.embed.parts[i].bytes = book;
-    };
-    PartRels mine = rels;
-    auto tree = wr.embedded_tree(source, mine, {}, patch);
-    if (!tree || !applied) return std::nullopt;
-    rels = std::move(mine);
-    return tree;
-}
-
 std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels) {
     const doc::graphic::Graphic& graphic = *g.graphic;
-    if (graphic.chart && graphic.source && graphic.kind == GraphicKind::chart)
-        if (auto tree = edited_chart_tree(wr, **graphic.source, **graphic.chart, rels)) return tree;
     // Charts and diagrams with an editable description are written from parts generated from it.
     if (graphic.chart) {
         auto parsed = parse_ns(chart_graphic(wr, **graphic.chart, rels));

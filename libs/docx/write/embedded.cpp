@@ -32,8 +32,7 @@ void transitional_graphics(El& el, int depth) {
 }  // namespace
 
 std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, PartRels& rels,
-                                        const std::function<void(El&)>& resize,
-                                        const std::function<void(const std::vector<std::size_t>&)>& patch) {
+                                        const std::function<void(El&)>& resize) {
     embed::EmbedWriter& e = this->embed;
 
     // 1. The save-wide budget of carried markup; an object over it is not charged.
@@ -114,8 +113,6 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
         if (part.content_type.find("diagramData") != std::string::npos)
             part.bytes = embed::patch_rel_ids(part.bytes, ids);
     }
-
-    if (patch) patch(copied);
 
     // 9 and 10. The markup with its new ids, brought to the object's current frame when asked.
     embed::set_rel_ids(tree, ids);

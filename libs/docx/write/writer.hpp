@@ -196,12 +196,10 @@ public:
 
     // ---- embedded objects ----
     // The carried markup of an object made fit for the part being written: its parts copied into
-    // the package, its relationships renumbered into `rels`, then `resize` applied when given;
-    // `patch` is handed the indices in `embed.parts` of the parts copied for it.
+    // the package, its relationships renumbered into `rels`, then `resize` applied when given.
     // Nothing when the markup is over budget, does not parse or misses a part.
     std::optional<El> embedded_tree(const doc::graphic::Embedded& embedded, PartRels& rels,
-                                    const std::function<void(El&)>& resize = {},
-                                    const std::function<void(const std::vector<std::size_t>&)>& patch = {});
+                                    const std::function<void(El&)>& resize = {});
     // The embedded object a picture previews, as one run at the picture's size; false when the
     // picture has none or it cannot be written, so that the picture is written plainly.
     bool embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);

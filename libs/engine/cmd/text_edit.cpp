@@ -5,7 +5,6 @@
 #include "doc/edit/edit.hpp"
 #include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
-#include "doc/model/run_at.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"
@@ -27,33 +26,6 @@ uint32_t new_revision(Session& s, doc::RevisionKind kind) {
     revs.push_back(doc::Revision{kind, s.author, date, std::nullopt});
     return static_cast<uint32_t>(revs.size() - 1);
 }
-
-namespace {
-
-// The insertion that text put at `at` continues: the current author's own tracked insertion
-// (not part of a move, not the pending move's) that ends just before `at`, in the same paragraph
-// or, at a paragraph's start, in the mark of the paragraph before it. Typing that goes on from
-// such an insertion extends it, whatever second it was begun in.
-std::optional<uint32_t> continued_insertion(const Session& s, const doc::Pos& at) {
-    const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
-    if (!p) return std::nullopt;
-    const doc::props::CharProps* before = nullptr;
-    if (at.off > 0 && at.off <= p->text.size()) {
-        before = &doc::para::props_of_byte(*p, at.off - 1);
-    } else if (at.off == 0 && !at.path.empty() && at.path.last() > 0) {
-        if (const doc::para::Paragraph* prev = s.doc.para(at.story, at.path.with_last(at.path.last() - 1)))
-            before = &*prev->mark;
-    }
-    if (!before || !before->ins || before->del) return std::nullopt;
-    const uint32_t rev = *before->ins;
-    if (rev >= s.doc.revisions.size()) return std::nullopt;
-    const doc::Revision& r = s.doc.revisions[rev];
-    if (r.kind != doc::RevisionKind::insert || r.author != s.author || r.move_name) return std::nullopt;
-    if (s.pending_move && s.pending_move->revision && *s.pending_move->revision == rev) return std::nullopt;
-    return rev;
-}
-
-}  // namespace
 
 void leave_list(doc::para::Paragraph& p) {
     if (p.props->style && *p.props->style == "ListParagraph") {
@@ -115,10 +87,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
     props.ins.reset();
     props.del.reset();
     doc::Pos cur = s.selection.focus;
-    if (s.doc.settings.trackChanges) {
-        const auto continued = continued_insertion(s, cur);
-        props.ins = continued ? *continued : new_revision(s, doc::RevisionKind::insert);
-    }
+    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
     std::size_t start = 0;
     bool first = true;
     while (true) {
@@ -301,7 +270,6 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
         return at;
     }
     const auto mark_ins = p->mark->ins, mark_del = p->mark->del;
-    const std::optional<uint32_t> continued = s.doc.settings.trackChanges ? continued_insertion(s, at) : std::nullopt;
     const bool at_end = at.off >= p->text.size();
     const std::optional<std::string> style = p->props->style;
     auto next = s.doc.split_paragraph(at);
@@ -324,7 +292,7 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
         }
     }
     if (s.doc.settings.trackChanges) {
-        uint32_t rev = continued ? *continued : new_revision(s, doc::RevisionKind::insert);
+        uint32_t rev = new_revision(s, doc::RevisionKind::insert);
         if (auto first = s.doc.para_mut(at.story, at.path)) {
             // A new mark, even where the old one is marked deleted: it ends the inserted text.
             (*first)->mark.mut().ins = rev;

@@ -22,6 +22,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/local_images.hpp"
+#include "engine/io/safe_save.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/html/reader.hpp"
@@ -442,9 +443,14 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     // Text that references to declared or unknown entities stand for is left out by the XML
     // readers; the opening says so, as it does for the other things a reader leaves out.
     const std::uint64_t entities_before = xml::entities_left_out();
+    // A damaged file opens with what its readers could read; the rest of it is named the same
+    // way, so that a save does not write the part over the whole unasked.
+    const std::uint64_t unread_before = xml::texts_left_unread();
     Result opened = open_bytes_read(name, bytes, password, region);
     if (const std::uint64_t entities = xml::entities_left_out() - entities_before; opened && entities)
         opened->losses.leave_out(doc::LeftOut::entity, static_cast<std::size_t>(entities));
+    // Once for the file, however many of its parts are damaged.
+    if (opened && xml::texts_left_unread() != unread_before) opened->losses.leave_out(doc::LeftOut::damagedText);
     return opened;
 }
 
@@ -452,6 +458,8 @@ Result open_path_in(const fs::path& path, std::optional<std::string_view> passwo
     Fd fd;
     struct stat st {};
     QW_TRY(open_for_read(path, fd, st));
+    // What a save of this file killed midway left beside it goes now, not only at the next save.
+    if (S_ISREG(st.st_mode)) safe_save::remove_dead_temporaries(path.parent_path());
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxOpenBytes)
         return fail(file_access::path_text(path) + ": file is larger than 2 GB");
     if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));

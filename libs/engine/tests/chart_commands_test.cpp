@@ -11,8 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "charts/chart/record.hpp"
-#include "charts/chart/switches.hpp"
 #include "command_fixture.hpp"
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/graphic.hpp"
@@ -24,7 +22,6 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
-#include "xml/tree.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::engine {
@@ -455,184 +452,56 @@ TEST_F(ChartCommands, AReopenedChartIsSavedWithOneWorkbook) {
     EXPECT_EQ(without, 1u) << charts.dump();
 }
 
-// A chart another program made (a 3-D column chart with its workbook) can have its data edited:
-// it is then drawn and saved as charts made here, with a workbook of the new data; the charts
-// not edited keep their own parts and workbooks.
-TEST_F(ChartCommands, AnImportedChartsDataCanBeEditedAndItsWorkbookFollows) {
+// The charts of the body, by block and offset.
+std::vector<std::pair<uint32_t, uint64_t>> body_charts(const doc::Document& d) {
+    std::vector<std::pair<uint32_t, uint64_t>> out;
+    for (uint32_t b = 0; b < d.body.size(); ++b)
+        if (const auto* p = d.para(doc::StoryRef::Body(), doc::Path::top(b)))
+            for (std::size_t off = p->text.find(testing::kObjectChar); off != std::string::npos;
+                 off = p->text.find(testing::kObjectChar, off + 1))
+                if (const auto* g = p->object_at(off)->as<doc::para::obj::Graphic>();
+                    g && g->graphic->kind == doc::graphic::GraphicKind::chart)
+                    out.emplace_back(b, off);
+    return out;
+}
+
+// A chart another program made, whose part is not one written here, is shown and not edited:
+// the chart commands are unavailable with the reason, nothing is edited, and the chart is saved
+// with its own part and workbook.
+TEST_F(ChartCommands, AnotherProgramsChartIsShownAndNotEdited) {
     const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "chart.docx";
     auto opened = docx::read::read(quirewell::testing::file_bytes(file));
     ASSERT_TRUE(opened) << opened.error().message();
     s.set_document(std::move(*opened));
-    // The first chart of the document.
-    std::optional<std::pair<uint32_t, uint64_t>> at;
-    for (uint32_t b = 0; b < 400 && !at; ++b)
-        if (const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(b)))
-            for (std::size_t off = p->text.find(testing::kObjectChar); off != std::string::npos && !at;
-                 off = p->text.find(testing::kObjectChar, off + 1))
-                if (const auto* g = p->object_at(off)->as<doc::para::obj::Graphic>();
-                    g && g->graphic->kind == doc::graphic::GraphicKind::chart)
-                    at = {b, off};
-    ASSERT_TRUE(at);
-    select(at->first, at->second, at->first, at->second + testing::kObjectChar.size());
-    ASSERT_FALSE(object_at_of(at->first, at->second).graphic->chart) << "not a part this program wrote";
-    EXPECT_EQ(cmd::chart::has_chart(s), std::nullopt);
-    const auto before = cmd::chart::selected_chart(s);
-    ASSERT_TRUE(before);
-    EXPECT_EQ((*before)->type, ch::ChartType::column);
-    EXPECT_EQ((*before)->categories, (std::vector<std::string>{"apple", "banana", "pear"}));
-    ASSERT_EQ((*before)->series.size(), 3u);
-    EXPECT_EQ((*before)->series[0].name, "Series 1");
-    EXPECT_EQ((*before)->title, "fruit");
-
-    const json original = saved_charts(written(s.doc));
-    const json result = run("chart.editData", {{"series", {{{"name", "Crates"}, {"values", {10, 20, 30}}}}}});
-    EXPECT_EQ(result["chart"]["categories"], json({"apple", "banana", "pear"}));
-    EXPECT_TRUE(object_at_of(at->first, at->second).graphic->chart) << "drawn from its description now";
-
-    const json charts = saved_charts(written(s.doc));
-    if (charts.is_null()) return;
-    ASSERT_EQ(charts.size(), original.size()) << charts.dump();
-    std::size_t edited = 0;
-    for (const json& c : charts) {
+    const auto charts = body_charts(s.doc);
+    ASSERT_FALSE(charts.empty());
+    const auto [b, off] = charts[0];
+    select(b, off, b, off + testing::kObjectChar.size());
+    const doc::graphic::Graphic& g = *object_at_of(b, off).graphic;
+    ASSERT_FALSE(g.chart) << "not a part this program wrote";
+    ASSERT_TRUE(g.source);
+    EXPECT_FALSE(cmd::chart::selected_chart(s));
+    const std::string reason = "this chart was made in another program: Velmarrow Dore shows it but can't edit it";
+    EXPECT_EQ(cmd::chart::has_chart(s), reason);
+    const std::string before = written(s.doc);
+    for (const auto& [id, args] : std::vector<std::pair<std::string, json>>{
+             {"chart.type", {{"type", "line"}}},
+             {"chart.editData", {{"series", {{{"name", "Crates"}, {"values", {10, 20, 30}}}}}}},
+             {"chart.title", json::object()},
+             {"chart.legend", {{"pos", "left"}}},
+             {"chart.dataLabels", {{"on", true}}}}) {
+        EXPECT_EQ(fails(id, args), "not available: " + id + ": " + reason);
+        EXPECT_EQ(&object_at_of(b, off).graphic.get(), &g) << id;
+    }
+    // Asked directly, the change is refused as well.
+    EXPECT_EQ(cmd::chart::type(s, json{{"type", "line"}}).error().message(),
+              "not available: this chart can't be edited");
+    EXPECT_EQ(written(s.doc), before);
+    const json saved = saved_charts(before);
+    if (saved.is_null()) return;
+    for (const json& c : saved) {
         EXPECT_EQ(c["agree"], true) << c.dump();
         EXPECT_FALSE(c["workbook"].is_null()) << c.dump();
-        if (c["series"].size() == 1 && c["series"][0]["tx"] == json({"Crates"})) {
-            ++edited;
-            EXPECT_EQ(c["series"][0]["cat"], json({"apple", "banana", "pear"}));
-            EXPECT_EQ(c["series"][0]["val"], json({"10", "20", "30"}));
-        }
-    }
-    EXPECT_EQ(edited, 1u) << charts.dump();
-    for (const json& c : original) EXPECT_EQ(c["agree"], true) << "as read: " << c.dump();
-}
-
-// The chart parts of a saved package, parsed.
-std::vector<xml::El> chart_parts(const std::string& docx_bytes) {
-    std::vector<xml::El> out;
-    auto package = zip::Package::open(docx_bytes);
-    EXPECT_TRUE(package);
-    if (!package) return out;
-    for (const auto& [name, part] : package->parts)
-        if (name.starts_with("word/charts/chart") && name.ends_with(".xml"))
-            if (auto root = xml::parse_ns(part)) out.push_back(std::move(*root));
-    return out;
-}
-
-// A chart another program made keeps, through an edit, everything of its part the edit did not
-// touch: the date system, the language, the empty chart title and axis title other programs show
-// as placeholders, and the rest of the chart element. The second chart of the file is a line
-// chart with both empty titles.
-TEST_F(ChartCommands, AnEditedImportedChartKeepsWhatTheEditDidNotTouch) {
-    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "chart.docx";
-    const auto original_bytes = quirewell::testing::file_bytes(file);
-    const std::string original_text(original_bytes.begin(), original_bytes.end());
-    // The parts as the reader keeps them: this producer's switches spelled out.
-    auto originals = chart_parts(original_text);
-    for (auto& root : originals) charts::chart::spell_out_switches(root);
-    const xml::El* line = nullptr;
-    for (const auto& root : originals)
-        if (const auto* c = root.child("c:chart"); c && c->find("c:lineChart")) line = &root;
-    ASSERT_TRUE(line);
-
-    struct Case {
-        std::string command;
-        json args;
-        std::string plot;  // the plot element saved
-        bool axes;         // whether the value axis, with its empty title, is still there
-        std::string first_value;
-    };
-    const std::vector<Case> cases = {
-        {"chart.type", {{"type", "column"}}, "c:barChart", true, "4.3"},
-        {"chart.type", {{"type", "bar"}}, "c:barChart", true, "4.3"},
-        {"chart.type", {{"type", "area"}}, "c:areaChart", true, "4.3"},
-        {"chart.type", {{"type", "pie"}}, "c:pieChart", false, "4.3"},
-        {"chart.editData",
-         {{"series", {{{"name", "Crates"}, {"values", {10, 20, 30, 40}}}}}},
-         "c:lineChart",
-         true,
-         "10"},
-        {"chart.legend", {{"pos", "bottom"}}, "c:lineChart", true, "4.3"},
-        {"chart.dataLabels", {{"on", true}}, "c:lineChart", true, "4.3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command + " " + c.args.dump());
-        auto opened = docx::read::read(original_bytes);
-        ASSERT_TRUE(opened) << opened.error().message();
-        s.set_document(std::move(*opened));
-        std::vector<std::pair<uint32_t, uint64_t>> charts;
-        for (uint32_t b = 0; b < 400; ++b)
-            if (const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(b)))
-                for (std::size_t off = p->text.find(testing::kObjectChar); off != std::string::npos;
-                     off = p->text.find(testing::kObjectChar, off + 1))
-                    if (const auto* g = p->object_at(off)->as<doc::para::obj::Graphic>();
-                        g && g->graphic->kind == doc::graphic::GraphicKind::chart)
-                        charts.emplace_back(b, off);
-        ASSERT_GE(charts.size(), 2u);
-        const auto [b, off] = charts[1];
-        select(b, off, b, off + testing::kObjectChar.size());
-        ASSERT_EQ((*cmd::chart::selected_chart(s))->type, ch::ChartType::line);
-        run(c.command, c.args);
-
-        // The part that no longer matches any part of the file is the edited one.
-        const std::string saved_bytes = written(s.doc);
-        const xml::El* edited = nullptr;
-        const auto saved = chart_parts(saved_bytes);
-        ASSERT_EQ(saved.size(), originals.size());
-        for (const auto& root : saved)
-            if (std::none_of(originals.begin(), originals.end(),
-                             [&](const xml::El& o) { return charts::chart_spec::same(o, root); }))
-                edited = edited ? nullptr : &root;
-        ASSERT_TRUE(edited) << "exactly one part changed";
-
-        for (const char* kept : {"c:date1904", "c:lang", "c:externalData"}) {
-            ASSERT_TRUE(edited->child(kept)) << kept;
-            EXPECT_TRUE(charts::chart_spec::same(*line->child(kept), *edited->child(kept))) << kept;
-        }
-        const xml::El& was = *line->child("c:chart");
-        const xml::El& now = *edited->child("c:chart");
-        for (const xml::El* el : was.els()) {
-            if (el->name == "c:plotArea" || (el->name == "c:legend" && c.command == "chart.legend")) continue;
-            const xml::El* mine = now.child(el->name);
-            ASSERT_TRUE(mine) << el->name;
-            EXPECT_TRUE(charts::chart_spec::same(*el, *mine)) << el->name << ": " << mine->to_xml();
-        }
-        const xml::El* title = now.child("c:title");
-        ASSERT_TRUE(title);
-        EXPECT_FALSE(title->child("c:tx")) << "the empty title stays empty: " << title->to_xml();
-        const xml::El& area = *now.child("c:plotArea");
-        ASSERT_TRUE(area.child(c.plot)) << area.to_xml();
-        EXPECT_EQ(area.child("c:lineChart") != nullptr, c.plot == "c:lineChart");
-        const xml::El* value_axis = area.child("c:valAx");
-        EXPECT_EQ(value_axis != nullptr, c.axes);
-        if (value_axis) {
-            const xml::El* axis_title = value_axis->child("c:title");
-            ASSERT_TRUE(axis_title) << value_axis->to_xml();
-            EXPECT_FALSE(axis_title->child("c:tx"));
-            // The plot names the axes the part has.
-            std::vector<std::string> ids;
-            for (const xml::El* id : area.child(c.plot)->children("c:axId"))
-                ids.emplace_back(id->attr("val").value_or(""));
-            EXPECT_EQ(ids, (std::vector<std::string>{"189545856", "189551744"}));
-            const xml::El* pos = value_axis->child("c:axPos");
-            ASSERT_TRUE(pos);
-            EXPECT_EQ(pos->attr("val").value_or(""), c.args.value("type", "") == "bar" ? "b" : "l");
-        }
-        const xml::El* ser = area.child(c.plot)->child("c:ser");
-        ASSERT_TRUE(ser);
-        const xml::El* v = ser->find("c:val") ? ser->find("c:val")->find("c:v") : nullptr;
-        ASSERT_TRUE(v);
-        EXPECT_EQ(v->text(), c.first_value);
-        EXPECT_EQ(ser->find("c:f")->text(), "Sheet1!$B$1") << "the series keeps its cells";
-        EXPECT_EQ(area.child(c.plot)->child("c:dLbls") != nullptr, c.command == "chart.dataLabels");
-        if (c.command == "chart.legend") {
-            const xml::El* legend = now.child("c:legend");
-            ASSERT_TRUE(legend);
-            EXPECT_EQ(legend->child("c:legendPos")->attr("val").value_or(""), "b");
-        }
-        const json checked = saved_charts(saved_bytes);
-        if (!checked.is_null()) {
-            for (const json& chart : checked) EXPECT_EQ(chart["agree"], true) << chart.dump();
-        }
     }
 }
 

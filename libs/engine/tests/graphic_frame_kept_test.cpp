@@ -1,5 +1,6 @@
-// What a chart or diagram carries from the frame it was read with (its creation ids, its markup
-// as read) goes on with it through an edit and through drawing it again after a resize.
+// What a chart or diagram carries from the frame it was read with (its creation ids) goes on with
+// it through an edit and through drawing it again after a resize; its markup as read does not:
+// the graphic is drawn and saved from its description from then on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,10 +78,7 @@ TEST_F(GraphicFrameKept, ThroughEditsAndResizes) {
         for (int step = 0; step < 2; ++step) {
             ASSERT_TRUE(graphic().frame) << (step ? "after the resize" : "after the edit");
             EXPECT_EQ((*graphic().frame)->anchorId, "1A2B3C4D");
-            if (c.chart) {
-                ASSERT_TRUE(graphic().source) << (step ? "after the resize" : "after the edit");
-                EXPECT_EQ((*graphic().source)->xml, "<a:graphic/>");
-            }
+            EXPECT_FALSE(graphic().source) << (step ? "after the resize" : "after the edit");
             resized();
         }
         EXPECT_EQ(graphic().w, 150) << "drawn again for the new box";

@@ -72,6 +72,7 @@ doc::Document marked_doc() {
     for (int i = 0; i < 70; ++i) text += "Paragraph " + std::to_string(i) + " has has misspelt wordz in itt\n";
     doc::Document d = doc::Document::from_text(text);
     d.core.title = "Window layout";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it a PDF carries the time of its export
     return d;
 }
 

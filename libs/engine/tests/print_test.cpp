@@ -31,6 +31,13 @@ using Pages = std::vector<std::size_t>;
 
 namespace {
 
+// The document with a creation date of its own, where it has none: a PDF of it is then the same
+// file each time, where it would otherwise carry the time it was made.
+doc::Document dated(doc::Document d) {
+    if (d.core.created.empty()) d.core.created = "2024-05-06T07:08:09Z";
+    return d;
+}
+
 TEST(PrintRange, ReadsPagesAndRanges) {
     struct Case {
         std::string text;
@@ -238,7 +245,7 @@ TEST(PrintPdf, APrintToAFileGoesToItAsItIsMade) {
     };
     std::string text;
     for (int i = 0; i < 200; ++i) text += "Paragraph " + std::to_string(i) + " of a print of several pages\n";
-    Session s{doc::Document::from_text(text), std::move(svc)};
+    Session s{dated(doc::Document::from_text(text)), std::move(svc)};
     const std::string path = dir + "/job.pdf";
     const json args{{"path", path}, {"pages", "2-4"}, {"copies", 2}};
     { std::ofstream(path) << "old"; }
@@ -284,7 +291,7 @@ TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
     svc.print.write_pdf = pdf_page_writer();
     std::string text;
     for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + "\n";
-    Session s{doc::Document::from_text(text), std::move(svc)};
+    Session s{dated(doc::Document::from_text(text)), std::move(svc)};
     s.selection = Selection::caret(doc::Pos::body(70, 0));
     auto laid = s.export_layout_with(false);
     ASSERT_TRUE(laid);
@@ -444,7 +451,7 @@ TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {
         SCOPED_TRACE(entry.path().filename().string());
         auto read = docx::read::read(slurp(entry.path().string()));
         if (!read) continue;
-        Session s{std::move(*read), svc};
+        Session s{dated(std::move(*read)), svc};
         SaveOptions options;
         auto laid_out = io::save_bytes_opts("copy.pdf", s.doc, options);
         ASSERT_TRUE(laid_out) << laid_out.error().message();

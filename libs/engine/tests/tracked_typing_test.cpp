@@ -1,6 +1,6 @@
-// Typing while changes are tracked: text typed on from one's own insertion belongs to that
-// insertion, whatever clock second each key falls in, so the change list shows one change per
-// continuous insertion and accepting it takes the whole of it.
+// Typing while changes are tracked: every edit of one author within one clock second shares one
+// insertion record, and a new second starts a new one, also where the typing goes on from the
+// author's own insertion. The change list shows one change per record and run of text.
 #include "doc/model/block.hpp"
 #include "doc/model/run_at.hpp"
 #include "engine/tests/command_fixture.hpp"
@@ -37,60 +37,80 @@ protected:
             if (c["kind"] == "insert") out.push_back(c);
         return out;
     }
+    // Whether every insertion record holds one date: the clock did not tick while the test typed.
+    bool one_second() const {
+        for (const auto& r : s.doc.revisions)
+            if (r.date != s.doc.revisions.front().date) return false;
+        return true;
+    }
 };
 
-TEST_F(TrackedTyping, ASentenceTypedAcrossSecondsIsOneChange) {
-    type(" Hiring is planned.");
+TEST_F(TrackedTyping, KeysOfOneSecondAreOneChange) {
+    type(" Hiring", false);
+    if (!one_second()) GTEST_SKIP() << "the clock ticked between the keys";
     const auto list = inserts();
     ASSERT_EQ(list.size(), 1u) << run("review.changes").dump();
-    EXPECT_EQ(list[0]["text"], " Hiring is planned.");
+    EXPECT_EQ(list[0]["text"], " Hiring");
     EXPECT_EQ(list[0]["author"], s.author);
 
     // Accept This Change with the caret inside the word accepts all of it.
-    caret(0, 11);
+    caret(0, 9);
     run("review.accept");
     EXPECT_TRUE(inserts().empty());
-    EXPECT_EQ(para().text, "Plans. Hiring is planned.");
+    EXPECT_EQ(para().text, "Plans. Hiring");
 }
 
-TEST_F(TrackedTyping, EnterAndTheNextLineContinueTheInsertion) {
+// Typing on from one's own insertion in a later second starts a record of its own, and so a
+// change of its own.
+TEST_F(TrackedTyping, ANewSecondStartsANewChange) {
+    type(" Hi");
+    const auto list = inserts();
+    ASSERT_EQ(list.size(), 3u) << run("review.changes").dump();
+    EXPECT_EQ(list[0]["text"], " ");
+    EXPECT_EQ(list[1]["text"], "H");
+    EXPECT_EQ(list[2]["text"], "i");
+    EXPECT_EQ(s.doc.revisions.size(), 3u);
+}
+
+// Enter in a later second marks the new paragraph mark with that second's record; the next line
+// takes the record of its own second.
+TEST_F(TrackedTyping, EnterInANewSecondTakesItsOwnRecord) {
     type("ab\rcd");
     ASSERT_EQ(s.doc.body.size(), 2u);
-    const auto rev = doc::para::props_of_byte(para(0), 6).ins;
-    ASSERT_TRUE(rev);
-    EXPECT_EQ(para(0).mark->ins, rev);
-    EXPECT_EQ(doc::para::props_of_byte(para(1), 0).ins, rev);
-    EXPECT_EQ(doc::para::props_of_byte(para(1), 1).ins, rev);
+    const auto b = doc::para::props_of_byte(para(0), 7).ins;
+    const auto mark = para(0).mark->ins;
+    const auto c = doc::para::props_of_byte(para(1), 0).ins;
+    ASSERT_TRUE(b && mark && c);
+    EXPECT_NE(*mark, *b);
+    EXPECT_NE(*c, *mark);
+    EXPECT_EQ(s.doc.revisions[*mark].kind, doc::RevisionKind::insert);
+    EXPECT_EQ(s.doc.revisions[*mark].author, s.author);
 }
 
-// Formatting switched on in the middle of an insertion splits its runs, not the change.
+// Formatting switched on in the middle of an insertion of one second splits its runs, not the
+// change.
 TEST_F(TrackedTyping, FormattingInsideAnInsertionKeepsOneChange) {
-    type("ab");
+    type("ab", false);
     run("format.bold", {{"value", true}});
-    type("cd");
+    type("cd", false);
+    if (!one_second()) GTEST_SKIP() << "the clock ticked between the keys";
     ASSERT_GE(para().runs.size(), 3u);
     const auto list = inserts();
     ASSERT_EQ(list.size(), 1u) << run("review.changes").dump();
     EXPECT_EQ(list[0]["text"], "abcd");
 }
 
-// Typing on from someone else's insertion, or away from the insertion in untracked text, is a
-// change of its own.
-TEST_F(TrackedTyping, OnlyOnesOwnAdjacentInsertionIsExtended) {
-    type("ab");
+// Another author's typing in the same second is a change of its own.
+TEST_F(TrackedTyping, AnotherAuthorsTypingIsItsOwnChange) {
+    type("ab", false);
     s.author = "Someone Else";
-    type("cd");
-    auto list = inserts();
+    type("cd", false);
+    if (!one_second()) GTEST_SKIP() << "the clock ticked between the keys";
+    const auto list = inserts();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["text"], "ab");
     EXPECT_EQ(list[1]["text"], "cd");
-
-    // Typing at the paragraph's start, away from both insertions.
-    caret(0, 0);
-    type("x");
-    list = inserts();
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0]["text"], "x");
+    EXPECT_EQ(list[1]["author"], "Someone Else");
 }
 
 }  // namespace

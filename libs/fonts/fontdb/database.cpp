@@ -218,18 +218,19 @@ bool FontDb::has_family(std::string_view name) {
     return english_family(name).has_value();
 }
 
+// A localized name stands for its family only as written: byte for byte, case included.
 std::optional<std::string> FontDb::english_family(std::string_view name) {
     {
         std::shared_lock lock(s_->faces_lock);
         for (const auto& f : s_->faces)
             for (const auto& l : f->local_names)
-                if (ascii_iequal(l.name, name)) return l.family;
+                if (l.name == name) return l.family;
     }
     ensure_catalog();
     std::shared_lock lock(s_->catalog_lock);
     for (const auto& e : s_->catalog)
         for (const auto& l : e.local_names)
-            if (ascii_iequal(l.name, name)) return l.family;
+            if (l.name == name) return l.family;
     return std::nullopt;
 }
 

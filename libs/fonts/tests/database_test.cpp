@@ -364,6 +364,10 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
     EXPECT_TRUE(db->has_family("BIZ UD明朝"));
     EXPECT_EQ(db->english_family("BIZ UD明朝"), "BIZ UDMincho");
     EXPECT_FALSE(db->has_family("No Such Family"));
+    // A localized name matches as written, its letters' case included.
+    EXPECT_EQ(db->english_family("biz ud明朝"), std::nullopt);
+    EXPECT_FALSE(db->has_family("Biz UD明朝"));
+    EXPECT_EQ(label(db->face("biz ud明朝", "Regular")), "Source Sans 3 / Regular");
 }
 
 TEST(FontDb, InstancesFromStyleAxisValues) {

@@ -20,6 +20,7 @@
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/comments.hpp"
+#include "formats/hub/flow.hpp"
 #include "formats/hub/model.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
@@ -298,38 +299,82 @@ struct Looks {
     std::size_t contents = 0;
 };
 
-void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsigned depth) {
+// Each paragraph and each table of a block list, those in the tables' cells included, with the
+// number of tables they stand in; nothing below 64 of them.
+template <class Para, class Table>
+void each_block(const doc::Blocks& blocks, unsigned depth, const Para& on_para, const Table& on_table) {
     if (depth > 64) return;
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
-            for (const auto& o : p->objects) {
-                if (o.as<doc::para::obj::Equation>()) {
-                    ++n.equations;
-                } else if (const auto* f = o.as<doc::para::obj::Field>()) {
-                    n.contents += model::is_contents_instr(f->instr);
-                } else if (const auto* s = o.as<doc::para::obj::FieldStart>()) {
-                    n.contents += model::is_contents_instr(s->instr);
-                }
-            }
-            bool in_small = false, in_all = false;
-            for (const auto& run : p->runs) {
-                const auto& own = run.props.get();
-                if (run.len == 0 || own.hidden.value_or(false)) continue;
-                const auto look = d.styles.resolve_char_in(p->props->style, nullptr, own);
-                const bool small = look.smallCaps && !look.caps;
-                n.small_caps += small && !in_small;
-                in_small = small;
-                n.all_caps += look.caps && !in_all;
-                in_all = look.caps;
-            }
+            on_para(*p);
         } else if (const auto* t = b->table()) {
-            const std::string style = t->props->style.value_or("");
-            n.table_styles += !style.empty() && style != "TableNormal" && style != "TableGrid" &&
-                              d.styles.table_style(style).has_value();
+            on_table(*t, depth);
             for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) looks_in(d, cell.blocks, n, depth + 1);
+                for (const auto& cell : row.cells) each_block(cell.blocks, depth + 1, on_para, on_table);
         }
     }
+}
+
+void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n) {
+    const auto para = [&](const doc::para::Paragraph& p) {
+        for (const auto& o : p.objects) {
+            if (o.as<doc::para::obj::Equation>()) {
+                ++n.equations;
+            } else if (const auto* f = o.as<doc::para::obj::Field>()) {
+                n.contents += model::is_contents_instr(f->instr);
+            } else if (const auto* s = o.as<doc::para::obj::FieldStart>()) {
+                n.contents += model::is_contents_instr(s->instr);
+            }
+        }
+        bool in_small = false, in_all = false;
+        for (const auto& run : p.runs) {
+            const auto& own = run.props.get();
+            if (run.len == 0 || own.hidden.value_or(false)) continue;
+            const auto look = d.styles.resolve_char_in(p.props->style, nullptr, own);
+            const bool small = look.smallCaps && !look.caps;
+            n.small_caps += small && !in_small;
+            in_small = small;
+            n.all_caps += look.caps && !in_all;
+            in_all = look.caps;
+        }
+    };
+    each_block(blocks, 0, para, [&](const doc::table::Table& t, unsigned) {
+        const std::string style = t.props->style.value_or("");
+        n.table_styles +=
+            !style.empty() && style != "TableNormal" && style != "TableGrid" && d.styles.table_style(style).has_value();
+    });
+}
+
+// The paragraph looks some writers do not keep, in a block list, tables and all: the paragraphs
+// shaded in another colour than the page's, those with lines around them that are not drawn as a
+// horizontal rule (of those, the ones whose lines are their style's, which the flow does not
+// carry) and the tables that stand in a table's cell, with the deepest of them (nested eight
+// tables deep or more), whose cells the flow gives as plain paragraphs.
+struct ParaLooks {
+    std::size_t shaded = 0;
+    std::size_t bordered = 0;
+    std::size_t styled_borders = 0;
+    std::size_t nested_tables = 0;
+    std::size_t deepest_tables = 0;
+};
+
+void para_looks(const doc::Document& d, const doc::Blocks& blocks, ParaLooks& n) {
+    const doc::props::Rgb page = d.settings.pageColor.value_or(doc::props::Rgb{0xFF, 0xFF, 0xFF});
+    each_block(
+        blocks, 0,
+        [&](const doc::para::Paragraph& p) {
+            const auto look = d.styles.resolve_para_in(*p.props);
+            // A shading of the page's own colour shows nothing.
+            n.shaded += look.shading && *look.shading != page;
+            if (look.borders && look.borders->any_visible() && model::para_kind(d, p).kind != model::ParaKind::Rule) {
+                ++n.bordered;
+                n.styled_borders += !(p.props->borders && p.props->borders->any_visible());
+            }
+        },
+        [&](const doc::table::Table&, unsigned depth) {
+            n.nested_tables += depth > 0;
+            n.deepest_tables += depth >= 8;
+        });
 }
 
 // The comments whose ranges start in the blocks, tables and all (not in notes).
@@ -436,6 +481,11 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (!text && !md) notes_referred(d.body, carried, 0);
     for (const auto& [id, c] : d.comments)
         if (comments || written.contains(id)) carried.insert(c.part);
+    // Each story written with the main text, by its blocks.
+    const auto each_carried = [&](const auto& f) {
+        for (const std::uint32_t id : carried)
+            if (auto part = d.parts.find(id); part != d.parts.end()) f(part->second.blocks);
+    };
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
@@ -443,8 +493,7 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // by the keyword of their kind, and then their other shapes and groups.
     Drawn lost;
     drawn(d.body, lost, 0);
-    for (const std::uint32_t id : carried)
-        if (auto part = d.parts.find(id); part != d.parts.end()) drawn(part->second.blocks, lost, 0);
+    each_carried([&](const doc::Blocks& blocks) { drawn(blocks, lost, 0); });
     for (std::size_t k = 0; k < lost.graphics.size(); ++k)
         if (lost.graphics[k])
             out.push_back({std::string(doc::keyword(static_cast<doc::graphic::GraphicKind>(k))), lost.graphics[k]});
@@ -479,8 +528,7 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // The same goes for the stories written with the main text.
     CitingFields citing;
     citing_fields(d.body, citing, 0);
-    for (const std::uint32_t id : carried)
-        if (auto part = d.parts.find(id); part != d.parts.end()) citing_fields(part->second.blocks, citing, 0);
+    each_carried([&](const doc::Blocks& blocks) { citing_fields(blocks, citing, 0); });
     if (citing.citations) out.push_back({"citation", citing.citations});
     if (citing.bibliographies) out.push_back({"bibliography", citing.bibliographies});
     if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
@@ -497,12 +545,26 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // cell of a styled table with the lines, fill and text formatting its style gives it, while
     // LaTeX keeps only the fills.
     Looks looks;
-    looks_in(d, d.body, looks, 0);
+    looks_in(d, d.body, looks);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
     if (e != "odt" && e != "rtf" && looks.contents) out.push_back({"tableOfContents", looks.contents});
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
     if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
     if (tex && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
+    // RTF and HTML write no paragraph's lines but a horizontal rule's, OpenDocument those the
+    // paragraph has itself; none of them writes a paragraph's shading. RTF writes a table inside a
+    // table's cell as its cells' paragraphs, and every writer a table nested eight tables deep.
+    // The same goes for the stories written with the main text.
+    if (e == "rtf" || e == "odt" || html) {
+        ParaLooks para;
+        para_looks(d, d.body, para);
+        each_carried([&](const doc::Blocks& blocks) { para_looks(d, blocks, para); });
+        if (const std::size_t lines = e == "odt" ? para.styled_borders : para.bordered)
+            out.push_back({"paragraphBorder", lines});
+        if (para.shaded) out.push_back({"paragraphShading", para.shaded});
+        if (const std::size_t nested = e == "rtf" ? para.nested_tables : para.deepest_tables)
+            out.push_back({"nestedTable", nested});
+    }
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

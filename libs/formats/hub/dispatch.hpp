@@ -54,7 +54,12 @@ bool can_export(std::string_view ext);
 // linear text ("equation"), the tables of contents that all but OpenDocument and RTF write as
 // plain paragraphs ("tableOfContents"), the stretches of small capitals of Markdown and LaTeX
 // ("smallCaps") and the tables in a style beyond the plain grid, whose lines and text formatting
-// LaTeX does not keep ("tableStyle"); last the editing restriction.
+// LaTeX does not keep ("tableStyle"); then, for RTF, OpenDocument and HTML, the paragraphs whose
+// lines they do not write ("paragraphBorder": RTF and HTML any but a horizontal rule's, OpenDocument
+// those of a paragraph's style), the paragraphs shaded in another colour than the page's
+// ("paragraphShading"), and the tables they write as their cells' paragraphs ("nestedTable": RTF
+// every table in a table's cell, the others those nested eight tables deep or more); last the
+// editing restriction.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 // Whether the document enforces an editing restriction (a mode or the formatting limit).
 bool editing_restricted(const doc::Document& d);

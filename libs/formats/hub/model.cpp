@@ -358,16 +358,18 @@ struct BookmarkWalk {
             const At& at = marks[o.second];
             std::get<Bookmark>((*at.inlines)[at.index]).edge = Bookmark::Edge::point;
         }
+        // The nested stories are settled while the places gathered into this one's inlines still hold:
+        // taking an end out moves the note or comment after it in its paragraph.
+        if (depth < 8)
+            for (auto* paras : nested) {
+                BookmarkWalk inner;
+                inner.depth = depth + 1;
+                for (Para& p : *paras) inner.para(p);
+                inner.settle();
+            }
         // Later inlines first, so that the places gathered stay right.
         for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
             marks[*it].inlines->erase(marks[*it].inlines->begin() + static_cast<std::ptrdiff_t>(marks[*it].index));
-        if (depth >= 8) return;
-        for (auto* paras : nested) {
-            BookmarkWalk inner;
-            inner.depth = depth + 1;
-            for (Para& p : *paras) inner.para(p);
-            inner.settle();
-        }
     }
 };
 

@@ -374,6 +374,12 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 break;
             }
         for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
+        // A paragraph's shading is not read: the nearest style that says anything decides.
+        for (const auto& [name, info] : chain)
+            if (info->shaded) {
+                if (*info->shaded) left_out.leave_out(doc::LeftOut::paragraphShading);
+                break;
+            }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
         // A master page starts a section of its own; its break already begins a new page.
@@ -1359,10 +1365,13 @@ void Body::end(End& e) {
         }
         std::optional<model::Img> img;
         bool had_data = false;
+        // The alternative text without the white space around it: the description, else the title.
+        const std::string_view desc = base::trim_white_space(f.alt);
+        const std::string alt(desc.empty() ? base::trim_white_space(f.title) : desc);
         for (auto& bytes : f.images) {
             if (bytes.empty()) continue;
             had_data = true;
-            img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+            img = model::make_picture(std::move(bytes), f.w, f.h, alt);
             if (img) {
                 // The clip of the frame's style cuts lengths from the picture's own size; the
                 // frame is what is left of it.

@@ -57,7 +57,9 @@ private:
 
 // Calls the handler once per event of the part; stops at its end or at its first XML error.
 // With `notes_entities`, the pass that takes the part's text notes each entity reference whose
-// text is left out (xml::note_entity_left_out), once however many passes read the part.
+// text is left out (xml::note_entity_left_out), once however many passes read the part, and
+// the text a damaged part leaves unread (xml::note_text_left_unread): one cut short, one whose
+// reading stops at a fault, one whose root closes before elements that follow it.
 void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool notes_entities = false);
 std::optional<std::string> get(const AttrList& attrs, std::string_view name);
 std::string_view local(std::string_view qname);
@@ -90,6 +92,9 @@ struct StyleInfo {
     std::optional<std::array<float, 4>> clip;
     // "fo:break-before": whether it starts a page ("page") or not (any other value).
     std::optional<bool> page_break;
+    // The paragraph's "fo:background-color": whether it is shaded (a colour that shows on the white
+    // page) or not ("transparent", white), which the reader does not carry.
+    std::optional<bool> shaded;
     // The paragraph's spacing and indents, in points, and its line height (a multiple of a
     // single line, or at least or exactly so many points).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;

@@ -1,4 +1,5 @@
 // The OpenDocument package: entries, the event pump, metadata, styles and page layouts.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,12 +26,25 @@ constexpr std::size_t kMaxLayouts = 10'000;
 
 std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
 
-// The most characters of file content a message quotes.
-constexpr std::size_t kQuotedChars = 60;
+// Whether a media type's name: a type and a subtype joined by "/", each a letter or digit followed
+// by at most 126 letters, digits and "!#$&-^_.+" (so a mimetype entry holding other bytes, a
+// picture's say, is not quoted in a message).
+bool is_media_type(std::string_view s) {
+    auto name = [](std::string_view n) {
+        if (n.empty() || n.size() > 127 || !base::is_ascii_alnum(n[0])) return false;
+        return std::all_of(n.begin(), n.end(), [](char c) {
+            return base::is_ascii_alnum(c) || std::string_view("!#$&-^_.+").find(c) != std::string_view::npos;
+        });
+    };
+    const std::size_t slash = s.find('/');
+    return slash != std::string_view::npos && name(s.substr(0, slash)) && name(s.substr(slash + 1));
+}
 
 constexpr std::string_view kPasswordProtected =
     "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
     "opened";
+
+constexpr std::string_view kNoMediaType = "ODT: not a valid package (its mimetype entry holds no media type)";
 
 constexpr std::string_view kUnreadablePart =
     " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
@@ -334,11 +348,17 @@ std::string_view local(std::string_view qname) {
 
 void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool notes_entities) {
     xml::Reader r(xml);
+    bool root_closed = false;
     while (r.step()) {
         const auto& e = r.event();
         switch (e.kind) {
         case xml::EventKind::Start:
         case xml::EventKind::Empty: {
+            // Elements after the root closed (an end tag too many) are not the part's text.
+            if (root_closed && notes_entities) {
+                xml::note_text_left_unread();
+                notes_entities = false;
+            }
             Start s;
             s.name = xml::utf8_lossy(e.content);
             for (const auto& a : r.attrs()) {
@@ -356,6 +376,7 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool no
             break;
         }
         case xml::EventKind::End: {
+            root_closed = r.depth() == 0;
             Ev ev(End{xml::utf8_lossy(e.content)});
             handler(ev);
             break;
@@ -383,11 +404,15 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool no
             break;
         }
         case xml::EventKind::Eof:
+            // A part cut short ends with elements open: what it held after the cut is missing.
+            if (notes_entities && r.depth() > 0) xml::note_text_left_unread();
             return;
         default:
             break;
         }
     }
+    // The reading stopped at a fault: the rest of the part is not read.
+    if (notes_entities) xml::note_text_left_unread();
 }
 
 std::string_view num_format_value(model::FieldNum n) {
@@ -417,14 +442,19 @@ model::FieldNum field_num_of(std::string_view value) {
 
 std::optional<float> length(std::string_view text) {
     std::string_view t = trim(text);
-    float factor = 1;
+    // Points are the number multiplied by the unit's factor, then divided by its divisor.
+    struct Unit {
+        std::string_view suffix;
+        float factor, divisor;
+    };
+    static constexpr Unit kUnits[] = {{"pt", 1, 1},      {"in", 72, 1}, {"cm", 72, 2.54f},
+                                      {"mm", 72, 25.4f}, {"pc", 12, 1}, {"px", 0.75f, 1}};
+    Unit unit{"", 1, 1};
     if (t.size() >= 2) {
         const std::string_view suffix = t.substr(t.size() - 2);
-        static constexpr std::pair<std::string_view, float> kUnits[] = {
-            {"pt", 1}, {"in", 72}, {"cm", 72 / 2.54f}, {"mm", 72 / 25.4f}, {"pc", 12}, {"px", 0.75f}};
-        for (const auto& [u, f] : kUnits)
-            if (suffix == u) {
-                factor = f;
+        for (const Unit& u : kUnits)
+            if (suffix == u.suffix) {
+                unit = u;
                 t = trim(t.substr(0, t.size() - 2));
                 break;
             }
@@ -435,7 +465,7 @@ std::optional<float> length(std::string_view text) {
     auto r = std::from_chars(num.data(), num.data() + num.size(), v);
     if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size() || !std::isfinite(v))
         return std::nullopt;
-    return v * factor;
+    return v * unit.factor / unit.divisor;
 }
 
 void FmtDelta::apply(model::Fmt& f) const {
@@ -664,6 +694,10 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+                if (auto v = get(a, "fo:background-color")) {
+                    const auto c = model::parse_color(*v);
+                    style->second.shaded = c && *c != model::Rgb{0xFF, 0xFF, 0xFF};
+                }
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
                 if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";
@@ -1291,8 +1325,10 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!pkg) return std::unexpected("ODT: not a valid package (" + why + ")");
     if (auto mt = pkg->read_entry("mimetype")) {
         const std::string t(trim(xml::utf8_lossy(*mt)));
-        if (!t.starts_with("application/vnd.oasis.opendocument.text"))
-            return std::unexpected("ODT: not a text document (" + base::utf8::excerpt(t, kQuotedChars) + ")");
+        if (!t.starts_with("application/vnd.oasis.opendocument.text")) {
+            if (!is_media_type(t)) return std::unexpected(std::string(kNoMediaType));
+            return std::unexpected("ODT: not a text document (" + t + ")");
+        }
     }
     if (password_protected(*pkg)) return std::unexpected(std::string(kPasswordProtected));
     auto content = pkg->entry("content.xml");

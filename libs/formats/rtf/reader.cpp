@@ -103,6 +103,7 @@ struct St {
     bool line_multiple = false;
     bool page_break_before = false;
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
+    bool shaded = false;      // a background colour of its own (\cbpat), which the flow has no place for
     // The table style of the cell it is in (\yts).
     std::optional<std::int32_t> table_style;
     std::optional<props::Align> align;
@@ -129,7 +130,7 @@ struct St {
         border_side = 0;
         style_index = 0;
         line = 0;
-        line_multiple = in_table = page_break_before = contextual = false;
+        line_multiple = in_table = page_break_before = contextual = shaded = false;
         list_level = 0;
         itap = 0;
     }
@@ -471,6 +472,7 @@ enum class W : std::uint8_t {
     f,
     cf,
     cb,
+    cbpat,
     special,
     pard,
     s,
@@ -578,6 +580,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("cb", W::cb);
         add("highlight", W::cb);
         add("chcbpat", W::cb);
+        add("cbpat", W::cbpat);
         const std::pair<std::string_view, char32_t> specials[] = {
             {"tab", 0x09},       {"line", 0x0A},      {"page", 0x0C},      {"emdash", 0x2014},    {"endash", 0x2013},
             {"bullet", 0x2022},  {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
@@ -1886,6 +1889,12 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::pagebb:
         state_.page_break_before = on;
         return;
+    case W::cbpat: {
+        // The page's white shows nothing.
+        const auto c = color_at(p);
+        state_.shaded = c && *c != Rgb{0xFF, 0xFF, 0xFF};
+        return;
+    }
     case W::contextualspace:
         state_.contextual = on;
         return;
@@ -2679,6 +2688,8 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    // Its shading is not read.
+    if (state_.shaded) left_out_.leave_out(doc::LeftOut::paragraphShading);
     // \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
     // whatever the style it comes to (a list item's) leaves out.
     p.contextual = state_.contextual;

@@ -102,5 +102,66 @@ TEST(BookmarkRanges, OursAreWrittenAndReadBackAsRanges) {
               (std::vector<std::pair<std::string, E>>{{"across", E::start}, {"open", E::point}, {"across", E::end}}));
 }
 
+// What a flow paragraph's inlines show: texts, "bookmark NAME", and each note as "note[...]" of its
+// own paragraphs' inlines.
+std::string shown(const std::vector<model::Inline>& inlines) {
+    std::string out;
+    for (const auto& in : inlines) {
+        if (const auto* t = std::get_if<model::Text>(&in)) out += t->text;
+        if (const auto* b = std::get_if<model::Bookmark>(&in)) out += "<bookmark " + b->name + ">";
+        if (const auto* n = std::get_if<model::Note>(&in)) {
+            out += "<note ";
+            for (const auto& p : n->paras) out += shown(p.inlines);
+            out += ">";
+        }
+    }
+    return out;
+}
+
+// An end whose start never came, or the end of an empty "_GoBack" bookmark, whose start is not
+// carried, goes from before a note reference; the note and the text after it stay, in the notes'
+// own paragraphs too.
+TEST(BookmarkRanges, AnEndWithoutItsStartBeforeANoteGoesAndTheNoteStays) {
+    doc::Document d;
+    auto note = [&](std::uint32_t id, doc::para::Paragraph p) {
+        doc::Part part;
+        part.kind = doc::PartKind::footnote;
+        part.blocks = doc::Blocks({doc::para_block(std::move(p))});
+        d.parts[id] = std::move(part);
+    };
+    const auto ref = [](std::uint32_t id) { return obj::NoteRef{doc::para::NoteKind::footnote, id, {}}; };
+    note(7, marked("inner note", {{0, obj::BookmarkEnd{"lost"}}, {5, ref(8)}}));
+    note(8, marked("deeper", {}));
+    note(9, marked("second", {{0, obj::BookmarkEnd{"gone"}}}));
+    d.body = doc::Blocks({
+        doc::para_block(marked("Text after.", {{0, obj::BookmarkEnd{"orphan"}}, {4, ref(7)}, {10, ref(9)}})),
+        doc::para_block(
+            marked("Go back.", {{0, obj::BookmarkStart{"_GoBack"}}, {0, obj::BookmarkEnd{"_GoBack"}}, {2, ref(9)}})),
+    });
+    const model::Flow f = model::flow_of(d, true, false, true);
+    ASSERT_EQ(f.blocks.size(), 2u);
+    // A note within a note is not carried: its reference goes.
+    EXPECT_EQ(shown(f.blocks[0].para()->inlines), "Text<note inner note> after<note second>.");
+    EXPECT_EQ(shown(f.blocks[1].para()->inlines), "Go<note second> back.");
+}
+
+// The files of that shape other programs open: read, the note stands where it was cited, the text
+// after it follows.
+TEST(BookmarkRanges, FilesWithAnEndWithoutItsStartBeforeANoteAreRead) {
+    for (const char* file : {"orphan-end-footnote.rtf", "orphan-end-note.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string name = file;
+        const auto d = import(name.substr(name.size() - 3),
+                              testing::file_bytes(fs::path(testing::testdata_dir()) / "bookmarks" / file));
+        ASSERT_TRUE(d && *d);
+        EXPECT_EQ(edges(**d), std::vector<Edge>{});
+        const model::Flow f = model::flow_of(**d, false);
+        ASSERT_FALSE(f.blocks.empty());
+        ASSERT_TRUE(f.blocks[0].para());
+        // The note's paragraph starts with its own mark, which the flow leaves to the writers, and a space.
+        EXPECT_EQ(shown(f.blocks[0].para()->inlines), "Text<note  note text> after.");
+    }
+}
+
 }  // namespace bookmark_ranges_test
 }  // namespace quirewell::formats

@@ -13,6 +13,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/losses.hpp"
+#include "doc/model/table.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
@@ -156,6 +158,46 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
     }
 }
 
+// The counts of a reading that left out only the shading of `n` paragraphs.
+Counts shaded_paragraphs(std::size_t n) {
+    Counts out{};
+    out[static_cast<std::size_t>(doc::LeftOut::paragraphShading)] = n;
+    return out;
+}
+
+// A paragraph's background colour is not read: each paragraph shaded by its style, the nearest
+// style that says anything deciding, is counted, in table cells too; "transparent" and the page's
+// white show nothing.
+TEST(LeftOut, OpenDocumentCountsTheParagraphsShaded) {
+    const std::string ns = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                           R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                           R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0")";
+    const std::string styles =
+        "<office:document-styles " + ns +
+        R"(><office:styles><style:style style:name="Shaded" style:family="paragraph">)"
+        R"(<style:paragraph-properties fo:background-color="#ffff00"/></style:style></office:styles>)"
+        "</office:document-styles>";
+    const std::string content =
+        "<office:document-content " + ns +
+        R"(><office:automatic-styles>)"
+        R"(<style:style style:name="P1" style:family="paragraph" style:parent-style-name="Shaded"><style:paragraph-properties fo:background-color="transparent"/></style:style>)"
+        R"(<style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:background-color="#FFFFFF"/></style:style>)"
+        R"(<style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:background-color="#c0c0ff"/></style:style>)"
+        R"(</office:automatic-styles><office:body><office:text>)"
+        R"(<text:p text:style-name="Shaded">yellow</text:p><text:p text:style-name="P1">cleared</text:p>)"
+        R"(<text:p text:style-name="P2">white</text:p><text:p>plain</text:p>)"
+        R"(<table:table><table:table-row><table:table-cell><text:p text:style-name="P3">blue</text:p>)"
+        R"(</table:table-cell></table:table-row></table:table>)"
+        "</office:text></office:body></office:document-content>";
+    zip::PartList parts;
+    parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
+    parts.emplace_back("content.xml", content);
+    parts.emplace_back("styles.xml", styles);
+    EXPECT_EQ(left_out("odt", *zip::zip_entries(parts)), shaded_paragraphs(2));
+}
+
 TEST(LeftOut, RtfCountsEachKind) {
     struct Case {
         const char* what;
@@ -196,6 +238,10 @@ TEST(LeftOut, RtfCountsEachKind) {
          R"({\rtf1\ansi{\pict\pngblip 89504e47}{\pict\emfblip 01000000}{\pict\wmetafile8 0100}{\pict\dibitmap0 2800})"
          R"(A\par})",
          {0, 0, 0, 0, 0, 0, 0, 4}},
+        {"paragraphs shaded: the second is, the third in white and the fourth after \\pard are not",
+         R"({\rtf1\ansi{\colortbl;\red255\green255\blue0;\red255\green255\blue255;}\pard A\par\cbpat1 B\par)"
+         R"(\pard\cbpat2 C\par\pard D\par})",
+         shaded_paragraphs(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,6 +389,70 @@ TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
     for (const char* ext : {"txt", "md"})
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"footnote", 1}, {"textBox", 1}, {"ink", 1}, {"shape", 5}}))
             << ext << " leaves out the note, which is named whole";
+}
+
+// RTF and HTML write no paragraph's lines but those of a horizontal rule, OpenDocument the lines a
+// paragraph has itself but not its style's, and none of them a paragraph's shading; RTF writes a
+// table inside a table's cell as that cell's paragraphs. A save names each, in the notes it writes
+// too; the formats of text alone name none of these looks (plain text and Markdown name the note).
+TEST(NotKept, ParagraphLinesShadingAndTablesInTablesAreNamed) {
+    doc::props::Border line;
+    line.style = doc::props::BorderStyle::single;
+    line.width = 1;
+    doc::props::Borders box;
+    box.top = box.left = box.bottom = box.right = line;
+    doc::Document d;
+    doc::styles::Style boxed;
+    boxed.id = "Boxed";
+    boxed.name = "Boxed";
+    boxed.kind = doc::styles::StyleKind::paragraph;
+    boxed.basedOn = "Normal";
+    boxed.para.borders = box;
+    d.styles.upsert(boxed);
+    auto own = doc::para::Paragraph::with_text("own lines", {});
+    own.props.mut().borders = box;
+    auto styled = doc::para::Paragraph::with_text("the style's lines", {});
+    styled.props.mut().style = "Boxed";
+    auto shaded = doc::para::Paragraph::with_text("shaded", {});
+    shaded.props.mut().shading = doc::props::Rgb{0xEE, 0xEE, 0x00};
+    // Shaded in the page's white, which shows nothing.
+    auto white = doc::para::Paragraph::with_text("white", {});
+    white.props.mut().shading = doc::props::Rgb{0xFF, 0xFF, 0xFF};
+    // A horizontal rule: an empty paragraph with a line under it.
+    auto rule = doc::para::Paragraph::with_text("", {});
+    doc::props::Borders under;
+    under.bottom = line;
+    rule.props.mut().borders = under;
+    auto cited = doc::para::Paragraph::with_text("cited", {});
+    ASSERT_TRUE(cited.insert_object(5, doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}, {}));
+    auto note = doc::para::Paragraph::with_text("shaded note", {});
+    note.props.mut().shading = doc::props::Rgb{0xEE, 0xEE, 0xEE};
+    d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
+    // A table in a table in a table.
+    doc::table::Table inner(1, 1, 50), middle(1, 1, 100), outer(1, 2, 200);
+    middle.rows[0].cells[0].blocks = doc::Blocks({doc::Block(std::move(inner)), doc::para_block(shaded)});
+    outer.rows[0].cells[1].blocks = doc::Blocks({doc::Block(std::move(middle)), doc::para_block(own)});
+    d.body = doc::Blocks({doc::para_block(own), doc::para_block(styled), doc::para_block(shaded), doc::para_block(rule),
+                          doc::para_block(white), doc::para_block(cited), doc::Block(std::move(outer))});
+    EXPECT_EQ(not_kept("rtf", d),
+              (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}, {"nestedTable", 2}}));
+    EXPECT_EQ(not_kept("html", d), (std::vector<NotKept>{{"paragraphBorder", 3}, {"paragraphShading", 3}}));
+    EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"paragraphBorder", 1}, {"paragraphShading", 3}}));
+    EXPECT_TRUE(not_kept("tex", d).empty());
+    for (const char* ext : {"md", "txt"}) EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"footnote", 1}})) << ext;
+
+    // Tables nested eight deep and more are given as their cells' paragraphs by every writer.
+    doc::Blocks deep({doc::para_block(doc::para::Paragraph::with_text("deepest", {}))});
+    for (int level = 0; level < 10; ++level) {
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = deep;
+        deep = doc::Blocks({doc::Block(std::move(t)), doc::para_block(doc::para::Paragraph::with_text("", {}))});
+    }
+    doc::Document nested;
+    nested.body = deep;
+    EXPECT_EQ(not_kept("rtf", nested), (std::vector<NotKept>{{"nestedTable", 9}}));
+    for (const char* ext : {"odt", "html"})
+        EXPECT_EQ(not_kept(ext, nested), (std::vector<NotKept>{{"nestedTable", 2}})) << ext;
 }
 
 }  // namespace

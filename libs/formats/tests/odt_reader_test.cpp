@@ -78,6 +78,10 @@ TEST(OdtLengths, Units) {
     EXPECT_NEAR(*length("2.54cm"), 72.0f, 0.01f);
     EXPECT_NEAR(*length(" 3 cm "), 85.04f, 0.01f);
     EXPECT_NEAR(*length("-1cm"), -28.35f, 0.01f);
+    // Centimetres and millimetres are multiplied by 72 and then divided by 2.54 or 25.4 in
+    // single precision: an A4 page is 841.889832 points high, 10 mm 28.3464565 points.
+    EXPECT_EQ(*length("29.7cm"), 841.889832f);
+    EXPECT_EQ(*length("10mm"), 28.3464565f);
 }
 
 std::string package(std::string_view content, std::string_view styles = {},
@@ -240,18 +244,32 @@ TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
     EXPECT_EQ(paras(*wide), paras(*unchanged));
 }
 
-// A message quotes at most a short, printable excerpt of what the file holds.
-TEST(OdtReader, AWrongMimetypeIsQuotedAsAShortExcerpt) {
+// A mimetype entry that holds no media type (a picture's bytes, where a broken package's directory
+// points) is refused without any of its bytes in the message; a media type of another kind is named.
+TEST(OdtReader, AMimetypeEntryIsNamedInAMessageOnlyWhenItHoldsAMediaType) {
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     while (png.size() < 1191) png += std::string("\0\x01\x02zz", 5);
-    std::vector<testing::ZipItem> items;
-    items.emplace_back("mimetype", png, 0);
-    items.emplace_back("content.xml", simple_content("x"));
-    const std::string error = import(testing::build_zip(items)).error();
-    EXPECT_TRUE(error.starts_with("ODT: not a text document (\uFFFDPNG\uFFFD")) << error;
-    EXPECT_TRUE(error.ends_with("\u2026)")) << error;
-    EXPECT_LT(error.size(), 200u);
-    for (unsigned char c : error) EXPECT_GE(c, 0x20) << error;
+    const std::string kNone = "ODT: not a valid package (its mimetype entry holds no media type)";
+    const struct {
+        std::string mimetype, error;
+    } cases[] = {
+        {png, kNone},
+        {"PNG IHDR", kNone},
+        {"text/plain; charset=utf-8", kNone},
+        {"/plain", kNone},
+        {"a/" + std::string(128, 'b'), kNone},
+        {"image/png", "ODT: not a text document (image/png)"},
+        {" application/vnd.oasis.opendocument.graphics\n",
+         "ODT: not a text document (application/vnd.oasis.opendocument.graphics)"},
+        {"a/" + std::string(127, 'b'), "ODT: not a text document (a/" + std::string(127, 'b') + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mimetype.substr(0, 40));
+        std::vector<testing::ZipItem> items;
+        items.emplace_back("mimetype", c.mimetype, 0);
+        items.emplace_back("content.xml", simple_content("x"));
+        EXPECT_EQ(import(testing::build_zip(items)).error(), c.error);
+    }
 }
 
 // Of two entries of one name the first is read, as other readers of the format read it.
@@ -350,6 +368,8 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
         R"(<svg:title>Logo</svg:title><svg:desc>The company logo</svg:desc></draw:frame></text:p>)"
         R"(<text:p><draw:frame svg:width="1in" svg:height="1in"><draw:image xlink:href="Pictures/a.png"/>)"
         R"(<svg:title>Named only</svg:title></draw:frame>Text <text:title>Report</text:title></text:p>)"
+        "<text:p><draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/a.png\"/>"
+        "<svg:desc>\n  A cat on a mat \n</svg:desc></draw:frame></text:p>"
         R"(</office:text></office:body></office:document-content>)";
     zip::PartList parts;
     parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
@@ -357,12 +377,13 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
     parts.emplace_back("Pictures/a.png", png);
     auto d = import(*zip::zip_entries(parts));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report"}));
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report", "P:"}));
     std::vector<std::string> alts;
     for (const auto& b : model::flow_of(*d, false).blocks)
         for (const auto& in : b.para()->inlines)
             if (const auto* img = std::get_if<model::Img>(&in)) alts.push_back(img->alt);
-    EXPECT_EQ(alts, (std::vector<std::string>{"The company logo", "Named only"}));
+    // The alternative text is trimmed of the white space around it.
+    EXPECT_EQ(alts, (std::vector<std::string>{"The company logo", "Named only", "A cat on a mat"}));
 }
 
 // Every paragraph we read of a real file appears in pandoc's reading of it, and python3-odf

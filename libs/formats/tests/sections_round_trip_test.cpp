@@ -25,6 +25,7 @@
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 #include "testing/zip_builder.hpp"
+#include "xml/tree.hpp"
 #include "zip/archive.hpp"
 #include "zip/package.hpp"
 
@@ -139,7 +140,8 @@ TEST(SectionsThroughRtfAndOdt, EverySectionShowsTheHeadersItShowedBefore) {
         EXPECT_EQ(shown(back), want);
         EXPECT_EQ(setups(back), setups(d));
         EXPECT_TRUE(losses.empty());
-        EXPECT_TRUE(not_kept(ext, d).empty()) << "nothing of it is said to be lost";
+        // Of it only the line under its title, which its title style draws, is lost.
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"paragraphBorder", 1}}));
     }
 }
 
@@ -239,6 +241,44 @@ TEST(SectionsThroughRtfAndOdt, AListGoesOnAcrossASectionBreak) {
         }
         EXPECT_EQ(lists.size(), 1u) << "one list";
     }
+}
+
+// A section that goes on on the page of the one before stands as a text section, which no list
+// item can hold: the list ends before it and again before it ends, and the file stays well formed.
+TEST(SectionsThroughRtfAndOdt, AListEndsAtATextSection) {
+    model::Flow f;
+    for (const char* text : {"one", "two", "three", "four"}) {
+        model::Para p;
+        p.push_text(text, {});
+        p.list = model::ListMark{false, 0};
+        f.blocks.emplace_back(std::move(p));
+    }
+    f.blocks[0].para()->section = SectionProps{};
+    f.blocks[2].para()->section = SectionProps{};
+    f.blocks[2].para()->section->start = SectionStart::continuous;
+    const doc::Document d = model::to_doc_in(SectionProps{}, f);
+    const auto bytes = export_("odt", d);
+    ASSERT_TRUE(bytes && *bytes);
+    const std::string content = package_part(**bytes, "content.xml");
+    EXPECT_TRUE(xml::parse_ns(content)) << content;
+    const std::size_t open = content.find("<text:section "), close = content.find("</text:section>");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    // Every list ends before the section's start and before its end.
+    auto lists_balanced = [&](std::size_t upto) {
+        std::size_t starts = 0, ends = 0;
+        for (std::size_t at = content.find("<text:list ", 0); at < upto; at = content.find("<text:list ", at + 1))
+            ++starts;
+        for (std::size_t at = content.find("</text:list>", 0); at < upto; at = content.find("</text:list>", at + 1))
+            ++ends;
+        return starts == ends;
+    };
+    EXPECT_TRUE(lists_balanced(open));
+    EXPECT_TRUE(lists_balanced(close));
+    const doc::Document back = through("odt", d);
+    EXPECT_EQ(back.story_text(doc::StoryRef::Body(), false), "one\ntwo\nthree\nfour");
+    ASSERT_EQ(back.sections().size(), 3u);
+    EXPECT_EQ(back.sections()[1].second->start, SectionStart::continuous);
 }
 
 // Footers of every kind, and a header made of a table.

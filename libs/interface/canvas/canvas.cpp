@@ -178,8 +178,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.pages.push_back(
-            ScreenRect{std::floor(cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2), std::floor(y), w * s, h * s});
+        g.pages.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
@@ -277,18 +276,29 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     return base::siphash13({}, bytes);
 }
 
-// Whether the caret is in a header or footer: the body is then drawn dimmed, else the headers and
-// footers are.
-bool in_header_or_footer(const engine::Session& s) {
-    const doc::StoryRef story = s.selection.focus.story;
+}  // namespace
+
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
+    doc::StoryRef story = s.selection.focus.story;
     if (story.is_body()) return false;
     auto it = s.doc.parts.find(story.id);
-    return it == s.doc.parts.end() || it->second.kind == doc::PartKind::header ||
-           it->second.kind == doc::PartKind::footer;
+    if (it == s.doc.parts.end()) return true;
+    if (it->second.kind == doc::PartKind::textBox) {
+        const auto host = layout::hit::text_box(laid, story.id, s.caret_page);
+        if (!host || host->story.is_body()) return false;
+        story = host->story;
+        it = s.doc.parts.find(story.id);
+        if (it == s.doc.parts.end()) return false;
+    }
+    return it->second.kind == doc::PartKind::header || it->second.kind == doc::PartKind::footer;
 }
 
+namespace {
+
 // The view settings the page images are drawn with.
-PageView page_view(const engine::Session& s) { return canvas::page_view(s, in_header_or_footer(s)); }
+PageView page_view(const engine::Session& s, const layout::DocLayout& laid) {
+    return canvas::page_view(s, caret_outside_body(s, laid));
+}
 
 bool animations_on(const ZuvaApp& app) {
     return app.ui.animations == Animations::on ||
@@ -375,7 +385,7 @@ std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayou
 bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y) {
     if (page >= laid.pages.size()) return true;
     engine::Session& s = *app.session;
-    const PageView view = page_view(s);
+    const PageView view = page_view(s, laid);
     std::string bytes;
     auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
     const void* identity = &laid;
@@ -592,13 +602,9 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         in.frame = c.frame_number;
         in.blink_time = since / 1000.0;
         in.shown = shown_caret;
-        for (const InputEvent& e : app.frame_events) {
-            if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text ||
-                e.kind == InputEvent::Kind::composition)
-                in.keyboard = true;
-            if (e.kind == InputEvent::Kind::pointer_button) in.pointer = true;
-        }
-        in.pointer = in.pointer || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+        in.keyboard = caret_glide::keyboard_activity(app.frame_events);
+        in.pointer =
+            caret_glide::pointer_activity(app.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
         c.glide.glide_time = glide;
         look = c.glide.frame(in);
         if (c.glide.gliding)
@@ -793,9 +799,7 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
     const doc::StoryRef f = s.selection.focus.story;
     const auto& service = s.services.layout;
     if (zone && f.is_body()) {
-        const std::optional<engine::Selection> before = app.canvas.before_margin_press;
         if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
-        if (before) app.canvas.body_selection = std::make_pair(s.document_generation, *before);
         if (auto fresh = s.view_layout(); fresh && service.hit)
             if (auto h = service.hit(*fresh, at.page, s.selection.focus.story, at.x, at.y))
                 s.selection = engine::Selection::caret(*h);
@@ -883,9 +887,6 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         const double now = ImGui::GetTime();
         const uint8_t count = press_count(app, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
-        if (count == 1)
-            c.before_margin_press =
-                zone && s.selection.focus.story.is_body() ? std::optional(s.selection) : std::nullopt;
         c.unit_drag.reset();
         c.column_drag.reset();
         const PressStory story = press_story(app, laid, *at, zone.has_value());
@@ -1000,7 +1001,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     if (io.MouseReleased[0]) {
         // The painter paints what the press and drag selected; a plain click selects nothing.
         c.cancel_text_drag();
-        if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
+        if (s.painter_props && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
 }
 
@@ -1170,12 +1171,13 @@ std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<Scre
 
 namespace {
 
-// Read mode's page turns: the wheel's turns from the page turned to (else the one shown), then
-// the strip moving toward the page turned to, eased when animations are on.
-void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
+// Read mode's page turns: the wheel's turns, while the wheel is the pages', from the page turned
+// to (else the one shown), then the strip moving toward the page turned to, eased when animations
+// are on.
+void read_turns(ZuvaApp& app, const ScreenRect& area, float dt, bool wheel_ours) {
     CanvasState& c = app.canvas;
     const float stride = c.read_stride;
-    const int n = app.modal_open() ? 0 : read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator);
+    const int n = wheel_ours ? read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1438,17 +1440,19 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool wheel_ours =
         over && !app.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
     const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(app));
+    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
+    const bool zoom_ours = over && !app.modal_open();
     struct Anchor {
         std::size_t page;
         float x, y;    // page points
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours && s.view.readMode) {
+    if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours && s.view.readMode) {
         // Reading zooms its text size; the print layout's zoom stays as it was.
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 75.0f, 150.0f);
         (void)app.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
-    } else if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
+    } else if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
@@ -1549,7 +1553,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     float dx = 0, dy = 0;
     if (reading) {
         c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
-        read_turns(app, area, io.DeltaTime);
+        read_turns(app, area, io.DeltaTime, wheel_ours);
     } else {
         std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(app),
                                                 wheel_step(c.last_scale), area.h);
@@ -1647,7 +1651,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                            std::max(0.0f, clip_max.y - clip_min.y)};
     pass.origin_x = origin.x;
     pass.origin_y = origin.y;
-    const bool outside_body = in_header_or_footer(s);
+    const bool outside_body = caret_outside_body(s, *laid);
     pass.view_key = view_options_key(s, outside_body);
     pass.options = page_render_options(canvas::page_view(s, outside_body));
     pass.options.bgra = cache.bgra();
@@ -1729,8 +1733,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
-    if (s.selection.anchor.story.is_body() && s.selection.focus.story.is_body())
-        c.body_selection = std::make_pair(s.document_generation, s.selection);
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
     const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
 

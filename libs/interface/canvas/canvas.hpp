@@ -95,6 +95,10 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
 // channels (by the contrast ratio of their relative luminances).
 bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
 
+// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
+// drawn dimmed, else the headers and footers are.
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
+
 // The wheel step in points for a scale: one notch scrolls farther at high zoom.
 float wheel_step(float scale);
 

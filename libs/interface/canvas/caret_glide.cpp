@@ -29,6 +29,20 @@ bool near_clip(const Line& l, const Line& clip) {
 
 }  // namespace
 
+bool keyboard_activity(const InputQueue& events) {
+    for (const InputEvent& e : events)
+        if ((e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::text ||
+            e.kind == InputEvent::Kind::composition)
+            return true;
+    return false;
+}
+
+bool pointer_activity(const InputQueue& events) {
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::pointer_button) return true;
+    return false;
+}
+
 double parse_glide_ms(const char* text) {
     if (!text || !base::utf8::valid(text)) return 0.1;
     const std::string s(base::trim_white_space(text));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "interface/input.hpp"
+
 namespace quirewell::interface::canvas::caret_glide {
 
 // A caret line: its two end points.
@@ -52,6 +54,12 @@ struct CaretGlide {
     Look frame(const FrameInput& in);
     void reset();
 };
+
+// Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
+// going up is none). Pointer activity: a button pressed or released (the caller adds the
+// buttons held).
+bool keyboard_activity(const InputQueue& events);
+bool pointer_activity(const InputQueue& events);
 
 // The glide time in seconds from QUIREWELL_CARET_GLIDE_MS, read once.
 double glide_secs();

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 
-#include <SDL_scancode.h>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,9 +12,7 @@
 
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/form_field.hpp"
 #include "engine/cmd/controls/dates.hpp"
-#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
@@ -26,7 +23,6 @@
 #include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
-#include "interface/input.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
@@ -109,20 +105,6 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
         const auto f = frames(app, laid, pages, r, scale);
         if (!f.empty()) out.zones.emplace_back(f.front(), r.content_start());
     }
-    // Filling in a form, a legacy check box answers a click too: its box is the zone.
-    if (s.doc.settings.protection && *s.doc.settings.protection == "forms")
-        for (const auto& field : doc::form::fillable(s.doc)) {
-            if (field.at.story != caret.story || field.data.kind != doc::form::FormKind::checkBox) continue;
-            if (++boxes > kShownLimit) break;
-            const doc::Pos end{field.at.story, field.at.path, field.at.off + 3};
-            for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, field.at, end, s.caret_page))
-                if (page < pages.size()) {
-                    out.zones.emplace_back(
-                        ScreenRect{pages[page].x + r.x * scale, pages[page].y + r.y * scale, r.w * scale, r.h * scale},
-                        field.at);
-                    break;
-                }
-        }
 
     std::stable_sort(shown.begin(), shown.end(),
                      [](const ControlRange& a, const ControlRange& b) { return a.depth < b.depth; });
@@ -178,108 +160,43 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     cs.control_zones = p.zones;
     cs.control_dropdown = p.dropdown;
 
-    // The pop-up goes when the caret leaves its control, or its legacy form field.
+    // The pop-up goes when the caret leaves its control.
     if (cs.control_popup) {
         const auto current = app.session->doc.control_at(app.session->selection.focus);
-        const auto field = engine::cmd::controls::form_field_target(*app.session, Json::object());
-        const bool on_field = !current && field && same_place(field->at, cs.control_popup->at);
-        if (!on_field && (!current || !same_place(current->content_start(), cs.control_popup->at)))
-            cs.control_popup.reset();
+        if (!current || !same_place(current->content_start(), cs.control_popup->at)) cs.control_popup.reset();
     }
 }
 
 namespace {
 
-// Opens the pop-up of the control whose drop-down button was drawn last: a date's month, a list
-// with its shown entry highlighted.
+// Opens the pop-up of the control whose drop-down button was drawn last: a date's on the month
+// of its date.
 void open_popup(ZuvaApp& app) {
     canvas::CanvasState& cs = app.canvas;
     const doc::Pos at = cs.control_dropdown->second;
     const Date today = today_utc();
     canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
-    if (const auto control = app.session->doc.control_at(at)) {
-        const auto& kind = control->control.kind;
-        if (kind == ControlKind::date) {
-            if (const auto d = engine::cmd::controls::parse_date(kind.fullDate)) {
-                popup.year = d->year;
-                popup.month = d->month;
-            }
-        } else {
-            const std::string shown = app.session->doc.control_text(*control);
-            for (std::size_t i = 0; i < kind.items.size(); ++i)
-                if (engine::cmd::controls::shown_text(kind.items[i]) == shown) popup.highlight = i;
+    if (const auto control = app.session->doc.control_at(at); control && control->control.kind == ControlKind::date)
+        if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
+            popup.year = d->year;
+            popup.month = d->month;
         }
-    }
     cs.control_popup = popup;
 }
 
-// Opens the list of the legacy drop-down form field at the selection under the caret, its chosen
-// entry highlighted; false without one.
-bool open_form_field_list(ZuvaApp& app) {
-    canvas::CanvasState& cs = app.canvas;
-    const auto field = engine::cmd::controls::form_field_target(*app.session, Json::object());
-    if (!field || field->data.kind != doc::form::FormKind::dropDown || field->data.entries.empty()) return false;
-    const ScreenRect caret = cs.ime_rect.value_or(ScreenRect{});
-    canvas::ControlPopup popup{field->at, ScreenRect{caret.x, caret.y, 180.0f, caret.h}, 1970, 1};
-    popup.highlight = field->data.chosen;
-    cs.control_popup = popup;
-    return true;
-}
-
-// The entries of the list the open pop-up shows: a list control's or a legacy drop-down's; none
-// for a date or when the control is gone.
+// The entries of the list the open pop-up shows: a list control's; none for a date or when the
+// control is gone.
 std::optional<std::vector<std::string>> popup_entries(const engine::Session& s, const doc::Pos& at) {
-    if (const auto control = s.doc.control_at(at)) {
-        const auto& kind = control->control.kind;
-        if (kind != ControlKind::comboBox && kind != ControlKind::dropDown) return std::nullopt;
-        std::vector<std::string> out;
-        for (const auto& item : kind.items) out.push_back(engine::cmd::controls::shown_text(item));
-        return out;
-    }
-    if (const auto field = doc::form::fillable_at(s.doc, at);
-        field && field->data.kind == doc::form::FormKind::dropDown)
-        return field->data.entries;
-    return std::nullopt;
+    const auto control = s.doc.control_at(at);
+    if (!control) return std::nullopt;
+    const auto& kind = control->control.kind;
+    if (kind != ControlKind::comboBox && kind != ControlKind::dropDown) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& item : kind.items) out.push_back(engine::cmd::controls::shown_text(item));
+    return out;
 }
 
 }  // namespace
-
-bool key(ZuvaApp& app, int scancode, const Mods& mods) {
-    canvas::CanvasState& cs = app.canvas;
-    const bool bare = !mods.alt && !mods.ctrl && !mods.shift && !mods.command;
-    if (!cs.control_popup) {
-        if (scancode != SDL_SCANCODE_DOWN || !mods.alt || mods.ctrl || mods.shift || mods.command) return false;
-        if (!cs.control_dropdown) {
-            if (!open_form_field_list(app)) return false;
-        } else {
-            open_popup(app);
-        }
-        if (app.host) app.host->request_repaint();
-        return true;
-    }
-    if (!bare) return false;
-    if (scancode == SDL_SCANCODE_ESCAPE) {
-        cs.control_popup.reset();
-    } else if (const auto entries = popup_entries(*app.session, cs.control_popup->at)) {
-        const std::size_t n = entries->size();
-        std::size_t& h = cs.control_popup->highlight;
-        if (scancode == SDL_SCANCODE_DOWN) {
-            if (h + 1 < n) ++h;
-        } else if (scancode == SDL_SCANCODE_UP) {
-            if (h > 0) --h;
-        } else if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
-            const Json at = engine::cmd::pos_json(cs.control_popup->at);
-            cs.control_popup.reset();
-            if (h < n) (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", h}});
-        } else {
-            return false;
-        }
-    } else {
-        return false;
-    }
-    if (app.host) app.host->request_repaint();
-    return true;
-}
 
 void clicks(ZuvaApp& app, bool clicked, float x, float y) {
     canvas::CanvasState& cs = app.canvas;
@@ -348,7 +265,7 @@ void popup(ZuvaApp& app) {
                 for (std::size_t i = 0; i < entries->size(); ++i) {
                     fonts::want((*entries)[i]);
                     ImGui::PushID(static_cast<int>(i));
-                    if (widgets::selectable((*entries)[i].c_str(), i == cs.control_popup->highlight)) {
+                    if (widgets::selectable((*entries)[i].c_str())) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }

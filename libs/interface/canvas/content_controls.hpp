@@ -54,10 +54,6 @@ ScreenRect dropdown_rect(const ScreenRect& last_frame);
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
 void clicks(ZuvaApp& app, bool clicked, float x, float y);
 void popup(ZuvaApp& app);
-// The keys of the drop-down button: Alt+Down opens the list or calendar of the control at the
-// caret, as a click on its button does; with a list open, Up and Down move its highlight, Enter
-// chooses the highlighted entry and Escape closes it. False when the key is not one of these.
-bool key(ZuvaApp& app, int scancode, const Mods& mods);
 
 // ---- dates ----
 struct YearMonth {

@@ -23,7 +23,7 @@
 #include "interface/host.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
-#include "render/media.hpp"
+#include "picture/ops/ops.hpp"
 
 namespace quirewell::interface::crop {
 
@@ -33,10 +33,10 @@ namespace obj = doc::para::obj;
 namespace {
 
 constexpr float kMaxCrop = 0.45f;
-constexpr float kMinVisible = 0.1f;  // the least share of the source a visible part counts for
-constexpr float kMaxSide = 4000;     // pt
-constexpr float kDeadZone = 3.0f;    // px
-constexpr uint32_t kSourceSide = 1024;
+constexpr float kMinVisible = 0.1f;     // the least share of the source a visible part counts for
+constexpr float kMaxSide = 4000;        // pt
+constexpr float kDeadZone = 3.0f;       // px
+constexpr uint32_t kSourceSide = 1024;  // px
 
 using base::finite_or_zero;
 
@@ -98,44 +98,42 @@ Axis crop_axis(float near, float far, float length, int8_t sign, float d) {
     return a;
 }
 
-// The source picture's texture for the live preview; 0 when it has none or cannot be drawn.
-uint64_t source(ZuvaApp& app, const Candidate& cand) {
-    if (!app.host) return 0;
-    const std::string& media = cand.media;
-    const auto& store = app.session->doc.media;
-    auto it = store.find(media);
-    if (it == store.end()) return 0;
-    const std::size_t bytes = it->second->size();
-    auto& kept = app.canvas.crop_source;
-    if (kept && kept->media == media && kept->bytes == bytes) return kept->texture;
-    if (kept && kept->texture) app.host->destroy_texture(kept->texture);
-    kept = std::make_shared<Source>(Source{media, bytes, 0});
-    const render::PixmapPtr pix = render::pixmap_for(store, media);
-    // A picture the decoders do not take (a metafile among them) has no preview; the failure is
-    // remembered.
-    if (!pix || pix->width == 0 || pix->height == 0) return 0;
-    // Larger pictures are reduced (by whole-pixel boxes) to fit within 1024 × 1024.
-    const uint32_t step = (std::max(pix->width, pix->height) + kSourceSide - 1) / kSourceSide;
-    const uint32_t w = std::max(1u, pix->width / step), h = std::max(1u, pix->height / step);
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            uint32_t sum[4] = {0, 0, 0, 0};
-            for (uint32_t j = 0; j < step; ++j)
-                for (uint32_t i = 0; i < step; ++i) {
-                    const auto c = pix->rgba(x * step + i, y * step + j);
-                    for (int k = 0; k < 4; ++k) sum[k] += c[k];
-                }
-            for (int k = 0; k < 4; ++k)
-                rgba[(static_cast<std::size_t>(y) * w + x) * 4 + k] = static_cast<uint8_t>(sum[k] / (step * step));
-        }
-    kept->texture = app.host->create_texture(w, h, rgba.data());
-    return kept->texture;
-}
-
 void dragless(ZuvaApp& app) { app.canvas.crop_drag.reset(); }
 
 }  // namespace
+
+std::optional<picture::Image> source_image(std::span<const uint8_t> bytes) {
+    const auto head = picture::info(bytes);
+    if (!head || head->width == 0 || head->height == 0) return std::nullopt;
+    const double k = std::min(1.0, double(kSourceSide) / std::max(head->width, head->height));
+    const auto side = [k](uint32_t v) { return std::max(1u, static_cast<uint32_t>(std::lround(v * k))); };
+    const uint32_t w = side(head->width), h = side(head->height);
+    // Decoded at the power-of-two reduction that still gives every pixel of the preview one of
+    // the picture's, so that a large picture is never held whole; then resampled to its size.
+    auto img = picture::decode_reduced(bytes, picture::reduction(head->width, head->height, w, h));
+    if (!img) return std::nullopt;
+    if (img->w != w || img->h != h) img = picture::ops::resize_lanczos(*img, w, h);
+    return img;
+}
+
+uint64_t source_texture(ZuvaApp& app, const std::string& media) {
+    if (!app.host) return 0;
+    const auto& store = app.session->doc.media;
+    auto it = store.find(media);
+    if (it == store.end()) return 0;
+    auto& kept = app.canvas.crop_source;
+    if (!kept) kept = std::make_shared<Source>();
+    const auto key = std::make_pair(media, it->second->size());
+    if (auto found = kept->textures.find(key); found != kept->textures.end()) return found->second;
+    // A picture the decoders do not take (a metafile among them) has no preview; the failure is
+    // remembered.
+    uint64_t& texture = kept->textures[key];
+    if (const auto image = source_image(*it->second)) {
+        texture = app.host->create_texture(image->w, image->h, image->px.data());
+        if (texture) app.host->name_texture(texture, "crop_source_" + media);
+    }
+    return texture;
+}
 
 Cropped cropped_on_screen(Fractions c, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,
                           float dy) {
@@ -334,7 +332,7 @@ bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     const float fh = v.h / std::max(1 - cut[1] - cut[3], kMinVisible);
     const ScreenRect full{v.x - cut[0] * fw, v.y - cut[1] * fh, fw, fh};
 
-    const uint64_t tex = source(app, *cand);
+    const uint64_t tex = source_texture(app, cand->media);
     // Draws the source picture's part under a screen rectangle of the full picture.
     auto picture_part = [&](const ScreenRect& r) {
         if (!tex || full.w <= 0 || full.h <= 0) return;

@@ -8,8 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +23,7 @@
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::interface::objects {
 enum class Cursor : uint8_t;  // the object tool's pointer shapes (interface/canvas/objects.hpp)
@@ -73,12 +77,19 @@ struct CropDrag {
     void follow(frame::Point pointer, float scale);
 };
 
-// The picture's pixels for the live preview: one texture, kept while its media is the same.
+// The pictures' pixels for the live preview: one texture for each picture name and byte length
+// of its data, none where the picture could not be decoded; each is kept for the program's life.
 struct Source {
-    std::string media;
-    std::size_t bytes = 0;
-    uint64_t texture = 0;  // none when the picture could not be decoded
+    std::map<std::pair<std::string, std::size_t>, uint64_t> textures;
 };
+
+// A picture's pixels as the live preview shows them: decoded and, when wider or taller than
+// 1024 pixels, scaled down to fit within 1024 × 1024 keeping its shape (straight RGBA); none when
+// the decoders do not take the bytes.
+std::optional<picture::Image> source_image(std::span<const uint8_t> bytes);
+// The texture of the picture `media` of the session's document for the live preview, made the
+// first time its name and byte length are asked for; 0 when it has none or there is no host.
+uint64_t source_texture(ZuvaApp& app, const std::string& media);
 
 std::optional<Candidate> picture(const ZuvaApp& app);
 std::optional<doc::Pos> active(const ZuvaApp& app);

@@ -193,8 +193,16 @@ void replay_tick(ZuvaApp& app) {
         c.replay.reset();
         return;
     }
+    // The strokes are the ink of the document they were taken from: with another document in its
+    // place (a new one, one opened), the replay is over.
+    if (c.replay && c.replay->document != s.document_generation) {
+        c.replay.reset();
+        s.view.draw.replay = false;
+        return;
+    }
     if (!c.replay) {
         auto r = std::make_shared<Replay>();
+        r->document = s.document_generation;
         for (const auto& [page, k] : engine::cmd::draw::strokes_in_drawing_order(s)) {
             ReplayStroke st;
             st.page = page;
@@ -237,7 +245,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     std::string action;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 0));
-    if (ImGui::Begin("##ink_replay_bar", nullptr, flags)) {
+    if (ImGui::Begin("ink_replay_bar", nullptr, flags)) {
         auto button = [&](std::string_view icon, const std::string& tip, const char* word) {
             ImGui::PushID(word);
             if (widgets::icon_button(icon, tip).clicked) action = word;
@@ -293,11 +301,10 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     const bool known = pointer_known(io);
     const frame::Point at{io.MousePos.x, io.MousePos.y};
     const bool fresh = io.MouseClicked[0] && hovered;
-    // Under another tool the lasso gesture goes at once, but the lasso selection waits for that tool's
-    // first press on the pages: one made by a script stays for the command that uses it.
+    // Under another tool neither the lasso gesture nor the lasso selection stays.
     if (mode.kind != engine::DrawMode::lasso) {
         c.lasso.reset();
-        if (fresh && s.view.draw.lasso) (void)app.run("draw.lasso", Json{{"clear", true}});
+        if (s.view.draw.lasso) (void)app.run("draw.lasso", Json{{"clear", true}});
     }
     if (mode.kind == engine::DrawMode::select) {
         c.ink_stroke.reset();

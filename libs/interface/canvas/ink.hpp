@@ -52,6 +52,7 @@ struct Replay {
     std::vector<ReplayStroke> strokes;
     float clock = 0;
     bool playing = true;
+    uint64_t document = 0;  // the generation of the document whose ink it draws
     // When the last stroke is done (0 without strokes).
     float end() const;
     // How many strokes have begun: those starting at or before the clock (the first one from 0).

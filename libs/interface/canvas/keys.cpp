@@ -15,7 +15,6 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -221,40 +220,6 @@ bool equation_key(ZuvaApp& app, const InputEvent& e) {
 
 bool no_mods(const Mods& m) { return !m.alt && !m.ctrl && !m.shift && !m.command; }
 
-// A menu is up (a ribbon menu, the pages' context menu, a box's list): it takes the keys pressed
-// meanwhile, so that no shortcut changes the document unseen behind it.
-bool menu_up() {
-    return ImGui::GetCurrentContext() &&
-           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-}
-
-// Where the caret goes back to in the body when editing of `part` ends: for a note, just after
-// its reference mark; for a header or footer, the body selection from before it was entered while
-// that still exists in the document. None for other parts, or when neither is found.
-std::optional<engine::Selection> back_in_body(const ZuvaApp& app, doc::StoryRef part) {
-    const engine::Session& s = *app.session;
-    const doc::StoryRef body = doc::StoryRef::Body();
-    const auto found = s.doc.parts.find(part.id);
-    if (part.is_body() || found == s.doc.parts.end()) return std::nullopt;
-    const doc::PartKind kind = found->second.kind;
-    if (kind == doc::PartKind::footnote || kind == doc::PartKind::endnote) {
-        for (const doc::Path& path : s.doc.para_paths(body))
-            if (const doc::para::Paragraph* p = s.doc.para(body, path))
-                for (const auto& placed : doc::para::placed_objects(*p))
-                    if (const auto* ref = placed.object->as<doc::para::obj::NoteRef>(); ref && ref->id == part.id)
-                        return engine::Selection::caret(doc::Pos{body, path, placed.offset + 3});
-        return std::nullopt;
-    }
-    if (kind != doc::PartKind::header && kind != doc::PartKind::footer) return std::nullopt;
-    const auto& kept = app.canvas.body_selection;
-    if (!kept || kept->first != s.document_generation) return std::nullopt;
-    for (const doc::Pos& at : {kept->second.anchor, kept->second.focus}) {
-        const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
-        if (!p || at.off > p->text.size()) return std::nullopt;
-    }
-    return kept->second;
-}
-
 // The place just after the object character of the text box that holds the caret, when there is
 // one: where Escape takes the selection.
 std::optional<doc::Pos> text_box_left_by_escape(const engine::Session& s) {
@@ -267,34 +232,42 @@ std::optional<doc::Pos> text_box_left_by_escape(const engine::Session& s) {
     return after;
 }
 
+// A key press on the pages, through the steps that take keys before the key map; Escape runs
+// through them in turn: the format painter, the ink, a drawing tool, the table pen or eraser,
+// the objects, a text box, a header or other part, full screen, and last the key map.
 void key_press(ZuvaApp& app, const InputEvent& e) {
     engine::Session& s = *app.session;
-    // Escape first cancels the format painter.
-    if (e.key == SDL_SCANCODE_ESCAPE && s.painter) {
-        s.painter.reset();
+    canvas::CanvasState& c = app.canvas;
+    const bool escape = e.key == SDL_SCANCODE_ESCAPE;
+    if (escape && s.painter_props) {
+        s.painter_props.reset();
         s.painter_sticky = false;
         return;
     }
+    if (ink::key(app, e.key)) return;
     if (e.key == SDL_SCANCODE_INSERT && no_mods(e.mods)) {
         if (s.prefs.insertKeyOvertype) (void)app.run("text.overtype", Json::object());
         return;
     }
-    if (ink::key(app, e.key)) return;
-    if (e.key == SDL_SCANCODE_ESCAPE && s.view.draw.mode.kind != engine::DrawMode::select) {
-        (void)app.run("draw.select", Json::object());
-        return;
+    if (escape) {
+        if (s.view.draw.mode.kind != engine::DrawMode::select) {
+            c.ink_stroke.reset();
+            (void)app.run("draw.select", Json::object());
+            return;
+        }
+        const bool table_tool = c.table_pen_mode != canvas::TablePen::none;
+        c.table_pen_mode = canvas::TablePen::none;
+        c.table_pen_stroke.reset();
+        if (table_tool) return;
     }
-    if (e.key == SDL_SCANCODE_ESCAPE && app.canvas.table_pen_mode != canvas::TablePen::none) {
-        app.canvas.table_pen_mode = canvas::TablePen::none;
-        app.canvas.table_pen_stroke.reset();
-        return;
-    }
+    // Arrows nudge a selected object and Enter enters a text box, when they apply.
+    if (objects::key(app, e.key, e.mods)) return;
     if (e.key == SDL_SCANCODE_F10 && e.mods.shift && !e.mods.alt && !e.mods.command && !e.mods.ctrl) {
-        app.canvas.context_menu_request = true;
+        c.context_menu_request = true;
         return;
     }
-    // Escape in a text box selects the box itself, as an object, so that the next keys work on it.
-    if (e.key == SDL_SCANCODE_ESCAPE)
+    if (escape) {
+        // Escape in a text box selects the box itself, as an object, so that the next keys work on it.
         if (const std::optional<doc::Pos> after = text_box_left_by_escape(s)) {
             doc::Pos before = *after;
             before.off -= 3;
@@ -302,24 +275,14 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
                           Json{{"anchor", engine::cmd::pos_json(before)}, {"focus", engine::cmd::pos_json(*after)}});
             return;
         }
-    if (e.key == SDL_SCANCODE_ESCAPE && s.selection.is_caret() && !s.selection.focus.story.is_body()) {
-        const std::optional<engine::Selection> back = back_in_body(app, s.selection.focus.story);
-        (void)app.run("insert.closeHeader", Json::object());
-        if (back && s.selection.focus.story.is_body()) s.selection = *back;
-        return;
+        if (s.selection.is_caret() && !s.selection.focus.story.is_body()) {
+            (void)app.run("insert.closeHeader", Json::object());
+            return;
+        }
     }
-    // Alt+Down opens a list or date control's pop-up; its keys go to it while it is open.
-    if (content_controls::key(app, e.key, e.mods)) return;
-    // Arrows nudge a selected object and Enter enters a text box, when they apply.
-    if (objects::key(app, e.key, e.mods)) return;
     if (leave_full_screen(app, e.key, e.mods, true)) return;
-    if (menu_up()) return;
     const bool ran = dispatch(app, e.key, e.mods);
-    app.canvas.swallow_next_text = ran && e.mods.alt;
-    // Ctrl+Tab, unless the key map gives it a command, types a tab character, also in a table
-    // cell (where Tab moves to the next cell).
-    if (!ran && e.key == SDL_SCANCODE_TAB && e.mods.command && !e.mods.alt && !e.mods.shift && !e.mods.ctrl)
-        (void)app.run("text.insert", Json{{"text", "\t"}});
+    c.swallow_next_text = ran && e.mods.alt;
 }
 
 }  // namespace
@@ -352,6 +315,17 @@ bool leave_focus_mode(ZuvaApp& app) {
     return true;
 }
 
+namespace {
+
+// A menu is up (a ribbon menu, a box's list): it takes the keys pressed meanwhile, so that no
+// shortcut changes the document unseen behind it.
+bool menu_up() {
+    return ImGui::GetCurrentContext() &&
+           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
+}  // namespace
+
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
     // The keyboard-customisation dialog records the chords pressed in it; any other dialog leaves
     // the window's shortcuts working.
@@ -381,6 +355,8 @@ bool copy_chord(const ZuvaApp& app, const InputEvent& e) {
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;
     canvas::CanvasState& c = app.canvas;
+    // What is typed while key tips show is theirs, even the keys they do not know.
+    if (app.keytip_phase != keytips::Phase::off) return;
     // Read mode takes only its few keys: Escape back to print layout, the arrows and the page
     // keys to turn pages; nothing types.
     if (app.session->view.readMode) {
@@ -410,7 +386,8 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
         }
         // The text an Alt chord types comes with the chord's press, before any key goes up: a
         // press or a release ends the wait for it, so that what is typed next is never taken
-        // for it (a chord with Mod, such as Mod+Alt+1, types nothing).
+        // for it (a chord with Mod, such as Mod+Alt+1, types nothing, and what an input method
+        // commits after it comes with no key press of its own).
         if (e.kind == K::key) c.swallow_next_text = false;
         const bool equation = app.session->math.has_value();
         switch (e.kind) {

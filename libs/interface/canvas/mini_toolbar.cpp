@@ -5,6 +5,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -255,11 +256,12 @@ std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selectio
     return best;
 }
 
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& b, float width, float height) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
+std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& b, float width, float height) {
+    const float x = anchor.x, y = anchor.y;
+    if (!finite(anchor) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return std::nullopt;
     const float top = b.y, bottom = b.y + b.h, left = b.x, right = b.x + b.w;
-    const float above = y - height - kGap, below = y + kGap;
+    const float above = y - height - kGap, below = y + std::max(anchor.h, 0.0f) + kGap;
     auto fits = [&](float at) { return at >= top && at + height <= bottom; };
     float ty;
     if (fits(above))
@@ -277,9 +279,8 @@ bool visible(const ZuvaApp& app) {
     const engine::Session& s = *app.session;
     const canvas::CanvasState& c = app.canvas;
     if (s.view.readMode || app.modal_open() || app.colors_dialog_open || app.ui.backstage) return false;
+    if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
     if (app.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
-    if (c.context_menu_open || c.resize_drag || c.table_drag || c.object_drag || c.ink_stroke) return false;
-    if (c.had_focus && ImGui::GetIO().MouseDown[0]) return false;  // a mouse selection under way
     if (s.cell_range()) return false;
     if (c.mini_dismissed && *c.mini_dismissed == s.selection) return false;
     return !s.selection.is_caret();
@@ -292,9 +293,11 @@ void track_dismissal(ZuvaApp& app, const ScreenRect& area) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
     if (!pressed || !std::isfinite(io.MousePos.x) || io.MousePos.x < -1e6f) return;
-    // Presses in menus and pop-ups (and in the bar itself) change nothing.
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
-    if (c.mini_rect && c.mini_rect->contains(io.MousePos.x, io.MousePos.y)) return;
+    // A press on a menu, a pop-up or a tooltip changes nothing; one on the panels, the pages or
+    // the bar itself (which lies over the pages) counts by where it is.
+    if (const ImGuiWindow* under = ImGui::GetCurrentContext()->HoveredWindow;
+        under && (under->RootWindow->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
+        return;
     if (area.contains(io.MousePos.x, io.MousePos.y))
         c.mini_dismissed.reset();
     else
@@ -309,8 +312,7 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
     ImGui::PushID("##qw_mini_toolbar");
     const ImGuiID wide = ImGui::GetID("w"), high = ImGui::GetID("h");
     ImGui::PopID();
-    const auto r =
-        anchor_rect(anchor.x, anchor.y, v, storage->GetFloat(wide, kWidth), storage->GetFloat(high, kHeight));
+    const auto r = anchor_rect(anchor, v, storage->GetFloat(wide, kWidth), storage->GetFloat(high, kHeight));
     if (!r) return;
     const float ox = std::min(r->x + r->w, v.x + v.w) - std::max(r->x, v.x);
     const float oy = std::min(r->y + r->h, v.y + v.h) - std::max(r->y, v.y);

@@ -1,8 +1,9 @@
 #pragma once
 // The mini toolbar: a small floating bar of the most used character and paragraph formatting
-// controls just above the first visible line of a text selection. It shows only while a plain
-// text selection exists and nothing else claims the user (no dialog, menu, drag, read mode,
-// File view); a press outside the canvas hides it for that selection.
+// controls just above the first visible line of a text selection. It shows only while a
+// selection exists and nothing else claims the user (no dialog, context menu, selection or table
+// border drag, key tips, read mode, File view); a press outside the canvas hides it for that
+// selection.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,9 +19,10 @@ inline constexpr float kWidth = 301, kHeight = 56;
 
 // The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);
-// The place of a bar `width` × `height` for an anchor at (x, y) within the bounds: 8 pt above
-// the anchor when it fits, else 8 pt below, centred on x + 4 and kept inside.
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& bounds, float width = kWidth,
+// The place of a bar `width` × `height` for the anchor within the bounds: 8 pt above the anchor
+// when it fits, else 8 pt below it (below its bottom, so that the bar leaves the selected line
+// free to click on), centred on its left + 4 and kept inside.
+std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& bounds, float width = kWidth,
                                       float height = kHeight);
 // Whether the bar may show now.
 bool visible(const ZuvaApp& app);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "doc/drawing/shape_look.hpp"
+#include "interface/canvas/inspect.hpp"
 #include "interface/canvas/state.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -202,61 +203,14 @@ void rule_line(Text& t, const layout::placed::RuleLine& l) {
 
 void items(Text& t, const std::vector<layout::Placed>& list, Identities& ids);
 
-// A paragraph layout by its content: its lines, clusters, glyphs and style runs. The resolved
-// properties it was laid out with are shared records of their own and stand by their identity.
-void para_layout(Text& t, const layout::para::ParaLayout& p, Identities& ids) {
-    t.open("para").u(identity(ids, p.rp)).f(p.height).f(p.drop_cap_w()).u(p.text_len).b(p.has_page_fields);
-    t.open("styles");
-    for (const auto& r : p.styles) {
-        t.open("run").u(r.face.id).d(r.face.upem).f(r.face.weight).b(r.face.italic).b(r.synth_bold);
-        t.b(r.synth_italic).f(r.size).u(identity(ids, r.rc)).f(r.ascent).f(r.descent).f(r.shift).close();
-    }
-    t.close().open("glyphs");
-    for (std::size_t i = 0; i < p.glyphs.size(); ++i) {
-        const auto g = p.glyphs[i];
-        t.u(g.gid).f(g.dx).f(g.dy);
-    }
-    t.close().open("clusters");
-    for (std::size_t i = 0; i < p.clusters.size(); ++i) {
-        const auto c = p.clusters[i];
-        t.open("c").u(c.start).u(c.end).f(c.adv).u(c.style).u(c.g0).u(c.g1).f(c.obj_h).f(c.obj_d);
-        t.e("kind", c.kind.tag).u(c.kind.object).b(c.break_after).b(c.dot).close();
-    }
-    t.close().open("lines");
-    for (std::size_t i = 0; i < p.lines.size(); ++i) {
-        const auto& l = p.lines[i];
-        t.open("l").f(l.top).f(l.height).f(l.baseline).f(l.drop).f(l.left).f(l.right).u(l.c0).u(l.c1);
-        t.u(l.start).u(l.stop).e("end", l.end).b(l.beside).b(l.rtl);
-        t.open("xs");
-        for (float x : p.line_xs(i)) t.f(x);
-        t.close();
-        if (l.hyphen())
-            t.open("hyphen").u(l.hyphen()->style).u(l.hyphen()->gid).f(l.hyphen()->width).close();
-        else
-            t.none();
-        const auto& x = l.extras();
-        t.open("leaders");
-        for (const auto& [cluster, leader] : x.leaders) t.u(cluster).e("leader", leader);
-        t.close().open("vis");
-        for (const auto& v : x.vis) t.f(v.x).f(v.w).u(v.level);
-        t.close().close();
-    }
-    t.close();
-    if (p.label)
-        t.open("label").str(p.label->text).f(p.label->ascent).u(p.label->style).f(p.label->x).f(p.label->width).close();
-    else
-        t.none();
-    t.close();
-}
-
 void item(Text& t, const layout::Placed& it, Identities& ids) {
     namespace p = layout::placed;
     if (auto a = it.get<p::Lines>()) {
-        // Inside a clipped group a paragraph counts by its content, with every member.
+        // Inside a clipped group a paragraph counts by its content: its inspection text.
         t.open("lines").u(a->l0).u(a->l1).f(a->x).f(a->y).e("turn", a->turn);
         rgb(t, a->under);
         t.b(a->objects_placed);
-        para_layout(t, *a->para, ids);
+        t.str(inspect::text_of(*a->para));
         t.close();
     } else if (auto f = it.get<p::Fill>()) {
         t.open("fill");

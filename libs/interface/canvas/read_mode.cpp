@@ -38,7 +38,7 @@ int wheel_turns(const InputQueue& events, const ScreenRect& area, float& accumul
             n -= static_cast<int>(std::clamp(std::round(d), -5.0f, 5.0f));
         } else if (e.unit == WheelUnit::pages) {
             accumulator = 0;
-            n += d < 0 ? 1 : (d > 0 ? -1 : 0);  // a page event without a direction turns nothing
+            n += d < 0 ? 1 : -1;  // a page event without a direction turns one page back
         } else {
             accumulator = std::clamp(accumulator + d, -300.0f, 300.0f);
             if (std::fabs(accumulator) >= 55) {

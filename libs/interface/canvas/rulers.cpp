@@ -110,18 +110,19 @@ Json number_or_null(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr)
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
 // A handle dragged with the primary button: runs `step` every frame of the drag, joining the
-// frames after the first into the first one's undo step.
+// frames after the first into the first one's undo step. A margin's handle shows its resize
+// cursor; an indent's keeps the pointer as it is.
 // A margin's handle gives way to the indent handles drawn over it (`under`): where they overlap,
 // the indent marker the pointer is on is the one that moves.
 template <class Step>
-void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, ImGuiMouseCursor cursor, const char* tip,
-                 Step&& step, bool under = false) {
+void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, std::optional<ImGuiMouseCursor> cursor,
+                 const char* tip, Step&& step, bool under = false) {
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton(id, ImVec2(std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)),
                            under ? ImGuiButtonFlags(ImGuiButtonFlags_AllowItemOverlap) : ImGuiButtonFlags_None);
     if (under) ImGui::SetItemAllowOverlap();
     const bool active = ImGui::IsItemActive();
-    if (ImGui::IsItemHovered() || active) ImGui::SetMouseCursor(cursor);
+    if (cursor && (ImGui::IsItemHovered() || active)) ImGui::SetMouseCursor(*cursor);
     if (ImGui::IsItemHovered() && !active && tip) widgets::tooltip("%s", i18n::t(tip).c_str());
     if (!active) return;
     const ImVec2 m = ImGui::GetIO().MousePos;
@@ -310,19 +311,19 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                 const float p = (m.x - ox) / sc;
                 return rtl ? pw - p : p;
             };
-            drag_handle(app, "##ruler_left", ImVec2(lx - 6, y0 + 10), ImVec2(lx + 6, y0 + 22), ImGuiMouseCursor_Hand,
-                        nullptr, [&](ImVec2 m) {
+            drag_handle(app, "##ruler_left", ImVec2(lx - 6, y0 + 10), ImVec2(lx + 6, y0 + 22), std::nullopt, nullptr,
+                        [&](ImVec2 m) {
                             float v = std::clamp(pointer(m) - o, -a, std::max(w - 18, -a));
                             v = std::round(v / 4.5f) * 4.5f;
                             (void)app.run("para.indents", Json{{"left", number_or_null(v)}});
                         });
-            drag_handle(app, "##ruler_first", ImVec2(fx - 6, y0 + 2), ImVec2(fx + 6, y0 + 12), ImGuiMouseCursor_Hand,
-                        nullptr, [&](ImVec2 m) {
+            drag_handle(app, "##ruler_first", ImVec2(fx - 6, y0 + 2), ImVec2(fx + 6, y0 + 12), std::nullopt, nullptr,
+                        [&](ImVec2 m) {
                             const float v = std::round((pointer(m) - o - L) / 4.5f) * 4.5f;
                             (void)app.run("para.indents", Json{{"firstLine", number_or_null(v)}});
                         });
-            drag_handle(app, "##ruler_right", ImVec2(rx - 6, y0 + 10), ImVec2(rx + 6, y0 + 22), ImGuiMouseCursor_Hand,
-                        nullptr, [&](ImVec2 m) {
+            drag_handle(app, "##ruler_right", ImVec2(rx - 6, y0 + 10), ImVec2(rx + 6, y0 + 22), std::nullopt, nullptr,
+                        [&](ImVec2 m) {
                             const float v = std::round((w - (pointer(m) - o)) / 4.5f) * 4.5f;
                             (void)app.run("para.indents", Json{{"right", number_or_null(v)}});
                         });

@@ -108,7 +108,6 @@ struct ControlPopup {
     doc::Pos at;
     ScreenRect anchor;
     int32_t year = 1970, month = 1;
-    std::size_t highlight = 0;  // the list entry the keys move over and Enter chooses
 };
 
 // A window split in two panes over the same document, one above the other: the pane last
@@ -142,12 +141,6 @@ struct CanvasState {
     AutoScroll autoscroll;  // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
-    // The selection of the last frame that had it in the body, with the document generation it
-    // belongs to: where Escape from a header or footer takes the caret back.
-    std::optional<std::pair<uint64_t, engine::Selection>> body_selection;
-    // The body selection before a first press in a header or footer margin: the press moves the
-    // caret, and the double click that follows opens the header or footer from where it was.
-    std::optional<engine::Selection> before_margin_press;
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
     // a presented frame shows every page in view with its image of the layout they made.

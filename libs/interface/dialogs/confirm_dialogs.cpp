@@ -106,6 +106,9 @@ std::span<const KindForms> kind_forms() {
         {"drawing", "{count} drawing", "{count} drawings"},
         {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
          "{count} parts of the text kept in another format (such as HTML)"},
+        {"body", "{count} further document body (a document has one; the first was read)",
+         "{count} further document bodies (a document has one; the first was read)"},
+        {"paragraphShading", "The shading of {count} paragraph", "The shading of {count} paragraphs"},
         {"chart", "{count} chart", "{count} charts"},
         {"diagram", "{count} diagram", "{count} diagrams"},
         {"ink", "{count} ink drawing", "{count} ink drawings"},
@@ -132,6 +135,9 @@ std::span<const KindForms> kind_forms() {
          "Capitals in {count} places (the text is written in the case it was typed in)"},
         {"tableStyle", "The lines of the table style of {count} table (a plain grid is written instead)",
          "The lines of the table styles of {count} tables (a plain grid is written instead)"},
+        {"paragraphBorder", "The lines around {count} paragraph", "The lines around {count} paragraphs"},
+        {"nestedTable", "{count} table inside a table (its cells are written as plain paragraphs)",
+         "{count} tables inside tables (their cells are written as plain paragraphs)"},
     };
     return kForms;
 }
@@ -143,6 +149,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
     if (kind == "category") return i18n::t("The document's category");
+    // Counted once for the file, however many of its parts are damaged.
+    if (kind == "damagedText") return i18n::t("What follows the damage in the file (the file is damaged)");
     for (const KindForms& f : kind_forms())
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);
@@ -420,9 +428,12 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
             k["count"].is_number_unsigned())
             kinds.emplace_back(k["kind"].get<std::string>(), k["count"].get<std::uint64_t>());
     if (kinds.empty()) return;
-    // Once for each document: the second copy in such a format is saved without a word.
-    if (app.export_told == app.session->document_generation) return;
-    app.export_told = app.session->document_generation;
+    // Each save names what its file leaves out; only a copy of the same document in the same format
+    // that leaves out just what the last one named is saved without a word again.
+    const std::string lines = kind_lines(kinds);
+    const ExportTold told{app.session->document_generation, std::string(format->second), lines};
+    if (app.export_told == told) return;
+    app.export_told = told;
     const std::string name = path.filename().string();
     // An XML or JSON save makes the file the document's own, so nothing stays unsaved. A copy in
     // another format leaves the document as it was: its changes still unsaved when it has any,
@@ -446,7 +457,7 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
         NoticeForm{i18n::fmt(i18n::t("{name} doesn't keep everything"), {{"name", name}}),
                    i18n::fmt(i18n::t("{format} files have no place for these, so they are not in {name}:"),
                              {{"format", i18n::t(std::string(format->second))}, {"name", name}}) +
-                       "\n" + kind_lines(kinds) + "\n\n" + closing,
+                       "\n" + lines + "\n\n" + closing,
                    path.string()});
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 #include <imgui.h>
 
@@ -24,6 +23,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -301,41 +301,17 @@ std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float s
 
 namespace {
 
-constexpr std::size_t kGlyphsPerFrame = 9, kGlyphsKept = 400;
-
-struct GlyphStore {
-    Host* host = nullptr;
-    std::unordered_map<std::string, std::pair<uint64_t, float>> textures;  // texture, side in points
-    int frame = -1;
-    std::size_t made = 0;
-};
-GlyphStore& glyph_store() {
-    static GlyphStore s;
-    return s;
-}
-
-const std::pair<uint64_t, float>* glyph_texture(Host* host, const std::string& font, char32_t c, float scale) {
-    GlyphStore& s = glyph_store();
-    if (s.host != host) s.textures.clear(), s.host = host;
-    if (!host) return nullptr;
-    const std::string key = glyph_key(font, c, scale);
-    if (auto it = s.textures.find(key); it != s.textures.end()) return &it->second;
-    const int frame = ImGui::GetFrameCount();
-    if (frame != s.frame) s.frame = frame, s.made = 0;
-    if (s.made >= kGlyphsPerFrame) {
-        host->request_repaint();
-        return nullptr;
-    }
-    ++s.made;
-    if (s.textures.size() >= kGlyphsKept) {
-        for (auto& [k, t] : s.textures)
-            if (t.first) host->destroy_texture(t.first);
-        s.textures.clear();
-    }
-    const auto image = glyph_image(font, c, scale);
-    uint64_t texture = 0;
-    if (image && image->width > 0) texture = host->create_texture(image->width, image->height, image->rgba.data());
-    return &s.textures.emplace(key, std::make_pair(texture, image ? image->width / scale : 0.0f)).first->second;
+// The cell's texture from the window's preview store, made there from the glyph's image: at most
+// nine new ones a frame, and the store emptied once it holds more than 400. None while the frame's
+// budget is spent, or for a glyph that cannot be drawn, which a later frame tries again.
+std::optional<previews::Texture> glyph_texture(ZuvaApp& app, const std::string& font, char32_t c, float scale) {
+    if (!app.host) return std::nullopt;
+    return previews::shared(app).get_or(glyph_key(font, c, scale), static_cast<uint64_t>(ImGui::GetFrameCount()),
+                                        [&]() -> std::optional<previews::Image> {
+                                            auto image = glyph_image(font, c, scale);
+                                            if (!image) return std::nullopt;
+                                            return previews::Image{image->width, image->height, std::move(image->rgba)};
+                                        });
 }
 
 float display_scale() {
@@ -364,12 +340,11 @@ CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool sele
     dl->AddRectFilled(min, max, (selected ? t.accent : hovered ? t.hover : t.field).packed());
     dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), t.border.packed(), 0, 0, 1);
     const float scale = display_scale();
-    if (const auto* tex = glyph_texture(app.host, font, c, scale); tex && tex->first) {
-        const float side = tex->second;
+    if (const auto tex = glyph_texture(app, font, c, scale)) {
+        const float side = float(tex->width) / scale;
         const ImVec2 a(min.x + (kCell - side) / 2, min.y + (kCell - side) / 2);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), a,
-                     ImVec2(a.x + side, a.y + side), ImVec2(0, 0), ImVec2(1, 1),
-                     (selected ? t.on_accent : t.text).packed());
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->id)), a, ImVec2(a.x + side, a.y + side),
+                     ImVec2(0, 0), ImVec2(1, 1), (selected ? t.on_accent : t.text).packed());
     }
     return hit;
 }
@@ -534,12 +509,12 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             const ImVec2 at = ImGui::GetCursorScreenPos();
             ImGui::Dummy(ImVec2(kSpecialGlyph, kSpecialGlyph));
             if (!blank)
-                if (const auto* tex = glyph_texture(app.host, f.textFont, s.ch, scale); tex && tex->first)
+                if (const auto tex = glyph_texture(app, f.textFont, s.ch, scale))
                     // The middle of the cell's image, where its line of text lies.
-                    ImGui::GetWindowDrawList()->AddImage(
-                        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->first)), at,
-                        ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph), ImVec2(kSpecialCrop, kSpecialCrop),
-                        ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
+                    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->id)),
+                                                         at, ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph),
+                                                         ImVec2(kSpecialCrop, kSpecialCrop),
+                                                         ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
             ImGui::TableSetColumnIndex(1);
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;

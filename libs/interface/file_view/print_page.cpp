@@ -213,6 +213,7 @@ void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewK
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
     render::unpremultiply(r.data);  // the toolkit blends straight colours
     cache.texture = app.host->create_texture(r.width, r.height, r.data.data());
+    if (cache.texture) app.host->name_texture(cache.texture, "print_page_preview");
 }
 
 void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
@@ -241,7 +242,7 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(p0.x + 2, p0.y + 3), ImVec2(p1.x + 2, p1.y + 3), col(t.shadow));
     dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 255));
-    dl->AddRect(p0, p1, col(t.border));
+    dl->AddRect(p0, p1, col(t.border_strong));
     const PreviewKey key{app.print_cache.layout_generation, s.preview_page, static_cast<uint32_t>(shown_w),
                          static_cast<uint32_t>(app.pixels_per_point() * 100)};
     preview_texture(app, laid, key, page_w, page_h, shown_w);
@@ -267,18 +268,20 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     const float z = scale / kZoomUnit;
     const std::string percent = std::to_string(static_cast<int>(std::lround(z * 100))) + "%";
     ImGui::SameLine();
+    // The group stands against the row's right edge: One Page, the percentage and Zoom In from
+    // the right, then the slider where the row leaves room for it, then Zoom Out.
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float left = ImGui::GetContentRegionAvail().x;
-    const float slider_w = std::min(110.0f, left - 26 - 2 * 40 - 12 - 3 * 26 - 60);
-    const float group_w = 3 * 26 + ImGui::CalcTextSize(percent.c_str()).x + (slider_w >= 40 ? slider_w : 0) + 40;
+    const float percent_w = ImGui::CalcTextSize(percent.c_str()).x;
+    const std::optional<float> slider_w = zoom_slider_width(left - (26 + gap + percent_w + gap + 26 + gap));
+    const float group_w = 3 * 26 + percent_w + 3 * gap + (slider_w ? *slider_w + gap : 0);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, left - group_w));
     if (icon_button("minus", "Zoom Out", z > 0.1f, t)) s.zoom = stepped_zoom(z, -1);
-    if (slider_w >= 40) {
+    if (slider_w) {
         ImGui::SameLine();
         float v = z;
-        ImGui::SetNextItemWidth(slider_w);
-        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
-                            a11y::noting() ? i18n::t("Zoom") : ""))
+        ImGui::SetNextItemWidth(*slider_w);
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }
@@ -318,6 +321,13 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
                     float page_height) {
     if (zoom) return *zoom * kZoomUnit;
     return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
+}
+
+std::optional<float> zoom_slider_width(float left) {
+    constexpr float kControlWidth = 40;  // the least width of an interactive control
+    const float w = left - 26 - 2 * kControlWidth - 12;
+    if (!(w >= 40)) return std::nullopt;
+    return std::min(w, 110.0f);
 }
 
 float stepped_zoom(float z, int direction) {

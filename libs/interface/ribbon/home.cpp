@@ -81,13 +81,13 @@ void home(Flow& f) {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
             const bool clicked = f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
-                                         app.session->painter.has_value());
+                                         app.session->painter_props.has_value());
             // A double click keeps the painter on until Escape or another click on the button: the
             // second click has just toggled it, so bring it back on in its sticky form.
             const ImGuiIO& io = ImGui::GetIO();
             if (clicked && io.MouseReleased[0] && io.MouseClickedLastCount[0] == 2 &&
-                !(app.session->painter && app.session->painter_sticky)) {
-                if (app.session->painter) (void)app.run("edit.formatPainter", Json::object());
+                !(app.session->painter_props && app.session->painter_sticky)) {
+                if (app.session->painter_props) (void)app.run("edit.formatPainter", Json::object());
                 (void)app.run("edit.formatPainter", Json{{"sticky", true}});
             }
         });

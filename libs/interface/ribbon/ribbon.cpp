@@ -55,6 +55,8 @@ std::string shown(const TabItem& t) { return t.custom ? t.name : i18n::t(t.name)
 void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& list, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kTabStripHeight), col(t.chrome));
+    // Without a document the buttons for one do not react; the tab headers do, the File tab's
+    // above all, which leads to New and Open.
     const bool enabled = app.document_open();
     const float cy = top + kTabStripHeight * 0.5f;
     if (!enabled) ImGui::BeginDisabled();
@@ -107,6 +109,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         if (clicked) (void)app.run("view.commentsPane", Json::object());
         rx = left - 8;
     }
+    if (!enabled) ImGui::EndDisabled();
     // The tab strip in the rest of the row.
     std::vector<std::string> labels;
     for (const auto& tab : list) labels.push_back(shown(tab));
@@ -118,8 +121,8 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     // Screen readers find the tabs in one tab list, the chosen tab marked selected.
     const bool noting = a11y::noting();
     if (noting)
-        a11y::begin_group(ImGui::GetID("##tabStrip"), a11y::Control{a11y::Role::page_tab_list, "",
-                                                                    ScreenRect{0, top, rx, kTabStripHeight}, enabled});
+        a11y::begin_group(ImGui::GetID("##tabStrip"),
+                          a11y::Control{a11y::Role::page_tab_list, "", ScreenRect{0, top, rx, kTabStripHeight}, true});
     float x = 8;
     for (size_t i = 0; i < list.size(); ++i) {
         if (hidden[i]) continue;
@@ -137,8 +140,8 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
-                       a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, enabled,
-                                     false, selected});
+                       a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, true, false,
+                                     selected});
         if (!tab.custom) keytips::record_tab(app, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
         if (hovered && ImGui::IsMouseDoubleClicked(0) && tab.name != "File")
             (void)app.run("ui.collapseRibbon", Json::object());
@@ -179,7 +182,6 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
             ImGui::EndPopup();
         }
     }
-    if (!enabled) ImGui::EndDisabled();
 }
 
 void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top, float width) {

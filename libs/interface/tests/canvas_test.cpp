@@ -18,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/page_images.hpp"
@@ -25,6 +26,7 @@
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -140,6 +142,38 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
     }
 }
 
+// What a frame's events tell the glide: key presses, text and input-method text are typing; a key
+// going up is not (releasing Shift after a click is no typing); button changes are the pointer's.
+TEST(CaretGlide, KeyPressesAndTextAreTypingAndKeysGoingUpAreNot) {
+    auto event = [](InputEvent::Kind kind, bool pressed) {
+        InputEvent e;
+        e.kind = kind;
+        e.pressed = pressed;
+        return e;
+    };
+    using K = InputEvent::Kind;
+    struct Case {
+        const char* what;
+        InputEvent e;
+        bool keyboard, pointer;
+    };
+    const Case cases[] = {
+        {"a key pressed", event(K::key, true), true, false},
+        {"a key going up", event(K::key, false), false, false},
+        {"typed text", event(K::text, false), true, false},
+        {"the input method's text", event(K::composition, false), true, false},
+        {"a button pressed", event(K::pointer_button, true), false, true},
+        {"a button released", event(K::pointer_button, false), false, true},
+        {"the pointer moving", event(K::pointer_moved, false), false, false},
+    };
+    for (const Case& c : cases) {
+        const InputQueue events{c.e};
+        EXPECT_EQ(canvas::caret_glide::keyboard_activity(events), c.keyboard) << c.what;
+        EXPECT_EQ(canvas::caret_glide::pointer_activity(events), c.pointer) << c.what;
+    }
+    EXPECT_FALSE(canvas::caret_glide::keyboard_activity({}));
+}
+
 // ---- geometry and clicks ----
 
 TEST(Canvas, NearestPagePrefersInsideThenVerticalCloseness) {
@@ -193,12 +227,30 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         ASSERT_EQ(g.pages.size(), 3u);
         EXPECT_EQ(g.pages[0].y, 18) << c.what;
         const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
-        EXPECT_NEAR(g.pages[0].x, std::floor((std::max(1400.0f, row_w + 36) - row_w) / 2), 1) << c.what;
+        EXPECT_NEAR(g.pages[0].x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
         if (c.per_row == 1) {
-            EXPECT_NEAR(g.pages[1].y, std::floor(18 + 792 * g.scale + 18), 1) << c.what;
+            EXPECT_NEAR(g.pages[1].y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
         }
         EXPECT_GE(g.content_h, 700) << c.what;
     }
+}
+
+// Pages stand where the arithmetic puts them, fractions of a pixel included: a row centred in a
+// width with an odd pixel left over starts half a pixel in, and the next row begins 18 px below
+// a page whose height is no whole number of pixels. (The page images stand on whole pixels.)
+TEST(Canvas, GeometryPlacesPagesToTheFraction) {
+    layout::DocLayout laid;
+    laid.pages.resize(2);  // US Letter, 612 × 792 pt
+    engine::ViewState view;
+    view.zoom = 0.37f;
+    view.singleColumn = true;
+    const canvas::Geometry g = canvas::geometry(laid, view, 1001, 700);
+    ASSERT_EQ(g.pages.size(), 2u);
+    const float s = 0.37f * canvas::kPointScale;
+    EXPECT_FLOAT_EQ(g.pages[0].x, (1001 - 612 * s) / 2);
+    EXPECT_FLOAT_EQ(g.pages[0].y, 18);
+    EXPECT_FLOAT_EQ(g.pages[1].y, 18 + 792 * s + 18);
+    EXPECT_NE(g.pages[1].y, std::floor(g.pages[1].y)) << "no whole number of pixels";
 }
 
 // The limits of the zoom and the fits, pages whose size is not a number, and no pages at all.
@@ -365,7 +417,7 @@ TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
     EXPECT_FLOAT_EQ(g.pages[0].w, (612 + 216) * g.scale);
     // The narrower page is centred on the widest text page; its markup column stays at the right.
-    EXPECT_NEAR(g.pages[1].x, std::floor(g.pages[0].x + (612 - 400) * g.scale / 2), 1);
+    EXPECT_NEAR(g.pages[1].x, g.pages[0].x + (612 - 400) * g.scale / 2, 1e-3);
 }
 
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
@@ -493,7 +545,7 @@ TEST(ReadMode, TheWheelTurnsPages) {
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, area, acc), 1);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), 0) << "no delta, no direction";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), -1) << "no delta: one page back";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, area, acc), -1) << "one page whatever the size";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, area, acc), 0) << "Mod zooms";
     acc = 0;
@@ -855,7 +907,8 @@ TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
 }
 
 // A frame's share of the waiting input: one button or key transition at most; typing never after
-// a transition in the same frame (what the transition opens takes it) nor before a press (the
+// a transition in the same frame (what the transition opens takes it), but for the text a key
+// press types right behind it (whoever takes the press takes its text), nor before a press (the
 // field or the pages take the text before Enter or a chord acts); while a field is about to take
 // the keyboard, nothing from the first typing or key press on.
 TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
@@ -875,7 +928,10 @@ TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
         std::size_t share;
     } cases[] = {
         {"a press and its release take a frame each", {key(a), key(a, {}, false)}, false, 1},
-        {"the text a press types waits for the next frame", {key(a), text("a"), key(a, {}, false)}, false, 1},
+        {"the text a press types goes with it", {key(a), text("a"), key(a, {}, false)}, false, 2},
+        {"only the text right behind the press", {key(a), move, text("a")}, false, 2},
+        {"the composition after a press waits", {key(a), text("k", K::composition)}, false, 1},
+        {"more text after the press's own waits", {key(a), text("a"), text("b")}, false, 2},
         {"typing goes with the release after it", {text("a"), key(a, {}, false), key(a)}, false, 2},
         {"Enter after typing waits for the next frame", {text("Marker"), key(enter), key(enter, {}, false)}, false, 1},
         {"a chord after typing waits as well", {text("ab"), key(sc("K"), Mods{.command = true})}, false, 1},
@@ -1143,6 +1199,51 @@ TEST(CanvasKeys, EscapeInATextBoxChoosesItAndTypingGoesBackIntoIt) {
     const doc::para::Paragraph* body = app.session->doc.para(doc::StoryRef::Body(), doc::Path{0});
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->text.size(), 5u) << "the body keeps its text and the box: " << body->text;
+}
+
+// While key tips show, the pages take nothing of the frame: neither a key the key tips left
+// there nor any text; once they are gone, typing reaches the document again.
+TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+    for (const keytips::Phase phase : {keytips::Phase::tabs, keytips::Phase::controls}) {
+        app.keytip_phase = phase;
+        keys::canvas_events(app, {key(sc("H")), text("h"), key(sc("Backspace")), text("b")}, {});
+        EXPECT_EQ(body_text(app), "ab") << static_cast<int>(phase);
+    }
+    app.keytip_phase = keytips::Phase::off;
+    keys::canvas_events(app, {key(sc("B")), text("b")}, {});
+    EXPECT_EQ(body_text(app), "b");
+}
+
+// The keys the pages take before the key map, in their order: Escape first leaves a drawing tool
+// (the stroke being drawn goes with it), then switches the table pen off, then leaves the header
+// the caret is in; Ctrl+Tab, which the key map does not know, types nothing.
+TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    engine::Session& s = *app.session;
+    Mods command;
+    command.command = true;
+    ASSERT_TRUE(s.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 1}}}}));
+    keys::canvas_events(app, {key(sc("Tab"), command)}, {});
+    EXPECT_EQ(body_text(app), "ab") << "no tab character";
+
+    ASSERT_TRUE(s.run("insert.editHeader", Json::object()));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    s.view.draw.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    app.canvas.ink_stroke = std::make_shared<ink::Stroke>();
+    app.canvas.table_pen_mode = canvas::TablePen::draw;
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_EQ(s.view.draw.mode.kind, engine::DrawMode::select);
+    EXPECT_FALSE(app.canvas.ink_stroke) << "the stroke being drawn is dropped";
+    EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::draw) << "the first Escape leaves the table pen on";
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::none);
+    EXPECT_FALSE(s.selection.focus.story.is_body()) << "the second Escape was the table pen's";
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    EXPECT_TRUE(s.selection.focus.story.is_body()) << "the third leaves the header";
+    EXPECT_EQ(s.selection.focus.off, 0u) << "for the start of the body";
 }
 
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {

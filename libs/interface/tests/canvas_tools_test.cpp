@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
@@ -27,6 +28,7 @@
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/canvas/table_ruler.hpp"
@@ -972,6 +974,51 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, false), 88);
     EXPECT_EQ(canvas::card_top(100, 95, false), 95);
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
+}
+
+// The caret counts as outside the body in a header or footer and in a text box anchored in one;
+// in the body, and in a text box of the body, it does not.
+TEST(Canvas, ATextBoxInAHeaderKeepsTheHeaderForThePageImages) {
+    auto app = app_with(doc::Document::from_text("Body text"), true);
+    engine::Session& s = *app->session;
+    auto laid = [&] { return s.view_layout(); };
+    ASSERT_TRUE(laid());
+    EXPECT_FALSE(canvas::caret_outside_body(s, *laid())) << "the body";
+    ASSERT_TRUE(s.run("insert.textBox", Json::object()));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    EXPECT_FALSE(canvas::caret_outside_body(s, *laid())) << "a text box of the body";
+    ASSERT_TRUE(s.run("insert.editHeader", Json{{"page", 0}}));
+    ASSERT_FALSE(s.selection.focus.story.is_body());
+    EXPECT_TRUE(canvas::caret_outside_body(s, *laid())) << "the header";
+    ASSERT_TRUE(s.run("insert.textBox", Json::object()));
+    const doc::StoryRef box = s.selection.focus.story;
+    ASSERT_FALSE(box.is_body());
+    ASSERT_EQ(s.doc.parts.at(box.id).kind, doc::PartKind::textBox);
+    EXPECT_TRUE(canvas::caret_outside_body(s, *laid())) << "a text box of the header";
+}
+
+// The player bar of an ink replay is the floating area "ink_replay_bar" at the bottom centre of the
+// pages, 18 px above their bottom, and only while a replay runs.
+TEST(CanvasInk, TheReplayBarFloatsAtTheBottomOfThePagesWhileAReplayRuns) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    auto app = app_with(doc::Document::from_text("ab"));
+    const ScreenRect pages{100, 50, 600, 500};
+    auto bar = [&] {
+        frame_with(false, [&] { ink::replay_bar(*app, pages); });
+        const ImGuiWindow* w = ImGui::FindWindowByName("ink_replay_bar");
+        return w && w->Active ? std::optional<ScreenRect>(ScreenRect{w->Pos.x, w->Pos.y, w->Size.x, w->Size.y})
+                              : std::nullopt;
+    };
+    EXPECT_FALSE(bar()) << "no replay";
+    app->canvas.replay = std::make_shared<ink::Replay>();
+    app->canvas.replay->strokes.resize(2);
+    ink::time_strokes(app->canvas.replay->strokes);
+    bar();  // the first frame sizes it
+    const auto shown = bar();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->x + shown->w / 2, pages.x + pages.w / 2, 1);
+    EXPECT_NEAR(shown->y + shown->h, pages.y + pages.h - 18, 1);
 }
 
 // A card whose author or text is in a script the interface's atlas lacks asks for its

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/recovery/store.hpp"
@@ -346,9 +347,10 @@ doc::Document with_parts() {
 }
 
 // A save in a format without room for all the document holds names what is left out, as the
-// save reply's notKept lists it, once for the document; the document stays unsaved under its own
-// name. A document the file holds whole is saved without a word.
-TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
+// save reply's notKept lists it; only a second copy in the same format that leaves out the same is
+// saved without a word again. The document stays unsaved under its own name. A document the file
+// holds whole is saved without a word.
+TEST(FileNotice, ASaveThatLeavesSomethingOutNamesIt) {
     quirewell::testing::TempFolder folder("qw_export_");
     Shell s;
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
@@ -371,8 +373,15 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
               "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
     ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "again.md").string()}}));
+    EXPECT_FALSE(s.app.notice) << "told already for the document in that format";
+    // Another format is told of, though it leaves out the same.
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "page.html").string()}}));
-    EXPECT_FALSE(s.app.notice) << "told once for the document";
+    ASSERT_TRUE(s.app.notice) << "a copy in another format";
+    EXPECT_EQ(s.app.notice->message,
+              "HTML files have no place for these, so they are not in page.html:\n\u2022 1 header\n\u2022 1 comment"
+              "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
     ASSERT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
     ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
     s.app.session->set_document(with_parts());
@@ -457,6 +466,47 @@ TEST(FileNotice, ASaveNamesTheMergeFieldsItLeavesOut) {
               "is kept)\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
 }
 
+// A report saved as OpenDocument and then as RTF is told of what each file leaves out: the
+// paragraph shading OpenDocument has no place for, and the comment, the paragraph's lines and
+// shading and the table inside a table's cell, written as plain paragraphs, that RTF drops.
+TEST(FileNotice, EachFormatATextCopyGoesInNamesWhatItLeavesOut) {
+    quirewell::testing::TempFolder folder("qw_report_");
+    doc::Document d = doc::Document::from_text("Report");
+    doc::props::Border line;
+    line.style = doc::props::BorderStyle::single;
+    line.width = 1;
+    auto boxed = doc::para::Paragraph::with_text("Boxed and shaded", {});
+    doc::props::Borders box;
+    box.top = line;
+    boxed.props.mut().borders = box;
+    boxed.props.mut().shading = doc::props::Rgb{0xDD, 0xEE, 0xFF};
+    doc::table::Table inner(1, 1, 100), outer(1, 1, 200);
+    outer.rows[0].cells[0].blocks = doc::Blocks({doc::Block(std::move(inner)), doc::para_block(boxed)});
+    d.body = doc::Blocks({doc::para_block(boxed), doc::Block(std::move(outer)),
+                          doc::para_block(doc::para::Paragraph::with_text("End", {}))});
+    doc::Part comment;
+    comment.kind = doc::PartKind::comment;
+    comment.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Check", {}))});
+    d.parts[903] = std::move(comment);
+    d.comments[1].part = 903;
+    Shell s;
+    s.app.session->set_document(std::move(d));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "report.odt").string()}}));
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->message,
+              "OpenDocument text files have no place for these, so they are not in report.odt:\n\u2022 1 comment\n"
+              "\u2022 The shading of 2 paragraphs\n\nThe document itself is not saved yet: save it as .docx to keep "
+              "everything.");
+    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "report.rtf").string()}}));
+    ASSERT_TRUE(s.app.notice) << "another format, which leaves out more";
+    EXPECT_EQ(s.app.notice->message,
+              "RTF files have no place for these, so they are not in report.rtf:\n\u2022 1 comment\n\u2022 The lines "
+              "around 2 paragraphs\n\u2022 The shading of 2 paragraphs\n\u2022 1 table inside a table (its cells are "
+              "written as plain paragraphs)\n\nThe document itself is not saved yet: save it as .docx to keep "
+              "everything.");
+}
+
 // The notice on opening and the question before a save over the file name the cut tables and
 // each kind the reading left out, in the language in force.
 TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
@@ -491,6 +541,54 @@ TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
     const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
     i18n::set_current(i18n::english());
     EXPECT_NE(ru.find("Не перенесено из notes.rtf:\n\u2022 2 сноски\n\u2022 1 примечание"), std::string::npos) << ru;
+}
+
+// A damaged file and one with bodies after its first are named on opening as what they lack, in
+// the language in force; a save over either asks first.
+TEST(FileNotice, ADamagedFileAndFurtherBodiesAreNamed) {
+    quirewell::testing::TempFolder folder("qw_damaged_");
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* line;  // in English
+        const char* ru;    // in Russian
+    };
+    const Case cases[] = {
+        {"damaged.docx", "<w:p><w:r><w:t>if a<b then</w:t></w:r></w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>",
+         "What follows the damage in the file (the file is damaged)",
+         "То, что следует в файле за повреждением (файл повреждён)"},
+        {"bodies.docx",
+         "<w:p><w:r><w:t>first</w:t></w:r></w:p></w:body><w:body><w:p><w:r><w:t>second</w:t></w:r></w:p></w:body>"
+         "<w:body><w:p><w:r><w:t>third</w:t></w:r></w:p>",
+         "2 further document bodies (a document has one; the first was read)", "2 дополнительных тела документа"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        const std::string bytes = quirewell::testing::package_with_body(c.body);
+        put(path, bytes);
+        Shell s;
+        ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+        const Json dialog = s.app.inspect()["dialog"];
+        EXPECT_EQ(dialog["name"], "notice");
+        EXPECT_EQ(dialog["form"]["title"], std::string("Part of ") + c.name + " couldn't be read");
+        EXPECT_EQ(dialog["form"]["message"], std::string("Not brought in from ") + c.name + ":\n\u2022 " + c.line +
+                                                 "\n\nSaving over " + c.name +
+                                                 " would lose these for good. To keep them, save your changes "
+                                                 "under another name (Save As).");
+        ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+        EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
+        EXPECT_EQ(s.app.inspect()["dialog"]["form"]["message"], std::string("Not brought in from ") + c.name +
+                                                                    ":\n\u2022 " + c.line + "\n\nThese are still in " +
+                                                                    c.name + ". Saving over it loses them for good.");
+        ASSERT_TRUE(s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}));
+        EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+        i18n::set_current(*i18n::from_code("ru"));
+        ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
+        const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
+        i18n::set_current(i18n::english());
+        EXPECT_NE(ru.find(std::string("\u2022 ") + c.ru), std::string::npos) << ru;
+    }
 }
 
 TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {

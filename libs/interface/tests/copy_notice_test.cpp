@@ -32,11 +32,11 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
     const Case cases[] = {
         {"toc.docx", false, "copy.rtf",
          "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
-         "text is kept)\n\nThe document itself is "
+         "text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself is "
          "still saved whole in toc.docx."},
         {"toc.docx", true, "copy.rtf",
          "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
-         "text is kept)\n\nThe document itself stays "
+         "text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself stays "
          "unsaved: save it as .docx to keep everything."},
         {"equation.docx", false, "copy.md",
          "Markdown files have no place for these, so they are not in copy.md:\n\u2022 8 equations (written as plain "

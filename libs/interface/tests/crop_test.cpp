@@ -13,9 +13,11 @@
 #include "interface/app.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/tests/texture_host.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::interface {
 namespace crop_test {
@@ -265,6 +267,69 @@ TEST(CropMode, NarrowPicturesHaveNoTopAndBottomMiddleHandles) {
         << "no handle in the middle of a 30 pt top side";
     EXPECT_EQ(crop::cursor(*f.app, f.laid, f.pages, 1.0f, x0 + 3, y0 - 3), objects::Cursor::resize_nwse);
     EXPECT_EQ(crop::cursor(*f.app, f.laid, f.pages, 1.0f, x0 + 30, y0 + 40), objects::Cursor::resize_ew);
+}
+
+// The live preview's source picture fits within 1024 × 1024 pixels keeping its shape exactly
+// (4000 × 1000 becomes 1024 × 256, not 1000 × 250); a smaller one is its own pixels; colours stay
+// straight where a pixel is partly clear; bytes that are no picture give none.
+TEST(CropMode, SourcePictureFitsWithin1024) {
+    const auto png = [](uint32_t w, uint32_t h, std::array<uint8_t, 4> c) {
+        std::vector<uint8_t> px(std::size_t(w) * h * 4);
+        for (std::size_t i = 0; i < px.size(); i += 4) std::copy(c.begin(), c.end(), px.begin() + std::ptrdiff_t(i));
+        return picture::encode_png(w, h, px, true).bytes;
+    };
+    struct Case {
+        uint32_t w, h, want_w, want_h;
+    } cases[] = {{4000, 1000, 1024, 256},  {1000, 4000, 256, 1024}, {3000, 2000, 1024, 683},
+                 {1025, 1025, 1024, 1024}, {1024, 300, 1024, 300},  {800, 600, 800, 600}};
+    for (const Case& c : cases) {
+        const auto image = crop::source_image(png(c.w, c.h, {255, 0, 0, 128}));
+        ASSERT_TRUE(image) << c.w << " x " << c.h;
+        EXPECT_EQ(image->w, c.want_w) << c.w << " x " << c.h;
+        EXPECT_EQ(image->h, c.want_h) << c.w << " x " << c.h;
+        const std::size_t mid = (std::size_t(image->h / 2) * image->w + image->w / 2) * 4;
+        EXPECT_EQ(
+            std::vector<uint8_t>(image->px.begin() + std::ptrdiff_t(mid), image->px.begin() + std::ptrdiff_t(mid) + 4),
+            (std::vector<uint8_t>{255, 0, 0, 128}))
+            << c.w << " x " << c.h;
+    }
+    const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    EXPECT_FALSE(crop::source_image(text));
+}
+
+// The preview's texture of each picture is made once by its name and byte length and kept: going
+// back to a picture cropped before finds its texture, a picture given new bytes of another length
+// gets a new one beside it, and bytes that are no picture get none, and are not tried again.
+TEST(CropMode, EachPictureKeepsItsSourceTexture) {
+    Fixture f = with_picture(floating_picture(200, 100));
+    TextureHost host;
+    f.app->host = &host;
+    auto& media = f.s().doc.media;
+    const auto png = [](uint32_t w, uint32_t h) {
+        return picture::encode_png(w, h, std::vector<uint8_t>(std::size_t(w) * h * 4, 200)).bytes;
+    };
+    media["a.png"] = png(40, 20);
+    media["b.png"] = png(2048, 512);
+    media["c.bin"] = std::vector<uint8_t>{1, 2, 3, 4, 5};
+    const uint64_t a = crop::source_texture(*f.app, "a.png");
+    ASSERT_NE(a, 0u);
+    EXPECT_EQ(host.textures.at(a).w, 40u);
+    EXPECT_EQ(host.names.at(a), "crop_source_a.png");
+    const uint64_t b = crop::source_texture(*f.app, "b.png");
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(host.textures.at(b).w, 1024u);
+    EXPECT_EQ(host.textures.at(b).h, 256u);
+    EXPECT_EQ(crop::source_texture(*f.app, "a.png"), a) << "kept while another picture was cropped";
+    EXPECT_EQ(host.textures.size(), 2u);
+    EXPECT_EQ(crop::source_texture(*f.app, "c.bin"), 0u);
+    EXPECT_EQ(crop::source_texture(*f.app, "c.bin"), 0u);
+    EXPECT_EQ(host.textures.size(), 2u);
+    media["a.png"] = png(30, 20);
+    const uint64_t a2 = crop::source_texture(*f.app, "a.png");
+    EXPECT_NE(a2, a);
+    EXPECT_EQ(host.textures.size(), 3u) << "the texture of the old bytes stays";
+    EXPECT_EQ(crop::source_texture(*f.app, "missing.png"), 0u);
+    f.app->host = nullptr;
 }
 
 }  // namespace crop_test

@@ -133,5 +133,22 @@ TEST_F(InkReplayBar, ButtonsRewindPlayPauseStepAndClose) {
     EXPECT_TRUE(names().empty());
 }
 
+// A replay shows the ink of its own document: a new document in its place ends it, switch and
+// bar alike, and the new document's pages show their own ink again.
+TEST_F(InkReplayBar, ANewDocumentEndsTheReplayOfTheOneBefore) {
+    run("draw.stroke", Json{{"page", 0}, {"points", {{100, 100}, {300, 120}}}});
+    run("draw.replay");
+    frame();
+    ASSERT_TRUE(app->canvas.replay);
+    ASSERT_EQ(names(), (std::vector<std::string>{"Rewind", "Pause", "Forward", "Close"}));
+    app->session->dirty = false;  // no question about saving the ink first
+    const uint64_t before = app->session->document_generation;
+    run("file.new");
+    ASSERT_NE(app->session->document_generation, before);
+    EXPECT_TRUE(names().empty()) << "no bar over the new document";
+    EXPECT_FALSE(app->canvas.replay);
+    EXPECT_FALSE(app->session->view.draw.replay);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -22,6 +22,9 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/insert_symbol.hpp"
+#include "interface/previews/preview_cache.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -389,6 +392,39 @@ TEST(SymbolCells, GlyphKeysAndImages) {
     const auto space = dialogs::glyph_image("DejaVu Sans", U' ', 1.0f);
     ASSERT_TRUE(space);
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
+}
+
+// The grid's glyphs are textures of the window's preview store: nine new ones a frame, each
+// made once under its key and drawn again from the store, until every cell in view has one.
+TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(900, 700);
+    TextureHost host;
+    ZuvaApp app = make_app();
+    app.host = &host;
+    previews::PreviewCache& store = previews::shared(app);
+    store.clear();
+    SymbolForm f = SymbolForm::make(app, false);
+    f.font = "DejaVu Sans";
+    std::vector<std::size_t> held;
+    for (int i = 0; i < 40; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(900, 700));
+            ImGui::Begin("symbol", nullptr, ImGuiWindowFlags_NoDecoration);
+            dialogs::symbol_dialog(app, f);
+            ImGui::End();
+        });
+        held.push_back(store.size());
+    }
+    ASSERT_GE(held.size(), 3u);
+    EXPECT_EQ(held[0], 9u) << "nine in the first frame";
+    EXPECT_EQ(held[1], 18u) << "nine more in the next";
+    EXPECT_GT(held.back(), 18u);
+    EXPECT_EQ(held.back(), held[held.size() - 2]) << "every cell in view drawn from the store";
+    EXPECT_EQ(host.textures.size(), store.size()) << "the store's textures, made once each";
+    store.clear();
+    app.host = nullptr;
 }
 
 // ---- Columns ----

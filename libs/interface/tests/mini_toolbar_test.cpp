@@ -1,5 +1,6 @@
 // The mini toolbar's anchor and place without a window: the topmost visible selection rectangle,
-// 8 points above it when there is room, else below, centred on it and kept inside the canvas.
+// 8 points above it when there is room, else 8 points below it, centred on it and kept inside the
+// canvas.
 // Its two rows drawn in toolkit frames: the controls in order, centred in their rows, showing the
 // selection's size and checked as its formatting and its paragraph's alignment say.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/table_resize.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
@@ -44,6 +49,9 @@ TEST(MiniToolbar, TheAnchorIsTheTopmostVisibleSelectionRectangle) {
     EXPECT_FALSE(visible_anchor({{10, 200, NAN, 12}}, view));
 }
 
+// A line 12 points high at (x, y).
+ScreenRect line_at(float x, float y) { return ScreenRect{x, y, 50, 12}; }
+
 TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     const ScreenRect b{100, 100, 800, 600};
     struct Case {
@@ -54,30 +62,30 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     };
     const Case cases[] = {
         {400, 400, b, 400 + 4 - 150.5f, 336, "8 pt above"},
-        {400, 120, b, 400 + 4 - 150.5f, 128, "no room above: 8 pt below the line's top"},
+        {400, 120, b, 400 + 4 - 150.5f, 140, "no room above: 8 pt below the line, which stays free"},
         {110, 400, b, 100, 336, "near the left edge: on the edge"},
         {890, 400, b, 900 - 301, 336, "near the right edge"},
         {400, 400, ScreenRect{100, 100, 200, 40}, 100, 100, "bounds smaller than the bar: their top-left"},
     };
     for (const Case& c : cases) {
-        const auto r = anchor_rect(c.x, c.y, c.bounds);
+        const auto r = anchor_rect(line_at(c.x, c.y), c.bounds);
         ASSERT_TRUE(r) << c.what;
         EXPECT_FLOAT_EQ(r->x, c.want_x) << c.what;
         EXPECT_FLOAT_EQ(r->y, c.want_y) << c.what;
         EXPECT_EQ(r->w, mini_toolbar::kWidth);
         EXPECT_EQ(r->h, mini_toolbar::kHeight);
     }
-    EXPECT_FALSE(anchor_rect(NAN, 10, b));
-    EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, 0, 0, 10}));
+    EXPECT_FALSE(anchor_rect(line_at(NAN, 10), b));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, 0, 0, 10}));
     // Another size is placed by its own width and height.
-    const auto r = anchor_rect(400, 400, b, 200, 40);
+    const auto r = anchor_rect(line_at(400, 400), b, 200, 40);
     ASSERT_TRUE(r);
     EXPECT_EQ(box(*r), (std::array<float, 4>{304, 352, 200, 40})) << "8 pt above, centred on x + 4";
-    const auto low = anchor_rect(400, 130, b, 200, 40);
+    const auto low = anchor_rect(line_at(400, 130), b, 200, 40);
     ASSERT_TRUE(low);
-    EXPECT_EQ(low->y, 138) << "no room above";
-    EXPECT_FALSE(anchor_rect(400, 400, b, 0, 40));
-    EXPECT_FALSE(anchor_rect(400, 400, b, 200, NAN));
+    EXPECT_EQ(low->y, 150) << "no room above";
+    EXPECT_FALSE(anchor_rect(line_at(400, 400), b, 0, 40));
+    EXPECT_FALSE(anchor_rect(line_at(400, 400), b, 200, NAN));
 }
 
 struct MiniBar {
@@ -200,6 +208,45 @@ TEST(MiniToolbarRows, TheBoxesAndChecksFollowTheSelection) {
 namespace quirewell::interface {
 namespace {
 
+// The bar shows for a selection while nothing else claims the user, and only the things that do
+// hide it: not a drag of an object or a button held down elsewhere.
+TEST(MiniToolbarPanel, ItShowsForASelectionUnlessSomethingElseClaimsTheUser) {
+    MiniBar bar("Some words to format");
+    ZuvaApp& app = *bar.app;
+    bar.select(0, 0, 4);
+    EXPECT_TRUE(mini_toolbar::visible(app));
+    struct Claim {
+        const char* what;
+        std::function<void(bool)> set;
+        bool hides;
+    };
+    const Claim claims[] = {
+        {"read mode", [&](bool on) { app.session->view.readMode = on; }, true},
+        {"the File view", [&](bool on) { app.ui.backstage = on; }, true},
+        {"the context menu", [&](bool on) { app.canvas.context_menu_open = on; }, true},
+        {"a selection drag", [&](bool on) { app.canvas.text_drag_active = on; }, true},
+        {"a table border drag",
+         [&](bool on) { app.canvas.resize_drag = on ? std::make_shared<table_resize::ResizeDrag>() : nullptr; }, true},
+        {"key tips", [&](bool on) { app.keytip_phase = on ? keytips::Phase::tabs : keytips::Phase::off; }, true},
+        {"an object drag",
+         [&](bool on) { app.canvas.object_drag = on ? std::make_shared<objects::ObjectDrag>() : nullptr; }, false},
+        {"the button held down",
+         [&](bool on) {
+             app.canvas.had_focus = on;
+             ImGui::GetIO().MouseDown[0] = on;
+         },
+         false},
+    };
+    for (const Claim& c : claims) {
+        c.set(true);
+        EXPECT_EQ(mini_toolbar::visible(app), !c.hides) << c.what;
+        c.set(false);
+    }
+    EXPECT_TRUE(mini_toolbar::visible(app));
+    app.session->selection = engine::Selection::caret(doc::Pos::body(0, 2));
+    EXPECT_FALSE(mini_toolbar::visible(app)) << "a caret alone";
+}
+
 // The bar starts at its starting size and from the next frame on takes the size its controls
 // took, with 4 points left and right of them and 3 above and below, placed by that size.
 TEST(MiniToolbarPanel, TheSecondFrameFitsTheControls) {
@@ -208,7 +255,7 @@ TEST(MiniToolbarPanel, TheSecondFrameFitsTheControls) {
     const ScreenRect anchor{300, 300, 50, 12}, canvas{0, 0, 800, 600};
     const auto first = bar.shown(anchor, canvas);
     ASSERT_TRUE(first);
-    EXPECT_EQ(box(*first), box(*anchor_rect(anchor.x, anchor.y, canvas))) << "the starting size";
+    EXPECT_EQ(box(*first), box(*anchor_rect(anchor, canvas))) << "the starting size";
     for (int frame = 2; frame <= 3; ++frame) {
         const auto r = bar.shown(anchor, canvas);
         ASSERT_TRUE(r) << frame;
@@ -227,8 +274,7 @@ TEST(MiniToolbarPanel, TheSecondFrameFitsTheControls) {
         EXPECT_FLOAT_EQ(r->h, 3 + 24 + 2 + 24 + 3) << frame;
         EXPECT_FLOAT_EQ(top - r->y, 3 + 1) << frame;
         EXPECT_FLOAT_EQ(r->y + r->h - bottom, 3 + 1) << frame;
-        EXPECT_EQ(box(*r), box(*anchor_rect(anchor.x, anchor.y, canvas, r->w, r->h)))
-            << frame << ": placed by its size";
+        EXPECT_EQ(box(*r), box(*anchor_rect(anchor, canvas, r->w, r->h))) << frame << ": placed by its size";
     }
 }
 

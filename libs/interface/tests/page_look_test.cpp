@@ -294,6 +294,24 @@ TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
              para.lines.at(0).left += 1;
              lines_in(p).para = layout::SharedPara(para);
          }},
+        {"the piece's proofing marks",
+         [&](layout::Page& p) {
+             layout::para::ParaLayout para = *lines_in(p).para;
+             para.issues = std::vector<layout::para::Issue>{{0, 5, false}};
+             lines_in(p).para = layout::SharedPara(para);
+         }},
+        {"the piece's note marks",
+         [&](layout::Page& p) {
+             layout::para::ParaLayout para = *lines_in(p).para;
+             para.extras_mut().notes.push_back({0, 3});
+             lines_in(p).para = layout::SharedPara(para);
+         }},
+        {"the piece's hyphenation points",
+         [&](layout::Page& p) {
+             layout::para::ParaLayout para = *lines_in(p).para;
+             para.extras_mut().hyph_after.push_back(2);
+             lines_in(p).para = layout::SharedPara(para);
+         }},
     };
     for (const auto& [what, change] : changes) {
         layout::Page changed = base;
@@ -303,6 +321,16 @@ TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
     layout::Page again = base;
     lines_in(again).para = layout::SharedPara(*lines_in(again).para);
     EXPECT_TRUE(same_look(base, again)) << "a paragraph inside a group laid out again the same";
+    layout::Page apart = base;
+    {
+        layout::para::ParaLayout para = *lines_in(apart).para;
+        para.rp = base::Shared<doc::resolve::ResolvedPara>(*para.rp);
+        auto runs = para.styles.to_vector();
+        for (auto& r : runs) r.rc = base::Shared<doc::resolve::ResolvedChar>(*r.rc);
+        para.styles = runs;
+        lines_in(apart).para = layout::SharedPara(para);
+    }
+    EXPECT_TRUE(same_look(base, apart)) << "resolved properties count by their content, not the record holding them";
     layout::Page outside;
     outside.items.push_back(lines_in(base));
     layout::Page outside_again = outside;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "layout/page/records.hpp"
@@ -46,6 +48,13 @@ std::string lines(int n) {
 }
 
 // A shell over a document of `n` lines whose host offers what the test gives it.
+// The document with a creation date of its own: a PDF of it is then the same file each time,
+// where it would otherwise carry the time it was made.
+doc::Document dated(doc::Document d) {
+    d.core.created = "2024-05-06T07:08:09Z";
+    return d;
+}
+
 struct PrintShell {
     std::vector<std::string> dialog_pdfs;
     std::optional<std::string> dialog_error;
@@ -59,7 +68,8 @@ struct PrintShell {
     ZuvaApp app;
 
     PrintShell(bool native, bool dialog, int n = 3)
-        : app(std::make_unique<engine::Session>(doc::Document::from_text(lines(n))), hooks(native, dialog), nullptr) {
+        : app(std::make_unique<engine::Session>(dated(doc::Document::from_text(lines(n)))), hooks(native, dialog),
+              nullptr) {
         engine::Services services;
         services.layout = engine::page_layout_service();
         services.print.plan = engine::print::plan;
@@ -424,6 +434,26 @@ TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     EXPECT_EQ(s.jobs[0].settings.printer, "Office");
 }
 
+// The page count line counts the pages that will print, one page in the singular.
+TEST(PrintPage, ThePageCountLineCountsOnePageInTheSingular) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(false, true, 1);
+    std::string drawn;
+    ImGui::GetIO().DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1400, 900));
+    ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::LogToBuffer();
+    print_page::show(s.app);
+    drawn = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_NE(drawn.find("1 of 1 page will print"), std::string::npos) << drawn;
+}
+
 TEST(Printing, StatusTextsAndCatalogue) {
     EXPECT_EQ(printing::feedback(panel::status::Submitted{" \t "}), "Print job submitted.");
     EXPECT_EQ(printing::feedback(panel::status::Failed{"out of paper"}), "Print failed: out of paper");
@@ -582,9 +612,9 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     }
 }
 
-// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
-// gives the geometric mean of its ends, about 71 %, where an even scale would give 255 %.
-TEST(PrintPage, TheZoomSliderIsLogarithmic) {
+// The preview's zoom slider runs evenly from 10 % to 500 %: a click in its middle gives 255 %.
+// In a 1400-point window the row leaves it its widest, 110 points.
+TEST(PrintPage, TheZoomSliderIsEven) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
@@ -600,12 +630,52 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     frame(ImVec2(-100, -100), false);  // the kit notes its controls from the next frame
     frame(ImVec2(-100, -100), false);
     ASSERT_TRUE(slider) << "the bar is wide enough for the slider";
+    EXPECT_NEAR(slider->x1 - slider->x0, 110, 0.5);
     const ImVec2 middle(float(slider->x0 + slider->x1) / 2, float(slider->y0 + slider->y1) / 2);
     frame(middle, false);
     frame(middle, true);
     frame(middle, false);
     ASSERT_TRUE(shell.app.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
+    EXPECT_NEAR(*shell.app.print_settings.zoom, (0.1f + 5.0f) / 2, 0.05f);
+}
+
+// The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
+// less 26 + 2 × 40 + 12 points, at most 110; below 40 it is not shown.
+TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
+    const struct {
+        float left;
+        std::optional<float> width;
+    } cases[] = {{157.9f, std::nullopt}, {158, 40.0f},      {200, 82.0f},        {228, 110.0f},
+                 {600, 110.0f},          {0, std::nullopt}, {-50, std::nullopt}, {std::nanf(""), std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(print_page::zoom_slider_width(c.left), c.width) << c.left;
+}
+
+// The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light
+// theme), not the faint one of panels.
+TEST(PrintPage, ThePreviewPageHasTheStrongBorder) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.listen();
+    std::optional<a11y::Bounds> image;
+    for (int i = 0; i < 2; ++i)
+        shell.page_frame([&](const a11y::Node& node) {
+            if (node.role == a11y::Role::image) image = node.bounds;
+        });
+    ASSERT_TRUE(image);
+    const theme::Tokens& t = theme::Tokens::get();
+    ASSERT_EQ(t.border_strong.packed(), IM_COL32(0xC8, 0xC8, 0xC8, 255));
+    std::size_t strong = 0, faint = 0;
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    ASSERT_TRUE(drawn);
+    for (int l = 0; l < drawn->CmdListsCount; ++l)
+        for (const ImDrawVert& v : drawn->CmdLists[l]->VtxBuffer) {
+            if (v.pos.x < image->x0 || v.pos.x > image->x1 || v.pos.y < image->y0 || v.pos.y > image->y1) continue;
+            strong += v.col == t.border_strong.packed();
+            faint += v.col == t.border.packed();
+        }
+    EXPECT_GT(strong, 0u);
+    EXPECT_EQ(faint, 0u);
 }
 
 // Screen readers find the preview as an image named by its page label, and the navigation

@@ -284,6 +284,15 @@ std::optional<LineHit> in_row(const std::vector<const LineHit*>& lines, std::int
     return *choice;
 }
 
+bool hidden_under_next(const std::vector<LineHit>& lines, std::size_t i) {
+    const LineHit& line = lines[i];
+    if (line.para->text_len != 0) return false;
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(), [&](const LineHit& over) {
+        return *over.path != *line.path && over.top < line.bottom && line.top < over.bottom &&
+               over.left - 4 <= line.right + 4 && line.left - 4 <= over.right + 4;
+    });
+}
+
 std::optional<std::pair<doc::Pos, float>> vertical(const DocLayout& laid, const doc::Pos& pos, bool has_goal,
                                                    std::int32_t dir, std::size_t hint, float goal_x) {
     auto c = caret_on(laid, pos, hint);
@@ -293,8 +302,10 @@ std::optional<std::pair<doc::Pos, float>> vertical(const DocLayout& laid, const 
     bool down = dir >= 0;
     auto lines = page_lines(laid.pages[c->page], pos.story);
     std::vector<const LineHit*> l1, l2;
-    for (const auto& l : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineHit& l = lines[i];
         float centre = (l.top + l.bottom) / 2;
+        if (hidden_under_next(lines, i)) continue;
         if (down ? (centre > mid + 1.0f && l.top >= mid) : (centre < mid - 1.0f && l.bottom <= mid)) l1.push_back(&l);
     }
     for (const auto* l : l1)

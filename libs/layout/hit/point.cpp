@@ -154,7 +154,9 @@ std::optional<doc::Pos> hit(const DocLayout& laid, std::size_t page, doc::StoryR
     if (lines.empty()) return nearest_turned(pg, story, x, y);
     const LineHit* best = nullptr;
     float best_s = 0;
-    for (const auto& l : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineHit& l = lines[i];
+        if (hidden_under_next(lines, i)) continue;
         float dy = y < l.top ? l.top - y : y > l.bottom ? y - l.bottom : 0.0f;
         float dx = x < l.left - 4 ? l.left - 4 - x : x > l.right + 4 ? x - l.right - 4 : 0.0f;
         float s = 4 * dy + dx;

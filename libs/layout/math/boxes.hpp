@@ -351,7 +351,8 @@ struct Ctx {
                bool op) const;
     Box on_axis(Box b, const Style& st) const;
     Box delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
-    Box nary(const dm::Nary& x, const Style& st, int depth);
+    std::vector<Box> op_atoms(const dm::MNode& n, const Style& st, int depth);
+    std::vector<Box> nary(const dm::Nary& x, const Style& st, int depth);
     Box frac(const dm::Frac& x, const Style& st, int d);
     Box rad(const dm::Rad& x, const Style& st, int d);
     Box accent(const dm::Acc& x, const Style& st, int d);

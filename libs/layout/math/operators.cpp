@@ -26,13 +26,28 @@ Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, 
     return out;
 }
 
+// The atoms of an n-ary node, [operator with its limits or scripts, operand], or of a function
+// application, [name, operand]; none for any other node. `depth` is the arguments' depth.
+std::vector<Box> Ctx::op_atoms(const dm::MNode& n, const Style& st, int depth) {
+    std::vector<Box> out;
+    if (const auto* x = std::get_if<dm::Nary>(&n.v)) {
+        out = nary(*x, st, depth);
+    } else if (const auto* f = std::get_if<dm::Func>(&n.v)) {
+        Box name = arg(0, f->name, Style{st.display, st.cramped, true, st.level}, depth);
+        name.classes(Cls::Op);
+        out.push_back(std::move(name));
+        out.push_back(arg(1, f->e, Style{st.display, st.cramped, false, st.level}, depth));
+    }
+    return out;
+}
+
 // A large operator with its limits (display, over and under) or scripts, then its operand.
-Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
+std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     const float h = size_at(st);
-    Box operand = arg(2, x.e, st, depth + 2);
+    Box operand = arg(2, x.e, st, depth);
     std::optional<Box> sub, sup;
-    if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth + 2);
-    if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth + 2);
+    if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth);
+    if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
     const bool under =
         st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;
@@ -91,9 +106,7 @@ Box Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     std::vector<Box> parts;
     parts.push_back(std::move(withl));
     parts.push_back(std::move(operand));
-    Box out = compose(parts, st);
-    out.left = Cls::Op;
-    return out;
+    return parts;
 }
 
 // An operator character in the face, size and colour of a box's first glyphs (the math face

@@ -146,6 +146,17 @@ std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, st
             run(*r, st, off, out);
             if (r->brk && out.size() > from) out[from].brk = r->brk;
             off += base::utf8::count_chars(r->text);
+        } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
+            // An operator or a function name and its operand stand as two atoms of the row.
+            index.push_back(k);
+            std::vector<Box> ops = op_atoms(n, st, depth + 1);
+            index.pop_back();
+            if (!ops.empty()) {
+                ops.front().slots.push_back(Slot{here, off, 0, 0, 0, 0});
+                ops.back().slots.push_back(Slot{here, off + 1, ops.back().width, 0, 0, 0});
+                for (Box& b : ops) out.push_back(std::move(b));
+            }
+            off += 1;
         } else {
             index.push_back(k);
             Box b = depth >= doc::limits::kMathDepth ? Box{} : node(n, st, depth);
@@ -198,8 +209,9 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Rad>) {
                 return rad(x, st, d);
-            } else if constexpr (std::is_same_v<T, dm::Nary>) {
-                return nary(x, st, depth);
+            } else if constexpr (std::is_same_v<T, dm::Nary> || std::is_same_v<T, dm::Func>) {
+                std::vector<Box> list = op_atoms(n, st, depth + 1);
+                return list.empty() ? Box{} : compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Delim>) {
                 std::vector<Box> elems;
                 float a = 0, dd = 0;
@@ -218,13 +230,6 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.left = x.beg ? Cls::Open : Cls::Inner;
                 out.right = x.end ? Cls::Close : Cls::Inner;
                 return out;
-            } else if constexpr (std::is_same_v<T, dm::Func>) {
-                Box name = arg(0, x.name, Style{st.display, st.cramped, true, st.level}, d);
-                name.classes(Cls::Op);
-                std::vector<Box> list;
-                list.push_back(std::move(name));
-                list.push_back(arg(1, x.e, Style{st.display, st.cramped, false, st.level}, d));
-                return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Lim>) {
                 Box base = arg(0, x.e, st, d);
                 const Cls l = base.left, r = base.right;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "base/siphash.hpp"
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
 #include "layout/forward.hpp"
@@ -51,14 +52,17 @@ struct KeyUseHash {
     std::size_t operator()(const KeyUse& u) const noexcept { return u.hash; }
 };
 
-// The document-wide inputs of paragraph layout that paragraph keys do not carry. The sheet
-// shares the document's style list (copying it copies a pointer).
-struct StyleInputs {
+// The style text of the last pass and what it was written from: a sheet holding the very same
+// style list (which nothing changes while it is shared) with equal other members, equal lists,
+// the same default tab and footnote format give that text again without writing it, nor hashing
+// it: `hashed` is the fingerprint's hasher once the text went in.
+struct StyleText {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;
-    std::optional<float> default_tab;  // none when not finite
-    doc::NumFormat footnote_format;
-    bool operator==(const StyleInputs&) const = default;
+    std::uint32_t tab = 0;  // the default tab's bits
+    doc::NumFormat format;
+    std::string text;
+    base::SipHasher13 hashed;
 };
 
 struct FlowRecord;
@@ -104,8 +108,7 @@ struct LayoutCache {
     // `settle_used` sorts them and leaves each once; emptied when the pass ends.
     std::vector<KeyUse> used;
     std::uint64_t fingerprint = 0;
-    std::shared_ptr<const StyleInputs> style_inputs;  // those of the last pass
-    std::uint64_t style_generation = 0;               // grows whenever they change
+    std::shared_ptr<const StyleText> style_text;  // that of the last pass
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t placed_again = 0;  // body paragraphs placed from what an earlier pass recorded

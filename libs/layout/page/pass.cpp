@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/siphash.hpp"
+#include "docjson/docjson.hpp"
 #include "layout/balloons/balloons.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/floats.hpp"
@@ -32,11 +33,28 @@ void put(base::SipHasher13& h, std::uint64_t v, int bytes) {
     h.write(b, std::size_t(bytes));
 }
 
+// The style text of the document, written and hashed again only when what it is written from may
+// differ from the last pass's.
+const StyleText& style_text(const doc::Document& d, LayoutCache& cache) {
+    const StyleText* last = cache.style_text.get();
+    const doc::styles::StyleSheet& s = d.styles;
+    const std::uint32_t tab = std::bit_cast<std::uint32_t>(d.settings.defaultTab);
+    if (last && doc::styles::StyleList::same(last->styles.styles, s.styles) &&
+        last->styles.defaultChr == s.defaultChr && last->styles.defaultPara == s.defaultPara &&
+        last->styles.defaultParaPresent == s.defaultParaPresent && last->styles.latentStyles == s.latentStyles &&
+        last->numbering == d.numbering && last->tab == tab && last->format == d.settings.footnoteFormat)
+        return *last;
+    StyleText made{s, d.numbering, tab, d.settings.footnoteFormat, docjson::layout_style_text(d), base::SipHasher13()};
+    made.hashed.write(made.text.data(), made.text.size());
+    cache.style_text = std::make_shared<const StyleText>(std::move(made));
+    return *cache.style_text;
+}
+
 // Everything a paragraph's key cannot see: the style text, the settings that reach paragraph
 // layout and the options.
 std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
-    base::SipHasher13 h;
-    put(h, style_generation(d, cache), 8);
+    base::SipHasher13 h = style_text(d, cache).hashed;
+    put(h, 0xFF, 1);
     put(h, o.hidden_text, 1);
     put(h, o.hide_deleted, 1);
     put(h, o.screen_balloons, 1);

@@ -23,27 +23,6 @@ using doc::section::SectionStart;
 
 }  // namespace
 
-std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache) {
-    const std::optional<float> tab =
-        std::isfinite(d.settings.defaultTab) ? std::optional<float>(d.settings.defaultTab) : std::nullopt;
-    // The record shares the document's style list, so an unchanged sheet compares at once and
-    // keeping the record costs no copy of the styles.
-    const StyleInputs* last = cache.style_inputs.get();
-    const bool same_list = last && doc::styles::StyleList::same(last->styles.styles, d.styles.styles);
-    if (!last || !(last->default_tab == tab && last->footnote_format == d.settings.footnoteFormat &&
-                   last->numbering == d.numbering && last->styles == d.styles)) {
-        cache.style_inputs =
-            std::make_shared<const StyleInputs>(StyleInputs{d.styles, d.numbering, tab, d.settings.footnoteFormat});
-        ++cache.style_generation;
-    } else if (!same_list) {
-        // Equal but no longer the same list (it was unshared for a change that changed nothing):
-        // hold the document's own so that the next pass compares at once again.
-        cache.style_inputs =
-            std::make_shared<const StyleInputs>(StyleInputs{d.styles, d.numbering, tab, d.settings.footnoteFormat});
-    }
-    return cache.style_generation;
-}
-
 BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
     BodyOutline out;
     out.body = d.body;

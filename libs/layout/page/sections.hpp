@@ -56,11 +56,6 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                         const std::map<std::uint32_t, std::size_t>& note_pages, const PageCounts& counts,
                         bool may_recount);
 
-// Bumps the cache's style generation when the style sheet, the list definitions, the default
-// tab or the footnote format differ from those of the cache's last pass; the generation enters
-// the fingerprint.
-std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache);
-
 // The number of every footnote and endnote reference of the body.
 std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
                                               const std::map<std::uint32_t, std::size_t>& note_pages);

@@ -225,10 +225,10 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
 
 // Whether a table nested in a cell asks for its grid's width there: it has no usable width in
 // points of its own but asks for one, or for a percentage. Widths of its cells alone ask for
-// nothing: a table pasted into a cell (its grid the page's width) would then widen its column past
-// what the outer table can give and run beyond the outer table's edge, and a table laid over
-// columns it spans (its grid theirs) would push the columns it covers out of line with the rows
-// around it.
+// nothing: a table pasted into a cell (its grid the page's width) would then widen its column and,
+// laid out no narrower than its grid, run past the outer table's edge into the margin, and a table
+// laid over columns it spans (its grid theirs) would push the columns it covers out of line with
+// the rows around it.
 bool asks_for_its_grid(const Table& t) {
     if (t.props->width && std::isfinite(*t.props->width)) return false;
     return t.props->width || t.props->widthPct;
@@ -361,7 +361,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                     if (auto level = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8)))
                         blank = para::LabelIn{std::string(), std::move(*level)};
                 q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
-            } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
+            } else if (const auto* nt = blk->table(); nt && depth < limits::kMeasuredTableDepth) {
                 // The nested table asks for its preferred width: its own, else its grid's when it
                 // asks for a width; a table that is not fixed also for its content.
                 float W = 0;

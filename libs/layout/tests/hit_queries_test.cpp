@@ -298,6 +298,41 @@ TEST(HitQueries, VerticalDistanceWeighsFourTimesHorizontal) {
     EXPECT_FALSE(hit::hit(laid, 3, doc::StoryRef::Body(), 0, 0));
 }
 
+// An empty paragraph that ends a section before a continuous one takes no room, and the line
+// after it stands over it: a click on that line lands in it, not in the hidden paragraph, and so
+// does a move down from the line before. An empty paragraph that takes its room is hit, and
+// moved into, where it stands.
+TEST(HitQueries, AClickOrAMoveOntoTheLineOverAnEmptySectionEndIsThatLines) {
+    for (const bool section_end : {true, false}) {
+        SCOPED_TRACE(section_end);
+        Document d;
+        Paragraph end = flat10("");
+        if (section_end) end.section = doc::section::SectionProps{};
+        d.body = {doc::para_block(flat10("before")), doc::para_block(std::move(end)),
+                  doc::para_block(flat10("after the break"))};
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        const auto empty = hit::caret_on(laid, at(1, 0), 0), after = hit::caret_on(laid, at(2, 0), 0);
+        ASSERT_TRUE(empty && after);
+        EXPECT_EQ(empty->y == after->y, section_end) << "the section's end takes no room";
+        for (const float dx : {0.0f, 20.0f}) {
+            const auto pos = hit::hit(laid, after->page, doc::StoryRef::Body(), after->x + dx, after->y + 2);
+            ASSERT_TRUE(pos) << dx;
+            EXPECT_EQ(pos->path, doc::Path::top(2)) << dx;
+        }
+        const auto on_empty = hit::hit(laid, empty->page, doc::StoryRef::Body(), empty->x, empty->y + 2);
+        ASSERT_TRUE(on_empty);
+        EXPECT_EQ(on_empty->path, doc::Path::top(section_end ? 2 : 1));
+        const auto down = hit::vertical(laid, at(0, 2), false, 1, 0, 0);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->first.path, doc::Path::top(section_end ? 2 : 1)) << "down from the line before";
+        const auto up = hit::vertical(laid, at(2, 2), false, -1, 0, 0);
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->first.path, doc::Path::top(section_end ? 0 : 1)) << "up from the line";
+    }
+}
+
 TEST(HitQueries, ObjectGeometryUndoesRotationAndFlips) {
     hit::ObjectHit o;
     o.rect = {100, 100, 100, 50};

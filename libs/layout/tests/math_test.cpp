@@ -333,6 +333,48 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     EXPECT_FLOAT_EQ(ph.width, 5) << "a hidden phantom keeps its room";
 }
 
+// An n-ary operator and a function application stand in their row as two atoms each: the
+// operator with its limits (or the name), classed as an operator, then the operand; the caret stop
+// before the node is on the first, the one after it on the second. Their arguments lie one level
+// deeper than the row, so operators nested 40 deep are all drawn.
+TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
+    dm::Nary n;
+    n.chr = U'\u2211';
+    n.e = {run("a")};
+    dm::Func f;
+    f.name = {run("sin")};
+    f.e = {run("x")};
+    for (const dm::MNode& node : {dm::MNode{n}, dm::MNode{f}}) {
+        SCOPED_TRACE(node.v.index());
+        math::typeset::Ctx ctx;
+        ctx.size = 10;
+        auto atoms = ctx.atoms({run("b"), node}, math::typeset::Style{}, 0, 0);
+        ASSERT_EQ(atoms.size(), 3u);
+        EXPECT_EQ(atoms[1].left, math::typeset::Cls::Op);
+        EXPECT_EQ(atoms[1].right, math::typeset::Cls::Op);
+        auto top_slots = [](const math::typeset::Box& b) {
+            std::vector<std::pair<std::size_t, float>> out;
+            for (const auto& s : b.slots)
+                if (s.path.empty()) out.emplace_back(s.off, s.x);
+            return out;
+        };
+        EXPECT_EQ(top_slots(atoms[1]), (std::vector<std::pair<std::size_t, float>>{{1, 0.0f}}));
+        EXPECT_EQ(top_slots(atoms[2]), (std::vector<std::pair<std::size_t, float>>{{2, atoms[2].width}}));
+    }
+
+    dm::Row nested{run("x")};
+    for (int i = 0; i < 40; ++i) {
+        dm::Nary m;
+        m.chr = U'\u2211';
+        m.sub_hide = m.sup_hide = true;
+        m.e = nested;
+        nested = {dm::MNode{m}};
+    }
+    std::size_t drawn = 0;
+    for (const MGlyphs* g : runs(lay(nested))) drawn += g->text == "\u2211";
+    EXPECT_EQ(drawn, 40u);
+}
+
 std::vector<const math::MLine*> lines_of(const MathLayout& ml) {
     std::vector<const math::MLine*> out;
     for (const auto& it : ml.items)

@@ -572,6 +572,32 @@ TEST(PageReuse, TheFingerprintFollowsWhatReachesParagraphLayout) {
     EXPECT_NE(views.fingerprint, plain);
 }
 
+// The fingerprint is the digest of the style text and the switches, not of a history: caches
+// over equal documents agree on it, a sheet changed and changed back gives the first fingerprint
+// again, and a sheet of the same styles in another order gives another.
+TEST(PageReuse, TheFingerprintIsAFunctionOfTheStyleTextAndTheSwitches) {
+    Document base;
+    base.body = {doc::para_block(para10("one"))};
+    LayoutCache first, second;
+    (void)layout(base, first, {});
+    Document other = base;
+    other.styles.get_mut("Normal")->priority = 5;
+    (void)layout(other, second, {});
+    EXPECT_NE(second.fingerprint, first.fingerprint);
+    other.styles.get_mut("Normal")->priority = base.styles.find("Normal")->priority;
+    const std::size_t laid = second.misses;
+    (void)layout(other, second, {});
+    EXPECT_EQ(second.fingerprint, first.fingerprint) << "changed back";
+    EXPECT_EQ(second.misses, laid + 1) << "the one paragraph laid out again once, for the change";
+    Document turned = base;
+    auto& list = turned.styles.styles.mut();
+    ASSERT_GE(list.size(), 2u);
+    std::swap(list[0], list[1]);
+    LayoutCache third;
+    (void)layout(turned, third, {});
+    EXPECT_NE(third.fingerprint, first.fingerprint);
+}
+
 // Edits that change what every pass reads of the body as a whole: its sections and the note
 // references, some inside a text box whose paragraph stays the same block.
 struct BodyEdit {

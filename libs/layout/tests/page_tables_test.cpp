@@ -604,6 +604,31 @@ TEST(PageTables, ANestedTableAskingForMoreThanItsCellIsDrawnInsideIt) {
     }
 }
 
+// Tables nested in cells are measured for their column's width down to seven levels below the
+// table in the story; an eighth asks for nothing, though it is still laid out and shown.
+TEST(PageTables, NestedTablesAreMeasuredSevenLevelsDeep) {
+    auto first_column = [](std::size_t levels) {
+        doc::Blocks inside = {doc::para_block(flat10(std::string(40, 'x')))};  // 200 points
+        for (std::size_t i = 0; i < levels; ++i) {
+            doc::table::Table t(1, 1, 300);
+            t.props.mut().style.reset();
+            t.rows[0].cells[0].props.mut().width.reset();
+            t.rows[0].cells[0].blocks = inside;
+            inside = {doc::SharedBlock(doc::Block(std::move(t)))};
+        }
+        Document d;
+        doc::table::Table outer(1, 2, 400);
+        outer.props.mut().style.reset();
+        for (auto& cell : outer.rows[0].cells) cell.props.mut().width.reset();
+        outer.rows[0].cells[0].blocks = inside;
+        outer.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
+        d.body = {doc::SharedBlock(doc::Block(std::move(outer))), doc::para_block(flat10("after"))};
+        return cells_of(lay(d).pages.at(0), 0).at(0).w;
+    };
+    EXPECT_NEAR(first_column(7), 200 + 8 * 10.8f, 0.01) << "the text seven tables down widens the column";
+    EXPECT_NEAR(first_column(8), 10.8f, 0.01) << "eight tables down it asks for nothing";
+}
+
 // A list paragraph in a cell is measured with its level's indent (its label's text takes no part),
 // so a column fitted to its contents leaves the indented text room; a hanging first line adds
 // nothing, and a paragraph without a list nothing.

@@ -1,6 +1,8 @@
 // The document information of an export and the bookmark tree.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "doc/model/document.hpp"
 #include "pdf/metadata.hpp"
 
@@ -38,7 +40,28 @@ TEST(PdfMetadata, ComesFromTheCorePropertiesAndTheOptions) {
     EXPECT_FALSE(m.title);
     EXPECT_EQ(m.authors, std::vector<std::string>{"Bob"});
     EXPECT_FALSE(m.language);
-    EXPECT_FALSE(m.created);  // no date of the clock: equal documents give equal files
+    EXPECT_TRUE(m.created) << "the time of the export";
+}
+
+// A core date that cannot be read (a month of 13, a two-digit year, fewer than 10 characters,
+// none at all) gives the time of the export, in UTC.
+TEST(PdfMetadata, WithoutADateTheFileIsDatedNow) {
+    const auto seconds = [](const writer::DateTime& t) {
+        std::tm tm{};
+        tm.tm_year = t.year - 1900, tm.tm_mon = t.month - 1, tm.tm_mday = t.day;
+        tm.tm_hour = t.hour, tm.tm_min = t.minute, tm.tm_sec = t.second;
+        return std::int64_t(::timegm(&tm));
+    };
+    for (const char* text : {"2024-13-01T10:00:00Z", "24-01-01T10:00:00Z", "2024-01-0", ""}) {
+        doc::Document d;
+        d.core.created = text;
+        const std::int64_t before = std::time(nullptr);
+        const writer::Metadata m = metadata(d, PdfOptions{});
+        const std::int64_t after = std::time(nullptr);
+        ASSERT_TRUE(m.created) << text;
+        EXPECT_GE(seconds(*m.created), before) << text;
+        EXPECT_LE(seconds(*m.created), after) << text;
+    }
 }
 
 TEST(PdfMetadata, CreationDatesThatCannotBeRead) {

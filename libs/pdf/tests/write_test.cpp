@@ -14,11 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "fonts/fontdb.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 #include "pdf/tests/peers.hpp"
 #include "pdf/write.hpp"
+#include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::pdf {
@@ -49,6 +51,7 @@ doc::Document sample_doc() {
     link(5, "file:///etc/passwd");
     link(6, "mailto:someone@example.com");
     d.core.title = "Sample (export)";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     return d;
 }
 
@@ -63,6 +66,7 @@ std::string show(const peers::TempPdf& f) { return peers::run("mutool show " + f
 
 TEST(PdfExport, PageSelectionAndItsErrors) {
     doc::Document d = doc::Document::from_text("one page");
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     auto laid = lay_out(d);
     ASSERT_EQ(laid.pages.size(), 1u);
     PdfOptions o;
@@ -192,6 +196,52 @@ TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
     o.pages = std::vector<std::size_t>{0};
     peers::TempPdf alone(*export_layout(d, laid, o));
     EXPECT_EQ(show(alone).find("#long"), std::string::npos);
+}
+
+// A face whose font the writer cannot subset (DejaVu Sans with its metrics table cut to nothing,
+// under a family name of its own) fails the first pass when the file is finished: the export
+// warns once and writes the pages again with that face's text drawn as outlines, the other text
+// as text.
+TEST(PdfExport, AFaceThatFailsToEmbedIsOutlinedInASecondPass) {
+    auto bytes = fonts::FontBytes::map_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 64u << 20);
+    ASSERT_TRUE(bytes);
+    std::vector<uint8_t> copy(bytes->bytes().begin(), bytes->bytes().end());
+    const uint16_t tables = uint16_t(copy[4] << 8 | copy[5]);
+    for (uint16_t i = 0; i < tables; ++i) {
+        const std::size_t rec = 12 + i * 16;
+        if (std::string(copy.begin() + rec, copy.begin() + rec + 4) == "hmtx")
+            std::fill(copy.begin() + rec + 12, copy.begin() + rec + 16, 0);
+    }
+    // The family's name, in single bytes and in UTF-16, made "DejaVu Sanq".
+    std::size_t renamed = 0;
+    for (const std::string& from : {std::string("DejaVu Sans"), std::string("D\0e\0j\0a\0V\0u\0 \0S\0a\0n\0s", 21)})
+        for (auto at = std::search(copy.begin(), copy.end(), from.begin(), from.end()); at != copy.end();
+             at = std::search(at + 1, copy.end(), from.begin(), from.end())) {
+            *(at + std::ptrdiff_t(from.size()) - 1) = 'q';
+            ++renamed;
+        }
+    ASSERT_GT(renamed, 0u);
+    auto& db = fonts::FontDb::global();
+    db.add_fonts({fonts::FontBytes::from_vector(copy)});
+    db.fonts_changed();
+
+    doc::Document d = doc::Document::from_text("Drawn as outlines\nWritten as text");
+    ASSERT_TRUE(d.format_range(doc::Pos::body(0, 0), doc::Pos::body(0, 17),
+                               [](doc::props::CharProps& c) { c.font = "DejaVu Sanq"; }));
+    PdfOptions o;
+    o.tagged = true;
+    testing::watch_warnings();
+    auto pdf = export_(d, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    const auto warned = testing::warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font DejaVu Sanq Book could not be embedded (")) << warned[0];
+    EXPECT_NE(warned[0].find("; its text is drawn as outlines"), std::string::npos) << warned[0];
+    peers::TempPdf f(*pdf);
+    const std::string text = peers::run("pdftotext " + f.path() + " -").out;
+    EXPECT_EQ(text.find("Drawn as outlines"), std::string::npos) << text;
+    EXPECT_NE(text.find("Written as text"), std::string::npos) << text;
+    EXPECT_EQ(peers::run("pdffonts " + f.path()).out.find("Sanq"), std::string::npos);
 }
 
 // A whole-document export lets each page go once it is written: a link on the last page to a
@@ -385,6 +435,28 @@ TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
     }
 }
 
+// In a tagged export every glyph run of a paragraph is one marked-content span of the
+// paragraph's element: a line of three runs (plain, bold, plain) gives three spans.
+TEST(PdfExport, EachGlyphRunIsOneSpanOfItsParagraph) {
+    doc::Document d = doc::Document::from_text("plain bold plain");
+    ASSERT_TRUE(
+        d.format_range(doc::Pos::body(0, 6), doc::Pos::body(0, 10), [](doc::props::CharProps& c) { c.bold = true; }));
+    auto laid = lay_out(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    PdfOptions o;
+    o.tagged = true;
+    o.compress = false;
+    auto pdf = export_layout(d, laid, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    auto count = [&](const std::regex& re) {
+        return std::distance(std::sregex_iterator(pdf->begin(), pdf->end(), re), std::sregex_iterator());
+    };
+    EXPECT_EQ(count(std::regex("/Span << /MCID [0-9]+ >> BDC")), 3);
+    peers::TempPdf f(*pdf);
+    auto tree = peers::run("pdfinfo -struct-text " + f.path()).out;
+    EXPECT_NE(tree.find("\"plain \"\n    \"bold\"\n    \" plain\""), std::string::npos) << tree;
+}
+
 // Page sides that are not finite are 612 points; the others are kept within 3 to 14,400.
 TEST(PdfExport, PageSizesStayWithinWhatReadersTake) {
     doc::Document d = doc::Document::from_text("text");
@@ -428,6 +500,7 @@ TEST(PdfExport, ALayoutWithProofingMarksWritesWhatAFreshExportWrites) {
     doc::Document d = doc::Document::from_text(
         "Thiss sentense has has misspelt wordz in it.\nA second paragraph paragraph with with more errorz.");
     d.core.title = "Marks";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
     layout::LayoutOptions lo = print_layout_options(PdfOptions{});
     lo.proofing = true;
     layout::LayoutCache cache;

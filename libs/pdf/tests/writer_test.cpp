@@ -1170,6 +1170,21 @@ TEST(PdfWriter, AFontThatCannotBeSubsetIsNamedWhenTheDocumentIsFinished) {
     EXPECT_EQ(done.error().font, *broken);
 }
 
+// The images of a PDF file as poppler's pdfimages writes them out (colour and soft masks, in the
+// order of the file), each decoded; none for one that does not decode.
+std::vector<std::optional<picture::Image>> pictures_in(const peers::TempPdf& f) {
+    std::vector<std::optional<picture::Image>> out;
+    if (peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img").code != 0) return out;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/img-%03d.png", i);
+        std::ifstream in(f.dir() + name, std::ios::binary);
+        if (!in) return out;
+        const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+        out.push_back(picture::decode(b));
+    }
+}
+
 TEST(PdfWriter, ImagesAreCheckedWhenMade) {
     EXPECT_FALSE(Image::from_rgba(2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Image::from_rgba(0, 2, {}));
@@ -1205,14 +1220,9 @@ TEST(PdfWriter, PixelPicturesComeBackSampleForSample) {
     peers::TempPdf f(*bytes);
     auto check = peers::run("qpdf --check " + f.path());
     EXPECT_EQ(check.code, 0) << check.out;
-    auto out = peers::run("pdfimages -png " + f.path() + " " + f.dir() + "/img");
-    ASSERT_EQ(out.code, 0) << out.out;
-    auto read = [&](const char* name) {
-        std::ifstream in(f.dir() + "/" + name, std::ios::binary);
-        std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-        return picture::decode(b);
-    };
-    auto rgb = read("img-000.png"), alpha = read("img-001.png"), g = read("img-002.png");
+    const auto images = pictures_in(f);
+    ASSERT_EQ(images.size(), 3u);
+    const auto &rgb = images[0], &alpha = images[1], &g = images[2];
     ASSERT_TRUE(rgb && alpha && g);
     ASSERT_EQ(rgb->w, w);
     ASSERT_EQ(rgb->h, h);
@@ -1240,6 +1250,68 @@ TEST(PdfWriter, PixelPicturesComeBackSampleForSample) {
     std::vector<uint8_t> plain(300 * 300 * 3);
     for (std::size_t i = 0; i < 300 * 300; ++i) std::copy_n(&smooth[i * 4], 3, &plain[i * 3]);
     EXPECT_LT(big_bytes->size() * 2, syntax::deflate(plain).size()) << "rows filtered before compression";
+}
+
+// A picture given row by row is compressed in bands on worker threads: what pdfimages gives back
+// is the very pixels, grey only when every band is grey, with a soft mask when a pixel of any band
+// is not opaque (the opaque bands' alpha made afterwards), and none when all are opaque.
+TEST(PdfWriter, PicturesGivenRowByRowComeBackSampleForSample) {
+    const uint32_t w = 1024, h = 700;  // bands of 256 rows: three
+    struct Case {
+        const char* name;
+        uint32_t colour_from;  // the first row not grey; h: grey throughout
+        uint32_t clear_row;    // the one row not opaque; h: none
+        const char* colour_space;
+    } cases[] = {{"colour below grey rows, clear in the last band", 300, 650, "rgb"},
+                 {"grey, clear in the first band", h, 10, "gray"},
+                 {"opaque colour", 0, h, "rgb"},
+                 {"opaque grey", h, h, "gray"}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px(std::size_t(w) * h * 4);
+        uint32_t seed = 99;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+                const uint8_t v =
+                    (x / 8 + y / 4) % 3 == 0 ? uint8_t((seed = seed * 1103515245 + 12345) >> 24) : uint8_t(x * 3 + y);
+                p[0] = p[1] = p[2] = v;
+                if (y >= c.colour_from) p[1] = uint8_t(255 - v), p[2] = uint8_t(x ^ y);
+                p[3] = y == c.clear_row ? uint8_t(x) : 255;
+            }
+        ImageRows rows(w, h);
+        EXPECT_FALSE(rows.finish()) << c.name << ": no rows yet";
+        for (uint32_t y = 0; y < h; ++y) rows.row(&px[std::size_t(y) * w * 4]);
+        auto image = rows.finish();
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->width(), w);
+        EXPECT_EQ(image->height(), h);
+        Document doc({.tagged = false, .compress = true});
+        doc.start_page(300, 300).draw_image(image, 256, 175);
+        doc.finish_page();
+        auto bytes = doc.finish();
+        ASSERT_TRUE(bytes) << c.name;
+        peers::TempPdf f(*bytes);
+        auto check = peers::run("qpdf --check " + f.path());
+        EXPECT_EQ(check.code, 0) << c.name << ": " << check.out;
+        const auto list = peers::run("pdfimages -list " + f.path());
+        EXPECT_NE(list.out.find(c.colour_space), std::string::npos) << c.name << ": " << list.out;
+        const bool clear = c.clear_row < h;
+        EXPECT_EQ(list.out.find("smask") != std::string::npos, clear) << c.name << ": " << list.out;
+        const auto images = pictures_in(f);
+        ASSERT_EQ(images.size(), clear ? 2u : 1u) << c.name;
+        const auto& colour = images[0];
+        ASSERT_TRUE(colour) << c.name;
+        ASSERT_EQ(colour->w, w);
+        ASSERT_EQ(colour->h, h);
+        const auto alpha = clear ? images[1] : std::nullopt;
+        ASSERT_EQ(bool(alpha), clear) << c.name;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
+            for (int k = 0; k < 3; ++k) wrong += colour->px[i * 4 + k] != px[i * 4 + k];
+            if (alpha) wrong += alpha->px[i * 4] != px[i * 4 + 3];
+        }
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
 }
 
 // Writes the sample file for a look: QW_PDF_DUMP=/tmp/sample.pdf pdf_tests --gtest_filter=*Dump*

@@ -98,7 +98,10 @@ struct ImageData {
     bool interpolate = false;
     int components = 3;  // JPEG: 1 grey, 3 RGB
     base::Shared<std::vector<uint8_t>> jpeg_bytes;
-    std::vector<uint8_t> rgba;
+    // Pixels: the stream data of the colour (grey when `grey`) and of the soft mask (empty when
+    // every pixel is opaque), taken when the image is written.
+    bool grey = false;
+    std::string colour, alpha;
 };
 
 // The resources of one content stream, by kind, name to object number.

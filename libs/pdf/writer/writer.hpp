@@ -179,8 +179,11 @@ private:
 };
 
 struct ImageData;
+class ImageRows;
 
-// An image: JPEG bytes passed through, or RGBA pixels written compressed with a soft mask.
+// An image: JPEG bytes passed through, or RGBA pixels compressed as they are given (grey when
+// every pixel is grey, with a soft mask when any pixel is not opaque), which are not kept. An
+// image goes into one document.
 class Image {
 public:
     // A baseline or progressive JPEG of 8-bit grey or RGB; none for anything else.
@@ -193,8 +196,29 @@ public:
     ImageData& data() const { return *d_; }
 
 private:
+    friend class ImageRows;
     explicit Image(std::unique_ptr<ImageData> d);
     std::unique_ptr<ImageData> d_;
+};
+
+// An image made of straight RGBA rows given one at a time, top to bottom: the rows are gathered
+// in bands of about a megabyte, each compressed on a worker thread while the next rows come, so
+// that a picture of any size is made within a few bands' memory.
+class ImageRows {
+public:
+    // w × h pixels, each side above 0.
+    ImageRows(uint32_t w, uint32_t h);
+    ~ImageRows();
+    ImageRows(const ImageRows&) = delete;
+    ImageRows& operator=(const ImageRows&) = delete;
+    // The next row, 4·w bytes; rows beyond the last are not taken.
+    void row(const uint8_t* rgba);
+    // The image, once every row was given; none before.
+    std::shared_ptr<Image> finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // Marked content of a tagged page.

@@ -221,6 +221,73 @@ TEST(Reduction, LimitsOfTheFullPictureApply) {
     }
 }
 
+// Rows come one at a time as `decode` gives the picture, in every format (a PNG not interlaced
+// row by row as it is decoded, an interlaced one and the other formats from the whole picture);
+// a stop from either callback, a damaged file and the whole picture's limits end it with false.
+TEST(DecodeRows, GiveThePictureDecodeGives) {
+    for (const char* name :
+         {"testPNG.png", "grey8-24x16.png", "greyalpha16-12x8.png", "rgb16-24x16.png", "adam7-13x9.png", "testGIF.gif",
+          "testBMP.bmp", "testTIFF.tif", "testWEBP.webp", "testWebp_Alpha_Lossless.webp", "jfif-iguana.jpg"}) {
+        const auto bytes = read(name);
+        const auto whole = decode(bytes);
+        ASSERT_TRUE(whole) << name;
+        std::uint32_t w = 0, h = 0, rows = 0;
+        std::vector<std::uint8_t> px;
+        const bool ok = decode_rows(
+            bytes, {},
+            [&](std::uint32_t width, std::uint32_t height) {
+                w = width, h = height;
+                return true;
+            },
+            [&](const std::uint8_t* row) {
+                px.insert(px.end(), row, row + std::size_t(w) * 4);
+                ++rows;
+                return true;
+            });
+        EXPECT_TRUE(ok) << name;
+        EXPECT_EQ(w, whole->w) << name;
+        EXPECT_EQ(h, whole->h) << name;
+        EXPECT_EQ(rows, h) << name;
+        EXPECT_TRUE(px == whole->px) << name;
+
+        // Stopped by the size, or after the second row.
+        rows = 0;
+        EXPECT_FALSE(decode_rows(
+            bytes, {}, [](std::uint32_t, std::uint32_t) { return false; },
+            [&](const std::uint8_t*) { return ++rows, true; }))
+            << name;
+        EXPECT_EQ(rows, 0u) << name;
+        EXPECT_FALSE(decode_rows(
+            bytes, {}, [](std::uint32_t, std::uint32_t) { return true; },
+            [&](const std::uint8_t*) { return ++rows < 2; }))
+            << name;
+        EXPECT_EQ(rows, 2u) << name;
+
+        // The limits of the whole picture, though a PNG's is never held.
+        const std::uint64_t need = std::uint64_t(whole->w) * whole->h * 4;
+        const std::uint32_t side = std::max(whole->w, whole->h);
+        const auto yes = [](std::uint32_t, std::uint32_t) { return true; };
+        const auto any = [](const std::uint8_t*) { return true; };
+        for (const Limits lim : {Limits{65535, need - 1}, Limits{65535, need}, Limits{65535, need * 3},
+                                 Limits{side - 1, 1ull << 30}, Limits{side, 1ull << 30}})
+            EXPECT_EQ(decode_rows(bytes, lim, yes, any), bool(decode(bytes, lim)))
+                << name << " " << lim.max_side << " " << lim.max_bytes;
+        EXPECT_FALSE(decode_rows(bytes, Limits{65535, need - 1}, yes, any)) << name;
+    }
+    // A PNG cut in its image data gives rows until the cut, then false; other bytes give none.
+    const auto png = read("testPNG.png");
+    const std::vector<std::uint8_t> cut(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+    std::uint32_t rows = 0;
+    EXPECT_FALSE(decode_rows(
+        cut, {}, [](std::uint32_t, std::uint32_t) { return true; }, [&](const std::uint8_t*) { return ++rows, true; }));
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, 75u);
+    const std::string text = "plain text";
+    EXPECT_FALSE(decode_rows(
+        span_of(text), {}, [](std::uint32_t, std::uint32_t) { return true; },
+        [](const std::uint8_t*) { return true; }));
+}
+
 // The strict check reads a JPEG to its end: files other programs wrote pass with their frame
 // header's numbers; damage that `decode` repairs quietly (a cut-off file, scrambled entropy
 // data, a lost end marker) fails it, as do the size limits and other formats.

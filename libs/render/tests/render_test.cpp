@@ -248,14 +248,14 @@ TEST(RenderMedia, ImageCacheStaysWithinItsBudget) {
     }
 }
 
-// Threads asking for the same picture at once decode it once: the others wait for that decoding
-// and all get the same pixmap.
-TEST(RenderMedia, ConcurrentRequestsDecodeOnce) {
+// Threads asking for the same picture at once decode it without the cache's lock, each for
+// itself: every one gets the picture, and the cache keeps one entry under the name, whose cost
+// alone it counts (a replaced entry's cost leaves it).
+TEST(RenderMedia, ConcurrentRequestsLeaveOneEntry) {
     clear_media_caches();
     MediaMap media;
     media["big.png"] = png_of(3000, 3000, {10, 200, 10, 255});
     constexpr int kThreads = 6;
-    const std::uint64_t before = image_cache_stats().decodes;
     std::vector<PixmapPtr> got(kThreads);
     std::latch start(kThreads);
     {
@@ -266,28 +266,42 @@ TEST(RenderMedia, ConcurrentRequestsDecodeOnce) {
                 got[std::size_t(i)] = pixmap_for(media, "big.png");
             });
     }
-    ASSERT_TRUE(got[0]);
-    for (int i = 1; i < kThreads; ++i) EXPECT_EQ(got[std::size_t(i)], got[0]) << i;
-    EXPECT_EQ(image_cache_stats().decodes, before + 1);
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_TRUE(got[std::size_t(i)]) << i;
+        EXPECT_EQ(got[std::size_t(i)]->width, 3000u) << i;
+        EXPECT_EQ(got[std::size_t(i)]->rgba(1500, 1500), (std::array<std::uint8_t, 4>{10, 200, 10, 255})) << i;
+    }
     EXPECT_EQ(image_cache_stats().entries, 1u);
+    EXPECT_EQ(image_cache_stats().bytes, 4ull * 3000 * 3000 + media["big.png"]->size());
 }
 
-TEST(RenderMedia, OversizePictureIsCachedScaledDown) {
+// A picture whose pixmap alone costs more than the cache's 128 MiB is decoded at the size asked
+// for, handed out and not kept: the next request decodes it again, and the entries already there
+// stay. Only the rasteriser's widest picture bounds the decoding of one drawn whole.
+TEST(RenderMedia, OversizePictureIsReturnedButNotCached) {
     clear_media_caches();
     MediaMap media;
-    media["big.png"] = png_of(4200, 4200, {200, 10, 10, 255});  // 17.6 megapixels
-    auto p = pixmap_for(media, "big.png");
+    media["small.png"] = png_of(2, 2, {1, 2, 3, 255});
+    ASSERT_TRUE(pixmap_for(media, "small.png"));
+    const CacheStats kept = image_cache_stats();
+    media["big.png"] = png_of(6000, 6000, {200, 10, 10, 255});  // 144,000,000 bytes of pixels
+    const auto p = pixmap_for(media, "big.png");
     ASSERT_TRUE(p);
-    EXPECT_LE(std::uint64_t(p->width) * p->height, kMaxCachedPixels);
-    EXPECT_EQ(p->rgba(p->width / 2, p->height / 2), (std::array<std::uint8_t, 4>{200, 10, 10, 255}));
-    EXPECT_EQ(pixmap_for(media, "big.png"), p) << "kept, not decoded again on the next repaint";
-    Pixmap wide;
-    wide.width = 40000;
-    wide.height = 2;
-    wide.px.assign(80000, 0xFF00FF00u);
-    Pixmap fitted = fit_pixmap(std::move(wide));
-    EXPECT_LE(fitted.width, kMaxDrawnSide);
-    EXPECT_EQ(fitted.px[0], 0xFF00FF00u);
+    EXPECT_EQ(p->width, 6000u);
+    EXPECT_EQ(p->height, 6000u);
+    EXPECT_EQ(p->rgba(3000, 3000), (std::array<std::uint8_t, 4>{200, 10, 10, 255}));
+    EXPECT_EQ(image_cache_stats().entries, kept.entries) << "not kept, and the other entry stays";
+    EXPECT_EQ(image_cache_stats().bytes, kept.bytes);
+    const auto again = pixmap_for(media, "big.png");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, p) << "decoded again";
+    EXPECT_EQ(image_cache_stats().decodes, kept.decodes + 2);
+    // 40,000 pixels across: halved to be drawn, 20,000 wide.
+    media["wide.png"] = png_of(40000, 2, {0, 255, 0, 255});
+    const auto wide = pixmap_for(media, "wide.png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width, 20000u);
+    EXPECT_EQ(wide->reduced_by, 2u);
 }
 
 // A metafile bitmap wider or taller than 30,000 pixels gets no pixmap; the picture keeps its
@@ -523,9 +537,10 @@ TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
     EXPECT_GT(ink, 10);
 }
 
-// Strokes thinner than a pixel (a text box border of 0.057 pt, a 0.5 pt rule at 96 dpi) draw as
-// one pixel of full ink wherever they fall, not as a grey smear over two; wider ones keep their width.
-TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
+// Strokes are drawn at their width, also when that is less than a pixel (a text box border of
+// 0.057 pt, a 0.5 pt rule at 96 dpi): anti-aliased, so that such a line shows as a faint one and
+// no pixel takes its full ink; wider ones keep their width.
+TEST_F(RenderDraw, StrokesThinnerThanAPixelKeepTheirWidth) {
     const float s = 96.0f / 72.0f;
     for (float x : {3.0f, 3.3f, 3.6f}) {
         SCOPED_TRACE(x);
@@ -540,14 +555,18 @@ TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
                          20, 20, s);
         auto rule = items({ld::Line{std::nullopt, x, 3, x, 15, 0.5f, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);
         for (const auto* r : {&box, &rule}) {
-            int full = 0, partial = 0;
+            int full = 0, partial = 0, ink = 0;
             for (std::uint32_t px_x = 0; px_x < r->width; ++px_x) {
                 auto a = px(*r, px_x, 10)[3];
                 full += a == 255;
                 partial += a > 0 && a < 255;
+                ink += a;
             }
-            EXPECT_EQ(full, r == &box ? 2 : 1) << "each vertical edge is one solid pixel";
-            EXPECT_EQ(partial, 0);
+            EXPECT_EQ(full, 0) << "no pixel in full ink";
+            EXPECT_GE(partial, r == &box ? 2 : 1);
+            // The coverage a row of pixels takes is the stroke's width in pixels.
+            const double width = (r == &box ? 2 * 0.25 : 0.5) * s;  // a shape's stroke is at least 0.25 pt
+            EXPECT_NEAR(ink / 255.0, width, 0.1);
         }
     }
     auto wide = items({ld::Line{std::nullopt, 3, 3, 3, 15, 3, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);

@@ -318,6 +318,47 @@ TEST(ParseNs, LenientStructure) {
     EXPECT_EQ(parse("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x \"y\">]><!-- -- --><a>&x;</a>").text(), "");
 }
 
+// What the lenient rules leave unread of a damaged document is counted: a document that ends
+// with elements open, one whose root closes before tags that follow it (an end tag too many
+// closed it early). A structure they read whole, and what may follow a root (white space,
+// comments, instructions, stray text), is not.
+TEST(ParseNs, TextTheRulesLeaveUnreadIsCounted) {
+    const std::string w = " xmlns:w=\"" + kW + "\"";
+    const std::string paras = "<w:p><w:t>one</w:t></w:p><w:p><w:t>two</w:t></w:p>";
+    struct Case {
+        std::string xml;
+        bool unread;
+    } cases[] = {
+        {"<a><b></c></a>", false},
+        {"<a/>  <!-- c --><?pi x?>\n", false},
+        {"<a/> stray < & text", false},
+        {"<a></a></b></c>", true},
+        {"<a><b>t", true},
+        {"<a/><b/>", true},
+        {"<a></a>x<_b>", true},
+        {"<w:document" + w + "><w:body>" + paras + "</w:body></w:document>", false},
+        // An end tag too many closes the body before the second paragraph, and the root before
+        // the end tag of the document.
+        {"<w:document" + w +
+             "><w:body><w:p><w:t>one</w:t></w:p></w:p><w:p><w:t>two</w:t></w:p></w:body>"
+             "</w:document>",
+         true},
+        {"<w:document" + w + "><w:body>" + paras + "</w:body></w:document></w:document>", true},
+        // A "<" written as text opens an element that puts the rest out of step, to the end.
+        {"<w:document" + w + "><w:body><w:p><w:t>if a<b then</w:t></w:p>" + paras + "</w:body></w:document>", true},
+        {"<w:document" + w + "><w:body>" + paras, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = texts_left_unread();
+        EXPECT_TRUE(parse_ns(c.xml)) << c.xml;
+        EXPECT_EQ(texts_left_unread() - before, c.unread ? 1u : 0u) << c.xml;
+    }
+    // A failed parse is a fault of its own, not counted here.
+    const std::uint64_t before = texts_left_unread();
+    EXPECT_FALSE(parse_ns("<a>x & y</a>"));
+    EXPECT_EQ(texts_left_unread(), before);
+}
+
 TEST(ParseNs, ReaderFaults) {
     struct Case {
         std::string xml;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "xml/limits.hpp"
+#include "xml/reader.hpp"
 #include "xml/tests/print.hpp"
 
 #include <pthread.h>
@@ -586,6 +587,38 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
 }
 
 // A large text goes to a thread of its own unless told otherwise; a small one does not.
+// A damaged body read block by block counts what it leaves unread once, as a parse does, whether
+// the parse has a thread of its own or not and whether its paragraphs are given as text.
+TEST(BlockStream, CountsWhatADamagedTextLeavesUnread) {
+    const std::string doc = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>";
+    const std::string paras = numbered_body(40);
+    struct Case {
+        std::string xml;
+        bool unread;
+    } cases[] = {
+        {doc + paras + "</w:body></w:document>", false},
+        {doc + paras, true},
+        {doc + "<w:p><w:r><w:t>if a<b then</w:t></w:r></w:p>" + paras + "</w:body></w:document>", true},
+        {doc + "<w:p/></w:p>" + paras + "</w:body></w:document>", true},
+    };
+    for (Threading threading : {Threading::never, Threading::always})
+        for (bool as_text : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.xml.substr(c.xml.find("<w:body>"), 60));
+                BlockStream::Options o = options(threading, 256);
+                if (as_text) {
+                    o.as_text = {"w:p"};
+                    o.text_names = {"w:r", "w:t"};
+                }
+                const std::uint64_t before = texts_left_unread();
+                {
+                    BlockStream stream(c.xml, std::move(o));
+                    for (auto item = stream.next(); item && item->kind != Kind::done; item = stream.next()) {}
+                }
+                EXPECT_EQ(texts_left_unread() - before, c.unread ? 1u : 0u);
+            }
+}
+
 TEST(BlockStream, ThreadsOnlyForLargeTexts) {
     const std::string big = "<a>" + std::string(std::size_t(1) << 20, ' ') + "</a>";
     EXPECT_FALSE(BlockStream("<a/>").threaded());

@@ -9,16 +9,13 @@
 
 #include "base/try.hpp"
 #include "charts/chart/record.hpp"
-#include "charts/xml.hpp"
 #include "docjson/value.hpp"
-#include "docx/common/names.hpp"
 #include "engine/cmd/graphic_object.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
-#include "zip/package.hpp"
 
 namespace quirewell::engine::cmd::chart {
 
@@ -51,53 +48,18 @@ std::expected<std::vector<std::string>, CmdError> category_list(const Json& list
     return out;
 }
 
-// The data of a chart another program made, read from its chart part as the document carries
-// it; nothing when the part is missing or its plot is not of a kind charts here are. The
-// answer for the graphic last asked about is kept: the enabled test asks every frame.
-std::optional<ChartSpec> imported_data(const Session& s, const doc::graphic::Graphic& g) {
-    if (g.kind != doc::graphic::GraphicKind::chart || !g.source) return std::nullopt;
-    struct Seen {
-        doc::graphic::Embedded source;
-        const doc::Bytes* part = nullptr;
-        std::optional<ChartSpec> data;
-    };
-    static thread_local std::optional<Seen> seen;
-    for (const auto& ref : (*g.source)->refs) {
-        if (ref.external || !zip::rel_is(ref.kind, docx::names::rel_chart)) continue;
-        const auto it = s.doc.passthrough.find(ref.target);
-        if (it == s.doc.passthrough.end()) continue;
-        if (seen && seen->part == &it->second && seen->source == **g.source) return seen->data;
-        const auto& bytes = *it->second;
-        auto root = charts::parse_ns(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        std::optional<ChartSpec> data = root ? charts::chart_spec::data_of(*root) : std::nullopt;
-        seen = Seen{**g.source, &it->second, data};
-        return data;
-    }
-    return std::nullopt;
-}
-
-// The description the chart is edited through: its own, or the data of an imported chart.
-std::optional<ChartSpec> editable(const Session& s, const doc::graphic::Graphic& g) {
-    if (g.chart) return **g.chart;
-    return imported_data(s, g);
-}
-
 // Applies a change to a copy of the selected chart's description and draws it again at the
-// object's own size. An imported chart is then drawn from its data as charts made here are; its
-// part is kept, and saved with only what the edit changed.
+// object's own size: a graphic generated from the description, without the markup a read file
+// gave it.
 CmdResult change(Session& s, const std::function<void(ChartSpec&)>& edit) {
     const auto found = graphic_object::first(s);
     if (!found) return std::unexpected(CmdError::not_available("select a chart first"));
     const auto& [at, current] = *found;
-    std::optional<ChartSpec> chart_def = editable(s, *current.graphic);
-    if (!chart_def) return std::unexpected(CmdError::not_available("this chart can't be edited"));
-    edit(*chart_def);
-    doc::graphic::Graphic drawn =
-        chart_graphic(std::move(*chart_def), s.doc.settings.themeColors, current.w, current.h);
+    if (!current.graphic->chart) return std::unexpected(CmdError::not_available("this chart can't be edited"));
+    ChartSpec chart_def = **current.graphic->chart;
+    edit(chart_def);
+    doc::graphic::Graphic drawn = chart_graphic(std::move(chart_def), s.doc.settings.themeColors, current.w, current.h);
     drawn.frame = current.graphic->frame;
-    // The part as read goes on with the chart, so that saving changes in it only what the edit
-    // changed.
-    if (current.graphic->kind == doc::graphic::GraphicKind::chart) drawn.source = current.graphic->source;
     Json result{{"chart", docjson::to_value(**drawn.chart)}};
     QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
@@ -113,15 +75,13 @@ std::optional<bool> switch_value(const Json& args, std::string_view first, std::
 
 std::optional<base::Shared<ChartSpec>> selected_chart(const Session& s) {
     const auto found = graphic_object::first(s);
-    if (!found) return std::nullopt;
-    if (found->second.graphic->chart) return *found->second.graphic->chart;
-    if (auto data = imported_data(s, *found->second.graphic)) return base::Shared<ChartSpec>(std::move(*data));
-    return std::nullopt;
+    if (!found || !found->second.graphic->chart) return std::nullopt;
+    return *found->second.graphic->chart;
 }
 
 Reason has_chart(const Session& s) {
     const auto found = graphic_object::first(s);
-    if (found && (found->second.graphic->chart || imported_data(s, *found->second.graphic))) return std::nullopt;
+    if (found && found->second.graphic->chart) return std::nullopt;
     if (found && found->second.graphic->kind == doc::graphic::GraphicKind::chart)
         return "this chart was made in another program: Velmarrow Dore shows it but can't edit it";
     return "select a chart first";
@@ -142,7 +102,6 @@ void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>&
     auto* g = object.as<doc::para::obj::Graphic>();
     if (!g || !g->graphic->chart) return;
     doc::graphic::Graphic drawn = chart_graphic(**g->graphic->chart, theme, g->w, g->h);
-    drawn.source = g->graphic->source;
     drawn.frame = g->graphic->frame;
     g->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
 }

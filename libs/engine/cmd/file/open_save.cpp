@@ -224,6 +224,13 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
                (one ? " part of the text kept in another format (such as HTML) was"
                     : " parts of the text kept in another format (such as HTML) were") +
                " not read";
+    case doc::LeftOut::damagedText:
+        return "the file is damaged: what follows the damage was not read";
+    case doc::LeftOut::body:
+        return n + (one ? " further document body was" : " further document bodies were") +
+               " not read (a document has one; the first was read)";
+    case doc::LeftOut::paragraphShading:
+        return "the shading of " + n + (one ? " paragraph was" : " paragraphs were") + " not read";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
     }
