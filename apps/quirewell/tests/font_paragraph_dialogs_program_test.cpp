@@ -165,6 +165,19 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
 
+    // A size beyond what the text can show is not refused by the dialog: Enter closes it and the
+    // size goes as typed, the text then showing at its largest size.
+    key(p, "D", true);
+    key(p, "Tab");
+    key(p, "Tab");
+    type(p, "2000");
+    EXPECT_EQ(dialog(p)["size"], "2000");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p)["size"], 1638.0) << state(p).dump();
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(state(p), before);
+
     // The spacing field (third in tab order) keeps to -20 to 20 points and refuses what is no
     // number.
     key(p, "D", true);
