@@ -114,7 +114,7 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     key(p, "Tab");  // the font box, the first field in tab order
     key(p, "Tab");
     type(p, "14");
-    click(p, ok.x - 228, ok.y - 266);  // "Bold"
+    click_dialog_item(p, "bold");
     d = dialog(p);
     EXPECT_EQ(d["size"], "14") << d.dump();
     EXPECT_EQ(d["bold"], true) << d.dump();
@@ -143,10 +143,9 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     ASSERT_EQ(run(p, "format.set", {{"props", {{"color", {{"Rgb", {192, 0, 0}}}}}}})["ok"], true);
     key(p, "D", true);
     EXPECT_EQ(dialog(p)["color"], "C00000");
-    const Point coloured = ok_now(p, shots, "coloured");
-    click(p, coloured.x - 117, coloured.y - 348);  // the colour field's button
+    click_dialog_item(p, "color");
     ASSERT_TRUE(shots.take(p, "colour-menu"));
-    click(p, coloured.x - 81, coloured.y - 332);  // its first entry, "Automatic"
+    click_dialog_item(p, "noColor");  // its first entry, "Automatic"
     EXPECT_EQ(dialog(p)["color"], "auto") << dialog(p).dump();
     key(p, "Enter");
     EXPECT_EQ(dialog(p), nullptr);
@@ -192,6 +191,34 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
+}
+
+// The preview is one line of the sample drawn at the typed size, kept to 6 to 72 points: the
+// dialog grows with it, and no wider than 400 points.
+TEST(FontParagraphDialogsProgram, FontPreviewIsALabelAtTheTypedSize) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-preview");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world"}})["ok"], true);
+    select(p, 0, 0, 5);
+    ASSERT_EQ(open(p, "font"), (Json{{"dialog", "font"}}));
+    auto preview = [&](const std::string& size) {
+        type_into_dialog_item(p, "size", size);
+        EXPECT_EQ(dialog(p)["size"], size);
+        return dialog_items(p)["preview"]["rect"];
+    };
+    const Json at12 = preview("12"), at72 = preview("72"), at200 = preview("200"), at2 = preview("2");
+    ASSERT_TRUE(at12.is_array()) << dialog_items(p).dump();
+    ASSERT_TRUE(shots.take(p, "size-2"));
+    EXPECT_LT(at12[3].get<double>(), 24) << "one line of 12 points";
+    EXPECT_GT(at72[3].get<double>(), 4 * at12[3].get<double>());
+    EXPECT_EQ(at200, at72) << "200 points shows as 72";
+    EXPECT_LT(at2[3].get<double>(), at12[3].get<double>()) << "2 points shows as 6";
+    EXPECT_LE(at72[2].get<double>(), 400);
+    EXPECT_GT(dialog_items(p)["confirm"]["rect"][1].get<double>(), at2[1].get<double>() + at2[3].get<double>());
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
 }
 
 // The font box the Font dialog opens in takes what is typed in place of the name shown; a click

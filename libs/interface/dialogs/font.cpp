@@ -74,40 +74,31 @@ std::string text_to_look_at(const engine::Session& s) {
 
 void check(const char* english, bool& value) { widgets::check(i18n::t(english).c_str(), &value); }
 
-// The sample in the preview's size, colour and emphasis, centred in a box tall enough for the
-// largest size so that the dialog keeps its height while the size is typed. The interface has
-// no italic face: the glyphs of an italic sample are slanted where they were drawn.
-void preview_box(const FontForm& f, const FontPreview& p) {
-    constexpr float kHeight = 96;
-    const theme::Tokens& t = theme::Tokens::get();
-    const ImU32 colour =
-        p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255) : t.text.packed();
-    const float wrap = std::min(std::max(ImGui::GetContentRegionAvail().x, 200.0f), 400.0f);
-    const ImVec2 box = ImGui::GetCursorScreenPos();
-    const ImVec2 box_end(box.x + wrap, box.y + kHeight);
-    ImGui::Dummy(ImVec2(wrap, kHeight));
+// The sample as one label in the preview's size, colour and emphasis, wrapped at the smaller of
+// the room left and 400 points. The interface has no italic face: the glyphs of an italic sample
+// are slanted where they were drawn.
+void preview_label(const FontForm& f, const FontPreview& p) {
+    const ImU32 colour = p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255)
+                                 : theme::Tokens::get().text.packed();
+    const float wrap = std::min(ImGui::GetContentRegionAvail().x, 400.0f);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(box, box_end, t.field.packed(), 2.0f);
-    dl->AddRect(box, box_end, t.border.packed(), 2.0f);
-    dl->PushClipRect(box, box_end, true);
     fonts::push(f.bold ? fonts::Family::semibold : fonts::Family::proportional, p.size);
-    const float inner = wrap - 12;
-    const ImVec2 size = ImGui::CalcTextSize(p.text.c_str(), nullptr, false, inner);
-    const ImVec2 at(box.x + std::max(6.0f, (wrap - size.x) * 0.5f), box.y + (kHeight - size.y) * 0.5f);
     const int first = dl->VtxBuffer.Size;
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, p.text.c_str(), nullptr, inner);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(p.text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    const ImVec2 at = ImGui::GetItemRectMin(), end = ImGui::GetItemRectMax();
+    const float line = ImGui::GetTextLineHeight();
     if (f.italic) {
-        const float base = at.y + size.y;
+        const float base = at.y + line;
         for (int i = first; i < dl->VtxBuffer.Size; ++i)
             dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
     }
-    const float line = ImGui::GetTextLineHeight();
-    if (f.underline)
-        dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(at.x + size.x, at.y + line * 0.9f), colour, 1.0f);
-    if (f.strike)
-        dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(at.x + size.x, at.y + line * 0.55f), colour, 1.0f);
+    if (f.underline) dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(end.x, at.y + line * 0.9f), colour, 1.0f);
+    if (f.strike) dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(end.x, at.y + line * 0.55f), colour, 1.0f);
     fonts::pop();
-    dl->PopClipRect();
 }
 
 }  // namespace
@@ -328,7 +319,8 @@ bool draw(ZuvaApp& app, FontForm& f) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
     ImGui::PopStyleColor();
-    preview_box(f, preview);
+    preview_label(f, preview);
+    mark_item("preview");
 
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
