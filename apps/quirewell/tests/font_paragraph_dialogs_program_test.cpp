@@ -193,8 +193,8 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(state(p), before);
 }
 
-// The preview is one line of the sample drawn at the typed size, kept to 6 to 72 points: the
-// dialog grows with it, and no wider than 400 points.
+// The preview, under its heading, is one line of the sample drawn at the typed size, kept to 6
+// to 72 points: the dialog grows with it, and no wider than 400 points.
 TEST(FontParagraphDialogsProgram, FontPreviewIsALabelAtTheTypedSize) {
     REQUIRE_DISPLAY();
     Program p;
@@ -210,7 +210,16 @@ TEST(FontParagraphDialogsProgram, FontPreviewIsALabelAtTheTypedSize) {
     };
     const Json at12 = preview("12"), at72 = preview("72"), at200 = preview("200"), at2 = preview("2");
     ASSERT_TRUE(at12.is_array()) << dialog_items(p).dump();
-    ASSERT_TRUE(shots.take(p, "size-2"));
+    const auto shot = shots.take(p, "size-2");
+    ASSERT_TRUE(shot);
+    // "Preview" is a heading like "Effects": in the text colour, not dimmed.
+    const Json heading = dialog_items(p)["previewHeading"]["rect"];
+    ASSERT_TRUE(heading.is_array()) << dialog_items(p).dump();
+    bool dark = false;
+    for (int y = heading[1].get<int>(); y < heading[1].get<int>() + heading[3].get<int>(); ++y)
+        for (int x = heading[0].get<int>(); x < heading[0].get<int>() + heading[2].get<int>(); ++x)
+            dark = dark || shot->ink(x, y, 200);
+    EXPECT_TRUE(dark) << "the heading's letters are drawn in the text colour";
     EXPECT_LT(at12[3].get<double>(), 24) << "one line of 12 points";
     EXPECT_GT(at72[3].get<double>(), 4 * at12[3].get<double>());
     EXPECT_EQ(at200, at72) << "200 points shows as 72";

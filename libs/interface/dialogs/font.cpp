@@ -316,9 +316,8 @@ bool draw(ZuvaApp& app, FontForm& f) {
     }
 
     ImGui::Separator();
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
-    ImGui::TextUnformatted(i18n::t("Preview").c_str());
-    ImGui::PopStyleColor();
+    dialog_fields::section_heading("Preview");
+    mark_item("previewHeading");
     preview_label(f, preview);
     mark_item("preview");
 
