@@ -69,6 +69,7 @@
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -674,7 +675,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         options_open = false;
     }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
-        (void)dialogs::open_named(*this, *dialog, Json::object());
+        (void)dialogs::open_named(*this, *dialog);
         return Json{{"pending", *dialog}};
     }
     // A save the platform has not finished yet counts as unsaved changes: it may still fail.
@@ -1325,7 +1326,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             return Json{{"dialog", "colors"}};
         }
         // Every other kind by its name; a name that opens nothing closes the open dialog.
-        const auto open = dialogs::open_named(*this, name.value_or(""), args);
+        const auto open = dialogs::open_named(*this, name.value_or(""));
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
@@ -1454,11 +1455,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
                         "never save over each other."));
         } else if (open) {
             // The other names are dialogs, each taking the place of the one open; a name that is
-            // not one, or a dialog that declines, leaves none open. The ribbon customisation opens
-            // on the toolbar page when the command asked for it.
+            // not one, or a dialog that declines, leaves none open. Paste Special offers what the
+            // request carries. The ribbon customisation opens on the toolbar page when the command
+            // asked for it.
             const auto page = text(last_args, "page");
             if (open == "customizeRibbon" && (page == "qat" || page == "quickAccess")) open = "customizeQuickAccess";
-            dialog = dialogs::Dialog::open(*this, *open, request);
+            dialog =
+                open == "pasteSpecial" ? dialogs::paste_special(*this, request) : dialogs::Dialog::open(*this, *open);
         }
     }
 }

@@ -493,9 +493,9 @@ print(json.dumps({"width": [tblW.get(qn('w:w')), tblW.get(qn('w:type'))], "align
     EXPECT_TRUE(docx["second_row_height"].is_null()) << "the other rows keep their height";
 }
 
-// A document that refuses every change: the dialog keeps the user's form and shows the command's
-// message; Cancel then closes it with nothing changed.
-TEST(DialogBodiesProgram, ARefusedCommandKeepsTheDialogOpenWithItsMessage) {
+// A document that refuses every change: the Font and Custom Watermark dialogs close on OK all the
+// same, the refusal told in the status line, and nothing changed.
+TEST(DialogBodiesProgram, ARefusedCommandClosesTheDialogAndIsToldInTheStatusLine) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -509,16 +509,11 @@ TEST(DialogBodiesProgram, ARefusedCommandKeepsTheDialogOpenWithItsMessage) {
         ASSERT_EQ(open(p, name), (Json{{"dialog", name}}));
         if (name == "font") click(p, "bold");
         key(p, "Enter");
-        const Json d = dialog(p);
-        ASSERT_TRUE(d.is_object()) << "the dialog stays open";
-        EXPECT_EQ(d["dialog"], name);
-        EXPECT_NE(d["message"].get<std::string>().find("protected"), std::string::npos) << d.dump();
-        if (name == "font") {
-            EXPECT_EQ(d["bold"], true) << "the form as the user left it";
-        }
+        EXPECT_EQ(dialog(p), nullptr) << "OK closes the dialog";
+        const Json status = inspect(p)["status"];
+        ASSERT_TRUE(status.is_string()) << status.dump();
+        EXPECT_NE(status.get<std::string>().find("protected"), std::string::npos) << status.dump();
         ASSERT_TRUE(shots.take(p, name));
-        key(p, "Escape");
-        EXPECT_EQ(dialog(p), nullptr);
     }
     EXPECT_EQ(run(p, "format.state")["result"], before);
 }

@@ -58,7 +58,6 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
     struct Case {
         const char* name;
         std::pair<Json, Json> where;  // the selection before it opens
-        Json params = Json::object();
     };
     const auto caret = [](const Json& pos) { return std::pair<Json, Json>{pos, pos}; };
     const auto body = caret(at(0, {}, 3)), field = caret(at(1, {}, 1)), control = caret(at(1, {}, 10));
@@ -85,7 +84,6 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
         {"watermark", body},
         {"phonetic", body},
         {"newStyle", body},
-        {"modifyStyle", body, {{"style", "Normal"}}},
         {"manageStyles", body},
         {"newTableStyle", body},
         {"modifyTableStyle", table},
@@ -147,9 +145,7 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(run(p, "select.range", {{"anchor", c.where.first}, {"focus", c.where.second}})["ok"], true);
-        Json params = c.params;
-        params["name"] = c.name;
-        const Json opened = p.call("ui.dialog", params);
+        const Json opened = p.call("ui.dialog", {{"name", c.name}});
         EXPECT_TRUE(opened["result"].is_object() && opened["result"]["dialog"].is_string()) << opened.dump();
         Json ui = inspect_now(p);
         EXPECT_TRUE(ui["dialog"].is_object()) << "it shows: " << ui["dialog"].dump();

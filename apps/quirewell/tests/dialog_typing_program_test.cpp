@@ -1,7 +1,7 @@
-// What is typed straight after a dialog opens: it lands in the dialog's first text field (the
-// address of a link, the first recipient's cell), however the dialog was opened, and nowhere
-// else; Enter and Escape still act on the dialog. Number and length boxes take a caret on a
-// single click.
+// What is typed straight after a dialog opens whose field asks for the keyboard (the rename name,
+// the search text of Find and Replace, the field code, the search of Search Commands and Icons):
+// it lands in that field, however the dialog was opened, and nowhere else; Enter and Escape still
+// act on the dialog.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -60,25 +60,16 @@ struct OpenCase {
     const char* field;  // the form member the typing must land in
 };
 
-// Opened by its shortcut or by name, each dialog takes what is typed at once into its first
-// field, the document keeping its text; Escape then closes it as before.
-TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
+// Opened by its shortcut or by name, each dialog whose field asks for the keyboard takes what is
+// typed at once into that field, the document keeping its text; Escape then closes it as before.
+TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInTheFieldThatAsksForTheKeyboard) {
     REQUIRE_DISPLAY();
     const std::vector<OpenCase> cases = {
-        {"Link by Ctrl+K: the address", "ui.key", {{"key", "K"}, {"ctrl", true}}, "url"},
-        {"Bookmark by Ctrl+Shift+F5", "ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}}, "name"},
-        {"Link by name", "ui.dialog", {{"name", "link"}}, "url"},
-        {"Watermark", "ui.dialog", {{"name", "watermark"}}, "text"},
-        {"New Style", "ui.dialog", {{"name", "newStyle"}}, "name"},
+        {"Replace by Ctrl+H: the search text", "ui.key", {{"key", "H"}, {"ctrl", true}}, "query"},
+        {"Find by name", "ui.dialog", {{"name", "find"}}, "query"},
         {"Rename", "ui.dialog", {{"name", "renameDocument"}}, "name"},
-        {"Insert Merge Field", "ui.dialog", {{"name", "insertMergeField"}}, "field"},
-        {"Compare", "ui.dialog", {{"name", "compare"}}, "original"},
-        {"Mark Index Entry", "ui.dialog", {{"name", "markEntry"}}, "entry"},
-        {"Symbol: the character code", "ui.dialog", {{"name", "symbol"}}, "code"},
-        {"a new recipient list: the first recipient's first cell",
-         "ui.dialog",
-         {{"name", "newRecipientList"}},
-         "rows/0/0"},
+        {"Field code", "ui.dialog", {{"name", "fieldCode"}}, "code"},
+        {"Icons", "ui.dialog", {{"name", "icons"}}, "query"},
     };
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -97,7 +88,7 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
         const std::vector<std::string> found = marker_in(ui["dialog"]);
         ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
         // A family's dialog keeps its form one level down.
-        EXPECT_TRUE(found[0] == c.field || found[0] == std::string("form/") + c.field) << found[0];
+        EXPECT_EQ(found[0], c.field);
         EXPECT_EQ(document_text(p), "Alpha beta");
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
         EXPECT_TRUE(dialog_closes(p));
@@ -105,99 +96,57 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
     }
 }
 
-// Ctrl+D, a font name and Enter set the selected word's font; Ctrl+Shift+F5, a name and Enter add
-// the bookmark, which the dialog lists when opened again. With `wait` each dialog is seen open
-// before the typing; without, the keys go at once, `slow_ms` frames apart.
-void font_and_bookmark_by_keys(bool wait, int slow_ms) {
+// A dialog none of whose fields asks for the keyboard gives it to none when it opens: what is
+// typed at once lands in no field and not in the document.
+TEST(DialogTypingProgram, ADialogWithoutAFieldAskingForTheKeyboardTakesNoTyping) {
+    REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range",
-                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
-              true);
     frames(p, 3);
-    if (!wait) {
-        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
-    }
-    ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-    if (wait) {
+    for (const char* name : {"link", "bookmark", "watermark", "newRecipientList", "newStyle", "newTableStyle"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", name}})["ok"], true);
         ASSERT_TRUE(dialog_opens(p));
+        ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        EXPECT_TRUE(marker_in(ui["dialog"]).empty()) << ui["dialog"].dump();
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        EXPECT_TRUE(dialog_closes(p));
     }
-    ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    EXPECT_TRUE(dialog_closes(p));
-    const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
-    ASSERT_FALSE(runs.empty());
-    EXPECT_EQ(runs[0]["len"], 5);
-    const Json& props = runs[0]["props"];
-    EXPECT_EQ(props.is_object() ? props.value("font", "") : "", "Courier New") << runs.dump();
-
-    ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-    if (wait) {
-        ASSERT_TRUE(dialog_opens(p));
-    }
-    ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    EXPECT_TRUE(dialog_closes(p)) << inspect_after_frame(p)["dialog"].dump();
-    if (!wait) {
-        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
-    }
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
-    frames(p, 3);
-    const Json items = inspect_after_frame(p)["dialogItems"];
-    EXPECT_TRUE(items.contains("list.Marker")) << items.dump();
-    EXPECT_EQ(document_text(p), "Alpha beta");
 }
 
-// Enter still confirms a dialog whose field took the typing.
-TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
-    REQUIRE_DISPLAY();
-    font_and_bookmark_by_keys(true, 0);
-}
-
-// Opened from the ribbon (Home › Phonetic Guide, Insert › Bookmark), a dialog takes the
-// typing at once as well: the click on the ribbon does not keep the keyboard from it.
+// Opened from the ribbon (Home › Replace), the dialog takes the typing at once as well: the click
+// on the ribbon does not keep the keyboard from its search text.
 TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
     frames(p, 3);
-    const auto click_control = [&](const std::string& label) {
-        const Json ui = inspect_after_frame(p);
-        for (const Json& c : ui["ribbon"]["controls"])
-            if (c["label"] == label) {
-                const Json& r = c["rect"];
-                return p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
-                                           {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"] == true;
-            }
-        return false;
-    };
-    struct Case {
-        const char* tab;  // the ribbon tab to show first, if any
-        const char* control;
-        const char* field;  // the form member the typing must land in
-    };
-    for (const Case& c : {Case{nullptr, "Phonetic Guide", "ruby"}, Case{"Insert", "Bookmark", "name"}}) {
-        SCOPED_TRACE(c.control);
-        if (c.tab) {
-            ASSERT_EQ(p.call("ui.tab", {{"tab", c.tab}})["ok"], true);
-            frames(p, 3);
+    bool clicked = false;
+    const Json shown = inspect_after_frame(p);
+    for (const Json& c : shown["ribbon"]["controls"])
+        if (c["label"] == "Replace") {
+            const Json& r = c["rect"];
+            clicked = p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                          {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"] == true;
+            break;
         }
-        ASSERT_TRUE(click_control(c.control)) << "the ribbon shows " << c.control;
-        ASSERT_TRUE(dialog_opens(p));
-        ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
-        const Json ui = inspect_after_frame(p);
-        const std::vector<std::string> found = marker_in(ui["dialog"]);
-        ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
-        EXPECT_EQ(found[0], c.field);
-        EXPECT_EQ(ui["keyboard"], "dialog");
-        EXPECT_EQ(document_text(p), "Alpha beta");
-        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-        EXPECT_TRUE(dialog_closes(p));
-        EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
-    }
+    ASSERT_TRUE(clicked) << "the ribbon shows Replace";
+    ASSERT_TRUE(dialog_opens(p));
+    ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
+    const Json ui = inspect_after_frame(p);
+    const std::vector<std::string> found = marker_in(ui["dialog"]);
+    ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
+    EXPECT_EQ(found[0], "query");
+    EXPECT_EQ(ui["keyboard"], "dialog");
+    EXPECT_EQ(document_text(p), "Alpha beta");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    EXPECT_TRUE(dialog_closes(p));
+    EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
 }
 
 // Where a case's typing must land, read from an inspection: a member of the open dialog's form,
@@ -256,18 +205,17 @@ struct TypeaheadCase {
 };
 
 // A shortcut or a click on the ribbon and the typing straight after it, with no frame between
-// them: the typing lands, in order and whole, in the first field of what they open, on a fast machine and on a
-// loaded one whose every frame is late; what was typed before the shortcut stays the document's.
-TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
+// them: the typing lands, in order and whole, in the field that asks for the keyboard in what they
+// open, on a fast machine and on a loaded one whose every frame is late; what was typed before the
+// shortcut stays the document's.
+TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInTheFieldThatAsksForTheKeyboard) {
     REQUIRE_DISPLAY();
     const std::vector<TypeaheadCase> cases = {
-        {"Insert Hyperlink by Ctrl+K", shortcut({{"key", "K"}, {"ctrl", true}}), dialog_member("url"), true},
-        {"Bookmark by Ctrl+Shift+F5", shortcut({{"key", "F5"}, {"ctrl", true}, {"shift", true}}), dialog_member("name"),
-         true},
         {"Find and Replace by Ctrl+H", shortcut({{"key", "H"}, {"ctrl", true}}), dialog_member("query"), true},
         {"Save As by F12: the file name", shortcut({{"key", "F12"}}), file_name_box, true},
         {"the navigation pane's search by Ctrl+F", shortcut({{"key", "F"}, {"ctrl", true}}), search_box, false},
-        {"Bookmark by a click on Insert > Bookmark", ribbon_click("Insert", "Bookmark"), dialog_member("name"), true},
+        {"Find and Replace by a click on Home > Replace", ribbon_click("Home", "Replace"), dialog_member("query"),
+         true},
     };
     for (const int slow_ms : {0, 150}) {
         for (const TypeaheadCase& c : cases) {
@@ -296,18 +244,8 @@ TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
     }
 }
 
-// A shortcut, a name and Enter sent at once, as a quick typist's keys reach a loaded machine in
-// one go: the dialog takes the name before Enter confirms it.
-TEST(DialogTypingProgram, AShortcutANameAndEnterAtOnceConfirmTheName) {
-    REQUIRE_DISPLAY();
-    for (const int slow_ms : {0, 150}) {
-        SCOPED_TRACE(slow_ms ? "slow frames" : "fast frames");
-        font_and_bookmark_by_keys(false, slow_ms);
-    }
-}
-
-// The typing that waited for the Bookmark dialog shows in its name box: the box holds more ink
-// than the empty box of the same dialog.
+// The typing that waited for the Find and Replace dialog shows in its search box: the box holds
+// more ink than the empty box of the same dialog.
 TEST(DialogTypingProgram, TheTypingThatWaitedShowsInTheField) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -320,7 +258,7 @@ TEST(DialogTypingProgram, TheTypingThatWaitedShowsInTheField) {
         const Json ui = inspect_after_frame(p);
         const auto pic = shots.take(p, shot);
         EXPECT_TRUE(pic);
-        const Json& r = ui["dialogItems"]["name"]["rect"];
+        const Json& r = ui["dialogItems"]["query"]["rect"];
         EXPECT_TRUE(r.is_array()) << ui["dialogItems"].dump();
         if (!pic || !r.is_array()) return -1;
         int n = 0;
@@ -331,47 +269,18 @@ TEST(DialogTypingProgram, TheTypingThatWaitedShowsInTheField) {
             for (int x = x0; x < x1; ++x) n += pic->ink(x, y, 400) ? 1 : 0;
         return n;
     };
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "replace"}})["ok"], true);
     frames(p, 3);
     const int empty = box_ink("empty");
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
     ASSERT_TRUE(dialog_closes(p));
-    ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "H"}, {"ctrl", true}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
-    ASSERT_EQ(dialog_member("name")(inspect_after_frame(p)), "Marker");
+    ASSERT_EQ(dialog_member("query")(inspect_after_frame(p)), "Marker");
     const int typed = box_ink("typed");
     EXPECT_GE(empty, 0);
     EXPECT_GT(typed, empty + 40) << "the name shows in its box";
     shots.keep("dialog_typing_", {"empty", "typed"});
-}
-
-// New Entry adds a row and puts the keyboard in its first cell; the rows above keep their text.
-TEST(DialogTypingProgram, NewEntryPutsTheKeyboardInTheNewRowsFirstCell) {
-    REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["ok"], true);
-    frames(p, 3);
-    ASSERT_EQ(p.call("ui.text", {{"text", "Ann"}})["ok"], true);
-    for (const char* name : {"Bea", "Cy", "Dee", "Eve", "Flo", "Gus", "Hal", "Ida", "Jo", "Kit", "Lu"}) {
-        SCOPED_TRACE(name);
-        const auto at = item_centre(inspect_after_frame(p), "newEntry");
-        ASSERT_TRUE(at);
-        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}})["ok"], true);
-        frames(p, 3);
-        ASSERT_EQ(p.call("ui.text", {{"text", name}})["ok"], true);
-    }
-    const Json rows = inspect_after_frame(p)["dialog"]["rows"];
-    ASSERT_EQ(rows.size(), 12u);
-    const std::vector<std::string> firsts = {"Ann", "Bea", "Cy",  "Dee", "Eve", "Flo",
-                                             "Gus", "Hal", "Ida", "Jo",  "Kit", "Lu"};
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        EXPECT_EQ(rows[r][0], firsts[r]) << rows.dump();
-        for (std::size_t c = 1; c < rows[r].size(); ++c) EXPECT_EQ(rows[r][c], "") << rows.dump();
-    }
-    Shots shots("dialog-typing-entries");
-    EXPECT_TRUE(shots.take(p, "new_entries"));
-    shots.keep("dialog_typing_", {"new_entries"});
 }
 
 // A comment a script makes takes the keyboard into its box, as one made from the window does:
@@ -415,64 +324,6 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
     shots.keep("dialog_typing_", {"typed_after_given"});
 }
 
-struct BoxCase {
-    const char* dialog;
-    const char* item;    // the box, by the name the dialog marks it with
-    const char* member;  // the form member it edits
-    double typed_value;  // what "7" typed over it gives
-};
-
-// A single click in a number or length box, without moving, puts a caret in it: what is typed
-// then replaces the value on Enter. A drag still changes the value and types nothing.
-TEST(DialogTypingProgram, ASingleClickInANumberBoxTakesTyping) {
-    REQUIRE_DISPLAY();
-    const std::vector<BoxCase> cases = {
-        {"insertTable", "rows", "rows", 7},
-        {"insertTable", "cols", "cols", 7},
-        {"paragraph", "left", "left", 7},
-        {"pageSetup", "top", "top", 7},
-    };
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
-    Shots shots("dialog-typing-boxes");
-    for (const BoxCase& c : cases) {
-        SCOPED_TRACE(std::string(c.dialog) + " " + c.item);
-        ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["ok"], true);
-        frames(p, 3);
-        Json ui = inspect_after_frame(p);
-        const auto at = item_centre(ui, c.item);
-        ASSERT_TRUE(at) << ui["dialogItems"].dump();
-        const Json before = ui["dialog"][c.member];
-        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}})["ok"], true);
-        frames(p, 3);
-        ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
-        // The box takes each edit that reads as a value at once.
-        ui = inspect_after_frame(p);
-        ASSERT_TRUE(ui["dialog"][c.member].is_number()) << ui["dialog"].dump();
-        EXPECT_NEAR(ui["dialog"][c.member].get<double>(), c.typed_value, 0.01) << before << " " << ui["dialog"].dump();
-        EXPECT_TRUE(shots.take(p, std::string(c.dialog) + "_" + c.item));
-        ASSERT_EQ(p.call("ui.dialog", {{"name", "Goto"}})["ok"], true);
-        frames(p, 2);
-        EXPECT_EQ(document_text(p), "Alpha");
-    }
-    // A drag along the rows box still counts up, and leaves no caret in it.
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["ok"], true);
-    frames(p, 3);
-    Json ui = inspect_after_frame(p);
-    const auto at = item_centre(ui, "rows");
-    ASSERT_TRUE(at);
-    const uint32_t rows_before = ui["dialog"]["rows"].get<uint32_t>();
-    ASSERT_EQ(
-        p.call("ui.drag", {{"x", at->first}, {"y", at->second}, {"toX", at->first + 60}, {"toY", at->second}})["ok"],
-        true);
-    frames(p, 3);
-    ASSERT_EQ(p.call("ui.text", {{"text", "1"}})["ok"], true);
-    ui = inspect_after_frame(p);
-    EXPECT_GT(ui["dialog"]["rows"].get<uint32_t>(), rows_before + 5) << ui["dialog"].dump();
-    EXPECT_NE(ui["dialog"]["rows"], 1) << "the drag left a caret that took the typing";
-}
-
 // Ctrl+Z in a dialog's field takes back what was typed in one go, not its last letter, and
 // leaves the document alone; a caret move in between keeps the earlier typing for a second press.
 TEST(DialogTypingProgram, CtrlZInAFieldTakesBackTheTypingRun) {
@@ -482,7 +333,7 @@ TEST(DialogTypingProgram, CtrlZInAFieldTakesBackTheTypingRun) {
         const char* dialog;
         const char* member;
     };
-    const std::vector<Case> cases = {{"the Find box", "find", "query"}, {"Bookmark's name", "bookmark", "name"}};
+    const std::vector<Case> cases = {{"the Find box", "find", "query"}, {"the icon search", "icons", "query"}};
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);

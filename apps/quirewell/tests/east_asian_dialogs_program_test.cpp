@@ -38,8 +38,7 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     ASSERT_EQ(run(p, "document.setText", {{"text", "A text"}})["ok"], true);
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(1)}})["ok"], true);
     ASSERT_EQ(open_dialog_by_name(p, "enclose"), (Json{{"dialog", "enclose"}}));
-    EXPECT_EQ(dialog_now(p),
-              (Json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}}));
     Json drawn = dialog_items(p);
     for (const char* control : {"style.none", "style.shrink", "style.enlarge", "text", "shape.circle", "shape.square",
                                 "shape.triangle", "shape.diamond", "confirm", "cancel"})
@@ -54,9 +53,7 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     EXPECT_EQ(dialog_items(p)["shape.square"]["enabled"], true);
     click_dialog_item(p, "shape.diamond");
     type_into_dialog_item(p, "text", "B");
-    EXPECT_EQ(
-        dialog_now(p),
-        (Json{{"dialog", "enclose"}, {"style", "enlarge"}, {"text", "B"}, {"shape", "diamond"}, {"message", ""}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "enclose"}, {"style", "enlarge"}, {"text", "B"}, {"shape", "diamond"}}));
     ASSERT_TRUE(shots.take(p, "diamond"));
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);

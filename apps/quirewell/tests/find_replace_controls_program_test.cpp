@@ -145,7 +145,7 @@ TEST(FindReplaceControlsProgram, ReplaceAllStaysInTheMainText) {
     type_into_dialog_item(p, "query", "Acme");
     type_into_dialog_item(p, "replace", "Brio");
     click_dialog_item(p, "replaceAll");
-    EXPECT_EQ(dialog_now(p)["message"], "All done. We made 1 replacement.");
+    EXPECT_EQ(dialog_now(p)["message"], "All done. We made 1 replacements.");
     click_dialog_item(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);
 

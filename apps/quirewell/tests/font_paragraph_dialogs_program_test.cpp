@@ -107,13 +107,14 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
 
-    // The size typed (the dialog opens in the font box; the size comes next in tab order) and
-    // Bold clicked, then Enter: both reach the document in one step.
+    // The size typed (Tab goes to the font box, then to the size) and Bold clicked, then Enter:
+    // both reach the document in one step.
     key(p, "D", true);
     const Point ok = ok_now(p, shots, "opened");
+    key(p, "Tab");  // the font box, the first field in tab order
     key(p, "Tab");
     type(p, "14");
-    click(p, ok.x - 228, ok.y - 266);  // "Bold"
+    click_dialog_item(p, "bold");
     d = dialog(p);
     EXPECT_EQ(d["size"], "14") << d.dump();
     EXPECT_EQ(d["bold"], true) << d.dump();
@@ -142,10 +143,9 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     ASSERT_EQ(run(p, "format.set", {{"props", {{"color", {{"Rgb", {192, 0, 0}}}}}}})["ok"], true);
     key(p, "D", true);
     EXPECT_EQ(dialog(p)["color"], "C00000");
-    const Point coloured = ok_now(p, shots, "coloured");
-    click(p, coloured.x - 117, coloured.y - 348);  // the colour field's button
+    click_dialog_item(p, "color");
     ASSERT_TRUE(shots.take(p, "colour-menu"));
-    click(p, coloured.x - 81, coloured.y - 332);  // its first entry, "Automatic"
+    click_dialog_item(p, "noColor");  // its first entry, "Automatic"
     EXPECT_EQ(dialog(p)["color"], "auto") << dialog(p).dump();
     key(p, "Enter");
     EXPECT_EQ(dialog(p), nullptr);
@@ -153,26 +153,34 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     ASSERT_EQ(run(p, "edit.undo")["ok"], true);
 
-    // A size that is no finite number is refused in the dialog, which stays open as typed.
+    // Cancel closes it without a command.
     key(p, "D", true);
     key(p, "Tab");
-    type(p, "inf");
-    key(p, "Enter");
-    d = dialog(p);
-    ASSERT_EQ(d["dialog"], "font");
-    EXPECT_EQ(d["size"], "inf");
-    EXPECT_EQ(d["message"], "Type a size from 1 to 1638 points.");
-    ASSERT_TRUE(shots.take(p, "refused"));
-    // Cancel closes it without a command.
-    const Point again = ok_now(p, shots, "refused-again");
+    key(p, "Tab");
+    type(p, "30");
+    EXPECT_EQ(dialog(p)["size"], "30");
+    const Point again = ok_now(p, shots, "typed");
     click(p, again.x + 50, again.y);
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
 
-    // The spacing field (third in tab order, two Tabs from the font box the dialog opens in)
-    // keeps to -20 to 20 points and refuses what is no number.
+    // A size beyond what the text can show is not refused by the dialog: Enter closes it and the
+    // size goes as typed, the text then showing at its largest size.
     key(p, "D", true);
-    for (int i = 0; i < 2; ++i) key(p, "Tab");
+    key(p, "Tab");
+    key(p, "Tab");
+    type(p, "2000");
+    EXPECT_EQ(dialog(p)["size"], "2000");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p)["size"], 1638.0) << state(p).dump();
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    EXPECT_EQ(state(p), before);
+
+    // The spacing field (third in tab order) keeps to -20 to 20 points and refuses what is no
+    // number.
+    key(p, "D", true);
+    for (int i = 0; i < 3; ++i) key(p, "Tab");
     type(p, "50");
     EXPECT_EQ(dialog(p)["spacing"], 20.0) << dialog(p).dump();
     key(p, "Tab");
@@ -183,6 +191,43 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p), before);
+}
+
+// The preview, under its heading, is one line of the sample drawn at the typed size, kept to 6
+// to 72 points: the dialog grows with it, and no wider than 400 points.
+TEST(FontParagraphDialogsProgram, FontPreviewIsALabelAtTheTypedSize) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("fontpara-preview");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world"}})["ok"], true);
+    select(p, 0, 0, 5);
+    ASSERT_EQ(open(p, "font"), (Json{{"dialog", "font"}}));
+    auto preview = [&](const std::string& size) {
+        type_into_dialog_item(p, "size", size);
+        EXPECT_EQ(dialog(p)["size"], size);
+        return dialog_items(p)["preview"]["rect"];
+    };
+    const Json at12 = preview("12"), at72 = preview("72"), at200 = preview("200"), at2 = preview("2");
+    ASSERT_TRUE(at12.is_array()) << dialog_items(p).dump();
+    const auto shot = shots.take(p, "size-2");
+    ASSERT_TRUE(shot);
+    // "Preview" is a heading like "Effects": in the text colour, not dimmed.
+    const Json heading = dialog_items(p)["previewHeading"]["rect"];
+    ASSERT_TRUE(heading.is_array()) << dialog_items(p).dump();
+    bool dark = false;
+    for (int y = heading[1].get<int>(); y < heading[1].get<int>() + heading[3].get<int>(); ++y)
+        for (int x = heading[0].get<int>(); x < heading[0].get<int>() + heading[2].get<int>(); ++x)
+            dark = dark || shot->ink(x, y, 200);
+    EXPECT_TRUE(dark) << "the heading's letters are drawn in the text colour";
+    EXPECT_LT(at12[3].get<double>(), 24) << "one line of 12 points";
+    EXPECT_GT(at72[3].get<double>(), 4 * at12[3].get<double>());
+    EXPECT_EQ(at200, at72) << "200 points shows as 72";
+    EXPECT_LT(at2[3].get<double>(), at12[3].get<double>()) << "2 points shows as 6";
+    EXPECT_LE(at72[2].get<double>(), 400);
+    EXPECT_GT(dialog_items(p)["confirm"]["rect"][1].get<double>(), at2[1].get<double>() + at2[3].get<double>());
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
 }
 
 // The font box the Font dialog opens in takes what is typed in place of the name shown; a click
@@ -200,6 +245,7 @@ TEST(FontParagraphDialogsProgram, ADialogsFontBoxTakesWhatIsTypedAndAClickedBoxT
     // A compiled-in family, typed over the name shown: Enter takes its match.
     key(p, "D", true);
     ASSERT_EQ(dialog(p)["dialog"], "font");
+    key(p, "Tab");
     type(p, "JetBrains");
     key(p, "Enter");
     if (!dialog(p).is_null()) key(p, "Enter");  // the dialog's own OK, when the box's Enter stayed in it
@@ -314,13 +360,14 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     ASSERT_EQ(run(p, "document.setText", {{"text", "\u6f22\u5b57 A"}})["ok"], true);
     select(p, 0, 0, 6);
 
-    // The guide typed into the first field, which holds the keyboard as the dialog opens, goes
-    // over the selected base text on Enter.
+    // The guide typed into the first field, which Tab reaches, goes over the selected base text
+    // on Enter.
     EXPECT_EQ(open(p, "phonetic")["dialog"], "phonetic");
     Json d = dialog(p);
     EXPECT_EQ(d["base"], "\u6f22\u5b57") << d.dump();
     EXPECT_EQ(d["existing"], false);
     EXPECT_EQ(d["align"], "center");
+    key(p, "Tab");
     type(p, "\u304b\u3093\u3058");
     EXPECT_EQ(dialog(p)["ruby"], "\u304b\u3093\u3058");
     ASSERT_TRUE(shots.take(p, "phonetic"));

@@ -75,7 +75,7 @@ TEST(GeneralDialogControlsProgram, InsertTableMakesTheTypedCounts) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["result"], (Json{{"dialog", "insertTable"}}));
     frames(p, 3);
-    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    EXPECT_EQ(dialog_now(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}}));
     // A double click turns a count field into a text field; Tab takes the typed value.
     for (const auto& [field, typed] : {std::pair{"cols", "3"}, std::pair{"rows", "4"}}) {
         const Json r = dialog_items(p)[field]["rect"];

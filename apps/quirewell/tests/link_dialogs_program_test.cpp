@@ -61,8 +61,7 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
                        {"text", "See the report"},
                        {"place", false},
                        {"targets", nullptr},
-                       {"pick", nullptr},
-                       {"message", ""}}));
+                       {"pick", nullptr}}));
     ASSERT_TRUE(shots.take(p, "opened"));
 
     // Tab goes into "Text to display:", a second Tab into "Address:" (its text selected).
@@ -83,7 +82,7 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     EXPECT_EQ(body_text(p), "See the report");
     ASSERT_TRUE(shots.take(p, "linked"));
 
-    // A refused address keeps the dialog open with the refusal; Escape then closes it.
+    // A refused address closes the dialog all the same; the status line tells the refusal.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
     EXPECT_EQ(dialog(p)["text"], "See the report");
     key(p, "Tab");
@@ -94,12 +93,9 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     type(p, "https://example.org/" + std::string(4096, 'p'));
     EXPECT_EQ(dialog(p)["url"].get<std::string>().size(), 4116u);
     key(p, "Enter");
-    d = dialog(p);
-    ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], "bad parameters: bad url") << d.dump();
-    ASSERT_TRUE(shots.take(p, "refused"));
-    key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(inspect_after_frame(p)["status"], "bad parameters: bad url");
+    ASSERT_TRUE(shots.take(p, "refused"));
 
     // A place in this document: the list holds the top of the document and the places the
     // document has (none here); picking the top and OK link the selection to it.
@@ -148,27 +144,25 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 12}}}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["result"], (Json{{"dialog", "bookmark"}}));
     Json d = dialog(p);
-    EXPECT_EQ(d, (Json{{"dialog", "bookmark"},
-                       {"name", "apple"},
-                       {"by_location", false},
-                       {"hidden", false},
-                       {"deleted", false},
-                       {"message", ""}}));
+    EXPECT_EQ(
+        d,
+        (Json{
+            {"dialog", "bookmark"}, {"name", "apple"}, {"by_location", false}, {"hidden", false}, {"deleted", false}}));
     ASSERT_TRUE(shots.take(p, "opened"));
 
     // Go To selects the bookmark's text and the dialog stays.
     click_item(p, "goTo");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], "");
     EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Two");
 
-    // A click in the list picks a name: sorted by lower case, Bravo is the second row.
+    // A click in the list picks a name: sorted by byte order, capitals first, Bravo is the first
+    // row and apple the last.
     const Json rows = dialog_items(p);
     ASSERT_TRUE(rows.contains("list.apple") && rows.contains("list.Bravo") && rows.contains("list.Chapter"))
         << rows.dump();
-    EXPECT_LT(rows["list.apple"]["rect"][1].get<float>(), rows["list.Bravo"]["rect"][1].get<float>());
     EXPECT_LT(rows["list.Bravo"]["rect"][1].get<float>(), rows["list.Chapter"]["rect"][1].get<float>());
+    EXPECT_LT(rows["list.Chapter"]["rect"][1].get<float>(), rows["list.apple"]["rect"][1].get<float>());
     click_item(p, "list.Bravo");
     EXPECT_EQ(dialog(p)["name"], "Bravo");
     // Location sorting and hidden names.
@@ -213,7 +207,7 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     }));
     key(p, "Q");
     Json d = dialog(p);
-    EXPECT_EQ(d, (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+    EXPECT_EQ(d, (Json{{"dialog", "commands"}, {"query", ""}}));
     ASSERT_TRUE(shots.take(p, "suggested"));
 
     // The first text after it opened (the opening key's) is dropped; later typing is kept.
@@ -257,7 +251,7 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     // A click on the title bar's search box opens it too.
     click(p, {{"x", search[0].get<float>() + search[2].get<float>() / 2},
               {"y", search[1].get<float>() + search[3].get<float>() / 2}});
-    EXPECT_EQ(dialog(p), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+    EXPECT_EQ(dialog(p), (Json{{"dialog", "commands"}, {"query", ""}}));
 }
 
 TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
@@ -267,14 +261,14 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
     Shots shots("icons-dialog");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "icons"}})["result"], (Json{{"dialog", "icons"}}));
     Json d = dialog(p);
-    EXPECT_EQ(d, (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}, {"message", ""}}));
+    EXPECT_EQ(d, (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}}));
     ASSERT_TRUE(shots.take(p, "all"));
 
     // Enter with nothing selected inserts nothing and keeps the dialog.
     key(p, "Enter");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], "");
+    EXPECT_EQ(d["selected"], "");
 
     // A chip, then "All" again.
     click_item(p, "category.Arrows");

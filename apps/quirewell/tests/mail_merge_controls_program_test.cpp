@@ -287,7 +287,7 @@ std::vector<std::string> list_entries(const Json& drawn, const std::string& box)
     return out;
 }
 
-TEST(MailMergeControlsProgram, ConditionFieldListsOfferNoNoneWhileSortListsDo) {
+TEST(MailMergeControlsProgram, ConditionAndSortFieldListsBothOfferNone) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -299,16 +299,23 @@ TEST(MailMergeControlsProgram, ConditionFieldListsOfferNoNoneWhileSortListsDo) {
     click_dialog_item(p, "addCondition");
     ASSERT_EQ(dialog_now(p)["filter"]["rules"].size(), 2u);
 
-    // A condition's list holds the recipient fields only, in the list's order of names.
+    // A condition's list starts with "(none)", then the recipient fields.
     click_dialog_item(p, "rf_field.1");
     Json drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"", "Amount", "City", "Name"}))
+        << drawn.dump();
     EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
     ASSERT_TRUE(shots.take(p, "condition-list"));
     click_dialog_item(p, "rf_field.1.Amount");
     Json d = dialog_now(p);
     EXPECT_EQ(d["filter"]["rules"][1]["field"], "Amount");
     EXPECT_EQ(d["filter"]["rules"][0]["field"], "Name") << "the other row keeps its field";
+    // "(none)" leaves the condition without a field: it stays in the panel and is not sent.
+    click_dialog_item(p, "rf_field.0");
+    click_dialog_item(p, "rf_field.0.");
+    d = dialog_now(p);
+    EXPECT_EQ(d["filter"]["rules"][0]["field"], "");
+    EXPECT_EQ(d["filter"]["rules"].size(), 2u);
 
     // A sort key's list starts with "(none)", which leaves or makes the key unused.
     click_dialog_item(p, "rs_field.2");
@@ -324,6 +331,12 @@ TEST(MailMergeControlsProgram, ConditionFieldListsOfferNoNoneWhileSortListsDo) {
     click_dialog_item(p, "rs_field.2");
     click_dialog_item(p, "rs_field.2.");
     EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"", false})) << "choosing (none) again keeps it empty";
+    // OK sends only the condition that names a field.
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const Json rules = run(p, "mailings.editRecipients")["result"]["rules"];
+    ASSERT_EQ(rules.size(), 1u) << rules.dump();
+    EXPECT_EQ(rules[0]["field"], "Amount");
 }
 
 }  // namespace mail_merge_controls_program_test

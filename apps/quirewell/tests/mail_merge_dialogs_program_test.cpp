@@ -113,7 +113,7 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     mailings_key(p, "I");
     Json d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "insertMergeField", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name", "message": ""})"));
+                                 "field": "Name"})"));
     ASSERT_TRUE(shots.take(p, "insert-merge-field"));
     key(p, "Enter");
     Json ui = inspect_after_frame(p);
@@ -123,15 +123,15 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     EXPECT_EQ(check["ok"], true) << check;
     EXPECT_EQ(check["result"], Json::parse(R"({"ok": true, "unknownFields": [], "records": 3})")) << check;
 
-    // The rule dialog opens in Equals; Tab walks on to Then insert.
+    // Tab goes to Equals, the rule dialog's first text field, and walks on to Then insert.
     mailings_key(p, "R");
+    key(p, "Tab");
     type(p, "Paris");
     key(p, "Tab");
     type(p, "Bonjour");
     d = dialog(p);
     EXPECT_EQ(d, Json::parse(R"({"dialog": "mergeRule", "rule": "IF", "fields": ["Name", "City", "Amount"],
-                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": "",
-                                 "message": ""})"));
+                                 "field": "Name", "value": "Paris", "then": "Bonjour", "els": ""})"));
     ASSERT_TRUE(shots.take(p, "rule-if"));
     key(p, "Enter");
     EXPECT_TRUE(dialog(p).is_null()) << "the rule went in and the dialog closed";

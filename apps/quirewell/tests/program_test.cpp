@@ -597,7 +597,7 @@ TEST(Program, AboutDialogShowsTheCredits) {
     Program p;
     ASSERT_TRUE(p.started());
     auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
-    EXPECT_EQ(p.call("ui.dialog", {{"name", "about"}, {"tab", "contributors"}})["result"], (Json{{"dialog", "about"}}));
+    EXPECT_EQ(p.call("ui.dialog", {{"name", "contributors"}})["result"], (Json{{"dialog", "about"}}));
     drawn();
     EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], (Json{{"dialog", "about"}, {"tab", 1}}));
     p.call("ui.key", {{"key", "Escape"}});

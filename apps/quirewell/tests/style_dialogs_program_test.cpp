@@ -82,6 +82,22 @@ Json open_dialog(Program& p, Json params) {
     return r["result"];
 }
 
+// Modify Style for a style, as the user reaches it: a double click on its row in Manage Styles.
+// Modify Style then returns to Manage Styles when it closes.
+void open_modify(Program& p, const std::string& id) {
+    EXPECT_EQ(open_dialog(p, {{"name", "manageStyles"}}), (Json{{"dialog", "manageStyles"}}));
+    reveal(p, id);
+    click(p, "row." + id, 2);
+    ASSERT_EQ(dialog(p)["dialog"], "modifyStyle");
+}
+
+// Leaves the Manage Styles dialog a Modify Style returned to.
+void close_manage(Program& p) {
+    EXPECT_EQ(dialog(p)["dialog"], "manageStyles");
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
 // The document's styles by display name, as `styles.list` gives them.
 Json style_named(Program& p, const std::string& name) {
     const Json list = run(p, "styles.list")["result"];
@@ -109,7 +125,8 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "newStyle"}, {"name", "Style1"}, {"based_on", "Normal"}}));
     EXPECT_TRUE(shots.take(p, "new-style"));
 
-    // The name field has the keyboard; Enter confirms with what was typed.
+    // Typed into the name field (a click puts the keyboard there); Enter confirms with it.
+    click(p, "name");
     retype(p, "Fancy Body");
     EXPECT_EQ(dialog(p)["name"], "Fancy Body");
     key(p, "Enter");
@@ -122,6 +139,7 @@ TEST(StyleDialogsProgram, CreateNewStyleFromTypedName) {
     // and no style was made.
     const std::size_t count = run(p, "styles.list")["result"].size();
     open_dialog(p, {{"name", "newStyle"}});
+    click(p, "name");
     retype(p, "fancy body");
     key(p, "Enter");
     EXPECT_EQ(dialog(p), nullptr);
@@ -135,7 +153,7 @@ TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("style-dialogs-modify");
-    EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}}), (Json{{"dialog", "modifyStyle"}}));
+    open_modify(p, "Heading1");
     Json form = dialog(p);
     EXPECT_EQ(form["id"], "Heading1");
     EXPECT_EQ(form["name"], "Heading 1");
@@ -146,24 +164,24 @@ TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
     click(p, "italic");
     EXPECT_EQ(dialog(p)["italic"], !italic);
     key(p, "Escape");
-    EXPECT_EQ(dialog(p), nullptr);
+    close_manage(p);
     const Json before = managed(p, "Heading1");
     ASSERT_TRUE(before.is_object());
 
     // The size typed into its field and the italic box go into the style on Enter.
-    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
+    open_modify(p, "Heading1");
     click(p, "italic");
     click(p, "size", 2);
     retype(p, "2000");
     EXPECT_EQ(dialog(p)["italic"], !italic);
     key(p, "Enter");
-    EXPECT_EQ(dialog(p), nullptr);
+    close_manage(p);
     const Json after = managed(p, "Heading1");
     EXPECT_EQ(after["format"]["size"], 1638) << "the size field stops at its largest size";
     EXPECT_EQ(after["format"]["italic"], !italic);
 
-    // A style id that names no style opens nothing.
-    EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "NoSuchStyle"}}), (Json{{"dialog", nullptr}}));
+    // Modify Style has no name of its own to be opened by.
+    EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}}), (Json{{"dialog", nullptr}}));
 }
 
 // A colour typed that does not read is left out of what OK sends: the dialog closes and the style
@@ -173,7 +191,7 @@ TEST(StyleDialogsProgram, ModifyStyleLeavesOutAColourThatDoesNotRead) {
     Program p;
     ASSERT_TRUE(p.started());
     const std::string before = managed(p, "Heading1")["format"]["color"];
-    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
+    open_modify(p, "Heading1");
     const std::string colour = dialog(p)["color"].get<std::string>();
     click(p, "color");
     ASSERT_EQ(p.call("ui.text", {{"text", "8B0000"}})["ok"], true);  // after the colour shown
@@ -182,15 +200,15 @@ TEST(StyleDialogsProgram, ModifyStyleLeavesOutAColourThatDoesNotRead) {
     click(p, "size", 2);
     retype(p, "23");
     click(p, "confirm");
-    EXPECT_EQ(dialog(p), nullptr) << "OK closes the dialog";
+    close_manage(p);
     Json after = managed(p, "Heading1");
     EXPECT_EQ(after["format"]["color"], before);
     EXPECT_EQ(after["format"]["size"], 23);
-    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
+    open_modify(p, "Heading1");
     click(p, "color");
     retype(p, "8B0000");
     click(p, "confirm");
-    EXPECT_EQ(dialog(p), nullptr);
+    close_manage(p);
     EXPECT_EQ(managed(p, "Heading1")["format"]["color"], "8B0000");
 }
 
@@ -211,10 +229,10 @@ TEST(StyleDialogsProgram, ModifyStyleOkSetsEveryMember) {
     frames(p, 3);
     for (const std::string id : {"Heading", "InternetLink"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", id}}), (Json{{"dialog", "modifyStyle"}}));
+        open_modify(p, id);
         const Json form = dialog(p);
         key(p, "Enter");
-        EXPECT_EQ(dialog(p), nullptr);
+        close_manage(p);
         const Json format = managed(p, id)["format"];
         EXPECT_EQ(format["font"], form["font"]) << format.dump();
         EXPECT_EQ(format["size"], form["size"]) << format.dump();
@@ -265,6 +283,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
     click(p, "modify");
     EXPECT_EQ(dialog(p)["dialog"], "modifyStyle");
+    click(p, "name");
     retype(p, "Heading One");
     key(p, "Enter");
     EXPECT_EQ(dialog(p), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Heading1"}}));
@@ -275,6 +294,7 @@ TEST(StyleDialogsProgram, ManageStylesHandsOverAndComesBack) {
     form = dialog(p);
     EXPECT_EQ(form["dialog"], "newStyle");
     EXPECT_EQ(form["based_on"], "Heading One");
+    click(p, "name");
     retype(p, "From Manage");
     key(p, "Enter");
     const Json created = style_named(p, "From Manage");

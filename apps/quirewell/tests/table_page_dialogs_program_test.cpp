@@ -1,5 +1,6 @@
 // The real program under a display: the Insert Table, Table Properties and Page Setup dialogs
 // opened by name, edited from the keyboard, confirmed and cancelled, and checked in screenshots.
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "window_shots.hpp"
 
 namespace table_page_dialogs_program_test {
+
+// The height of a line in the interface's small text style (points).
+constexpr double theme_small_line = 10.5;
 
 using namespace quirewell::testing;
 
@@ -37,7 +41,7 @@ TEST(TablePageDialogsProgram, InsertTableHoldsItsSizeAndInsertsTheTable) {
     ASSERT_TRUE(p.started());
     Shots shots("insert-table");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["result"], (Json{{"dialog", "insertTable"}}));
-    EXPECT_EQ(dialog_of(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    EXPECT_EQ(dialog_of(p), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}}));
     ASSERT_TRUE(shots.take(p, "opened"));
 
     // The columns stop at 63 and the rows at 1000; a typed non-number leaves the value.
@@ -124,7 +128,7 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["result"], (Json{{"dialog", "tableProperties"}}));
     Json d = dialog_of(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["message"], "");
+    EXPECT_FALSE(d.contains("message"));
     const Json opened = d["form"];
     ASSERT_EQ(opened.size(), 14u) << opened.dump();
     EXPECT_EQ(opened["align"], "left");
@@ -137,15 +141,15 @@ TEST(TablePageDialogsProgram, TablePropertiesOpensInATableAndSendsTheChangedInde
     // The first field that takes the keyboard is the indent (the table has no preferred width).
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tableProperties"}})["ok"], true);
     frames(p);
-    // Typed values stop at the ends of the command's ranges in points, shown in centimetres: the
-    // indent at -1,584 pt; the column width (the next field that takes input, the row height
-    // being off) takes 30 cm, within its 6 to 1,584 pt.
+    // Typed values stop at the ends of the fields' ranges, 0.1 to 22 inches (-11 to 22 for the
+    // indent), shown in centimetres: the indent at -11 in; the column width (the next field that
+    // takes input, the row height being off) at 0.1 in.
     const double cm = 72 / 2.54;
     type_in_next_field(p, "-80");
     d = dialog_of(p);
-    EXPECT_NEAR(d["form"]["indent"].get<double>(), -1584 / cm, 1e-3) << d.dump();
-    type_in_next_field(p, "30");
-    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 30.0, 1e-6);
+    EXPECT_NEAR(d["form"]["indent"].get<double>(), -11 * 72 / cm, 1e-3) << d.dump();
+    type_in_next_field(p, "0");
+    EXPECT_NEAR(dialog_of(p)["form"]["columnWidth"].get<double>(), 0.1 * 72 / cm, 1e-4);
     key(p, "Escape");
     EXPECT_EQ(dialog_of(p), nullptr);
 
@@ -212,6 +216,13 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) 
     EXPECT_EQ(d["message"], "The margins don't fit on a page this size; make the margins smaller first.");
     EXPECT_EQ(row_top("rtl.true"), direction);
     EXPECT_GT(row_top("valign"), alignment + 10) << "the message pushed the alignment row down";
+    // In the small text style: its lines are 10.5 points high, not the body's 12.5.
+    const Json message = inspect_now(p)["dialogItems"]["message"]["rect"];
+    ASSERT_TRUE(message.is_array());
+    const double lines = message[3].get<double>() / theme_small_line;
+    EXPECT_NEAR(lines, std::round(lines), 0.05) << message.dump();
+    EXPECT_GT(std::abs(message[3].get<double>() / 12.5 - std::round(message[3].get<double>() / 12.5)), 0.05)
+        << message.dump();
     ASSERT_TRUE(shots.take(p, "margins"));
 
     // Cancel drops the edit; opened again, a top margin that fits: the commands run as one

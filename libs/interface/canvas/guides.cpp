@@ -11,19 +11,19 @@ namespace {
 
 void add_box(std::vector<Guide>& out, float x, float y, float w, float h) {
     for (float v : {x, x + w / 2, x + w})
-        if (std::isfinite(v)) out.push_back({v, true});
+        if (std::isfinite(v)) out.push_back({v, Axis::x});
     for (float v : {y, y + h / 2, y + h})
-        if (std::isfinite(v)) out.push_back({v, false});
+        if (std::isfinite(v)) out.push_back({v, Axis::y});
 }
 
-std::array<float, 3> marks(const frame::Box& b, bool vertical) {
-    return vertical ? std::array<float, 3>{b.x, b.x + b.w / 2, b.x + b.w}
-                    : std::array<float, 3>{b.y, b.y + b.h / 2, b.y + b.h};
+std::array<float, 3> marks(const frame::Box& b, Axis axis) {
+    return axis == Axis::x ? std::array<float, 3>{b.x, b.x + b.w / 2, b.x + b.w}
+                           : std::array<float, 3>{b.y, b.y + b.h / 2, b.y + b.h};
 }
 
 }  // namespace
 
-std::vector<Guide> candidates(const std::vector<frame::Box>& others, const frame::Box& margins, float page_w,
+std::vector<Guide> candidates(const frame::Box& margins, const std::vector<frame::Box>& others, float page_w,
                               float page_h) {
     std::vector<Guide> out;
     const float w = std::isfinite(page_w) && page_w > 0 ? page_w : 0;
@@ -37,25 +37,25 @@ std::vector<Guide> candidates(const std::vector<frame::Box>& others, const frame
 Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float threshold) {
     Snap out;
     if (!std::isfinite(threshold) || threshold < 0) return out;
-    // The vertical guides first, then the horizontal ones; an axis that did not snap touches nothing.
-    for (bool vertical : {true, false}) {
-        const auto edges = marks(moving, vertical);
+    // The x guides first, then the y ones; an axis that did not snap touches nothing.
+    for (Axis axis : {Axis::x, Axis::y}) {
+        const auto edges = marks(moving, axis);
         std::optional<float> best;
         for (const Guide& g : cands) {
-            if (g.vertical != vertical) continue;
+            if (g.axis != axis) continue;
             for (float e : edges) {
                 const float d = g.pos - e;
                 if (std::fabs(d) <= threshold && (!best || std::fabs(d) < std::fabs(*best))) best = d;
             }
         }
         if (!best) continue;
-        (vertical ? out.dx : out.dy) = *best;
+        (axis == Axis::x ? out.dx : out.dy) = *best;
         for (const Guide& g : cands) {
-            if (g.vertical != vertical || !std::isfinite(g.pos)) continue;
+            if (g.axis != axis || !std::isfinite(g.pos)) continue;
             const bool touches =
                 std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(e + *best - g.pos) <= 0.01f; });
-            if (touches && std::find(out.touching.begin(), out.touching.end(), g) == out.touching.end())
-                out.touching.push_back(g);
+            if (touches && std::find(out.touched.begin(), out.touched.end(), g) == out.touched.end())
+                out.touched.push_back(g);
         }
     }
     return out;

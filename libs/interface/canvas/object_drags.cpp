@@ -159,11 +159,11 @@ void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
     const layout::Page& pg = laid.pages[g.page];
     const std::vector<frame::Box> others = snap_targets(pg, d.hit);
     const frame::Box margins{pg.body.x, pg.body.y, pg.body.w, pg.body.h};
-    const auto cands = guides::candidates(others, margins, std::max(pg.w - pg.markup_w, 0.0f), pg.h);
+    const auto cands = guides::candidates(margins, others, std::max(pg.w - pg.markup_w, 0.0f), pg.h);
     const auto s = guides::snap(cands, rotated_bounds(g.rect, g.angle), 6.0f / std::max(scale, 0.01f));
     g.rect.x += s.dx;
     g.rect.y += s.dy;
-    d.guides = s.touching;
+    d.guides = s.touched;
 }
 
 void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float scale) {
@@ -340,7 +340,7 @@ void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const la
     if (page < laid.pages.size())
         right = std::min(right, p.x + std::max(laid.pages[page].w - laid.pages[page].markup_w, 0.0f) * s);
     for (const guides::Guide& g : d.guides) {
-        if (g.vertical) {
+        if (g.axis == guides::Axis::x) {
             const float x = g.pos * s + p.x;
             dl->AddLine(ImVec2(x, p.y), ImVec2(x, p.y + p.h), colour, 1.0f);
         } else {

@@ -15,12 +15,10 @@ namespace quirewell::interface::dialogs {
 
 using Json = nlohmann::json;
 
-// What an opener reads besides the application: the name it was asked for, the caller's
-// parameters (an object, possibly empty) and the selection's formatting state (the result of
-// `format.state`, null when it failed).
+// What an opener reads besides the application: the name it was asked for and the selection's
+// formatting state (the result of `format.state`, null when it failed).
 struct OpenContext {
     std::string_view name;
-    const Json& params;
     const Json& state;
 };
 
@@ -60,6 +58,9 @@ bool begin_grid(const char* id, int columns = 2);
 void end_grid();
 // The form's failure line in the error colour, when not empty.
 void message_line(const std::string& message);
+// A line in the interface's small text style, wrapped at the dialog's width, in the error colour
+// (`error`) or dimmed; nothing when the text is empty.
+void small_line(const std::string& text, bool error);
 // A plain or primary (accent) button; true when clicked with the primary pointer button or
 // activated from the keyboard.
 bool plain_button(const std::string& label);

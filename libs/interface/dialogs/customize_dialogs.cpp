@@ -531,7 +531,7 @@ Json KeyboardForm::to_json() const {
 namespace dialogs_ribbon {
 
 void open(ZuvaApp& app, int page) {
-    (void)dialogs::open_named(app, page == 1 ? "customizeQuickAccess" : "customizeRibbon", Json::object());
+    (void)dialogs::open_named(app, page == 1 ? "customizeQuickAccess" : "customizeRibbon");
 }
 
 RibbonForm read(const ZuvaApp& app, int page) {

@@ -224,10 +224,8 @@ public:
     nlohmann::json to_json() const;
 
     // Builds and prefills the dialog of a kind name from the application's state; none when the
-    // name is not a dialog or the dialog cannot open here. `params` carries what a caller hands
-    // the opener (a style id, the About page, a recovery entry); an opener reads only its own
-    // members and every other member is ignored.
-    static std::optional<Dialog> open(ZuvaApp& app, std::string_view name, const nlohmann::json& params);
+    // name is not a dialog or the dialog cannot open here.
+    static std::optional<Dialog> open(ZuvaApp& app, std::string_view name);
     // The matchFields or checkErrors dialog from a mail-merge check's result (null when it
     // failed); none for any other command id.
     static std::optional<Dialog> report(std::string_view command_id, const nlohmann::json& result);
@@ -238,7 +236,7 @@ private:
 
 // Opens a dialog by name into the application's slot, replacing (or, when the name opens
 // nothing, closing) the open one. Gives the kind name now open, or none.
-std::optional<std::string> open_named(ZuvaApp& app, std::string_view name, const nlohmann::json& params);
+std::optional<std::string> open_named(ZuvaApp& app, std::string_view name);
 
 // The dialog kind a command asks for when it arrives without the arguments it needs; none when
 // the command runs as it is.

@@ -21,7 +21,9 @@ ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 // The colours of the field's drop-down: the default first, then the palette.
 bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label, std::string_view default_value,
                  const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
-    if (widgets::menu_item(i18n::t(default_label).c_str())) {
+    const bool none = widgets::menu_item(i18n::t(default_label).c_str());
+    dialogs::mark_item("noColor");
+    if (none) {
         text = default_value;
         return true;
     }

@@ -260,7 +260,7 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
         if (r.hint) f.message = i18n::t("Type a page number, or +2 / -1.");
         pending = std::move(r.args);
     }
-    if (pending && !close) {
+    if (pending) {
         const auto r = app.run("edit.goto", *pending);
         if (r)
             f.message.clear();
@@ -343,7 +343,7 @@ bool find_body(ZuvaApp& app, FindForm& f) {
     const bool close_clicked = plain_button(i18n::t("Close"));
     mark_item("close");
     const bool close = close_clicked || escape_pressed();
-    if ((next || enter_pressed()) && !close) {
+    if (next || enter_pressed()) {
         const auto r = app.run("edit.findNext", args);
         f.message = r ? find_next_message(*r) : r.error().message();
     }
@@ -450,28 +450,16 @@ std::string find_next_message(const Json& result) {
                 index = it->get<uint64_t>();
     const std::string shown =
         index == std::numeric_limits<uint64_t>::max() ? "18446744073709551616" : std::to_string(index + 1);
-    return i18n::fmt(i18n::t("Match {n} of {m}"), {{"n", shown}, {"m", member_text(result, "count")}});
-}
-
-// The member when it is a whole number of no sign, for the form of a counted message.
-std::optional<std::uint64_t> member_count(const Json& result, const char* name) {
-    const auto it = result.is_object() ? result.find(name) : result.end();
-    if (it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<std::int64_t>() >= 0))
-        return it->get<std::uint64_t>();
-    return std::nullopt;
+    // Put together from fixed English pieces, as Replace All's message is: neither is looked up.
+    return "Match " + shown + " of " + member_text(result, "count");
 }
 
 std::string replace_all_message(const Json& result) {
-    // The count takes the form its number needs in the language in force.
-    if (const auto n = member_count(result, "replaced"))
-        return i18n::plural("All done. We made {count} replacement.", "All done. We made {count} replacements.", *n);
     return "All done. We made " + member_text(result, "replaced") + " replacements.";
 }
 
 std::string highlight_message(const Json& result) {
-    const std::string templ = i18n::plural("{count} item highlighted", "{count} items highlighted",
-                                           member_count(result, "count").value_or(0));
-    return i18n::fmt(templ, {{"count", member_text(result, "count")}});
+    return i18n::fmt(i18n::t("{count} items highlighted"), {{"count", member_text(result, "count")}});
 }
 
 std::span<const SpecialEntry> special_entries(const FindExtra& extra) {

@@ -33,9 +33,6 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-// The sizes the formatting commands take, in points.
-constexpr double kMinSize = 1, kMaxSize = 1638;
-
 const Json* member(const Json& o, const char* name) {
     if (!o.is_object()) return nullptr;
     const auto it = o.find(name);
@@ -77,40 +74,31 @@ std::string text_to_look_at(const engine::Session& s) {
 
 void check(const char* english, bool& value) { widgets::check(i18n::t(english).c_str(), &value); }
 
-// The sample in the preview's size, colour and emphasis, centred in a box tall enough for the
-// largest size so that the dialog keeps its height while the size is typed. The interface has
-// no italic face: the glyphs of an italic sample are slanted where they were drawn.
-void preview_box(const FontForm& f, const FontPreview& p) {
-    constexpr float kHeight = 96;
-    const theme::Tokens& t = theme::Tokens::get();
-    const ImU32 colour =
-        p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255) : t.text.packed();
-    const float wrap = std::min(std::max(ImGui::GetContentRegionAvail().x, 200.0f), 400.0f);
-    const ImVec2 box = ImGui::GetCursorScreenPos();
-    const ImVec2 box_end(box.x + wrap, box.y + kHeight);
-    ImGui::Dummy(ImVec2(wrap, kHeight));
+// The sample as one label in the preview's size, colour and emphasis, wrapped at the smaller of
+// the room left and 400 points. The interface has no italic face: the glyphs of an italic sample
+// are slanted where they were drawn.
+void preview_label(const FontForm& f, const FontPreview& p) {
+    const ImU32 colour = p.color ? IM_COL32((*p.color >> 16) & 0xFF, (*p.color >> 8) & 0xFF, *p.color & 0xFF, 255)
+                                 : theme::Tokens::get().text.packed();
+    const float wrap = std::min(ImGui::GetContentRegionAvail().x, 400.0f);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(box, box_end, t.field.packed(), 2.0f);
-    dl->AddRect(box, box_end, t.border.packed(), 2.0f);
-    dl->PushClipRect(box, box_end, true);
     fonts::push(f.bold ? fonts::Family::semibold : fonts::Family::proportional, p.size);
-    const float inner = wrap - 12;
-    const ImVec2 size = ImGui::CalcTextSize(p.text.c_str(), nullptr, false, inner);
-    const ImVec2 at(box.x + std::max(6.0f, (wrap - size.x) * 0.5f), box.y + (kHeight - size.y) * 0.5f);
     const int first = dl->VtxBuffer.Size;
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, p.text.c_str(), nullptr, inner);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(p.text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    const ImVec2 at = ImGui::GetItemRectMin(), end = ImGui::GetItemRectMax();
+    const float line = ImGui::GetTextLineHeight();
     if (f.italic) {
-        const float base = at.y + size.y;
+        const float base = at.y + line;
         for (int i = first; i < dl->VtxBuffer.Size; ++i)
             dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
     }
-    const float line = ImGui::GetTextLineHeight();
-    if (f.underline)
-        dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(at.x + size.x, at.y + line * 0.9f), colour, 1.0f);
-    if (f.strike)
-        dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(at.x + size.x, at.y + line * 0.55f), colour, 1.0f);
+    if (f.underline) dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(end.x, at.y + line * 0.9f), colour, 1.0f);
+    if (f.strike) dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(end.x, at.y + line * 0.55f), colour, 1.0f);
     fonts::pop();
-    dl->PopClipRect();
 }
 
 }  // namespace
@@ -126,13 +114,6 @@ void label(std::string_view english) {
 }
 
 void cell() { ImGui::TableNextColumn(); }
-
-bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message) {
-    auto r = app.run(id, args);
-    if (r) return true;
-    message = r.error().message();
-    return false;
-}
 
 Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
 
@@ -183,8 +164,7 @@ Json json(const FontForm& f) {
                 {"caps", f.caps},
                 {"hidden", f.hidden},
                 {"color", f.color},
-                {"spacing", fields::json_number(f.spacing)},
-                {"message", f.message}};
+                {"spacing", fields::json_number(f.spacing)}};
 }
 
 Json font_props(const FontForm& f) {
@@ -226,12 +206,6 @@ std::optional<Json> font_changes(const FontForm& f) {
         changed["fontEa"] = font_stored(ea->get<std::string>());
     if (changed.empty()) return std::nullopt;
     return changed;
-}
-
-std::optional<std::string> font_refusal(const FontForm& f) {
-    const auto size = read_number(f.size);
-    if (!size || (std::isfinite(*size) && *size >= kMinSize && *size <= kMaxSize)) return std::nullopt;
-    return i18n::t("Type a size from 1 to 1638 points.");
 }
 
 FontPreview font_preview(const FontForm& f) {
@@ -342,22 +316,18 @@ bool draw(ZuvaApp& app, FontForm& f) {
     }
 
     ImGui::Separator();
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
-    ImGui::TextUnformatted(i18n::t("Preview").c_str());
-    ImGui::PopStyleColor();
-    preview_box(f, preview);
+    dialog_fields::section_heading("Preview");
+    mark_item("previewHeading");
+    preview_label(f, preview);
+    mark_item("preview");
 
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
-    if (auto refused = font_refusal(f)) {
-        f.message = std::move(*refused);
-        return false;
-    }
-    const std::optional<Json> changes = font_changes(f);
-    if (!changes) return true;
-    return fields::run_command(app, "format.set", Json{{"props", *changes}}, f.message);
+    // OK closes the dialog whatever the command answered: the command entry tells a refusal in
+    // the status line.
+    if (const std::optional<Json> changes = font_changes(f)) (void)app.run("format.set", Json{{"props", *changes}});
+    return true;
 }
 
 }  // namespace quirewell::interface::dialogs

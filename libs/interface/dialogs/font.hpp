@@ -25,8 +25,7 @@ struct FontForm {
          caps = false, hidden = false;
     std::string color;  // "RRGGBB", "auto" or empty (mixed)
     float spacing = 0;
-    std::string message;  // the last refusal of the formatting command
-    Json opened;          // the property object the form gave when it opened (not serialised)
+    Json opened;  // the property object the form gave when it opened (not serialised)
 };
 Json json(const FontForm& f);
 bool draw(ZuvaApp& app, FontForm& f);
@@ -36,9 +35,6 @@ Json font_props(const FontForm& f);
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.
 std::optional<Json> font_changes(const FontForm& f);
-// Why OK cannot send the form (translated): a size that reads as a number but is not a finite
-// one, or lies outside 1 to 1638 points; none when it can.
-std::optional<std::string> font_refusal(const FontForm& f);
 std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
@@ -66,9 +62,6 @@ void cell();
 // back into it; a typed value that is not a finite number is refused and the field keeps the
 // value it had. True when the value changed in this frame.
 bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width = 120);
-// Runs the command that applies a dialog; true when it succeeded, else false with its failure
-// text in `message`, so that the dialog stays open with what the user typed.
-bool run_command(ZuvaApp& app, std::string_view id, const Json& args, std::string& message);
 // A 32-bit number widened for JSON; null when it is not finite.
 Json json_number(float v);
 // A value kept inside [lo, hi]; `previous` when it is not a finite number.

@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/all_forms.hpp"
@@ -76,9 +77,9 @@ float button_width(const std::string& label) {
     return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
 }
 
-// While a window sits over the dialog (the file browser or the colour dialog it opened, a message
-// box), the frame's key presses are that window's: the dialog beneath sees none of them, so one
-// Escape closes one window and one Enter confirms one. Their holding down is still seen.
+// While a window sits over the dialog (the file browser it opened, a message box), the frame's key
+// presses are that window's: the dialog beneath sees none of them, so one Escape closes one window
+// and one Enter confirms one. Their holding down is still seen.
 class KeysHidden {
 public:
     KeysHidden(ZuvaApp& app, bool hide) : app_(app), hide_(hide) {
@@ -198,6 +199,18 @@ void message_line(const std::string& message) {
     ImGui::PopStyleColor();
 }
 
+void small_line(const std::string& text, bool error) {
+    if (text.empty()) return;
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          error ? theme::Tokens::get().red.packed() : ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, kMinWidth));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    fonts::pop();
+}
+
 bool east_asian_char(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> kRanges[] = {
         {0x1100, 0x11FF}, {0x2E80, 0x9FFF}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF},
@@ -249,18 +262,13 @@ void show(ZuvaApp& app) {
         ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f - 40), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     }
     if (anchor) ImGui::SetNextWindowFocus();
-    // The frame a dialog opens in gives the keyboard to its first text field, however it was
-    // opened; a body that asks for another field itself is drawn after and wins.
-    widgets::focus_next_field(opening(id));
-    // A click that does not move in a number or length box puts a text caret in it, as in any
-    // number field; a drag still changes the value.
-    ImGuiIO& io = ImGui::GetIO();
-    const bool click_types = std::exchange(io.ConfigDragClickToInputText, true);
     bool open = true;
     bool close = false;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings | (anchor ? ImGuiWindowFlags_NoMove : 0);
-    const KeysHidden covered(app, app.file_browser || app.colors_dialog || app.notice || app.loss_form);
+    // The colour dialog leaves the keys to the dialog: its buttons take no Enter or Escape while it
+    // is open.
+    const KeysHidden covered(app, app.file_browser || app.notice || app.loss_form);
     if (ImGui::Begin(title.c_str(), &open, flags)) {
         // Screen readers find the dialog's controls beneath the dialog.
         const bool noting = a11y::noting();
@@ -277,8 +285,6 @@ void show(ZuvaApp& app) {
         app.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
     }
     ImGui::End();
-    widgets::focus_next_field(false);
-    io.ConfigDragClickToInputText = click_types;
     if (close || !open) {
         app.canvas_focus_request = true;
         if (app.host) app.host->request_repaint();

@@ -358,10 +358,6 @@ struct Insertion {
 // Draws the tab; true when the font box took a committed name (its Enter) this frame.
 bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     f.load();
-    // The tab opens with the keyboard in the character code, where a code typed at once and
-    // Enter insert its character; the font box is for choosing.
-    const bool code_first = widgets::focus_next_field_pending();
-    if (code_first) widgets::focus_next_field(false);
     // Font and subset.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Font:").c_str());
@@ -476,7 +472,6 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
         ImGui::TextUnformatted(from.c_str());
         row.place(70);
         ImGui::SetNextItemWidth(70);
-        if (code_first) widgets::focus_next_field(true);
         if (widgets::line_field("##symbol_code", f.code)) f.select_code(std::string(f.code));
         mark_item("symbol.code");
         const std::string label = i18n::t("Character code:");

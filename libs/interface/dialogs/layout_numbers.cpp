@@ -170,7 +170,7 @@ bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
     const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
     if (ok || manual) {
         if (!run_layout(app, "layout.hyphenation", f.params(factor))) return false;
-        if (manual) app.dialog = dialogs::Dialog::open(app, "manualHyphenation", Json::object());
+        if (manual) app.dialog = dialogs::Dialog::open(app, "manualHyphenation");
         return true;
     }
     return cancel;

@@ -9,7 +9,6 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/session.hpp"
-#include "engine/text/unicode.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -107,7 +106,6 @@ Json json(const LinkForm& f) {
     out["place"] = f.place;
     out["targets"] = f.targets ? *f.targets : Json();
     out["pick"] = f.pick ? Json::array({f.pick->first, f.pick->second}) : Json();
-    out["message"] = f.message;
     return out;
 }
 
@@ -144,13 +142,11 @@ std::optional<Json> link_args(const LinkForm& f) {
     return args;
 }
 
-bool apply_link(ZuvaApp& app, LinkForm& f) {
+bool apply_link(ZuvaApp& app, const LinkForm& f) {
     const auto args = link_args(f);
     if (!args) return false;
-    auto r = app.run("insert.link", *args);
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    (void)app.run("insert.link", *args);
+    return true;
 }
 
 bool draw(ZuvaApp& app, LinkForm& f) {
@@ -170,15 +166,10 @@ bool draw(ZuvaApp& app, LinkForm& f) {
     }
     ImGui::Dummy(ImVec2(0, 4));
     if (begin_grid("lnk")) {
-        // A dialog opening for a web address gives the keyboard to the address, what people
-        // type or paste first; the text to display is already filled from the selection.
-        const bool address_first = !f.place && widgets::focus_next_field_pending();
-        if (address_first) widgets::focus_next_field(false);
         grid_label(i18n::t("Text to display:"));
         ImGui::SetNextItemWidth(300);
         widgets::line_field("##link_text", f.text);
         mark_item("text");
-        if (address_first) widgets::focus_next_field(true);
         if (!f.place) {
             grid_label(i18n::t("Address:"));
             ImGui::SetNextItemWidth(300);
@@ -202,7 +193,6 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         ImGui::EndChild();
         ImGui::PopStyleVar();
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     return ok && apply_link(app, f);
@@ -211,11 +201,7 @@ bool draw(ZuvaApp& app, LinkForm& f) {
 // ---- Bookmark ----
 
 Json json(const BookmarkForm& f) {
-    return Json{{"name", f.name},
-                {"by_location", f.by_location},
-                {"hidden", f.hidden},
-                {"deleted", f.deleted},
-                {"message", f.message}};
+    return Json{{"name", f.name}, {"by_location", f.by_location}, {"hidden", f.hidden}, {"deleted", f.deleted}};
 }
 
 std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext&) {
@@ -228,14 +214,8 @@ std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location
     std::vector<std::string> names;
     for (auto& [name, at] : d.bookmarks(d.body))
         if (hidden || !name.starts_with('_')) names.push_back(name);
-    if (!by_location) {
-        std::vector<std::pair<std::string, std::string>> keyed;
-        keyed.reserve(names.size());
-        for (std::string& n : names) keyed.emplace_back(engine::unicode::to_lower(n), std::move(n));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        names.clear();
-        for (auto& [key, n] : keyed) names.push_back(std::move(n));
-    }
+    // By name: plain byte order, capitals before small letters.
+    if (!by_location) std::stable_sort(names.begin(), names.end());
     return names;
 }
 
@@ -258,12 +238,7 @@ bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
                      : action == BookmarkAction::remove ? "insert.deleteBookmark"
                                                         : "edit.goto";
     auto r = app.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
-    if (!r) {
-        f.message = r.error().message();
-        return false;
-    }
-    f.message.clear();
-    if (action == BookmarkAction::remove) {
+    if (r && action == BookmarkAction::remove) {
         f.name.clear();
         f.deleted = true;
     }
@@ -314,12 +289,11 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
-    ImGui::BeginGroup();
     if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
     mark_item("sort.name");
+    ImGui::SameLine();
     if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
     mark_item("sort.location");
-    ImGui::EndGroup();
     widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
     mark_item("hidden");
 
@@ -331,7 +305,6 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     else if (go_to)
         apply_bookmark(app, f, BookmarkAction::go_to);
 
-    message_line(f.message);
     ImGui::Dummy(ImVec2(0, 8));
     bool cancel = escape_pressed();
     {

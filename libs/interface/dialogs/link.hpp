@@ -24,12 +24,10 @@ struct LinkForm {
     bool place = false;                                // the link points to a place in this document
     std::optional<Json> targets;                       // the places of the document, once fetched
     std::optional<std::pair<Json, std::string>> pick;  // the chosen place and its label
-    std::string message;                               // why the last insertion failed; empty when none
 };
 struct BookmarkForm {
     std::string name;
     bool by_location = false, hidden = false, deleted = false;
-    std::string message;  // why the last command failed; empty when none
 };
 Json json(const LinkForm& f);
 Json json(const BookmarkForm& f);
@@ -52,22 +50,22 @@ void choose_place(LinkForm& f, Json target, std::string label);
 // The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
 // with the text when it is not empty; none while a place is asked for and none is picked.
 std::optional<Json> link_args(const LinkForm& f);
-// OK: runs `insert.link`; true when the dialog closes. A refusal goes into `message` and the
-// dialog stays with what the user typed.
-bool apply_link(ZuvaApp& app, LinkForm& f);
+// OK: runs `insert.link`, whatever it answers; true when the dialog closes (false only while a
+// place is asked for and none is picked).
+bool apply_link(ZuvaApp& app, const LinkForm& f);
 
 // ---- Bookmark ----
 
 // The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
-// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by their lower
-// case (names equal in it keep their document order).
+// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by plain byte
+// order, without folding letter case.
 std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
 // The name of the bookmark at the caret: of the bookmarks not hidden whose range holds the
 // caret (its end included), the one that starts last; empty when none.
 std::string bookmark_at_caret(const ZuvaApp& app);
 enum class BookmarkAction { add, remove, go_to };
-// Runs the action's command for the trimmed name; true when the dialog closes (a bookmark was
-// added). A refusal goes into `message`; a deletion empties the name and sets `deleted`.
+// Runs the action's command for the trimmed name; true when the dialog closes (Add, whatever the
+// command answered). A deletion that succeeded empties the name and sets `deleted`.
 bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action);
 
 }  // namespace quirewell::interface::dialogs

@@ -29,15 +29,6 @@ bool text_field(const char* id, std::string& text, float width = 0) {
     return edited;
 }
 
-// A sentence in the dimmed style, wrapped at the dialog's width.
-void dim_text(const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, 340.0f));
-    ImGui::TextWrapped("%s", text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
-
 // The label of a grid row, in the first column, lined up with the control beside it.
 void row_label(const char* english) {
     ImGui::TableNextRow();
@@ -75,12 +66,12 @@ constexpr std::pair<const char*, const char*> kAddressParts[] = {
 Json json(const SelectTableForm& f) {
     return Json{{"sheets", f.sheets}, {"selected", f.selected}, {"headers", f.headers}, {"message", f.message}};
 }
-Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}, {"message", f.message}}; }
+Json json(const MergeFieldForm& f) { return Json{{"fields", f.fields}, {"field", f.field}}; }
 Json json(const FieldCodeForm& f) { return Json{{"code", f.code}, {"edit", f.edit}, {"message", f.message}}; }
 Json json(const FindRecipientForm& f) { return Json{{"text", f.text}, {"message", f.message}}; }
 Json json(const MergeRuleForm& f) {
-    return Json{{"rule", f.rule}, {"fields", f.fields}, {"field", f.field},    {"value", f.value},
-                {"then", f.then}, {"els", f.els},       {"message", f.message}};
+    return Json{{"rule", f.rule},   {"fields", f.fields}, {"field", f.field},
+                {"value", f.value}, {"then", f.then},     {"els", f.els}};
 }
 Json json(const MatchFieldsForm& f) { return Json{{"fields", f.fields}, {"address", f.address}}; }
 Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"records", f.records}}; }
@@ -220,23 +211,19 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
         }
         ImGui::EndChild();
     } else {
-        dim_text(i18n::t("Select recipients first to choose from their fields."));
+        small_line(i18n::t("Select recipients first to choose from their fields."), false);
     }
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Field:").c_str());
     ImGui::SameLine();
     text_field("##merge_field", f.field, 240);
     mark_item("field");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
     if (cancel) return true;
     const std::string field = trimmed(f.field);
     if (!ok || field.empty()) return false;
-    // A refusal keeps the dialog open with what was typed and says why.
-    if (auto inserted = app.run("mailings.insertField", Json{{"field", field}}); !inserted) {
-        f.message = inserted.error().message();
-        return false;
-    }
+    // The dialog closes whatever the command answered: the command entry tells a refusal.
+    (void)app.run("mailings.insertField", Json{{"field", field}});
     return true;
 }
 
@@ -245,8 +232,10 @@ bool draw(ZuvaApp& app, FieldCodeForm& f) {
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
     mark_item("code");
-    dim_text("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure");
-    message_line(f.message);
+    // Fixed examples, not translated.
+    small_line("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure",
+               false);
+    small_line(f.message, false);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
@@ -265,7 +254,7 @@ bool draw(ZuvaApp& app, FindRecipientForm& f) {
     ImGui::SameLine();
     text_field("##find_recipient", f.text);
     mark_item("text");
-    message_line(f.message);
+    small_line(f.message, false);
     const auto [ok, cancel] = buttons(app, i18n::t("Find"));
     if (cancel) return true;
     const std::string text = trimmed(f.text);
@@ -315,23 +304,19 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         }
         end_grid();
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     const auto params = rule_params(f);
     if (!params) return false;
-    // A refusal keeps the dialog open with the rule as typed and says why.
-    if (auto added = app.run("mailings.rules", *params); !added) {
-        f.message = added.error().message();
-        return false;
-    }
+    // The dialog closes whatever the command answered: the command entry tells a refusal.
+    (void)app.run("mailings.rules", *params);
     return true;
 }
 
 bool draw(ZuvaApp& app, MatchFieldsForm& f) {
     if (f.fields.empty()) {
-        dim_text(i18n::t("Select recipients first to match their fields."));
+        small_line(i18n::t("Select recipients first to match their fields."), false);
     } else {
         ImGui::TextUnformatted(
             i18n::t("The recipient-list field that fills each part of an address block and greeting line.").c_str());

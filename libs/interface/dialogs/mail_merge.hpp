@@ -26,7 +26,6 @@ struct SelectTableForm {
 struct MergeFieldForm {
     std::vector<std::string> fields;
     std::string field;
-    std::string message;  // the refusal of the last Insert; empty when none
 };
 struct FieldCodeForm {
     std::string code;
@@ -40,7 +39,6 @@ struct MergeRuleForm {
     std::string rule = "IF";  // SKIPIF, or IF (any other text counts as IF)
     std::vector<std::string> fields;
     std::string field, value, then, els;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 struct MatchFieldsForm {
     std::vector<std::string> fields;

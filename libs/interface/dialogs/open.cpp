@@ -43,7 +43,6 @@ constexpr Entry kOpeners[] = {
     {"watermark", open_watermark},
     {"phonetic", open_phonetic},
     {"newStyle", open_new_style},
-    {"modifyStyle", open_modify_style},
     {"manageStyles", open_manage_styles},
     {"newTableStyle", open_table_style},
     {"modifyTableStyle", open_table_style},
@@ -80,13 +79,11 @@ constexpr Entry kOpeners[] = {
 
 }  // namespace
 
-std::optional<Dialog> Dialog::open(ZuvaApp& app, std::string_view name, const nlohmann::json& params) {
-    const nlohmann::json no_params = nlohmann::json::object();
-    const nlohmann::json& p = params.is_object() ? params : no_params;
+std::optional<Dialog> Dialog::open(ZuvaApp& app, std::string_view name) {
     const nlohmann::json null_state;
     // The families decide for their own names.
     {
-        const OpenContext c{name, p, null_state};
+        const OpenContext c{name, null_state};
         for (Opener family : {open_insert_family, open_refs_family, open_layout_family})
             if (auto d = family(app, c)) return d;
         if (name == "compare" || name == "combine" || name == "autoCorrect" || name == "restrictEditing")
@@ -99,11 +96,11 @@ std::optional<Dialog> Dialog::open(ZuvaApp& app, std::string_view name, const nl
     if (!entry) return std::nullopt;
     auto state = app.session->run("format.state", nlohmann::json::object());
     const nlohmann::json format_state = state ? std::move(*state) : nlohmann::json();
-    return entry->open(app, OpenContext{name, p, format_state});
+    return entry->open(app, OpenContext{name, format_state});
 }
 
-std::optional<std::string> open_named(ZuvaApp& app, std::string_view name, const nlohmann::json& params) {
-    app.dialog = Dialog::open(app, name, params);
+std::optional<std::string> open_named(ZuvaApp& app, std::string_view name) {
+    app.dialog = Dialog::open(app, name);
     if (app.host) app.host->request_repaint();
     if (!app.dialog) return std::nullopt;
     return std::string(app.dialog->name());

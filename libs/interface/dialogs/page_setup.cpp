@@ -319,7 +319,10 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         grid.cell();
         direction_radios(f.rtl);
     }
-    message_line(f.message);
+    if (!f.message.empty()) {
+        small_line(f.message, true);
+        mark_item("message");
+    }
     {
         FieldGrid grid("ps_alignment", 2, row_labels);
         grid.label("Vertical alignment:");

@@ -384,7 +384,7 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
     // OK, Cancel and Tabs… close the dialog whatever the command answered.
     if (tabs) {
         apply(app, f);
-        open_named(app, "tabs", Json::object());
+        open_named(app, "tabs");
         return true;
     }
     if (ok && !cancel) apply(app, f);

@@ -92,13 +92,10 @@ Json json(const PhoneticForm& f) {
                 {"align", f.align},
                 {"size", fields::json_number(f.size)},
                 {"offset", fields::json_number(f.offset)},
-                {"existing", f.existing},
-                {"message", f.message}};
+                {"existing", f.existing}};
 }
 
-Json json(const EncloseForm& f) {
-    return Json{{"style", f.style}, {"text", f.text}, {"shape", f.shape}, {"message", f.message}};
-}
+Json json(const EncloseForm& f) { return Json{{"style", f.style}, {"text", f.text}, {"shape", f.shape}}; }
 
 Json phonetic_args(const PhoneticForm& f, bool remove) {
     if (remove) return Json{{"ruby", nullptr}};
@@ -215,11 +212,12 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
         remove = plain_button(i18n::t("Remove"));
         mark_item("remove");
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!remove && cancel) return true;
     if (!remove && !ok) return false;
-    return fields::run_command(app, "format.phonetic", phonetic_args(f, remove), f.message);
+    // The result is not looked at: the dialog closes either way.
+    (void)app.run("format.phonetic", phonetic_args(f, remove));
+    return true;
 }
 
 bool draw(ZuvaApp& app, EncloseForm& f) {
@@ -253,11 +251,12 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     }
     ImGui::EndDisabled();
     ImGui::EndGroup();
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
-    return fields::run_command(app, "format.enclose", enclose_args(f), f.message);
+    // The result is not looked at: the dialog closes either way.
+    (void)app.run("format.enclose", enclose_args(f));
+    return true;
 }
 
 }  // namespace quirewell::interface::dialogs

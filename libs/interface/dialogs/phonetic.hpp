@@ -17,13 +17,11 @@ struct PhoneticForm {
     std::string base, ruby, align;
     float size = 0, offset = 0;
     bool existing = false;
-    std::string message;  // the last refusal of the guide command
 };
 struct EncloseForm {
     std::string style = "shrink";  // shrink or enlarge (none removes the enclosure)
     std::string text;
     std::string shape = "circle";  // circle, square, triangle, diamond
-    std::string message;           // the last refusal of the enclose command
 };
 Json json(const PhoneticForm& f);
 Json json(const EncloseForm& f);

@@ -102,7 +102,7 @@ const PasteText* paste_text(std::string_view key) {
 
 // ---- Search Commands ----
 
-Json json(const CommandsForm& f) { return Json{{"query", f.query}, {"message", f.message}}; }
+Json json(const CommandsForm& f) { return Json{{"query", f.query}}; }
 
 std::optional<Dialog> open_commands(ZuvaApp&, const OpenContext&) { return Dialog(CommandsForm{}); }
 
@@ -153,12 +153,7 @@ void swallow_opening_text(ZuvaApp& app, CommandsForm& f) {
     }
 }
 
-bool run_listed(ZuvaApp& app, CommandsForm& f, std::string_view id) {
-    auto r = app.run(id, Json::object());
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
-}
+void run_listed(ZuvaApp& app, std::string_view id) { (void)app.run(id, Json::object()); }
 
 bool draw(ZuvaApp& app, CommandsForm& f) {
     using namespace picker_parts;
@@ -183,8 +178,10 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
         mark_item("find");
         find = find || (enter && listed.empty());
     }
-    message_line(f.message);
-    if (chosen) return run_listed(app, f, chosen->id);
+    if (chosen) {
+        run_listed(app, chosen->id);
+        return true;
+    }
     if (find) {
         find_in_document(app, query);
         return true;
@@ -194,9 +191,7 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
 
 // ---- Icons ----
 
-Json json(const IconsForm& f) {
-    return Json{{"query", f.query}, {"category", f.category}, {"selected", f.selected}, {"message", f.message}};
-}
+Json json(const IconsForm& f) { return Json{{"query", f.query}, {"category", f.category}, {"selected", f.selected}}; }
 
 std::optional<Dialog> open_icons(ZuvaApp&, const OpenContext&) { return Dialog(IconsForm{}); }
 
@@ -212,12 +207,10 @@ std::optional<uint8_t> icon_category(std::string_view name) {
     return std::nullopt;
 }
 
-bool insert_icon(ZuvaApp& app, IconsForm& f) {
+bool insert_icon(ZuvaApp& app, const IconsForm& f) {
     if (f.selected.empty()) return false;
-    auto r = app.run("insert.icon", Json{{"id", f.selected}});
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    (void)app.run("insert.icon", Json{{"id", f.selected}});
+    return true;
 }
 
 bool draw(ZuvaApp& app, IconsForm& f) {
@@ -302,7 +295,6 @@ bool draw(ZuvaApp& app, IconsForm& f) {
     ImGui::Dummy(ImVec2(0, 4));
     const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
     ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
     if (cancel) return true;
     return (ok || accept) && insert_icon(app, f);
@@ -310,7 +302,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
 
 // ---- Paste Special ----
 
-Json json(const PasteSpecialForm& f) { return Json{{"formats", f.formats}, {"choice", f.choice}, {"error", f.error}}; }
+Json json(const PasteSpecialForm& f) { return Json{{"formats", f.formats}, {"choice", f.choice}}; }
 
 std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data) {
     namespace paste = engine::cmd::paste;
@@ -325,7 +317,9 @@ std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data) {
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext& c) { return paste_special(app, c.params); }
+std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext&) {
+    return paste_special(app, Json::object());
+}
 
 std::string paste_label(std::string_view key) {
     const auto* p = picker_parts::paste_text(key);
@@ -343,14 +337,11 @@ std::string paste_reason(std::string_view reason) {
     return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
 }
 
-bool apply_paste(ZuvaApp& app, PasteSpecialForm& f) {
-    if (f.choice >= f.formats.size()) return true;
+void apply_paste(ZuvaApp& app, const PasteSpecialForm& f) {
+    if (f.choice >= f.formats.size()) return;
     Json args = f.data;
     args["as"] = f.formats[f.choice];
-    auto r = app.run("edit.pasteSpecial", args);
-    if (r) return true;
-    f.error = r.error().message();
-    return false;
+    (void)app.run("edit.pasteSpecial", args);
 }
 
 bool draw(ZuvaApp& app, PasteSpecialForm& f) {
@@ -373,10 +364,10 @@ bool draw(ZuvaApp& app, PasteSpecialForm& f) {
         heading("Result");
         ImGui::TextUnformatted(paste_explanation(f.formats[f.choice]).c_str());
     }
-    message_line(f.error);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply_paste(app, f);
+    if (ok) apply_paste(app, f);
+    return ok;
 }
 
 }  // namespace quirewell::interface::dialogs

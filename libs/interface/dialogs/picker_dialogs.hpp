@@ -14,19 +14,16 @@ namespace quirewell::interface::dialogs {
 
 struct CommandsForm {
     std::string query;
-    bool opened = true;   // set when the dialog opens, read once by its panel (not serialised)
-    std::string message;  // why the chosen command failed; empty when none
+    bool opened = true;  // set when the dialog opens, read once by its panel (not serialised)
 };
 struct IconsForm {
     std::string query, category, selected;
-    std::string message;  // why the insertion failed; empty when none
 };
 struct PasteSpecialForm {
     std::vector<std::string> formats;  // the offered paste forms
     std::string message;               // why nothing can be pasted (not serialised)
     Json data = Json::object();        // the content to paste (not serialised)
     std::size_t choice = 0;
-    std::string error;  // why the paste failed; empty when none
 };
 Json json(const CommandsForm& f);
 Json json(const IconsForm& f);
@@ -52,17 +49,17 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
 // Until the first key press without Alt, or the first typed text, after the dialog opened: the
 // text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(ZuvaApp& app, CommandsForm& f);
-// Runs a listed command with no arguments; true when the dialog closes. A refusal goes into
-// `message`.
-bool run_listed(ZuvaApp& app, CommandsForm& f, std::string_view id);
+// Runs a listed command with no arguments; the dialog closes whatever it answered (the command
+// entry tells a refusal).
+void run_listed(ZuvaApp& app, std::string_view id);
 
 // ---- Icons ----
 
 // The category a (trimmed) name chooses, ASCII letters compared without case; none for all.
 std::optional<uint8_t> icon_category(std::string_view name);
-// Inserts the selected icon (its id as stored); true when the dialog closes. Nothing happens
-// while no icon is selected; a refusal goes into `message`.
-bool insert_icon(ZuvaApp& app, IconsForm& f);
+// Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
+// answered. Nothing happens while no icon is selected.
+bool insert_icon(ZuvaApp& app, const IconsForm& f);
 
 // ---- Paste Special ----
 
@@ -73,8 +70,8 @@ std::string paste_explanation(std::string_view key);
 // The line shown when nothing can be pasted: the clipboard's reason as a sentence, or "The
 // clipboard is empty." for an empty clipboard.
 std::string paste_reason(std::string_view reason);
-// OK: pastes the kept content in the chosen form; true when the dialog closes (also when no
-// form is offered). A refusal goes into `error`.
-bool apply_paste(ZuvaApp& app, PasteSpecialForm& f);
+// OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
+// answered, and also when no form is offered.
+void apply_paste(ZuvaApp& app, const PasteSpecialForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -28,9 +28,6 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-// Hints and error lines under the fields, a size below the dialog's own text (points).
-constexpr float kSmallText = 11.5f;
-
 void zero(void* data, std::size_t bytes) {
     if (data && bytes) ::explicit_bzero(data, bytes);
 }
@@ -58,18 +55,6 @@ void forget_field(uint32_t id, bool closing) {
     state.CurLenW = state.CurLenA = 0;
     state.TextAIsValid = false;
     state.ID = 0;
-}
-
-void small_text(const std::string& text, bool error) {
-    if (text.empty()) return;
-    fonts::push(fonts::Family::proportional, kSmallText);
-    ImGui::PushStyleColor(ImGuiCol_Text,
-                          error ? theme::Tokens::get().red.packed() : ImGui::GetColorU32(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 340);
-    ImGui::TextWrapped("%s", text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    fonts::pop();
 }
 
 void wrapped(const std::string& text) {
@@ -213,7 +198,6 @@ bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
         f.confirmation.clear();
-        f.retype = true;
         return false;
     }
     const bool removing = f.password.empty();
@@ -360,7 +344,7 @@ bool draw(ZuvaApp& app, PasswordForm& f) {
     ImGui::SameLine(0, 10);
     secret_field("##password", f.password, f.password.empty(), f.fields.ids[0]);
     mark_item("password");
-    small_text(f.message, true);
+    small_line(f.message, true);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok || f.password.empty()) return cancel;
     return apply_password(app, f);
@@ -381,15 +365,15 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Confirm password:").c_str());
         ImGui::TableNextColumn();
-        secret_field("##encrypt_confirm", f.confirmation, std::exchange(f.retype, false), f.fields.ids[1]);
+        secret_field("##encrypt_confirm", f.confirmation, false, f.fields.ids[1]);
         mark_item("confirmation");
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    small_text(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
+    small_line(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
                        "document. Leave both boxes empty to remove the password."),
                false);
-    small_text(f.message, true);
+    small_line(f.message, true);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok) return cancel;
     return apply_encrypt(app, f);

@@ -56,7 +56,6 @@ struct PasswordForm {
 struct EncryptForm {
     std::string message;
     base::Secret password, confirmation;  // not serialised
-    bool retype = false;                  // the emptied confirmation takes the focus (not serialised)
     SecretFields fields;
 };
 Json json(const RenameForm& f);
@@ -81,8 +80,7 @@ bool apply_rename(ZuvaApp& app, RenameForm& f);
 // Password: an empty password runs nothing (false, no message); else file.open is repeated with
 // it. A wrong password empties the field and says so in the user's words.
 bool apply_password(ZuvaApp& app, PasswordForm& f);
-// Encrypt: entries that differ say so and empty the confirmation, which then takes the keyboard
-// focus for the entry to be typed again; equal ones run file.encrypt
+// Encrypt: entries that differ say so and empty the confirmation; equal ones run file.encrypt
 // with the text, or with null when both are empty (the password is removed).
 bool apply_encrypt(ZuvaApp& app, EncryptForm& f);
 

@@ -152,8 +152,8 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(0);
             if (i > 0) two_way("##rf_join", "rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
-            // A condition always compares a field: its list has no "(none)".
-            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
+            // "(none)" leaves the condition without a field, which is then not sent.
+            dialogs_merge::field_combo("rf_field", i, row.field, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
@@ -200,7 +200,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t(slot == 0 ? "Sort by" : "Then by").c_str());
             ImGui::TableSetColumnIndex(1);
-            dialogs_merge::field_combo("rs_field", slot, field, true, fields);
+            dialogs_merge::field_combo("rs_field", slot, field, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::BeginDisabled(field.empty());  // the direction is kept
             two_way("##rs_dir", "rs_dir", static_cast<int>(slot), 110, descending, "Ascending", "Descending",

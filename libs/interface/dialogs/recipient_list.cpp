@@ -61,15 +61,6 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
            Requests& req) {
     float remove_width = 18;
     const bool can_remove_field = form.fields.size() >= 2;
-    // A new list opens with the keyboard in the first recipient's first cell: the field names
-    // come filled in, the recipients are what is typed. A list that holds recipients opens with
-    // no field chosen, so that no key typed at once replaces a name or a recipient.
-    if (widgets::focus_next_field_pending()) {
-        widgets::focus_next_field(false);
-        const bool blank = !form.rows.empty() && std::all_of(form.rows[0].begin(), form.rows[0].end(),
-                                                             [](const std::string& c) { return c.empty(); });
-        if (blank && form.rows.size() == 1 && !form.fields.empty()) form.focus_row = 0;
-    }
     ImGui::Dummy(ImVec2(kNumberWidth, 20));
     for (std::size_t f = 0; f < form.fields.size(); ++f) {
         ImGui::SameLine();
@@ -90,12 +81,6 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
     if (ImGui::BeginChild("recipients_v", ImVec2(width, height), false)) {
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(form.rows.size()), line);
-        std::optional<std::size_t> focus = std::exchange(form.focus_row, std::nullopt);
-        if (focus && *focus >= form.rows.size()) focus.reset();
-        if (focus) {
-            const int r = static_cast<int>(*focus);
-            clipper.ForceDisplayRangeByIndices(r, r + 1);
-        }
         while (clipper.Step())
             for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
                 auto& row = form.rows[static_cast<std::size_t>(r)];
@@ -123,13 +108,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     if (c > 0) ImGui::SameLine();
                     ImGui::PushID(static_cast<int>(c));
-                    const bool focus_here = c == 0 && focus == static_cast<std::size_t>(r);
-                    if (focus_here) {
-                        widgets::focus_next_field(true);
-                        ImGui::SetScrollHereY(1.0f);
-                    }
                     req.glyphs |= text_cell("##cell", row[c], kCellWidth);
-                    if (focus_here) widgets::focus_next_field(false);
                     mark_item("cell." + std::to_string(r) + "." + std::to_string(c));
                     ImGui::SameLine(0, 2);
                     ImGui::Dummy(ImVec2(remove_width, 18));
@@ -154,7 +133,6 @@ RecipientListForm RecipientListForm::open(const ZuvaApp& app, bool new_list) {
     if (!new_list && !merge.fields.empty()) {
         f.fields = merge.fields;
         f.rows = merge.all;
-        for (auto& row : f.rows) row.resize(f.fields.size());
         f.filter = RecipientFilter::from_session(merge);
         return f;
     }
@@ -265,10 +243,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     if (req.glyphs && app.host) app.host->request_repaint();
     if (req.field) form.remove_field(*req.field);
     if (req.row) form.remove_row(*req.row);
-    if (plain_button(i18n::t("New Entry"))) {
-        form.add_row();
-        form.focus_row = form.rows.size() - 1;  // typing goes on in the new row
-    }
+    if (plain_button(i18n::t("New Entry"))) form.add_row();
     mark_item("newEntry");
     ImGui::SameLine();
     if (plain_button(i18n::t("Add Field"))) form.add_field();
@@ -283,8 +258,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     if (numbers) {
         const auto count = std::count_if(numbers->begin(), numbers->end(), [](const auto& n) { return n.has_value(); });
         ImGui::TextUnformatted(
-            i18n::fmt(i18n::plural("{count} of {total} recipient will be merged.",
-                                   "{count} of {total} recipients will be merged.", form.rows.size()),
+            i18n::fmt(i18n::t("{count} of {total} recipients will be merged."),
                       {{"count", std::to_string(count)}, {"total", std::to_string(form.rows.size())}})
                 .c_str());
     }

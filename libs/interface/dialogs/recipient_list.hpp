@@ -23,9 +23,6 @@ struct RecipientListForm {
     std::vector<std::vector<std::string>> rows;  // each as long as `fields` after every edit here
     std::string message;                         // the problem shown above the buttons
     RecipientFilter filter;
-    // The row whose first cell takes the keyboard in the next frame (a new entry, or the first
-    // row when the dialog opens).
-    std::optional<std::size_t> focus_row;
 
     // The session's list ("recipientList" with a list loaded), else five default fields and
     // one empty row.

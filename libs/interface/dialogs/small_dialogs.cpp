@@ -94,14 +94,9 @@ float zoom_percent(float factor) {
     return std::isfinite(v) ? static_cast<float>(v) : 100.0f;
 }
 
-uint8_t about_tab(std::string_view name, const Json& params) {
+uint8_t about_tab(std::string_view name) {
     if (name == "contributors") return 1;
     if (name == "models") return 2;
-    const auto it = params.is_object() ? params.find("tab") : params.end();
-    if (it == params.end()) return 0;
-    if (it->is_string()) return *it == "contributors" ? 1 : *it == "models" ? 2 : 0;
-    if (it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 255)
-        return static_cast<uint8_t>(it->get<int64_t>());
     return 0;
 }
 
@@ -113,10 +108,9 @@ std::optional<std::string> build_id() { return build_slot(); }
 Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
 // The percentage widened exactly, as every 32-bit number of a form is.
 Json json(const ZoomForm& f) {
-    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)},
-                {"message", f.message}};
+    return Json{{"percent", std::isfinite(f.percent) ? Json(static_cast<double>(f.percent)) : Json(nullptr)}};
 }
-Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}, {"message", f.message}}; }
+Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
 Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
 
 std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
@@ -129,9 +123,7 @@ std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(f));
 }
 std::optional<Dialog> open_watermark(ZuvaApp&, const OpenContext&) { return Dialog(WatermarkForm{}); }
-std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) {
-    return Dialog(AboutForm{about_tab(c.name, c.params)});
-}
+std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) { return Dialog(AboutForm{about_tab(c.name)}); }
 
 bool draw(ZuvaApp& app, CountForm& f) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(15, 3));
@@ -174,11 +166,19 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
         if (plain_button(i18n::t(english))) fit = mode;
         mark_item(std::string("fit.") + mode);
     }
-    if (fit) return fields::run_command(app, "view.zoom", Json{{"value", fit}}, f.message);
-    message_line(f.message);
+    // A fit mode is applied at once and wins over the percentage; the dialog closes whatever the
+    // command answered.
+    if (fit) {
+        (void)app.run("view.zoom", Json{{"value", fit}});
+        return true;
+    }
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
-    if (cancel) return true;
-    return ok && fields::run_command(app, "view.zoom", Json{{"value", static_cast<double>(f.percent)}}, f.message);
+    // OK is looked at first: Enter and Escape in one frame apply.
+    if (ok) {
+        (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
+        return true;
+    }
+    return cancel;
 }
 
 bool draw(ZuvaApp& app, WatermarkForm& f) {
@@ -192,11 +192,12 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     ImGui::SameLine();
     if (label_radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
     mark_item("horizontal");
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok &&
-           fields::run_command(app, "design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}}, f.message);
+    if (!ok) return false;
+    // The result is not looked at: the dialog closes either way.
+    (void)app.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
+    return true;
 }
 
 bool draw(ZuvaApp& app, AboutForm& f) {

@@ -16,12 +16,10 @@ struct CountForm {
 };
 struct ZoomForm {
     float percent = 100;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 struct WatermarkForm {
     std::string text = "CONFIDENTIAL";
     bool diagonal = true;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 struct AboutForm {
     uint8_t tab = 0;  // 0 About, 1 Contributors, 2 Models; another value shows the About page
@@ -59,9 +57,8 @@ bool counts_text_boxes(const Json& stats);
 // The zoom a view's factor opens with, in per cent: rounded, halves away from zero.
 float zoom_percent(float factor);
 
-// The About page of a name or the caller's "tab" ("about", "contributors", "models" or the
-// page's number); the name decides when it is "contributors" or "models".
-uint8_t about_tab(std::string_view name, const Json& params);
+// The About page a name opens on: 1 for "contributors", 2 for "models", else 0.
+uint8_t about_tab(std::string_view name);
 
 // The build the About page names: an 8-digit hexadecimal code, or none in a development build.
 void set_build_id(std::string_view id);

@@ -62,13 +62,9 @@ std::string one_decimal_text(double x) {
 
 ImGuiID manage_shown_key() { return memory::id("manage_styles_shown"); }
 
-// A one-line text field of the form, the first one asking for the keyboard when the form opens.
-void style_text_row(const char* english, const char* id, std::string& text, bool* focus) {
+// A one-line text field of the form.
+void style_text_row(const char* english, const char* id, std::string& text) {
     grid_label(english);
-    if (focus && *focus) {
-        ImGui::SetKeyboardFocusHere();
-        *focus = false;
-    }
     ImGui::SetNextItemWidth(kStyleFieldWidth);
     widgets::line_field(id, text);
     mark_item(id + 2);
@@ -175,7 +171,8 @@ std::string describe_style(const Json& entry) {
                             : type == "linked"  ? "Linked style (paragraph and character)"
                             : type == "table"   ? "Table style"
                                                 : "Paragraph style"));
-    if (entry_flag(entry, "builtIn", false)) parts.push_back(i18n::t("Built-in style"));
+    // An entry that does not say counts as built in, as it does for Delete.
+    if (entry_flag(entry, "builtIn", true)) parts.push_back(i18n::t("Built-in style"));
     const Json format = entry.is_object() && entry.contains("format") ? entry["format"] : Json();
     auto number = [&](const char* key) -> std::optional<std::string> {
         if (!format.is_object() || !format.contains(key) || !format[key].is_number()) return std::nullopt;
@@ -234,20 +231,14 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
 
 std::optional<Dialog> open_new_style(ZuvaApp&, const OpenContext&) { return Dialog(NewStyleForm{}); }
 
-std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c) {
-    const std::string id = entry_text(c.params, "style");
-    if (id.empty()) return std::nullopt;
-    return modify_style(app, id);
-}
-
 std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }
 
 bool draw(ZuvaApp& app, NewStyleForm& f) {
     if (begin_grid("ns")) {
-        style_text_row("Name:", "##name", f.name, &f.focus);
-        style_text_row("Style based on:", "##basedOn", f.based_on, nullptr);
+        style_text_row("Name:", "##name", f.name);
+        style_text_row("Style based on:", "##basedOn", f.based_on);
         end_grid();
     }
     style_note(i18n::t("The new style takes the formatting of the current paragraph."));
@@ -269,7 +260,7 @@ bool draw(ZuvaApp& app, NewStyleForm& f) {
 
 bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     if (begin_grid("ms")) {
-        style_text_row("Name:", "##name", f.name, &f.focus);
+        style_text_row("Name:", "##name", f.name);
         grid_label("Font:");
         const widgets::RowPainter rows = font_previews::painter(app.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
@@ -282,7 +273,7 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         mark_item("font");
         grid_label("Size:");
         style_number("##size", f.size, 0.5f, 1, 1638, kStyleNumberWidth);
-        style_text_row("Color:", "##color", f.color, nullptr);
+        style_text_row("Color:", "##color", f.color);
         grid_label("Space before/after:");
         style_number("##before", f.before, 1, 0, 1584, kStyleNumberWidth);
         ImGui::SameLine();

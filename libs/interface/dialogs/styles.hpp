@@ -16,12 +16,10 @@ struct NewStyleForm {
     std::string name = "Style1";
     std::string based_on = "Normal";  // the base style's name
     bool from_manage = false;         // opened from Manage Styles (not serialised)
-    bool focus = true;                // the name field asks for the keyboard once (not serialised)
 };
 // The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
 // sets none) and spacing (points).
 struct ModifyStyleForm {
-    bool focus = true;  // the name field asks for the keyboard once (not serialised)
     std::string id, name, font;
     float size = 0;
     bool bold = false, italic = false;
@@ -43,7 +41,6 @@ bool draw(ZuvaApp& app, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
 std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id);
 std::optional<Dialog> open_new_style(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_modify_style(ZuvaApp& app, const OpenContext& c);  // params {"style": id}
 std::optional<Dialog> open_manage_styles(ZuvaApp& app, const OpenContext& c);
 
 // What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",

@@ -13,6 +13,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/table/style_edit.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -84,63 +85,7 @@ const doc::table::Table* caret_table_of(const ZuvaApp& app) {
     return app.session->doc.table(focus.story, doc::Path(std::move(ix)));
 }
 
-Border single_preview_line() {
-    Border b;
-    b.style = doc::props::BorderStyle::single;
-    b.width = 0.5f;
-    return b;
-}
-
 }  // namespace
-
-// The style the preview draws: the merged style the form starts from (the style itself when
-// modifying, else its base, else an empty style) with the user's changes to the regions laid
-// over it, as the command would set them.
-TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableStyleForm& f) {
-    TableStyleProps s = sheet.table_style(f.id ? *f.id : f.based_on).value_or(TableStyleProps{});
-    TableStyleParts& p = s.parts;
-    struct Writable {
-        doc::Box<Borders>* borders;
-        std::optional<Rgb>* fill;
-        doc::Cow<CharProps>* chr;
-    };
-    const Writable parts[kTableRegions] = {
-        {&p.borders, &p.fill, nullptr},
-        {&p.headerBorders, &p.headerFill, &p.headerChr},
-        {&p.totalBorders, &p.totalFill, &p.totalChr},
-        {&p.firstColBorders, &p.firstColFill, &p.firstColChr},
-        {&p.lastColBorders, &p.lastColFill, &p.lastColChr},
-        {&p.bandBorders, &p.bandFill, &p.bandChr},
-        {&p.colBandBorders, &p.colBandFill, &p.colBandChr},
-    };
-    for (std::size_t i = 0; i < kTableRegions; ++i) {
-        const TableRegion &now = f.regions[i], &was = f.opened[i];
-        const Writable& w = parts[i];
-        if (now.borders != was.borders) {
-            Borders b;
-            const Border line = now.borders ? single_preview_line() : Border{};
-            b.top = b.left = b.bottom = b.right = line;
-            if (i == 0) b.between = b.inside_v = line;
-            *w.borders = b;
-        }
-        if (now.fill != was.fill) *w.fill = Rgb::parse(now.fill);
-        if (now.bold != was.bold || now.color != was.color) {
-            CharProps chr = w.chr ? w.chr->get() : s.chr;
-            if (now.bold != was.bold) chr.bold = now.bold;
-            if (now.color != was.color) {
-                if (const auto rgb = Rgb::parse(now.color))
-                    chr.color = doc::props::TextColor{rgb};
-                else
-                    chr.color.reset();
-            }
-            if (w.chr)
-                *w.chr = chr;
-            else
-                s.chr = chr;
-        }
-    }
-    return s;
-}
 
 namespace {
 
@@ -205,7 +150,10 @@ void draw_preview(const ZuvaApp& app, const TableStyleForm& f) {
     dl->AddRectFilled(at, end, IM_COL32_WHITE, 2.0f);
     dl->AddRect(at, end, theme::Tokens::get().border_strong.packed(), 2.0f, 0, 1.0f);
 
-    const TableStyleProps style = preview_style(app.session->doc.styles, f);
+    // The style as the command would make it from the arguments OK sends; none draws nothing.
+    const std::optional<TableStyleProps> made = engine::cmd::table_style::preview(*app.session, table_style_args(f));
+    if (!made) return;
+    const TableStyleProps& style = *made;
     doc::props::TableLook look;
     if (const doc::table::Table* t = caret_table_of(app)) look = t->props->look;
     switch (f.region) {
@@ -291,8 +239,7 @@ Json json(const TableStyleForm& f) {
                 {"name", f.name},
                 {"based_on", f.based_on},
                 {"region", f.region},
-                {"regions", std::move(regions)},
-                {"message", f.message}};
+                {"regions", std::move(regions)}};
 }
 
 std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style) {
@@ -384,10 +331,6 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     if (ImGui::BeginTable("tstyle", 2, ImGuiTableFlags_SizingFixedFit)) {
         label_column();
         grid_label("Name:");
-        if (f.focus) {
-            ImGui::SetKeyboardFocusHere();
-            f.focus = false;
-        }
         ImGui::SetNextItemWidth(kTableStyleCombo);
         widgets::line_field("##name", f.name);
         mark_item("name");
@@ -457,14 +400,13 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
     ImGui::PopStyleColor();
     draw_preview(app, f);
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
+    // A refusal is told in the status line and leaves the dialog open with what the user set.
     auto r = app.run(f.id ? "table.modifyStyle" : "table.newStyle", table_style_args(f));
     if (r) return true;
-    f.message = r.error().message();
-    app.status(f.message);
+    app.status(r.error().message());
     return false;
 }
 

@@ -42,8 +42,6 @@ struct TableStyleForm {
     std::size_t region = 0;         // the region being edited
     std::array<TableRegion, kTableRegions> regions{};
     std::array<TableRegion, kTableRegions> opened{};  // as opened or last reloaded from the base (not serialised)
-    std::string message;                              // the last failure; empty when none
-    bool focus = true;                                // not serialised
 };
 Json json(const TableStyleForm& f);
 bool draw(ZuvaApp& app, TableStyleForm& f);
@@ -58,10 +56,9 @@ std::optional<std::string> current_table_style(const ZuvaApp& app);
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c);
 
-// The preview's sample table, five rows of five cells: the style it draws (the style itself when
-// modifying, else the base, with the user's changes to the regions laid over it as the command
-// sets them), and one cell's look under a table look (fill and text colour "RRGGBB" or empty).
-doc::styles::TableStyleProps preview_style(const doc::styles::StyleSheet& sheet, const TableStyleForm& f);
+// The preview's sample table, five rows of five cells, drawn in the style `table.newStyle` or
+// `table.modifyStyle` would make from the arguments OK sends: one cell's look under a table look
+// (fill and text colour "RRGGBB" or empty).
 struct PreviewCell {
     std::string fill;
     bool bold = false;

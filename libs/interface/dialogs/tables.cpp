@@ -56,12 +56,14 @@ const char* valign_name(props::VAlign v) {
     return "top";
 }
 
-// Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges are
-// those the command keeps to, in points, shown in the unit of the fields.
+// Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges, in
+// points and shown in the unit of the fields: widths 0.1 to 22 inches, the indent -11 to 22 and
+// the row height 0.02 to 22.
 constexpr float kDrag = 0.01f;
-constexpr float kTableMaxLength = 1584;
-constexpr float kTableMinWidth = 6;
-constexpr float kTableMinRowHeight = 1;
+constexpr float kTableMaxLength = 22 * 72.0f;
+constexpr float kTableMinWidth = 0.1f * 72;
+constexpr float kTableMinIndent = -11 * 72.0f;
+constexpr float kTableMinRowHeight = 0.02f * 72;
 
 // A point length in the unit.
 float table_length(float points, geom::Unit unit) { return points / unit.points_per_unit(); }
@@ -200,32 +202,25 @@ Json json(const TableForm& f) {
                 {"valign", f.valign}};
 }
 
-Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}, {"message", f.message}}; }
+Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.cols}}; }
 
-Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}, {"message", f.message}}; }
+Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}}; }
 
 std::optional<Dialog> open_insert_table(ZuvaApp&, const OpenContext&) { return Dialog(InsertTableForm{}); }
 
 std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext&) {
     auto form = TableForm::read(app, static_cast<float>(unit_factor(app)));
     if (!form) return std::nullopt;
-    return Dialog(TablePropertiesForm{*form, *form, {}});
+    return Dialog(TablePropertiesForm{*form, *form});
 }
 
-bool apply(ZuvaApp& app, InsertTableForm& f) {
-    auto r = app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+void apply(ZuvaApp& app, const InsertTableForm& f) {
+    (void)app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
 }
 
-bool apply(ZuvaApp& app, TablePropertiesForm& f) {
+void apply(ZuvaApp& app, const TablePropertiesForm& f) {
     const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(app)));
-    if (args.empty()) return true;
-    auto r = app.run("table.properties", args);
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    if (!args.empty()) (void)app.run("table.properties", args);
 }
 
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
@@ -288,10 +283,10 @@ bool draw(ZuvaApp& app, InsertTableForm& f) {
         count_field("##it_rows", f.rows, 1, 1000);
         mark_item("rows");
     }
-    message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply(app, f);
+    if (ok) apply(app, f);
+    return ok;
 }
 
 bool draw(ZuvaApp& app, TablePropertiesForm& d) {
@@ -315,7 +310,7 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
         grid.label("Indent from left:");
         grid.cell();
         ImGui::BeginDisabled(f.align != "left");
-        length_field("##indent", f.indent, unit, kDrag, table_length(-kTableMaxLength, unit),
+        length_field("##indent", f.indent, unit, kDrag, table_length(kTableMinIndent, unit),
                      table_length(kTableMaxLength, unit));
         mark_item("indent", f.align == "left");
         ImGui::EndDisabled();
@@ -379,10 +374,10 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     }
     ImGui::PopID();
 
-    message_line(d.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply(app, d);
+    if (ok) apply(app, d);
+    return ok;
 }
 
 }  // namespace quirewell::interface::dialogs

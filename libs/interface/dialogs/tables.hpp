@@ -35,7 +35,6 @@ std::optional<doc::props::TableLook> current_table_look(const doc::Document& d, 
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
-    std::string message;  // the refusal of the last OK; empty when none
 };
 // The table at the caret as the Table Properties dialog edits it; lengths in the unit.
 struct TableForm {
@@ -63,8 +62,7 @@ struct TableForm {
 };
 struct TablePropertiesForm {
     TableForm form;
-    TableForm opened;     // not serialised
-    std::string message;  // the refusal of the last OK; empty when none
+    TableForm opened;  // not serialised
 };
 Json json(const TableForm& f);
 Json json(const InsertTableForm& f);
@@ -85,8 +83,8 @@ std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> co
 std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
-// something changed); true when the dialog closes, otherwise the refusal is in `message`.
-bool apply(ZuvaApp& app, InsertTableForm& f);
-bool apply(ZuvaApp& app, TablePropertiesForm& f);
+// something changed), whose result is not looked at: the command entry tells a refusal.
+void apply(ZuvaApp& app, const InsertTableForm& f);
+void apply(ZuvaApp& app, const TablePropertiesForm& f);
 
 }  // namespace quirewell::interface::dialogs

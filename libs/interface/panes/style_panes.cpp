@@ -16,6 +16,9 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/styles.hpp"
+#include "interface/host.hpp"
 #include "interface/panes/pane_controls.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -438,9 +441,11 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         app.canvas_focus_request = true;
     }
     if (chosen) {
-        if (chosen->action == 1)
-            (void)app.run("ui.dialog", Json{{"name", "modifyStyle"}, {"style", chosen->id}});
-        else if (chosen->action == 2)
+        if (chosen->action == 1) {
+            // The Modify Style form of the style takes the place of any open dialog.
+            app.dialog = dialogs::modify_style(app, chosen->id);
+            if (app.host) app.host->request_repaint();
+        } else if (chosen->action == 2)
             (void)app.run("styles.updateToMatch", Json{{"style", chosen->id}});
         else
             (void)app.run("styles.delete", Json{{"style", chosen->id}});

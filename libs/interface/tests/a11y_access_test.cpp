@@ -738,7 +738,7 @@ TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
     Fixture f(true);
     i18n::set_current(i18n::english());
     ImGui::GetIO().DisplaySize = ImVec2(1000, 900);
-    ASSERT_TRUE(dialogs::open_named(*f.app, "font", engine::Json::object()));
+    ASSERT_TRUE(dialogs::open_named(*f.app, "font"));
     const auto frame = [&](ImVec2 mouse, bool down) {
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60;

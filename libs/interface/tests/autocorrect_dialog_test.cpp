@@ -29,7 +29,7 @@ ZuvaApp autocorrect_app() {
 }
 
 AutoCorrectForm& open_autocorrect(ZuvaApp& app) {
-    EXPECT_EQ(dialogs::open_named(app, "autoCorrect", json::object()), "autoCorrect");
+    EXPECT_EQ(dialogs::open_named(app, "autoCorrect"), "autoCorrect");
     return *app.dialog->get<dialogs::ReviewDialog>()->autoCorrect;
 }
 

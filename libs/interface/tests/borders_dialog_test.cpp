@@ -178,7 +178,7 @@ TEST(BordersForm, ReadsTheCaretParagraphAndSectionAndSendsNothingUnchanged) {
     EXPECT_EQ(seen["wholeDoc"], true);
     EXPECT_EQ(seen["fillToText"], false);
 
-    ASSERT_TRUE(dialogs::open_named(app, "pageBorders", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "pageBorders"));
     const json opened = app.dialog->to_json();
     EXPECT_EQ(opened["dialog"], "borders");
     EXPECT_EQ(opened["form"]["tab"], 1);

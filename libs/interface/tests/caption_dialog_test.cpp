@@ -42,7 +42,7 @@ TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     app.session->selection = engine::Selection::caret(doc::Pos::body(0, 0));
     EXPECT_EQ(CaptionForm::read(app).label, "Figure");
 
-    ASSERT_TRUE(dialogs::open_named(app, "caption", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "caption"));
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen["dialog"], "refs");
     EXPECT_EQ(seen["refs"], "caption");

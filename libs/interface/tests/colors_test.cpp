@@ -296,7 +296,7 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
         ToolkitContext toolkit;
         ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
         if (dialog_under) {
-            ASSERT_TRUE(dialogs::open_named(app, "paragraph", json::object()));
+            ASSERT_TRUE(dialogs::open_named(app, "paragraph"));
         }
         app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
         app.canvas_focus_request = false;

@@ -48,7 +48,7 @@ TEST(CrossRefForm, ReadsTheTargetsOfATypeAndSelectsTheFirst) {
     EXPECT_FALSE(none.selected);
     EXPECT_EQ(none.params(), std::nullopt);
 
-    ASSERT_TRUE(dialogs::open_named(app, "crossReference", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "crossReference"));
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen["refs"], "crossRef");
     EXPECT_EQ(seen["targets"], (json{"Intro", "Results"}));
@@ -92,7 +92,7 @@ TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
                                 {"outlineLevels", true},
                                 {"tcFields", false},
                                 {"styleLevels", json::object()}}));
-    ASSERT_TRUE(dialogs::open_named(app, "toc", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "toc"));
     EXPECT_EQ(app.dialog->to_json()["refs"], "toc");
     EXPECT_EQ(app.dialog->to_json()["levels"], 3);
 }

@@ -287,7 +287,7 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
 TEST(DefineListDialog, ARefusedDefinitionKeepsTheLevelsAndSaysWhy) {
     DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha"));
-    ASSERT_TRUE(dialogs::open_named(app, "defineList", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "defineList"));
     app.dialog->get<ListForm>()->levels[0].text = "Step %1";
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     frames(app);

@@ -37,7 +37,7 @@ public:
         for (int i = 0; i < 3; ++i) frame();
     }
     void open(const char* name) {
-        ASSERT_TRUE(dialogs::open_named(app_, name, nlohmann::json::object()));
+        ASSERT_TRUE(dialogs::open_named(app_, name));
         settle();
     }
     // The control marked under `key` in the last frame ({"rect", "enabled"}), null when none.

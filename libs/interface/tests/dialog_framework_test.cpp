@@ -9,6 +9,9 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/widgets/colors.hpp"
+
+#include "dialog_clicks.hpp"
 
 namespace quirewell::interface::dialogs {
 namespace {
@@ -87,7 +90,7 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
 }
 
 TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
-    Dialog a(ZoomForm{150, {}});
+    Dialog a(ZoomForm{150});
     Dialog b = a;
     b.get<ZoomForm>()->percent = 50;
     EXPECT_EQ(a.get<ZoomForm>()->percent, 150);
@@ -101,12 +104,12 @@ TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
 TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
-        EXPECT_FALSE(Dialog::open(app, name, Json::object())) << name;
-    ASSERT_EQ(open_named(app, "zoom", Json::object()), std::optional<std::string>("zoom"));
+        EXPECT_FALSE(Dialog::open(app, name)) << name;
+    ASSERT_EQ(open_named(app, "zoom"), std::optional<std::string>("zoom"));
     ASSERT_TRUE(app.dialog);
     EXPECT_TRUE(app.modal_open());
     EXPECT_EQ(app.inspect()["dialog"]["dialog"], "zoom");
-    EXPECT_EQ(open_named(app, "nothing", Json::object()), std::nullopt);
+    EXPECT_EQ(open_named(app, "nothing"), std::nullopt);
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(app.inspect()["dialog"], nullptr);
     // A command without what its dialog asks for opens the dialog and says it waits.
@@ -114,6 +117,45 @@ TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     EXPECT_EQ(app.dialog->name(), "zuvaCount");
     EXPECT_EQ(*app.run("ui.closeDialog", Json::object()), Json::object());
     EXPECT_FALSE(app.dialog);
+}
+
+// One frame of the open dialog with Enter and Escape pressed in it or not.
+void keyed_frame(ZuvaApp& app, bool enter, bool escape) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
+    ImGui::NewFrame();
+    show(app);
+    ImGui::Render();
+    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+}
+
+// While the colour dialog is open over a dialog, Escape leaves the dialog's button row alone, so
+// that it closes the colour dialog; the single Close button of Manage Styles still closes on it.
+TEST(DialogKeys, TheColourDialogKeepsEscapeFromTheButtonRowButNotFromClose) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("zoom");
+    app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+    keyed_frame(app, false, true);
+    EXPECT_TRUE(app.dialog) << "Escape went to the colour dialog";
+    keyed_frame(app, true, false);
+    EXPECT_TRUE(app.dialog) << "and Enter too";
+    clicks.open("manageStyles");
+    keyed_frame(app, false, true);
+    EXPECT_FALSE(app.dialog) << "Close takes Escape all the same";
+}
+
+// The Zoom dialog looks at OK before Cancel: Enter and Escape in one frame apply the percentage.
+TEST(DialogKeys, EnterAndEscapeInOneFrameApplyTheZoom) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("zoom");
+    app.dialog->get<ZoomForm>()->percent = 150;
+    keyed_frame(app, true, true);
+    EXPECT_FALSE(app.dialog);
+    EXPECT_FLOAT_EQ(app.session->view.zoom, 1.5f);
 }
 
 TEST(EastAsian, CharactersAndTexts) {

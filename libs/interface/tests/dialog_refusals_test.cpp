@@ -1,6 +1,7 @@
-// The dialogs that confirm into a command, on a document that refuses every change: most stay open
-// with what the user set and show the command's own message; the Paragraph dialog closes and the
-// command entry tells the refusal. The document is as it was.
+// The dialogs that confirm into a command, on a document that refuses every change: those the user
+// must correct stay open with what the user set and show the command's own message; those that
+// only apply close, and the command entry tells the refusal in the status line. The document is
+// as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,9 +18,11 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/link.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/paragraph.hpp"
+#include "interface/dialogs/phonetic.hpp"
 #include "interface/dialogs/small_dialogs.hpp"
 #include "interface/dialogs/tables.hpp"
 #include "toolkit_context.hpp"
@@ -58,18 +61,7 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         const char* command;  // the command whose refusal the dialog shows
     };
     const Case cases[] = {
-        {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }, "format.set"},
-        {"insertTable", {0}, [](dialogs::Dialog&) {}, "insert.table"},
-        {"tableProperties",
-         {1, 0, 0, 0},
-         [](dialogs::Dialog& d) { d.get<dialogs::TablePropertiesForm>()->form.align = "center"; },
-         "table.properties"},
         {"pageSetup", {0}, [](dialogs::Dialog& d) { d.get<dialogs::PageSetupForm>()->top = 2; }, "layout.orientation"},
-        {"watermark",
-         {0},
-         [](dialogs::Dialog& d) { d.get<dialogs::WatermarkForm>()->text = "DRAFT"; },
-         "design.watermark"},
-        {"ruleIf", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeRuleForm>()->field = "City"; }, "mailings.rules"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +69,7 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         s.caret(c.caret);
         s.app.session->doc.settings.protection = "readOnly";
         const doc::Document before = s.app.session->doc;
-        ASSERT_TRUE(dialogs::open_named(s.app, c.name, Json::object()));
+        ASSERT_TRUE(dialogs::open_named(s.app, c.name));
         c.edit(*s.app.dialog);
         s.confirm();
         ASSERT_TRUE(s.app.dialog) << "the refusal keeps the dialog open";
@@ -90,6 +82,47 @@ TEST(DialogRefusals, ADialogWhoseCommandFailsStaysOpenWithTheCommandsMessage) {
         s.app.session->doc.settings.protection.reset();
         s.confirm();
         EXPECT_FALSE(s.app.dialog) << s.app.inspect()["dialog"].dump();
+    }
+}
+
+// The dialogs that do not look at what their command answered close on OK, their form holding no
+// message; the refusal is in the status line.
+TEST(DialogRefusals, ADialogThatOnlyAppliesClosesAndTheRefusalIsInTheStatusLine) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> caret;
+        void (*edit)(dialogs::Dialog&);
+        const char* said = "protected";  // what the status line tells
+    };
+    const Case cases[] = {
+        {"font", {0}, [](dialogs::Dialog& d) { d.get<dialogs::FontForm>()->bold = true; }},
+        {"insertTable", {0}, [](dialogs::Dialog&) {}},
+        {"tableProperties",
+         {1, 0, 0, 0},
+         [](dialogs::Dialog& d) { d.get<dialogs::TablePropertiesForm>()->form.align = "center"; }},
+        {"watermark", {0}, [](dialogs::Dialog& d) { d.get<dialogs::WatermarkForm>()->text = "DRAFT"; }},
+        {"zoom", {0}, [](dialogs::Dialog& d) { d.get<dialogs::ZoomForm>()->percent = 5000; }, "zoom must be"},
+        {"phonetic", {0}, [](dialogs::Dialog& d) { d.get<dialogs::PhoneticForm>()->ruby = "a"; }},
+        {"enclose", {0}, [](dialogs::Dialog&) {}},
+        {"ruleIf", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeRuleForm>()->field = "City"; }},
+        {"insertMergeField", {0}, [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }},
+        {"link", {0}, [](dialogs::Dialog&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingShell s;
+        s.caret(c.caret);
+        s.app.session->doc.settings.protection = "readOnly";
+        const doc::Document before = s.app.session->doc;
+        DialogClicks clicks(s.app);
+        clicks.open(c.name);
+        EXPECT_FALSE(clicks.form().contains("message")) << clicks.form().dump();
+        c.edit(*s.app.dialog);
+        clicks.click("confirm");
+        EXPECT_FALSE(s.app.dialog) << clicks.form().dump();
+        ASSERT_TRUE(s.app.status_message);
+        EXPECT_NE(s.app.status_message->find(c.said), std::string::npos) << *s.app.status_message;
+        EXPECT_TRUE(s.app.session->doc == before);
     }
 }
 

@@ -125,7 +125,7 @@ TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) 
     DialogFrames frames;
     ZuvaApp app = mailing_app("   \nletter text");
     app.session->selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
-    ASSERT_EQ(dialogs::open_named(app, "envelopes", json::object()), std::optional<std::string>("envelopes"));
+    ASSERT_EQ(dialogs::open_named(app, "envelopes"), std::optional<std::string>("envelopes"));
     frames(app);
     frames(app);
     EXPECT_EQ(frames.item("confirm")["enabled"], false) << "only white space selected";
@@ -143,7 +143,7 @@ TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) 
     EXPECT_LT(text.find("Ann Lee"), text.find("letter text")) << text;
 
     // Escape closes without a command.
-    ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes"));
     frames(app);
     frames(app, true);
     EXPECT_FALSE(app.dialog);
@@ -153,7 +153,7 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     DialogFrames frames;
     ZuvaApp app = mailing_app("words");
     give_recipients(app);
-    ASSERT_TRUE(dialogs::open_named(app, "labels", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "labels"));
     frames(app);
     frames(app);
     EXPECT_EQ(frames.item("labels.text")["enabled"], false);
@@ -177,7 +177,7 @@ TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
     DialogFrames frames;
     ZuvaApp app = mailing_app("words");
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
-    ASSERT_TRUE(dialogs::open_named(app, "envelopes", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes"));
     app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery = "Ann Lee";
     frames(app);
     frames(app);

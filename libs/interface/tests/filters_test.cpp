@@ -189,6 +189,16 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
         "sort": [["", false], ["", false], ["", false]]})"));
 }
 
+TEST(RecipientFilter, ASessionWithMoreThanThreeSortKeysShowsAndSendsTheFirstThree) {
+    engine::MergeState merge;
+    for (const char* f : {"A", "B", "C", "D", "E"}) merge.sort.emplace_back(json{{"field", f}, {"descending", false}});
+    const dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
+    EXPECT_TRUE(form.open);
+    EXPECT_EQ(form.sort[2].first, "C");
+    EXPECT_EQ(form.params()["sort"], json::parse(R"([{"field": "A", "descending": false},
+        {"field": "B", "descending": false}, {"field": "C", "descending": false}])"));
+}
+
 TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
     dialogs::RecipientFilter form;
     EXPECT_EQ(form.params(), json::parse(R"({"rules": [], "sort": []})"));

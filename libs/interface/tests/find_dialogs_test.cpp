@@ -27,8 +27,8 @@ struct Shell {
     explicit Shell(std::string_view text = "alpha beta alpha gamma alpha")
         : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr} {}
     ZuvaApp app;
-    Json open(std::string_view name, const Json& params = Json::object()) {
-        app.dialog = Dialog::open(app, name, params);
+    Json open(std::string_view name) {
+        app.dialog = Dialog::open(app, name);
         return app.dialog ? app.dialog->to_json() : Json(nullptr);
     }
 };
@@ -97,56 +97,22 @@ TEST(FindDialog, CommandMessages) {
     EXPECT_EQ(replace_all_message(Json{{"replaced", 5}}), "All done. We made 5 replacements.");
     EXPECT_EQ(replace_all_message(Json::object()), "All done. We made null replacements.");
     EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 items highlighted");
-    EXPECT_EQ(highlight_message(Json{{"count", 1}}), "1 item highlighted");
+    EXPECT_EQ(highlight_message(Json{{"count", 1}}), "1 items highlighted");
     EXPECT_EQ(highlight_message(Json{{"count", 0}}), "0 items highlighted");
 }
 
-// The replacement count takes the form its number needs: one replacement in English, and in each
-// translation the plural form its language's rules give the count.
-TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
-    struct Case {
-        const char* lang;
-        std::uint64_t count;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"en", 1, "All done. We made 1 replacement."},
-        {"en", 0, "All done. We made 0 replacements."},
-        {"en", 21, "All done. We made 21 replacements."},
-        {"de", 1, "Fertig. Es wurde 1 Ersetzung vorgenommen."},
-        {"de", 2, "Fertig. Es wurden 2 Ersetzungen vorgenommen."},
-        {"fr", 0, "Terminé. Nous avons effectué 0 remplacement."},
-        {"ru", 1, "Готово. Выполнена 1 замена."},
-        {"ru", 21, "Готово. Выполнена 21 замена."},
-        {"ru", 3, "Готово. Выполнено 3 замены."},
-        {"ru", 11, "Готово. Выполнено 11 замен."},
-        {"pl", 22, "Gotowe. Wykonano 22 zamiany."},
-        {"pl", 12, "Gotowe. Wykonano 12 zamian."},
-        {"ja", 1, "完了しました。1 件を置換しました。"},
-    };
-    for (const Case& c : cases) {
-        i18n::set_current(*i18n::from_code(c.lang));
-        EXPECT_EQ(replace_all_message(Json{{"replaced", c.count}}), c.message) << c.lang << " " << c.count;
+// Find Next's and Replace All's messages are put together from fixed English pieces in every
+// interface language; the highlight message is looked up in the catalogue.
+TEST(FindDialog, TheMatchAndReplacementMessagesStayEnglishInEveryLanguage) {
+    for (const char* lang : {"de", "ru", "ja"}) {
+        SCOPED_TRACE(lang);
+        i18n::set_current(*i18n::from_code(lang));
+        EXPECT_EQ(find_next_message(Json{{"index", 1}, {"count", 7}}), "Match 2 of 7");
+        EXPECT_EQ(replace_all_message(Json{{"replaced", 1}}), "All done. We made 1 replacements.");
+        EXPECT_EQ(replace_all_message(Json{{"replaced", 21}}), "All done. We made 21 replacements.");
     }
-    i18n::set_current(i18n::english());
-}
-
-// Find Next's "Match N of M" is looked up with its numbers put in the translation's places.
-TEST(FindDialog, TheMatchMessageIsTranslatedWithItsNumbers) {
-    struct Case {
-        const char* lang;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"en", "Match 2 of 7"},  {"ru", "Совпадение 2 из 7"},       {"de", "Treffer 2 von 7"},
-        {"ja", "7 件中 2 件目"}, {"hu", "2. találat (összesen 7)"}, {"zh-hans", "第 2 处，共 7 处"},
-    };
-    for (const Case& c : cases) {
-        i18n::set_current(*i18n::from_code(c.lang));
-        EXPECT_EQ(find_next_message(Json{{"index", 1}, {"count", 7}}), c.message) << c.lang;
-    }
-    i18n::set_current(*i18n::from_code("ru"));
-    EXPECT_EQ(find_next_message(Json::array()), "Совпадение 1 из null");
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 Elemente hervorgehoben");
     i18n::set_current(i18n::english());
 }
 
@@ -256,45 +222,33 @@ TEST(ZoomDialog, OpensWithTheViewsZoom) {
     EXPECT_EQ(zoom_percent(1.0f), 100);
     Shell s;
     ASSERT_TRUE(s.app.run("view.zoom", Json{{"value", 150}}));
-    EXPECT_EQ(s.open("zoom"), (Json{{"dialog", "zoom"}, {"percent", 150.0}, {"message", ""}}));
+    EXPECT_EQ(s.open("zoom"), (Json{{"dialog", "zoom"}, {"percent", 150.0}}));
     // The percentage is a 32-bit number, widened exactly.
-    EXPECT_EQ(dialogs::json(ZoomForm{0.1f, {}})["percent"].get<double>(), 0.10000000149011612);
+    EXPECT_EQ(dialogs::json(ZoomForm{0.1f})["percent"].get<double>(), 0.10000000149011612);
 }
 
 TEST(WatermarkDialog, OpensWithConfidentialDiagonal) {
     Shell s;
-    EXPECT_EQ(s.open("watermark"),
-              (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}, {"message", ""}}));
+    EXPECT_EQ(s.open("watermark"), (Json{{"dialog", "watermark"}, {"text", "CONFIDENTIAL"}, {"diagonal", true}}));
     EXPECT_EQ(s.app.dialog->title(), "Custom Watermark");
 }
 
-TEST(AboutDialog, OpensOnThePageAskedFor) {
+TEST(AboutDialog, OpensOnThePageItsNameNames) {
     struct Case {
         const char* name;
-        Json params;
         int tab;
     };
-    const Case cases[] = {
-        {"about", Json::object(), 0},
-        {"contributors", Json::object(), 1},
-        {"models", Json::object(), 2},
-        {"about", {{"tab", "contributors"}}, 1},
-        {"about", {{"tab", "models"}}, 2},
-        {"about", {{"tab", "about"}}, 0},
-        {"about", {{"tab", "other"}}, 0},
-        {"about", {{"tab", 2}}, 2},
-        {"about", {{"tab", 7}}, 7},
-        {"about", {{"tab", -1}}, 0},
-        {"contributors", {{"tab", "models"}}, 1},
-    };
+    const Case cases[] = {{"about", 0}, {"contributors", 1}, {"models", 2}};
     Shell s;
     for (const Case& c : cases) {
-        EXPECT_EQ(s.open(c.name, c.params), (Json{{"dialog", "about"}, {"tab", c.tab}})) << c.name << c.params;
+        EXPECT_EQ(s.open(c.name), (Json{{"dialog", "about"}, {"tab", c.tab}})) << c.name;
         EXPECT_EQ(s.app.dialog->name(), "about");
     }
-    // Through ui.dialog, the page comes from the request's members.
+    // Through ui.dialog only the name counts: a further member asks for no page.
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "about"}, {"tab", "contributors"}}), (Json{{"dialog", "about"}}));
     ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"dialog", "about"}, {"tab", 0}}));
+    EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "contributors"}}), (Json{{"dialog", "about"}}));
     EXPECT_EQ(s.app.inspect()["dialog"], (Json{{"dialog", "about"}, {"tab", 1}}));
     EXPECT_TRUE(s.app.modal_open());
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "nothing"}}), (Json{{"dialog", nullptr}}));

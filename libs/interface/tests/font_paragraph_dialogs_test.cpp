@@ -47,7 +47,7 @@ json run(ZuvaApp& app, std::string_view id, const json& args) {
 
 template <class Form>
 Form opened(ZuvaApp& app, std::string_view name) {
-    auto d = Dialog::open(app, name, json::object());
+    auto d = Dialog::open(app, name);
     EXPECT_TRUE(d) << name;
     const Form* f = d ? d->get<Form>() : nullptr;
     EXPECT_TRUE(f) << name;
@@ -60,7 +60,7 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
     auto app = app_with("Hello world");
     select(*app, at(0, 0), at(0, 5));
     run(*app, "format.set", {{"props", {{"size", 10.5}, {"bold", true}, {"color", {{"Rgb", {192, 0, 0}}}}}}});
-    auto d = Dialog::open(*app, "font", json::object());
+    auto d = Dialog::open(*app, "font");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "font");
     const json j = d->to_json();
@@ -181,15 +181,30 @@ TEST(FontDialog, ChangesApplyAsOneUndoStep) {
     EXPECT_EQ(st["superscript"], false);
 }
 
-TEST(FontDialog, SizesThatAreNoFiniteNumberOrOutOfRangeAreRefused) {
-    dialogs::FontForm f;
-    for (const char* refused : {"inf", "-inf", "nan", "0.5", "1639", "-3"}) {
-        f.size = refused;
-        EXPECT_EQ(dialogs::font_refusal(f), "Type a size from 1 to 1638 points.") << refused;
-    }
-    for (const char* sent : {"", "abc", "1", " 10.5 ", "200", "1638"}) {
-        f.size = sent;
-        EXPECT_EQ(dialogs::font_refusal(f), std::nullopt) << sent;
+TEST(FontDialog, ASizeIsSentAsItReadsWhateverItsValue) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    const dialogs::FontForm opened_form = opened<dialogs::FontForm>(*app, "font");
+    struct Case {
+        const char* typed;
+        json sent;  // the "size" OK sends; null json() for none
+        bool has;
+    };
+    const Case cases[] = {
+        {" 14 ", 14.0, true},   {"1639", 1639.0, true}, {"0.5", 0.5, true},     {"-3", -3.0, true},
+        {"inf", nullptr, true}, {"nan", nullptr, true}, {"abc", json(), false}, {"", json(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs::FontForm f = opened_form;
+        f.size = c.typed;
+        const auto sent = dialogs::font_changes(f);
+        if (!c.has) {
+            EXPECT_EQ(sent, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(*sent, (json{{"size", c.sent}}));
     }
 }
 
@@ -244,7 +259,7 @@ TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
     select(*app, at(2, 0), at(2, 0));
     run(*app, "para.set", {{"props", {{"align", "right"}}}});
     select(*app, at(0, 0), at(2, 2));
-    auto d = Dialog::open(*app, "paragraph", json::object());
+    auto d = Dialog::open(*app, "paragraph");
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "paragraph");
@@ -364,7 +379,7 @@ TEST(ParagraphDialog, AsianTypographyOpensOnItsPageAndSendsTheFlags) {
 TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
     auto app = app_with("\u6f22\u5b57 text");
     select(*app, at(0, 0), at(0, 6));
-    auto d = Dialog::open(*app, "phonetic", json::object());
+    auto d = Dialog::open(*app, "phonetic");
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "phonetic");
@@ -392,10 +407,9 @@ TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
 TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     auto app = app_with("A text");
     select(*app, at(0, 0), at(0, 1));
-    auto d = Dialog::open(*app, "enclose", json::object());
+    auto d = Dialog::open(*app, "enclose");
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->to_json(),
-              (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}, {"message", ""}}));
+    EXPECT_EQ(d->to_json(), (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}}));
     dialogs::EncloseForm f = *d->get<dialogs::EncloseForm>();
     f.style = "enlarge";
     f.shape = "square";

@@ -41,9 +41,9 @@ ZuvaApp make_app(const char* text = "words") {
 TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
     ZuvaApp app = make_app();
     for (const char* name : {"Symbol", "SYMBOL", "symbols", "Field"})
-        EXPECT_FALSE(dialogs::Dialog::open(app, name, Json::object())) << name;
-    auto symbol = dialogs::Dialog::open(app, "symbol", Json::object());
-    auto special = dialogs::Dialog::open(app, "specialCharacters", Json::object());
+        EXPECT_FALSE(dialogs::Dialog::open(app, name)) << name;
+    auto symbol = dialogs::Dialog::open(app, "symbol");
+    auto special = dialogs::Dialog::open(app, "specialCharacters");
     ASSERT_TRUE(symbol && special);
     EXPECT_EQ(symbol->title(), "Symbol");
     EXPECT_EQ(special->title(), "Symbol");
@@ -56,7 +56,7 @@ TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog)
                                        {"special", 0},
                                        {"textFont", "Aptos"}}));
     EXPECT_EQ(special->to_json()["tab"], 1);
-    auto field = dialogs::Dialog::open(app, "field", Json::object());
+    auto field = dialogs::Dialog::open(app, "field");
     ASSERT_TRUE(field);
     EXPECT_EQ(field->to_json(), (Json{{"dialog", "insert"},
                                       {"form", "field"},
@@ -521,8 +521,8 @@ TEST(ColumnsForm, EditsAreRebalanced) {
 
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
-    EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType", Json::object())) << "no chart is selected";
-    auto insert = dialogs::Dialog::open(app, "insertChart", Json::object());
+    EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType")) << "no chart is selected";
+    auto insert = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(insert);
     EXPECT_EQ(insert->to_json(),
               (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", false}}));
@@ -531,7 +531,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ASSERT_TRUE(app.run("insert.chart", Json{{"type", "pie"}}));
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
-    auto change = dialogs::Dialog::open(app, "changeChartType", Json::object());
+    auto change = dialogs::Dialog::open(app, "changeChartType");
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
     const auto* f = change->get<dialogs::InsertDialog>();
@@ -539,7 +539,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
     EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
-    auto again = dialogs::Dialog::open(app, "insertChart", Json::object());
+    auto again = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(again);
     const auto* g = again->get<dialogs::InsertDialog>();
     ASSERT_TRUE(g && g->chartType);
@@ -768,11 +768,11 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
 
 TEST(ControlForm, OpensOnlyInAControl) {
     ZuvaApp app = make_app("Pick one");
-    EXPECT_FALSE(dialogs::Dialog::open(app, "controlProperties", Json::object()));
+    EXPECT_FALSE(dialogs::Dialog::open(app, "controlProperties"));
     EXPECT_EQ(app.status_message, std::optional<std::string>("Put the caret in a content control first."));
     ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
     ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
-    auto d = dialogs::Dialog::open(app, "controlProperties", Json::object());
+    auto d = dialogs::Dialog::open(app, "controlProperties");
     ASSERT_TRUE(d);
     const Json j = d->to_json()["form"];
     EXPECT_EQ(d->to_json()["dialog"], "control");

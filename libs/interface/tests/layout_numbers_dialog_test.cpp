@@ -58,7 +58,7 @@ TEST(LineNumbersForm, ReadsTheSectionAndSendsItsSettings) {
     EXPECT_EQ(f.distance, 0.25f);
     EXPECT_EQ(f.restart, "continuous");
 
-    ASSERT_TRUE(dialogs::open_named(app, "lineNumbers", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "lineNumbers"));
     EXPECT_EQ(app.dialog->to_json()["form"], "lineNumbers");
     EXPECT_EQ(app.dialog->to_json()["restart"], "continuous");
 }

@@ -70,7 +70,7 @@ struct Shell {
 
 template <class Form>
 Form& opened(Shell& s, const char* name) {
-    EXPECT_EQ(open_named(s.app, name, Json::object()), std::optional<std::string>(name));
+    EXPECT_EQ(open_named(s.app, name), std::optional<std::string>(name));
     Form* f = s.app.dialog ? s.app.dialog->get<Form>() : nullptr;
     if (!f) throw std::runtime_error(std::string("no form for ") + name);
     return *f;
@@ -87,8 +87,7 @@ TEST(LinkDialog, OpensWithTheSecureSchemeAndTheSelectedText) {
                                              {"text", "see the report"},
                                              {"place", false},
                                              {"targets", nullptr},
-                                             {"pick", nullptr},
-                                             {"message", ""}}));
+                                             {"pick", nullptr}}));
 }
 
 TEST(LinkDialog, HeadingRowsAreIndentedByLevelUpToTheNinth) {
@@ -149,16 +148,15 @@ TEST(LinkDialog, OkSendsTheAddressOrThePickedPlace) {
     for (const Case& c : cases) EXPECT_EQ(link_args(c.form), c.args) << c.what;
 }
 
-TEST(LinkDialog, ARefusalStaysInTheDialogWithTheUsersInput) {
+TEST(LinkDialog, OkClosesWhateverTheCommandAnswered) {
     Shell s(doc::Document::from_text("words"), false);
     LinkForm& f = opened<LinkForm>(s, "link");
-    const std::string too_long = "https://example.org/" + std::string(4096, 'p');  // over 4096 bytes
-    f.url = too_long;
+    EXPECT_FALSE(s.app.dialog->to_json().contains("message"));
+    f.url = "https://example.org/" + std::string(4096, 'p');  // over 4096 bytes: refused
     f.text = "example";
-    EXPECT_FALSE(apply_link(s.app, f));
-    EXPECT_EQ(f.message, "bad parameters: bad url");
-    EXPECT_EQ(f.url, too_long);
-    EXPECT_EQ(s.app.dialog->to_json()["message"], f.message);
+    EXPECT_TRUE(apply_link(s.app, f));
+    ASSERT_TRUE(s.app.status_message);
+    EXPECT_EQ(*s.app.status_message, "bad parameters: bad url");
 
     Shell ok;
     LinkForm& g = opened<LinkForm>(ok, "link");
@@ -207,13 +205,13 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
     for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
-TEST(BookmarkDialog, ListsByLowerCaseOrLocationAndHidesUnderscoreNames) {
+TEST(BookmarkDialog, ListsByByteOrderOrLocationAndHidesUnderscoreNames) {
     const doc::Document d = bookmarked();
     using V = std::vector<std::string>;
-    EXPECT_EQ(bookmark_names(d, false, false), (V{"apple", "Bravo", "Chapter"}));
+    EXPECT_EQ(bookmark_names(d, false, false), (V{"Bravo", "Chapter", "apple"})) << "capitals before small letters";
     EXPECT_EQ(bookmark_names(d, true, false), (V{"Chapter", "apple", "Bravo"}));
     EXPECT_EQ(bookmark_names(d, true, true), (V{"Chapter", "apple", "Bravo", "_Later"}));
-    EXPECT_EQ(bookmark_names(d, false, true), (V{"_Later", "apple", "Bravo", "Chapter"}));
+    EXPECT_EQ(bookmark_names(d, false, true), (V{"Bravo", "Chapter", "_Later", "apple"}));
     EXPECT_TRUE(bookmark_names(doc::Document::from_text("none"), false, false).empty());
 }
 
@@ -236,8 +234,7 @@ TEST(BookmarkDialog, OpensWithTheInnermostBookmarkAroundTheCaret) {
                                              {"name", "Chapter"},
                                              {"by_location", false},
                                              {"hidden", false},
-                                             {"deleted", false},
-                                             {"message", ""}}));
+                                             {"deleted", false}}));
 }
 
 TEST(BookmarkDialog, AddDeleteAndGoToSendTheTrimmedName) {
@@ -260,17 +257,17 @@ TEST(BookmarkDialog, AddDeleteAndGoToSendTheTrimmedName) {
     EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::remove));
     EXPECT_EQ(refused.name, "Bravo");
     EXPECT_FALSE(refused.deleted);
-    EXPECT_EQ(refused.message, "refused by the test");
+    // An Add that is refused closes the dialog all the same.
+    EXPECT_TRUE(apply_bookmark(s.app, refused, BookmarkAction::add));
 
-    // Go To is the engine's own: it selects the bookmark and the dialog stays.
+    // Go To is the engine's own: it selects the bookmark and the dialog stays, its result unread.
     refused.name = " Bravo";
     EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::go_to));
-    EXPECT_EQ(refused.message, "");
     const auto range = engine::cmd::insert::bookmark_range(s.app.session->doc, "Bravo");
     EXPECT_EQ(s.app.session->selection.ordered(), *range);
     refused.name = "nowhere";
     EXPECT_FALSE(apply_bookmark(s.app, refused, BookmarkAction::go_to));
-    EXPECT_FALSE(refused.message.empty());
+    EXPECT_EQ(refused.name, "nowhere");
 }
 
 // ---- frames ----
@@ -484,7 +481,7 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     }
 }
 
-TEST(CommandSearch, EnterRunsTheFirstListedCommandAndARefusalStays) {
+TEST(CommandSearch, EnterRunsTheFirstListedCommandAndARefusalClosesAllTheSame) {
     Shell s(doc::Document::from_text("words"));
     {
         Frames frames;
@@ -499,9 +496,7 @@ TEST(CommandSearch, EnterRunsTheFirstListedCommandAndARefusalStays) {
     g_succeed = false;
     frames.frame(s);
     frames.frame(s, true);
-    ASSERT_TRUE(s.app.dialog);
-    EXPECT_EQ(s.app.dialog->to_json()["message"], "refused by the test");
-    EXPECT_EQ(s.app.dialog->to_json()["query"], "insert link");
+    EXPECT_FALSE(s.app.dialog) << "the command entry tells the refusal";
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0], (std::pair<std::string, Json>("insert.link", Json::object())));
 }
@@ -521,7 +516,7 @@ TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
 TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
     Shell s;
     EXPECT_EQ(*s.app.run("tools.search", Json::object()), (Json{{"pending", "commands"}}));
-    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "commands"}, {"query", ""}, {"message", ""}}));
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "commands"}, {"query", ""}}));
 }
 
 // ---- Icons ----
@@ -537,14 +532,12 @@ TEST(IconsDialog, CategoriesCompareWithoutLetterCase) {
 TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {
     Shell s;
     IconsForm& f = opened<IconsForm>(s, "icons");
-    EXPECT_EQ(s.app.dialog->to_json(),
-              (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}, {"message", ""}}));
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}}));
     EXPECT_FALSE(insert_icon(s.app, f));
     EXPECT_TRUE(g_sent.empty());
     f.selected = "mail ";
     g_succeed = false;
-    EXPECT_FALSE(insert_icon(s.app, f));
-    EXPECT_EQ(f.message, "refused by the test");
+    EXPECT_TRUE(insert_icon(s.app, f)) << "a refusal closes the dialog all the same";
     g_succeed = true;
     EXPECT_TRUE(insert_icon(s.app, f));
     ASSERT_EQ(g_sent.size(), 2u);
@@ -569,8 +562,7 @@ TEST(PasteSpecialDialog, KeepsOnlyTheContentStringsAndOffersWhatTheSessionCanPas
     EXPECT_EQ(f.data, Json::object());
     EXPECT_TRUE(f.formats.empty());
     EXPECT_EQ(f.message, "the clipboard is empty");
-    EXPECT_EQ(Dialog(f).to_json(),
-              (Json{{"dialog", "pasteSpecial"}, {"formats", Json::array()}, {"choice", 0}, {"error", ""}}));
+    EXPECT_EQ(Dialog(f).to_json(), (Json{{"dialog", "pasteSpecial"}, {"formats", Json::array()}, {"choice", 0}}));
 }
 
 TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
@@ -582,8 +574,7 @@ TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->data, (Json{{"rtf", ""}, {"text", "from the board"}}));
     EXPECT_EQ(f->formats, (std::vector<std::string>{"text"}));
-    EXPECT_EQ(s.app.dialog->to_json(),
-              (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}, {"error", ""}}))
+    EXPECT_EQ(s.app.dialog->to_json(), (Json{{"dialog", "pasteSpecial"}, {"formats", {"text"}}, {"choice", 0}}))
         << "the content is not shown to scripts";
 }
 
@@ -611,18 +602,14 @@ TEST(PasteSpecialDialog, OkPastesTheChosenFormAndWithoutFormsJustCloses) {
         *paste_special(s.app, Json{{"text", "one\ntwo"}, {"html", "<b>bold</b>"}})->get<PasteSpecialForm>();
     ASSERT_EQ(f.formats, (std::vector<std::string>{"html", "text"}));
     f.choice = 1;
-    EXPECT_TRUE(apply_paste(s.app, f));
+    apply_paste(s.app, f);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "one\ntwo");
 
     PasteSpecialForm none;
     none.data = Json{{"text", "x"}};
-    EXPECT_TRUE(apply_paste(s.app, none));
+    apply_paste(s.app, none);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "one\ntwo") << "nothing pasted";
-
-    f.formats = {"rtf"};
-    f.choice = 0;
-    EXPECT_FALSE(apply_paste(s.app, f));
-    EXPECT_FALSE(f.error.empty());
+    EXPECT_FALSE(s.app.dialog && s.app.dialog->to_json().contains("error"));
 }
 
 }  // namespace

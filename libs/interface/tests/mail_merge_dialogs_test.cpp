@@ -73,9 +73,7 @@ struct MergeShell {
         merge_failures.clear();
     }
     // The dialog a name opens, as scripts read it; null for none.
-    Json open(std::string_view name) {
-        return dialogs::open_named(app, name, Json::object()) ? app.dialog->to_json() : Json();
-    }
+    Json open(std::string_view name) { return dialogs::open_named(app, name) ? app.dialog->to_json() : Json(); }
     // Draws the dialog once, then presses Enter on it.
     void confirm() {
         confirm_with([this] { dialogs::show(app); });
@@ -113,11 +111,9 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
         const char* json;
     };
     const Case empty[] = {
-        {"insertMergeField", "insertMergeField",
-         R"({"dialog": "insertMergeField", "fields": [], "field": "", "message": ""})"},
+        {"insertMergeField", "insertMergeField", R"({"dialog": "insertMergeField", "fields": [], "field": ""})"},
         {"ruleIf", "ruleIf",
-         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": "",
-           "message": ""})"},
+         R"({"dialog": "mergeRule", "rule": "IF", "fields": [], "field": "", "value": "", "then": "", "els": ""})"},
         {"fieldCode", "fieldCode", R"({"dialog": "fieldCode", "code": "", "edit": false, "message": ""})"},
         {"findRecipient", "findRecipient", R"({"dialog": "findRecipient", "text": "", "message": ""})"},
         // The checks are not available yet: their reports are built from null.
@@ -134,9 +130,8 @@ TEST(MailMergeDialogs, TheOtherKindsOpenWithTheirPrefill) {
     EXPECT_FALSE(s.app.dialog);
 
     s.load("Title,Name\nDr,Ann");
-    EXPECT_EQ(
-        s.open("insertMergeField"),
-        Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title", "message": ""})"));
+    EXPECT_EQ(s.open("insertMergeField"),
+              Json::parse(R"({"dialog": "insertMergeField", "fields": ["Title", "Name"], "field": "Title"})"));
     const Json skip = s.open("ruleSkipIf");
     EXPECT_EQ(skip["rule"], "SKIPIF");
     EXPECT_EQ(skip["fields"], Json::array({"Title", "Name"}));
@@ -348,8 +343,9 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
     const Case cases[] = {
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = " Last Name "; },
          nullptr, "mailings.insertField", R"({"field": "Last Name"})", nullptr},
+        // The merge field and rule dialogs close whatever their command answered.
         {"insertMergeField", [](dialogs::Dialog& d) { d.get<dialogs::MergeFieldForm>()->field = "City"; }, "no merge",
-         "mailings.insertField", R"({"field": "City"})", "no merge"},
+         "mailings.insertField", R"({"field": "City"})", nullptr},
         {"ruleIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();
@@ -359,7 +355,7 @@ TEST(MailMergeDialogs, ConfirmingSendsTheTrimmedArguments) {
          },
          "no rules", "mailings.rules", R"({"rule": "IF", "field": "City", "value": "Paris", "then": "Bonjour",
                                            "else": ""})",
-         "no rules"},
+         nullptr},
         {"ruleSkipIf",
          [](dialogs::Dialog& d) {
              auto* f = d.get<dialogs::MergeRuleForm>();

@@ -130,7 +130,7 @@ TEST(ManualForm, YesPutsTheHyphenAfterTheChosenCharacter) {
 TEST(ManualDialog, EnterNeitherAcceptsNorSkipsTheWord) {
     ToolkitContext toolkit;
     ZuvaApp app = manual_app(manual_text());
-    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation", json::object()), "manualHyphenation");
+    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation"), "manualHyphenation");
     const json seen = app.dialog->to_json();
     ASSERT_EQ(seen["done"], false) << seen.dump();
     const std::string text = manual_para(app);
@@ -145,7 +145,7 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
     ZuvaApp app = manual_app(manual_text());
     // The caret further on does not move the start: without a selection the walk starts at the top.
     app.session->selection = engine::Selection::caret(doc::Pos::body(0, 400));
-    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation", json::object()), "manualHyphenation");
+    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation"), "manualHyphenation");
     json seen = app.dialog->to_json();
     ASSERT_EQ(seen["done"], false) << seen.dump();
     const std::string word = seen["zuva"];
@@ -180,18 +180,18 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
 
 TEST(ManualDialog, ASelectionStartsTheWalkAtItsEarlierEnd) {
     ZuvaApp app = manual_app(manual_text());
-    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation"));
     const std::uint64_t first = app.dialog->to_json()["pos"]["off"];
     // Selected backwards from further on to just past the first candidate.
     app.session->selection = engine::Selection{doc::Pos::body(0, 900), doc::Pos::body(0, first + 1)};
-    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "manualHyphenation"));
     const json seen = app.dialog->to_json();
     ASSERT_EQ(seen["done"], false);
     EXPECT_GT(seen["pos"]["off"].get<std::uint64_t>(), first);
     EXPECT_LT(seen["pos"]["off"].get<std::uint64_t>(), 900u);
 
     ZuvaApp none = manual_app("short line\nanother");
-    ASSERT_TRUE(dialogs::open_named(none, "manualHyphenation", json::object()));
+    ASSERT_TRUE(dialogs::open_named(none, "manualHyphenation"));
     EXPECT_EQ(none.dialog->to_json()["done"], true) << "nothing to offer: complete at once";
 }
 

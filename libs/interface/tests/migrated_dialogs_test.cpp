@@ -30,7 +30,7 @@ struct Shell {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
 
     json opened(const std::string& name) {
-        const auto kind = dialogs::open_named(app, name, json::object());
+        const auto kind = dialogs::open_named(app, name);
         EXPECT_TRUE(kind) << name;
         return app.dialog ? app.dialog->to_json() : json();
     }
@@ -52,7 +52,7 @@ TEST(MovedDialogs, KindNamesAndTags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shell s;
-        EXPECT_EQ(dialogs::open_named(s.app, c.name, json::object()), std::optional<std::string>(c.kind_name));
+        EXPECT_EQ(dialogs::open_named(s.app, c.name), std::optional<std::string>(c.kind_name));
         ASSERT_TRUE(s.app.dialog);
         EXPECT_EQ(s.app.dialog->to_json()["dialog"], c.tag);
         EXPECT_TRUE(s.app.modal_open());

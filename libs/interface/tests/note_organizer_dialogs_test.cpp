@@ -126,7 +126,7 @@ TEST(NoteOptionsDialog, OpeningItLeavesTheDocumentAndItsHistoryAlone) {
 
 TEST(NoteOptionsDialog, ScriptsSeeBothKindsAndTheArgumentsAreTheChosenKinds) {
     NoteShell sh;
-    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));
+    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions"));
     const Json j = sh.app.dialog->to_json();
     EXPECT_EQ(j, (Json{{"dialog", "noteOptions"},
                        {"form",
@@ -206,7 +206,7 @@ TEST(NoteOptionsDialog, ButtonsWriteTheOptionsInsertANoteOrConvert) {
 TEST(NoteOptionsDialog, EnterInsertsTheNoteOfTheChosenKind) {
     NoteShell sh(false);
     ToolkitContext toolkit;
-    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));
+    ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions"));
     NoteForm* form = sh.app.dialog->get<NoteForm>();
     ASSERT_TRUE(form);
     form->mark = " \u2020 ";
@@ -253,7 +253,7 @@ struct OrganizerShell : TemplateFolder {
 TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     OrganizerShell sh;
     // Nothing attached: no file, nothing on the right.
-    ASSERT_TRUE(dialogs::open_named(sh.app, "organizer", Json::object()));
+    ASSERT_TRUE(dialogs::open_named(sh.app, "organizer"));
     EXPECT_EQ(sh.app.dialog->to_json(), (Json{{"dialog", "organizer"},
                                               {"form",
                                                {{"file", ""},

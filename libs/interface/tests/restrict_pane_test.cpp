@@ -78,7 +78,7 @@ TEST(RestrictPane, KindsOfEditingAndWhatTheEnforcedFaceSays) {
 TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     ZuvaApp app = restrict_app();
     EXPECT_FALSE(dialogs_review::shown(app));
-    EXPECT_FALSE(dialogs::open_named(app, "restrictEditing", json::object()));
+    EXPECT_FALSE(dialogs::open_named(app, "restrictEditing"));
     EXPECT_FALSE(app.dialog);
     EXPECT_TRUE(dialogs_review::shown(app));
     RestrictPane& pane = dialogs_review::state(app);

@@ -119,7 +119,7 @@ TEST(CompareForm, TheChangesReportedAreAWholeNumberOrNone) {
 
 TEST(CompareDialog, OpensAsCompareOrCombineWithTheDefaults) {
     ZuvaApp app = compare_app("text");
-    ASSERT_EQ(dialogs::open_named(app, "compare", json::object()), "compare");
+    ASSERT_EQ(dialogs::open_named(app, "compare"), "compare");
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen, (json{{"dialog", "review"},
                           {"form", "compare"},
@@ -133,20 +133,20 @@ TEST(CompareDialog, OpensAsCompareOrCombineWithTheDefaults) {
                           {"characterLevel", false},
                           {"showIn", "new"},
                           {"message", ""}}));
-    ASSERT_EQ(dialogs::open_named(app, "combine", json::object()), "combine");
+    ASSERT_EQ(dialogs::open_named(app, "combine"), "combine");
     EXPECT_EQ(app.dialog->to_json()["form"], "compare");
     EXPECT_EQ(app.dialog->to_json()["combine"], true);
     EXPECT_EQ(app.dialog->title(), "Combine Documents");
 
-    EXPECT_EQ(dialogs::open_named(app, "Compare", json::object()), std::nullopt) << "names match exactly";
+    EXPECT_EQ(dialogs::open_named(app, "Compare"), std::nullopt) << "names match exactly";
     EXPECT_FALSE(app.dialog);
-    EXPECT_EQ(dialogs::open_named(app, "restrictEditing", json::object()), std::nullopt);
+    EXPECT_EQ(dialogs::open_named(app, "restrictEditing"), std::nullopt);
     EXPECT_TRUE(dialogs_review::shown(app)) << "the side pane instead of a dialog";
 }
 
 TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
     ZuvaApp app = compare_app("text", compare_hooks());
-    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
     EXPECT_EQ(dialogs_review::compare_file_picked(app, true, "/r.docx"), (json{{"picked", "/r.docx"}}));
     EXPECT_EQ(dialogs_review::compare_file_picked(app, false, "/o.docx"), (json{{"picked", "/o.docx"}}));
     json seen = app.dialog->to_json();
@@ -164,10 +164,10 @@ TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
     EXPECT_EQ(app.dialog->to_json()["revised"], "/later.docx");
 
     // Another dialog open by then keeps its form; cancelling changes nothing.
-    ASSERT_TRUE(dialogs::open_named(app, "tabs", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "tabs"));
     EXPECT_EQ(dialogs_review::compare_file_picked(app, true, "/r.docx"), (json{{"picked", "/r.docx"}}));
     EXPECT_EQ(app.dialog->to_json()["dialog"], "tabs");
-    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
     EXPECT_EQ(app.finish_pick(file_dialogs::after::CompareFile{true}, std::nullopt), (json{{"cancelled", true}}));
     EXPECT_EQ(app.dialog->to_json()["revised"], "");
 }
@@ -175,7 +175,7 @@ TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
 TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
     ToolkitContext toolkit;
     ZuvaApp app = compare_app("text");
-    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
     frame_with(false, [&] { dialogs::show(app); });
     json items = dialogs::drawn_items();
     for (const char* key : {"compare.original", "compare.originalBrowse", "compare.revised", "compare.revisedBrowse"})
@@ -185,7 +185,7 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
     EXPECT_FALSE(items.contains("compare.moves")) << "the settings wait for More >>";
 
     ZuvaApp with = compare_app("text", compare_hooks());
-    ASSERT_TRUE(dialogs::open_named(with, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(with, "compare"));
     with.dialog->get<dialogs::ReviewDialog>()->compare->more = true;
     frame_with(false, [&] { dialogs::show(with); });
     items = dialogs::drawn_items();
@@ -207,7 +207,7 @@ TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsHintedField) {
     ZuvaApp app = compare_app("text", compare_hooks());
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
-    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
     std::vector<std::pair<a11y::Role, std::string>> noted;
     for (int i = 0; i < 2; ++i) {
         frame_with(false, [&] { dialogs::show(app); });
@@ -265,7 +265,7 @@ TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
     CompareFiles files;
     const std::string revised = files.write("revised.txt", "The quick red fox\nSecond line");
     ZuvaApp app = compare_app("The quick brown fox\nSecond line", compare_hooks());
-    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
     CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
     f.revised = revised;
     f.author = " Ode ";
@@ -285,7 +285,7 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
     ToolkitContext toolkit;
     CompareFiles files;
     ZuvaApp app = compare_app("Shared text", compare_hooks());
-    ASSERT_TRUE(dialogs::open_named(app, "combine", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "combine"));
     CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
     f.revised = (files.dir / "missing.docx").string();
     click_with([&] { dialogs::show(app); }, "confirm");

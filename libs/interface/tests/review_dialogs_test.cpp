@@ -66,7 +66,7 @@ TEST(TrackOptionsForm, LenientReading) {
 
 TEST(TrackOptionsForm, TheDialogValueListsTheFormsMembersByName) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
-    ASSERT_TRUE(dialogs::open_named(app, "trackChangesOptions", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "trackChangesOptions"));
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen["dialog"], "trackOptions");
     std::vector<std::string> names;

@@ -63,7 +63,7 @@ TEST(SmartArtPicker, ACategoryClickChangesTheCategoryAlone) {
 
 TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
-    ASSERT_TRUE(dialogs::open_named(app, "insertSmartArt", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "insertSmartArt"));
     EXPECT_EQ(app.dialog->to_json(),
               (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "All"}, {"layout", "basicList"}}));
 }

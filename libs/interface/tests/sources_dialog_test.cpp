@@ -169,11 +169,11 @@ struct SourcesShell : DialogClicks {
 
 TEST(SourceManager, OpensByNameAndScriptsSeeItsPages) {
     SourcesShell sh;
-    ASSERT_EQ(dialogs::open_named(sh.app, "sourceManager", Json::object()), "sourceManager");
+    ASSERT_EQ(dialogs::open_named(sh.app, "sourceManager"), "sourceManager");
     EXPECT_EQ(sh.form(), (Json{{"dialog", "refs"}, {"refs", "sources"}, {"selected", nullptr}}));
     EXPECT_EQ(sh.app.dialog->title(), "Source Manager");
 
-    ASSERT_EQ(dialogs::open_named(sh.app, "createSource", Json::object()), "createSource");
+    ASSERT_EQ(dialogs::open_named(sh.app, "createSource"), "createSource");
     const Json j = sh.form();
     EXPECT_EQ(j["refs"], "source");
     EXPECT_EQ(j["cite"], true);
@@ -184,7 +184,7 @@ TEST(SourceManager, OpensByNameAndScriptsSeeItsPages) {
     EXPECT_EQ(j["source"].size(), 18u) << "the source as the document form writes it";
     EXPECT_EQ(sh.app.dialog->title(), "Create Source");
 
-    EXPECT_FALSE(dialogs::open_named(sh.app, "editSource", Json::object())) << "reached only from the manager";
+    EXPECT_FALSE(dialogs::open_named(sh.app, "editSource")) << "reached only from the manager";
     // A source command without what it needs opens its dialog instead of running.
     auto r = sh.app.run("references.sources", Json::object());
     ASSERT_TRUE(r);

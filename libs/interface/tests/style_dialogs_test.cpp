@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/table/style_edit.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -63,7 +64,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     StyleShell s;
     s.add(s.table_style("TableStyle1", "Table Style 1"));
     s.add(s.table_style("TableStyle2", "Table Style 2"));
-    const auto d = Dialog::open(s.app, "newTableStyle", Json::object());
+    const auto d = Dialog::open(s.app, "newTableStyle");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "newTableStyle");
     const Json j = d->to_json();
@@ -76,7 +77,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     EXPECT_EQ(j["regions"][0], (Json{{"borders", true}, {"fill", ""}, {"bold", false}, {"color", ""}}))
         << "the grid style draws its lines";
     // The caret is in no table: there is nothing to modify.
-    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle", Json::object()));
+    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle"));
     EXPECT_FALSE(dialogs::current_table_style(s.app));
 }
 
@@ -195,12 +196,17 @@ TEST(TableStylePreview, ShowsTheChangedRegions) {
     f.regions = dialogs::table_regions(s.app, "TableGrid");
     f.opened = f.regions;
     const doc::props::TableLook look;
-    const auto grid = dialogs::preview_cell(dialogs::preview_style(s.app.session->doc.styles, f), look, 2, 2);
+    const auto made = [&] {
+        const auto style = engine::cmd::table_style::preview(*s.app.session, dialogs::table_style_args(f));
+        EXPECT_TRUE(style);
+        return style.value_or(doc::styles::TableStyleProps{});
+    };
+    const auto grid = dialogs::preview_cell(made(), look, 2, 2);
     EXPECT_TRUE(grid.top && grid.left && grid.bottom && grid.right) << "the grid's inner lines";
     f.regions[0].borders = false;
     f.regions[1].fill = "00FF00";
     f.regions[1].color = "0000FF";
-    const auto style = dialogs::preview_style(s.app.session->doc.styles, f);
+    const auto style = made();
     const auto inner = dialogs::preview_cell(style, look, 2, 2);
     EXPECT_FALSE(inner.top || inner.left || inner.bottom || inner.right);
     const auto head = dialogs::preview_cell(style, look, 0, 3);
@@ -245,10 +251,9 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     EXPECT_EQ(normal["color"], "auto");
 
     EXPECT_FALSE(dialogs::modify_style(s.app, "custom")) << "ids are compared exactly";
-    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle", Json::object()));
-    const auto opened = Dialog::open(s.app, "modifyStyle", Json{{"style", "Custom"}});
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->to_json()["id"], "Custom");
+    // Modify Style has no name to open by: only its builder makes it.
+    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle"));
+    EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "modifyStyle"}, {"style", "Custom"}}), (Json{{"dialog", nullptr}}));
 }
 
 TEST(ModifyStyleForm, ArgumentsCarryTheColourOnlyWhenItReads) {
@@ -301,7 +306,10 @@ TEST(ManageStyles, RowMarksAndDescriptions) {
                                            {"basedOn", "Normal Table"},
                                            {"format", {{"font", "Aptos"}, {"spaceAfter", 11}, {"italic", true}}}}),
               "Table style, Built-in style, Font: Aptos, Italic, Space after: 11 pt, Based on: Normal Table");
-    EXPECT_EQ(dialogs::describe_style(Json{{"basedOn", nullptr}, {"format", "none"}}), "Paragraph style");
+    EXPECT_EQ(dialogs::describe_style(Json{{"basedOn", nullptr}, {"format", "none"}}),
+              "Paragraph style, Built-in style")
+        << "an entry that does not say counts as built in";
+    EXPECT_EQ(dialogs::describe_style(Json{{"builtIn", "yes"}}), "Paragraph style, Built-in style");
 }
 
 // Frames of one dialog's body in a toolkit context. A key is pressed in a frame of its own after
@@ -342,7 +350,6 @@ struct ModifyShell : StyleShell {
     }
     ModifyStyleForm form(const std::string& id) {
         ModifyStyleForm f = *dialogs::modify_style(app, id)->get<ModifyStyleForm>();
-        f.focus = false;  // the test edits the form, not the field
         return f;
     }
     // Confirms the form with Enter; true when the dialog closed.
@@ -436,7 +443,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
 
     // OK applies, and a dialog to return to wins over Manage Styles.
     s.app.dialog.reset();
-    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle", Json::object()));
+    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle"));
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->name(), "newStyle");
@@ -449,7 +456,6 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     NewStyleForm form;
     form.name = "Heading 1";  // taken
     form.from_manage = true;
-    form.focus = false;  // the test edits the form, not the field
     EXPECT_FALSE(f.frame(s.app, form));
     // A failed creation closes the dialog; Manage Styles comes back with nothing selected, and
     // the command entry has told why.
@@ -492,7 +498,7 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     EXPECT_EQ(form.selected, list[0]["id"]) << "a selection that is no style moves to the first entry";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_FALSE(s.app.dialog);
-    const auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    const auto opened = Dialog::open(s.app, "manageStyles");
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
 }
@@ -508,7 +514,7 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
         const std::string* id = memory::get<std::string>(slot);
         return id ? *id : "(none)";
     };
-    auto opened = Dialog::open(s.app, "manageStyles", Json::object());
+    auto opened = Dialog::open(s.app, "manageStyles");
     ASSERT_TRUE(opened);
     ManageStylesForm form = *opened->get<ManageStylesForm>();
     EXPECT_FALSE(f.frame(s.app, form));
@@ -518,7 +524,7 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
     EXPECT_EQ(shown(), "Normal") << "a new order";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_EQ(shown(), "Normal") << "closing";
-    ASSERT_TRUE(Dialog::open(s.app, "manageStyles", Json::object()));
+    ASSERT_TRUE(Dialog::open(s.app, "manageStyles"));
     EXPECT_EQ(shown(), "Normal") << "opening again";
     form = ManageStylesForm{false, "Heading1"};
     EXPECT_FALSE(f.frame(s.app, form));

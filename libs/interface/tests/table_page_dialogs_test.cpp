@@ -88,9 +88,7 @@ struct TablePageShell {
     }
     void unit(geom::Unit u) { s().prefs.measurementUnits = u; }
     doc::table::Table& table() { return *s().doc.body[1].make_mut().table(); }
-    std::optional<dialogs::Dialog> open(std::string_view name) {
-        return dialogs::Dialog::open(*app, name, Json::object());
-    }
+    std::optional<dialogs::Dialog> open(std::string_view name) { return dialogs::Dialog::open(*app, name); }
 };
 
 // ---- Insert Table ----
@@ -100,31 +98,21 @@ TEST(InsertTableDialog, OpensWithTwoRowsAndFiveColumnsAndSendsThem) {
     auto d = sh.open("insertTable");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "insertTable");
-    EXPECT_EQ(d->to_json(), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}, {"message", ""}}));
+    EXPECT_EQ(d->to_json(), (Json{{"dialog", "insertTable"}, {"rows", 2}, {"cols", 5}}));
     auto* f = d->get<dialogs::InsertTableForm>();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    dialogs::apply(*sh.app, *f);
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0].first, "insert.table");
     EXPECT_EQ(g_sent[0].second, (Json{{"rows", 2}, {"cols", 5}}));
     EXPECT_TRUE(g_sent[0].second["rows"].is_number_integer());
 }
 
-TEST(InsertTableDialog, ARefusalStaysInTheDialog) {
-    TablePageShell sh;
-    g_refuse = "insert.table";
-    dialogs::InsertTableForm f{3, 4, {}};
-    EXPECT_FALSE(dialogs::apply(*sh.app, f));
-    EXPECT_EQ(f.message, "the stand-in refused");
-    EXPECT_EQ(f.rows, 3u);
-    EXPECT_EQ(f.cols, 4u);
-}
-
 TEST(InsertTableDialog, TheCommandPutsTheTableAtTheCaret) {
     TablePageShell sh(doc::Document::from_text("words"), false);
     sh.caret({0});
-    dialogs::InsertTableForm f{3, 4, {}};
-    EXPECT_TRUE(dialogs::apply(*sh.app, f));
+    dialogs::InsertTableForm f{3, 4};
+    dialogs::apply(*sh.app, f);
     const auto* t = sh.s().doc.table(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rows.size(), 3u);
@@ -217,7 +205,7 @@ TEST(TablePropertiesDialog, OpensOnlyWithTheCaretInATableCell) {
     ASSERT_TRUE(d);
     const Json j = d->to_json();
     EXPECT_EQ(j["dialog"], "tableProperties");
-    EXPECT_EQ(j["message"], "");
+    EXPECT_FALSE(j.contains("message"));
     ASSERT_TRUE(j["form"].is_object());
     EXPECT_EQ(j["form"].size(), 14u);
     EXPECT_EQ(*sh.app->run("table.properties", Json::object()), (Json{{"pending", "tableProperties"}}));
@@ -392,41 +380,26 @@ TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
     auto d = sh.open("tableProperties");
     ASSERT_TRUE(d);
     auto* f = d->get<dialogs::TablePropertiesForm>();
-    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    dialogs::apply(*sh.app, *f);
     EXPECT_TRUE(g_sent.empty()) << "an unchanged form runs nothing";
     f->form.cellWidthOn = true;
     f->form.cellWidth = 2.54f;
-    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
+    dialogs::apply(*sh.app, *f);
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0].first, "table.properties");
     EXPECT_NEAR(g_sent[0].second["cellWidth"].get<double>(), 72, 1e-4);
     EXPECT_EQ(g_sent[0].second.size(), 1u);
-
-    // A refusal keeps the dialog open with the edits and shows the command's text.
-    g_refuse = "table.properties";
-    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
-    EXPECT_EQ(f->message, "the stand-in refused");
-    EXPECT_TRUE(f->form.cellWidthOn);
 }
 
-TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
+TEST(TablePropertiesDialog, OkAppliesTheChanges) {
     TablePageShell sh(table_document(), false);
     sh.caret({1, 0, 0, 0});
     auto d = sh.open("tableProperties");
     ASSERT_TRUE(d);
     auto* f = d->get<dialogs::TablePropertiesForm>();
     f->form.headerRow = true;
-    EXPECT_TRUE(dialogs::apply(*sh.app, *f));
-    EXPECT_EQ(f->message, "");
-    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
-
-    sh.s().doc.settings.protection = "readOnly";
-    d = sh.open("tableProperties");
-    ASSERT_TRUE(d);
-    f = d->get<dialogs::TablePropertiesForm>();
-    f->form.headerRow = false;
-    EXPECT_FALSE(dialogs::apply(*sh.app, *f));
-    EXPECT_EQ(f->message, "not available: table.properties: the document is protected (read only)");
+    EXPECT_FALSE(d->to_json().contains("message"));
+    dialogs::apply(*sh.app, *f);
     EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
 }
 

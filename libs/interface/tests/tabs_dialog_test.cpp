@@ -60,7 +60,7 @@ TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
     EXPECT_EQ(seen["selected"], 0);
     EXPECT_EQ(f.params(kInch), std::nullopt) << "nothing changed: no command";
 
-    ASSERT_TRUE(dialogs::open_named(app, "tabs", json::object()));
+    ASSERT_TRUE(dialogs::open_named(app, "tabs"));
     EXPECT_EQ(app.dialog->to_json()["dialog"], "tabs");
 }
 

@@ -1,6 +1,7 @@
 // Undo in a text field takes back a run of typing at once, as in the document: what was typed in
 // one go, not one character per press; moving the caret, deleting and pasting start a new run.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,13 @@ const Step redo = press(ImGuiKey_Y, true);
 struct Field {
     std::string text;
 
-    void draw() {
+    // `focus`: the field asks for the keyboard in this frame.
+    void draw(bool focus = false) {
         ImGui::GetIO().DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::Begin("field");
+        if (focus) ImGui::SetKeyboardFocusHere();
         widgets::line_field("##typed", text);
         ImGui::End();
         ImGui::Render();
@@ -101,8 +104,7 @@ TEST(TypingUndo, EachRunOfTypingIsOneUndoStep) {
         ImGui::SetClipboardText("XY");
         Field f{c.start};
         f.draw();
-        widgets::focus_next_field(true);
-        f.draw();
+        f.draw(true);
         f.draw();
         ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field holds the keyboard";
         ASSERT_EQ(c.steps.size(), c.shown.size());
@@ -120,11 +122,13 @@ TEST(TypingUndo, AnotherFieldStartsItsOwnRun) {
     widgets::group_typing_undo(ImGui::GetCurrentContext());
     std::string first, second;
     ImGuiID second_id = 0;
+    bool focus = false;
     auto draw = [&] {
         ImGui::GetIO().DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::Begin("fields");
+        if (std::exchange(focus, false)) ImGui::SetKeyboardFocusHere();
         widgets::line_field("##first", first);
         widgets::line_field("##second", second);
         second_id = ImGui::GetItemID();
@@ -144,7 +148,7 @@ TEST(TypingUndo, AnotherFieldStartsItsOwnRun) {
         draw();
     };
     draw();
-    widgets::focus_next_field(true);
+    focus = true;
     draw();
     draw();
     step(type("one"));

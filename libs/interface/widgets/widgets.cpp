@@ -269,11 +269,6 @@ bool link(const char* label) {
 
 namespace {
 
-bool& field_focus_pending() {
-    static bool pending = false;
-    return pending;
-}
-
 // The field that held the keyboard when last drawn, with the text it left in its buffer.
 struct HeldField {
     ImGuiID id = 0;
@@ -302,19 +297,14 @@ void reload_held(ImGuiInputTextState& st, std::string_view text) {
     st.Stb.cursor = st.Stb.select_start = st.Stb.select_end = len;
 }
 
-// Before a field is drawn: asks for the keyboard for it when a dialog's opening frame asked for
-// it. A field holding the keyboard whose text the program changed since it was last drawn (a
-// list row or a button filled it in) takes the new text, instead of writing its own back over it.
-void before_field(const char* id, int flags, std::string_view text) {
+// Before a field is drawn: a field holding the keyboard whose text the program changed since it
+// was last drawn (a list row or a button filled it in) takes the new text, instead of writing its
+// own back over it.
+void before_field(const char* id, std::string_view text) {
     const ImGuiID key = ImGui::GetID(id);
     const HeldField& held = held_field();
     if (ImGui::GetActiveID() == key && held.id == key && held.text != text)
         if (ImGuiInputTextState* st = ImGui::GetInputTextState(key)) reload_held(*st, text);
-    bool& pending = field_focus_pending();
-    if (!pending || (flags & ImGuiInputTextFlags_ReadOnly) != 0) return;
-    if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return;
-    pending = false;
-    ImGui::SetKeyboardFocusHere();
 }
 
 // After a field is drawn: remembers its text while it holds the keyboard.
@@ -327,9 +317,6 @@ void after_field(std::string_view text) {
 
 }  // namespace
 
-void focus_next_field(bool on) { field_focus_pending() = on; }
-bool focus_next_field_pending() { return field_focus_pending(); }
-
 bool field_taking_keyboard() {
     // A focus request (or Tab) is a tabbing move the toolkit resolves when the next frame
     // starts; the field it lands on is made active in that frame, without that frame's typing.
@@ -339,7 +326,7 @@ bool field_taking_keyboard() {
 
 bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
                 void* user_data) {
-    before_field(id, flags, buffer);
+    before_field(id, buffer);
     const bool changed = ImGui::InputText(id, buffer, size, flags, callback, user_data);
     after_field(buffer);
     note_field(id, nullptr, buffer, flags);
@@ -348,7 +335,7 @@ bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGui
 
 bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags,
                      ImGuiInputTextCallback callback, void* user_data) {
-    before_field(id, flags, buffer);
+    before_field(id, buffer);
     const bool changed = ImGui::InputTextWithHint(id, hint, buffer, size, flags, callback, user_data);
     after_field(buffer);
     note_field(id, hint, buffer, flags);
@@ -356,7 +343,7 @@ bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t
 }
 
 bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
-    before_field(id, flags, text);
+    before_field(id, text);
     FieldText field{&text, tabbed};
     if (tabbed) {
         *tabbed = false;
@@ -371,7 +358,7 @@ bool line_field(const char* id, std::string& text, int flags, const char* hint, 
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {
-    before_field(id, flags, text);
+    before_field(id, text);
     FieldText field{&text, nullptr};
     const bool changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
                                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &field);

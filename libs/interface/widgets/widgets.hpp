@@ -74,11 +74,6 @@ bool text_field(const char* id, char* buffer, std::size_t size, int flags = 0,
                 ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags = 0,
                      ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
-// While set, the next text field drawn that takes typing (not read-only, not greyed) asks for the
-// keyboard and clears it. The dialog window sets it for the frame in which a dialog opens, so
-// that what a person types at once lands in the dialog's first field.
-void focus_next_field(bool on);
-bool focus_next_field_pending();
 // Whether a field was asked for the keyboard in the frame drawn last (by a dialog opening, a
 // pane's search box, Tab) and takes it in the coming frame. The toolkit drops what is typed in
 // the frame a field takes the keyboard: typing waits that one frame.
