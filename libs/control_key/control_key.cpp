@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 
 namespace quirewell::control_key {
 namespace {
@@ -36,7 +37,7 @@ std::optional<std::string> parse_instance_id(std::string_view text) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (!line.starts_with(key)) continue;
         std::string_view rest = line.substr(key.size());
-        rest = base::trim_c_space(rest);  // the line holds no line feed
+        rest = base::trim_white_space(rest);
         if (rest.empty()) return std::nullopt;
         for (char c : rest) {
             if (!base::is_ascii_alnum(c) && c != '-' && c != '_') return std::nullopt;

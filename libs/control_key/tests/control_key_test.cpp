@@ -61,6 +61,8 @@ TEST(InstanceId, ParsesTheFirstInstanceLine) {
         std::optional<std::string> id;
     } cases[] = {
         {"[Instance]\ninstance-id=  abc-D_9  \r\n", "abc-D_9"},
+        // The white space around the id is any Unicode white space.
+        {"instance-id=\u00A0\u3000abc\u2003\n", "abc"},
         {"instance-id=last-line-without-feed", "last-line-without-feed"},
         {"instance-id=a.b\ninstance-id=good\n", std::nullopt},  // first line decides
         {"instance-id=a b\n", std::nullopt},
