@@ -58,18 +58,4 @@ std::filesystem::path key_path(const std::filesystem::path& settings_folder, uin
     return settings_folder / ("control-key.local-" + std::to_string(port));
 }
 
-std::optional<uint16_t> key_file_port(std::string_view file_name) {
-    constexpr std::string_view prefix = "control-key.local-";
-    if (!file_name.starts_with(prefix)) return std::nullopt;
-    const std::string_view digits = file_name.substr(prefix.size());
-    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
-    unsigned port = 0;
-    for (char c : digits) {
-        if (!base::is_ascii_digit(c)) return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
-}
-
 }  // namespace quirewell::control_key
