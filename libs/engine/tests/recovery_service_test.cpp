@@ -256,8 +256,8 @@ TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
     EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
-// The live copy of the document open here is no lost work: the list offered for recovery (and
-// file.recover's) leaves it out, while a copy another run left behind is offered.
+// The live copy of the document open here is no lost work: the list offered for recovery on the
+// Recover page leaves it out, while a copy another run left behind is offered.
 TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
@@ -285,10 +285,10 @@ TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
     const auto offered = s.recovery->offered();
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].id, left);
+    // file.recover lists the store's copies, the live one too.
     auto listed = s.run("file.recover", nlohmann::json::object());
     ASSERT_TRUE(listed) << listed.error().message();
-    ASSERT_EQ((*listed)["documents"].size(), 1u) << listed->dump();
-    EXPECT_EQ((*listed)["documents"][0]["id"], left);
+    ASSERT_EQ((*listed)["documents"].size(), 2u) << listed->dump();
     EXPECT_TRUE(fs::exists(root / own)) << "the live copy stays";
     // Once the document is another one, its former copy is work that may be recovered.
     s.set_document(doc::Document::from_text("another"));
