@@ -75,11 +75,6 @@ std::expected<void, CmdError> Session::clear_recovery_before_password() {
     return recovery->purge();
 }
 
-std::expected<void, CmdError> Session::forget_recovery_copy(uint64_t generation) {
-    if (!recovery) return {};
-    return recovery->forsake(generation);
-}
-
 CmdResult Session::recover(const Json& args) {
     const bool object = args.is_object();
     const bool restore = object && args.contains("restore");

@@ -111,31 +111,6 @@ TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
     EXPECT_FALSE(s.recovery->busy);
 }
 
-// The copy of a document that goes (closed, or replaced with its changes given up) is deleted
-// at once, after the copy being written into it; another document's leaving touches nothing.
-TEST(RecoveryService, TheCopyOfADocumentThatGoesIsDeleted) {
-    quirewell::testing::TempFolder folder("qw_service_");
-    auto started = recovery::Recovery::start(folder / "recovery", {});
-    ASSERT_TRUE(started);
-    auto r = *started;
-    settle(*r);
-    Session s{doc::Document::from_text("words given up")};
-    s.dirty = true;
-    s.edit_generation += 1;
-    EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
-    ASSERT_TRUE(r->busy) << "a copy is being written";
-    ASSERT_TRUE(r->record);
-    EXPECT_TRUE(r->forsake(s.document_generation + 1));
-    EXPECT_TRUE(r->busy) << "another document's leaving waited for the worker";
-    EXPECT_TRUE(r->record);
-    ASSERT_TRUE(r->forsake(s.document_generation));
-    EXPECT_FALSE(r->busy);
-    EXPECT_FALSE(r->record);
-    EXPECT_EQ(record_folders(folder / "recovery"), 0u);
-    EXPECT_TRUE(r->documents.empty());
-    EXPECT_TRUE(r->forsake(s.document_generation)) << "nothing left to delete";
-}
-
 TEST(RecoveryService, PacingNamesAndRecords) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
