@@ -74,7 +74,7 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
     return s;
 }
 
-bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options, bool portugal) {
+bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options) {
     switch (lang) {
     case ProofLang::english:
         return en::is_correct_with(word, options);
@@ -85,19 +85,19 @@ bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions opti
     case ProofLang::russian:
     case ProofLang::turkish:
         if (accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers)) return true;
-        return langs::is_correct(lang, word, portugal);
+        return langs::is_correct(lang, word);
     default:
         return true;
     }
 }
 
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
-                                    ProofOptions options, bool in_address, bool portugal) {
+                                    ProofOptions options, bool in_address) {
     if (start > end || end > text.size() || !base::utf8::is_boundary(text, start) ||
         !base::utf8::is_boundary(text, end))
         return std::nullopt;
     if (in_address && options.ignore_internet) return std::nullopt;
-    if (is_correct_in_with(text.substr(start, end - start), lang, options, portugal)) return std::nullopt;
+    if (is_correct_in_with(text.substr(start, end - start), lang, options)) return std::nullopt;
     Issue is;
     is.message = std::string(spelling_message(lang));
     is.start = start;
@@ -148,8 +148,7 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
                      [](const LangRun& a, const LangRun& b) { return a.start < b.start; });
     std::vector<LangRun> merged;
     for (const LangRun& r : ordered) {
-        if (!merged.empty() && merged.back().lang == r.lang && merged.back().portugal == r.portugal &&
-            merged.back().end == r.start)
+        if (!merged.empty() && merged.back().lang == r.lang && merged.back().end == r.start)
             merged.back().end = r.end;
         else
             merged.push_back(r);
@@ -159,8 +158,7 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
     for (const Token& t : words(text)) {
         if (!(t.start >= span.start && t.start < span.end)) span = enclosing_token(text, t.start, t.end);
         const LangRun* run = run_at(merged, t.start);
-        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options, span.address,
-                                     run && run->portugal))
+        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options, span.address))
             out.push_back(std::move(*is));
     }
     if (grammar) {

@@ -179,7 +179,7 @@ const Dictionary& Dictionary::en_us() {
     static const Dictionary list = [] {
         auto d = from_bytes(data::en_us_words());
         if (d) return std::move(*d);
-        QW_LOG_ERROR("quirewell::proof::hyphen", "{}", d.error());
+        QW_LOG_ERROR("quirewell_proof::hyphen", "{}", d.error());
         return Dictionary{};
     }();
     return list;

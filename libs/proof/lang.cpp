@@ -32,16 +32,6 @@ ProofLang lang_from_tag(std::optional<std::string_view> tag) {
     return ProofLang::none;
 }
 
-bool is_portugal_tag(std::optional<std::string_view> tag) {
-    if (lang_from_tag(tag) != ProofLang::portuguese) return false;
-    std::string_view t = base::trim_white_space(*tag);
-    const std::size_t sep = t.find_first_of("-_");
-    if (sep == std::string_view::npos) return false;
-    std::string_view region = t.substr(sep + 1);
-    region = region.substr(0, region.find_first_of("-_."));
-    return base::ascii_iequal(region, "PT");
-}
-
 std::string_view lang_code(ProofLang lang) {
     for (const LangCodes& e : kLangCodes)
         if (e.lang == lang) return e.two;

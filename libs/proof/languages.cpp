@@ -26,10 +26,10 @@ struct Slot {
     std::shared_ptr<const AffixDict> dict;
 };
 
-// One slot per language byte, and one for the Portuguese of Portugal.
-constexpr std::size_t kPortugalSlot = static_cast<std::size_t>(ProofLang::none) + 1;
-std::array<Slot, kPortugalSlot + 1>& slots() {
-    static std::array<Slot, kPortugalSlot + 1> s;
+// One slot per language byte.
+constexpr std::size_t kSlots = static_cast<std::size_t>(ProofLang::none) + 1;
+std::array<Slot, kSlots>& slots() {
+    static std::array<Slot, kSlots> s;
     return s;
 }
 
@@ -57,7 +57,7 @@ std::string_view english_name(ProofLang lang) {
 namespace {
 
 std::shared_ptr<const AffixDict> load_for(ProofLang lang, std::span<const std::string_view> tags) {
-    const std::string target = "quirewell::proof::" + std::string(lang_code(lang));
+    const std::string target = "quirewell_proof::" + std::string(lang_code(lang));
     auto pair = hunspell::find(tags);
     if (!pair) {
         QW_LOG_INFO(target, "{} spelling: no Hunspell {} dictionary installed", english_name(lang),
@@ -118,24 +118,15 @@ std::string_view trim_word(std::string_view w) {
     return w.substr(start, len);
 }
 
-std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
-    const std::size_t index =
-        portugal && lang == ProofLang::portuguese ? kPortugalSlot : static_cast<std::size_t>(lang);
+std::shared_ptr<const AffixDict> dictionary(ProofLang lang) {
+    const std::size_t index = static_cast<std::size_t>(lang);
     if (index >= slots().size() || lang == ProofLang::none) return std::make_shared<const AffixDict>();
     Slot& slot = slots()[index];
     {
         std::shared_lock lock(slot.lock);
         if (slot.dict) return slot.dict;
     }
-    std::shared_ptr<const AffixDict> loaded;
-    if (index == kPortugalSlot) {
-        static constexpr std::string_view pt_pt[] = {"pt_PT", "pt-PT"};
-        // Text of Portugal is checked with the dictionary of Portugal when one is installed.
-        auto pair = hunspell::find(pt_pt);
-        loaded = pair ? load_for(lang, pt_pt) : dictionary(lang, false);
-    } else {
-        loaded = load_for(lang, dictionary_tags(lang));
-    }
+    std::shared_ptr<const AffixDict> loaded = load_for(lang, dictionary_tags(lang));
     std::unique_lock lock(slot.lock);
     if (!slot.dict) slot.dict = std::move(loaded);
     return slot.dict;
@@ -152,10 +143,6 @@ void reload(ProofLang lang) {
     if (index < slots().size()) {
         std::unique_lock lock(slots()[index].lock);
         slots()[index].dict.reset();
-    }
-    if (lang == ProofLang::portuguese) {
-        std::unique_lock lock(slots()[kPortugalSlot].lock);
-        slots()[kPortugalSlot].dict.reset();
     }
 }
 
@@ -246,14 +233,12 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
     return known(lang, dict, w);
 }
 
-bool is_correct(ProofLang lang, std::string_view word, bool portugal) {
+bool is_correct(ProofLang lang, std::string_view word) {
     if (lang == ProofLang::turkish) return tr::is_correct_with(*tr::dictionary(), word);
-    auto dict = dictionary(lang, portugal);
+    auto dict = dictionary(lang);
     if (lang == ProofLang::russian) return ru::is_correct_with(*dict, word);
     return latin_is_correct(lang, *dict, word);
 }
-
-bool is_correct(ProofLang lang, std::string_view word) { return is_correct(lang, word, false); }
 
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
     if (lang == ProofLang::turkish) return tr::suggest::suggest_with(*tr::dictionary(), word, limit);

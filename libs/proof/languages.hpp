@@ -16,7 +16,6 @@ namespace quirewell::proof::langs {
 
 // Whether the word is acceptable; every word is when the language has no dictionary.
 bool is_correct(ProofLang lang, std::string_view word);
-bool is_correct(ProofLang lang, std::string_view word, bool portugal);
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
 std::vector<Issue> grammar(ProofLang lang, std::string_view text);
 // Whether the language's dictionary holds words (loading it on first use).
@@ -26,7 +25,7 @@ void reload(ProofLang lang);
 
 // A language's dictionary, loaded once from the installed files that the tag spellings find;
 // empty (every word accepted) when none is installed or it cannot be read.
-std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal = false);
+std::shared_ptr<const AffixDict> dictionary(ProofLang lang);
 // The word check of the Latin-script languages over their dictionary.
 bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word);

@@ -33,8 +33,6 @@ enum class ProofLang : std::uint8_t {
 // The proofing language of a language tag, by its primary subtag of two or three letters (ASCII
 // case ignored): English for an absent or blank tag, none for a language without proofing.
 ProofLang lang_from_tag(std::optional<std::string_view> tag);
-// Whether a tag names the Portuguese of Portugal ("pt-PT", "pt_PT", "por-PT").
-bool is_portugal_tag(std::optional<std::string_view> tag);
 // The two-letter code of a proofing language ("en", "pl", …); empty for none.
 std::string_view lang_code(ProofLang lang);
 // Whether text of the language is checked at all: English always, the languages of a Hunspell
@@ -60,7 +58,6 @@ struct LangRun {
     std::size_t start = 0;
     std::size_t end = 0;
     ProofLang lang = ProofLang::english;
-    bool portugal = false;  // Portuguese of Portugal: checked with its own dictionary when installed
 };
 
 struct ProofOptions {
@@ -99,8 +96,8 @@ struct Span {
 // The white-space-delimited run around a token and whether it looks like a web or mail address.
 Span enclosing_token(std::string_view text, std::size_t start, std::size_t end);
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
-                                    ProofOptions options, bool in_address, bool portugal = false);
-bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options, bool portugal = false);
+                                    ProofOptions options, bool in_address);
+bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options);
 std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang);
 // Spelling suggestions for a word, best first, at most `limit`.
 std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, ProofLang lang);

@@ -502,4 +502,52 @@ TEST(PageViewProgram, TheEndOfALongPageInTheDraftWebAndOutlineViewsShowsItsOwnTe
     }
 }
 
+// The "shaded" style set shows Heading 1 as white text on the theme's first accent: before it the
+// heading has no fill, after it a band of the accent runs across the heading's line with the white
+// of its letters inside.
+TEST(PageViewProgram, TheShadedStyleSetShowsHeadingOneWhiteOnTheAccent) {
+    REQUIRE_DISPLAY();
+    Shots shots("shaded-heading");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Heading words\nBody text below"}})["ok"], true);
+    const Json start = {{"story", "body"}, {"path", {0}}, {"off", 0}};
+    ASSERT_EQ(run(p, "caret.set", {{"pos", start}})["ok"], true);
+    ASSERT_EQ(run(p, "para.style", {{"style", "Heading1"}})["ok"], true);
+    struct Band {
+        int count = 0, top = 1 << 30, bottom = -1, left = 1 << 30, right = -1, white_inside = 0;
+    };
+    const auto accent_band = [&](const std::string& name) {
+        settle(p);
+        Band b;
+        const Json ui = p.call("ui.inspect")["result"];
+        const Box page = box(ui["pages"][0]);
+        const auto window = shots.take(p, name);
+        EXPECT_TRUE(window);
+        if (!window) return b;
+        const int x0 = std::max(0, static_cast<int>(page.x)), y0 = std::max(0, static_cast<int>(page.y));
+        const int x1 = std::min(window->width, static_cast<int>(page.x + page.w));
+        const int y1 = std::min(window->height, static_cast<int>(page.y + page.h));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (window->at(x, y) == 0x156082u) {
+                    ++b.count;
+                    b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+                    b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                }
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                if (window->at(x, y) == 0xFFFFFFu) ++b.white_inside;
+        return b;
+    };
+    EXPECT_EQ(accent_band("before").count, 0) << "the heading has no fill of its own";
+    ASSERT_EQ(run(p, "design.styleSet", {{"name", "shaded"}})["ok"], true);
+    const Band b = accent_band("shaded");
+    EXPECT_GT(b.count, 2000) << "a band of the accent behind the heading";
+    EXPECT_GT(b.right - b.left, 4 * (b.bottom - b.top)) << "across the line, wider than high";
+    EXPECT_GT(b.white_inside, 50) << "the heading's letters in white";
+    shots.keep("shaded-heading-", {"before", "shaded"});
+}
+
 }  // namespace page_view_program_test

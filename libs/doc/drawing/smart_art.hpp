@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shared.hpp"
 #include "doc/keywords.hpp"
 
 namespace quirewell::doc::smart_art {
@@ -60,6 +61,15 @@ struct SmartArtSpec {
     // levels gets the deepest earlier item above it.
     std::vector<std::optional<std::size_t>> parents() const;
 };
+
+}  // namespace quirewell::doc::smart_art
+
+// A diagram's description holds texts and integers alone, so one held twice equals itself
+// without a look at its items.
+template <>
+inline constexpr bool quirewell::base::equals_itself<quirewell::doc::smart_art::SmartArtSpec> = true;
+
+namespace quirewell::doc::smart_art {
 
 // The cleaned form of one item text: the rule of chart labels (`chart::clean_text`).
 std::string clean_text(std::string_view text);

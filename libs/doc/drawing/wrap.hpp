@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "base/shared.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "geom/geometry.hpp"
 
@@ -40,6 +41,15 @@ struct WrapPolygon {
     // The first 1,024 points in unit-box coordinates.
     std::vector<geom::Point> unit() const;
 };
+
+}  // namespace quirewell::doc::wrap
+
+// A wrap polygon holds integers alone, so one held twice equals itself without a look at its
+// points.
+template <>
+inline constexpr bool quirewell::base::equals_itself<quirewell::doc::wrap::WrapPolygon> = true;
+
+namespace quirewell::doc::wrap {
 
 // The convex hull (monotone chain): starts at the smallest (x, y) point, every three
 // consecutive vertices turn the same way, collinear points are dropped. Fewer than 2 points

@@ -120,6 +120,32 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
     expect_failures(cases);
 }
 
+// A part's kind is one of six names, matched byte for byte, or its one-member object whose value
+// is null; anything else, or text that ends inside it, fails where the reader stands.
+TEST(ReaderErrors, PartKindsByNameOrOneMemberObject) {
+    for (const char* kind : {R"("textBox")", R"({"textBox": null})", R"( { "textBox" :null } )"}) {
+        auto d =
+            docjson::document_from_json(std::string(R"({"parts": {"1": {"kind": )") + kind + R"(, "blocks": []}}})");
+        ASSERT_TRUE(d) << kind << ": " << d.error().text();
+        EXPECT_EQ(d->parts.at(1).kind, doc::PartKind::textBox) << kind;
+    }
+    const std::string six = "one of `header`, `footer`, `footnote`, `endnote`, `comment`, `textBox`";
+    const Bad cases[] = {
+        {R"({"parts": {"1": {"kind": "TextBox", "blocks": []}}})", "unknown variant `TextBox`, expected " + six},
+        {R"({"parts": {"1": {"kind": "text_box", "blocks": []}}})", "unknown variant `text_box`, expected " + six},
+        {R"({"parts": {"1": {"kind": {"header": 1}, "blocks": []}}})", "invalid type: integer `1`, expected unit"},
+        {R"({"parts": {"1": {"kind": {"header": null, "x": 1}, "blocks": []}}})", "expected value"},
+        {R"({"parts": {"1": {"kind": 0, "blocks": []}}})", "expected value"},
+        {R"({"parts": {"1": {"kind": [], "blocks": []}}})", "expected value"},
+        {R"({"parts": {"1": {"kind": )", "EOF while parsing a value"},
+        {R"({"parts": {"1": {"kind": {"header": null)", "EOF while parsing an object"},
+    };
+    expect_failures(cases);
+    auto d = docjson::document_from_json(R"({"parts": {"1": {"kind": "x", "blocks": []}}})");
+    ASSERT_FALSE(d);
+    EXPECT_NE(d.error().line, 0u) << "the message carries the position";
+}
+
 // A block of a story is held until it ends: its own failures are reported where the story's list
 // stands after it (past the comma and white space that follow it, or past the list's bracket),
 // unless splitting it from the text fails first; held members take tag indices, count their

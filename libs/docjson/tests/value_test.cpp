@@ -271,6 +271,43 @@ TEST(ValueForm, PositionsWrite) {
     EXPECT_EQ(docjson::to_value(geom::Unit(geom::Unit::picas)), json("picas"));
 }
 
+// A story is "body" or a one-member object; a path is an array of unsigned 32-bit indices, read
+// as given. Failures from a value carry no position.
+// Each value fails to read as T with its message, which carries no position.
+template <class T, std::size_t N>
+void expect_faults(const std::pair<const char*, const char*> (&cases)[N]) {
+    for (const auto& [in, message] : cases) {
+        auto got = docjson::from_value<T>(json::parse(in));
+        ASSERT_FALSE(got) << in;
+        EXPECT_EQ(got.error().text(), message) << in;
+    }
+}
+
+TEST(ValueForm, StoriesAndPathsRead) {
+    using doc::Path, doc::StoryRef;
+    EXPECT_EQ(docjson::from_value<StoryRef>(json::parse(R"({"body": null})")), StoryRef::Body());
+    EXPECT_EQ(docjson::from_value<StoryRef>(json::parse(R"({"part": 0})")), StoryRef::Part(0));
+    EXPECT_EQ(docjson::from_value<StoryRef>(json::parse(R"({"part": 4294967295})")), StoryRef::Part(4294967295u));
+    EXPECT_EQ(docjson::from_value<Path>(json::parse("[]")), Path{});
+    EXPECT_EQ(docjson::from_value<Path>(json::parse("[0, 1]")), (Path{0, 1}));
+    const std::pair<const char*, const char*> story_faults[] = {
+        {R"({"body": 0})", "invalid type: integer `0`, expected unit"},
+        {R"({"part": 3.0})", "invalid type: floating point `3.0`, expected u32"},
+        {R"({"part": "3"})", R"(invalid type: string "3", expected u32)"},
+        {R"("PART")", "unknown variant `PART`, expected `body` or `part`"},
+        {"null", "invalid type: null, expected string or map"},
+        {"1", "invalid type: integer `1`, expected string or map"},
+        {"[]", "invalid type: sequence, expected string or map"},
+    };
+    expect_faults<StoryRef>(story_faults);
+    const std::pair<const char*, const char*> path_faults[] = {
+        {R"("0/1/2")", R"(invalid type: string "0/1/2", expected a sequence)"},
+        {"{}", "invalid type: map, expected a sequence"},
+        {"[1, -1]", "invalid value: integer `-1`, expected u32"},
+    };
+    expect_faults<Path>(path_faults);
+}
+
 TEST(ValueForm, PositionsRead) {
     using doc::Path, doc::Pos, doc::StoryRef;
     struct Case {

@@ -13,7 +13,6 @@
 #include "docjson/docjson.hpp"
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/clock.hpp"
-#include "engine/cmd/design/design.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/records.hpp"
@@ -138,7 +137,6 @@ doc::Document Session::blank_document() const {
     auto paper = region().paper_size();
     d.lastSection.pageW = paper.width;
     d.lastSection.pageH = paper.height;
-    if (prefs.newDocumentDesign) cmd::design::apply_design(d, prefs.newDocumentDesign->get());
     return d;
 }
 

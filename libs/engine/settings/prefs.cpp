@@ -367,7 +367,6 @@ OrderedJson Prefs::to_json() const {
     o["ignoreNumbers"] = ignoreNumbers;
     o["ignoreInternet"] = ignoreInternet;
     o["autocorrect"] = autocorrect.to_json();
-    if (newDocumentDesign) o["newDocumentDesign"] = OrderedJson(newDocumentDesign->get());
     return o;
 }
 
@@ -420,12 +419,6 @@ std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
                 p.ignoreInternet = QW_TRY(read_bool(x, k));
             else if (k == "autocorrect")
                 p.autocorrect = AutoCorrectPrefs::lenient(x);
-            else if (k == "newDocumentDesign") {
-                if (x.is_object())
-                    p.newDocumentDesign = JsonBox(x);
-                else if (!x.is_null())
-                    return fail(wrong_type(k, "null or an object"));
-            }
             return {};
         }));
     return p;

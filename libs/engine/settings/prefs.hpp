@@ -78,12 +78,8 @@ struct Prefs {
     bool ignoreNumbers = true;
     bool ignoreInternet = true;
     AutoCorrectPrefs autocorrect;
-    // The document design that new documents start with ("Set as Default"): an object with
-    // "themeName", "majorFont", "minorFont", "themeColors" and "styles"; none for the built-in one.
-    std::optional<JsonBox> newDocumentDesign;
 
-    // All sixteen members in their order, absent optionals as null; then "newDocumentDesign"
-    // when one is stored.
+    // All sixteen members in their order, absent optionals as null.
     OrderedJson to_json() const;
     // Reads the object form: absent members take their defaults, unknown ones are ignored, a
     // value of the wrong type fails.

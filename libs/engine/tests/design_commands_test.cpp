@@ -8,10 +8,12 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "zip/package.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -33,6 +35,13 @@ TEST_F(DesignCommands, Themes) {
                              c.font = "Consolas";
                              return c;
                          }()});
+    s.doc.styles.upsert({.id = "Lead", .name = "Lead", .chr = [] {
+                             doc::props::CharProps c;
+                             c.font = "Calibri Light";
+                             c.fontTheme = doc::props::ThemeFont::majorHAnsi;
+                             return c;
+                         }()});
+    s.doc.styles.get_mut("Heading1")->chr.fontTheme = doc::props::ThemeFont::majorHAnsi;
     run("design.theme", json{{"name", "darkroom"}});
     const auto& set = s.doc.settings;
     EXPECT_EQ(set.majorFont, "Futura");
@@ -43,6 +52,12 @@ TEST_F(DesignCommands, Themes) {
     for (const char* id : {"Heading1", "Heading5", "IntenseQuote"})
         EXPECT_EQ(style(id).chr.color->rgb->hex(), "264653") << id;
     EXPECT_EQ(style("Code").chr.font, "Avenir Next");
+    // A style that is neither heading-like nor in the heading font takes the body font, though
+    // it was read to follow the theme's heading face; it no longer follows that face.
+    EXPECT_EQ(style("Lead").chr.font, "Avenir Next");
+    EXPECT_FALSE(style("Lead").chr.fontTheme.has_value());
+    EXPECT_EQ(style("Heading1").chr.font, "Futura");
+    EXPECT_EQ(style("Heading1").chr.fontTheme, doc::props::ThemeFont::majorHAnsi) << "still the theme's face";
     EXPECT_EQ(fails("design.theme", json{{"name", "Nope"}}), "bad parameters: unknown theme `Nope`");
     EXPECT_EQ(run("design.themes"), (json{"Tolvane", "Studio", "Gallery", "Atelier", "Darkroom", "Sketchbook"}));
 
@@ -76,7 +91,7 @@ TEST_F(DesignCommands, StyleSetsRebuildTheBuiltInStylesAndKeepTheCustomOnes) {
     EXPECT_EQ(style("Title").chr.bold, true);
     EXPECT_EQ(sheet.defaultPara.spaceAfter, builtin.defaultPara.spaceAfter);
     EXPECT_EQ(sheet.defaultChr.size, builtin.defaultChr.size);
-    EXPECT_EQ(sheet.latentStyles, "<w:latentStyles/>") << "the latent styles stay";
+    EXPECT_EQ(sheet.latentStyles, builtin.latentStyles) << "the latent styles are the built-in sheet's";
     // The built-in styles of the set, in their order, then the custom ones in theirs.
     ASSERT_EQ(sheet.styles.size(), builtin.styles.size() + 2);
     for (std::size_t i = 0; i < builtin.styles.size(); ++i) EXPECT_EQ(sheet.styles[i].id, builtin.styles[i].id);
@@ -121,9 +136,23 @@ TEST_F(DesignCommands, StyleSetsAndThemesColourTheHeadingsWithAccentOne) {
 }
 
 TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
+    // Only the paragraph defaults change: a sheet read without a paragraph-defaults element keeps
+    // saying so, and the defaults are saved all the same.
+    s.doc.styles.defaultParaPresent = false;
     run("design.paragraphSpacing", json{{"value", "loose"}});
     EXPECT_EQ(s.doc.styles.defaultPara.lineSpacing->value, 1.15f);
     EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 8.0f);
+    EXPECT_FALSE(s.doc.styles.defaultParaPresent);
+    {
+        auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+        ASSERT_TRUE(bytes) << bytes.error().message();
+        auto package = zip::Package::open(*bytes);
+        const std::string* styles = package ? package->get("word/styles.xml") : nullptr;
+        ASSERT_TRUE(styles);
+        const std::size_t at = styles->find("<w:pPrDefault>");
+        ASSERT_NE(at, std::string::npos) << *styles;
+        EXPECT_NE(styles->find("w:after=\"160\"", at), std::string::npos) << styles->substr(at, 200);
+    }
     run("design.paragraphSpacing", json{{"value", "compact"}});
     EXPECT_EQ(s.doc.styles.defaultPara.spaceAfter, 4.0f);
 
@@ -161,53 +190,26 @@ TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
     EXPECT_EQ(fails("design.pageBorders", json{{"sides", 3}}), "bad parameters: `sides` is an object");
 }
 
-TEST_F(DesignCommands, SetDefaultKeepsTheDesignForNewDocuments) {
+// Set as Default only tells that it did: the document, the undo history, the preferences and
+// the documents made afterwards stay as they were.
+TEST_F(DesignCommands, SetDefaultOnlyShowsItsMessage) {
     run("design.theme", json{{"name", "darkroom"}});
     run("design.styleSet", json{{"name", "lines"}});
     run("design.paragraphSpacing", json{{"value", "relaxed"}});
     const doc::Document before = s.doc;
     const std::size_t steps = s.undo_stack.size();
-    EXPECT_FALSE(s.prefs.newDocumentDesign);
+    const Prefs prefs = s.prefs;
     run("design.setDefault");
     EXPECT_EQ(s.message, "These settings will be used for new documents.");
     EXPECT_EQ(s.doc, before) << "the document itself does not change";
     EXPECT_EQ(s.undo_stack.size(), steps);
-    ASSERT_TRUE(s.prefs.newDocumentDesign);
-
-    // A new document starts with the theme, the style set and the spacing.
-    auto same_design = [&](const doc::Document& d) {
-        EXPECT_EQ(d.settings.themeName, before.settings.themeName);
-        EXPECT_EQ(d.settings.majorFont, before.settings.majorFont);
-        EXPECT_EQ(d.settings.minorFont, before.settings.minorFont);
-        EXPECT_EQ(d.settings.themeColors, before.settings.themeColors);
-        EXPECT_TRUE(d.styles == before.styles);
-    };
-    same_design(s.blank_document());
+    EXPECT_TRUE(s.prefs == prefs);
+    EXPECT_FALSE(s.prefs.to_json().contains("newDocumentDesign"));
+    const doc::Document blank = s.blank_document();
+    EXPECT_EQ(blank.settings.themeName, doc::Document{}.settings.themeName);
+    EXPECT_TRUE(blank.styles == doc::Document{}.styles);
     run("file.new");
-    same_design(s.doc);
-    EXPECT_NE(s.doc.styles.resolve_para_in({}).spaceAfter, doc::Document{}.styles.resolve_para_in({}).spaceAfter);
-
-    // The preferences carry it through their JSON form, which the interface saves.
-    const Json saved = s.prefs.to_json();
-    auto back = Prefs::from_value(saved);
-    ASSERT_TRUE(back) << back.error().message();
-    EXPECT_TRUE(*back == s.prefs);
-    Session fresh{doc::Document::from_text("")};
-    fresh.prefs = *back;
-    same_design(fresh.blank_document());
-    // Without a kept design, new documents have the built-in one; a kept design of the wrong
-    // type does not read.
-    EXPECT_FALSE(Prefs().to_json().contains("newDocumentDesign"));
-    EXPECT_TRUE(Session(doc::Document::from_text("")).blank_document().styles == doc::Document{}.styles);
-    Json bad = saved;
-    bad["newDocumentDesign"] = 3;
-    EXPECT_EQ(Prefs::from_value(bad).error().message(),
-              "invalid type for field `newDocumentDesign`: expected null or an object");
-    // Members that do not read leave the built-in values.
-    doc::Document d;
-    cmd::design::apply_design(d, Json{{"themeName", 7}, {"themeColors", {"zz"}}, {"styles", "x"}});
-    EXPECT_EQ(d.settings.themeName, doc::Document{}.settings.themeName);
-    EXPECT_EQ(d.settings.themeColors, doc::Document{}.settings.themeColors);
+    EXPECT_EQ(s.doc.settings.majorFont, doc::Document{}.settings.majorFont);
 }
 
 }  // namespace

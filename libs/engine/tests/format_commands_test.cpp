@@ -84,6 +84,37 @@ TEST_F(FormatCommands, ToggleRuleSwitchesMixedOnAndUniformOff) {
     EXPECT_EQ(at(0, 2).bold, true);
 }
 
+// A toggle decides from the runs of the paragraphs up to the one in which more than 10,000 runs
+// have been met, runs formatted alike counted each: the plain paragraph after 10,001 bold ones
+// is not looked at, and the whole selection is switched off.
+TEST_F(FormatCommands, ToggleOverAVeryLongSelectionDecidesFromItsFirstTenThousandRuns) {
+    std::string text;
+    for (int i = 0; i < 10'002; ++i) text += i ? "\nw" : "w";
+    load(text);
+    select(0, 0, 10'000, 1);
+    run("format.bold", json{{"value", true}});
+    ASSERT_FALSE(at(10'001, 0).bold.has_value());
+    select(0, 0, 10'001, 1);
+    run("format.bold");
+    EXPECT_EQ(at(0, 0).bold, false);
+    EXPECT_EQ(at(10'001, 0).bold, false);
+}
+
+// A run of no length inside a selected range does not take part in the toggle's decision.
+TEST_F(FormatCommands, ARunOfNoLengthInARangeIsNotResolved) {
+    load("abcd");
+    select(0, 0, 0, 4);
+    run("format.bold", json{{"value", true}});
+    doc::props::CharProps plain;
+    auto& p = edit_para(0);
+    const doc::Cow<doc::props::CharProps> bold = p.runs[0].props;
+    p.runs = {doc::para::Run{2, bold}, doc::para::Run{0, doc::Cow<doc::props::CharProps>(plain)},
+              doc::para::Run{2, bold}};
+    EXPECT_EQ(run("format.state")["bold"], true);
+    run("format.bold");
+    EXPECT_EQ(at(0, 1).bold, false);
+}
+
 TEST_F(FormatCommands, ToggleSettersAndTheirMembers) {
     using doc::props::CharProps;
     struct Case {

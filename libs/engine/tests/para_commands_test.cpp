@@ -434,6 +434,10 @@ TEST_F(ParaCommands, TabStopsClearedAndRefused) {
         {json{{"clear", many}}, "bad parameters: `clear` is at most 64 positions in points"},
         {json{{"clear", {1e39}}}, "bad parameters: `clear` is at most 64 positions in points"},
         {json{{"default", 20}, {"set", {{{"pos", -2000}}}}}, "bad parameters: tab positions are points within ±1584"},
+        {json{{"set", {{{"pos", 1e39}}}}}, "bad parameters: tab positions are points within ±1584"},
+        {json{{"tabs", {{{"pos", -1e39}}}}}, "bad parameters: tab positions are points within ±1584"},
+        {json{{"set", json::array({json::array({1e39, "left"})})}},
+         "bad parameters: tab positions are points within ±1584"},
     };
     const auto before = props().tabs;
     for (const auto& [args, message] : bad) {

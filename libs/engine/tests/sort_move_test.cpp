@@ -1,5 +1,5 @@
 // Sorting and moving paragraphs: natural order, whole paragraphs (properties, list membership,
-// objects) travelling together, section breaks staying in place, and the refusals.
+// objects, section breaks) travelling together, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/session.hpp"
 
@@ -53,20 +55,41 @@ TEST_F(SortMove, NaturalOrder) {
     EXPECT_EQ(cmd::para::natural_key(std::string(400, '9'), std::nullopt).number, HUGE_VAL);
 }
 
-TEST_F(SortMove, ParagraphsTravelWholeAndSectionBreaksStay) {
+// A sorted paragraph takes everything it holds along, the section break that ends its section
+// too, but a break sorted onto the last paragraph of the body would leave an empty final section:
+// then the breaks stay where their sections ended, and the document saves so.
+TEST_F(SortMove, ParagraphsTravelWholeWithTheirSectionBreaks) {
     load("b item\na item\nz");
     edit_para(0).props.mut().numbering = doc::props::NumRef{7, 2};
     edit_para(0).props.mut().spaceAfter = 9.0f;
     edit_para(0).format(0, 1, [](doc::props::CharProps& c) { c.bold = true; });
-    edit_para(1).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    doc::section::SectionProps landscape;
+    landscape.pageW = 792, landscape.pageH = 612;
+    edit_para(1).section = doc::Box<doc::section::SectionProps>(landscape);
     select(0, 0, 1, 2);
     run("para.sort");
+    EXPECT_EQ(para(0).text, "a item");
+    ASSERT_TRUE(para(0).section);
+    EXPECT_EQ(para(0).section->pageW, 792.0f);
     EXPECT_EQ(para(1).text, "b item");
     EXPECT_EQ(para(1).props->numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(para(1).props->spaceAfter, 9.0f);
     EXPECT_EQ(para(1).props_at(1).bold, true);
-    EXPECT_TRUE(para(1).section);  // the break stays where the section ended
-    EXPECT_FALSE(para(0).section);
+    EXPECT_FALSE(para(1).section);
+
+    select(0, 0, 2, 1);
+    run("para.sort", json{{"descending", true}});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"z", "b item", "a item"}));
+    ASSERT_TRUE(para(0).section) << "the landscape section still ends after the first paragraph";
+    EXPECT_EQ(para(0).section->pageW, 792.0f);
+    EXPECT_FALSE(para(2).section);
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto back = docx::read::read(*bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    ASSERT_EQ(back->body.size(), 3u);
+    ASSERT_TRUE(back->body[0]->para());
+    EXPECT_TRUE(back->body[0]->para()->section);
 }
 
 TEST_F(SortMove, SortRefusals) {

@@ -341,8 +341,8 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         off = end;
         RcRef rc = resolve_char(run.props);
         const auto tag = rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt;
-        proof.push_back(ProofRun{start, end, proof::lang_from_tag(tag),
-                                 rc->hidden || rc->noProof || rc->link.has_value(), proof::is_portugal_tag(tag)});
+        proof.push_back(
+            ProofRun{start, end, proof::lang_from_tag(tag), rc->hidden || rc->noProof || rc->link.has_value()});
         if (end < start || end > text.size() || !base::utf8::is_boundary(text, start) ||
             !base::utf8::is_boundary(text, end))
             continue;

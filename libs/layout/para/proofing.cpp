@@ -17,8 +17,8 @@ std::vector<ProofRun> proof_runs(const doc::Document& doc, const doc::para::Para
     for (const auto& run : para.runs) {
         auto rc = doc.styles.resolve_char_in(style, extra, run.props);
         const auto tag = rc.lang ? std::optional<std::string_view>(*rc.lang) : std::nullopt;
-        out.push_back(ProofRun{off, off + run.len, proof::lang_from_tag(tag),
-                               rc.hidden || rc.noProof || rc.link.has_value(), proof::is_portugal_tag(tag)});
+        out.push_back(
+            ProofRun{off, off + run.len, proof::lang_from_tag(tag), rc.hidden || rc.noProof || rc.link.has_value()});
         off += run.len;
     }
     return out;
@@ -64,7 +64,7 @@ std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std
     std::string text = proof_text(para);
     std::vector<proof::LangRun> langs;
     langs.reserve(runs.size());
-    for (const auto& r : runs) langs.push_back({r.start, r.end, r.lang, r.portugal});
+    for (const auto& r : runs) langs.push_back({r.start, r.end, r.lang});
     auto issues = proof::check_text_with(text, langs, options, grammar);
     std::erase_if(issues, [&](const proof::Issue& is) {
         for (const auto& r : runs)

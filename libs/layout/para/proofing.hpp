@@ -18,8 +18,7 @@ struct ProofRun {
     std::size_t start = 0;
     std::size_t end = 0;
     proof::ProofLang lang = proof::ProofLang::none;
-    bool skip = false;      // hidden, not to be proofed, or a hyperlink
-    bool portugal = false;  // Portuguese of Portugal (pt-PT)
+    bool skip = false;  // hidden, not to be proofed, or a hyperlink
     bool operator==(const ProofRun&) const = default;
 };
 

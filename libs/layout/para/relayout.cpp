@@ -226,7 +226,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         std::vector<ProofRun> local;
         for (const ProofRun& r : runs)
             if (r.end > *c0 && r.start < *c1)
-                local.push_back({std::max(r.start, *c0) - *c0, std::min(r.end, *c1) - *c0, r.lang, r.skip, r.portugal});
+                local.push_back({std::max(r.start, *c0) - *c0, std::min(r.end, *c1) - *c0, r.lang, r.skip});
         window_hyph = hyphenation_points(b.clusters, {}, stretch, local, st.autoHyphenation && !rp.suppressHyphens,
                                          st.hyphenateCaps);
         for (Cluster& c : b.clusters) {

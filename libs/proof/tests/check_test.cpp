@@ -157,20 +157,6 @@ TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
     EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::polish);
 }
 
-// Text of Portugal is checked with the dictionary of Portugal, Brazilian text with Brazil's.
-TEST_F(FixtureDictionaries, PortugalHasItsOwnDictionary) {
-    const std::string text = "casa facto fato";
-    const LangRun brazil[] = {{0, text.size(), ProofLang::portuguese}};
-    EXPECT_EQ(flagged(text, brazil), V{"facto"});
-    const LangRun portugal[] = {{0, text.size(), ProofLang::portuguese, true}};
-    EXPECT_EQ(flagged(text, portugal), V{"fato"});
-    EXPECT_TRUE(is_portugal_tag("pt-PT"));
-    EXPECT_TRUE(is_portugal_tag("por_pt"));
-    EXPECT_FALSE(is_portugal_tag("pt-BR"));
-    EXPECT_FALSE(is_portugal_tag("pt"));
-    EXPECT_FALSE(is_portugal_tag("en-PT"));
-}
-
 // A language of a Hunspell dictionary can be checked while its dictionary is installed and the
 // affix engine reads it; English always; a language without proofing (German, French) never,
 // and its text is not marked.

@@ -30,7 +30,7 @@ TrSlot& tr_slot() {
 std::shared_ptr<const TrDict> load_turkish() {
     auto pair = hunspell::find(dictionary_tags(ProofLang::turkish));
     if (!pair) {
-        QW_LOG_INFO("quirewell::proof::tr", "Turkish spelling: no Hunspell tr_TR dictionary installed");
+        QW_LOG_INFO("quirewell_proof::tr", "Turkish spelling: no Hunspell tr_TR dictionary installed");
         return std::make_shared<const TrDict>();
     }
     auto aff = hunspell::read_file(pair->aff);

@@ -9,12 +9,10 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
-#include "docjson/value.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
-#include "engine/settings/prefs.hpp"
 
 namespace quirewell::engine::cmd::design {
 namespace {
@@ -60,15 +58,18 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
     using doc::props::ThemeFont;
     for (auto& st : d.styles.styles.mut()) {
         if (!st.chr.font) continue;
-        // A style that follows a Latin theme face takes that face of the new theme.
-        if (auto t = st.chr.fontTheme; t && *t != ThemeFont::majorBidi && *t != ThemeFont::minorBidi &&
-                                       *t != ThemeFont::majorEastAsia && *t != ThemeFont::minorEastAsia) {
-            bool major = *t == ThemeFont::majorAscii || *t == ThemeFont::majorHAnsi;
-            st.chr.font = std::string(major ? heading : body);
-        } else if (*st.chr.font == "Aptos Display" || heading_like(st.id))
+        if (*st.chr.font == "Aptos Display" || heading_like(st.id))
             st.chr.font = std::string(heading);
         else if (*st.chr.font != heading)
             st.chr.font = std::string(body);
+        // The theme face the slot was read to follow stays only while it is the face now named,
+        // so that a file saved from here names the same face.
+        if (auto t = st.chr.fontTheme) {
+            const bool major = *t == ThemeFont::majorAscii || *t == ThemeFont::majorHAnsi;
+            const bool minor = *t == ThemeFont::minorAscii || *t == ThemeFont::minorHAnsi;
+            if (!(major && *st.chr.font == heading) && !(minor && *st.chr.font == body))
+                st.chr.fontTheme.reset(), st.chr.fontLatin.reset();
+        }
     }
 }
 
@@ -115,8 +116,8 @@ CmdResult theme_colors(Session& s, const Json& a) {
 }
 
 // A style set rebuilds the style sheet: the built-in styles afresh, changed by the set, then
-// the document's own (not built-in) styles in their order. Changes made to built-in styles and
-// to the document defaults are given up; the latent styles stay.
+// the document's own (not built-in) styles in their order. Changes made to built-in styles, the
+// document defaults other than the default font and the latent styles are given up.
 CmdResult style_set(Session& s, const Json& a) {
     const std::string_view name = QW_TRY(p::req_str(a, "name"));
     const Rgb accent = accent_of(s.doc);
@@ -160,7 +161,6 @@ CmdResult style_set(Session& s, const Json& a) {
             if (!st.builtin) list.push_back(st);
     }
     fresh.defaultChr.font = sheet.defaultChr.font;
-    fresh.latentStyles = sheet.latentStyles;
     sheet = std::move(fresh);
     set_fonts(s, std::string(s.doc.settings.majorFont), std::string(s.doc.settings.minorFont));
     set_accent(s, accent);
@@ -184,7 +184,6 @@ CmdResult para_spacing(Session& s, const Json& a) {
     d.spaceBefore = 0.0f;
     d.spaceAfter = chosen.after;
     d.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, chosen.line};
-    s.doc.styles.defaultParaPresent = true;
     return sel_result(s);
 }
 
@@ -256,41 +255,7 @@ CmdResult page_borders(Session& s, const Json& a) {
     return sel_result(s);
 }
 
-Json design_record(const doc::Document& d) {
-    Json colors = Json::array();
-    for (const auto& c : d.settings.themeColors) colors.push_back(c.hex());
-    return Json{{"themeName", d.settings.themeName},
-                {"majorFont", d.settings.majorFont},
-                {"minorFont", d.settings.minorFont},
-                {"themeColors", std::move(colors)},
-                {"styles", docjson::to_value(d.styles)}};
-}
-
-void apply_design(doc::Document& d, const Json& design) {
-    if (!design.is_object()) return;
-    auto text = [&](const char* key, std::string& out) {
-        if (auto it = design.find(key); it != design.end() && it->is_string()) out = it->get<std::string>();
-    };
-    text("themeName", d.settings.themeName);
-    text("majorFont", d.settings.majorFont);
-    text("minorFont", d.settings.minorFont);
-    if (auto it = design.find("themeColors"); it != design.end() && it->is_array() && !it->empty()) {
-        std::vector<doc::props::Rgb> colors;
-        for (const auto& c : *it) {
-            auto rgb = c.is_string() ? doc::props::Rgb::parse(c.get<std::string>()) : std::nullopt;
-            if (!rgb) return;
-            colors.push_back(*rgb);
-        }
-        d.settings.themeColors = std::move(colors);
-    }
-    if (auto it = design.find("styles"); it != design.end())
-        if (auto sheet = docjson::from_value<doc::styles::StyleSheet>(*it)) d.styles = std::move(*sheet);
-}
-
-// Keeps this document's design in the preferences, which the interface saves with the other
-// settings; new documents start with it.
 CmdResult set_default(Session& s, const Json&) {
-    s.prefs.newDocumentDesign = JsonBox(design_record(s.doc));
     s.message = "These settings will be used for new documents.";
     return sel_result(s);
 }

@@ -24,10 +24,4 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body);
 // Sets accent 1 and recolours headings 1 to 5 and the intense styles.
 void set_accent(Session& s, doc::props::Rgb color);
 
-// The document's design as "Set as Default" keeps it for new documents: the theme's name, fonts
-// and colours and the style sheet (style set, paragraph spacing, fonts of the styles).
-Json design_record(const doc::Document& d);
-// Gives a new document a kept design; members that do not read are left as they are.
-void apply_design(doc::Document& d, const Json& design);
-
 }  // namespace quirewell::engine::cmd::design

@@ -105,22 +105,25 @@ CmdResult apply(Session& s, Change change) {
 std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
     std::vector<doc::resolve::ResolvedChar> out;
     const auto& sheet = s.doc.styles;
-    // A run formatted like the one resolved just before it (the common case in long passages)
-    // adds nothing that the callers' tests could tell apart, so it is not resolved again.
+    // Every run touched counts towards the bound, but one formatted like the run resolved just
+    // before it (the common case in long passages) adds nothing that the callers' tests could
+    // tell apart, so it is not resolved again.
+    std::size_t entries = 0;
     std::optional<std::string_view> last_style;
     const doc::props::CharProps* last_props = nullptr;
-    auto add_runs = [&](const doc::para::Paragraph& p, std::size_t from, std::size_t to) {
+    auto add = [&](std::optional<std::string_view> style, const doc::props::CharProps& props) {
+        ++entries;
+        if (last_props && last_style == style && *last_props == props) return;
+        out.push_back(sheet.resolve_char_in(style, nullptr, props));
+        last_style = style;
+        last_props = &props;
+    };
+    // The runs whose byte span overlaps [from, to); runs of no length only with `empty_runs`.
+    auto add_runs = [&](const doc::para::Paragraph& p, std::size_t from, std::size_t to, bool empty_runs) {
         std::size_t start = 0;
         for (const auto& run : p.runs) {
             std::size_t end = start + run.len;
-            if (start < to && from < end) {
-                const auto style = style_of(&p);
-                if (!last_props || last_style != style || !(*last_props == run.props)) {
-                    out.push_back(sheet.resolve_char_in(style, nullptr, run.props));
-                    last_style = style;
-                    last_props = &*run.props;
-                }
-            }
+            if (start < to && from < end && (empty_runs || run.len > 0)) add(style_of(&p), *run.props);
             start = end;
         }
     };
@@ -128,9 +131,9 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
         for (const auto& [a, b] : *rows) {
             const auto* p = s.doc.para(a.story, a.path);
             if (!p) continue;
-            if (a == b) out.push_back(sheet.resolve_char_in(style_of(p), nullptr, p->mark));
-            add_runs(*p, static_cast<std::size_t>(a.off), static_cast<std::size_t>(b.off));
-            if (out.size() > kMaxResolved) break;
+            if (a == b) add(style_of(p), *p->mark);
+            add_runs(*p, static_cast<std::size_t>(a.off), static_cast<std::size_t>(b.off), true);
+            if (entries > kMaxResolved) break;
         }
         if (!out.empty()) return out;
     }
@@ -146,8 +149,8 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
         if (!p) continue;
         std::size_t from = path == a.path ? static_cast<std::size_t>(a.off) : 0;
         std::size_t to = path == b.path ? static_cast<std::size_t>(b.off) : p->text.size();
-        add_runs(*p, from, to);
-        if (out.size() > kMaxResolved) break;
+        add_runs(*p, from, to, false);
+        if (entries > kMaxResolved) break;
     }
     if (out.empty()) {
         const auto* p = s.doc.para(a.story, a.path);

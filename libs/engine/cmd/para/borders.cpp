@@ -45,11 +45,21 @@ std::expected<std::optional<std::vector<TabStop>>, CmdError> read_stops(const Js
     const Json& v = a[name];
     if (v.is_array() && v.size() > kMaxTabs)
         return std::unexpected(CmdError::bad_params("at most " + std::to_string(kMaxTabs) + " tab stops"));
+    const auto off_the_page = [] { return CmdError::bad_params("tab positions are points within ±1584"); };
+    // A position too large for a point length is off the page like one past the limit, not a
+    // stop that does not read.
+    if (v.is_array())
+        for (const Json& stop : v) {
+            const Json* pos = stop.is_object() && stop.contains("pos") ? &stop["pos"]
+                              : stop.is_array() && !stop.empty()       ? &stop[0]
+                                                                       : nullptr;
+            if (pos && pos->is_number() && !std::isfinite(static_cast<float>(pos->get<double>())))
+                return std::unexpected(off_the_page());
+        }
     auto stops = docjson::from_value<std::vector<TabStop>>(v);
     if (!stops) return std::unexpected(CmdError::bad_params("`" + std::string(name) + "`: " + stops.error().text()));
     for (const TabStop& t : *stops)
-        if (!std::isfinite(t.pos) || std::fabs(t.pos) > kMaxTabPos)
-            return std::unexpected(CmdError::bad_params("tab positions are points within ±1584"));
+        if (!std::isfinite(t.pos) || std::fabs(t.pos) > kMaxTabPos) return std::unexpected(off_the_page());
     return std::optional(std::move(*stops));
 }
 

@@ -76,12 +76,18 @@ CmdResult sort(Session& s, const Json& a) {
     std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& x, const SortEntry& y) {
         return descending ? natural_cmp(y.key, x.key) < 0 : natural_cmp(x.key, y.key) < 0;
     });
-    // Section breaks mark where sections end, not paragraph content: they stay at their places.
+    // A section break sorted onto the last paragraph of the body would leave the final section
+    // empty, a blank page after the text, and the session then takes that break and its section
+    // setup away; in that case every break of the range stays at its place.
+    const bool break_to_end = start.story == doc::StoryRef::Body() && start.path.size() == 1 &&
+                              last + 1 == blocks.size() && !para_of(blocks[last])->section &&
+                              para_of(entries.back().block)->section;
     std::vector<doc::Box<doc::section::SectionProps>> sections;
-    for (std::size_t i = first; i <= last; ++i) sections.push_back(para_of(blocks[i])->section);
+    if (break_to_end)
+        for (std::size_t i = first; i <= last; ++i) sections.push_back(para_of(blocks[i])->section);
     for (std::size_t i = first; i <= last; ++i) {
         blocks[i] = std::move(entries[i - first].block);
-        if (para_of(blocks[i])->section != sections[i - first]) {
+        if (break_to_end && para_of(blocks[i])->section != sections[i - first]) {
             auto* p = doc::unshare(blocks[i]).para();
             p->section = sections[i - first];
             p->touch();

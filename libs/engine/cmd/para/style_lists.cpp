@@ -131,28 +131,16 @@ CmdResult styles_pane(Session& s, const Json&) {
     return sel_result(s);
 }
 
-namespace {
-
-// Hiding or showing a style here: a style hidden here comes back into the lists once text uses
-// it. Left alone when the state does not change, so a style read from a file keeps its flags.
-void set_hidden(Style& style, bool hidden) {
-    if (style.hidden == hidden) return;
-    style.hidden = hidden;
-    style.unhideWhenUsed = hidden;
-}
-
-}  // namespace
-
 CmdResult set_visibility(Session& s, const Json& a) {
     auto st = QW_TRY(find_style(s, a));
     auto gallery = p::bool_(a, "gallery");
     auto hidden = p::bool_(a, "hidden");
     if (!gallery && !hidden) return std::unexpected(CmdError::bad_params("give `gallery` and/or `hidden`"));
     Style& style = *st;
-    if (hidden) set_hidden(style, *hidden);
+    if (hidden) style.hidden = *hidden;
     if (gallery) {
         style.quick = *gallery;
-        if (*gallery) set_hidden(style, false);
+        if (*gallery) style.hidden = false;
     }
     s.dirty = true;
     return Json{{"hidden", style.hidden}, {"inGallery", in_gallery(style)}, {"style", style.id}};

@@ -272,13 +272,6 @@ CmdResult delete_style(Session& s, const Json& a) {
             if (const Style* base = s.doc.styles.get(*removed->basedOn); base && base->kind == removed->kind)
                 to = base->id;
         restyled += s.doc.restyle(gone, to ? std::optional<std::string_view>(*to) : std::nullopt);
-        // List levels linked to the style lose the link rather than name a style that is gone.
-        for (auto& def : s.doc.numbering.abstracts)
-            for (auto& lvl : def.levels)
-                if (lvl.style == gone) lvl.style.reset();
-        for (auto& num : s.doc.numbering.nums)
-            for (auto& [_, lvl] : num.levelOverrides)
-                if (lvl.style == gone) lvl.style.reset();
     }
     s.dirty = true;
     return Json{{"deleted", doomed}, {"restyled", restyled}};
