@@ -10,7 +10,7 @@
 namespace quirewell::control_key {
 namespace {
 
-constexpr const char* kFolderPath = "Library/Application Support/Velmarrow Dore";
+constexpr const char* kFolderName = "Velmarrow Dore";
 
 const char* non_empty_env(const char* name) {
     const char* v = std::getenv(name);
@@ -21,7 +21,10 @@ const char* non_empty_env(const char* name) {
 
 std::optional<std::filesystem::path> settings_dir() {
     if (const char* profile = non_empty_env("QUIREWELL_PROFILE_DIR")) return std::filesystem::path(profile);
-    if (const char* home = std::getenv("HOME")) return std::filesystem::path(home) / kFolderPath;
+    // The XDG rules ignore a relative XDG_CONFIG_HOME.
+    if (const char* xdg = non_empty_env("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / kFolderName;
+    if (const char* home = non_empty_env("HOME")) return std::filesystem::path(home) / ".config" / kFolderName;
     return std::nullopt;
 }
 

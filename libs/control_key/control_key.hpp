@@ -10,7 +10,7 @@
 namespace quirewell::control_key {
 
 // `QUIREWELL_PROFILE_DIR` when set and not empty (used as given); otherwise
-// `$HOME/Library/Application Support/Velmarrow Dore`; none without `HOME`.
+// `$XDG_CONFIG_HOME/Velmarrow Dore`, or `$HOME/.config/Velmarrow Dore`; none without either.
 std::optional<std::filesystem::path> settings_dir();
 
 // The sandbox instance id of "/.flatpak-info", when the program runs in such a sandbox.

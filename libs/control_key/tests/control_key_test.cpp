@@ -37,9 +37,7 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// The profile variable, used as given, else the folder in the home folder; the configuration
-// folder variable of other desktop programs plays no part.
-TEST(SettingsDir, ProfileVariableThenHome) {
+TEST(SettingsDir, ProfileVariableThenXdgThenHome) {
     Env env;
     env.set("QUIREWELL_PROFILE_DIR", "rel/profile");
     env.set("XDG_CONFIG_HOME", "/xdg");
@@ -47,12 +45,12 @@ TEST(SettingsDir, ProfileVariableThenHome) {
     EXPECT_EQ(settings_dir(), std::filesystem::path("rel/profile"));
 
     env.set("QUIREWELL_PROFILE_DIR", "");  // empty is ignored
-    EXPECT_EQ(settings_dir(), std::filesystem::path("/home/u/Library/Application Support/Velmarrow Dore"));
+    EXPECT_EQ(settings_dir(), std::filesystem::path("/xdg/Velmarrow Dore"));
 
-    env.set("QUIREWELL_PROFILE_DIR", nullptr);
+    env.set("XDG_CONFIG_HOME", "relative");  // not absolute: ignored
+    EXPECT_EQ(settings_dir(), std::filesystem::path("/home/u/.config/Velmarrow Dore"));
+
     env.set("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(settings_dir(), std::filesystem::path("/home/u/Library/Application Support/Velmarrow Dore"));
-
     env.set("HOME", nullptr);
     EXPECT_EQ(settings_dir(), std::nullopt);
 }
