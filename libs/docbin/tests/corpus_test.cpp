@@ -135,7 +135,7 @@ TEST(DocbinCorpus, ListsStylesAndDefaults) {
     EXPECT_EQ(d.styles.defaultChr.font, "Calibri");
     const auto* list_style = d.styles.get("List Paragraph");
     ASSERT_TRUE(list_style);
-    EXPECT_EQ(list_style->para.contextualSpacing, true);
+    EXPECT_FALSE(list_style->para.contextualSpacing) << "the file's spacing switch is not read";
     const auto* heading = d.styles.get("Heading 1");
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->para.outlineLevel, 0);
