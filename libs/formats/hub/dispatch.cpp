@@ -17,6 +17,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/comments.hpp"
