@@ -139,35 +139,6 @@ bool declares_border(const Attrs& attrs, bool table) {
     return false;
 }
 
-// A margin or indent in points; a share of the page's width or "auto" is left unread.
-std::optional<float> css_spacing_pt(std::string_view text) {
-    const std::string_view t = trim(text);
-    if (t.empty() || t.ends_with('%')) return std::nullopt;
-    auto pt = css_len_pt(t);
-    if (!pt) return std::nullopt;
-    return std::clamp(*pt, -1584.0f, 1584.0f);
-}
-
-// The line height of a paragraph: a bare number or a share is a number of lines, a length is
-// the height itself.
-std::optional<doc::props::LineSpacing> css_line_height(std::string_view text) {
-    using R = doc::props::LineSpacing::Rule;
-    const std::string t = lower(trim(text));
-    if (t.empty()) return std::nullopt;
-    if (t.ends_with('%')) {
-        if (auto n = number(std::string_view(t).substr(0, t.size() - 1)); n && *n > 0 && std::isfinite(*n))
-            return doc::props::LineSpacing{R::multiple, std::clamp(static_cast<float>(*n / 100), 0.06f, 132.0f)};
-        return std::nullopt;
-    }
-    if (auto n = number(t)) {
-        if (*n > 0 && std::isfinite(*n))
-            return doc::props::LineSpacing{R::multiple, std::clamp(static_cast<float>(*n), 0.06f, 132.0f)};
-        return std::nullopt;
-    }
-    if (auto pt = css_len_pt(t); pt && *pt > 0) return doc::props::LineSpacing{R::exactly, std::min(*pt, 1584.0f)};
-    return std::nullopt;
-}
-
 void apply_declarations(El& el, std::string_view style);
 
 // The tag's own formatting, the font and align attributes, then the style attribute.
@@ -269,32 +240,6 @@ void apply_declarations(El& el, std::string_view style) {
             el.keep_spaces = v.starts_with("pre");
         } else if (p == "page-break-before" || p == "break-before") {
             el.page_break_before = v == "page" || v == "always";
-        } else if (p == "margin") {
-            // One to four sides: top, right, bottom, left as CSS repeats them.
-            std::vector<std::string_view> w;
-            for (auto word : base::white_space_words(d.value))
-                if (w.size() < 4) w.push_back(word);
-            if (!w.empty()) {
-                const std::string_view top = w[0], right = w.size() > 1 ? w[1] : w[0];
-                const std::string_view bottom = w.size() > 2 ? w[2] : w[0];
-                const std::string_view left = w.size() > 3 ? w[3] : right;
-                el.space_before = css_spacing_pt(top);
-                el.indent_right = css_spacing_pt(right);
-                el.space_after = css_spacing_pt(bottom);
-                el.indent_left = css_spacing_pt(left);
-            }
-        } else if (p == "margin-top") {
-            el.space_before = css_spacing_pt(d.value);
-        } else if (p == "margin-bottom") {
-            el.space_after = css_spacing_pt(d.value);
-        } else if (p == "margin-left") {
-            el.indent_left = css_spacing_pt(d.value);
-        } else if (p == "margin-right") {
-            el.indent_right = css_spacing_pt(d.value);
-        } else if (p == "text-indent") {
-            el.indent_first = css_spacing_pt(d.value);
-        } else if (p == "line-height") {
-            el.line_spacing = css_line_height(d.value);
         }
     }
 }
@@ -308,56 +253,6 @@ std::uint32_t span_of(const Attrs& attrs, std::string_view name, std::uint32_t c
 }
 
 }  // namespace
-
-HeadingSheet heading_sheet(std::string_view css) {
-    HeadingSheet out;
-    // The text without its comments.
-    std::string text;
-    for (std::size_t at = 0; at < css.size();) {
-        const std::size_t open = css.find("/*", at);
-        text += css.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at);
-        if (open == std::string_view::npos) break;
-        const std::size_t close = css.find("*/", open + 2);
-        at = close == std::string_view::npos ? css.size() : close + 2;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('{', at);
-        if (open == std::string::npos) break;
-        // The rule's block, with the blocks nested in it (an at-rule's), up to its end.
-        std::size_t end = open + 1;
-        for (std::size_t depth = 1; end < text.size(); ++end)
-            if (text[end] == '{')
-                ++depth;
-            else if (text[end] == '}' && --depth == 0)
-                break;
-        const std::string_view selectors = trim(std::string_view(text).substr(at, open - at));
-        const std::string_view block = std::string_view(text).substr(open + 1, end - open - 1);
-        at = end + 1;
-        if (selectors.starts_with('@')) continue;
-        std::vector<std::uint8_t> levels;
-        for (std::size_t from = 0; from <= selectors.size();) {
-            const std::size_t comma = std::min(selectors.find(',', from), selectors.size());
-            const std::string one = lower(trim(selectors.substr(from, comma - from)));
-            from = comma + 1;
-            // "h1", or "h1" with classes, and nothing else.
-            if (one.size() < 2 || one[0] != 'h' || one[1] < '1' || one[1] > '6') continue;
-            if (one.size() > 2 && (one[2] != '.' || !std::all_of(one.begin() + 2, one.end(), [](char c) {
-                                       return c == '.' || c == '-' || c == '_' || base::is_ascii_alnum(c);
-                                   })))
-                continue;
-            levels.push_back(static_cast<std::uint8_t>(one[1] - '1'));
-        }
-        if (levels.empty()) continue;
-        El rule;
-        apply_declarations(rule, block);
-        for (const std::uint8_t l : levels) {
-            if (rule.space_before) out[l].before = rule.space_before;
-            if (rule.space_after) out[l].after = rule.space_after;
-        }
-    }
-    return out;
-}
 
 std::optional<float> css_len_pt(std::string_view text) {
     const std::string t = lower(trim(text));
@@ -655,24 +550,6 @@ Para& Builder::start_para() {
     p.kind = kind.value_or(ParaKind::Normal);
     p.level = level;
     p.align = align;
-    // The spacing of the block the text stands in itself (not of those around it); a list
-    // item's indents are its list's.
-    for (std::size_t i = open.size(); i-- > 0;) {
-        const El& e = open[i];
-        if (e.kind == ElKind::Inline) continue;
-        if (e.kind == ElKind::Block || e.kind == ElKind::Heading || e.kind == ElKind::Quote || e.kind == ElKind::Pre ||
-            e.kind == ElKind::Item) {
-            p.space_before = e.space_before;
-            p.space_after = e.space_after;
-            p.line_spacing = e.line_spacing;
-            if (e.kind != ElKind::Item) {
-                p.indent_left = e.indent_left;
-                p.indent_right = e.indent_right;
-                p.indent_first = e.indent_first;
-            }
-        }
-        break;
-    }
     if (list_numbered && item && !note_list) {
         p.list = model::ListMark{*list_numbered, static_cast<std::uint8_t>(std::min(lists - 1, 8))};
         continue_item = item->started;

@@ -26,9 +26,6 @@ struct El {
     // A note's reference or its link back: the number it shows is not text of the paragraph.
     bool hidden_text = false;
     std::optional<doc::props::Align> align;
-    // The element's own spacing, indents and line height (a paragraph's), points.
-    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
-    std::optional<doc::props::LineSpacing> line_spacing;
 };
 
 // A table element, also one nested too deep to build a table: implied end tags stop at it.

@@ -398,100 +398,46 @@ TEST(HtmlReader, NotesComeBackFromTheirList) {
         (std::vector<std::string>{"A[fn:Once] B1"}));
 }
 
-// The spacing, line height and indents a paragraph's style attribute gives it, from a file the
-// office suite wrote (inches; a number of lines as a share, or a height), and CSS's own forms: the
-// margin shorthand, bare numbers of lines, a share of the width left unread.
-TEST(HtmlReader, ParagraphSpacingAndIndents) {
-    using LS = doc::props::LineSpacing;
-    struct Want {
-        std::optional<float> before, after, left, right, first;
-        std::optional<LS> line;
-    };
-    const auto check = [](const Flow& f, const std::vector<Want>& want) {
-        ASSERT_EQ(f.blocks.size(), want.size());
-        const auto near = [](std::optional<float> got, std::optional<float> w) {
-            return got.has_value() == w.has_value() && (!got || std::abs(*got - *w) < 0.8f);
-        };
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Para& p = *f.blocks[i].para();
-            const Want& w = want[i];
-            EXPECT_TRUE(near(p.space_before, w.before)) << p.space_before.value_or(-1);
-            EXPECT_TRUE(near(p.space_after, w.after)) << p.space_after.value_or(-1);
-            EXPECT_TRUE(near(p.indent_left, w.left)) << p.indent_left.value_or(-1);
-            EXPECT_TRUE(near(p.indent_right, w.right)) << p.indent_right.value_or(-1);
-            EXPECT_TRUE(near(p.indent_first, w.first)) << p.indent_first.value_or(-1);
-            ASSERT_EQ(p.line_spacing.has_value(), w.line.has_value());
-            if (w.line) {
-                EXPECT_EQ(p.line_spacing->rule, w.line->rule);
-                EXPECT_NEAR(p.line_spacing->value, w.line->value, 0.02f);
-            }
+// A paragraph takes no spacing, line height or indents from its style attribute, nor a heading
+// style from a page's style sheet: files the office suite wrote with margins, line heights and
+// heading rules ("h1 { margin-top: 0.33in; ... }") read with none, while the declarations beside
+// them still apply.
+TEST(HtmlReader, SpacingIndentsAndStyleSheetsAreNotRead) {
+    const auto unspaced = [](const Flow& f) {
+        for (const auto& b : f.blocks) {
+            const Para* p = b.para();
+            if (!p) continue;
+            EXPECT_FALSE(p->space_before || p->space_after || p->indent_left || p->indent_right || p->indent_first ||
+                         p->line_spacing)
+                << flow_text::describe(p->inlines);
         }
     };
-    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "SpacingOffice.html");
-    const std::string suite((std::istreambuf_iterator<char>(file)), {});
+    const std::string suite =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "SpacingOffice.html");
     ASSERT_FALSE(suite.empty());
-    const LS m15{LS::Rule::multiple, 1.5f}, m115{LS::Rule::multiple, 1.15f}, m2{LS::Rule::multiple, 2};
-    check(parse(suite), {{12.2f, 5.8f, {}, {}, {}, m15},
-                         {{}, 7.9f, 28.1f, 18, {}, m115},
-                         {{}, 0, {}, {}, 36, LS{LS::Rule::exactly, 20.16f}},
-                         {{}, 7.9f, 36, {}, -18, m2},
-                         {30.2f, 2.9f, {}, {}, {}, {}}});
-    check(parse("<p style=\"margin:6pt 1cm\">a</p><p style=\"margin:1pt 2pt 3pt 4pt;line-height:1.25\">b</p>"
-                "<p style=\"margin-left:10%;text-indent:auto;line-height:normal\">c</p>"
-                "<ul><li style=\"margin-left:40pt;margin-top:2pt\">d</li></ul>"),
-          {{6, 6, 28.35f, 28.35f, {}, {}},
-           {1, 3, 4, 2, {}, LS{LS::Rule::multiple, 1.25f}},
-           {{}, {}, {}, {}, {}, {}},
-           {2, {}, {}, {}, {}, {}}});
-}
+    const Flow office = parse(suite);
+    EXPECT_EQ(office.blocks.size(), 5u);
+    unspaced(office);
+    const Flow own = parse(
+        "<p style=\"margin:6pt 1cm;text-align:center\">a</p><p style=\"line-height:2;"
+        "text-indent:12pt;margin-top:3pt;color:red\">b</p><ul><li style=\"margin-left:40pt\">d</li></ul>");
+    ASSERT_EQ(own.blocks.size(), 3u);
+    unspaced(own);
+    EXPECT_EQ(own.blocks[0].para()->align, doc::props::Align::center);
+    EXPECT_EQ(flow_text::blocks_of(own.blocks), (std::vector<std::string>{"P:a", "P:#255(b)", "L0-:d"}));
 
-// The space before and after headings that a page's style sheet gives each level, from a file the
-// office suite wrote (its rules "h1 { margin-top: 0.33in; … }"), is that of the document's heading
-// styles; a heading's own style attribute goes over it; the sheet's rules are read as CSS has them.
-TEST(HtmlReader, HeadingSpacingFromTheStyleSheet) {
     const auto d = read(
         testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "HeadingSpacingOffice.html"));
     ASSERT_TRUE(d) << d.error();
     const doc::Document fresh;
-    auto spacing = [](const doc::Document& doc, const char* id) {
-        const auto* st = doc.styles.get(id);
-        return st ? std::pair(st->para.spaceBefore, st->para.spaceAfter)
-                  : std::pair(std::optional<float>(), std::optional<float>());
-    };
-    EXPECT_NEAR(spacing(*d, "Heading1").first.value_or(-1), 23.76f, 0.01);
-    EXPECT_NEAR(spacing(*d, "Heading1").second.value_or(-1), 5.76f, 0.01);
-    EXPECT_EQ(spacing(*d, "Heading2").first, spacing(fresh, "Heading2").first) << "no rule sets it";
-    EXPECT_NEAR(spacing(*d, "Heading2").second.value_or(-1), 2.88f, 0.01);
-    EXPECT_EQ(spacing(*d, "Heading3"), spacing(fresh, "Heading3"));
-    std::vector<std::pair<float, float>> shown;
-    for (const auto& b : d->body)
-        if (const auto* p = b->para(); p && p->props->style && p->props->style->starts_with("Heading")) {
-            const auto r = d->styles.resolve_para_in(*p->props);
-            shown.emplace_back(r.spaceBefore, r.spaceAfter);
-        }
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NEAR(shown[0].first, 23.76f, 0.01);
-    EXPECT_NEAR(shown[1].second, 2.88f, 0.01);
-    EXPECT_NEAR(shown[2].first, 30.24f, 0.01) << "the heading's own";
-    EXPECT_EQ(shown[2].second, 0);
-
-    using S = HeadingSpacing;
-    struct Case {
-        const char* css;
-        HeadingSheet want;
-    };
-    const Case cases[] = {
-        {"h1{margin:1pt 2pt 3pt}", {S{1, 3}}},
-        {"h2, H3 { margin-top: 6pt }", {S{}, S{6, {}}, S{6, {}}}},
-        {"h1.western { margin-bottom: 4pt } h1 { margin-top: 2pt; margin-bottom: 5pt }", {S{2, 5}}},
-        {"/* h1 { margin-top: 9pt } */ h1 { margin-top: 1pt }", {S{1, {}}}},
-        {"div h1, h1:first-child, h1 > b, h7, .h1, hx { margin-top: 9pt }", {}},
-        {"@media print { h1 { margin-top: 9pt } } h2 { margin-bottom: 1pt }", {S{}, S{{}, 1}}},
-        {"h1 { margin-top: 10% } h6 { margin-bottom: 2pt", {S{}, S{}, S{}, S{}, S{}, S{{}, 2}}},
-        {"h1 { margin-top: 1pt }}} h2 {", {S{1, {}}}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(heading_sheet(c.css), c.want) << c.css;
+    for (const char* id : {"Heading1", "Heading2", "Heading3"}) {
+        SCOPED_TRACE(id);
+        const auto* st = d->styles.get(id);
+        const auto* was = fresh.styles.get(id);
+        ASSERT_TRUE(st && was);
+        EXPECT_EQ(st->para.spaceBefore, was->para.spaceBefore);
+        EXPECT_EQ(st->para.spaceAfter, was->para.spaceAfter);
+    }
 }
 
 }  // namespace
