@@ -366,7 +366,6 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     }
     if (t == "hr") {
         flush();
-        if (note_list) return;
         Para rule;
         rule.kind = ParaKind::Rule;
         blocks().emplace_back(std::move(rule));
@@ -412,43 +411,10 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     if (in(t,
            {"area", "base", "link", "basefont", "col", "wbr", "embed", "input", "param", "track", "frame", "source"}))
         return;
-    // A note's reference: a link to an item of the notes list; the link back from the item to
-    // it is no text of the note.
-    bool note_ref = false, back_link = false;
     if (t == "a" && !any_open(ElKind::Head)) {
-        const std::string role = lower(attr(attrs, "role").value_or(""));
-        const std::string cls = " " + lower(attr(attrs, "class").value_or("")) + " ";
-        const std::string href = attr(attrs, "href").value_or("");
-        note_ref = (role == "doc-noteref" || cls.find(" footnote-ref ") != std::string::npos ||
-                    cls.find(" endnote-ref ") != std::string::npos) &&
-                   href.size() > 1 && href[0] == '#' && !note_list && note_refs.size() < 100000;
-        back_link = role == "doc-backlink" || cls.find(" footnote-back ") != std::string::npos;
-        if (note_ref) {
-            note_refs.push_back({href.substr(1), {}});
-            model::Note placeholder;
-            placeholder.mark = std::to_string(note_refs.size() - 1);
-            start_para().inlines.emplace_back(std::move(placeholder));
-        } else {
-            std::optional<std::string> name = attr(attrs, "id");
-            if (!name) name = attr(attrs, "name");
-            if (name && !name->empty()) start_para().inlines.emplace_back(model::Bookmark{*name});
-        }
-    }
-    // The notes list, after the text: its items are the notes' paragraphs.
-    if (!note_list && (t == "section" || t == "div" || t == "aside" || t == "ol")) {
-        const std::string role = lower(attr(attrs, "role").value_or(""));
-        const std::string cls = " " + lower(attr(attrs, "class").value_or("")) + " ";
-        if (role == "doc-endnotes" || cls.find(" footnotes ") != std::string::npos ||
-            cls.find(" endnotes ") != std::string::npos) {
-            flush();
-            containers.emplace_back();
-            note_list = NoteList{open.size(), cls.find(" endnotes ") != std::string::npos, {}};
-        }
-    }
-    if (note_list && t == "li") {
-        flush();
-        if (auto id = attr(attrs, "id"); id && !id->empty() && note_list->items.size() < 100000)
-            note_list->items.emplace_back(*id, blocks().size());
+        std::optional<std::string> name = attr(attrs, "id");
+        if (!name) name = attr(attrs, "name");
+        if (name && !name->empty()) start_para().inlines.emplace_back(model::Bookmark{*name});
     }
     if (self_closing && !bk && t != "a" && t != "span") return;
     if (open.size() >= kMaxOpen) return;
@@ -472,7 +438,6 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     el.numbered = k.numbered;
     apply_formatting(el, attrs, k.kind);
     if (k.kind == ElKind::Pre) el.keep_spaces = true;
-    if (note_ref || back_link) el.hidden_text = true;
 
     if (k.kind == ElKind::Table) {
         tables.push_back(TableB{{}, std::nullopt, declares_border(attrs, true)});
@@ -550,7 +515,7 @@ Para& Builder::start_para() {
     p.kind = kind.value_or(ParaKind::Normal);
     p.level = level;
     p.align = align;
-    if (list_numbered && item && !note_list) {
+    if (list_numbered && item) {
         p.list = model::ListMark{*list_numbered, static_cast<std::uint8_t>(std::min(lists - 1, 8))};
         continue_item = item->started;
         item->started = true;
@@ -605,27 +570,6 @@ void Builder::flush() {
 void Builder::close(El el) {
     if (el.kind == ElKind::Inline) return;
     flush();
-    if (note_list && open.size() == note_list->at) {
-        NoteList list = std::move(*note_list);
-        note_list.reset();
-        std::vector<model::FBlock> content;
-        if (containers.size() > 1) {
-            content = std::move(containers.back());
-            containers.pop_back();
-        }
-        for (std::size_t k = 0; k < list.items.size(); ++k) {
-            const std::size_t from = std::min(list.items[k].second, content.size());
-            const std::size_t to =
-                k + 1 < list.items.size() ? std::min(list.items[k + 1].second, content.size()) : content.size();
-            NoteBody body;
-            const std::string& id = list.items[k].first;
-            body.endnote = list.endnotes || id.starts_with("en") || id.starts_with("_edn");
-            for (std::size_t b = from; b < to; ++b)
-                if (Para* p = content[b].para()) body.paras.push_back(std::move(*p));
-            note_bodies.emplace_back(id, std::move(body));
-        }
-        return;
-    }
     if (el.kind == ElKind::Cell) {
         std::vector<model::FBlock> content;
         if (containers.size() > 1) {
@@ -670,50 +614,6 @@ void Builder::pop_to(std::size_t index) {
         El el = std::move(open.back());
         open.pop_back();
         close(std::move(el));
-    }
-}
-
-// Gives each note reference the paragraphs of the item it links to; a reference to no item
-// stays the number it showed.
-void Builder::resolve_notes(std::vector<model::FBlock>& list, unsigned depth) {
-    if (note_refs.empty() || depth > 16) return;
-    for (model::FBlock& b : list) {
-        if (model::FTable* t = b.table()) {
-            for (auto& row : t->rows)
-                for (auto& cell : row) resolve_notes(cell.blocks, depth + 1);
-            continue;
-        }
-        Para* p = b.para();
-        if (!p) continue;
-        std::vector<model::Inline> out;
-        out.reserve(p->inlines.size());
-        for (model::Inline& in : p->inlines) {
-            auto* n = std::get_if<model::Note>(&in);
-            if (!n) {
-                out.push_back(std::move(in));
-                continue;
-            }
-            std::size_t index = note_refs.size();
-            std::from_chars(n->mark.data(), n->mark.data() + n->mark.size(), index);
-            if (index >= note_refs.size()) continue;
-            const NoteRef& ref = note_refs[index];
-            const auto body = std::find_if(note_bodies.begin(), note_bodies.end(),
-                                           [&](const auto& e) { return e.first == ref.target; });
-            // An item is one note: a second reference to it, like a reference to no item, stays
-            // the number it showed.
-            if (body == note_bodies.end() || body->second.taken) {
-                Fmt f;
-                f.superscript = true;
-                if (!ref.shown.empty()) out.emplace_back(model::Text{ref.shown, f});
-                continue;
-            }
-            model::Note note;
-            note.endnote = body->second.endnote;
-            note.paras = std::move(body->second.paras);
-            body->second.taken = true;
-            out.emplace_back(std::move(note));
-        }
-        p->inlines = std::move(out);
     }
 }
 

@@ -27,13 +27,6 @@ void text_token(Builder& b, const std::string& text) {
             if (b.title_buf) *b.title_buf += text;
             return;
         }
-    // The number a note's reference shows stands for the note; a link back shows nothing.
-    for (const El& e : b.open)
-        if (e.hidden_text) {
-            const bool ref = e.tag == "a" && !b.note_list && !b.note_refs.empty();
-            if (ref && b.note_refs.back().shown.size() < 64) b.note_refs.back().shown += text;
-            return;
-        }
     if (text.empty()) return;
     for (std::size_t i = b.open.size(); i-- > 0;) {
         const ElKind k = b.open[i].kind;
@@ -207,7 +200,6 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
     }
     model::Flow flow;
     if (!b.containers.empty()) flow.blocks = std::move(b.containers.back());
-    b.resolve_notes(flow.blocks);
     if (b.title_buf) b.meta.title = *b.title_buf;
     flow.meta = std::move(b.meta);
     return flow;

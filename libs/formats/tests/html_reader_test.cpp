@@ -337,65 +337,28 @@ TEST(HtmlReader, OurOwnOutputReadsBack) {
               (V{"H2:Title", "P:B(bold) and L<https://example.org/>(linked)EQ(a/b)", "L0#:one", "T[cell]"}));
 }
 
-// Notes written as links to the items of a notes list, as we and pandoc write them: each link
-// is a note at its place with the item's paragraphs (an endnote where the item is named as one),
-// the number it shows and the links back are no text, and the list is no list of the page.
-TEST(HtmlReader, NotesComeBackFromTheirList) {
-    auto notes_of = [](const Flow& f) {
-        std::vector<std::string> out;
-        for (const auto& b : f.blocks) {
-            const Para* p = b.para();
-            if (!p) continue;
-            std::string s = p->list ? "L:" : p->kind == ParaKind::Rule ? "R:" : "";
-            for (const auto& in : p->inlines) {
-                if (const auto* n = std::get_if<Note>(&in)) {
-                    s += n->endnote ? "[en:" : "[fn:";
-                    for (std::size_t k = 0; k < n->paras.size(); ++k)
-                        s += (k ? "|" : "") + describe(n->paras[k].inlines);
-                    s += "]";
-                } else {
-                    s += describe({in});
-                }
-            }
-            out.push_back(s);
-        }
-        return out;
-    };
-    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "pandoc-notes.html");
-    const std::string pandoc((std::istreambuf_iterator<char>(file)), {});
+// Notes written as links to the items of a notes list, as we and pandoc write them, read as
+// what they are on the page: each reference a link showing its number, the rule and the list
+// after the text its paragraphs, each item one list paragraph; no note is made.
+TEST(HtmlReader, ANotesListReadsAsTheLinksAndListItShows) {
+    const std::string pandoc =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "pandoc-notes.html");
     ASSERT_FALSE(pandoc.empty());
-    EXPECT_EQ(notes_of(parse(pandoc)),
-              (std::vector<std::string>{
-                  "Notes",
-                  "A claim that needs a source.[fn:The first note, with I(emphasis).] Another one in the same "
-                  "paragraph.[fn:The second note.|It has a second paragraph.]",
-                  "A second paragraph with no note."}));
-
-    Flow ours;
-    Para p = para("Body");
-    Note foot, end;
-    foot.paras.push_back(para("Foot words"));
-    end.endnote = true;
-    end.paras.push_back(para("End words"));
-    p.inlines.emplace_back(foot);
-    p.push_text(" and more", {});
-    p.inlines.emplace_back(end);
-    ours.blocks.emplace_back(p);
-    std::string html;
-    Notes list;
-    blocks_html(ours.blocks, html, 0, &list);
-    html += "<section class=\"footnotes\" role=\"doc-endnotes\"><hr><ol>";
-    for (const auto& item : list) html += item;
-    html += "</ol></section>";
-    EXPECT_EQ(notes_of(parse(html)), (std::vector<std::string>{"Body[fn:Foot words] and more[en:End words]"}));
-
-    // A link to no item of the list, and a second link to an item, stay the number they showed.
-    EXPECT_EQ(notes_of(parse(R"(<p>Lost<a href="#fn9" class="footnote-ref"><sup>9</sup></a></p>)")),
-              (std::vector<std::string>{"Lost9"}));
-    EXPECT_EQ(
-        notes_of(parse(R"(<p>A<a href="#fn1" role="doc-noteref">1</a> B<a href="#fn1" role="doc-noteref">1</a></p>)"
-                       R"(<section role="doc-endnotes"><ol><li id="fn1"><p>Once</p></li></ol></section>)")),
-        (std::vector<std::string>{"A[fn:Once] B1"}));
+    const Flow f = parse(pandoc);
+    for (const auto& b : f.blocks) {
+        const Para* p = b.para();
+        if (!p) continue;
+        for (const auto& in : p->inlines) EXPECT_FALSE(std::holds_alternative<Note>(in));
+    }
+    EXPECT_EQ(flow_text::blocks_of(f.blocks),
+              (V{"H1:Notes",
+                 "P:A claim that needs a source.BM(fnref1)L<#fn1>(1) Another one in the same "
+                 "paragraph.BM(fnref2)L<#fn2>(2)",
+                 "P:A second paragraph with no note.", "R", "L0#:The first note, with I(emphasis).L<#fnref1>(↩︎)",
+                 "L0#:The second note.\nIt has a second paragraph.L<#fnref2>(↩︎)"}));
+    const auto* ref = std::get_if<model::Text>(&f.blocks[1].para()->inlines[2]);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->fmt.superscript);
 }
 
 // A paragraph takes no spacing, line height or indents from its style attribute, nor a heading
