@@ -207,10 +207,6 @@ void apply_declarations(El& el, std::string_view style) {
             f.bold = v.starts_with("bold") || (n && *n >= 600 && !trim(v).starts_with('-'));
         } else if (p == "font-style") {
             f.italic = v == "italic" || v == "oblique";
-        } else if (p == "font-variant") {
-            f.small_caps = trim(v) == "small-caps";
-        } else if (p == "text-transform") {
-            f.caps = trim(v) == "uppercase";
         } else if (p == "font-family") {
             std::string_view name = trim(std::string_view(d.value).substr(0, d.value.find(',')));
             while (!name.empty() && (name.front() == '\'' || name.front() == '"')) name.remove_prefix(1);

@@ -248,8 +248,6 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
             if (f.color) parts.push_back("color:#" + hex(*f.color));
             if (f.background) parts.push_back("background-color:#" + hex(*f.background));
             if (f.size) parts.push_back("font-size:" + size_text(*f.size) + "pt");
-            if (f.small_caps) parts.push_back("font-variant:small-caps");
-            if (f.caps) parts.push_back("text-transform:uppercase");
             if (f.font) {
                 std::string name;
                 for (char c : *f.font)
