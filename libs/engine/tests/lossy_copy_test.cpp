@@ -91,11 +91,12 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
          json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
         {"AllCapsOffice.docx", "txt", one("allCaps", 3)},
         // A table drawn in a style of its own beyond the plain grid: its cells are written with
-        // the lines and fills the style gives them, but by LaTeX, which draws a plain grid; its
-        // capitals are left out by HTML and LaTeX.
+        // the lines and fills the style gives them by OpenDocument and RTF; HTML writes no cell's
+        // lines and LaTeX draws a plain grid, and both leave its capitals out.
         {"bug65649.docx", "odt", none},
         {"bug65649.docx", "rtf", none},
-        {"bug65649.docx", "html", one("allCaps", 8)},
+        {"bug65649.docx", "html",
+         json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
         {"bug65649.docx", "tex",
          json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
         {"bug65649.docx", "docx", none},

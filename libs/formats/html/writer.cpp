@@ -93,27 +93,6 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
     out += '\n';
 }
 
-// The lines of a cell that has lines of its own or its table style's, side by side; a side
-// without a line is none.
-void border_css(const doc::props::Borders& b, std::vector<std::string>& parts) {
-    using S = doc::props::BorderStyle;
-    const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
-        {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
-    for (const auto& [name, line] : sides) {
-        if (!*line || (*line)->style == S::none || !((*line)->width > 0) || !std::isfinite((*line)->width)) {
-            parts.push_back(fmt::format("border-{}:none", name));
-            continue;
-        }
-        const S st = (*line)->style;
-        const char* kind = st == S::double_  ? "double"
-                           : st == S::dotted ? "dotted"
-                           : st == S::dashed ? "dashed"
-                                             : "solid";
-        parts.push_back(fmt::format("border-{}:{}pt {} #{}", name, (*line)->width, kind,
-                                    hex((*line)->color.value_or(model::Rgb{0, 0, 0}))));
-    }
-}
-
 void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes* notes) {
     out += "<table style=\"border-collapse:collapse\">\n";
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -131,20 +110,14 @@ void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes*
                     p && p->kind == ParaKind::Normal && !p->list && !p->page_break_before)
                     simple = p;
             std::vector<std::string> parts;
-            if (cell.borders && !t.cell_lines)
-                border_css(*cell.borders, parts);
-            else if (!t.borderless)
-                parts.emplace_back("border:1px solid #999");
+            if (!t.borderless) parts.emplace_back("border:1px solid #999");
             parts.emplace_back("padding:4px 6px");
             parts.emplace_back("vertical-align:top");
             if (cell.shading) parts.push_back("background-color:#" + hex(*cell.shading));
             if (simple) parts.push_back(align_part(simple->align));
-            // The first row's text is bold where the table's style makes it so; a heading cell is
-            // otherwise shown at the weight of its text (browsers make th bold).
-            if (r == 0 && t.first_row_bold)
-                parts.emplace_back("font-weight:bold");
-            else if (cell.header)
-                parts.emplace_back("font-weight:normal");
+            // A heading cell is shown at the weight of its text: browsers, and the reader here, make
+            // th bold, which the first row of a table whose style makes it bold is already.
+            if (cell.header && !(r == 0 && t.first_row_bold)) parts.emplace_back("font-weight:normal");
             out += "<" + tag + attrs + " style=\"" + joined(parts) + "\">";
             if (simple) {
                 out += inlines_html(simple->inlines, notes);

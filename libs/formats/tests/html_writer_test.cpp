@@ -139,21 +139,29 @@ TEST(HtmlWriter, InlinesAndTables) {
         "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;font-weight:normal\">\n"
         "<p>a</p>\n<p>b</p>\n</th>"
         "</tr>\n</table>\n");
-    // Where the table's style makes the first row bold, its cells say so, heading cells or not.
+    // Where the table's style makes the first row bold, its heading cells carry no weight (they
+    // are shown bold) and no cell says it is bold; the cells' own lines are not written: every
+    // cell of a table with lines has the one grid line.
     t.first_row_bold = true;
+    for (auto* cell : {&t.rows[0][0], &t.rows[0][1]}) {
+        doc::props::Borders lines;
+        lines.top = doc::props::Border{};
+        lines.top->style = doc::props::BorderStyle::single;
+        lines.top->width = 2;
+        cell->borders = lines;
+    }
     t.rows.push_back({c, c});
     Flow bold_first;
     bold_first.blocks.emplace_back(t);
     const std::string bold_html = body_of(bold_first);
-    EXPECT_NE(bold_html.find("text-align:center;font-weight:bold\">x</td><th colspan=\"2\" style=\"border:1px solid "
-                             "#999;padding:4px 6px;vertical-align:top;font-weight:bold\">"),
-              std::string::npos)
-        << bold_html;
-    EXPECT_NE(
-        bold_html.find(
-            "<tr><td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"),
-        std::string::npos)
-        << bold_html;
+    EXPECT_EQ(bold_html,
+              "<table style=\"border-collapse:collapse\">\n<tr>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top\">\n"
+              "<p>a</p>\n<p>b</p>\n</th></tr>\n<tr>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "</tr>\n</table>\n");
     // A table inside eight enclosing tables is left out.
     FBlock inner = FBlock(FTable{});
     for (int i = 0; i < 9; ++i) {
