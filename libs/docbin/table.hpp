@@ -21,6 +21,13 @@ struct RowInfo {
     std::vector<std::pair<std::uint8_t, std::optional<doc::props::Rgb>>> shades;
     std::vector<std::pair<std::uint8_t, float>> widths;
     std::vector<std::pair<std::uint8_t, doc::props::VAlign>> valigns;
+    // The cell descriptors that follow the boundaries of the row's cell layout: each cell's
+    // vertical merge state and borders, used where no later property names the cell.
+    struct Tc {
+        doc::props::VMerge vmerge = doc::props::VMerge::none;
+        std::optional<doc::props::Borders> borders;
+    };
+    std::vector<Tc> tcs;
     std::optional<float> height;
     doc::props::HeightRule height_rule = doc::props::HeightRule::auto_;
     std::optional<float> indent;
@@ -30,6 +37,9 @@ struct RowInfo {
     bool in_table = false;
     bool row_end = false;
     bool cell_end = false;
+    // At a depth of 2 or more: the mark ends a cell, or a row, of the nested table.
+    bool inner_cell = false;
+    bool inner_row_end = false;
     bool header = false;
     bool cant_split = false;
 };

@@ -172,6 +172,82 @@ TEST(DocbinCorpus, ANumberedLabelKeepsItsLetters) {
     EXPECT_EQ(levels[0].text, "Some-%1-CrazyFormat");
 }
 
+TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
+    const auto d = read_doc("table-merges.doc");
+    ASSERT_TRUE(d.body[0]->table());
+    const auto& t = *d.body[0]->table();
+    ASSERT_EQ(t.rows.size(), 4u);
+    // Rows whose cells stand at different places share one grid of five columns.
+    ASSERT_EQ(t.grid.size(), 5u);
+    std::vector<std::vector<std::uint32_t>> spans;
+    for (const auto& r : t.rows) {
+        spans.emplace_back();
+        for (const auto& c : r.cells) spans.back().push_back(c.props->columns());
+    }
+    EXPECT_EQ(spans, (std::vector<std::vector<std::uint32_t>>{{3, 2}, {1, 1, 2, 1}, {1, 1, 2, 1}, {5}}));
+    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props->width, 343.6f);
+    // The cell descriptors' borders and vertical merges.
+    const auto& a = t.rows[0].cells[0];
+    ASSERT_TRUE(a.props->borders);
+    ASSERT_TRUE(a.props->borders->top);
+    EXPECT_EQ(a.props->borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, p::VMerge::restart);
+    EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
+}
+
+// The table after "Level" stands where its first cell boundary is (972 twips), as it names no
+// left indent of its own, and its empty cells keep the paragraph properties of their marks
+// (the list style, no space after, single lines), as the cells with text do.
+TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
+    const auto d = read_doc("test_numbered_list.doc");
+    const quirewell::doc::table::Table* t = nullptr;
+    for (const auto& b : d.body)
+        if (b->table()) {
+            t = b->table();
+            break;
+        }
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->props->indent.value_or(0), 48.6f, 0.001f);
+    ASSERT_EQ(t->rows.size(), 3u);
+    std::size_t empty = 0;
+    for (std::size_t r = 0; r < t->rows.size(); ++r)
+        for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + " cell " + std::to_string(c));
+            const auto& blocks = t->rows[r].cells[c].blocks;
+            ASSERT_FALSE(blocks.empty());
+            const auto* para = blocks.back()->para();
+            ASSERT_TRUE(para);
+            if (!para->text.empty() || blocks.size() != 1) continue;
+            ++empty;
+            EXPECT_EQ(para->props->style, d.styles.get("List Paragraph")->id);
+            EXPECT_EQ(para->props->spaceAfter, 0.0f);
+            EXPECT_EQ(para->props->lineSpacing, (p::LineSpacing{p::LineSpacing::Rule::multiple, 1.0f}));
+        }
+    EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
+}
+
+// Cells that name no preferred width are as wide as the row's cell layout places them, so the
+// header tables keep the widths they were drawn at instead of shrinking round their text.
+TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
+    const auto d = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = d.lastSection;
+    ASSERT_TRUE(sec.headers.default_ && sec.headers.even);
+    for (const auto& id : {*sec.headers.default_, *sec.headers.even}) {
+        const auto& blocks = d.parts.at(id).blocks;
+        ASSERT_FALSE(blocks.empty());
+        ASSERT_TRUE(blocks[0]->table());
+        const auto& t = *blocks[0]->table();
+        ASSERT_EQ(t.grid.size(), 2u);
+        EXPECT_NEAR(t.grid[0] + t.grid[1], 479.5f, 0.01f) << "2,877 and 6,713 twips";
+        ASSERT_EQ(t.rows.size(), 1u);
+        ASSERT_EQ(t.rows[0].cells.size(), 2u);
+        for (std::size_t c = 0; c < 2; ++c) {
+            ASSERT_TRUE(t.rows[0].cells[c].props->width) << "cell " << c;
+            EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props->width, t.grid[c]) << "cell " << c;
+        }
+    }
+}
+
 // Each header and footer story ends with a mark that only guards it from the next story: the
 // footers hold their one line, the headers their table and the paragraph after it, and nothing
 // more.
@@ -209,26 +285,38 @@ TEST(DocbinCorpus, EvenPagesTakeTheirOwnHeadersWhereTheFileSaysSo) {
     for (const auto& c : cases) EXPECT_EQ(read_doc(c.file).settings.evenOddHeaders, c.even_odd) << c.file;
 }
 
-// A table that holds a nested table is read as the paragraphs of its cells, in row and cell
-// order: test_2006ml.doc keeps the text of both tables, and no table holds another.
-TEST(DocbinCorpus, ATableHoldingANestedTableIsReadAsItsCellsParagraphs) {
+// A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
+// stays in that cell, and the table holding it keeps its rows and cells.
+TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
     const auto d = read_doc("test_2006ml.doc");
-    for (const auto& b : d.body) {
-        const auto* t = b->table();
-        if (!t) continue;
-        for (const auto& r : t->rows)
-            for (const auto& c : r.cells)
-                for (const auto& cb : c.blocks) EXPECT_TRUE(cb->para());
-    }
-    const auto at = [&](std::string_view text) {
-        for (std::size_t i = 0; i < d.body.size(); ++i)
-            if (const auto* p = d.body[i]->para(); p && p->text == text) return i;
-        return d.body.size();
-    };
-    const std::size_t outer = at("R1c1"), inner = at("Embedded table r1c1");
-    ASSERT_LT(outer, d.body.size()) << "the outer table's first cell, a paragraph of the body";
-    ASSERT_LT(inner, d.body.size());
-    EXPECT_LT(outer, inner);
+    const quirewell::doc::table::Table* outer = nullptr;
+    const quirewell::doc::table::Table* inner = nullptr;
+    std::size_t row = 0, holder = 0;
+    for (const auto& b : d.body)
+        if (const auto* t = b->table())
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c)
+                    for (const auto& cb : t->rows[r].cells[c].blocks)
+                        if (cb->table() && !inner) {
+                            outer = t;
+                            inner = cb->table();
+                            row = r;
+                            holder = c;
+                        }
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(outer->rows.size(), 4u);
+    for (const auto& r : outer->rows) EXPECT_EQ(r.cells.size(), 3u);
+    EXPECT_EQ(blocks_text(outer->rows[0].cells[0].blocks), "R1c1\n");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(holder, 1u);
+    ASSERT_EQ(inner->rows.size(), 3u);
+    for (const auto& r : inner->rows) EXPECT_EQ(r.cells.size(), 4u);
+    EXPECT_EQ(blocks_text(inner->rows[0].cells[0].blocks), "Embedded table r1c1\n");
+    EXPECT_EQ(inner->grid.size(), 4u);
+    // The paragraph that follows the nested table in its cell.
+    const auto& cell = outer->rows[row].cells[holder].blocks;
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_TRUE(cell[1]->para());
 }
 
 // A contents field's entries stay paragraphs of their own, each showing its page number and

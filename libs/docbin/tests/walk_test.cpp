@@ -129,36 +129,14 @@ TEST(DocbinTables, RowFacts) {
     EXPECT_EQ(r.align, p::Align::center);
     EXPECT_EQ(r.merges, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0, 2}}));
     EXPECT_FALSE(table::decode(sprm(0x9602, {108, 0})).indent);
-    // The indent comes from the left indent alone, not from the first cell boundary.
+    // Without a left indent the row stands at its first cell boundary; with one, the indent decides.
     const Bytes bounds = sprm(0xD608, {0x06, 0x00, 1, 0x94, 0xFF, 0xA0, 0x05});
-    EXPECT_FALSE(table::decode(bounds).indent);
+    EXPECT_FLOAT_EQ(table::decode(bounds).indent.value_or(0), -5.4f);
     EXPECT_FLOAT_EQ(table::decode(cat({bounds, sprm(0x9601, {0x48, 0x00})})).indent.value_or(0), 3.6f);
-    // The cell descriptors after the boundaries are not read: their merge flags and borders
-    // change nothing.
-    Bytes tc{0x1A, 0x00, 1, 0, 0, 0xA0, 0x05};
-    const Bytes desc = {0x60, 0x00, 0,    0,    0x08, 0x01, 0x00, 0x00, 0x08, 0x01,
-                        0x00, 0x00, 0x08, 0x01, 0x00, 0x00, 0x08, 0x01, 0x00, 0x00};
-    tc.insert(tc.end(), desc.begin(), desc.end());
-    const auto described = table::decode(sprm(0xD608, tc));
-    EXPECT_EQ(described.bounds, (std::vector<float>{0, 72}));
-    EXPECT_TRUE(described.vmerges.empty());
-    auto described_row = std::vector<ParaOut>{};
-    {
-        ParaOut a;
-        a.para.text = "a";
-        a.para.runs.push_back({1, {}});
-        a.row.in_table = a.row.cell_end = true;
-        described_row.push_back(std::move(a));
-        ParaOut end;
-        end.row = described;
-        end.row.in_table = end.row.cell_end = end.row.row_end = true;
-        described_row.push_back(std::move(end));
-    }
-    const auto described_cells = table::assemble(std::move(described_row))[0]->table()->rows[0].cells;
-    ASSERT_EQ(described_cells.size(), 1u);
-    EXPECT_EQ(described_cells[0].props->vmerge, p::VMerge::none);
-    EXPECT_FALSE(described_cells[0].props->borders);
-    EXPECT_FALSE(described_cells[0].props->width) << "a row's cells take no width from its boundaries";
+    // Both name the table's left edge: a table whose text starts at the margin (left indent 0,
+    // half gap 5.4 pt) stands where the same table's first boundary of -5.4 pt puts it.
+    EXPECT_FLOAT_EQ(table::decode(cat({sprm(0x9602, {108, 0}), sprm(0x9601, {0, 0})})).indent.value_or(0),
+                    table::decode(bounds).indent.value_or(0));
     EXPECT_EQ(table::decode(sprm(0x9407, {0x00, 0x7D})).height, 1584.0f);
     // Cell boundaries: three cells but only two boundaries present.
     auto cut = table::decode(sprm(0xD608, {0x06, 0x00, 3, 0, 0, 0xA0, 0x05}));
@@ -237,33 +215,38 @@ TEST(DocbinTables, Assembly) {
     EXPECT_EQ(row.cells[0].props->span, 3u);
     ASSERT_EQ(row.cells[0].blocks.size(), 2u);
     EXPECT_EQ(row.cells[0].blocks[0]->para()->text, "x");
-    // A table with a paragraph of depth 2 is replaced by the paragraphs of its cells, in row and
-    // cell order, the empty ones made for empty cells included.
+    // A nested table: paragraphs of depth 2 whose marks end its cells and rows, in the cell
+    // whose mark follows them; the cell ends with a paragraph after it.
     std::vector<ParaOut> n;
+    auto nested = [&](std::string text, bool cell, bool row, std::vector<float> bounds = {}) {
+        n.push_back(po(std::move(text), true, false, false, std::move(bounds)));
+        n.back().row.depth = 2;
+        n.back().row.inner_cell = cell;
+        n.back().row.inner_row_end = row;
+    };
     n.push_back(po("left", true, true, false));
-    n.push_back(po("x", true, false, false));
-    n.back().row.depth = 2;
-    n.push_back(po("y", true, true, false));
+    nested("x", true, false);
+    nested("y", true, false);
+    nested("", true, true, {0, 10, 20});
     n.push_back(po("", true, true, false));
-    n.push_back(po("", true, true, true, {0, 30, 60, 90}));
-    n.push_back(po("after", false, false, false));
+    n.push_back(po("", true, true, true, {0, 30, 60}));
     auto nb = table::assemble(std::move(n));
-    std::vector<std::string> flat;
-    for (const auto& b : nb) {
-        ASSERT_TRUE(b->para());
-        flat.push_back(b->para()->text);
-    }
-    EXPECT_EQ(flat, (std::vector<std::string>{"left", "x", "y", "", "after"}));
-    // An empty cell mark alone in its cell is dropped: the cell gets a new empty paragraph without
-    // the mark's properties.
-    std::vector<ParaOut> e;
-    e.push_back(po("", true, true, false));
-    e.back().para.props.mut().spaceAfter = 0;
-    e.push_back(po("", true, true, true, {0, 10}));
-    auto eb = table::assemble(std::move(e));
-    const auto& lone = eb.at(0)->table()->rows.at(0).cells.at(0).blocks;
-    ASSERT_EQ(lone.size(), 1u);
-    EXPECT_FALSE(lone[0]->para()->props->spaceAfter);
+    ASSERT_EQ(nb.size(), 1u);
+    const auto* outer = nb[0]->table();
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->rows.size(), 1u);
+    ASSERT_EQ(outer->rows[0].cells.size(), 2u);
+    EXPECT_EQ(outer->grid, (std::vector<float>{30, 30}));
+    const auto& holder = outer->rows[0].cells[1].blocks;
+    ASSERT_EQ(holder.size(), 2u);
+    const auto* inner = holder[0]->table();
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(inner->rows.size(), 1u);
+    ASSERT_EQ(inner->rows[0].cells.size(), 2u);
+    EXPECT_EQ(inner->rows[0].cells[1].blocks[0]->para()->text, "y");
+    EXPECT_EQ(inner->grid, (std::vector<float>{10, 10}));
+    ASSERT_TRUE(holder[1]->para());
+    EXPECT_EQ(holder[1]->para()->text, "");
     // A lone cell mark between paragraphs is a one-row table with an empty second cell.
     std::vector<ParaOut> l;
     l.push_back(po("p", false, false, false));
