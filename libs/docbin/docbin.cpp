@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "base/ascii.hpp"
-#include "base/white_space.hpp"
 #include "cfb/cfb.hpp"
 #include "doc/model/block.hpp"
-#include "doc/model/fields.hpp"
 #include "docbin/crypt.hpp"
 #include "docbin/drawing.hpp"
 #include "docbin/fib.hpp"
@@ -29,23 +26,6 @@ constexpr std::size_t kMaxParts = 50'000;
 constexpr std::uint64_t kCharBudgetCap = 0x4000000;
 // The most a FIB can span: its fixed part, then up to 65,535 offset and length pairs.
 constexpr std::uint64_t kFibBytes = 154 + std::uint64_t{8} * 0xFFFF;
-
-// A contents field: the first word of its instruction is "toc" in any ASCII case.
-bool is_contents(std::string_view instr) {
-    const auto words = base::white_space_words(instr);
-    return !words.empty() && base::ascii_iequal(words.front(), "toc");
-}
-
-// The linked entries of a contents field read as the entries' own text: the link style their
-// runs carry is left to links elsewhere.
-void unstyle_contents_links(doc::Document& d) {
-    for (const auto& range : doc::fields::scan_story(doc::StoryRef::Body(), d.body).ranges) {
-        if (!is_contents(range.instr)) continue;
-        (void)d.format_range(range.start, range.end, [](doc::props::CharProps& c) {
-            if (c.link && c.style == std::optional<std::string>("Hyperlink")) c.style.reset();
-        });
-    }
-}
 
 struct Raw {
     std::uint16_t flags = 0;
@@ -128,10 +108,18 @@ std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& f
 std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name) {
     const std::string path = "/" + std::string(name);
     auto size = file.stream_size(path);
-    if (!size || *size > kStreamLimit) return std::nullopt;
-    auto bytes = file.read(path);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
+    if (!size) return std::nullopt;
+    if (*size <= kStreamLimit) {
+        auto bytes = file.read(path);
+        if (!bytes) return std::nullopt;
+        return std::move(*bytes);
+    }
+    // Of a stream over the limit no more than one byte past it is read.
+    auto chain = file.reader(path);
+    if (!chain) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kStreamLimit + 1));
+    if (!chain->read(0, bytes)) return std::nullopt;
+    return bytes;
 }
 
 bool is_encrypted(ByteView bytes) {
@@ -390,7 +378,6 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
 
     for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
     d.body = table::assemble(std::move(paras));
-    unstyle_contents_links(d);
     if (std::string limit = doc::budget::over_budget(d); !limit.empty())
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));
     d.ensure_nonempty();

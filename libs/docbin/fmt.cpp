@@ -225,9 +225,6 @@ void apply_para(p::ParaProps& t, const Sprm& s) {
     case 0x2407:
         keep_flag(t.pageBreakBefore, o);
         break;
-    case 0x246D:
-        if (!o.empty()) t.contextualSpacing = o[0] != 0;
-        break;
     case 0x2640:
         if (!o.empty()) t.outlineLevel = std::min<std::uint8_t>(o[0], 8);
         break;

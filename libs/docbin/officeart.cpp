@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 
 namespace quirewell::docbin {
 
@@ -153,6 +154,24 @@ std::optional<std::vector<std::uint8_t>> inflate_capped(ByteView in, std::uint64
     return out;
 }
 
+// The decoded bitmap in the colours it was stored in: with its alpha channel when its header
+// has one, else red, green and blue alone.
+picture::Raster own_colours(picture::Image image, bool alpha) {
+    if (alpha) return picture::from_rgba8(std::move(image));
+    std::vector<std::uint8_t>& px = image.px;
+    const std::size_t count = std::size_t{image.w} * image.h;
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 3; ++c) px[3 * i + c] = px[4 * i + c];
+    px.resize(3 * count);
+    px.shrink_to_fit();
+    picture::Raster r;
+    r.w = image.w;
+    r.h = image.h;
+    r.channels = picture::Channels::rgb;
+    r.samples = std::move(px);
+    return r;
+}
+
 std::optional<Blip> dib_to_png(ByteView dib, std::uint64_t budget) {
     if (dib.size() < 4) return std::nullopt;
     const std::uint32_t bi_size = le32(dib, 0);
@@ -191,10 +210,14 @@ std::optional<Blip> dib_to_png(ByteView dib, std::uint64_t budget) {
     picture::Limits limits;
     limits.max_side = 16384;
     limits.max_bytes = std::min<std::uint64_t>(budget, 268'435'456);
-    auto image = picture::decode(bmp, limits);
-    if (image) {
-        auto png = picture::encode_png(image->w, image->h, image->px);
-        if (png.error.empty() && png.bytes.size() <= budget) return Blip{std::move(png.bytes), "png", false};
+    if (auto image = picture::decode(bmp, limits)) {
+        const auto header = picture::info(bmp);
+        PictureWriter out;
+        out.limit = budget;
+        const std::string failed =
+            picture::encode_png_into(own_colours(std::move(*image), header && header->alpha),
+                                     [&out](std::span<const std::uint8_t> run) { return out.write(run); });
+        if (failed.empty()) return Blip{std::move(out.bytes), "png", false};
     }
     return Blip{std::move(bmp), "bmp", true};
 }
@@ -245,6 +268,17 @@ std::optional<Blip> blip(const Rec& rec, std::uint64_t budget) {
 }
 
 }  // namespace officeart
+
+std::expected<std::size_t, std::string> PictureWriter::write(std::span<const std::uint8_t> run) {
+    if (bytes.size() > limit || run.size() > limit - bytes.size())
+        return std::unexpected(std::string("picture exceeds remaining media budget"));
+    const std::size_t need = bytes.size() + run.size();
+    if (need > bytes.capacity())
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::max<std::uint64_t>(2 * std::uint64_t{bytes.capacity()}, need), limit)));
+    bytes.insert(bytes.end(), run.begin(), run.end());
+    return run.size();
+}
 
 void ShapeProps::apply(const Rec& opt) {
     const ByteView b = opt.body;

@@ -3,9 +3,11 @@
 // properties, and the pictures of blip store entries.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,16 @@ struct Blip {
     std::vector<std::uint8_t> bytes;
     std::string ext;
     bool undrawable = false;
+};
+
+// Where a bitmap's PNG form is written as it is encoded: the bytes so far, never more than the
+// limit (the media budget that remained when the conversion began).
+struct PictureWriter {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t limit = 0;
+    // Appends the run and gives its length; a run that would take the bytes past the limit
+    // fails and leaves them as they were.
+    std::expected<std::size_t, std::string> write(std::span<const std::uint8_t> run);
 };
 
 struct InlineShape {

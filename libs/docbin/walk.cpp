@@ -500,11 +500,6 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     p::ParaProps props = std::move(para_.props);
     const auto& raw = *ctx_.raw_styles;
     if (istd < raw.size() && !raw[istd].name.empty()) props.style = fmt::style_id(raw[istd].name);
-    // The piece that holds the mark may modify the paragraph after its own properties, as a
-    // quickly saved file does where it takes a paragraph's list or tabs away.
-    const std::uint16_t prm = piece_ ? ctx_.pieces->pcds[*piece_].prm : 0;
-    ByteView prc;
-    if ((prm & 1) && (prm >> 1) < ctx_.pieces->prcs.size()) prc = ctx_.pieces->prcs[prm >> 1];
     RowInfo row = table::decode(grpprl);
     row.cell_end = cell;
     std::optional<std::uint8_t> level;
@@ -518,7 +513,6 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
             fmt::apply_para(props, s);
     };
     for_each_sprm(grpprl, apply);
-    for_each_sprm(prc, apply);
     if (ilfo && *ilfo != 0 && *ilfo >= -2046 && *ilfo <= 2046)
         props.numbering = p::NumRef{static_cast<std::uint32_t>(*ilfo < 0 ? -*ilfo : *ilfo), level.value_or(0)};
     ParaOut po;
@@ -526,9 +520,7 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     po.para.runs = std::move(para_.runs);
     po.para.objects = std::move(para_.objects);
     po.para.props = para_props_.share_value(std::move(props));
-    // The mark is a character of its piece: the piece's modifiers change it as they change the
-    // text before it, as where a quickly saved file sets the size of a paragraph and its bullet.
-    po.para.mark = shared_props(chpx(fc), prm, piece_.has_value(), cp, fc);
+    po.para.mark = shared_props(chpx(fc), 0, false, cp, fc);
     po.row = std::move(row);
     po.end = sat_add(cp, 1);
     if (ctx_.budget) ctx_.budget->paragraph(po.para.text.size());

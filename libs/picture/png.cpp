@@ -232,14 +232,6 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t n) {
-    put32(out, static_cast<std::uint32_t>(n));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (n) out.insert(out.end(), data, data + n);
-    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
 // The magnitudes of bytes read as signed differences, summed.
 std::uint64_t magnitude_sum(const std::uint8_t* p, std::size_t n) {
     std::uint64_t total = 0;
@@ -374,12 +366,40 @@ bool all_opaque(const T* px, std::size_t count, unsigned channels, T max) {
     return all == max;
 }
 
-PngResult encode_rows(std::uint32_t w, std::uint32_t h, Rows rows, std::uint8_t colour_type) {
-    PngResult r;
-    if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || rows.bytes() + 1 > 0x7FFFFFFFu) {
-        r.error = "picture too large";
-        return r;
+// The file's bytes as the encoder makes them, handed to the sink a piece at a time; the first
+// refusal of the sink ends the writing with its error.
+struct Out {
+    const ByteSink& sink;
+    std::string error;
+    bool put(std::span<const std::uint8_t> run) {
+        if (!error.empty()) return false;
+        if (run.empty()) return true;
+        auto taken = sink(run);
+        if (!taken) {
+            error = std::move(taken.error());
+            return false;
+        }
+        if (*taken != run.size()) {
+            error = "short write";
+            return false;
+        }
+        return true;
     }
+};
+
+void put_chunk(Out& out, const char* type, const std::uint8_t* data, std::size_t n) {
+    std::vector<std::uint8_t> head;
+    put32(head, static_cast<std::uint32_t>(n));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    if (n) crc = crc32_z(crc, data, n);
+    std::uint8_t tail[4];
+    for (int k = 0; k < 4; ++k) tail[k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+    if (out.put(head) && out.put(std::span<const std::uint8_t>(data, n))) out.put(tail);
+}
+
+std::string encode_rows(std::uint32_t w, std::uint32_t h, Rows rows, std::uint8_t colour_type, const ByteSink& sink) {
+    if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || rows.bytes() + 1 > 0x7FFFFFFFu) return "picture too large";
     const std::uint32_t wanted = (h + kBandRows - 1) / kBandRows;
     const unsigned bands_n =
         std::max(1u, std::min({wanted, kMaxBands, std::max(1u, std::thread::hardware_concurrency())}));
@@ -403,30 +423,55 @@ PngResult encode_rows(std::uint32_t w, std::uint32_t h, Rows rows, std::uint8_t 
         }
     }
     failure.rethrow();
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    uLong adler = 1;
-    for (const Band& b : bands) {
-        if (!b.ok) {
-            r.error = "compression failed";
-            return r;
-        }
-        z.insert(z.end(), b.deflated.begin(), b.deflated.end());
-        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.raw));
-    }
-    put32(z, static_cast<std::uint32_t>(adler));
-
-    auto& out = r.bytes;
-    out.reserve(z.size() + 64 + z.size() / kChunkBytes * 12);
+    for (const Band& b : bands)
+        if (!b.ok) return "compression failed";
+    Out out{sink, {}};
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.assign(std::begin(kSignature), std::end(kSignature));
+    out.put(kSignature);
     std::vector<std::uint8_t> ihdr;
     put32(ihdr, w);
     put32(ihdr, h);
     ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(rows.px16 ? 16 : 8), colour_type, 0, 0, 0});
     put_chunk(out, "IHDR", ihdr.data(), ihdr.size());
-    for (std::size_t at = 0; at < z.size(); at += kChunkBytes)
-        put_chunk(out, "IDAT", z.data() + at, std::min(kChunkBytes, z.size() - at));
+    // The zlib stream (its header, the bands, the combined checksum) cut into chunks of
+    // kChunkBytes, each written as soon as it is full; a band is let go once it is in one.
+    std::vector<std::uint8_t> chunk{0x78, 0x01};
+    chunk.reserve(kChunkBytes);
+    auto feed = [&](const std::uint8_t* p, std::size_t n) {
+        while (n > 0 && out.error.empty()) {
+            const std::size_t take = std::min(n, kChunkBytes - chunk.size());
+            chunk.insert(chunk.end(), p, p + take);
+            p += take;
+            n -= take;
+            if (chunk.size() == kChunkBytes) {
+                put_chunk(out, "IDAT", chunk.data(), chunk.size());
+                chunk.clear();
+            }
+        }
+    };
+    uLong adler = 1;
+    for (Band& b : bands) {
+        feed(b.deflated.data(), b.deflated.size());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.raw));
+        std::vector<std::uint8_t>().swap(b.deflated);
+    }
+    std::vector<std::uint8_t> check;
+    put32(check, static_cast<std::uint32_t>(adler));
+    feed(check.data(), check.size());
+    if (!chunk.empty()) put_chunk(out, "IDAT", chunk.data(), chunk.size());
     put_chunk(out, "IEND", nullptr, 0);
+    return out.error;
+}
+
+// A sink that keeps everything it is given.
+PngResult into_bytes(const std::function<std::string(const ByteSink&)>& encode) {
+    PngResult r;
+    const ByteSink keep = [&r](std::span<const std::uint8_t> run) -> std::expected<std::size_t, std::string> {
+        r.bytes.insert(r.bytes.end(), run.begin(), run.end());
+        return run.size();
+    };
+    r.error = encode(keep);
+    if (!r.error.empty()) r.bytes.clear();
     return r;
 }
 
@@ -443,24 +488,46 @@ PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint
     if (w == 0 || h == 0 || rgba.size() < std::size_t(w) * h * 4) return PngResult{{}, "no pixels"};
     // An opaque picture is written without its alpha channel unless the caller keeps it.
     const bool opaque = !keep_alpha && all_opaque<std::uint8_t>(rgba.data(), std::size_t(w) * h, 4, 255);
-    return encode_rows(w, h, Rows{rgba.data(), nullptr, w, 4, opaque}, opaque ? 2 : 6);
+    return into_bytes([&](const ByteSink& sink) {
+        return encode_rows(w, h, Rows{rgba.data(), nullptr, w, 4, opaque}, opaque ? 2 : 6, sink);
+    });
 }
 
-PngResult encode_png(const Raster& r) {
+namespace {
+
+// The rows of a raster with its samples, none when it holds fewer than its size says.
+std::optional<Rows> rows_of(const Raster& r, bool drop_opaque_alpha) {
     const std::size_t count = std::size_t(r.w) * r.h, n = count * r.channel_count();
     Rows rows{nullptr, nullptr, r.w, r.channel_count(), false};
     if (const auto* s8 = std::get_if<0>(&r.samples)) {
-        if (s8->size() < n) rows.w = 0;
+        if (s8->size() < n) return std::nullopt;
         rows.px8 = s8->data();
-        rows.drop_alpha = r.has_alpha() && all_opaque<std::uint8_t>(s8->data(), count, rows.channels, 0xFF);
+        rows.drop_alpha =
+            drop_opaque_alpha && r.has_alpha() && all_opaque<std::uint8_t>(s8->data(), count, rows.channels, 0xFF);
     } else {
         const auto& s16 = std::get<1>(r.samples);
-        if (s16.size() < n) rows.w = 0;
+        if (s16.size() < n) return std::nullopt;
         rows.px16 = s16.data();
-        rows.drop_alpha = r.has_alpha() && all_opaque<std::uint16_t>(s16.data(), count, rows.channels, 0xFFFF);
+        rows.drop_alpha =
+            drop_opaque_alpha && r.has_alpha() && all_opaque<std::uint16_t>(s16.data(), count, rows.channels, 0xFFFF);
     }
-    if (rows.w == 0 || r.h == 0) return PngResult{{}, "no pixels"};
-    return encode_rows(r.w, r.h, rows, colour_type(rows.out_channels()));
+    if (r.w == 0 || r.h == 0) return std::nullopt;
+    return rows;
+}
+
+}  // namespace
+
+PngResult encode_png(const Raster& r) {
+    const auto rows = rows_of(r, true);
+    if (!rows) return PngResult{{}, "no pixels"};
+    return into_bytes(
+        [&](const ByteSink& sink) { return encode_rows(r.w, r.h, *rows, colour_type(rows->out_channels()), sink); });
+}
+
+std::string encode_png_into(const Raster& r, const ByteSink& sink) {
+    const auto rows = rows_of(r, false);
+    if (!rows) return "no pixels";
+    return encode_rows(r.w, r.h, *rows, colour_type(rows->out_channels()), sink);
 }
 
 }  // namespace quirewell::picture

@@ -7,8 +7,11 @@
 //
 //   if (auto r = picture::decode_raster(bytes)) store(picture::encode_png(picture::ops::invert(*r)));
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -44,5 +47,15 @@ std::optional<Raster> decode_raster(std::span<const std::uint8_t> bytes, const L
 // A PNG file of the raster in its bit depth and colour type, without the alpha channel when
 // every pixel is opaque; the error text on failure.
 PngResult encode_png(const Raster& r);
+
+// Where an encoder puts a file as it makes it, a run of bytes at a time: the count taken, or the
+// error that ends the encoding (nothing more is written after it).
+using ByteSink = std::function<std::expected<std::size_t, std::string>(std::span<const std::uint8_t>)>;
+
+// A PNG file of the raster in exactly its bit depth and colour type (an alpha channel kept even
+// where every pixel is opaque), written into `sink` as it is made, with the fastest compression
+// and each row filtered as suits it; the error text on failure (the sink's own when it refuses a
+// run), empty on success.
+std::string encode_png_into(const Raster& r, const ByteSink& sink);
 
 }  // namespace quirewell::picture

@@ -135,7 +135,7 @@ TEST(DocbinCorpus, ListsStylesAndDefaults) {
     EXPECT_EQ(d.styles.defaultChr.font, "Calibri");
     const auto* list_style = d.styles.get("List Paragraph");
     ASSERT_TRUE(list_style);
-    EXPECT_EQ(list_style->para.contextualSpacing, true);
+    EXPECT_FALSE(list_style->para.contextualSpacing) << "the file's spacing switch is not read";
     const auto* heading = d.styles.get("Heading 1");
     ASSERT_TRUE(heading);
     EXPECT_EQ(heading->para.outlineLevel, 0);
@@ -224,45 +224,6 @@ TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
             EXPECT_EQ(para->props->lineSpacing, (p::LineSpacing{p::LineSpacing::Rule::multiple, 1.0f}));
         }
     EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
-}
-
-// A quickly saved file keeps later changes to a paragraph in the piece that holds its mark: here
-// the empty paragraphs after the first two tables and at the end had their list taken away, while
-// the notes under the tables stay bulleted.
-TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheParagraph) {
-    const auto d = read_doc("Bug33519.doc");
-    std::size_t empty_listed = 0, listed = 0;
-    for (const auto& b : d.body)
-        if (const auto* para = b->para(); para && para->props->numbering) {
-            ++listed;
-            if (para->text.empty()) ++empty_listed;
-        }
-    EXPECT_EQ(empty_listed, 0u);
-    EXPECT_EQ(listed, 12u) << "four, five and three notes under the tables";
-}
-
-// The piece that holds a paragraph mark modifies the mark's characters as it does the other
-// characters of the piece: most marks of Bug33519.doc are set in 12 pt by their pieces alone, so
-// its empty paragraphs and cells are as tall as that and its bullets as large. The marks whose
-// pieces and own formatting set no size keep the style's.
-TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheMark) {
-    const auto d = read_doc("Bug33519.doc");
-    std::map<float, std::size_t> empty, listed;
-    const auto count = [&](const quirewell::doc::para::Paragraph& para) {
-        const float size = para.mark->size.value_or(0);
-        if (para.text.empty()) ++empty[size];
-        if (para.props->numbering) ++listed[size];
-    };
-    for (const auto& b : d.body)
-        if (const auto* para = b->para())
-            count(*para);
-        else if (const auto* t = b->table())
-            for (const auto& row : t->rows)
-                for (const auto& cell : row.cells)
-                    for (const auto& cb : cell.blocks)
-                        if (const auto* cp = cb->para()) count(*cp);
-    EXPECT_EQ(empty, (std::map<float, std::size_t>{{0.0f, 6}, {12.0f, 12}})) << "0 stands for no size";
-    EXPECT_EQ(listed, (std::map<float, std::size_t>{{12.0f, 12}}));
 }
 
 // Cells that name no preferred width are as wide as the row's cell layout places them, so the

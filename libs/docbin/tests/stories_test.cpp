@@ -520,6 +520,57 @@ TEST(DocbinOfficeArt, BitmapsGetThePixelOffsetOfTheirHeaderAndColourTable) {
     EXPECT_FALSE(blip_of(0x7A80, 0xF01F, noisy.b, bmp_size - 1)) << "not even the BMP file fits";
 }
 
+// A bitmap becomes a PNG in the colours it was stored in: red, green and blue alone without an
+// alpha channel, with one when its header names an alpha mask (even where every pixel is
+// opaque), eight bits a sample.
+TEST(DocbinOfficeArt, BitmapsArePngsInTheirOwnColours) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> header;
+        std::vector<std::uint8_t> pixels;
+        std::uint8_t colour_type;
+    };
+    std::vector<std::uint8_t> v4 = dib_header(108, 2, 32, 3, 0, 2);
+    const std::uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    for (int m = 0; m < 4; ++m)
+        for (int k = 0; k < 4; ++k) v4[40 + 4 * m + k] = static_cast<std::uint8_t>(masks[m] >> (8 * k));
+    const Case cases[] = {
+        {"24 bits", dib_header(40, 2, 24, 0, 0, 2), {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}, 2},
+        {"32 bits with an alpha mask", v4, std::vector<std::uint8_t>(16, 0xFF), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Le body;
+        body.zeros(16).u8(0xFF).bytes(c.header).bytes(c.pixels);
+        const auto b = blip_of(0x7A80, 0xF01F, body.b, 1 << 20);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->ext, "png");
+        EXPECT_FALSE(b->undrawable);
+        ASSERT_GE(b->bytes.size(), 26u);
+        EXPECT_EQ(b->bytes[24], 8) << "bits a sample";
+        EXPECT_EQ(b->bytes[25], c.colour_type);
+    }
+}
+
+// The PNG encoder writes into a PictureWriter, which takes runs up to its limit and refuses one
+// that would pass it, keeping what it had; it grows twice as large at a time, never past the limit.
+TEST(DocbinOfficeArt, APictureWriterStopsAtTheRemainingBudget) {
+    PictureWriter w;
+    w.limit = 10;
+    const std::vector<std::uint8_t> four{1, 2, 3, 4};
+    ASSERT_EQ(w.write(four), 4u);
+    ASSERT_EQ(w.write(four), 4u);
+    EXPECT_LE(w.bytes.capacity(), 10u);
+    const auto refused = w.write(std::span(four).first(3));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "picture exceeds remaining media budget");
+    EXPECT_EQ(w.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+    ASSERT_EQ(w.write(std::span(four).first(2)), 2u);
+    EXPECT_EQ(w.bytes.size(), 10u);
+    EXPECT_FALSE(w.write(std::span(four).first(1)));
+    EXPECT_EQ(w.write(std::span(four).first(0)), 0u);
+}
+
 // A zlib stream holding `data` in one stored block.
 std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& data) {
     Le z;

@@ -168,4 +168,21 @@ TEST(StoryWalk, NoteReferencesBookmarksAndFloatingDrawings) {
     EXPECT_EQ(shown(short_budget.walk(0, 5)), "[ab] 5; ");
 }
 
+// The piece's property modifier formats the text characters of the piece and nothing else: the
+// paragraph's properties come from its PAPX alone and its mark's from its CHPX alone.
+TEST(StoryWalk, APiecesModifierFormatsItsTextAlone) {
+    Story s("ab\r");
+    // Bold, list instance 1, centred: a complex modifier naming the first property list.
+    s.pieces.prcs = {{0x35, 0x08, 0x01, 0x0B, 0x46, 0x01, 0x00, 0x03, 0x24, 0x01}};
+    s.pieces.pcds[0].prm = 1;
+    const auto paras = s.walk(0, 3);
+    ASSERT_EQ(paras.size(), 1u);
+    const auto& p = paras[0].para;
+    ASSERT_EQ(p.runs.size(), 1u);
+    EXPECT_EQ(p.runs[0].props->bold, true);
+    EXPECT_FALSE(p.props->numbering);
+    EXPECT_FALSE(p.props->align);
+    EXPECT_FALSE(p.mark->bold);
+}
+
 }  // namespace

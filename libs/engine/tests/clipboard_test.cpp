@@ -239,9 +239,9 @@ TEST_F(Clipboard, OnlyACopyHoldingAnEquationAlsoGoesOutAsHtml) {
 }
 
 // Notes in the HTML of a copy (as the HTML writer gives it with the document the copy came from)
-// that another document pastes: each comes back as a note of the same kind with its text, a part
-// of the document the reference names, and nothing becomes a numbered list.
-TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
+// that another document pastes come back as the page shows them: each reference the number it
+// shows, and the notes' words as the paragraphs of the list after the text; no note is made.
+TEST_F(Clipboard, NotesInPastedHtmlComeBackAsTheListThePageShows) {
     load("Alpha has a note. Beta has another.");
     s.selection = Selection::caret(doc::Pos::body(0, 10));
     run("references.footnote", {{"text", "Foot words."}});
@@ -258,23 +258,18 @@ TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
         other.selection = Selection::caret(doc::Pos::body(0, 6));
         auto pasted = other.run(command, {{"text", copied["text"]}, {"html", copied["html"]}});
         ASSERT_TRUE(pasted) << pasted.error().message();
-        std::vector<std::pair<doc::para::NoteKind, std::string>> notes;
+        std::vector<std::string> texts;
         for (const auto& b : other.doc.body) {
             const auto* p = b->para();
             ASSERT_TRUE(p);
-            EXPECT_FALSE(p->props->numbering) << p->text;
-            for (const auto& o : p->objects)
-                if (const auto* n = o.as<doc::para::obj::NoteRef>()) {
-                    auto part = other.doc.parts.find(n->id);
-                    ASSERT_NE(part, other.doc.parts.end()) << "the note's text is in the document";
-                    EXPECT_EQ(part->second.kind, n->kind == doc::para::NoteKind::endnote ? doc::PartKind::endnote
-                                                                                         : doc::PartKind::footnote);
-                    notes.emplace_back(n->kind, part->second.blocks[0]->para()->plain_text());
-                }
+            for (const auto& o : p->objects) EXPECT_FALSE(o.as<doc::para::obj::NoteRef>()) << p->text;
+            texts.push_back(p->plain_text());
         }
-        EXPECT_EQ(notes,
-                  (std::vector<std::pair<doc::para::NoteKind, std::string>>{
-                      {doc::para::NoteKind::footnote, " Foot words."}, {doc::para::NoteKind::endnote, " End words."}}));
+        // The rule above the list is a paragraph of no text.
+        EXPECT_EQ(texts, (std::vector<std::string>{"Other.Alpha has 1a note. Beta has another.2", "", "Foot words.",
+                                                   "End words."}));
+        for (const auto& [id, part] : other.doc.parts)
+            EXPECT_TRUE(part.kind != doc::PartKind::footnote && part.kind != doc::PartKind::endnote) << id;
     }
 }
 

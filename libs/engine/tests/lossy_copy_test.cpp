@@ -75,25 +75,28 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         {"toc.docx", "md", one("tableOfContents", 1)},
         {"toc.docx", "txt", one("tableOfContents", 1)},
         {"toc.docx", "docx", none},
-        // Small capitals on a run and from a paragraph style.
+        // Small capitals on a run and from a paragraph style, kept by OpenDocument and RTF.
         {"SmallCapsOffice.docx", "odt", none},
         {"SmallCapsOffice.docx", "rtf", none},
-        {"SmallCapsOffice.docx", "html", none},
+        {"SmallCapsOffice.docx", "html", one("smallCaps", 2)},
         {"SmallCapsOffice.docx", "md", one("smallCaps", 2)},
         {"SmallCapsOffice.docx", "tex", one("smallCaps", 2)},
         // Capitals on a run and from a paragraph style (in two places there, a run inside it
         // being switched back), beside small capitals.
         {"AllCapsOffice.docx", "odt", none},
         {"AllCapsOffice.docx", "rtf", none},
-        {"AllCapsOffice.docx", "html", none},
+        {"AllCapsOffice.docx", "html",
+         json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
         {"AllCapsOffice.docx", "md",
          json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
         {"AllCapsOffice.docx", "txt", one("allCaps", 3)},
         // A table drawn in a style of its own beyond the plain grid: its cells are written with
-        // the lines and fills the style gives them, but by LaTeX, which draws a plain grid.
+        // the lines and fills the style gives them by OpenDocument and RTF; HTML writes no cell's
+        // lines and LaTeX draws a plain grid, and both leave its capitals out.
         {"bug65649.docx", "odt", none},
         {"bug65649.docx", "rtf", none},
-        {"bug65649.docx", "html", none},
+        {"bug65649.docx", "html",
+         json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
         {"bug65649.docx", "tex",
          json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
         {"bug65649.docx", "docx", none},

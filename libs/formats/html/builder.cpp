@@ -139,35 +139,6 @@ bool declares_border(const Attrs& attrs, bool table) {
     return false;
 }
 
-// A margin or indent in points; a share of the page's width or "auto" is left unread.
-std::optional<float> css_spacing_pt(std::string_view text) {
-    const std::string_view t = trim(text);
-    if (t.empty() || t.ends_with('%')) return std::nullopt;
-    auto pt = css_len_pt(t);
-    if (!pt) return std::nullopt;
-    return std::clamp(*pt, -1584.0f, 1584.0f);
-}
-
-// The line height of a paragraph: a bare number or a share is a number of lines, a length is
-// the height itself.
-std::optional<doc::props::LineSpacing> css_line_height(std::string_view text) {
-    using R = doc::props::LineSpacing::Rule;
-    const std::string t = lower(trim(text));
-    if (t.empty()) return std::nullopt;
-    if (t.ends_with('%')) {
-        if (auto n = number(std::string_view(t).substr(0, t.size() - 1)); n && *n > 0 && std::isfinite(*n))
-            return doc::props::LineSpacing{R::multiple, std::clamp(static_cast<float>(*n / 100), 0.06f, 132.0f)};
-        return std::nullopt;
-    }
-    if (auto n = number(t)) {
-        if (*n > 0 && std::isfinite(*n))
-            return doc::props::LineSpacing{R::multiple, std::clamp(static_cast<float>(*n), 0.06f, 132.0f)};
-        return std::nullopt;
-    }
-    if (auto pt = css_len_pt(t); pt && *pt > 0) return doc::props::LineSpacing{R::exactly, std::min(*pt, 1584.0f)};
-    return std::nullopt;
-}
-
 void apply_declarations(El& el, std::string_view style);
 
 // The tag's own formatting, the font and align attributes, then the style attribute.
@@ -236,10 +207,6 @@ void apply_declarations(El& el, std::string_view style) {
             f.bold = v.starts_with("bold") || (n && *n >= 600 && !trim(v).starts_with('-'));
         } else if (p == "font-style") {
             f.italic = v == "italic" || v == "oblique";
-        } else if (p == "font-variant") {
-            f.small_caps = trim(v) == "small-caps";
-        } else if (p == "text-transform") {
-            f.caps = trim(v) == "uppercase";
         } else if (p == "font-family") {
             std::string_view name = trim(std::string_view(d.value).substr(0, d.value.find(',')));
             while (!name.empty() && (name.front() == '\'' || name.front() == '"')) name.remove_prefix(1);
@@ -269,32 +236,6 @@ void apply_declarations(El& el, std::string_view style) {
             el.keep_spaces = v.starts_with("pre");
         } else if (p == "page-break-before" || p == "break-before") {
             el.page_break_before = v == "page" || v == "always";
-        } else if (p == "margin") {
-            // One to four sides: top, right, bottom, left as CSS repeats them.
-            std::vector<std::string_view> w;
-            for (auto word : base::white_space_words(d.value))
-                if (w.size() < 4) w.push_back(word);
-            if (!w.empty()) {
-                const std::string_view top = w[0], right = w.size() > 1 ? w[1] : w[0];
-                const std::string_view bottom = w.size() > 2 ? w[2] : w[0];
-                const std::string_view left = w.size() > 3 ? w[3] : right;
-                el.space_before = css_spacing_pt(top);
-                el.indent_right = css_spacing_pt(right);
-                el.space_after = css_spacing_pt(bottom);
-                el.indent_left = css_spacing_pt(left);
-            }
-        } else if (p == "margin-top") {
-            el.space_before = css_spacing_pt(d.value);
-        } else if (p == "margin-bottom") {
-            el.space_after = css_spacing_pt(d.value);
-        } else if (p == "margin-left") {
-            el.indent_left = css_spacing_pt(d.value);
-        } else if (p == "margin-right") {
-            el.indent_right = css_spacing_pt(d.value);
-        } else if (p == "text-indent") {
-            el.indent_first = css_spacing_pt(d.value);
-        } else if (p == "line-height") {
-            el.line_spacing = css_line_height(d.value);
         }
     }
 }
@@ -308,56 +249,6 @@ std::uint32_t span_of(const Attrs& attrs, std::string_view name, std::uint32_t c
 }
 
 }  // namespace
-
-HeadingSheet heading_sheet(std::string_view css) {
-    HeadingSheet out;
-    // The text without its comments.
-    std::string text;
-    for (std::size_t at = 0; at < css.size();) {
-        const std::size_t open = css.find("/*", at);
-        text += css.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at);
-        if (open == std::string_view::npos) break;
-        const std::size_t close = css.find("*/", open + 2);
-        at = close == std::string_view::npos ? css.size() : close + 2;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('{', at);
-        if (open == std::string::npos) break;
-        // The rule's block, with the blocks nested in it (an at-rule's), up to its end.
-        std::size_t end = open + 1;
-        for (std::size_t depth = 1; end < text.size(); ++end)
-            if (text[end] == '{')
-                ++depth;
-            else if (text[end] == '}' && --depth == 0)
-                break;
-        const std::string_view selectors = trim(std::string_view(text).substr(at, open - at));
-        const std::string_view block = std::string_view(text).substr(open + 1, end - open - 1);
-        at = end + 1;
-        if (selectors.starts_with('@')) continue;
-        std::vector<std::uint8_t> levels;
-        for (std::size_t from = 0; from <= selectors.size();) {
-            const std::size_t comma = std::min(selectors.find(',', from), selectors.size());
-            const std::string one = lower(trim(selectors.substr(from, comma - from)));
-            from = comma + 1;
-            // "h1", or "h1" with classes, and nothing else.
-            if (one.size() < 2 || one[0] != 'h' || one[1] < '1' || one[1] > '6') continue;
-            if (one.size() > 2 && (one[2] != '.' || !std::all_of(one.begin() + 2, one.end(), [](char c) {
-                                       return c == '.' || c == '-' || c == '_' || base::is_ascii_alnum(c);
-                                   })))
-                continue;
-            levels.push_back(static_cast<std::uint8_t>(one[1] - '1'));
-        }
-        if (levels.empty()) continue;
-        El rule;
-        apply_declarations(rule, block);
-        for (const std::uint8_t l : levels) {
-            if (rule.space_before) out[l].before = rule.space_before;
-            if (rule.space_after) out[l].after = rule.space_after;
-        }
-    }
-    return out;
-}
 
 std::optional<float> css_len_pt(std::string_view text) {
     const std::string t = lower(trim(text));
@@ -471,7 +362,6 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     }
     if (t == "hr") {
         flush();
-        if (note_list) return;
         Para rule;
         rule.kind = ParaKind::Rule;
         blocks().emplace_back(std::move(rule));
@@ -517,43 +407,10 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     if (in(t,
            {"area", "base", "link", "basefont", "col", "wbr", "embed", "input", "param", "track", "frame", "source"}))
         return;
-    // A note's reference: a link to an item of the notes list; the link back from the item to
-    // it is no text of the note.
-    bool note_ref = false, back_link = false;
     if (t == "a" && !any_open(ElKind::Head)) {
-        const std::string role = lower(attr(attrs, "role").value_or(""));
-        const std::string cls = " " + lower(attr(attrs, "class").value_or("")) + " ";
-        const std::string href = attr(attrs, "href").value_or("");
-        note_ref = (role == "doc-noteref" || cls.find(" footnote-ref ") != std::string::npos ||
-                    cls.find(" endnote-ref ") != std::string::npos) &&
-                   href.size() > 1 && href[0] == '#' && !note_list && note_refs.size() < 100000;
-        back_link = role == "doc-backlink" || cls.find(" footnote-back ") != std::string::npos;
-        if (note_ref) {
-            note_refs.push_back({href.substr(1), {}});
-            model::Note placeholder;
-            placeholder.mark = std::to_string(note_refs.size() - 1);
-            start_para().inlines.emplace_back(std::move(placeholder));
-        } else {
-            std::optional<std::string> name = attr(attrs, "id");
-            if (!name) name = attr(attrs, "name");
-            if (name && !name->empty()) start_para().inlines.emplace_back(model::Bookmark{*name});
-        }
-    }
-    // The notes list, after the text: its items are the notes' paragraphs.
-    if (!note_list && (t == "section" || t == "div" || t == "aside" || t == "ol")) {
-        const std::string role = lower(attr(attrs, "role").value_or(""));
-        const std::string cls = " " + lower(attr(attrs, "class").value_or("")) + " ";
-        if (role == "doc-endnotes" || cls.find(" footnotes ") != std::string::npos ||
-            cls.find(" endnotes ") != std::string::npos) {
-            flush();
-            containers.emplace_back();
-            note_list = NoteList{open.size(), cls.find(" endnotes ") != std::string::npos, {}};
-        }
-    }
-    if (note_list && t == "li") {
-        flush();
-        if (auto id = attr(attrs, "id"); id && !id->empty() && note_list->items.size() < 100000)
-            note_list->items.emplace_back(*id, blocks().size());
+        std::optional<std::string> name = attr(attrs, "id");
+        if (!name) name = attr(attrs, "name");
+        if (name && !name->empty()) start_para().inlines.emplace_back(model::Bookmark{*name});
     }
     if (self_closing && !bk && t != "a" && t != "span") return;
     if (open.size() >= kMaxOpen) return;
@@ -577,7 +434,6 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     el.numbered = k.numbered;
     apply_formatting(el, attrs, k.kind);
     if (k.kind == ElKind::Pre) el.keep_spaces = true;
-    if (note_ref || back_link) el.hidden_text = true;
 
     if (k.kind == ElKind::Table) {
         tables.push_back(TableB{{}, std::nullopt, declares_border(attrs, true)});
@@ -655,25 +511,7 @@ Para& Builder::start_para() {
     p.kind = kind.value_or(ParaKind::Normal);
     p.level = level;
     p.align = align;
-    // The spacing of the block the text stands in itself (not of those around it); a list
-    // item's indents are its list's.
-    for (std::size_t i = open.size(); i-- > 0;) {
-        const El& e = open[i];
-        if (e.kind == ElKind::Inline) continue;
-        if (e.kind == ElKind::Block || e.kind == ElKind::Heading || e.kind == ElKind::Quote || e.kind == ElKind::Pre ||
-            e.kind == ElKind::Item) {
-            p.space_before = e.space_before;
-            p.space_after = e.space_after;
-            p.line_spacing = e.line_spacing;
-            if (e.kind != ElKind::Item) {
-                p.indent_left = e.indent_left;
-                p.indent_right = e.indent_right;
-                p.indent_first = e.indent_first;
-            }
-        }
-        break;
-    }
-    if (list_numbered && item && !note_list) {
+    if (list_numbered && item) {
         p.list = model::ListMark{*list_numbered, static_cast<std::uint8_t>(std::min(lists - 1, 8))};
         continue_item = item->started;
         item->started = true;
@@ -728,27 +566,6 @@ void Builder::flush() {
 void Builder::close(El el) {
     if (el.kind == ElKind::Inline) return;
     flush();
-    if (note_list && open.size() == note_list->at) {
-        NoteList list = std::move(*note_list);
-        note_list.reset();
-        std::vector<model::FBlock> content;
-        if (containers.size() > 1) {
-            content = std::move(containers.back());
-            containers.pop_back();
-        }
-        for (std::size_t k = 0; k < list.items.size(); ++k) {
-            const std::size_t from = std::min(list.items[k].second, content.size());
-            const std::size_t to =
-                k + 1 < list.items.size() ? std::min(list.items[k + 1].second, content.size()) : content.size();
-            NoteBody body;
-            const std::string& id = list.items[k].first;
-            body.endnote = list.endnotes || id.starts_with("en") || id.starts_with("_edn");
-            for (std::size_t b = from; b < to; ++b)
-                if (Para* p = content[b].para()) body.paras.push_back(std::move(*p));
-            note_bodies.emplace_back(id, std::move(body));
-        }
-        return;
-    }
     if (el.kind == ElKind::Cell) {
         std::vector<model::FBlock> content;
         if (containers.size() > 1) {
@@ -793,50 +610,6 @@ void Builder::pop_to(std::size_t index) {
         El el = std::move(open.back());
         open.pop_back();
         close(std::move(el));
-    }
-}
-
-// Gives each note reference the paragraphs of the item it links to; a reference to no item
-// stays the number it showed.
-void Builder::resolve_notes(std::vector<model::FBlock>& list, unsigned depth) {
-    if (note_refs.empty() || depth > 16) return;
-    for (model::FBlock& b : list) {
-        if (model::FTable* t = b.table()) {
-            for (auto& row : t->rows)
-                for (auto& cell : row) resolve_notes(cell.blocks, depth + 1);
-            continue;
-        }
-        Para* p = b.para();
-        if (!p) continue;
-        std::vector<model::Inline> out;
-        out.reserve(p->inlines.size());
-        for (model::Inline& in : p->inlines) {
-            auto* n = std::get_if<model::Note>(&in);
-            if (!n) {
-                out.push_back(std::move(in));
-                continue;
-            }
-            std::size_t index = note_refs.size();
-            std::from_chars(n->mark.data(), n->mark.data() + n->mark.size(), index);
-            if (index >= note_refs.size()) continue;
-            const NoteRef& ref = note_refs[index];
-            const auto body = std::find_if(note_bodies.begin(), note_bodies.end(),
-                                           [&](const auto& e) { return e.first == ref.target; });
-            // An item is one note: a second reference to it, like a reference to no item, stays
-            // the number it showed.
-            if (body == note_bodies.end() || body->second.taken) {
-                Fmt f;
-                f.superscript = true;
-                if (!ref.shown.empty()) out.emplace_back(model::Text{ref.shown, f});
-                continue;
-            }
-            model::Note note;
-            note.endnote = body->second.endnote;
-            note.paras = std::move(body->second.paras);
-            body->second.taken = true;
-            out.emplace_back(std::move(note));
-        }
-        p->inlines = std::move(out);
     }
 }
 

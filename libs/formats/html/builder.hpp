@@ -23,12 +23,7 @@ struct El {
     bool keep_spaces = false;
     bool page_break_before = false;
     bool started = false;
-    // A note's reference or its link back: the number it shows is not text of the paragraph.
-    bool hidden_text = false;
     std::optional<doc::props::Align> align;
-    // The element's own spacing, indents and line height (a paragraph's), points.
-    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
-    std::optional<doc::props::LineSpacing> line_spacing;
 };
 
 // A table element, also one nested too deep to build a table: implied end tags stop at it.
@@ -56,31 +51,6 @@ struct Builder {
     Keep keep_leading = Keep::unset;
     // Paragraphs counted as they end; once it is over, the reader stops.
     doc::budget::Budget budget;
-
-    // Notes written as links to the items of a notes list ("<a href="#fn1" role="doc-noteref">"
-    // and "<section role="doc-endnotes"><ol><li id="fn1">"): each reference stands in the
-    // paragraph as a note without text whose mark is its index here, and is given the item's
-    // paragraphs once the whole page is read (`resolve_notes`).
-    struct NoteRef {
-        std::string target;  // the id of the item it links to
-        std::string shown;   // the number it shows, kept as text where no item has that id
-    };
-    std::vector<NoteRef> note_refs;
-    // The notes list being read: the place of its element among the open ones, and each item's
-    // id with where its paragraphs begin in the list's own block list.
-    struct NoteList {
-        std::size_t at = 0;
-        bool endnotes = false;
-        std::vector<std::pair<std::string, std::size_t>> items;
-    };
-    std::optional<NoteList> note_list;
-    struct NoteBody {
-        bool endnote = false;
-        bool taken = false;  // given to a reference already
-        std::vector<model::Para> paras;
-    };
-    std::vector<std::pair<std::string, NoteBody>> note_bodies;
-    void resolve_notes(std::vector<model::FBlock>& blocks, unsigned depth = 0);
 
     void start(const std::string& name, const Attrs& attrs, bool self_closing);
     model::Para& start_para();

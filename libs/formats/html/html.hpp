@@ -1,6 +1,7 @@
 #pragma once
 // HTML: the writer of whole documents and of clipboard fragments over the interchange flow,
 // and the escaping that other text exports share.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,7 @@
 namespace quirewell::formats::html {
 
 std::string export_(const doc::Document& d);
-// `headings_css`: the style sheet's rules for the headings, when the document gives them.
-std::string export_flow(const model::Flow& flow, std::string_view lang, std::string_view headings_css = {});
+std::string export_flow(const model::Flow& flow, std::string_view lang);
 // The HTML form of a copied selection: no head, no metadata; its notes follow it as a whole
 // document's do.
 std::string export_fragment(const doc::Document& d);
@@ -22,7 +22,8 @@ std::string export_fragment(const doc::Document& d);
 using Notes = std::vector<std::string>;
 void blocks_html(const std::vector<model::FBlock>& blocks, std::string& out, unsigned depth, Notes* notes = nullptr);
 std::string para_html(const model::Para& p, Notes* notes = nullptr);
-std::string para_attrs(const model::Para& p, bool list_item);
+// The style attribute of a paragraph's element, with its leading space, or nothing.
+std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align);
 std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes = nullptr);
 std::string esc(std::string_view text);
 

@@ -27,13 +27,6 @@ void text_token(Builder& b, const std::string& text) {
             if (b.title_buf) *b.title_buf += text;
             return;
         }
-    // The number a note's reference shows stands for the note; a link back shows nothing.
-    for (const El& e : b.open)
-        if (e.hidden_text) {
-            const bool ref = e.tag == "a" && !b.note_list && !b.note_refs.empty();
-            if (ref && b.note_refs.back().shown.size() < 64) b.note_refs.back().shown += text;
-            return;
-        }
     if (text.empty()) return;
     for (std::size_t i = b.open.size(); i-- > 0;) {
         const ElKind k = b.open[i].kind;
@@ -115,8 +108,7 @@ std::string decode(std::string_view bytes) {
     return txt::decode(bytes);
 }
 
-model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget,
-                       HeadingSheet* headings) {
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget) {
     Builder b;
     b.resolve_image = resolve_image;
     Lexer lexer(text);
@@ -188,18 +180,8 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
         const std::string_view name = s.name;
         if (!s.self_closing &&
             (name == "style" || name == "script" || name == "textarea" || name == "noscript" || name == "template")) {
-            const std::size_t from = lexer.pos();
             const std::string close = "</" + s.name;
             lexer.skip_past(close);
-            // A style sheet's rules for the headings.
-            if (name == "style" && headings) {
-                const std::size_t to = lexer.pos() >= from + close.size() ? lexer.pos() - close.size() : from;
-                const HeadingSheet sheet = heading_sheet(text.substr(from, to - from));
-                for (std::size_t l = 0; l < sheet.size(); ++l) {
-                    if (sheet[l].before) (*headings)[l].before = sheet[l].before;
-                    if (sheet[l].after) (*headings)[l].after = sheet[l].after;
-                }
-            }
             lexer.skip_past(">");
             continue;
         }
@@ -218,7 +200,6 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
     }
     model::Flow flow;
     if (!b.containers.empty()) flow.blocks = std::move(b.containers.back());
-    b.resolve_notes(flow.blocks);
     if (b.title_buf) b.meta.title = *b.title_buf;
     flow.meta = std::move(b.meta);
     return flow;
@@ -226,38 +207,17 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
 
 model::Flow parse(std::string_view text) { return parse_with(text, nullptr); }
 
-namespace {
-
-// The document's heading styles with the spacing the page's style sheets give headings.
-void set_heading_spacing(doc::Document& d, const HeadingSheet& sheet) {
-    for (std::size_t l = 0; l < sheet.size(); ++l) {
-        if (!sheet[l].before && !sheet[l].after) continue;
-        if (auto* st = d.styles.get_mut("Heading" + std::to_string(l + 1))) {
-            if (sheet[l].before) st->para.spaceBefore = sheet[l].before;
-            if (sheet[l].after) st->para.spaceAfter = sheet[l].after;
-        }
-    }
-}
-
-}  // namespace
-
 doc::Document import_on(std::string_view text, const ImageResolver& resolve_image,
                         const doc::section::SectionProps& page, doc::Losses* losses) {
-    HeadingSheet headings;
-    doc::Document d = model::to_doc_in(page, parse_with(text, resolve_image, nullptr, &headings), losses);
-    set_heading_spacing(d, headings);
-    return d;
+    return model::to_doc_in(page, parse_with(text, resolve_image), losses);
 }
 
 std::expected<doc::Document, std::string> read_on(std::string_view text, const ImageResolver& resolve_image,
                                                   const doc::section::SectionProps& page, doc::Losses* losses) {
     std::string over;
-    HeadingSheet headings;
-    model::Flow flow = parse_with(text, resolve_image, &over, &headings);
+    model::Flow flow = parse_with(text, resolve_image, &over);
     if (!over.empty()) return std::unexpected(std::move(over));
-    doc::Document d = model::to_doc_in(page, std::move(flow), losses);
-    set_heading_spacing(d, headings);
-    return d;
+    return model::to_doc_in(page, std::move(flow), losses);
 }
 
 std::expected<doc::Document, std::string> read(std::string_view text, doc::Losses* losses) {

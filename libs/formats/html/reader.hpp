@@ -53,19 +53,7 @@ std::string decode(std::string_view bytes);
 model::Flow parse(std::string_view text);
 // With `over_budget`, a text of more paragraphs than the reading budget allows gives an empty
 // flow and the budget's message there.
-// The space before and after headings of each level that the page's style sheets give them, in
-// points (none for a side no rule sets).
-struct HeadingSpacing {
-    std::optional<float> before, after;
-    bool operator==(const HeadingSpacing&) const = default;
-};
-using HeadingSheet = std::array<HeadingSpacing, 6>;
-// The spacing of the rules of a style sheet whose selectors name a heading's element, alone or
-// with classes ("h2", "h1.western"); later rules over earlier ones.
-HeadingSheet heading_sheet(std::string_view css);
-// With `headings`, the spacing the page's style sheets give its headings is put there.
-model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget = nullptr,
-                       HeadingSheet* headings = nullptr);
+model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image, std::string* over_budget = nullptr);
 // The tables cut to the column limit are added to `losses` when one is given. Past the reading
 // budget the paragraphs beyond its limit are left out; `read` refuses the text instead.
 doc::Document import(std::string_view text, doc::Losses* losses = nullptr);

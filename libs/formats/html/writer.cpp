@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "doc/model/document.hpp"
-#include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/mathml.hpp"
@@ -88,31 +87,10 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         }
         if (stack.back().item_open) out += "</li>\n";
         stack.back().item_open = true;
-        out += "<li" + para_attrs(*p, true) + ">" + inlines_html(p->inlines, notes);
+        out += "<li" + para_attrs(p->page_break_before, p->align) + ">" + inlines_html(p->inlines, notes);
     }
     while (!stack.empty()) pop();
     out += '\n';
-}
-
-// The lines of a cell that has lines of its own or its table style's, side by side; a side
-// without a line is none.
-void border_css(const doc::props::Borders& b, std::vector<std::string>& parts) {
-    using S = doc::props::BorderStyle;
-    const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
-        {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
-    for (const auto& [name, line] : sides) {
-        if (!*line || (*line)->style == S::none || !((*line)->width > 0) || !std::isfinite((*line)->width)) {
-            parts.push_back(fmt::format("border-{}:none", name));
-            continue;
-        }
-        const S st = (*line)->style;
-        const char* kind = st == S::double_  ? "double"
-                           : st == S::dotted ? "dotted"
-                           : st == S::dashed ? "dashed"
-                                             : "solid";
-        parts.push_back(fmt::format("border-{}:{}pt {} #{}", name, (*line)->width, kind,
-                                    hex((*line)->color.value_or(model::Rgb{0, 0, 0}))));
-    }
 }
 
 void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes* notes) {
@@ -132,20 +110,14 @@ void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes*
                     p && p->kind == ParaKind::Normal && !p->list && !p->page_break_before)
                     simple = p;
             std::vector<std::string> parts;
-            if (cell.borders && !t.cell_lines)
-                border_css(*cell.borders, parts);
-            else if (!t.borderless)
-                parts.emplace_back("border:1px solid #999");
+            if (!t.borderless) parts.emplace_back("border:1px solid #999");
             parts.emplace_back("padding:4px 6px");
             parts.emplace_back("vertical-align:top");
             if (cell.shading) parts.push_back("background-color:#" + hex(*cell.shading));
             if (simple) parts.push_back(align_part(simple->align));
-            // The first row's text is bold where the table's style makes it so; a heading cell is
-            // otherwise shown at the weight of its text (browsers make th bold).
-            if (r == 0 && t.first_row_bold)
-                parts.emplace_back("font-weight:bold");
-            else if (cell.header)
-                parts.emplace_back("font-weight:normal");
+            // A heading cell is shown at the weight of its text: browsers, and the reader here, make
+            // th bold, which the first row of a table whose style makes it bold is already.
+            if (cell.header && !(r == 0 && t.first_row_bold)) parts.emplace_back("font-weight:normal");
             out += "<" + tag + attrs + " style=\"" + joined(parts) + "\">";
             if (simple) {
                 out += inlines_html(simple->inlines, notes);
@@ -189,28 +161,9 @@ std::string esc(std::string_view text) {
     return out;
 }
 
-std::string para_attrs(const Para& p, bool list_item) {
-    std::vector<std::string> parts{align_part(p.align)};
-    const auto length = [&](const char* name, const std::optional<float>& v) {
-        if (v && std::isfinite(*v)) parts.push_back(std::string(name) + ":" + size_text(*v) + "pt");
-    };
-    // The spacing and indents the paragraph carries; a list item's indents are its list's.
-    length("margin-top", p.space_before);
-    length("margin-bottom", p.space_after);
-    if (!list_item) {
-        length("margin-left", p.indent_left);
-        length("margin-right", p.indent_right);
-        length("text-indent", p.indent_first);
-    }
-    if (p.line_spacing && std::isfinite(p.line_spacing->value) && p.line_spacing->value > 0) {
-        // A number of lines is a plain number; a height in points is a length (CSS has no
-        // "at least", the nearest is the height itself).
-        if (p.line_spacing->rule == doc::props::LineSpacing::Rule::multiple)
-            parts.push_back("line-height:" + size_text(p.line_spacing->value));
-        else
-            length("line-height", p.line_spacing->value);
-    }
-    if (p.page_break_before) parts.emplace_back("break-before:page;page-break-before:always");
+std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align) {
+    std::vector<std::string> parts{align_part(align)};
+    if (page_break_before) parts.emplace_back("break-before:page;page-break-before:always");
     const std::string style = joined(parts);
     return style.empty() ? std::string() : " style=\"" + style + "\"";
 }
@@ -268,8 +221,6 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
             if (f.color) parts.push_back("color:#" + hex(*f.color));
             if (f.background) parts.push_back("background-color:#" + hex(*f.background));
             if (f.size) parts.push_back("font-size:" + size_text(*f.size) + "pt");
-            if (f.small_caps) parts.push_back("font-variant:small-caps");
-            if (f.caps) parts.push_back("text-transform:uppercase");
             if (f.font) {
                 std::string name;
                 for (char c : *f.font)
@@ -319,7 +270,7 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
 
 std::string para_html(const Para& p, Notes* notes) {
     const std::string inl = inlines_html(p.inlines, notes);
-    const std::string attrs = para_attrs(p, false);
+    const std::string attrs = para_attrs(p.page_break_before, p.align);
     switch (p.kind) {
     case ParaKind::Heading: {
         const int n = p.level == 0 ? 1 : std::min<int>(p.level, 6);
@@ -374,7 +325,7 @@ void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned d
     }
 }
 
-std::string export_flow(const model::Flow& flow, std::string_view lang, std::string_view headings_css) {
+std::string export_flow(const model::Flow& flow, std::string_view lang) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"" + esc(lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"generator\" content=\"Velmarrow Dore\">\n";
     out += "<title>" + esc(flow.meta.title) + "</title>\n";
@@ -390,8 +341,8 @@ std::string export_flow(const model::Flow& flow, std::string_view lang, std::str
         "margin:2em auto;padding:0 1em}\n"
         "table{border-collapse:collapse;margin:0.5em 0}\n"
         "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
-        "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n" +
-        std::string(headings_css) + "</style>\n</head>\n<body>\n";
+        "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
+        "</style>\n</head>\n<body>\n";
     Notes notes;
     blocks_html(flow.blocks, out, 0, &notes);
     notes_html(notes, out);
@@ -399,30 +350,9 @@ std::string export_flow(const model::Flow& flow, std::string_view lang, std::str
     return out;
 }
 
-namespace {
-
-// The space before and after the headings of each level that the document's heading styles give
-// them, as the style sheet's rules: a browser's own would be used otherwise.
-std::string headings_css(const doc::styles::StyleSheet& sheet) {
-    std::string out;
-    for (int level = 1; level <= 6; ++level) {
-        doc::props::ParaProps own;
-        own.style = "Heading" + std::to_string(level);
-        if (!sheet.get(*own.style)) continue;
-        const auto r = sheet.resolve_para_in(own);
-        if (!std::isfinite(r.spaceBefore) || !std::isfinite(r.spaceAfter)) continue;
-        out += fmt::format("h{}{{margin-top:{}pt;margin-bottom:{}pt}}\n", level, size_text(r.spaceBefore),
-                           size_text(r.spaceAfter));
-    }
-    return out;
-}
-
-}  // namespace
-
 std::string export_(const doc::Document& d) {
     const auto& lang = d.styles.defaultChr.lang;
-    return export_flow(model::flow_of(d, false), lang ? std::string_view(*lang) : std::string_view("en"),
-                       headings_css(d.styles));
+    return export_flow(model::flow_of(d, false), lang ? std::string_view(*lang) : std::string_view("en"));
 }
 
 std::string export_fragment(const doc::Document& d) {

@@ -17,6 +17,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/comments.hpp"
@@ -540,17 +541,17 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // What the writers draw differently or write as text: RTF, Markdown and plain text write an
     // equation as its linear text; the OpenDocument and RTF writers keep a table of contents as
     // one (its index, or its field over the entries in the contents styles), the others write its
-    // entries as paragraphs, without the field that updates them and the contents styles; small capitals and capitals are kept by OpenDocument, RTF and HTML (the
-    // others write the text in the case it was typed in); OpenDocument, RTF and HTML write each
+    // entries as paragraphs, without the field that updates them and the contents styles; small capitals and capitals are kept by OpenDocument and RTF (the
+    // others write the text in the case it was typed in); OpenDocument and RTF write each
     // cell of a styled table with the lines, fill and text formatting its style gives it, while
-    // LaTeX keeps only the fills.
+    // HTML keeps its fills and text formatting and LaTeX only the fills.
     Looks looks;
     looks_in(d, d.body, looks);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
     if (e != "odt" && e != "rtf" && looks.contents) out.push_back({"tableOfContents", looks.contents});
-    if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
-    if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
-    if (tex && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
+    if ((md || tex || html) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
+    if ((md || tex || text || html) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
+    if ((tex || html) && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
     // RTF and HTML write no paragraph's lines but a horizontal rule's, OpenDocument those the
     // paragraph has itself; none of them writes a paragraph's shading. RTF writes a table inside a
     // table's cell as its cells' paragraphs, and every writer a table nested eight tables deep.

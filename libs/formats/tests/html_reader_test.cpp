@@ -337,161 +337,70 @@ TEST(HtmlReader, OurOwnOutputReadsBack) {
               (V{"H2:Title", "P:B(bold) and L<https://example.org/>(linked)EQ(a/b)", "L0#:one", "T[cell]"}));
 }
 
-// Notes written as links to the items of a notes list, as we and pandoc write them: each link
-// is a note at its place with the item's paragraphs (an endnote where the item is named as one),
-// the number it shows and the links back are no text, and the list is no list of the page.
-TEST(HtmlReader, NotesComeBackFromTheirList) {
-    auto notes_of = [](const Flow& f) {
-        std::vector<std::string> out;
+// Notes written as links to the items of a notes list, as we and pandoc write them, read as
+// what they are on the page: each reference a link showing its number, the rule and the list
+// after the text its paragraphs, each item one list paragraph; no note is made.
+TEST(HtmlReader, ANotesListReadsAsTheLinksAndListItShows) {
+    const std::string pandoc =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "pandoc-notes.html");
+    ASSERT_FALSE(pandoc.empty());
+    const Flow f = parse(pandoc);
+    for (const auto& b : f.blocks) {
+        const Para* p = b.para();
+        if (!p) continue;
+        for (const auto& in : p->inlines) EXPECT_FALSE(std::holds_alternative<Note>(in));
+    }
+    EXPECT_EQ(flow_text::blocks_of(f.blocks),
+              (V{"H1:Notes",
+                 "P:A claim that needs a source.BM(fnref1)L<#fn1>(1) Another one in the same "
+                 "paragraph.BM(fnref2)L<#fn2>(2)",
+                 "P:A second paragraph with no note.", "R", "L0#:The first note, with I(emphasis).L<#fnref1>(↩︎)",
+                 "L0#:The second note.\nIt has a second paragraph.L<#fnref2>(↩︎)"}));
+    const auto* ref = std::get_if<model::Text>(&f.blocks[1].para()->inlines[2]);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->fmt.superscript);
+}
+
+// A paragraph takes no spacing, line height or indents from its style attribute, nor a heading
+// style from a page's style sheet: files the office suite wrote with margins, line heights and
+// heading rules ("h1 { margin-top: 0.33in; ... }") read with none, while the declarations beside
+// them still apply.
+TEST(HtmlReader, SpacingIndentsAndStyleSheetsAreNotRead) {
+    const auto unspaced = [](const Flow& f) {
         for (const auto& b : f.blocks) {
             const Para* p = b.para();
             if (!p) continue;
-            std::string s = p->list ? "L:" : p->kind == ParaKind::Rule ? "R:" : "";
-            for (const auto& in : p->inlines) {
-                if (const auto* n = std::get_if<Note>(&in)) {
-                    s += n->endnote ? "[en:" : "[fn:";
-                    for (std::size_t k = 0; k < n->paras.size(); ++k)
-                        s += (k ? "|" : "") + describe(n->paras[k].inlines);
-                    s += "]";
-                } else {
-                    s += describe({in});
-                }
-            }
-            out.push_back(s);
-        }
-        return out;
-    };
-    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "pandoc-notes.html");
-    const std::string pandoc((std::istreambuf_iterator<char>(file)), {});
-    ASSERT_FALSE(pandoc.empty());
-    EXPECT_EQ(notes_of(parse(pandoc)),
-              (std::vector<std::string>{
-                  "Notes",
-                  "A claim that needs a source.[fn:The first note, with I(emphasis).] Another one in the same "
-                  "paragraph.[fn:The second note.|It has a second paragraph.]",
-                  "A second paragraph with no note."}));
-
-    Flow ours;
-    Para p = para("Body");
-    Note foot, end;
-    foot.paras.push_back(para("Foot words"));
-    end.endnote = true;
-    end.paras.push_back(para("End words"));
-    p.inlines.emplace_back(foot);
-    p.push_text(" and more", {});
-    p.inlines.emplace_back(end);
-    ours.blocks.emplace_back(p);
-    std::string html;
-    Notes list;
-    blocks_html(ours.blocks, html, 0, &list);
-    html += "<section class=\"footnotes\" role=\"doc-endnotes\"><hr><ol>";
-    for (const auto& item : list) html += item;
-    html += "</ol></section>";
-    EXPECT_EQ(notes_of(parse(html)), (std::vector<std::string>{"Body[fn:Foot words] and more[en:End words]"}));
-
-    // A link to no item of the list, and a second link to an item, stay the number they showed.
-    EXPECT_EQ(notes_of(parse(R"(<p>Lost<a href="#fn9" class="footnote-ref"><sup>9</sup></a></p>)")),
-              (std::vector<std::string>{"Lost9"}));
-    EXPECT_EQ(
-        notes_of(parse(R"(<p>A<a href="#fn1" role="doc-noteref">1</a> B<a href="#fn1" role="doc-noteref">1</a></p>)"
-                       R"(<section role="doc-endnotes"><ol><li id="fn1"><p>Once</p></li></ol></section>)")),
-        (std::vector<std::string>{"A[fn:Once] B1"}));
-}
-
-// The spacing, line height and indents a paragraph's style attribute gives it, from a file the
-// office suite wrote (inches; a number of lines as a share, or a height), and CSS's own forms: the
-// margin shorthand, bare numbers of lines, a share of the width left unread.
-TEST(HtmlReader, ParagraphSpacingAndIndents) {
-    using LS = doc::props::LineSpacing;
-    struct Want {
-        std::optional<float> before, after, left, right, first;
-        std::optional<LS> line;
-    };
-    const auto check = [](const Flow& f, const std::vector<Want>& want) {
-        ASSERT_EQ(f.blocks.size(), want.size());
-        const auto near = [](std::optional<float> got, std::optional<float> w) {
-            return got.has_value() == w.has_value() && (!got || std::abs(*got - *w) < 0.8f);
-        };
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Para& p = *f.blocks[i].para();
-            const Want& w = want[i];
-            EXPECT_TRUE(near(p.space_before, w.before)) << p.space_before.value_or(-1);
-            EXPECT_TRUE(near(p.space_after, w.after)) << p.space_after.value_or(-1);
-            EXPECT_TRUE(near(p.indent_left, w.left)) << p.indent_left.value_or(-1);
-            EXPECT_TRUE(near(p.indent_right, w.right)) << p.indent_right.value_or(-1);
-            EXPECT_TRUE(near(p.indent_first, w.first)) << p.indent_first.value_or(-1);
-            ASSERT_EQ(p.line_spacing.has_value(), w.line.has_value());
-            if (w.line) {
-                EXPECT_EQ(p.line_spacing->rule, w.line->rule);
-                EXPECT_NEAR(p.line_spacing->value, w.line->value, 0.02f);
-            }
+            EXPECT_FALSE(p->space_before || p->space_after || p->indent_left || p->indent_right || p->indent_first ||
+                         p->line_spacing)
+                << flow_text::describe(p->inlines);
         }
     };
-    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "SpacingOffice.html");
-    const std::string suite((std::istreambuf_iterator<char>(file)), {});
+    const std::string suite =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "SpacingOffice.html");
     ASSERT_FALSE(suite.empty());
-    const LS m15{LS::Rule::multiple, 1.5f}, m115{LS::Rule::multiple, 1.15f}, m2{LS::Rule::multiple, 2};
-    check(parse(suite), {{12.2f, 5.8f, {}, {}, {}, m15},
-                         {{}, 7.9f, 28.1f, 18, {}, m115},
-                         {{}, 0, {}, {}, 36, LS{LS::Rule::exactly, 20.16f}},
-                         {{}, 7.9f, 36, {}, -18, m2},
-                         {30.2f, 2.9f, {}, {}, {}, {}}});
-    check(parse("<p style=\"margin:6pt 1cm\">a</p><p style=\"margin:1pt 2pt 3pt 4pt;line-height:1.25\">b</p>"
-                "<p style=\"margin-left:10%;text-indent:auto;line-height:normal\">c</p>"
-                "<ul><li style=\"margin-left:40pt;margin-top:2pt\">d</li></ul>"),
-          {{6, 6, 28.35f, 28.35f, {}, {}},
-           {1, 3, 4, 2, {}, LS{LS::Rule::multiple, 1.25f}},
-           {{}, {}, {}, {}, {}, {}},
-           {2, {}, {}, {}, {}, {}}});
-}
+    const Flow office = parse(suite);
+    EXPECT_EQ(office.blocks.size(), 5u);
+    unspaced(office);
+    const Flow own = parse(
+        "<p style=\"margin:6pt 1cm;text-align:center\">a</p><p style=\"line-height:2;"
+        "text-indent:12pt;margin-top:3pt;color:red\">b</p><ul><li style=\"margin-left:40pt\">d</li></ul>");
+    ASSERT_EQ(own.blocks.size(), 3u);
+    unspaced(own);
+    EXPECT_EQ(own.blocks[0].para()->align, doc::props::Align::center);
+    EXPECT_EQ(flow_text::blocks_of(own.blocks), (std::vector<std::string>{"P:a", "P:#255(b)", "L0-:d"}));
 
-// The space before and after headings that a page's style sheet gives each level, from a file the
-// office suite wrote (its rules "h1 { margin-top: 0.33in; … }"), is that of the document's heading
-// styles; a heading's own style attribute goes over it; the sheet's rules are read as CSS has them.
-TEST(HtmlReader, HeadingSpacingFromTheStyleSheet) {
     const auto d = read(
         testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "HeadingSpacingOffice.html"));
     ASSERT_TRUE(d) << d.error();
     const doc::Document fresh;
-    auto spacing = [](const doc::Document& doc, const char* id) {
-        const auto* st = doc.styles.get(id);
-        return st ? std::pair(st->para.spaceBefore, st->para.spaceAfter)
-                  : std::pair(std::optional<float>(), std::optional<float>());
-    };
-    EXPECT_NEAR(spacing(*d, "Heading1").first.value_or(-1), 23.76f, 0.01);
-    EXPECT_NEAR(spacing(*d, "Heading1").second.value_or(-1), 5.76f, 0.01);
-    EXPECT_EQ(spacing(*d, "Heading2").first, spacing(fresh, "Heading2").first) << "no rule sets it";
-    EXPECT_NEAR(spacing(*d, "Heading2").second.value_or(-1), 2.88f, 0.01);
-    EXPECT_EQ(spacing(*d, "Heading3"), spacing(fresh, "Heading3"));
-    std::vector<std::pair<float, float>> shown;
-    for (const auto& b : d->body)
-        if (const auto* p = b->para(); p && p->props->style && p->props->style->starts_with("Heading")) {
-            const auto r = d->styles.resolve_para_in(*p->props);
-            shown.emplace_back(r.spaceBefore, r.spaceAfter);
-        }
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NEAR(shown[0].first, 23.76f, 0.01);
-    EXPECT_NEAR(shown[1].second, 2.88f, 0.01);
-    EXPECT_NEAR(shown[2].first, 30.24f, 0.01) << "the heading's own";
-    EXPECT_EQ(shown[2].second, 0);
-
-    using S = HeadingSpacing;
-    struct Case {
-        const char* css;
-        HeadingSheet want;
-    };
-    const Case cases[] = {
-        {"h1{margin:1pt 2pt 3pt}", {S{1, 3}}},
-        {"h2, H3 { margin-top: 6pt }", {S{}, S{6, {}}, S{6, {}}}},
-        {"h1.western { margin-bottom: 4pt } h1 { margin-top: 2pt; margin-bottom: 5pt }", {S{2, 5}}},
-        {"/* h1 { margin-top: 9pt } */ h1 { margin-top: 1pt }", {S{1, {}}}},
-        {"div h1, h1:first-child, h1 > b, h7, .h1, hx { margin-top: 9pt }", {}},
-        {"@media print { h1 { margin-top: 9pt } } h2 { margin-bottom: 1pt }", {S{}, S{{}, 1}}},
-        {"h1 { margin-top: 10% } h6 { margin-bottom: 2pt", {S{}, S{}, S{}, S{}, S{}, S{{}, 2}}},
-        {"h1 { margin-top: 1pt }}} h2 {", {S{1, {}}}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(heading_sheet(c.css), c.want) << c.css;
+    for (const char* id : {"Heading1", "Heading2", "Heading3"}) {
+        SCOPED_TRACE(id);
+        const auto* st = d->styles.get(id);
+        const auto* was = fresh.styles.get(id);
+        ASSERT_TRUE(st && was);
+        EXPECT_EQ(st->para.spaceBefore, was->para.spaceBefore);
+        EXPECT_EQ(st->para.spaceAfter, was->para.spaceAfter);
+    }
 }
 
 }  // namespace

@@ -139,21 +139,29 @@ TEST(HtmlWriter, InlinesAndTables) {
         "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;font-weight:normal\">\n"
         "<p>a</p>\n<p>b</p>\n</th>"
         "</tr>\n</table>\n");
-    // Where the table's style makes the first row bold, its cells say so, heading cells or not.
+    // Where the table's style makes the first row bold, its heading cells carry no weight (they
+    // are shown bold) and no cell says it is bold; the cells' own lines are not written: every
+    // cell of a table with lines has the one grid line.
     t.first_row_bold = true;
+    for (auto* cell : {&t.rows[0][0], &t.rows[0][1]}) {
+        doc::props::Borders lines;
+        lines.top = doc::props::Border{};
+        lines.top->style = doc::props::BorderStyle::single;
+        lines.top->width = 2;
+        cell->borders = lines;
+    }
     t.rows.push_back({c, c});
     Flow bold_first;
     bold_first.blocks.emplace_back(t);
     const std::string bold_html = body_of(bold_first);
-    EXPECT_NE(bold_html.find("text-align:center;font-weight:bold\">x</td><th colspan=\"2\" style=\"border:1px solid "
-                             "#999;padding:4px 6px;vertical-align:top;font-weight:bold\">"),
-              std::string::npos)
-        << bold_html;
-    EXPECT_NE(
-        bold_html.find(
-            "<tr><td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"),
-        std::string::npos)
-        << bold_html;
+    EXPECT_EQ(bold_html,
+              "<table style=\"border-collapse:collapse\">\n<tr>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top\">\n"
+              "<p>a</p>\n<p>b</p>\n</th></tr>\n<tr>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
+              "</tr>\n</table>\n");
     // A table inside eight enclosing tables is left out.
     FBlock inner = FBlock(FTable{});
     for (int i = 0; i < 9; ++i) {
@@ -234,53 +242,52 @@ TEST(HtmlWriter, FragmentAndPeers) {
     std::filesystem::remove_all(dir);
 }
 
-// The space before and after headings that the document's heading styles give is written as the
-// style sheet's rules for the headings (a browser's own margins would show otherwise), a heading's
-// own as its style attribute; both read back so, and the office suite reads the rules.
-TEST(HtmlWriter, HeadingsKeepTheSpacingOfTheirStyles) {
+// The head's style sheet is the same eight lines for every document, whatever its heading styles
+// give; a paragraph's element carries its alignment and page break alone, not its spacing, line
+// spacing or indents, in a list item too.
+TEST(HtmlWriter, TheStyleSheetIsFixedAndParagraphsCarryNoSpacing) {
     doc::Document d;
     auto* h1 = d.styles.get_mut("Heading1");
     ASSERT_TRUE(h1);
     h1->para.spaceBefore = 24;
     h1->para.spaceAfter = 6;
-    auto first = doc::para::Paragraph::with_text("First", {});
-    first.props.mut().style = "Heading1";
-    auto second = doc::para::Paragraph::with_text("Second", {});
-    second.props.mut().style = "Heading2";
-    second.props.mut().spaceBefore = 30;
-    d.body = doc::Blocks({doc::para_block(std::move(first)), doc::para_block(std::move(second))});
-    const auto h2 = d.styles.resolve_para_in([] {
-        doc::props::ParaProps p;
-        p.style = "Heading2";
-        return p;
-    }());
+    auto heading = doc::para::Paragraph::with_text("First", {});
+    heading.props.mut().style = "Heading1";
+    heading.props.mut().spaceBefore = 30;
+    auto spaced = doc::para::Paragraph::with_text("Body", {});
+    auto& sp = spaced.props.mut();
+    sp.spaceBefore = 12;
+    sp.spaceAfter = 6;
+    sp.indentLeft = 36;
+    sp.indentRight = 18;
+    sp.indentFirst = -18;
+    sp.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1.5f};
+    sp.align = doc::props::Align::center;
+    d.body = doc::Blocks({doc::para_block(std::move(heading)), doc::para_block(std::move(spaced))});
     const std::string html = export_(d);
-    EXPECT_NE(html.find("h1{margin-top:24pt;margin-bottom:6pt}"), std::string::npos) << html;
-    EXPECT_NE(html.find("h2{margin-top:" + std::to_string(static_cast<int>(h2.spaceBefore)) +
-                        "pt;margin-bottom:" + std::to_string(static_cast<int>(h2.spaceAfter)) + "pt}"),
-              std::string::npos)
+    const std::string sheet =
+        "<style>\n"
+        "body{font-family:Aptos,Calibri,'Segoe UI',Arial,sans-serif;font-size:12pt;line-height:1.15;max-width:48em;"
+        "margin:2em auto;padding:0 1em}\n"
+        "table{border-collapse:collapse;margin:0.5em 0}\n"
+        "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
+        "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
+        "</style>\n</head>\n<body>\n";
+    EXPECT_EQ(sheet.size(), 366u);
+    const std::size_t at = html.find("<style>");
+    ASSERT_NE(at, std::string::npos) << html;
+    EXPECT_EQ(html.substr(at, sheet.size()), sheet);
+    EXPECT_NE(html.find("<body>\n<h1>First</h1>\n<p style=\"text-align:center\">Body</p>\n</body>"), std::string::npos)
         << html;
-    EXPECT_NE(html.find("<h2 style=\"margin-top:30pt\">Second</h2>"), std::string::npos) << html;
-
-    const auto back = read(html);
-    ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(back->styles.get("Heading1")->para.spaceBefore, 24);
-    EXPECT_EQ(back->styles.get("Heading1")->para.spaceAfter, 6);
-    ASSERT_EQ(back->body.size(), 2u);
-    const auto r = back->styles.resolve_para_in(*back->body[1]->para()->props);
-    EXPECT_EQ(r.spaceBefore, 30);
-    EXPECT_EQ(r.spaceAfter, h2.spaceAfter);
-
-    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
-    const testing::TempFolder dir("qw-html-headings-");
-    std::ofstream(dir / "ours.html") << html;
-    ASSERT_EQ(testing::office_convert({dir.path(), "fodt:\"OpenDocument Text Flat XML\"", {"ours.html"}}), "");
-    const std::string flat = testing::file_bytes(dir / "ours.fodt");
-    const std::size_t style = flat.find("style:name=\"Heading_20_1\"");
-    ASSERT_NE(style, std::string::npos) << flat;
-    const std::size_t top = flat.find("fo:margin-top=\"", style);
-    ASSERT_NE(top, std::string::npos);
-    EXPECT_NEAR(std::stof(flat.substr(top + 15)) * 72, 24, 0.3) << flat.substr(top, 40);
+    EXPECT_EQ(para_attrs(true, doc::props::Align::left), " style=\"break-before:page;page-break-before:always\"");
+    EXPECT_EQ(para_attrs(false, std::nullopt), "");
+    Para item = para("i");
+    item.list = ListMark{false, 0};
+    item.space_before = 12;
+    item.indent_left = 36;
+    Flow f;
+    f.blocks.emplace_back(item);
+    EXPECT_EQ(body_of(f), "<ul><li>i</li></ul>\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Small capitals and capitals through the lightweight formats: the OpenDocument, RTF and HTML
-// readers take them from files the office suite wrote, and their writers keep them where the
-// document has them, on a run or from a paragraph style.
+// Small capitals and capitals through the lightweight formats: the OpenDocument and RTF readers
+// take them from files the office suite wrote, and their writers keep them where the document has
+// them, on a run or from a paragraph style; HTML neither reads nor writes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,13 +79,13 @@ TEST(SmallCaps, TheReadersTakeThemFromTheOfficeSuitesFiles) {
 
 // The document the office suite wrote as .docx, written by each writer that keeps small
 // capitals and read back: they stand where they stood, and nowhere else; notKept names them for
-// the writers without a place for them.
+// the writers that leave them out, HTML among them.
 TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     auto word = docx::read::read(testdata("docx/SmallCapsOffice.docx"));
     ASSERT_TRUE(word) << word.error().message();
     ASSERT_EQ(small_caps_at(*word, "Small Capital Words"), 1);
     ASSERT_EQ(small_caps_at(*word, "Signed by the Author"), 1);
-    for (const char* ext : {"odt", "rtf", "html"}) {
+    for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
         const auto back = written_and_read(ext, *word);
         ASSERT_TRUE(back) << back.error();
@@ -94,10 +94,13 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
         EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "smallCaps");
     }
-    for (const char* ext : {"md", "tex"}) {
+    for (const char* ext : {"md", "tex", "html"}) {
         const auto named = not_kept(ext, *word);
         EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"smallCaps", 2}), named.end()) << ext;
     }
+    const auto html = written_and_read("html", *word);
+    ASSERT_TRUE(html) << html.error();
+    EXPECT_EQ(small_caps_at(*html, "Small Capital Words"), 0);
 }
 
 // Capitals in the office suite's files and in ours, word by word: on a run, from a paragraph
@@ -112,26 +115,36 @@ constexpr CapsCase kCapsCases[] = {
     {"Mind the step", 1, 0}, {"said softly", 0, 0},   {"at the end", 1, 0},
 };
 
-void expect_caps_cases(const doc::Document& d, std::string_view format) {
+void expect_caps_cases(const doc::Document& d) {
     for (const CapsCase& c : kCapsCases) {
         SCOPED_TRACE(c.words);
-        // The suite's HTML switches only the font variant back to normal in the span inside the
-        // capitals' paragraph: a browser shows those words in capitals too.
-        const int caps = format == "suite html" && std::string_view(c.words) == "said softly" ? 1 : c.caps;
-        EXPECT_EQ(caps_at(d, c.words), caps);
+        EXPECT_EQ(caps_at(d, c.words), c.caps);
         EXPECT_EQ(small_caps_at(d, c.words), c.small);
     }
 }
 
+// Every one of the words in neither capitals nor small capitals.
+void expect_no_caps(const doc::Document& d) {
+    for (const CapsCase& c : kCapsCases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(caps_at(d, c.words), 0);
+        EXPECT_EQ(small_caps_at(d, c.words), 0);
+    }
+}
+
 TEST(SmallCaps, TheReadersTakeCapitalsFromTheOfficeSuitesFiles) {
-    for (const char* name : {"odt/AllCapsOffice.odt", "rtf/AllCapsOffice.rtf", "html/AllCapsOffice.html"}) {
+    for (const char* name : {"odt/AllCapsOffice.odt", "rtf/AllCapsOffice.rtf"}) {
         SCOPED_TRACE(name);
         const std::string path(name);
         const std::string ext = path.substr(path.rfind('.') + 1);
         auto d = import(ext, testdata(name));
         ASSERT_TRUE(d && *d) << (d && !*d ? (*d).error() : "no reader");
-        expect_caps_cases(**d, "suite " + ext);
+        expect_caps_cases(**d);
     }
+    // The suite's HTML says them with text-transform and font-variant, which are not read.
+    auto html = import("html", testdata("html/AllCapsOffice.html"));
+    ASSERT_TRUE(html && *html);
+    expect_no_caps(**html);
 }
 
 // The document the office suite wrote as .docx, written by each writer that has a place for
@@ -139,15 +152,18 @@ TEST(SmallCaps, TheReadersTakeCapitalsFromTheOfficeSuitesFiles) {
 TEST(SmallCaps, TheWritersKeepCapitalsWhereTheFormatHasThem) {
     auto word = docx::read::read(testdata("docx/AllCapsOffice.docx"));
     ASSERT_TRUE(word) << word.error().message();
-    expect_caps_cases(*word, "docx");
-    for (const char* ext : {"odt", "rtf", "html"}) {
+    expect_caps_cases(*word);
+    for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
         const auto back = written_and_read(ext, *word);
         ASSERT_TRUE(back) << back.error();
-        expect_caps_cases(*back, ext);
+        expect_caps_cases(*back);
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "allCaps");
     }
-    for (const char* ext : {"md", "tex", "txt"}) {
+    const auto html = written_and_read("html", *word);
+    ASSERT_TRUE(html) << html.error();
+    expect_no_caps(*html);
+    for (const char* ext : {"md", "tex", "txt", "html"}) {
         const auto named = not_kept(ext, *word);
         EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 3}), named.end()) << ext;
     }
@@ -161,17 +177,14 @@ TEST(SmallCaps, TheOfficeSuiteShowsOurCapitals) {
     auto word = docx::read::read(testdata("docx/AllCapsOffice.docx"));
     ASSERT_TRUE(word) << word.error().message();
     const testing::TempFolder dir("qw-all-caps-");
-    for (const char* ext : {"odt", "rtf", "html"}) {
+    for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
         const auto bytes = export_(ext, *word);
         ASSERT_TRUE(bytes && *bytes);
         const std::string name = std::string("ours_") + ext;
         std::ofstream(dir / (name + "." + ext), std::ios::binary) << **bytes;
         const std::string cd = "cd " + dir.path().string() + " && ";
-        // HTML through the word processor's own import: the web view's PDF leaves out the first
-        // paragraph of any page.
-        const std::string filter = ext == std::string_view("html") ? "--infilter='HTML (StarWriter)'" : "";
-        ASSERT_EQ(testing::office_convert({dir.path(), "pdf:writer_pdf_Export", {name + "." + ext}, filter}), "");
+        ASSERT_EQ(testing::office_convert({dir.path(), "pdf:writer_pdf_Export", {name + "." + ext}}), "");
         ASSERT_EQ(std::system((cd + "pdftotext " + name + ".pdf " + name + ".txt").c_str()), 0);
         std::string text = testing::file_bytes(dir / (name + ".txt"));
         std::replace(text.begin(), text.end(), '\n', ' ');
@@ -180,8 +193,8 @@ TEST(SmallCaps, TheOfficeSuiteShowsOurCapitals) {
     }
 }
 
-// Text shown in capitals is written in the case it was typed in by the writers without a place
-// for capitals (Markdown, LaTeX, plain text), so notKept names each stretch of it for them
+// Text shown in capitals is written in the case it was typed in by the writers that leave
+// capitals out (Markdown, LaTeX, plain text, HTML), so notKept names each stretch of it for them
 // (neighbouring runs counting once, from a run or its style), and for no other.
 TEST(SmallCaps, TextShownInCapitalsIsNamedByTheWritersThatDropIt) {
     doc::props::CharProps caps;
@@ -191,11 +204,11 @@ TEST(SmallCaps, TextShownInCapitalsIsNamedByTheWritersThatDropIt) {
     ASSERT_TRUE(p.insert_text(p.text.size(), " loud again", caps));
     doc::Document d;
     d.body = doc::Blocks({doc::para_block(p), doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
-    for (const char* ext : {"md", "tex", "txt"}) {
+    for (const char* ext : {"md", "tex", "txt", "html"}) {
         const auto named = not_kept(ext, d);
         EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 2}), named.end()) << ext;
     }
-    for (const char* ext : {"odt", "rtf", "html", "docx"})
+    for (const char* ext : {"odt", "rtf", "docx"})
         for (const auto& k : not_kept(ext, d)) EXPECT_NE(k.kind, "allCaps") << ext;
     doc::Document plain;
     plain.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("plain", {}))});

@@ -116,8 +116,9 @@ void expect_the_styles_look(const doc::Document& d, bool any_dark = false) {
 }
 
 // Written by OpenDocument and RTF and read back, the cells carry the look their style gave them;
-// notKept names no table style for them nor for HTML, whose cells are written alike, but names
-// the document's three for LaTeX, which draws every table as a plain grid.
+// notKept names no table style for them, but names the document's three for HTML, which writes
+// the style's fills and text formatting but not its lines, and for LaTeX, which draws every table
+// as a plain grid.
 TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     auto word = docx::read::read(testdata("docx/Strict01.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -132,13 +133,15 @@ TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     }
     auto html = export_("html", *word);
     ASSERT_TRUE(html && *html);
-    for (const char* part :
-         {"background-color:#4472C4", "background-color:#D9E2F3", "border-top:0.5pt solid #8EAADB", "color:#FFFFFF"})
+    for (const char* part : {"background-color:#4472C4", "background-color:#D9E2F3", "color:#FFFFFF"})
         EXPECT_NE((**html).find(part), std::string::npos) << part;
-    for (const char* ext : {"odt", "rtf", "html"})
+    EXPECT_EQ((**html).find("border-top:"), std::string::npos) << "the style's lines are not written";
+    for (const char* ext : {"odt", "rtf"})
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "tableStyle") << ext;
-    const auto named = not_kept("tex", *word);
-    EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"tableStyle", 3}), named.end());
+    for (const char* ext : {"tex", "html"}) {
+        const auto named = not_kept(ext, *word);
+        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"tableStyle", 3}), named.end()) << ext;
+    }
 }
 
 // A table without a style whose lines are its own (arabic_align.docx: a single line all round
