@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "charts/chart/format.hpp"
+#include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
 #include "doc/drawing/chart.hpp"
@@ -111,11 +112,12 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
         if (const El* v = tx->find("c:v")) s.name = cut(std::string(base::trim_ascii_space(v->text())), kMaxText);
     const El* sp = ser.child("c:spPr");
     const El* ln = sp ? sp->child("a:ln") : nullptr;
-    auto paint = shape_style::shape_paint(sp, nullptr, theme);
-    s.color = paint.fill ? paint.fill : paint.stroke;
+    // The series' own fill, else its line's colour, else its marker's fill.
+    if (sp) s.color = drawing_color::fill_colour(*sp, theme);
+    if (!s.color && ln) s.color = drawing_color::fill_colour(*ln, theme);
     if (!s.color)
         if (const El* marker = ser.child("c:marker"))
-            s.color = shape_style::shape_paint(marker->child("c:spPr"), nullptr, theme).fill;
+            if (const El* marker_sp = marker->child("c:spPr")) s.color = drawing_color::fill_colour(*marker_sp, theme);
     if (ln)
         if (auto w = ln->attr("w"))
             if (auto pt = units::measure(*w, units::emus)) s.width = std::clamp(*pt, 0.0f, 20.0f);
@@ -138,7 +140,7 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
         auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
         if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size()) {
             const El* point_sp = dpt->child("c:spPr");
-            s.point_colors[static_cast<std::size_t>(*idx)] = shape_style::shape_paint(point_sp, nullptr, theme).fill;
+            if (point_sp) s.point_colors[static_cast<std::size_t>(*idx)] = drawing_color::fill_colour(*point_sp, theme);
             const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
             // A point's own line (switched off included) replaces the series' outline.
             s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
@@ -412,7 +414,7 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     if (auto g = setting("c:gapWidth")) c.gap_width = static_cast<float>(std::clamp<std::int64_t>(*g, 0, 500)) / 100;
     if (auto o = setting("c:overlap")) c.overlap = static_cast<float>(std::clamp<std::int64_t>(*o, -100, 100)) / 100;
     c.font_size = label_size(root);
-    if (const El* sp = area->child("c:spPr")) c.plot_fill = shape_style::shape_paint(sp, nullptr, theme).fill;
+    if (const El* sp = area->child("c:spPr")) c.plot_fill = drawing_color::fill_colour(*sp, theme);
 
     if (const El* chart = root.child("c:chart")) {
         c.title = title_of(*chart, c.series);
@@ -513,10 +515,9 @@ void backdrop(std::vector<GraphicItem>& out, const El& root, const std::vector<R
         out.emplace_back(std::in_place_type<ShapeItem>, r);
         return;
     }
-    auto paint = shape_style::shape_paint(sp, nullptr, theme);
-    if (!sp->child("a:noFill")) r.fill = paint.fill.value_or(kWhite);
+    if (!sp->child("a:noFill")) r.fill = drawing_color::fill_colour(*sp, theme).value_or(kWhite);
     if (const El* ln = sp->child("a:ln")) {
-        r.stroke = paint.stroke;
+        r.stroke = drawing_color::fill_colour(*ln, theme);
         if (auto v = ln->attr("w"))
             if (auto pt = units::measure(*v, units::emus); pt && std::isfinite(*pt))
                 r.stroke_width = std::clamp(*pt, 0.0f, 20.0f);
