@@ -264,13 +264,13 @@ AxisInfo axis(const El* el) {
     return a;
 }
 
-std::optional<Plot> plot_of(std::string_view name) {
-    if (name == "c:barChart") return Plot::bar;
-    if (name == "c:lineChart") return Plot::line;
-    if (name == "c:areaChart") return Plot::area;
-    if (name == "c:pieChart") return Plot::pie;
-    if (name == "c:doughnutChart") return Plot::doughnut;
-    if (name == "c:scatterChart") return Plot::scatter;
+std::optional<Kind> kind_of(std::string_view name) {
+    if (name == "c:barChart") return Kind::bar;
+    if (name == "c:lineChart") return Kind::line;
+    if (name == "c:areaChart") return Kind::area;
+    if (name == "c:pieChart") return Kind::pie;
+    if (name == "c:doughnutChart") return Kind::doughnut;
+    if (name == "c:scatterChart") return Kind::scatter;
     return std::nullopt;
 }
 
@@ -283,15 +283,15 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     const El* plot_el = nullptr;
     Chart c;
     for (const El* e : plot_area->els())
-        if (auto kind = plot_of(e->name)) {
+        if (auto kind = kind_of(e->name)) {
             plot_el = e;
-            c.plot = *kind;
+            c.kind = *kind;
             break;
         }
     if (!plot_el) return std::nullopt;
     const El& plot = *plot_el;
-    bool round = c.plot == Plot::pie || c.plot == Plot::doughnut;
-    bool scatter = c.plot == Plot::scatter;
+    bool round = c.kind == Kind::pie || c.kind == Kind::doughnut;
+    bool scatter = c.kind == Kind::scatter;
     for (std::size_t i = 0; i < 6; ++i)
         c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
     if (const El* d = root.child("c:date1904")) {
@@ -303,14 +303,14 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         auto val = v ? v->attr("val") : std::nullopt;
         c.vary_colors = !val || truthy(*val);
     }
-    if (c.plot == Plot::bar || c.plot == Plot::line || c.plot == Plot::area)
+    if (c.kind == Kind::bar || c.kind == Kind::line || c.kind == Kind::area)
         if (const El* g = plot.child("c:grouping")) {
             auto v = g->attr("val").value_or("");
             c.grouping = v == "stacked"          ? Grouping::stacked
                          : v == "percentStacked" ? Grouping::percentStacked
                                                  : Grouping::standard;
         }
-    if (c.plot == Plot::bar)
+    if (c.kind == Kind::bar)
         if (const El* d = plot.child("c:barDir"))
             c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
 
@@ -434,7 +434,7 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
 std::vector<Chart::LegendEntry> Chart::legend_entries() const {
     std::vector<LegendEntry> out;
     if (!legend) return out;
-    if (plot == Plot::pie || plot == Plot::doughnut) {
+    if (kind == Kind::pie || kind == Kind::doughnut) {
         const Series* first = series.empty() ? nullptr : &series[0];
         for (std::size_t j = 0; j < categories.size(); ++j) {
             LegendEntry e{categories[j].empty() ? std::to_string(j + 1) : categories[j], palette[0]};
@@ -454,7 +454,7 @@ std::vector<Chart::LegendEntry> Chart::legend_entries() const {
     // Bars list their series in the order they are stacked or laid out from the legend's side.
     using doc::chart::LegendPos;
     bool beside = *legend == LegendPos::right || *legend == LegendPos::left;
-    if (plot == Plot::bar &&
+    if (kind == Kind::bar &&
         ((!horizontal && grouping != Grouping::standard && beside) || (horizontal && grouping == Grouping::standard)))
         std::reverse(out.begin(), out.end());
     return out;
@@ -592,7 +592,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
     double r = std::min(b.w, b.h) / 2.0 - kPieGap;
     if (!(r >= 1)) return;
     Centre centre{b.x + b.w / 2.0, b.y + b.h / 2.0};
-    double inner = c.plot == Plot::doughnut ? c.hole * r : 0;
+    double inner = c.kind == Kind::doughnut ? c.hole * r : 0;
     double start = c.first_slice_angle * std::numbers::pi / 180;
     std::vector<DataLabel> labels;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -600,7 +600,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         double end = start + values[i] / total * 2 * std::numbers::pi;
         std::vector<doc::graphic::PathSeg> segs;
         auto [ax, ay] = on_circle(centre, r, start);
-        if (c.plot == Plot::doughnut) {
+        if (c.kind == Kind::doughnut) {
             segs.push_back(PathMove{float(ax), float(ay)});
             arc(segs, centre, r, start, end);
             auto [ix, iy] = on_circle(centre, inner, end);
@@ -614,7 +614,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         segs.push_back(PathClose{});
         fill(out, std::move(segs), point_color(c, 0, i), point_outline(s, i));
         if (auto label = label_of(s, i)) {
-            double lr = c.plot == Plot::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
+            double lr = c.kind == Kind::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
             auto [lx, ly] = on_circle(centre, lr, (start + end) / 2);
             labels.push_back({std::move(*label), float(lx), float(ly), true});
         }
@@ -744,7 +744,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
         const El* area = chart ? chart->child("c:plotArea") : nullptr;
         if (!area) return out;
         for (const El* e : area->els())
-            if (plot_of(e->name)) return out;  // a chart that could be drawn but has no series
+            if (kind_of(e->name)) return out;  // a chart that could be drawn but has no series
         for (const El* e : area->els())
             if (e->name.size() >= 5 && e->name.ends_with("Chart")) return placeholder(root, *e, theme, w, h);
         return out;
@@ -762,7 +762,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
                 row_legend(out, entries, *c->legend == LegendPos::top, c->font_size, plot);
         }
     }
-    if (c->plot == Plot::pie || c->plot == Plot::doughnut)
+    if (c->kind == Kind::pie || c->kind == Kind::doughnut)
         pie(*c, plot, out);
     else
         cartesian(out, *c, ItemRect{plot.x, plot.y, plot.w, plot.h});

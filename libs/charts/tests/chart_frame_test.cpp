@@ -388,7 +388,7 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     auto mixed = parse_ns(frame_part("<c:radarChart/><c:barChart>" + frame_series({"1"}) + "</c:barChart>"));
     auto chart = chart::parse(*mixed, {});
     ASSERT_TRUE(chart);
-    EXPECT_EQ(chart->plot, chart::Plot::bar);
+    EXPECT_EQ(chart->kind, chart::Kind::bar);
     EXPECT_FALSE(chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
     // Hole and first slice angle, clamped.
     auto dough =
