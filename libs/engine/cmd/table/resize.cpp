@@ -598,7 +598,6 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!table) return std::unexpected(from_doc(table.error()));
     doc::table::Table& t = **table;
     if (plan.grid_widths) set_widths(t, *plan.grid_widths);
-    if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     for (const auto& [row, h] : plan.heights) {
         if (row >= t.rows.size()) continue;
         auto& props = t.rows[row].props.mut();
@@ -606,6 +605,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
         if (props.heightRule != doc::props::HeightRule::exact) props.heightRule = doc::props::HeightRule::atLeast;
     }
     const bool edge_moved = plan.left_shift && move_left_edge(t, *plan.left_shift);
+    if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     QW_TRY(touch(s, target->story, target->path));
 
     // The drawn left edge may miss the planned one (an indent measured from another edge): once
