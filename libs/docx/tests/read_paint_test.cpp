@@ -59,10 +59,10 @@ TEST(DrawingColour, BaseColoursAndModifiers) {
         {R"(<a:srgbClr val="4472C4"><a:shade/></a:srgbClr>)", Rgb{0, 0, 0}},
         // Strict files give percentages with a sign.
         {R"(<a:srgbClr val="4472C4"><a:shade val="50%"/></a:srgbClr>)", Rgb{34, 57, 98}},
-        // Opacity, saturation and the other modifiers leave the colour as it is.
+        // Opacity and other modifiers leave the colour as it is; saturation is scaled.
         {R"(<a:srgbClr val="4472C4"><a:alpha val="10000"/><a:hueOff val="600000"/></a:srgbClr>)", Rgb{68, 114, 196}},
-        {R"(<a:srgbClr val="4472C4"><a:satMod val="0"/></a:srgbClr>)", Rgb{68, 114, 196}},
-        {R"(<a:srgbClr val="4472C4"><a:satMod val="250000"/><a:gamma/></a:srgbClr>)", Rgb{68, 114, 196}},
+        {R"(<a:srgbClr val="4472C4"><a:satMod val="0"/></a:srgbClr>)", Rgb{132, 132, 132}},
+        {R"(<a:srgbClr val="4472C4"><a:satMod val="100000"/></a:srgbClr>)", Rgb{68, 114, 196}},
         {R"(<a:srgbClr val="12345"/>)", std::nullopt},
         {R"(<a:schemeClr val="bg1"/>)", kTheme[1]},
         {R"(<a:schemeClr val="tx2"/>)", kTheme[2]},
