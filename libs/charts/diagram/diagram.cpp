@@ -113,7 +113,8 @@ void collect(const El& el, const Xf& xf, int depth, std::vector<std::pair<Xf, co
 }
 
 void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& theme, float k,
-           const PictureResolver& pictures, std::vector<GraphicItem>& out) {
+           const PictureResolver& pictures, std::vector<GraphicItem>& out,
+           std::vector<base::Shared<doc::fill::Gradient>>* gradients) {
     const auto [bx, by, bcx, bcy] = box;
     const double x0 = xf.xs * bx + xf.xo, x1 = xf.xs * (bx + bcx) + xf.xo;
     const double y0 = xf.ys * by + xf.yo, y1 = xf.ys * (by + bcy) + xf.yo;
@@ -197,6 +198,11 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
         s.fill = fill;
         s.stroke = stroke;
         s.stroke_width = stroke_width;
+        if (fill && pr && gradients && gradients->size() < limits::kMaxDiagramItems)
+            if (auto g = drawing_color::fill_gradient(*pr, theme)) {
+                gradients->push_back(base::Shared<doc::fill::Gradient>(std::move(*g)));
+                s.gradient = static_cast<std::uint32_t>(gradients->size());
+            }
         out.push_back(s);
     } else {
         emit_outline(outline(prst, w, h, geom), left, top, w, h, theta, flip_h, flip_v, fill, stroke, stroke_width,
@@ -207,7 +213,7 @@ void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<Rgb>& t
 }
 
 std::vector<GraphicItem> diagram_items(const El& root, const std::vector<Rgb>& theme, const PictureResolver& pictures,
-                                       float w, float h) {
+                                       float w, float h, std::vector<base::Shared<doc::fill::Gradient>>* gradients) {
     const El* tree = root.find("dsp:spTree");
     if (!tree) return {};
     std::vector<std::pair<Xf, const El*>> found;
@@ -245,7 +251,7 @@ std::vector<GraphicItem> diagram_items(const El& root, const std::vector<Rgb>& t
     for (const auto& sh : kept) {
         if (out.size() >= limits::kMaxDiagramItems) break;
         const Xf xf{sh.xf.xs * s, sh.xf.xo * s, sh.xf.ys * s, sh.xf.yo * s};
-        shape(*sh.sp, xf, sh.box, theme, static_cast<float>(k), pictures, out);
+        shape(*sh.sp, xf, sh.box, theme, static_cast<float>(k), pictures, out, gradients);
     }
     return out;
 }

@@ -34,8 +34,10 @@ using Box = std::array<double, 4>;
 
 // The items that draw a drawing part scaled into a w × h box (pt): shrunk to fit, never enlarged.
 // Empty when the part holds no "dsp:spTree".
-std::vector<doc::graphic::GraphicItem> diagram_items(const El& root, const std::vector<doc::props::Rgb>& theme,
-                                                     const PictureResolver& pictures, float w, float h);
+// With `gradients`, a shape filled with a gradient gets it appended there and refers to it.
+std::vector<doc::graphic::GraphicItem> diagram_items(
+    const El& root, const std::vector<doc::props::Rgb>& theme, const PictureResolver& pictures, float w, float h,
+    std::vector<base::Shared<doc::fill::Gradient>>* gradients = nullptr);
 
 // Appends the shapes below `el` with the transform in force, following groups to eight levels.
 void collect(const El& el, const Xf& xf, int depth, std::vector<std::pair<Xf, const El*>>& out);
@@ -43,9 +45,11 @@ void collect(const El& el, const Xf& xf, int depth, std::vector<std::pair<Xf, co
 // The box of an "a:xfrm": offset and extent, clamped; nothing unless all four values read.
 std::optional<Box> xfrm_box(const El& xfrm);
 
-// Appends the items of one "dsp:sp" whose transform already maps EMU to points.
+// Appends the items of one "dsp:sp" whose transform already maps EMU to points; its gradient
+// fill, when it has one and `gradients` is given, goes there.
 void shape(const El& sp, const Xf& xf, const Box& box, const std::vector<doc::props::Rgb>& theme, float k,
-           const PictureResolver& pictures, std::vector<doc::graphic::GraphicItem>& out);
+           const PictureResolver& pictures, std::vector<doc::graphic::GraphicItem>& out,
+           std::vector<base::Shared<doc::fill::Gradient>>* gradients = nullptr);
 
 // ---- preset geometry ---------------------------------------------------------------------------
 

@@ -166,7 +166,7 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
                 charts::diagram::PictureResolver resolve = [this, &drawing_rels](std::string_view id) {
                     return media_for(drawing_rels, id);
                 };
-                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, resolve, w, h);
+                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, resolve, w, h, &g.gradients);
             }
         }
         std::uint64_t cost = 0;

@@ -153,18 +153,30 @@ TEST(DiagramRender, Paint) {
     EXPECT_FLOAT_EQ(std::get<ShapeItem>(items[0]).stroke_width, 0.75f);
 }
 
-// A gradient fill paints as its first stop's colour: the shape item carries that colour and
-// refers to no gradient, in a drawing part read from a file too.
-TEST(DiagramRender, GradientFillsPaintTheirFirstStop) {
-    const std::string tree = sp(
-        0, 0, 10, 10, "",
-        R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="AABBCC"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>)");
-    auto items = draw(tree);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(std::get<ShapeItem>(items[0]).fill, (Rgb{0xAA, 0xBB, 0xCC}));
-    EXPECT_EQ(std::get<ShapeItem>(items[0]).gradient, 0u);
+// A gradient fill is kept beside the items for the shapes to refer to; the shape's fill stays the
+// first stop's colour for those that paint in one colour. Without a list to keep them in, and
+// for other fills, shapes refer to none.
+TEST(DiagramRender, GradientFills) {
+    const std::string tree =
+        sp(0, 0, 10, 10, "",
+           R"(<a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="AABBCC"/></a:gs><a:gs pos="100000"><a:srgbClr val="000000"/></a:gs></a:gsLst><a:lin ang="5400000" scaled="0"/></a:gradFill>)") +
+        sp(20, 0, 10, 10, "", R"(<a:solidFill><a:srgbClr val="123456"/></a:solidFill>)");
+    std::vector<base::Shared<doc::fill::Gradient>> gradients;
+    auto items = diagram_items(parsed_diagram(drawing(tree)), kTheme, kNone, 1000, 1000, &gradients);
+    ASSERT_EQ(items.size(), 2u);
+    const auto& shaded = std::get<ShapeItem>(items[0]);
+    EXPECT_EQ(shaded.fill, (Rgb{0xAA, 0xBB, 0xCC}));
+    ASSERT_EQ(shaded.gradient, 1u);
+    ASSERT_EQ(gradients.size(), 1u);
+    ASSERT_EQ(gradients[0]->stops.size(), 2u);
+    EXPECT_EQ(gradients[0]->stops[1].color, (Rgb{0, 0, 0}));
+    EXPECT_FLOAT_EQ(gradients[0]->stops[1].pos, 100);
+    EXPECT_EQ(gradients[0]->angle, std::optional<float>(90));
+    EXPECT_EQ(std::get<ShapeItem>(items[1]).gradient, 0u);
+    EXPECT_EQ(std::get<ShapeItem>(draw(tree)[0]).gradient, 0u);
 
-    // A real drawing part whose three blocks and two arrows are filled with gradients.
+    // A real drawing part: its three blocks and two arrows shade from light at the top to dark
+    // at the bottom, as the document's reader keeps them.
     auto d = read::read(read_fixture("docx/testWORD_diagramData.docx"));
     ASSERT_TRUE(d);
     const doc::graphic::Graphic* g = nullptr;
@@ -173,13 +185,17 @@ TEST(DiagramRender, GradientFillsPaintTheirFirstStop) {
             for (const auto& o : p->objects)
                 if (const auto* go = o.as<doc::para::obj::Graphic>()) g = &*go->graphic;
     ASSERT_TRUE(g);
-    EXPECT_TRUE(g->gradients.empty());
     std::size_t shapes = 0;
+    auto light = [](Rgb c) { return int(c.r) + c.g + c.b; };
     for (const auto& i : g->items)
         if (const auto* s = std::get_if<ShapeItem>(&i)) {
             ++shapes;
-            EXPECT_EQ(s->gradient, 0u);
-            EXPECT_TRUE(s->fill);
+            ASSERT_GT(s->gradient, 0u);
+            ASSERT_LE(s->gradient, g->gradients.size());
+            const auto& stops = g->gradients[s->gradient - 1]->stops;
+            ASSERT_EQ(stops.size(), 3u);
+            EXPECT_GT(light(stops.front().color), light(stops.back().color));
+            EXPECT_EQ(s->fill, stops.front().color);
         }
     EXPECT_EQ(shapes, 5u);
 }

@@ -2,6 +2,7 @@
 // independent office suite gives them.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/drawing/gradient.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
+#include "layout/display/page.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -143,6 +146,26 @@ TEST(PageCorpus, ATableAfterAContinuousBreakAtThePageFootGoesWhereTheOfficeSuite
         }
         EXPECT_EQ(first_rows.size(), rows_on_first);
     }
+}
+
+// testWORD_diagramData's SmartArt draws its three blocks and two arrows with their gradient
+// fills, as its drawing part gives them, not in one flat colour.
+TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
+    const doc::Document doc = fixture("testWORD_diagramData.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    std::set<std::pair<float, float>> shaded;  // the shapes' places
+    std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
+        for (const auto& cmd : list) {
+            if (const auto* s = std::get_if<display::Shape>(&cmd))
+                if (s->gradient && (*s->gradient)->stops.size() == 3) shaded.emplace(s->rect.x, s->rect.y);
+            if (const auto* g = std::get_if<display::Graphic>(&cmd)) walk(g->items);
+            if (const auto* sp = std::get_if<display::Spun>(&cmd)) walk(sp->items);
+        }
+    };
+    walk(display::page_display(doc, laid.pages[0], {}));
+    EXPECT_EQ(shaded.size(), 5u);
 }
 
 // The text of the first paragraph with any of the header a page shows; empty without one.
