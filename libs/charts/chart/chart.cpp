@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "charts/chart/format.hpp"
+#include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
 #include "doc/drawing/chart.hpp"
@@ -111,11 +112,12 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
         if (const El* v = tx->find("c:v")) s.name = cut(std::string(base::trim_ascii_space(v->text())), kMaxText);
     const El* sp = ser.child("c:spPr");
     const El* ln = sp ? sp->child("a:ln") : nullptr;
-    auto paint = shape_style::shape_paint(sp, nullptr, theme);
-    s.color = paint.fill ? paint.fill : paint.stroke;
+    // The series' own fill, else its line's colour, else its marker's fill.
+    if (sp) s.color = drawing_color::fill_colour(*sp, theme);
+    if (!s.color && ln) s.color = drawing_color::fill_colour(*ln, theme);
     if (!s.color)
         if (const El* marker = ser.child("c:marker"))
-            s.color = shape_style::shape_paint(marker->child("c:spPr"), nullptr, theme).fill;
+            if (const El* marker_sp = marker->child("c:spPr")) s.color = drawing_color::fill_colour(*marker_sp, theme);
     if (ln)
         if (auto w = ln->attr("w"))
             if (auto pt = units::measure(*w, units::emus)) s.width = std::clamp(*pt, 0.0f, 20.0f);
@@ -138,7 +140,7 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
         auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
         if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size()) {
             const El* point_sp = dpt->child("c:spPr");
-            s.point_colors[static_cast<std::size_t>(*idx)] = shape_style::shape_paint(point_sp, nullptr, theme).fill;
+            if (point_sp) s.point_colors[static_cast<std::size_t>(*idx)] = drawing_color::fill_colour(*point_sp, theme);
             const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
             // A point's own line (switched off included) replaces the series' outline.
             s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
@@ -262,13 +264,13 @@ AxisInfo axis(const El* el) {
     return a;
 }
 
-std::optional<Plot> plot_of(std::string_view name) {
-    if (name == "c:barChart") return Plot::bar;
-    if (name == "c:lineChart") return Plot::line;
-    if (name == "c:areaChart") return Plot::area;
-    if (name == "c:pieChart") return Plot::pie;
-    if (name == "c:doughnutChart") return Plot::doughnut;
-    if (name == "c:scatterChart") return Plot::scatter;
+std::optional<Kind> kind_of(std::string_view name) {
+    if (name == "c:barChart") return Kind::bar;
+    if (name == "c:lineChart") return Kind::line;
+    if (name == "c:areaChart") return Kind::area;
+    if (name == "c:pieChart") return Kind::pie;
+    if (name == "c:doughnutChart") return Kind::doughnut;
+    if (name == "c:scatterChart") return Kind::scatter;
     return std::nullopt;
 }
 
@@ -281,15 +283,15 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     const El* plot_el = nullptr;
     Chart c;
     for (const El* e : plot_area->els())
-        if (auto kind = plot_of(e->name)) {
+        if (auto kind = kind_of(e->name)) {
             plot_el = e;
-            c.plot = *kind;
+            c.kind = *kind;
             break;
         }
     if (!plot_el) return std::nullopt;
     const El& plot = *plot_el;
-    bool round = c.plot == Plot::pie || c.plot == Plot::doughnut;
-    bool scatter = c.plot == Plot::scatter;
+    bool round = c.kind == Kind::pie || c.kind == Kind::doughnut;
+    bool scatter = c.kind == Kind::scatter;
     for (std::size_t i = 0; i < 6; ++i)
         c.palette[i] = 4 + i < theme.size() ? theme[4 + i] : Rgb::from_u32(kDefaultAccents[i]);
     if (const El* d = root.child("c:date1904")) {
@@ -301,14 +303,14 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         auto val = v ? v->attr("val") : std::nullopt;
         c.vary_colors = !val || truthy(*val);
     }
-    if (c.plot == Plot::bar || c.plot == Plot::line || c.plot == Plot::area)
+    if (c.kind == Kind::bar || c.kind == Kind::line || c.kind == Kind::area)
         if (const El* g = plot.child("c:grouping")) {
             auto v = g->attr("val").value_or("");
             c.grouping = v == "stacked"          ? Grouping::stacked
                          : v == "percentStacked" ? Grouping::percentStacked
                                                  : Grouping::standard;
         }
-    if (c.plot == Plot::bar)
+    if (c.kind == Kind::bar)
         if (const El* d = plot.child("c:barDir"))
             c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
 
@@ -412,7 +414,7 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     if (auto g = setting("c:gapWidth")) c.gap_width = static_cast<float>(std::clamp<std::int64_t>(*g, 0, 500)) / 100;
     if (auto o = setting("c:overlap")) c.overlap = static_cast<float>(std::clamp<std::int64_t>(*o, -100, 100)) / 100;
     c.font_size = label_size(root);
-    if (const El* sp = area->child("c:spPr")) c.plot_fill = shape_style::shape_paint(sp, nullptr, theme).fill;
+    if (const El* sp = area->child("c:spPr")) c.plot_fill = drawing_color::fill_colour(*sp, theme);
 
     if (const El* chart = root.child("c:chart")) {
         c.title = title_of(*chart, c.series);
@@ -432,7 +434,7 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
 std::vector<Chart::LegendEntry> Chart::legend_entries() const {
     std::vector<LegendEntry> out;
     if (!legend) return out;
-    if (plot == Plot::pie || plot == Plot::doughnut) {
+    if (kind == Kind::pie || kind == Kind::doughnut) {
         const Series* first = series.empty() ? nullptr : &series[0];
         for (std::size_t j = 0; j < categories.size(); ++j) {
             LegendEntry e{categories[j].empty() ? std::to_string(j + 1) : categories[j], palette[0]};
@@ -452,7 +454,7 @@ std::vector<Chart::LegendEntry> Chart::legend_entries() const {
     // Bars list their series in the order they are stacked or laid out from the legend's side.
     using doc::chart::LegendPos;
     bool beside = *legend == LegendPos::right || *legend == LegendPos::left;
-    if (plot == Plot::bar &&
+    if (kind == Kind::bar &&
         ((!horizontal && grouping != Grouping::standard && beside) || (horizontal && grouping == Grouping::standard)))
         std::reverse(out.begin(), out.end());
     return out;
@@ -513,10 +515,9 @@ void backdrop(std::vector<GraphicItem>& out, const El& root, const std::vector<R
         out.emplace_back(std::in_place_type<ShapeItem>, r);
         return;
     }
-    auto paint = shape_style::shape_paint(sp, nullptr, theme);
-    if (!sp->child("a:noFill")) r.fill = paint.fill.value_or(kWhite);
+    if (!sp->child("a:noFill")) r.fill = drawing_color::fill_colour(*sp, theme).value_or(kWhite);
     if (const El* ln = sp->child("a:ln")) {
-        r.stroke = paint.stroke;
+        r.stroke = drawing_color::fill_colour(*ln, theme);
         if (auto v = ln->attr("w"))
             if (auto pt = units::measure(*v, units::emus); pt && std::isfinite(*pt))
                 r.stroke_width = std::clamp(*pt, 0.0f, 20.0f);
@@ -591,7 +592,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
     double r = std::min(b.w, b.h) / 2.0 - kPieGap;
     if (!(r >= 1)) return;
     Centre centre{b.x + b.w / 2.0, b.y + b.h / 2.0};
-    double inner = c.plot == Plot::doughnut ? c.hole * r : 0;
+    double inner = c.kind == Kind::doughnut ? c.hole * r : 0;
     double start = c.first_slice_angle * std::numbers::pi / 180;
     std::vector<DataLabel> labels;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -599,7 +600,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         double end = start + values[i] / total * 2 * std::numbers::pi;
         std::vector<doc::graphic::PathSeg> segs;
         auto [ax, ay] = on_circle(centre, r, start);
-        if (c.plot == Plot::doughnut) {
+        if (c.kind == Kind::doughnut) {
             segs.push_back(PathMove{float(ax), float(ay)});
             arc(segs, centre, r, start, end);
             auto [ix, iy] = on_circle(centre, inner, end);
@@ -613,7 +614,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
         segs.push_back(PathClose{});
         fill(out, std::move(segs), point_color(c, 0, i), point_outline(s, i));
         if (auto label = label_of(s, i)) {
-            double lr = c.plot == Plot::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
+            double lr = c.kind == Kind::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
             auto [lx, ly] = on_circle(centre, lr, (start + end) / 2);
             labels.push_back({std::move(*label), float(lx), float(ly), true});
         }
@@ -743,7 +744,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
         const El* area = chart ? chart->child("c:plotArea") : nullptr;
         if (!area) return out;
         for (const El* e : area->els())
-            if (plot_of(e->name)) return out;  // a chart that could be drawn but has no series
+            if (kind_of(e->name)) return out;  // a chart that could be drawn but has no series
         for (const El* e : area->els())
             if (e->name.size() >= 5 && e->name.ends_with("Chart")) return placeholder(root, *e, theme, w, h);
         return out;
@@ -761,7 +762,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
                 row_legend(out, entries, *c->legend == LegendPos::top, c->font_size, plot);
         }
     }
-    if (c->plot == Plot::pie || c->plot == Plot::doughnut)
+    if (c->kind == Kind::pie || c->kind == Kind::doughnut)
         pie(*c, plot, out);
     else
         cartesian(out, *c, ItemRect{plot.x, plot.y, plot.w, plot.h});

@@ -17,7 +17,7 @@
 namespace quirewell::charts::chart {
 
 enum class Grouping : std::uint8_t { standard, stacked, percentStacked };
-enum class Plot : std::uint8_t { bar, line, area, pie, doughnut, scatter };
+enum class Kind : std::uint8_t { bar, line, area, pie, doughnut, scatter };
 
 // The settings of one axis element.
 struct AxisInfo {
@@ -56,7 +56,7 @@ struct Series {
 };
 
 struct Chart {
-    Plot plot = Plot::bar;
+    Kind kind = Kind::bar;
     std::vector<std::string> categories;  // formatted labels, one per point
     std::vector<Series> series;           // document order
     std::size_t points = 0;               // points every series is drawn with

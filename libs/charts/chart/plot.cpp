@@ -409,7 +409,7 @@ Axes Axes::of(const Chart& c) {
     Axes a;
     auto [lo, hi] = bounds(extent(c));
     bool zero = true;
-    if (c.plot == Plot::line || c.plot == Plot::scatter) {
+    if (c.kind == Kind::line || c.kind == Kind::scatter) {
         double r = 1;
         if (lo > 0)
             r = (hi - lo) / hi;
@@ -421,7 +421,7 @@ Axes Axes::of(const Chart& c) {
     if (c.grouping == Grouping::percentStacked) fmin = 0, fmax = 1;
     a.value = nice_scale(zero, fmin, fmax, lo, hi);
     a.value_ticks = labelled(a.value, [&](double t) { return format_value(c.value_format, t, a.value.step); });
-    if (c.plot == Plot::scatter) {
+    if (c.kind == Kind::scatter) {
         auto xs = x_extent(c);
         auto [xlo, xhi] = xs.empty() ? std::pair<double, double>{0, 1} : bounds(xs);
         if (!xs.empty() && xlo == 0 && xhi == 0 && !std::isfinite(*std::min_element(xs.begin(), xs.end()))) xhi = 1;
@@ -444,8 +444,8 @@ Axes Axes::of(const Chart& c) {
 std::pair<Margins, float> axis_margins(const Chart& c, const Axes& axes, ItemRect plot) {
     Margins m;
     float W = plot[2], fs = c.font_size, lh = kLineHeight * fs;
-    bool across = c.plot == Plot::bar && c.horizontal;
-    bool scatter = c.plot == Plot::scatter;
+    bool across = c.kind == Kind::bar && c.horizontal;
+    bool scatter = c.kind == Kind::scatter;
     if (across) {
         if (!c.cat_axis.deleted) {
             float widest = 0;
@@ -521,7 +521,7 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
     f.n = c.points;
     f.value = axes.value;
     f.x = axes.x;
-    f.horizontal = c.plot == Plot::bar && c.horizontal;
+    f.horizontal = c.kind == Kind::bar && c.horizontal;
     f.mid_cat = c.val_axis.mid_cat;
     Frame bands = f;
     bands.mid_cat = false;
@@ -537,17 +537,17 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
         }
 
     std::vector<DataLabel> labels;
-    switch (c.plot) {
-    case Plot::bar:
+    switch (c.kind) {
+    case Kind::bar:
         draw_bars(items, c, bands, labels);
         break;
-    case Plot::line:
+    case Kind::line:
         draw_lines(items, c, f, labels);
         break;
-    case Plot::area:
+    case Kind::area:
         draw_areas(items, c, f, labels);
         break;
-    case Plot::scatter:
+    case Kind::scatter:
         draw_scatter_series(items, c, f, labels);
         break;
     default:
@@ -574,7 +574,7 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
         else
             push_rule(items, f.x0, f.y0, f.x0, f.y0 + f.h, kAxisColor);
     }
-    draw_data_labels(items, labels, fs, c.plot == Plot::bar && c.horizontal);
+    draw_data_labels(items, labels, fs, c.kind == Kind::bar && c.horizontal);
 
     // Labels under a tick, centred on its x.
     auto under = [&](float x, const std::string& text) {
@@ -590,7 +590,7 @@ void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
                           TextAlign::right);
         }
     if (c.cat_axis.deleted) return;
-    if (c.plot == Plot::scatter) {
+    if (c.kind == Kind::scatter) {
         for (const auto& [v, text] : axes.x_ticks) under(f.x0 + ratio(v, *axes.x) * f.w, text);
         return;
     }

@@ -388,7 +388,7 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     auto mixed = parse_ns(frame_part("<c:radarChart/><c:barChart>" + frame_series({"1"}) + "</c:barChart>"));
     auto chart = chart::parse(*mixed, {});
     ASSERT_TRUE(chart);
-    EXPECT_EQ(chart->plot, chart::Plot::bar);
+    EXPECT_EQ(chart->kind, chart::Kind::bar);
     EXPECT_FALSE(chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
     // Hole and first slice angle, clamped.
     auto dough =
@@ -398,6 +398,49 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     ASSERT_TRUE(dough);
     EXPECT_FLOAT_EQ(dough->hole, 0.1f);
     EXPECT_DOUBLE_EQ(dough->first_slice_angle, 360);
+}
+
+TEST(ChartFrame, SeriesAndPointColoursFromTheirFills) {
+    struct Case {
+        const char* what;
+        std::string extra;  // series children before the values
+        std::optional<Rgb> color;
+    } cases[] = {
+        {"own fill", R"(<c:spPr><a:solidFill><a:srgbClr val="102030"/></a:solidFill></c:spPr>)", Rgb{16, 32, 48}},
+        {"line colour without a fill",
+         R"(<c:spPr><a:ln><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:ln></c:spPr>)", Rgb{0, 255, 0}},
+        {"marker fill without fill or line colour",
+         R"(<c:spPr><a:ln><a:noFill/></a:ln></c:spPr><c:marker><c:spPr><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></c:spPr></c:marker>)",
+         Rgb{0, 0, 255}},
+        {"a no-fill child is passed over for the fill after it",
+         R"(<c:spPr><a:noFill/><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></c:spPr>)", Rgb{255, 0, 0}},
+        {"a no-fill line is passed over for the line colour after it",
+         R"(<c:spPr><a:ln><a:noFill/><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill></a:ln></c:spPr>)",
+         Rgb{255, 255, 0}},
+        {"no colour", "<c:spPr><a:noFill/></c:spPr>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = parse_ns(frame_part("<c:lineChart>" + frame_series({"1", "2"}, "", c.extra) + "</c:lineChart>"));
+        ASSERT_TRUE(root);
+        auto chart = chart::parse(*root, {});
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->series[0].color, c.color);
+    }
+    // A point's colour is the first fill of its properties; the plot area's fill likewise.
+    auto root = parse_ns(frame_part(
+        "<c:spPr><a:noFill/><a:solidFill><a:srgbClr val=\"ABCDEF\"/></a:solidFill></c:spPr><c:barChart>" +
+        frame_series(
+            {"1", "2"}, "",
+            R"(<c:dPt><c:idx val="1"/><c:spPr><a:noFill/><a:solidFill><a:srgbClr val="123456"/></a:solidFill></c:spPr></c:dPt>)") +
+        "</c:barChart>"));
+    ASSERT_TRUE(root);
+    auto chart = chart::parse(*root, {});
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->series[0].point_colors.size(), 2u);
+    EXPECT_FALSE(chart->series[0].point_colors[0]);
+    EXPECT_EQ(chart->series[0].point_colors[1], (Rgb{0x12, 0x34, 0x56}));
+    EXPECT_EQ(chart->plot_fill, (Rgb{0xAB, 0xCD, 0xEF}));
 }
 
 }  // namespace

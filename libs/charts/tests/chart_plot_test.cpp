@@ -27,9 +27,9 @@ constexpr Rgb kGrid{217, 217, 217};
 constexpr Rgb kAxis{191, 191, 191};
 
 // A chart of the kind with one series per list of values; both axes shown with grid lines.
-Chart make(Plot plot, std::vector<std::vector<std::optional<double>>> values, std::size_t points = 0) {
+Chart make(Kind kind, std::vector<std::vector<std::optional<double>>> values, std::size_t points = 0) {
     Chart c;
-    c.plot = plot;
+    c.kind = kind;
     for (std::size_t i = 0; i < 6; ++i) c.palette[i] = Rgb{static_cast<std::uint8_t>(10 * (i + 1)), 0, 0};
     for (auto& v : values) {
         Series s;
@@ -138,22 +138,22 @@ TEST(ChartScale, NiceScalesOfData) {
 }
 
 TEST(ChartScale, ZeroKeptForBarsAndLeftOutForCloseLineData) {
-    auto line = make(Plot::line, {{100, 110}});
+    auto line = make(Kind::line, {{100, 110}});
     EXPECT_EQ(Axes::of(line).value, (Scale{100, 112, 2}));
-    auto bar = make(Plot::bar, {{100, 110}});
+    auto bar = make(Kind::bar, {{100, 110}});
     EXPECT_EQ(Axes::of(bar).value.min, 0);
-    auto area = make(Plot::area, {{100, 110}});
+    auto area = make(Kind::area, {{100, 110}});
     EXPECT_EQ(Axes::of(area).value.min, 0);
     // Stacked charts scale to the per-point sums of each sign.
-    auto stacked = make(Plot::bar, {{60, -10}, {40, -30}});
+    auto stacked = make(Kind::bar, {{60, -10}, {40, -30}});
     stacked.grouping = Grouping::stacked;
     EXPECT_EQ(Axes::of(stacked).value, (Scale{-50, 125, 25}));  // sums 100 and -40
     // No values at all: the scale of all zeros.
-    EXPECT_NEAR(Axes::of(make(Plot::bar, {{std::nullopt}})).value.max, 1.2, 1e-9);
+    EXPECT_NEAR(Axes::of(make(Kind::bar, {{std::nullopt}})).value.max, 1.2, 1e-9);
 }
 
 TEST(ChartScale, TickLabelsUseTheValueFormat) {
-    auto c = make(Plot::bar, {{0.25}, {0.75}});
+    auto c = make(Kind::bar, {{0.25}, {0.75}});
     c.grouping = Grouping::percentStacked;
     c.value_format = "0%";
     auto axes = Axes::of(c);
@@ -161,7 +161,7 @@ TEST(ChartScale, TickLabelsUseTheValueFormat) {
     for (const auto& [v, t] : axes.value_ticks) labels.push_back(t);
     EXPECT_EQ(labels, (std::vector<std::string>{"0%", "20%", "40%", "60%", "80%", "100%"}));
     // General labels take their decimals from the step.
-    auto g = make(Plot::line, {{5, 5}});
+    auto g = make(Kind::line, {{5, 5}});
     labels.clear();
     for (const auto& [v, t] : Axes::of(g).value_ticks) labels.push_back(t);
     EXPECT_EQ(labels.front(), "5.0");
@@ -169,7 +169,7 @@ TEST(ChartScale, TickLabelsUseTheValueFormat) {
 }
 
 TEST(ChartScale, ScatterHorizontalScaleFromTheXValues) {
-    auto c = make(Plot::scatter, {{1, 2, 3}});
+    auto c = make(Kind::scatter, {{1, 2, 3}});
     c.series[0].xs = {100, 105, 110};
     auto axes = Axes::of(c);
     ASSERT_TRUE(axes.x);
@@ -180,7 +180,7 @@ TEST(ChartScale, ScatterHorizontalScaleFromTheXValues) {
     c.date1904 = true;
     EXPECT_EQ(Axes::of(c).x_ticks.front().second, "1904-04-10");
     // Without x values the horizontal scale is 0 to 1.
-    auto none = make(Plot::scatter, {{1}});
+    auto none = make(Kind::scatter, {{1}});
     none.series[0].xs = {std::nullopt};
     EXPECT_NEAR(Axes::of(none).x->max, 1.2, 1e-9);
 }
@@ -271,7 +271,7 @@ TEST(ChartAxis, ReadWithTheChart) {
 
 TEST(ChartPlot, BarsShareTheirBand) {
     // One category in a 90-pt band, three series, gap width 150 %.
-    auto c = bare(make(Plot::bar, {{1}, {2}, {3}}));
+    auto c = bare(make(Kind::bar, {{1}, {2}, {3}}));
     auto boxes = filled_boxes(draw(c, {0, 0, 90, 100}));
     ASSERT_EQ(boxes.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
@@ -292,7 +292,7 @@ TEST(ChartPlot, BarsShareTheirBand) {
 }
 
 TEST(ChartPlot, StackedBarsAndTheirColours) {
-    auto c = bare(make(Plot::bar, {{1, -1}, {2, -2}}));
+    auto c = bare(make(Kind::bar, {{1, -1}, {2, -2}}));
     c.grouping = Grouping::stacked;
     c.overlap = 0.5;  // not used when stacked
     c.series[0].point_colors = {Rgb{1, 2, 3}};
@@ -314,7 +314,7 @@ TEST(ChartPlot, StackedBarsAndTheirColours) {
 }
 
 TEST(ChartPlot, BarsCutAtAFixedMaximum) {
-    auto c = bare(make(Plot::bar, {{120}}));
+    auto c = bare(make(Kind::bar, {{120}}));
     c.val_axis.max = 50;
     auto boxes = filled_boxes(draw(c, {0, 0, 100, 100}));
     ASSERT_EQ(boxes.size(), 1u);
@@ -323,7 +323,7 @@ TEST(ChartPlot, BarsCutAtAFixedMaximum) {
 }
 
 TEST(ChartPlot, HorizontalBarsStartAtTheBottom) {
-    auto c = make(Plot::bar, {{1, 2}, {3, 4}});
+    auto c = make(Kind::bar, {{1, 2}, {3, 4}});
     c.horizontal = true;
     c.categories = {"First", "Second"};
     auto items = draw(c, {0, 0, 300, 200});
@@ -353,7 +353,7 @@ TEST(ChartPlot, HorizontalBarsStartAtTheBottom) {
 }
 
 TEST(ChartPlot, ItemsInDrawingOrder) {
-    auto c = make(Plot::bar, {{1, 2}});
+    auto c = make(Kind::bar, {{1, 2}});
     c.categories = {"A", "B"};
     c.plot_fill = Rgb{1, 1, 1};
     c.series[0].show_values = true;
@@ -390,7 +390,7 @@ TEST(ChartPlot, ItemsInDrawingOrder) {
 }
 
 TEST(ChartPlot, DeletedAxesKeepGridLinesButNoLabels) {
-    auto c = make(Plot::bar, {{1, 2}});
+    auto c = make(Kind::bar, {{1, 2}});
     c.categories = {"A", "B"};
     c.val_axis.deleted = true;
     auto items = draw(c);
@@ -405,7 +405,7 @@ TEST(ChartPlot, DeletedAxesKeepGridLinesButNoLabels) {
 }
 
 TEST(ChartPlot, ValueAndCategoryLabelsOfAVerticalChart) {
-    auto c = make(Plot::line, {{0, 50, 100}});
+    auto c = make(Kind::line, {{0, 50, 100}});
     c.categories = {"one", "two", "three"};
     c.font_size = 10;
     auto items = draw(c, {10, 20, 300, 200});
@@ -435,7 +435,7 @@ TEST(ChartPlot, ValueAndCategoryLabelsOfAVerticalChart) {
 
 TEST(ChartPlot, CrowdedCategoryLabelsAreSkipped) {
     std::vector<std::optional<double>> v(20, 1.0);
-    auto c = make(Plot::bar, {v});
+    auto c = make(Kind::bar, {v});
     for (int i = 0; i < 20; ++i) c.categories.at(static_cast<std::size_t>(i)) = "Category" + std::to_string(i);
     auto ts = texts(draw(c, {0, 0, 300, 200}));
     std::vector<std::string> cats;
@@ -450,7 +450,7 @@ TEST(ChartPlot, CrowdedCategoryLabelsAreSkipped) {
 }
 
 TEST(ChartPlot, LinesBreakAtGapsAndAreasDipToTheBase) {
-    auto c = bare(make(Plot::line, {{1, std::nullopt, 3}}));
+    auto c = bare(make(Kind::line, {{1, std::nullopt, 3}}));
     c.series[0].width = 1.5f;
     auto paths = of<PathItem>(draw(c, {0, 0, 90, 100}));
     ASSERT_EQ(paths.size(), 1u);
@@ -461,7 +461,7 @@ TEST(ChartPlot, LinesBreakAtGapsAndAreasDipToTheBase) {
     EXPECT_FALSE(paths[0].fill);
     EXPECT_FLOAT_EQ(std::get<PathMove>(paths[0].segs[0]).x, 15);
 
-    auto a = bare(make(Plot::area, {{2, std::nullopt, 2}}));
+    auto a = bare(make(Kind::area, {{2, std::nullopt, 2}}));
     auto ap = of<PathItem>(draw(a, {0, 0, 90, 100}));
     ASSERT_EQ(ap.size(), 1u);
     ASSERT_EQ(ap[0].segs.size(), 7u);  // three tops, three base points, close
@@ -471,7 +471,7 @@ TEST(ChartPlot, LinesBreakAtGapsAndAreasDipToTheBase) {
 }
 
 TEST(ChartPlot, StackedLinesAddUpAndGapsKeepTheBase) {
-    auto c = bare(make(Plot::line, {{1, std::nullopt}, {2, 2}}));
+    auto c = bare(make(Kind::line, {{1, std::nullopt}, {2, 2}}));
     c.grouping = Grouping::stacked;
     Frame f;
     f.w = 100;
@@ -489,19 +489,19 @@ TEST(ChartPlot, StackedLinesAddUpAndGapsKeepTheBase) {
     // On the category boundaries: the first at the left edge, the last at the right.
     f.mid_cat = true;
     f.n = 5;
-    auto five = make(Plot::line, {{1, 1, 1, 1, 1}});
+    auto five = make(Kind::line, {{1, 1, 1, 1, 1}});
     std::vector<double> b5(5, 0);
     auto pts = lines(five.series[0], b5, five, f);
     EXPECT_FLOAT_EQ(pts[0]->first, 0);
     EXPECT_FLOAT_EQ(pts[4]->first, 100);
     f.n = 1;
-    auto one = make(Plot::line, {{1}});
+    auto one = make(Kind::line, {{1}});
     std::vector<double> b1(1, 0);
     EXPECT_FLOAT_EQ(lines(one.series[0], b1, one, f)[0]->first, 50);
 }
 
 TEST(ChartPlot, ScatterMarkersOrLines) {
-    auto c = bare(make(Plot::scatter, {{1, 2, std::nullopt}}));
+    auto c = bare(make(Kind::scatter, {{1, 2, std::nullopt}}));
     c.series[0].xs = {0, std::nullopt, 4};
     c.series[0].line = false;
     c.series[0].color = Rgb{5, 6, 7};
@@ -532,15 +532,15 @@ TEST(ChartPlot, ScatterMarkersOrLines) {
 }
 
 TEST(ChartPlot, TooSmallOrEmptyGivesNothing) {
-    auto c = make(Plot::bar, {{1, 2}});
+    auto c = make(Kind::bar, {{1, 2}});
     EXPECT_TRUE(draw(c, {0, 0, 300, 0.5f}).empty());
     EXPECT_TRUE(draw(bare(c), {0, 0, 0.5f, 300}).empty());
-    auto empty = make(Plot::bar, {{}});
+    auto empty = make(Kind::bar, {{}});
     EXPECT_TRUE(draw(empty).empty());
 }
 
 TEST(ChartLegend, CategoryEntriesOfPies) {
-    auto c = make(Plot::pie, {{1, 2, 3, 4, 5, 6, 7, 8}});
+    auto c = make(Kind::pie, {{1, 2, 3, 4, 5, 6, 7, 8}});
     c.legend = doc::chart::LegendPos::right;
     c.categories = {"a", "b", "", "d", "e", "f", "g", "h"};
     c.vary_colors = true;
@@ -571,7 +571,7 @@ TEST(ChartLegend, CategoryEntriesOfPies) {
 
 TEST(ChartLegend, SeriesEntriesAndTheirOrder) {
     using doc::chart::LegendPos;
-    auto c = make(Plot::bar, {{1}, {2}, {3}});
+    auto c = make(Kind::bar, {{1}, {2}, {3}});
     c.series[0].name = "North";
     c.series[2].name = "South";
     c.series[2].color = Rgb{3, 3, 3};
@@ -598,7 +598,7 @@ TEST(ChartLegend, SeriesEntriesAndTheirOrder) {
     c.grouping = Grouping::standard;
     EXPECT_EQ(names(), "South|Series 2|North|");
     // Lines keep the series order.
-    c.plot = Plot::line;
+    c.kind = Kind::line;
     EXPECT_EQ(names(), "North|Series 2|South|");
 }
 

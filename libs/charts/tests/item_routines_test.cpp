@@ -32,7 +32,7 @@ std::array<Rgb, 6> palette() {
 
 TEST(ItemRoutines, LegendEntryLabelsAndColours) {
     chart::Chart pie;
-    pie.plot = chart::Plot::pie;
+    pie.kind = chart::Kind::pie;
     pie.legend = doc::chart::LegendPos::right;
     pie.palette = palette();
     pie.categories = {"A", "B", "", "D", "E", "F", "G", "H"};
@@ -57,7 +57,7 @@ TEST(ItemRoutines, LegendEntryLabelsAndColours) {
     EXPECT_EQ(pie.legend_entries()[3].color, pie.palette[0]);
 
     chart::Chart bars;
-    bars.plot = chart::Plot::line;
+    bars.kind = chart::Kind::line;
     bars.legend = doc::chart::LegendPos::right;
     bars.palette = palette();
     bars.series.resize(2);
@@ -87,7 +87,7 @@ TEST(ItemRoutines, ScatterAndLinePoints) {
     // Two stacked line series: 1 and 2 at a category give the heights of 1 and 3; a gap in the
     // first leaves the second at its own value.
     chart::Chart c;
-    c.plot = chart::Plot::line;
+    c.kind = chart::Kind::line;
     c.grouping = chart::Grouping::stacked;
     f.n = 2;
     chart::Series a, b;

@@ -28,7 +28,8 @@ tr::CellBox box(uint32_t row, uint32_t cell, float x, float w, float y = 100, fl
 
 TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Row 0: cells over columns 0, 1 and 2–3; the second piece ends left of where the first
-    // ended, so border 2 is raised to border 1, and border 3 lies halfway from there.
+    // ended. Border 3 lies halfway between the drawn borders 2 (at 50) and 4; then border 2 is
+    // raised to border 1.
     doc::table::Table t(1, 4, 200);
     t.rows[0].cells[2].props.mut().span = 2;
     t.rows[0].cells.pop_back();
@@ -36,7 +37,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1},
                                 {box(0, 0, 0, 100), box(0, 1, 20, 30), box(0, 2, 60, 140)});
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 150, 200}));
+    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 125, 200}));
     EXPECT_EQ(g->kind, Kind::Corner);
 
     // Weighed by the grid when it has the table's column count; a column of width 0 weighs 1.

@@ -72,8 +72,8 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
         }
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
-    // Borders no piece shows lie between their neighbours in proportion to the grid, measured
-    // from the last drawn border as it stands after being kept from going back.
+    // Borders no piece shows lie between the drawn borders on either side in proportion to the
+    // grid; then no border is left of the one before it.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
@@ -97,10 +97,10 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             }
             v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
         }
-        if (i > 0) v = std::max(v, g.borders[i - 1]);
         if (slots[i]) anchor = i, anchor_x = v;
         g.borders.push_back(v);
     }
+    for (std::size_t i = 1; i < g.borders.size(); ++i) g.borders[i] = std::max(g.borders[i], g.borders[i - 1]);
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
     // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
     for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
@@ -598,7 +598,6 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!table) return std::unexpected(from_doc(table.error()));
     doc::table::Table& t = **table;
     if (plan.grid_widths) set_widths(t, *plan.grid_widths);
-    if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     for (const auto& [row, h] : plan.heights) {
         if (row >= t.rows.size()) continue;
         auto& props = t.rows[row].props.mut();
@@ -606,6 +605,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
         if (props.heightRule != doc::props::HeightRule::exact) props.heightRule = doc::props::HeightRule::atLeast;
     }
     const bool edge_moved = plan.left_shift && move_left_edge(t, *plan.left_shift);
+    if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     QW_TRY(touch(s, target->story, target->path));
 
     // The drawn left edge may miss the planned one (an indent measured from another edge): once
