@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -456,85 +455,16 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared, Threads* threads)
     }
 }
 
-// An advisory lock on the settings folder, held while key files are swept and while one is put
-// in place, so that a sweep never takes the file another instance is putting there. Released when
-// the folder's handle closes, by the process's end too.
-class FolderLock {
-public:
-    explicit FolderLock(const std::filesystem::path& folder)
-        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        for (int i = 0; fd_ >= 0 && i < 100; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return held_; }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
-
-// Whether something listens on 127.0.0.1:`port`. Only a refusal counts as no: a connection that
-// is neither accepted nor refused within half a second keeps the file of that port.
-bool someone_listens(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return true;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int err = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno;
-    if (err == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        socklen_t size = sizeof err;
-        if (::poll(&p, 1, 500) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) != 0) err = 0;
-    }
-    ::close(fd);
-    return err != ECONNREFUSED;
-}
-
-// Removes the key files in `folder` that runs which crashed or were killed left behind: those of
-// a port no one listens on any more. A running instance always listens on its port, so its file
-// stays; so do files named for a sandbox instance, which say nothing of a port.
-void remove_stale_key_files(const std::filesystem::path& folder, const std::filesystem::path& own) {
-    std::error_code ec;
-    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path name = it->path().filename();
-        const auto port = control_key::key_file_port(name.string());
-        std::error_code kind;
-        if (!port || name == own.filename() || !it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-        if (someone_listens(*port)) continue;
-        std::error_code removed;
-        if (std::filesystem::remove(it->path(), removed))
-            QW_LOG_INFO(kTarget, "removed {}: no control server listens on port {} any more", it->path().string(),
-                        *port);
-    }
-}
-
-// The key file appears whole or not at all: the key is written to a private file beside it,
-// which is then renamed into place, so a client never reads a partly written key.
+// Any file already at the path goes first; the key file is then created afresh, private to the
+// user, so that no earlier file's owner or permissions carry over.
 std::expected<void, base::OsError> write_key_file(const std::filesystem::path& path, const std::string& key) {
     std::error_code ec;
     if (path.has_parent_path()) {
         if (auto r = base::create_dirs(path.parent_path()); !r)
             return std::unexpected("cannot create " + path.parent_path().string() + ": " + r.error().message());
     }
-    const FolderLock lock(path.parent_path());
-    if (lock.held()) remove_stale_key_files(path.parent_path(), path);
-    std::filesystem::path temp = path;
-    temp += ".new-" + std::to_string(::getpid());
-    std::filesystem::remove(temp, ec);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::filesystem::remove(path, ec);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected("cannot write " + path.string() + ": " + sys_error(errno));
     std::string_view rest = key;
     std::string failure;
@@ -548,9 +478,7 @@ std::expected<void, base::OsError> write_key_file(const std::filesystem::path& p
         rest.remove_prefix(static_cast<size_t>(w));
     }
     ::close(fd);
-    if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) failure = sys_error(errno);
     if (failure.empty()) return {};
-    std::filesystem::remove(temp, ec);
     return std::unexpected("cannot write " + path.string() + ": " + failure);
 }
 

@@ -51,8 +51,7 @@ struct Server {
     void stop();
 };
 
-// Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread. Key
-// files that earlier runs left behind (their port no longer listened on) are removed first.
+// Binds 127.0.0.1:`port`, draws the key, writes the key file and starts the accept thread.
 // `wake` asks the interface thread for a frame (any thread). None when the socket cannot be bound
 // or no key can be drawn.
 std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,

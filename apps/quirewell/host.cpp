@@ -1111,9 +1111,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     wake_on_stop(nullptr);
     QW_LOG_INFO(kTarget, "window close: quitting");
-    // The window closes only once the document's changes are saved or given up: its
-    // crash-recovery copy holds no lost work.
-    app.forget_recovery_copy(app.session->document_generation);
     print::finish_pending_jobs();
     if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (control && control->key_file) control->key_file->remove();

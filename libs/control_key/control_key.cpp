@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 
 namespace quirewell::control_key {
 namespace {
@@ -36,7 +37,7 @@ std::optional<std::string> parse_instance_id(std::string_view text) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (!line.starts_with(key)) continue;
         std::string_view rest = line.substr(key.size());
-        rest = base::trim_c_space(rest);  // the line holds no line feed
+        rest = base::trim_white_space(rest);
         if (rest.empty()) return std::nullopt;
         for (char c : rest) {
             if (!base::is_ascii_alnum(c) && c != '-' && c != '_') return std::nullopt;
@@ -55,20 +56,6 @@ std::optional<std::string> instance_id() {
 std::filesystem::path key_path(const std::filesystem::path& settings_folder, uint16_t port) {
     if (auto id = instance_id()) return settings_folder / ("control-key." + *id);
     return settings_folder / ("control-key.local-" + std::to_string(port));
-}
-
-std::optional<uint16_t> key_file_port(std::string_view file_name) {
-    constexpr std::string_view prefix = "control-key.local-";
-    if (!file_name.starts_with(prefix)) return std::nullopt;
-    const std::string_view digits = file_name.substr(prefix.size());
-    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
-    unsigned port = 0;
-    for (char c : digits) {
-        if (!base::is_ascii_digit(c)) return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (port > 65535) return std::nullopt;
-    return static_cast<uint16_t>(port);
 }
 
 }  // namespace quirewell::control_key

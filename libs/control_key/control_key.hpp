@@ -20,8 +20,4 @@ std::optional<std::string> parse_instance_id(std::string_view text);
 // "control-key.<instance id>" inside a sandbox, otherwise "control-key.local-<port>".
 std::filesystem::path key_path(const std::filesystem::path& settings_folder, uint16_t port);
 
-// The port of a key file's name of the port form ("control-key.local-" and the port in decimal,
-// 1 to 65535, without leading zeros); none for any other name.
-std::optional<uint16_t> key_file_port(std::string_view file_name);
-
 }  // namespace quirewell::control_key

@@ -895,22 +895,6 @@ struct NullableCodec {
 template <class T>
 struct Codec<std::optional<T>> : NullableCodec<std::optional<T>, T> {};
 
-// An optional number that is not finite has no value to write: it is written null, and so reads
-// back absent. (A float that must be there is refused instead; see `Writer::f32`.)
-template <class F>
-struct OptionalFloatCodec : NullableCodec<std::optional<F>, F> {
-    static void write(Writer& w, const std::optional<F>& v) {
-        if (v && std::isfinite(*v))
-            Codec<F>::write(w, *v);
-        else
-            w.null();
-    }
-};
-template <>
-struct Codec<std::optional<float>> : OptionalFloatCodec<float> {};
-template <>
-struct Codec<std::optional<double>> : OptionalFloatCodec<double> {};
-
 template <class T>
 struct Codec<doc::Box<T>> : NullableCodec<doc::Box<T>, T> {};
 template <class T>

@@ -166,10 +166,7 @@ void Writer::i64(std::int64_t v) {
 
 void Writer::f32(float v) {
     if (value_) return value_->f64(static_cast<double>(v));
-    if (!std::isfinite(v)) {
-        if (nonfinite_null_) return null();
-        throw detail::Failure{"number out of range"};
-    }
+    if (!std::isfinite(v)) return null();  // no number stands for it
     scratch_.clear();
     append_f32(scratch_, v);
     put(scratch_);
@@ -177,10 +174,7 @@ void Writer::f32(float v) {
 
 void Writer::f64(double v) {
     if (value_) return value_->f64(v);
-    if (!std::isfinite(v)) {
-        if (nonfinite_null_) return null();
-        throw detail::Failure{"number out of range"};
-    }
+    if (!std::isfinite(v)) return null();  // no number stands for it
     scratch_.clear();
     append_f64(scratch_, v);
     put(scratch_);

@@ -62,10 +62,6 @@ public:
     // An array of bytes, as numbers 0 to 255.
     void bytes(const std::uint8_t* data, std::size_t n);
 
-    // From now on a float that is not finite is written as null instead of failing: for texts
-    // that are only compared or hashed, never read back.
-    void write_nonfinite_as_null() { nonfinite_null_ = true; }
-
     // While set, the story lists written are gathered into `lists` (docjson/story_lists.hpp).
     void gather_story_lists(StoryLists* lists) { stories_ = lists; }
     StoryLists* story_lists() const { return stories_; }
@@ -102,7 +98,6 @@ private:
     std::function<void(std::string_view)> sink_;
     std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;
-    bool nonfinite_null_ = false;
     bool first_[limits::kMaxNesting + 2]{};
 };
 

@@ -448,9 +448,6 @@ public:
     std::optional<std::chrono::milliseconds> recovery_wait() const;
     // Deletes the current document's copy before it gets a password.
     std::expected<void, CmdError> clear_recovery_before_password();
-    // Deletes the crash-recovery copy of the document `generation` that is closed or replaced
-    // (its changes saved or given up), waiting for the recovery worker.
-    std::expected<void, CmdError> forget_recovery_copy(uint64_t generation);
     // file.recover: restores, discards or refreshes copies; returns the recovery state.
     CmdResult recover(const Json& args);
 

@@ -944,9 +944,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     last_command_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
-    // A document closed or replaced takes its crash-recovery copy with it: its changes were saved,
-    // or given up by the user's Don't Save or a script's force or discard, and are no lost work.
-    if (r && (id == "file.close" || session->document_generation != generation)) forget_recovery_copy(generation);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     if (r && id == "file.rename" && path_before && session->path != path_before) {
@@ -1667,11 +1664,6 @@ std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
     session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};
-}
-
-void ZuvaApp::forget_recovery_copy(uint64_t generation) {
-    if (auto gone = session->forget_recovery_copy(generation); !gone)
-        QW_LOG_WARN(kTarget, "the recovery copy of a closed document stays: {}", gone.error().message());
 }
 
 bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(*this) || loss_form; }

@@ -495,10 +495,6 @@ public:
     // Whether a question about the document's unsaved changes is open (the Save Changes prompt,
     // or the question before a save that would lose something): AutoSave waits for the answer.
     bool changes_in_question() const;
-    // Deletes the crash-recovery copy of the document `generation`, which is closed, replaced or
-    // quit (the program ends only on a close whose changes were saved or given up); a failure is
-    // logged and leaves the copy.
-    void forget_recovery_copy(uint64_t generation);
     // The document's name in messages: its file name, else the title stem.
     std::string prompt_name() const;
 

@@ -291,68 +291,34 @@ TEST_F(FewWaitingConnections, IdleConnectionsGiveWayAndEndWithoutAReply) {
     ::close(authorised);
 }
 
-// A key file whose port no one listens on any more is what a run that crashed or was killed left
-// behind: starting removes it. The file of a port someone listens on stays, and so does every
-// file that is not a key file of a port.
-TEST(ControlKeyFiles, StaleOnesGoAndLiveOnesStay) {
-    const fs::path dir = fs::temp_directory_path() / ("qw-stale-keys-" + std::to_string(::getpid()));
+// Starting writes its own key file and touches no other: the file an earlier run left for a port
+// no one listens on any more stays as it was, and a key file already at its own path is replaced
+// by a new one, private to the user.
+TEST(ControlKeyFiles, StartingWritesOnlyItsOwnFile) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-key-files-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    auto put = [&](const std::string& name) {
-        std::ofstream(dir / name) << std::string(64, 'a');
-        return dir / name;
-    };
     auto key_name = [](uint16_t port) { return "control-key.local-" + std::to_string(port); };
-    const fs::path dead = put(key_name(testing::free_port()));
-    // A listening socket that is not a control server: someone is there, so the file stays.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
-    const fs::path listened = put(key_name(ntohs(a.sin_port)));
-    const std::vector<fs::path> others = {put("control-key.local-99999"),        put("control-key.local-0"),
-                                          put("control-key.local-080"),          put("control-key.local-12ab"),
-                                          put("control-key.sandboxed-instance"), put("ui.json")};
-    auto first = control_server::start(testing::free_port(), dir, {});
-    ASSERT_TRUE(first && first->key_file);
-    const std::string first_key = read_key(first->key_file->path);
-    EXPECT_FALSE(fs::exists(dead));
-    EXPECT_TRUE(fs::exists(listened));
-    for (const fs::path& p : others) EXPECT_TRUE(fs::exists(p)) << p;
-
-    auto second = control_server::start(testing::free_port(), dir, {});
-    ASSERT_TRUE(second && second->key_file);
-    EXPECT_EQ(read_key(first->key_file->path), first_key) << "a running server's key file stays";
-    // The first server ends without removing its file, as a killed run does.
-    first->stop();
-    auto third = control_server::start(testing::free_port(), dir, {});
-    ASSERT_TRUE(third && third->key_file);
-    EXPECT_FALSE(fs::exists(first->key_file->path));
-    EXPECT_TRUE(fs::exists(second->key_file->path));
-    EXPECT_TRUE(fs::exists(listened));
-    second->stop();
-    third->stop();
-    ::close(listener);
+    const fs::path left = dir / key_name(testing::free_port());
+    std::ofstream(left) << std::string(64, 'a');
+    const uint16_t port = testing::free_port();
+    std::ofstream(dir / key_name(port)) << "an old key";
+    // Only the key file's own path is written: a folder beside it of any name stays as it was.
+    const fs::path beside = dir / (key_name(port) + ".new-" + std::to_string(::getpid()));
+    fs::create_directories(beside);
+    std::ofstream(beside / "kept") << "kept";
+    auto server = control_server::start(port, dir, {});
+    ASSERT_TRUE(server && server->key_file);
+    EXPECT_EQ(server->key_file->path, dir / key_name(port));
+    const std::string key = read_key(server->key_file->path);
+    EXPECT_EQ(key.size(), 64u);
+    EXPECT_EQ((fs::status(server->key_file->path).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(fs::exists(left));
+    EXPECT_EQ(read_key(left), std::string(64, 'a'));
+    EXPECT_EQ(read_key(beside / "kept"), "kept");
+    server->stop();
     fs::remove_all(dir);
-}
-
-// The real program killed: its key file stays behind until the next start in that folder.
-TEST(ControlKeyFiles, AKilledProgramsFileGoesAtTheNextStart) {
-    REQUIRE_DISPLAY();
-    testing::Program p;
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(::kill(p.pid(), SIGKILL), 0);
-    ASSERT_TRUE(p.wait_exit(10s));
-    ASSERT_TRUE(fs::exists(p.key_path()));
-    auto next = control_server::start(testing::free_port(), p.profile(), {});
-    ASSERT_TRUE(next && next->key_file);
-    EXPECT_FALSE(fs::exists(p.key_path()));
-    EXPECT_TRUE(fs::exists(next->key_file->path));
-    next->stop();
 }
 
 }  // namespace control_server_test

@@ -857,7 +857,7 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 namespace program_test {
 
 // The live copy that crash recovery keeps of the document being edited is not offered on the
-// Recover page as work to recover, while a copy another run left is.
+// Recover page as work to recover, while a copy another run left is; file.recover lists both.
 TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
     REQUIRE_DISPLAY();
     Program p;
@@ -882,16 +882,18 @@ TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
         return n;
     };
     ASSERT_TRUE(until([&] { return records() == 1 && state()["busy"] == false; }, 600)) << state().dump();
-    EXPECT_EQ(state()["documents"], Json::array()) << "the open document's own copy is listed";
+    // file.recover lists every copy of the store, the open document's own one too.
+    ASSERT_EQ(state()["documents"].size(), 1u) << state().dump();
 
     const std::string left = "00112233445566778899aabbccddeeff";
     ASSERT_TRUE(leave_recovery_copy(p.profile(), left));
     ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
     ASSERT_TRUE(until([&] {
         const Json st = state();
-        return st["busy"] == false && st["documents"].size() == 1;
+        return st["busy"] == false && st["documents"].size() == 2;
     })) << state().dump();
-    EXPECT_EQ(state()["documents"][0]["id"], left);
+    const Json listed = state()["documents"];
+    EXPECT_TRUE(listed[0]["id"] == left || listed[1]["id"] == left) << listed.dump();
     ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "recover"}})["ok"], true);
     inspect_after_frame(p);
     const fs::path shot = fs::temp_directory_path() / "qw-recover-page.png";

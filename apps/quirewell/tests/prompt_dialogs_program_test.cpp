@@ -201,10 +201,9 @@ TEST(PromptDialogsProgram, AutoSaveWaitsWhileThePromptAsksAndDontSaveLeavesTheFi
     EXPECT_EQ(docx_text(file), "Saved words\n");
 }
 
-// A document closed without saving leaves no crash-recovery copy behind: neither one a script
-// closes with {"force": true} nor one whose window closes with Don't Save, so the next start
-// offers nothing.
-TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingLeavesNoRecoveryCopy) {
+// A document closed without saving keeps its crash-recovery copy: one a script closes with
+// {"force": true} and one whose window closes with Don't Save, so the next start offers both.
+TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingKeepsItsRecoveryCopy) {
     REQUIRE_DISPLAY();
     TempFolder settings("qw_closed_copies_");
     {
@@ -227,11 +226,11 @@ TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingLeavesNoRecoveryCopy) {
         ASSERT_EQ(p.call("text.insert", {{"text", "Words a script gives up. "}})["ok"], true);
         ASSERT_TRUE(until([&] { return records() == 1 && idle(); })) << "no copy was written";
         ASSERT_EQ(p.call("file.close", {{"force", true}})["ok"], true);
-        EXPECT_EQ(records(), 0u) << "the copy of the closed document stays";
+        EXPECT_EQ(records(), 1u) << "the copy of the closed document went";
 
         ASSERT_EQ(p.call("file.new")["ok"], true);
         ASSERT_EQ(p.call("text.insert", {{"text", "Words the user gives up. "}})["ok"], true);
-        ASSERT_TRUE(until([&] { return records() == 1 && idle(); })) << "no copy was written";
+        ASSERT_TRUE(until([&] { return records() == 2 && idle(); })) << "no copy was written";
         ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);
         ASSERT_TRUE(until([&] {
             const Json d = dialog(p);
@@ -239,7 +238,7 @@ TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingLeavesNoRecoveryCopy) {
         })) << dialog(p);
         EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
         EXPECT_EQ(p.wait_exit(10s), std::optional<int>(0));
-        EXPECT_EQ(records(), 0u) << "the copy of the document closed with Don't Save stays";
+        EXPECT_EQ(records(), 2u) << "the copy of the document closed with Don't Save went";
         if (fs::exists(root)) fs::copy(root, settings.path() / "recovery", fs::copy_options::recursive);
     }
     Program again({}, {}, settings.path());
@@ -248,8 +247,8 @@ TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingLeavesNoRecoveryCopy) {
         const Json st = again.call("file.recover")["result"];
         return st["enabled"] == true && st["busy"] == false;
     }));
-    EXPECT_EQ(again.call("file.recover")["result"]["documents"], Json::array());
-    EXPECT_EQ(inspect_after_frame(again)["ui"]["backstage"], false) << "the next start offers a copy";
+    EXPECT_EQ(again.call("file.recover")["result"]["documents"].size(), 2u);
+    EXPECT_EQ(inspect_after_frame(again)["ui"]["backstage"], true) << "the next start offers no copy";
 }
 
 TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {

@@ -61,6 +61,8 @@ TEST(InstanceId, ParsesTheFirstInstanceLine) {
         std::optional<std::string> id;
     } cases[] = {
         {"[Instance]\ninstance-id=  abc-D_9  \r\n", "abc-D_9"},
+        // The white space around the id is any Unicode white space.
+        {"instance-id=\u00A0\u3000abc\u2003\n", "abc"},
         {"instance-id=last-line-without-feed", "last-line-without-feed"},
         {"instance-id=a.b\ninstance-id=good\n", std::nullopt},  // first line decides
         {"instance-id=a b\n", std::nullopt},
@@ -75,32 +77,6 @@ TEST(InstanceId, ParsesTheFirstInstanceLine) {
 TEST(KeyPath, OutsideASandboxNamesThePort) {
     if (instance_id()) GTEST_SKIP() << "running inside a sandbox";
     EXPECT_EQ(key_path("/s", 8765), std::filesystem::path("/s/control-key.local-8765"));
-    for (uint16_t port : {1, 8765, 65535})
-        EXPECT_EQ(key_file_port(key_path("/s", port).filename().string()), port) << port;
-}
-
-// Only the names the port form gives are read back as a port.
-TEST(KeyPath, PortOfAKeyFileName) {
-    const struct {
-        const char* name;
-        std::optional<uint16_t> port;
-    } cases[] = {
-        {"control-key.local-8765", 8765},
-        {"control-key.local-1", 1},
-        {"control-key.local-65535", 65535},
-        {"control-key.local-65536", {}},
-        {"control-key.local-0", {}},
-        {"control-key.local-08765", {}},
-        {"control-key.local-", {}},
-        {"control-key.local-87a5", {}},
-        {"control-key.local-8765.new-42", {}},
-        {"control-key.local--1", {}},
-        {"control-key.local-1234567", {}},
-        {"control-key.instance-1", {}},
-        {"Control-Key.local-8765", {}},
-        {"ui.json", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(key_file_port(c.name), c.port) << c.name;
 }
 
 }  // namespace

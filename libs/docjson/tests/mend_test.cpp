@@ -212,13 +212,19 @@ TEST(MendFloats, FloatsThatAreNotFiniteBecomeZeroSoTheDocumentWrites) {
     ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, graphic, {}));
     doc::Document copy = d;  // shares its blocks with `d`
 
-    EXPECT_FALSE(docjson::write_native(d));
+    // Unmended, the floats have no number: the file holds null where they stand.
+    auto before = docjson::write_native(d);
+    ASSERT_TRUE(before);
+    EXPECT_NE(before->find("\"defaultTab\": null"), std::string::npos);
     EXPECT_EQ(docjson::keep_floats_finite(d), 4u);
     EXPECT_EQ(d.settings.defaultTab, 0.0f);
-    EXPECT_TRUE(docjson::write_native(d));
+    auto after = docjson::write_native(d);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->find("\"defaultTab\": 0.0"), std::string::npos);
+    EXPECT_TRUE(docjson::document_from_json(*after)) << "the mended document reads back";
     EXPECT_EQ(docjson::keep_floats_finite(d), 0u);
     // The copy sharing the blocks is left as it was.
-    EXPECT_FALSE(docjson::write_native(copy));
+    EXPECT_EQ(docjson::keep_floats_finite(copy), 4u);
 }
 
 }  // namespace

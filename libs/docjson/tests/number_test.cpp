@@ -89,17 +89,20 @@ TEST(NumberText, ErrorsDescribeFloatsTheWayReadersPrintThem) {
     EXPECT_EQ(docjson::describe_f64(1e-7), "1e-7");
 }
 
-TEST(NumberText, FloatsThatAreNotFiniteAreRefusedWhenWriting) {
+// A float that must be there but is not finite has no number either: it is written null in both
+// forms, and the write goes on.
+TEST(NumberText, RequiredFloatsThatAreNotFiniteAreWrittenNull) {
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()}) {
         doc::Document d;
         d.settings.defaultTab = bad;
         auto native = docjson::write_native(d);
-        ASSERT_FALSE(native);
-        EXPECT_EQ(native.error().message, "number out of range");
+        ASSERT_TRUE(native) << native.error().message;
+        EXPECT_NE(native->find("\"defaultTab\": null"), std::string::npos);
+        EXPECT_TRUE(native->ends_with('}'));
         auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
-        ASSERT_FALSE(snap);
-        EXPECT_EQ(snap.error().message, "number out of range");
+        ASSERT_TRUE(snap) << snap.error().message;
+        EXPECT_NE(snap->find("\"defaultTab\":null"), std::string::npos);
     }
 }
 

@@ -29,7 +29,6 @@
 #include "formats/hub/dispatch.hpp"
 #include "formats/text/txt.hpp"
 #include "xml/reader.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::engine::io {
 namespace fs = std::filesystem;
@@ -43,19 +42,6 @@ Signature signature(std::string_view bytes) {
     if (bytes.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return Signature::compound;
     if (bytes.starts_with("{\\rtf")) return Signature::rtf;
     return Signature::none;
-}
-
-// A Dore XML document (the 2003 XML form or a flat package), told by its processing instruction
-// or its namespace near the start: such files are often named as binary documents.
-bool is_dore_xml(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
-    if (lead == std::string_view::npos || bytes[lead] != '<') return false;
-    const std::string_view head = bytes.substr(0, 65536);
-    for (std::string_view mark : {"progid=\"Word.Document\"", "http://schemas.microsoft.com/office/word/2003/wordml",
-                                  "http://schemas.microsoft.com/office/2006/xmlPackage"})
-        if (head.find(mark) != std::string_view::npos) return true;
-    return false;
 }
 
 Signature expected_signature(std::string_view ext) {
@@ -245,10 +231,6 @@ Result open_xml(std::string_view bytes) {
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
                     std::optional<std::string_view> password, const geom::Region& region) {
     if (ext == "json") return open_json(name, bytes);
-    if (ext == "xml" && signature(bytes) != Signature::none)
-        return open_by_content(name, ext, bytes, password, region);  // a package, binary or RTF under an XML name
-    if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
-        return open_by_content(name, ext, bytes, password, region);  // a package or RTF under a text name
     if (is_lightweight(ext)) return lightweight(ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "doc" || ext == "dot") return binary(bytes, password);
@@ -311,77 +293,10 @@ std::string extension(std::string_view name) {
 
 namespace {
 
-// Which package a ZIP archive is, by what it says of itself: an OpenDocument package names its
-// kind in its `mimetype` entry, an Open XML package lists its parts' types in
-// `[Content_Types].xml`.
-enum class PackageKind { other, open_xml, open_document_text };
-
-PackageKind package_kind(std::string_view bytes) {
-    auto archive = zip::Archive::open(bytes, 65536);
-    if (!archive) return PackageKind::other;
-    bool open_xml = false;
-    for (std::size_t i = 0; i < archive->entries().size(); ++i) {
-        const std::string& name = archive->entries()[i].name;
-        if (name == "[Content_Types].xml") open_xml = true;
-        if (name != "mimetype") continue;
-        auto data = archive->open_entry(i);
-        if (!data) continue;
-        auto type = archive->read(*data, 256, 256);
-        if (type && std::string_view(*type).starts_with("application/vnd.oasis.opendocument.text"))
-            return PackageKind::open_document_text;
-    }
-    return open_xml ? PackageKind::open_xml : PackageKind::other;
-}
-
-// An HTML page, told by its first markup: web applications save reports as HTML under a .doc name.
-bool is_html_page(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::string head;
-    for (char c : bytes.substr(0, 1024)) head += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    const std::size_t lead = head.find_first_not_of(" \t\r\n");
-    if (lead == std::string::npos || head[lead] != '<') return false;
-    for (std::string_view mark : {"<!doctype html", "<html", "<head", "<body"})
-        if (head.find(mark) != std::string::npos) return true;
-    return false;
-}
-
-// Bytes that begin, past a byte order mark and white space, with a tag.
-bool is_markup(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
-    return lead != std::string_view::npos && bytes[lead] == '<';
-}
-
 // A binary document's refusal for want of the right password.
 bool is_password_failure(std::string_view text) {
     return text.find("this document is protected with a password") != std::string_view::npos ||
            text.find("the password is incorrect") != std::string_view::npos;
-}
-
-// What a file that is not a document holds, for the refusal.
-std::string what_it_holds(std::string_view bytes) {
-    const struct {
-        std::string_view magic, what;
-    } kinds[] = {
-        {"%PDF-", "the file is a PDF document"},
-        {"\x89PNG\r\n\x1A\n", "the file is a PNG picture"},
-        {"\xFF\xD8\xFF", "the file is a JPEG picture"},
-        {"GIF8", "the file is a GIF picture"},
-        {"\xDB\xA5", "the file is a Dore 2.0 document, which is not read"},
-    };
-    for (const auto& k : kinds)
-        if (bytes.starts_with(k.magic)) return std::string(k.what);
-    return "the file holds neither a document nor text";
-}
-
-// Bytes under a binary document's name that carry no signature are read for what they are (web
-// applications and older programs save HTML and text as .doc): a Dore XML document, an HTML page
-// or plain text; anything else is refused saying what it is.
-Result unsigned_content(std::string_view name, std::string_view bytes, const geom::Region& region) {
-    if (is_dore_xml(bytes)) return open_xml(bytes);
-    if (is_html_page(bytes)) return lightweight("html", bytes, region);
-    if (formats::txt::is_text(bytes)) return lightweight("txt", bytes, region);
-    return fail(can_not_open(name, what_it_holds(bytes)));
 }
 
 }  // namespace
@@ -396,16 +311,13 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
         else
             return fail(can_not_open(name, r.error().message()));
     case Signature::zip:
-        if (package_kind(bytes) == PackageKind::open_document_text) return lightweight("odt", bytes, region);
         return plain_package(bytes, name);
     case Signature::rtf:
         return lightweight("rtf", bytes, geom::Region{});
     case Signature::none:
         break;
     }
-    // Text opens as text; markup (XML of a format no reader takes) does not: shown as text, the
-    // document would be its tags.
-    if (formats::txt::is_text(bytes) && !is_markup(bytes)) return lightweight("txt", bytes, region);
+    if (formats::txt::is_text(bytes)) return lightweight("txt", bytes, region);
     if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
@@ -422,17 +334,6 @@ Result open_bytes_read(std::string_view name, std::string_view bytes, std::optio
     Signature expected = expected_signature(ext);
     if (found != Signature::none && expected != Signature::none && found != expected)
         return finish(open_by_content(name, ext, bytes, password, region));
-    // Between the package formats the package's own kind decides: an OpenDocument text under a
-    // Dore package name, and a Dore package under an .odt name.
-    if (found == Signature::zip && (expected == Signature::zip || ext == "odt")) {
-        const PackageKind kind = package_kind(bytes);
-        if (kind == PackageKind::open_document_text && ext != "odt") return finish(lightweight("odt", bytes, region));
-        if (kind == PackageKind::open_xml && ext == "odt") return finish(plain_package(bytes, name));
-    }
-    // A Dore XML document under a package name; under a binary name, whatever the bytes hold.
-    if (found == Signature::none && expected == Signature::zip && is_dore_xml(bytes)) return finish(open_xml(bytes));
-    if (found == Signature::none && expected == Signature::compound)
-        return finish(unsigned_content(name, bytes, region));
     return finish(by_extension(name, ext, bytes, password, region));
 }
 

@@ -245,28 +245,6 @@ std::expected<void, CmdError> Recovery::discard_record() {
     return {};
 }
 
-std::expected<void, CmdError> Recovery::forsake(uint64_t doc_number) {
-    if (tracked_doc != doc_number || !record) return {};
-    if (busy) {
-        // The job in flight is answered first: a copy being written into the record, or a
-        // restore, which the document it was asked for no longer waits for.
-        auto event = wait_event();
-        if (!event) return fail("receiving on a closed channel");
-        documents = std::move(event->documents);
-        enabled = true;
-        busy = false;
-        if (!event->result) {
-            error = event->result.error().message();
-            copy_failed = writing_;
-        } else if (auto* d = std::get_if<outcome::Discarded>(&*event->result); d && record == d->id) {
-            record.reset();
-            snapshot_edit.reset();
-            return {};
-        }
-    }
-    return discard_record();
-}
-
 std::vector<RecoveryInfo> Recovery::offered() const {
     std::vector<RecoveryInfo> out;
     out.reserve(documents.size());

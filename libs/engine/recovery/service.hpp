@@ -74,10 +74,6 @@ public:
     std::expected<void, CmdError> tick(const Session& session, Clock::time_point now);
     // Deletes the current document's record and waits for the worker.
     std::expected<void, CmdError> purge();
-    // Deletes the record of the document `doc_number` as it goes (closed, or replaced, its
-    // changes saved or given up) and waits for the worker: what was let go of is no lost work to
-    // offer at the next start. Nothing when that document has no record here.
-    std::expected<void, CmdError> forsake(uint64_t doc_number);
     std::expected<void, CmdError> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
     std::expected<void, CmdError> restore(const std::string& id, uint64_t doc_number, uint64_t edit_count);
 

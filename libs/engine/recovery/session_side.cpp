@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds kShortestWait{100};
 Json state_of(const recovery::Recovery* r) {
     Json documents = Json::array();
     if (r)
-        for (const auto& d : r->offered()) documents.push_back(recovery::info_json(d));
+        for (const auto& d : r->documents) documents.push_back(recovery::info_json(d));
     return Json{{"busy", r && r->busy},
                 {"documents", std::move(documents)},
                 {"enabled", r && r->enabled},
@@ -35,11 +35,6 @@ void Session::recovery_tick() {
     if (!service) return;
     if (auto restored = service->poll()) {
         if (!password && document_generation == restored->doc_number && edit_generation == restored->edit_count) {
-            // The document the copy takes the place of was given up for it: its own copy goes.
-            if (service->record && service->tracked_doc == document_generation &&
-                *service->record != restored->snapshot->info.id)
-                if (auto q = service->queue(recovery::job::Discard{*service->record}); !q)
-                    service->error = q.error().message();
             set_document(std::move(restored->snapshot->document));
             path.reset();
             dirty = true;
@@ -78,11 +73,6 @@ std::optional<std::chrono::milliseconds> Session::recovery_wait() const {
 std::expected<void, CmdError> Session::clear_recovery_before_password() {
     if (!recovery || recovery->tracked_doc != document_generation) return {};
     return recovery->purge();
-}
-
-std::expected<void, CmdError> Session::forget_recovery_copy(uint64_t generation) {
-    if (!recovery) return {};
-    return recovery->forsake(generation);
 }
 
 CmdResult Session::recover(const Json& args) {

@@ -32,10 +32,15 @@ doc::Document with_bad_floats() {
 }
 
 TEST(DocumentBoundary, DocumentsEnterTheSessionWithFiniteFloats) {
-    ASSERT_FALSE(docjson::write_native(with_bad_floats()));
+    // Written as they are, the floats are nulls where numbers must stand: the file would not read.
+    auto raw = docjson::write_native(with_bad_floats());
+    ASSERT_TRUE(raw);
+    EXPECT_FALSE(docjson::document_from_json(*raw));
     Session s{with_bad_floats()};
     EXPECT_EQ(s.doc.lastSection.pageW, 0.0f);
-    EXPECT_TRUE(docjson::write_native(s.doc)) << docjson::write_native(s.doc).error().message;
+    auto written = docjson::write_native(s.doc);
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_TRUE(docjson::document_from_json(*written));
 
     s.set_document(with_bad_floats());
     EXPECT_TRUE(docjson::write_native(s.doc));

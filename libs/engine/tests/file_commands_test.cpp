@@ -220,4 +220,25 @@ TEST(FileRecords, OrderChordsAndUndoSteps) {
     EXPECT_TRUE(s.dirty);
 }
 
+// The three file and document commands that change the document pass its protection first: a
+// read-only document keeps its properties, privacy options and text, and takes no undo step.
+TEST(FileCommandTable, DocumentChangesPassTheProtection) {
+    const std::pair<const char*, json> changes[] = {
+        {"file.properties", json{{"title", "A title"}}},
+        {"file.privacyOptions", json{{"removeDateTime", true}}},
+        {"document.setText", json{{"text", "other"}}},
+    };
+    for (const auto& [id, args] : changes) {
+        SCOPED_TRACE(id);
+        doc::Document d = doc::Document::from_text("words");
+        d.settings.protection = "readOnly";
+        Session s{std::move(d)};
+        const doc::Document before = s.doc;
+        EXPECT_FALSE(s.run(id, args));
+        EXPECT_TRUE(s.doc == before);
+        EXPECT_TRUE(s.undo_stack.empty());
+        EXPECT_FALSE(s.dirty);
+    }
+}
+
 }  // namespace

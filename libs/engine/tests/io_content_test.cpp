@@ -1,5 +1,5 @@
-// Opening files whose names say one format and whose content is another: what the content is
-// decides, and a file that is no document is refused saying what it holds.
+// Opening files whose names say one format and whose content is another: a signature that
+// contradicts the name decides; otherwise the name's reader does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,77 +19,41 @@ std::string fixture(const char* rel) {
     return quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / rel);
 }
 
-std::string body_text(const doc::Document& d) {
-    std::string out;
-    for (const auto& b : d.body)
-        if (const auto* p = b->para()) out += p->text + "\n";
-    return out;
-}
-
-TEST(IoOpenByContent, AFileUnderTheWrongNameOpensAsWhatItIs) {
+// Under a binary document's name, bytes without a signature go to the binary reader, whose refusal
+// stands as it words it; under a package name, to the package reader. What the bytes hold (a
+// page, text, a picture, another package) does not choose another reader.
+TEST(IoOpenByContent, TheNameChoosesTheReaderWhenTheBytesCarryNoContradiction) {
     const std::string odt = fixture("odt/mergedCells.odt");
-    const std::string docx = fixture("docx/bug65649.docx");
     const std::string html =
         "<!DOCTYPE html>\n<html><head><title>T</title></head><body><p>Quarterly report</p></body></html>";
-    const std::string word_html =
-        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">\r\n<body><p>From the web</p></body></html>";
     const std::string text = "Meeting notes\nsecond line\n";
-    const std::string json = "{\"rows\": [1, 2, 3]}\n";
-    struct Case {
-        const char* name;
-        const std::string* bytes;
-        const char* reader_name;  // the name whose extension reads the same content rightly
-    } cases[] = {
-        {"report.docx", &odt, "report.odt"},   {"report.doc", &odt, "report.odt"},
-        {"letter.odt", &docx, "letter.docx"},  {"export.doc", &html, "export.html"},
-        {"word.doc", &word_html, "word.html"}, {"notes.doc", &text, "notes.txt"},
-        {"data.doc", &json, "data.txt"},
-    };
-    for (const auto& c : cases) {
-        auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
-        ASSERT_TRUE(r) << c.name << ": " << r.error().message();
-        auto expected = io::open_bytes_in(c.reader_name, *c.bytes, std::nullopt, geom::Region{});
-        ASSERT_TRUE(expected) << c.reader_name;
-        EXPECT_EQ(body_text(r->document), body_text(expected->document)) << c.name;
-        EXPECT_EQ(r->document.body.size(), expected->document.body.size()) << c.name;
-    }
-    auto page = io::open_bytes_in("export.doc", html, std::nullopt, geom::Region{});
-    ASSERT_TRUE(page);
-    EXPECT_EQ(body_text(page->document), "Quarterly report\n") << "the page's text, not its markup";
-}
-
-TEST(IoOpenByContent, ARefusalSaysWhatTheFileHolds) {
-    const std::string binary("\x01\x02\x00\x03\xfe\xff\x00\x10", 8);
+    const std::string pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n";
+    const std::string dore20 = fixture("docbin/Dore20Header.doc");
+    ASSERT_TRUE(dore20.starts_with("\xDB\xA5"));
     const struct {
         const char* name;
-        std::string bytes;
-        const char* why;
+        const std::string* bytes;
+        const char* same_as;  // a name whose reader gives the same refusal
     } cases[] = {
-        {"scan.doc", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", "the file is a PDF document"},
-        {"photo.doc", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "the file is a PNG picture"},
-        {"photo.dot", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10), "the file is a JPEG picture"},
-        {"blob.doc", binary, "the file holds neither a document nor text"},
+        {"export.doc", &html, "export.dot"}, {"notes.doc", &text, "notes.dot"},    {"scan.doc", &pdf, "scan.dot"},
+        {"old.doc", &dore20, "old.dot"},     {"report.docx", &odt, "report.dotx"},
     };
     for (const auto& c : cases) {
-        auto r = io::open_bytes_in(c.name, c.bytes, std::nullopt, geom::Region{});
-        ASSERT_FALSE(r) << c.name;
-        EXPECT_EQ(r.error().message(),
-                  std::string(c.name) + ": not a document Velmarrow Dore can open (" + c.why + ")");
+        SCOPED_TRACE(c.name);
+        auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(r);
+        const std::string message = r.error().message();
+        EXPECT_FALSE(message.starts_with(c.name)) << message;
+        EXPECT_EQ(message.find("not a document Velmarrow Dore can open"), std::string::npos) << message;
+        auto other = io::open_bytes_in(c.same_as, *c.bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(other);
+        EXPECT_EQ(message, other.error().message());
     }
 }
 
-// A binary document of the format's oldest version (identifier DB A5, no compound file) is named
-// for what it is, under a binary document's name; without an extension it is no document or text.
-TEST(IoOpenByContent, ADore20DocumentIsNamedAndNotRead) {
+// Content of no known kind without an extension is no document or text.
+TEST(IoOpenByContent, ADore20DocumentWithoutAnExtensionIsNoDocument) {
     const std::string bytes = fixture("docbin/Dore20Header.doc");
-    ASSERT_TRUE(bytes.starts_with("\xDB\xA5"));
-    for (const char* name : {"old.doc", "old.dot"}) {
-        auto r = io::open_bytes_in(name, bytes, std::nullopt, geom::Region{});
-        ASSERT_FALSE(r) << name;
-        EXPECT_EQ(r.error().message(), std::string(name) +
-                                           ": not a document Velmarrow Dore can open (the file is a Dore 2.0 "
-                                           "document, which is not read)");
-    }
     auto bare = io::open_bytes_in("old", bytes, std::nullopt, geom::Region{});
     ASSERT_FALSE(bare);
     EXPECT_EQ(bare.error().message(), "old: not a document or text file Velmarrow Dore can open");

@@ -16,6 +16,7 @@
 #include <future>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "crypto/crypt.hpp"
 #include "doc/model/table.hpp"
@@ -100,22 +101,24 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"paper.tex", &text, true, ""},
         {"paper.LTX", &text, true, ""},
         {"paper.latex", &text, true, ""},
-        {"notes.txt", &docx, true, ""},  // a package under a text name opens as a package
-        // A Dore XML document is recognised under a binary or package name, and a binary one under
-        // an XML name.
-        {"old.doc", &wml, true, ""},
-        {"flat.docx", &flat, true, ""},
-        {"flat.dot", &flat, true, ""},
-        {"binary.xml", &doc, true, ""},
+        // Only a package, binary or RTF name is held against the content: a package under a text
+        // name opens as text. Under a binary or package name the reader of the name refuses an
+        // XML document, and under an XML name the XML reader refuses a binary one, each in its
+        // own words.
+        {"notes.txt", &docx, true, ""},
+        {"old.doc", &wml, false, "*"},
+        {"flat.dot", &flat, false, "*"},
+        {"flat.docx", &flat, false, "*"},
+        {"binary.xml", &doc, false, "*"},
         // Empty bytes are what their name's reader makes of them: no package, but empty text.
         {"empty.docx", &empty, false, "*"},
         {"empty", &empty, true, ""},
         {"empty.xyz", &empty, true, ""},
-        // Text under a name no reader takes, or under none, opens as text; markup does not.
+        // Text under a name no reader takes, or under none, opens as text, markup too.
         {"data.xyz", &text, true, ""},
         {"data", &text, true, ""},
-        {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
-        {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
+        {"data.xyz", &wml, true, ""},
+        {"data", &wml, true, ""},
         {"data.xyz", &blob, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &blob, false, "not a document or text file Velmarrow Dore can open"},
     };
@@ -133,6 +136,17 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
                 EXPECT_EQ(r.error().message(), std::string(c.name) + ": " + c.message);
             }
         }
+    }
+    // Under a text name, a package's or an RTF file's bytes are the text: the first paragraph
+    // begins with their signature.
+    for (const auto& [name, bytes, head] :
+         {std::tuple{"notes.txt", &docx, "PK"}, std::tuple{"table.text", &rtf, "{\\rtf"}}) {
+        auto r = io::open_bytes_in(name, *bytes, std::nullopt, geom::Region{});
+        ASSERT_TRUE(r) << name;
+        ASSERT_FALSE(r->document.body.empty());
+        const auto* first = r->document.body.front()->para();
+        ASSERT_TRUE(first) << name;
+        EXPECT_TRUE(first->text.starts_with(head)) << name << ": " << first->text.substr(0, 20);
     }
     // A damaged package reached by its signature names the file.
     std::string broken = docx.substr(0, 100);

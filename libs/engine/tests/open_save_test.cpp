@@ -517,16 +517,26 @@ TEST_F(OpenSave, SaveArgumentRules) {
         EXPECT_EQ(r.error().message(), c.error);
     }
     EXPECT_FALSE(fs::exists(at("a.docx")));
-    // A password given with a save that fails (bad arguments, or a file that cannot be written)
-    // is not kept: the next save writes the file unencrypted.
+    // A password is judged before the format: with both wrong, the password's text is the error.
+    auto both = s.run("file.save", json{{"path", at("a.docx")}, {"password", ""}, {"format", 3}});
+    ASSERT_FALSE(both);
+    EXPECT_EQ(both.error().message(),
+              "bad parameters: `password` must be a non-empty string (file.encrypt removes a password)");
+    // A password given with a save that fails later (the format rule, or a file that cannot be
+    // written) stays the document's: the next save writes the file encrypted with it.
     const json failing[] = {json{{"path", at("p.docx")}, {"password", "pw"}, {"format", "flatopc"}},
-                            json{{"path", at("missing/p.docx")}, {"password", "pw"}}};
-    for (const json& args : failing) {
-        ASSERT_FALSE(s.run("file.save", args)) << args;
-        EXPECT_FALSE(s.password) << args;
+                            json{{"path", at("missing/p.docx")}, {"password", "pw2"}}};
+    const char* held[] = {"pw", "pw2"};
+    for (std::size_t i = 0; i < std::size(failing); ++i) {
+        ASSERT_FALSE(s.run("file.save", failing[i])) << failing[i];
+        ASSERT_TRUE(s.password) << failing[i];
+        EXPECT_EQ(s.password->view(), held[i]) << failing[i];
     }
-    ASSERT_TRUE(s.run("file.save", json{{"path", at("p.docx")}}));
-    EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(at("p.docx"))));
+    auto saved = s.run("file.save", json{{"path", at("p.docx")}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ((*saved)["encrypted"], true);
+    EXPECT_TRUE(crypto::is_encrypted(quirewell::testing::file_bytes(at("p.docx"))));
+    ASSERT_TRUE(s.run("file.encrypt", json{{"password", nullptr}}));
     // 255 two-byte characters are 255 characters.
     std::string accents;
     for (int i = 0; i < 255; ++i) accents += "é";

@@ -111,31 +111,6 @@ TEST(RecoveryService, APasswordRemovesTheCopyFirst) {
     EXPECT_FALSE(s.recovery->busy);
 }
 
-// The copy of a document that goes (closed, or replaced with its changes given up) is deleted
-// at once, after the copy being written into it; another document's leaving touches nothing.
-TEST(RecoveryService, TheCopyOfADocumentThatGoesIsDeleted) {
-    quirewell::testing::TempFolder folder("qw_service_");
-    auto started = recovery::Recovery::start(folder / "recovery", {});
-    ASSERT_TRUE(started);
-    auto r = *started;
-    settle(*r);
-    Session s{doc::Document::from_text("words given up")};
-    s.dirty = true;
-    s.edit_generation += 1;
-    EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
-    ASSERT_TRUE(r->busy) << "a copy is being written";
-    ASSERT_TRUE(r->record);
-    EXPECT_TRUE(r->forsake(s.document_generation + 1));
-    EXPECT_TRUE(r->busy) << "another document's leaving waited for the worker";
-    EXPECT_TRUE(r->record);
-    ASSERT_TRUE(r->forsake(s.document_generation));
-    EXPECT_FALSE(r->busy);
-    EXPECT_FALSE(r->record);
-    EXPECT_EQ(record_folders(folder / "recovery"), 0u);
-    EXPECT_TRUE(r->documents.empty());
-    EXPECT_TRUE(r->forsake(s.document_generation)) << "nothing left to delete";
-}
-
 TEST(RecoveryService, PacingNamesAndRecords) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
@@ -256,8 +231,8 @@ TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
     EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
-// The live copy of the document open here is no lost work: the list offered for recovery (and
-// file.recover's) leaves it out, while a copy another run left behind is offered.
+// The live copy of the document open here is no lost work: the list offered for recovery on the
+// Recover page leaves it out, while a copy another run left behind is offered.
 TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
@@ -285,10 +260,10 @@ TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
     const auto offered = s.recovery->offered();
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].id, left);
+    // file.recover lists the store's copies, the live one too.
     auto listed = s.run("file.recover", nlohmann::json::object());
     ASSERT_TRUE(listed) << listed.error().message();
-    ASSERT_EQ((*listed)["documents"].size(), 1u) << listed->dump();
-    EXPECT_EQ((*listed)["documents"][0]["id"], left);
+    ASSERT_EQ((*listed)["documents"].size(), 2u) << listed->dump();
     EXPECT_TRUE(fs::exists(root / own)) << "the live copy stays";
     // Once the document is another one, its former copy is work that may be recovered.
     s.set_document(doc::Document::from_text("another"));

@@ -137,9 +137,9 @@ TEST(RecoverySession, RestoredCopyReplacesTheUnchangedDocument) {
     EXPECT_EQ(s.recovery_wait(), std::chrono::milliseconds(100));
 }
 
-// A restored copy takes the place of a document whose changes were given up for it: that
-// document's own copy goes, and the restored one's record stays to be continued.
-TEST(RecoverySession, ARestoredCopyTakesTheReplacedDocumentsCopyAway) {
+// A restored copy takes the place of the document, whose own copy stays on disk and listed with
+// the store's others; the restored one's record is the one later copies continue.
+TEST(RecoverySession, ARestoredCopyLeavesTheReplacedDocumentsCopy) {
     quirewell::testing::TempFolder folder("qw_recover_");
     const fs::path root = folder / "recovery";
     leave_copy(root, "what the crash left");
@@ -153,13 +153,20 @@ TEST(RecoverySession, ARestoredCopyTakesTheReplacedDocumentsCopyAway) {
     ASSERT_TRUE(s.recovery->record);
     const std::string own = *s.recovery->record;
     ASSERT_TRUE(fs::exists(root / own));
+    // The store's copies are listed, the one of the document open here too.
+    auto listed = s.run("file.recover", json::object());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ((*listed)["documents"].size(), 2u) << listed->dump();
     ASSERT_TRUE(s.run("file.recover", json{{"restore", kId}}));
     frames_until_idle(s);
     ASSERT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "what the crash left");
     frames_until_idle(s);
-    EXPECT_FALSE(fs::exists(root / own)) << "the replaced document's copy stays";
+    EXPECT_TRUE(fs::exists(root / own)) << "the replaced document's copy stays";
     EXPECT_TRUE(fs::exists(root / kId));
     EXPECT_EQ(s.recovery->record, std::optional<std::string>(kId));
+    auto after = s.run("file.recover", json::object());
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["documents"].size(), 2u) << after->dump();
 }
 
 TEST(RecoverySession, AChangeWhileLoadingCancelsTheRestore) {

@@ -202,7 +202,8 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
 
 fs::path fixture(const char* relative) { return fs::path(quirewell::testing::testdata_dir()) / relative; }
 
-// A flat OpenDocument text: the whole document in one XML file, as the office suite writes it.
+// A flat OpenDocument text: the whole document in one XML file, as the office suite writes it,
+// which no reader here takes.
 constexpr std::string_view kFlatOdt =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -219,8 +220,10 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     put(folder / "cut.docx", whole.substr(0, whole.size() / 2));
     put(folder / "notes.docx", "Shopping list: eggs, milk\n");
     put(folder / "notes.rtf", "Shopping list: eggs, milk\n");
-    put(folder / "flat.fodt", kFlatOdt);
-    put(folder / "flat", kFlatOdt);
+    // Bytes that are neither a document nor text.
+    const std::string_view blob("\x01\x02\x00\x03\xfe\xff\x00\x10", 8);
+    put(folder / "flat.fodt", blob);
+    put(folder / "flat", blob);
     fs::copy_file(fixture("docbin/v95.doc"), folder / "old.doc");
     fs::create_directory(folder / "folder.docx");
     struct Case {
@@ -256,6 +259,17 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
         EXPECT_EQ(*s.app.run("ui.notice", Json{{"answer", "ok"}}), (Json{{"dismissed", true}}));
         EXPECT_FALSE(s.app.modal_open());
         EXPECT_EQ(s.run_error("ui.notice", Json::object()), "no notice is shown");
+    }
+    // Text under a name no reader takes opens as text, markup too: a flat OpenDocument file shows
+    // its tags.
+    for (const char* name : {"text.fodt", "text"}) {
+        SCOPED_TRACE(name);
+        put(folder / name, kFlatOdt);
+        Shell s;
+        auto r = s.app.run("file.open", Json{{"path", (folder / name).string()}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_FALSE(s.app.modal_open());
+        EXPECT_TRUE(s.app.session->doc.story_text(doc::StoryRef::Body(), false).starts_with("<?xml"));
     }
     // A password the document asks for is said plainly too.
     EXPECT_EQ(confirm::open_failure_reason("a.docx: this document is protected with a password"),

@@ -407,6 +407,21 @@ CmdResult save(Session& s, const Json& args) {
         return Json{{"saved", false}};
     }
     const std::string& T = *target;
+    // A password given with the save is the document's from here on, whatever the later steps
+    // do: this save and the later ones encrypt with it.
+    if (args.is_object() && args.contains("password") && !args["password"].is_null()) {
+        const Json& given = args["password"];
+        if (!given.is_string() || given.get_ref<const std::string&>().empty())
+            return std::unexpected(
+                CmdError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
+        const std::string& text = given.get_ref<const std::string&>();
+        if (!io::can_encrypt(T))
+            return std::unexpected(
+                CmdError::bad_params("only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
+        if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
+        QW_TRY(s.clear_recovery_before_password());
+        s.password = Password(text);
+    }
     // Writing over the file the document came from loses what its reading left out.
     const bool over_losses = save_loses(s, args);
     if (over_losses && !force_given(args)) return fail(loss_refusal(s));
@@ -426,28 +441,9 @@ CmdResult save(Session& s, const Json& args) {
         auto head = io::read_file_head(T, 65536);
         options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Word2003;
     }
-    // A password given with the save is the document's only once the file holding it is written:
-    // a save that fails leaves the document's password as it was.
-    std::optional<Password> fresh_password;
-    if (args.is_object() && args.contains("password") && !args["password"].is_null()) {
-        const Json& given = args["password"];
-        if (!given.is_string() || given.get_ref<const std::string&>().empty())
-            return std::unexpected(
-                CmdError::bad_params("`password` must be a non-empty string (file.encrypt removes a password)"));
-        const std::string& text = given.get_ref<const std::string&>();
-        if (!io::can_encrypt(T))
-            return std::unexpected(
-                CmdError::bad_params("only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password"));
-        if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
-        QW_TRY(s.clear_recovery_before_password());
-        fresh_password = Password(text);
-    }
     s.stamp_save();
     std::optional<std::string_view> password;
-    if (fresh_password)
-        password = fresh_password->view();
-    else if (s.password)
-        password = s.password->view();
+    if (s.password) password = s.password->view();
     // Headers and footers made while editing and still empty stay out of the file.
     const std::optional<doc::Document> copy = insert::saved_copy(s);
     const doc::Document& saved = copy ? *copy : s.doc;
@@ -470,7 +466,6 @@ CmdResult save(Session& s, const Json& args) {
     const io::SaveLock lock = QW_TRY(io::lock_for_save(T));
     if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
     QW_TRY(io::write_file(T, bytes));
-    if (fresh_password) s.password = std::move(*fresh_password);
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);
