@@ -7,7 +7,7 @@
 
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 using namespace quirewell::fonts;
 
@@ -98,8 +98,8 @@ void BM_FallbackWarm(benchmark::State& state) {
 BENCHMARK(BM_FallbackWarm);
 
 void BM_ResolveWarm(benchmark::State& state) {
-    zuva::resolve("Calibri", false, false);
-    for (auto _ : state) benchmark::DoNotOptimize(zuva::resolve("Calibri", false, false));
+    word::resolve("Calibri", false, false);
+    for (auto _ : state) benchmark::DoNotOptimize(word::resolve("Calibri", false, false));
 }
 BENCHMARK(BM_ResolveWarm);
 

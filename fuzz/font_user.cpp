@@ -9,7 +9,7 @@
 #include "fonts/math.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/user.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 namespace fuzz_font_user {
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)face->is_east_asian();
         (void)face->has_layout_tables();
         (void)face->has_color_glyphs();
-        (void)zuva::line_metrics(*face);
+        (void)word::line_metrics(*face);
         (void)math::table(*face);
         uint32_t n = std::min<uint32_t>(face->glyph_count(), 4096);
         for (uint32_t g = 0; g <= n; ++g) {

@@ -7,7 +7,7 @@
 #include "base/ascii.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 namespace quirewell::fonts::math {
 
@@ -180,7 +180,7 @@ std::pair<FaceRef, MathTablePtr> resolve_math(std::string_view family) {
         result = std::pair(FaceRef::of(face), t);
         break;
     }
-    if (!result) result = std::pair(zuva::resolve(family, false, false).face, MathTablePtr());
+    if (!result) result = std::pair(word::resolve(family, false, false).face, MathTablePtr());
     std::lock_guard lock(mu);
     cache[std::string(family)] = *result;
     return *result;

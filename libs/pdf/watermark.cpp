@@ -8,7 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/watermark.hpp"
 
@@ -106,7 +106,7 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
     const std::string text = cut_title(wm.text);
     // The face the screen draws the watermark with, also when the named family lacks its
     // characters: the named face alone would give empty boxes.
-    fonts::FaceRef face = fonts::zuva::resolve_covering(wm.font, text);
+    fonts::FaceRef face = fonts::word::resolve_covering(wm.font, text);
     if (!face) return;
     const double upem = std::max(face->units_per_em, 1.0);
     auto glyphs = watermark_glyphs(*face, text);

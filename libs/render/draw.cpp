@@ -18,7 +18,7 @@
 #include "doc/drawing/effects.hpp"
 #include "doc/model/paragraph.hpp"
 #include "fonts/fontdb.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/wordart/wordart.hpp"
 #include "render/cairo_path.hpp"
@@ -650,7 +650,7 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
 }
 
 void Painter::Impl::mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t) {
-    auto primary = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    auto primary = fonts::word::resolve("Source Sans 3", false, false).face;
     if (!primary) return;
     fonts::FaceRef face = primary;
     std::uint32_t gid = face->glyph_for(ch);
@@ -671,7 +671,7 @@ void Painter::Impl::mark(char32_t ch, std::optional<Rgb> color, float x, float y
 }
 
 void Painter::Impl::mark_text(const ld::MarkText& m, const Affine& t) {
-    auto primary = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    auto primary = fonts::word::resolve("Source Sans 3", false, false).face;
     if (!primary) return;
     auto& db = fonts::FontDb::global();
     double pen = m.x;

@@ -9,7 +9,7 @@
 #include "doc/text/bidi.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/para/bidi.hpp"
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
@@ -78,7 +78,7 @@ std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, st
 
 void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width, float page_height, float markup_width,
                     const Affine& view, const RenderOptions& options) {
-    auto face = fonts::zuva::resolve_covering(wm.font, wm.text);
+    auto face = fonts::word::resolve_covering(wm.font, wm.text);
     if (!face) return;
     const auto glyphs = watermark_glyphs(*face, wm.text);
     const double upm = std::max(face->units_per_em, 1.0);

@@ -14,7 +14,7 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -172,7 +172,7 @@ void SymbolForm::load() {
     const std::string name = shown_font();
     if (loadedFont == name) return;
     std::vector<char32_t> points;
-    const auto resolved = quirewell::fonts::zuva::resolve(name, false, false);
+    const auto resolved = quirewell::fonts::word::resolve(name, false, false);
     if (resolved.face)
         for (const auto& [cp, glyph] : resolved.face->chars()) points.push_back(cp);
     load_chars(name, std::move(points));
@@ -264,7 +264,7 @@ std::string glyph_key(std::string_view font, char32_t c, float scale) {
 std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale) {
     if (!(std::isfinite(scale) && scale > 0)) return std::nullopt;
     scale = std::min(scale, 8.0f);
-    const auto resolved = quirewell::fonts::zuva::resolve(font, false, false);
+    const auto resolved = quirewell::fonts::word::resolve(font, false, false);
     if (!resolved.face) return std::nullopt;
     // Drawn with room around it, then moved so that its ink is centred across the cell and its
     // line box down it.

@@ -10,7 +10,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/text/symbol_fonts.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
@@ -921,7 +921,7 @@ void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out,
 
 float mark_text_width(std::string_view text, float size) {
     if (text.empty()) return 0;
-    auto face = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    auto face = fonts::word::resolve("Source Sans 3", false, false).face;
     if (!face) return 0;
     double w = 0;
     for (std::size_t i = 0; i < text.size();) {

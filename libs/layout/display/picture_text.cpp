@@ -10,7 +10,7 @@
 #include "doc/text/symbol_fonts.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 namespace quirewell::layout::display {
 
@@ -109,11 +109,11 @@ bool is_mt_extra(std::string_view family) {
 
 PictureText shape_picture_text(std::string_view given, std::string_view family, bool bold, bool italic) {
     PictureText out;
-    const auto resolved = fonts::zuva::resolve(family.empty() ? std::string_view("Arial") : family, bold, italic);
+    const auto resolved = fonts::word::resolve(family.empty() ? std::string_view("Arial") : family, bold, italic);
     if (!resolved.face) return out;
     const fonts::FontFace& primary = *resolved.face;
     {
-        const auto [asc, desc] = fonts::zuva::line_metrics(primary);
+        const auto [asc, desc] = fonts::word::line_metrics(primary);
         const double upm = std::max(primary.units_per_em, 1.0);
         if (asc > 0 && desc >= 0 && std::isfinite(asc + desc)) out.ascent = asc / upm, out.descent = desc / upm;
     }

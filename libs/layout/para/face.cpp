@@ -10,7 +10,7 @@
 #include "fonts/face.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/para/chars.hpp"
 
 namespace quirewell::layout::fontsvc {
@@ -92,15 +92,15 @@ Resolved resolve(std::string_view name, bool bold, bool italic) {
     key += bold ? '\1' : '\0';
     key += italic ? '\1' : '\0';
     return remembered<Resolved>(std::move(key), [&] {
-        auto r = fonts::zuva::resolve(name, bold, italic);
+        auto r = fonts::word::resolve(name, bold, italic);
         return Resolved{ref_of(r.face), r.synthetic_bold, r.synthetic_italic, r.substituted};
     });
 }
 
-std::string charset_base_family(std::string_view name) { return std::string(fonts::zuva::charset_base_family(name)); }
+std::string charset_base_family(std::string_view name) { return std::string(fonts::word::charset_base_family(name)); }
 
 std::pair<double, double> line_metrics(const FaceRef& face) {
-    if (const auto* f = face_of(face)) return fonts::zuva::line_metrics(*f);
+    if (const auto* f = face_of(face)) return fonts::word::line_metrics(*f);
     return {750.0, 250.0};
 }
 
@@ -116,7 +116,7 @@ bool has_family(std::string_view name) {
 
 bool has_class_stand_in(std::string_view name) {
     if (measuring_face()) return true;
-    return remembered<bool>("\2" + std::string(name), [&] { return fonts::zuva::has_class_stand_in(name); });
+    return remembered<bool>("\2" + std::string(name), [&] { return fonts::word::has_class_stand_in(name); });
 }
 
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic) {

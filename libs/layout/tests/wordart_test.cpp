@@ -7,7 +7,7 @@
 
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -98,7 +98,7 @@ TEST(WordArt, BendingCutsLinesIntoStepsAndKeepsCloses) {
 }
 
 TEST(WordArt, GlyphOutlinesAreScaledAndPlacedOnTheBaseline) {
-    auto face = fonts::zuva::resolve("Source Sans 3", false, false).face;
+    auto face = fonts::word::resolve("Source Sans 3", false, false).face;
     ASSERT_TRUE(face);
     GlyphPath raw = face->glyph_outline(36);
     ASSERT_FALSE(raw.empty());

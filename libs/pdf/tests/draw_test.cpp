@@ -7,7 +7,7 @@
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/wordart.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "pdf/exporter.hpp"
 
 namespace quirewell::pdf {
@@ -33,7 +33,7 @@ struct DrawPass {
 
 ld::Glyphs linked(float x, float y, std::string target) {
     ld::Glyphs g;
-    g.face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    g.face = fonts::word::resolve("DejaVu Sans", false, false).face;
     g.size = 12;
     g.text = "ab";
     g.glyphs = {{g.face->glyph_for(U'a'), x, y}, {g.face->glyph_for(U'b'), x + 6, y}};

@@ -14,7 +14,7 @@
 #include "doc/drawing/effects.hpp"
 #include "docx/read/read.hpp"
 #include "fonts/fontdb.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "pdf/exporter.hpp"
@@ -225,7 +225,7 @@ TEST(PdfPages, RunsMadeAheadDrawWhatRunsMadeOnTheSpotDraw) {
 
 TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
     Pass p;
-    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef face = fonts::word::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     auto a = p.ex.font(face), b = p.ex.font(face);
     EXPECT_TRUE(a);
@@ -242,8 +242,8 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
 // The map a thread asked for last is kept for it: it is the face's, and the export's own while
 // two exports run side by side, and for an export made where one before it was.
 TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
-    fonts::FaceRef sans = fonts::zuva::resolve("DejaVu Sans", false, false).face;
-    fonts::FaceRef serif = fonts::zuva::resolve("DejaVu Serif", false, false).face;
+    fonts::FaceRef sans = fonts::word::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef serif = fonts::word::resolve("DejaVu Serif", false, false).face;
     ASSERT_TRUE(sans && serif);
     ASSERT_NE(sans->id, serif->id);
     std::optional<Pass> p, q;
@@ -265,7 +265,7 @@ TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
 // runs are outlines, in the same pass, with no text and no font in the file.
 // DejaVu Sans marked as a face its licence keeps out of files.
 fonts::FaceRef restricted_face() {
-    fonts::FaceRef dejavu = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef dejavu = fonts::word::resolve("DejaVu Sans", false, false).face;
     if (!dejavu) return {};
     std::vector<uint8_t> bytes(dejavu->data.bytes().begin(), dejavu->data.bytes().end());
     const uint16_t tables = uint16_t(bytes[4] << 8 | bytes[5]);
@@ -350,7 +350,7 @@ TEST(PdfGlyphs, ARunMadeAheadIsOutlinedFromItsCommand) {
 }
 
 TEST(PdfGlyphs, RunsBecomeTextOrOutlines) {
-    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef face = fonts::word::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     auto run_of = [&](std::string_view text, float x, float y) {
         Exporter::Run r;
@@ -464,7 +464,7 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
 // points, centred on the page it is drawn on: a page widened by comment balloons is centred on
 // its whole width, which the writer's markup scale then brings onto the paper.
 TEST(PdfWatermark, SizedAndCentredOnThePage) {
-    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef face = fonts::word::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     auto em_of = [&](std::string_view text) {
         double em = 0;
@@ -509,7 +509,7 @@ TEST(PdfWatermark, SizedAndCentredOnThePage) {
 }
 
 TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
-    fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef face = fonts::word::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // שלום
     auto g = watermark_glyphs(*face, hebrew);

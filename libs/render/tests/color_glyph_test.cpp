@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "render/color_glyph.hpp"
 #include "render/draw.hpp"
 #include "render/render.hpp"
@@ -61,7 +61,7 @@ TEST(ColourGlyphCache, BitmapStrikes) {
 // The cache remembers glyphs without a colour form too, and is emptied whole when a new entry
 // would make it hold more than 4,096.
 TEST(ColourGlyphCache, EmptiedWholeAtItsEntryLimit) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     // Glyph ids no face has, at a size no other test asks for: each is a new entry holding none.
     std::uint32_t glyph = 3'000'000;

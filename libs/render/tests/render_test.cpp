@@ -18,7 +18,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "fonts/fontdb.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 #include "layout/display/draw.hpp"
 #include "picture/picture.hpp"
 #include "render/cairo_path.hpp"
@@ -777,7 +777,7 @@ TEST_F(RenderDraw, DegenerateClipsLineStylesAndPathWidths) {
 // Small opaque text is thickened a little when the options ask (at most 0.3 pixels each way,
 // not above 72 pixels a size, not for a run that is not opaque).
 TEST_F(RenderDraw, SmallTextDarkening) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     auto ink = [&](float size, float opacity, bool darken) {
         ld::Glyphs g;
@@ -801,7 +801,7 @@ TEST_F(RenderDraw, SmallTextDarkening) {
 // glyph's own place to within a fraction of a pixel, whether or not its coverage was drawn for
 // an earlier rendering; bold text as thickened text.
 TEST_F(RenderDraw, ThickenedTextInksItsOutlinesFilledAndStroked) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     const double scale = 4.0 / 3;
     const float size = 11;
@@ -942,7 +942,7 @@ TEST(RenderCoverage, BlendedAsTheDrawingContextMasksTheColour) {
 // whole pixels goes through the context; unclipped, or clipped to whole pixels, its masks are
 // laid straight into the pixels. Both give the same pixels, over a fill part see-through.
 TEST_F(RenderDraw, ThickenedTextLaidStraightIntoThePixelsIsWhatTheContextLays) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     ld::Glyphs g;
     g.face = face;
@@ -978,7 +978,7 @@ TEST_F(RenderDraw, ThickenedTextLaidStraightIntoThePixelsIsWhatTheContextLays) {
 }
 
 TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     ld::Glyphs g;
     g.face = face;
@@ -1009,7 +1009,7 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
                               std::nullopt});
     // Text, fills, a picture, a polyline and a clip group across the edges of the bands (eight
     // bands of 75 rows at 4 workers): every band draws what reaches into its rows.
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     for (int row = 0; row < 24; ++row) {
         ld::Glyphs g;
@@ -1067,7 +1067,7 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
 // rows put over the former image give the image a fresh rendering of the new list gives, byte
 // for byte, in a strip of the page.
 TEST_F(RenderDraw, ChangedRowsOverTheFormerImageGiveTheFreshImage) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     auto line_of = [&](int row, const char32_t* letters, float size = 11) {
         ld::Glyphs g;
@@ -1240,7 +1240,7 @@ namespace quirewell::render {
 namespace {
 
 TEST(RenderText, LineImageSizesAndClamps) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     auto r = render_text_line(face, "Liberation Sans", 13, 244, 22, 2, 2);
     EXPECT_EQ(r.width, 488u);
     EXPECT_EQ(r.height, 44u);
@@ -1279,7 +1279,7 @@ TEST(RenderText, WatermarkCentredOnThePaper) {
 
 // A line image draws at most 1,000 pt, and 12 pt for sizes that are negative or not numbers.
 TEST(RenderText, LineImageSizeLimits) {
-    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
     ASSERT_TRUE(face);
     auto twelve = render_text_line(face, "I", 12, 40, 20, 0, 1);
     for (float odd : {-3.0f, NAN}) EXPECT_EQ(render_text_line(face, "I", odd, 40, 20, 0, 1).data, twelve.data) << odd;
@@ -1326,7 +1326,7 @@ TEST(RenderText, WatermarkDiagonalBesideMarkupAndDark) {
 }
 
 TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
-    auto face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    auto face = fonts::word::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // שלום
     const std::string shel = "\xD7\xA9\xD7\x9C";                    // של
@@ -1370,7 +1370,7 @@ namespace quirewell::render {
 namespace {
 
 TEST(RenderColourGlyphs, EmojiDrawInColour) {
-    auto face = fonts::zuva::resolve("Noto Color Emoji", false, false).face;
+    auto face = fonts::word::resolve("Noto Color Emoji", false, false).face;
     if (!face || !face->has_color_glyphs()) GTEST_SKIP() << "no colour emoji font installed";
     std::uint32_t gid = face->glyph_for(U'\U0001F600');
     ASSERT_NE(gid, 0u);

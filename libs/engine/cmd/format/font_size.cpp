@@ -17,7 +17,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 namespace quirewell::engine::cmd::format {
 namespace {
@@ -71,7 +71,7 @@ CmdResult font(Session& s, const Json& a) {
     if (!name && !ea) return std::unexpected(CmdError::bad_params("`name` or `eastAsia` (string) is required"));
     if (name && !ea) {
         // A family that exists and covers East Asian text serves East Asian text as well.
-        auto r = fonts::zuva::resolve(*name, false, false);
+        auto r = fonts::word::resolve(*name, false, false);
         if (!r.substituted && r.face && r.face->is_east_asian()) ea = *name;
     }
     return apply(s, [&](CharProps& c) {

@@ -19,7 +19,7 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "fonts/shape.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 namespace quirewell::engine::cmd::wordart {
 namespace {
@@ -62,7 +62,7 @@ std::string art_text(const Json& a) {
 
 float text_width(const doc::Document& d, std::string_view text) {
     const std::string font = d.styles.defaultChr.font.value_or(d.settings.minorFont);
-    const auto face = fonts::zuva::resolve(font, true, false).face;
+    const auto face = fonts::word::resolve(font, true, false).face;
     float width = 0;
     if (face) {
         const double upem = std::isnan(face->units_per_em) ? 1.0 : std::max(face->units_per_em, 1.0);

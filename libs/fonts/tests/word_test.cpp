@@ -3,7 +3,7 @@
 
 #include "fixtures.hpp"
 #include "fonts/fontdb.hpp"
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
@@ -24,7 +24,7 @@ TEST(Zuva, CharsetBaseFamily) {
         {"", ""},
         {"Arial Baltic", "Arial"},
     };
-    for (const auto& c : cases) EXPECT_EQ(zuva::charset_base_family(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(word::charset_base_family(c.in), c.out) << c.in;
 }
 
 // Names documents commonly use land on the faces the class lists name, with the fonts that
@@ -69,7 +69,7 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
         {"", false, false, "Carlito", "Regular", true},
     };
     for (const auto& c : cases) {
-        auto r = zuva::resolve(c.name, c.bold, c.italic);
+        auto r = word::resolve(c.name, c.bold, c.italic);
         ASSERT_TRUE(r.face) << c.name;
         EXPECT_EQ(r.face->family, c.family) << c.name;
         EXPECT_EQ(r.face->style, c.style) << c.name;
@@ -79,28 +79,28 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
 
 TEST(Zuva, SyntheticStylesAndCache) {
     // JetBrains Mono has only its Regular compiled in: bold and italic are synthesised.
-    auto r = zuva::resolve("JetBrains Mono", true, true);
+    auto r = word::resolve("JetBrains Mono", true, true);
     EXPECT_EQ(r.face->family, "JetBrains Mono");
     EXPECT_TRUE(r.synthetic_bold);
     EXPECT_TRUE(r.synthetic_italic);
-    auto semi = zuva::resolve("Source Sans 3 Semibold", true, false);
+    auto semi = word::resolve("Source Sans 3 Semibold", true, false);
     EXPECT_EQ(semi.face->weight, 600);
     EXPECT_FALSE(semi.synthetic_bold);
-    auto it = zuva::resolve("Source Serif 4", false, true);
+    auto it = word::resolve("Source Serif 4", false, true);
     EXPECT_FALSE(it.synthetic_italic);
     // Names are cache keys as given; both resolve to the same face.
-    EXPECT_EQ(zuva::resolve("Arial", false, false).face, zuva::resolve("arial", false, false).face);
-    EXPECT_EQ(zuva::resolve("Arial", false, false), zuva::resolve("Arial", false, false));
+    EXPECT_EQ(word::resolve("Arial", false, false).face, word::resolve("arial", false, false).face);
+    EXPECT_EQ(word::resolve("Arial", false, false), word::resolve("Arial", false, false));
 }
 
 // A short text set in one face keeps the named face when it covers the text, and gives way to a
 // face that covers every character when it does not (white space does not count).
 TEST(Zuva, CoveringFaceForOneFaceText) {
-    const auto named = zuva::resolve("JetBrains Mono", false, false).face;
-    EXPECT_EQ(zuva::resolve_covering("JetBrains Mono", "DRAFT 2024"), named);
-    EXPECT_EQ(zuva::resolve_covering("JetBrains Mono", " \t"), named);
-    EXPECT_EQ(zuva::resolve_covering("JetBrains Mono", ""), named);
-    const auto cjk = zuva::resolve_covering("JetBrains Mono", "保密 A");  // 保密 A
+    const auto named = word::resolve("JetBrains Mono", false, false).face;
+    EXPECT_EQ(word::resolve_covering("JetBrains Mono", "DRAFT 2024"), named);
+    EXPECT_EQ(word::resolve_covering("JetBrains Mono", " \t"), named);
+    EXPECT_EQ(word::resolve_covering("JetBrains Mono", ""), named);
+    const auto cjk = word::resolve_covering("JetBrains Mono", "保密 A");  // 保密 A
     ASSERT_TRUE(cjk);
     EXPECT_NE(cjk, named);
     for (char32_t c : {U'\u4FDD', U'\u5BC6', U'A'}) EXPECT_TRUE(cjk->covers(c)) << cjk->family;
@@ -112,19 +112,19 @@ TEST(Zuva, LineMetricsRules) {
         return make_face(FontBytes::from_vector(make_sfnt(tables)), 0, "T", "Regular", "T", {});
     };
     using P = std::pair<double, double>;
-    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(800, -200, 90)}})), P(890, 200));
-    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(800, -200, -50)}})), P(800, 200));
-    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(1500, -500, 0)}})), P(1500, 500));  // exactly two ems
-    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(1900, -300, 0)}, {"OS/2", os2_table(78, 900, 300)}})),
+    EXPECT_EQ(word::line_metrics(*face({{"hhea", hhea_table(800, -200, 90)}})), P(890, 200));
+    EXPECT_EQ(word::line_metrics(*face({{"hhea", hhea_table(800, -200, -50)}})), P(800, 200));
+    EXPECT_EQ(word::line_metrics(*face({{"hhea", hhea_table(1500, -500, 0)}})), P(1500, 500));  // exactly two ems
+    EXPECT_EQ(word::line_metrics(*face({{"hhea", hhea_table(1900, -300, 0)}, {"OS/2", os2_table(78, 900, 300)}})),
               P(900, 300));
-    EXPECT_EQ(zuva::line_metrics(*face({{"hhea", hhea_table(0, -300, 0)}, {"OS/2", os2_table(78, 950, 250)}})),
+    EXPECT_EQ(word::line_metrics(*face({{"hhea", hhea_table(0, -300, 0)}, {"OS/2", os2_table(78, 950, 250)}})),
               P(950, 250));
     // An OS/2 table shorter than 78 bytes is not used: the stored values remain.
     auto f = face({{"hhea", hhea_table(1900, -300, 0)}, {"OS/2", os2_table(77, 900, 300)}});
-    EXPECT_EQ(zuva::line_metrics(*f), P(std::max(f->ascent, 1.0), std::abs(f->descent)));
+    EXPECT_EQ(word::line_metrics(*f), P(std::max(f->ascent, 1.0), std::abs(f->descent)));
     // Real fonts: a second call answers from the cache.
     auto db = FontDb::with_font_dirs({});
-    auto m1 = zuva::line_metrics(*db->faces()[0]);
+    auto m1 = word::line_metrics(*db->faces()[0]);
     EXPECT_GT(m1.first, 900);
-    EXPECT_EQ(zuva::line_metrics(*db->faces()[0]), m1);
+    EXPECT_EQ(word::line_metrics(*db->faces()[0]), m1);
 }

@@ -1,4 +1,4 @@
-#include "fonts/zuva.hpp"
+#include "fonts/word.hpp"
 
 #include <unicode/uchar.h>
 
@@ -15,7 +15,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
 
-namespace quirewell::fonts::zuva {
+namespace quirewell::fonts::word {
 
 using base::ascii_lower;
 
@@ -307,4 +307,4 @@ std::pair<double, double> line_metrics(const FontFace& face) {
     return result;
 }
 
-}  // namespace quirewell::fonts::zuva
+}  // namespace quirewell::fonts::word

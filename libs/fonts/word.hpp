@@ -3,9 +3,9 @@
 // loaded face, with flags for synthetic bold/italic and for a substituted family; and the line
 // metrics (ascent, descent in font units) that line heights are built from.
 //
-//   zuva::Resolved r = zuva::resolve("Times New Roman", /*bold*/ true, /*italic*/ false);
+//   word::Resolved r = word::resolve("Times New Roman", /*bold*/ true, /*italic*/ false);
 //   r.face->units_per_em; r.synthetic_bold; r.substituted;
-//   auto [asc, desc] = zuva::line_metrics(*r.face);   // scale by size / units_per_em
+//   auto [asc, desc] = word::line_metrics(*r.face);   // scale by size / units_per_em
 //
 // Results are cached per (name, bold, italic) until FontDb::generation() changes. Any thread.
 #include <string_view>
@@ -13,7 +13,7 @@
 
 #include "fonts/face.hpp"
 
-namespace quirewell::fonts::zuva {
+namespace quirewell::fonts::word {
 
 struct Resolved {
     FaceRef face;                   // always set
@@ -46,4 +46,4 @@ bool has_class_stand_in(std::string_view name);
 // OS/2 Windows metrics, else the face's stored values. Cached per face.
 std::pair<double, double> line_metrics(const FontFace& face);
 
-}  // namespace quirewell::fonts::zuva
+}  // namespace quirewell::fonts::word
