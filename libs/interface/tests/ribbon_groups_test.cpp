@@ -18,6 +18,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/memory.hpp"
 #include "tab_frames.hpp"
@@ -29,6 +30,45 @@ namespace {
 using engine::Json;
 
 class RibbonGroups : public TabFrames {};
+
+// The alpha of every vertex the ribbon bar paints in `colour` (its straight RGB) within the box
+// from (x0, y0) to (x1, y1), in one frame of the whole bar across 1280 points; the transparent
+// rims that smooth the edges left out.
+std::vector<int> alphas_in(ZuvaApp& app, theme::Rgba colour, float x0, float y0, float x1, float y1) {
+    std::vector<int> out;
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList*) { (void)ribbon::show(app, theme::Tokens::get(), 0, 1280); });
+    const ImU32 rgb = colour.packed() & ~IM_COL32_A_MASK;
+    for (const ImDrawVert& v : drawn)
+        if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0 && v.pos.x >= x0 && v.pos.x <= x1 &&
+            v.pos.y >= y0 && v.pos.y <= y1)
+            out.push_back(static_cast<int>((v.col >> IM_COL32_A_SHIFT) & 0xFF));
+    return out;
+}
+
+// Without a document the tab row's buttons (Share's accent face here) and the body of the chosen
+// tab (a group's title here) show faded by the toolkit's disabled opacity, though the kit draws
+// them by hand; with a document, and for the Help tab's body, they show whole.
+TEST_F(TabFrames, WithoutADocumentTheTabRowsButtonsAndTheBodyShowFaded) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const int faded = static_cast<int>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f);
+    ASSERT_LT(faded, 255);
+    auto check = [&](bool open, const char* tab, int share, int body) {
+        SCOPED_TRACE(std::string(tab) + (open ? " open" : " closed"));
+        app.closed_document.reset();
+        if (!open) app.closed_document = app.session->document_generation;
+        app.ui.tab = tab;
+        const std::vector<int> face = alphas_in(app, t.accent, 1280 - 10 - 74, 3, 1280 - 10, 27);
+        ASSERT_FALSE(face.empty()) << "the Share button's face";
+        for (int a : face) EXPECT_EQ(a, share);
+        const std::vector<int> titles = alphas_in(app, t.group_label, 0, 30 + 66, 1280, 30 + 94);
+        ASSERT_FALSE(titles.empty()) << "the groups' titles";
+        for (int a : titles) EXPECT_EQ(a, body);
+    };
+    check(true, "Home", 255, 255);
+    check(false, "Home", faded, faded);
+    check(false, "Help", faded, 255);
+}
 
 // The Table Styles group: the gallery, then one column with the Styles menu over Shading.
 TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
