@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -251,7 +253,7 @@ struct Threads {
         int fd = -1;
         bool done = false;
         bool authorised = false;  // a request of it passed the key check
-        bool evicted = false;     // made to give way to a newer connection before that
+        bool evicted = false;     // its reading ended to make room for a newer connection before that
         std::thread thread;
     };
     std::mutex mutex;
@@ -272,21 +274,13 @@ struct Threads {
         }
         for (auto& c : ended) c.thread.join();
     }
-    // Marks the connection authorised; false when it was made to give way first.
-    bool authorise(Connection& c) {
+    void authorise(Connection& c) {
         std::lock_guard lock(mutex);
-        if (!c.evicted) c.authorised = true;
-        return c.authorised;
-    }
-    bool evicted(const Connection& c) {
-        std::lock_guard lock(mutex);
-        return c.evicted;
+        c.authorised = true;
     }
 };
 
 namespace {
-
-Json too_many() { return error_reply("too many connections; try again later", nullptr); }
 
 // Requests this far apart end a burst of them.
 constexpr std::chrono::milliseconds kBurstOver{500};
@@ -310,11 +304,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
             served = false;
         }
         auto r = reader.read_line(line, limits.max_line + 1);
-        if (r != LineReader::Result::line) {
-            // Made to give way, the connection learns why.
-            if (!authorised_once && threads.evicted(self)) write_reply(fd, too_many());
-            return;
-        }
+        if (r != LineReader::Result::line) return;
         if (line.size() > limits.max_line) {
             if (!write_reply(fd, error_reply("line too long", nullptr))) return;
             timed.set_deadline(Clock::now() + std::chrono::seconds(2));
@@ -365,11 +355,10 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
             write_reply(fd, error_reply("unauthorized", &id_value));
             return;
         }
-        if (!authorised_once && !threads.authorise(self)) {
-            write_reply(fd, too_many());
-            return;
+        if (!authorised_once) {
+            threads.authorise(self);
+            timed.set_deadline(std::nullopt);
         }
-        if (!authorised_once) timed.set_deadline(std::nullopt);
         if (method == "auth") {
             remembered = presented;
             authorised_once = true;
@@ -440,25 +429,19 @@ void accept_loop(int listener, std::shared_ptr<Shared> shared, Threads* threads)
             continue;
         }
         std::lock_guard lock(threads->mutex);
-        // Connections that have not shown the key have a cap of their own below the total: past
-        // it, or past the total, the one of them that has waited longest gives way (its reading
-        // ends and it is told why), so that idle connections cannot keep a client out.
-        size_t live = 0, waiting = 0;
+        // Every connection is served. Those that have not yet shown the key hold two descriptors
+        // and a thread each for up to the first-request window, and anyone on the machine can
+        // open them: past as many as the process can spare, the one that has waited longest
+        // ends as its window's end would end it, so that they neither use up the descriptors
+        // the program opens and saves documents with nor keep a client with the key out.
+        size_t waiting = 0;
         Threads::Connection* oldest = nullptr;
         for (auto& c : threads->connections) {
-            if (c.done) continue;
-            ++live;
-            if (c.authorised || c.evicted) continue;
+            if (c.done || c.authorised || c.evicted) continue;
             ++waiting;
             if (!oldest) oldest = &c;
         }
-        if (waiting >= shared->limits.max_unauthenticated || live >= shared->limits.max_connections) {
-            if (!oldest) {
-                write_reply(fd, too_many());
-                ::shutdown(fd, SHUT_RDWR);
-                ::close(fd);
-                continue;
-            }
+        if (oldest && waiting >= shared->limits.max_waiting) {
             oldest->evicted = true;
             ::shutdown(oldest->fd, SHUT_RD);
         }
@@ -601,6 +584,11 @@ void KeyFile::remove() const {
     std::filesystem::remove(path, ec);
 }
 
+std::size_t waiting_connections_allowed(std::uint64_t descriptors) {
+    const std::uint64_t kept = std::min<std::uint64_t>(256, descriptors / 2);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>((descriptors - kept) / 2, 8, SIZE_MAX));
+}
+
 bool key_matches(std::string_view presented, std::string_view key) {
     if (key.empty() || presented.size() != key.size()) return false;
     unsigned char diff = 0;
@@ -664,6 +652,12 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
     shared->wake = std::move(wake);
     shared->key = std::move(*key);
     shared->limits = limits;
+    if (shared->limits.max_waiting == 0) {
+        rlimit files{};
+        const std::uint64_t descriptors =
+            ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? files.rlim_cur : 1u << 20;
+        shared->limits.max_waiting = waiting_connections_allowed(descriptors);
+    }
     server.requests = shared->requests;
     server.threads = std::make_shared<Threads>();
     server.threads->listener = listener;

@@ -24,12 +24,20 @@ struct KeyFile {
 };
 
 struct Limits {
-    std::size_t max_line = 1048576;                 // bytes before the line feed
-    std::chrono::milliseconds first_request{2000};  // for a first request that passes the key check
+    std::size_t max_line = 1048576;                  // bytes before the line feed
+    std::chrono::milliseconds first_request{30000};  // for a first request that passes the key check
     std::chrono::milliseconds reply_wait{60000};
-    std::size_t max_connections = 16;     // served at once; more are refused
-    std::size_t max_unauthenticated = 8;  // of those, waiting for their first accepted request
+    // Connections waiting for their first request that passes the key check, at once; 0: as many
+    // as half the file descriptors the process may open, less those kept for its own files
+    // (`waiting_connections_allowed`).
+    std::size_t max_waiting = 0;
 };
+
+// How many connections may wait for their first accepted request when the process may open
+// `descriptors` files: each takes two, and 256 (or half, of fewer) stay for the program's own
+// files, so that connections from anyone on the machine cannot leave it unable to open or save
+// a document. At least 8.
+std::size_t waiting_connections_allowed(std::uint64_t descriptors);
 
 struct Threads;
 

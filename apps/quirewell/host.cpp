@@ -462,12 +462,10 @@ std::vector<uint8_t> read_back(int width, int height) {
 // The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
 std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 
-#if defined(QW_ADDRESS_SANITIZER)
-// The leak check at exit scans the libraries' own data for what their allocations hang from; a
-// library the window system unloads at quit (the OpenGL driver) would take those roots with it
-// and leave its allocations reported as leaks of an unknown module. Every library loaded now
-// stays loaded until the process ends.
+}  // namespace
+
 void keep_libraries_loaded() {
+#if defined(QW_ADDRESS_SANITIZER)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0])
@@ -475,10 +473,8 @@ void keep_libraries_loaded() {
             return 0;
         },
         nullptr);
-}
 #endif
-
-}  // namespace
+}
 
 namespace {
 
@@ -633,6 +629,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
 
+    // The pasteboard talks to the X server from a thread of its own.
+    platform::prepare_x11_threads();
+    platform::wait_for_x_server();
+    // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
+    // instruction: the toolkit's handlers would leave the start-up before them to the default.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The toolkit's video start is made while no other thread runs: it opens the session bus,
+    // whose library starts a helper process (a fork) to launch a bus where there is none, and
+    // a process forked while another thread holds an allocator's lock (the sanitizer build's)
+    // waits for it for ever, and the start with it.
+    if (!start_video()) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        return 1;
+    }
+
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
     const interface::i18n::LangInfo& lang = interface::i18n::effective(stored ? stored->language : "auto");
@@ -643,17 +654,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
     // page laid out does not wait for it in the frame that shows it.
     auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
-
-    // The pasteboard talks to the X server from a thread of its own.
-    platform::prepare_x11_threads();
-    platform::wait_for_x_server();
-    // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
-    // instruction: the toolkit's handlers would leave the start-up before them to the default.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!start_video()) {
-        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
-        return 1;
-    }
     platform::log_x_errors();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -1130,9 +1130,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (control) control->stop();
     desktop_theme.stop();
     g_pasteboard.reset();
-#if defined(QW_ADDRESS_SANITIZER)
     keep_libraries_loaded();
-#endif
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     host.spares.reset();

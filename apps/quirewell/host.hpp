@@ -19,6 +19,12 @@ std::optional<interface::WindowGeometry> checked_geometry(std::optional<interfac
 // warnings and leave the old file.
 void save_prefs(const std::filesystem::path& folder, const interface::UiState& state);
 
+// In the sanitizer build, keeps every library loaded now loaded until the process ends (elsewhere
+// it does nothing). The leak check at exit scans the libraries' own data for what their
+// allocations hang from; a library the window system unloads at quit (the OpenGL driver) would
+// take those roots with it and leave its allocations reported as leaks of an unknown module.
+void keep_libraries_loaded();
+
 // Opens the window and runs frames until the program quits; returns the process status.
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs);
 

@@ -166,9 +166,6 @@ LayoutService page_layout_service() {
         }
         return v;
     };
-    s.line_reordered = [](const layout::DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
-        return layout::hit::line_reordered(laid, pos, hint);
-    };
     s.first_body_line = [](const layout::DocLayout& laid, std::size_t page) -> std::optional<doc::Pos> {
         if (page >= laid.pages.size()) return std::nullopt;
         for (const auto& line : layout::hit::page_lines(laid.pages[page], doc::StoryRef::Body()))

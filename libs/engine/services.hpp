@@ -151,10 +151,6 @@ struct LayoutService {
         const layout::DocLayout&, const doc::Pos&, std::optional<float> goal_x, int direction, std::size_t hint)>
         vertical;
     std::function<VisualStep(const layout::DocLayout&, const doc::Pos&, bool leftward, std::size_t hint)> visual_step;
-    // Whether the line holding the position shows its text in another order than the text's
-    // (right-to-left text on it, or a right-to-left paragraph): where it does not, a visual step
-    // is the logical one.
-    std::function<std::optional<bool>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> line_reordered;
     // The first character of the page's first body text line (in the page's item order).
     std::function<std::optional<doc::Pos>(const layout::DocLayout&, std::size_t page)> first_body_line;
     // The rows of a column block: on every laid-out line from the line of the first corner to
@@ -241,25 +237,11 @@ struct ClipboardService {
     std::function<bool(const std::string& html, const std::string& text)> set_html;
 };
 
-// ---- interface texts ----
-
-// What the interface shows in its language, for the commands that search by the words a user
-// reads: each hook is empty when no interface is there (the English texts of the records then
-// stand alone).
-struct InterfaceTextService {
-    // The command's title and ribbon location as the interface shows them, lower-cased by the
-    // rules of its language.
-    std::function<std::string(const CommandSpec&)> command_words;
-    // A word lower-cased by the rules of the interface language.
-    std::function<std::string(std::string_view)> lowercase;
-};
-
 struct Services {
     LayoutService layout;
     PrintService print;
     DictionaryService dictionary;
     ClipboardService clipboard;
-    InterfaceTextService texts;
 };
 
 }  // namespace quirewell::engine

@@ -252,7 +252,7 @@ public:
     std::optional<ColumnBlock> column_block;
     std::optional<Widened> widened;
     std::optional<doc::props::CharProps> typing_props;
-    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter;  // picked formatting
+    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter_props;  // picked formatting
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry>& cached_layout;

@@ -237,12 +237,6 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
     // The system locale is recorded once for the whole process: digit shapes and code pages
     // follow it wherever a document or a command does not say otherwise.
     if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
-    // Command search finds commands by the titles and places the interface shows.
-    engine::InterfaceTextService& texts = session->services.texts;
-    texts.command_words = [](const engine::CommandSpec& c) {
-        return i18n::lowercase(i18n::t(c.title)) + ' ' + i18n::lowercase(i18n::location(c.location));
-    };
-    texts.lowercase = [](std::string_view word) { return i18n::lowercase(word); };
     // The fonts there are now are no change for the first frame.
     font_generation = quirewell::fonts::FontDb::global().generation();
     user_font_families = current_user_font_families();

@@ -1,6 +1,8 @@
 #include "interface/ui_state.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -39,9 +41,21 @@ std::expected<std::optional<std::array<float, 2>>, UiError> pair_of_numbers(std:
     return std::optional<std::array<float, 2>>{{v[0].get<float>(), v[1].get<float>()}};
 }
 
-Json pair_json(const std::optional<std::array<float, 2>>& p) {
+// A 32-bit float as a JSON number, null when it is not finite. The shortest form is the number
+// of the shortest text that reads back to the float, which the writer prints as that text; where
+// that number would not read back to the float through a 64-bit one, the float widened exactly.
+Json f32_json(float v, FloatText form) {
+    if (!std::isfinite(v) || form == FloatText::widened) return engine::f32_value(v);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    *end = '\0';
+    const double shortest = std::strtod(text, nullptr);
+    return static_cast<float>(shortest) == v ? shortest : static_cast<double>(v);
+}
+
+Json pair_json(const std::optional<std::array<float, 2>>& p, FloatText form) {
     if (!p) return nullptr;
-    return Json::array({engine::f32_value((*p)[0]), engine::f32_value((*p)[1])});
+    return Json::array({f32_json((*p)[0], form), f32_json((*p)[1], form)});
 }
 
 std::expected<RecentSymbol, UiError> recent_symbol(const Json& v) {
@@ -88,13 +102,13 @@ std::string_view animations_code(Animations a) {
     }
 }
 
-OrderedJson WindowGeometry::to_json() const {
+OrderedJson WindowGeometry::to_json(FloatText floats) const {
     OrderedJson o = OrderedJson::object();
-    o["position"] = pair_json(position);
-    o["width"] = engine::f32_value(width);
-    o["height"] = engine::f32_value(height);
+    o["position"] = pair_json(position, floats);
+    o["width"] = f32_json(width, floats);
+    o["height"] = f32_json(height, floats);
     o["maximized"] = maximized;
-    o["monitor"] = pair_json(monitor);
+    o["monitor"] = pair_json(monitor, floats);
     return o;
 }
 
@@ -255,7 +269,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
 
 UiState::UiState() = default;
 
-OrderedJson UiState::serialize() const {
+OrderedJson UiState::serialize(FloatText floats) const {
     OrderedJson o = OrderedJson::object();
     o["tab"] = tab;
     o["backstage"] = backstage;
@@ -280,10 +294,10 @@ OrderedJson UiState::serialize() const {
     o["navTab"] = navTab;
     o["showDiscord"] = showDiscord;
     o["author"] = author;
-    o["window"] = window ? window->to_json() : OrderedJson(nullptr);
+    o["window"] = window ? window->to_json(floats) : OrderedJson(nullptr);
     o["language"] = language;
     o["editing"] = editing->to_json();
-    o["readAloudRate"] = OrderedJson::parse(engine::f32_value(readAloudRate).dump());
+    o["readAloudRate"] = OrderedJson::parse(f32_json(readAloudRate, floats).dump());
     o["readAloudSkipCitations"] = readAloudSkipCitations;
     o["keytipsEnabled"] = keytipsEnabled;
     o["darkPage"] = darkPage;
@@ -314,7 +328,7 @@ OrderedJson UiState::serialize() const {
     return o;
 }
 
-std::string UiState::to_file_text() const { return serialize().dump(2); }
+std::string UiState::to_file_text() const { return serialize(FloatText::shortest).dump(2); }
 
 std::expected<UiState, UiError> UiState::from_value(const Json& v) {
     if (!v.is_object()) return std::unexpected(std::string("expected an object"));

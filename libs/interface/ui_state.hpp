@@ -81,7 +81,7 @@ struct UiState {
     std::vector<std::string> dictionary;
 
     // The 34 members of the file in their order.
-    OrderedJson serialize() const;
+    OrderedJson serialize(FloatText floats = FloatText::widened) const;
     // The file's text: two-space indentation, no line feed at the end.
     std::string to_file_text() const;
     // The strict reader: every known member must read; unknown members are skipped.

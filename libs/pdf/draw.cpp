@@ -64,7 +64,7 @@ void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
         float alpha = 1;
         if (const auto* solid = std::get_if<layout::wordart::SolidPaint>(&layer.paint)) {
             paint = rgb(solid->color);
-            alpha = solid->alpha;
+            alpha = unit_opacity(solid->alpha);
         } else {
             const auto& lin = std::get<layout::wordart::LinearPaint>(layer.paint);
             writer::LinearGradient g{lin.start.first, lin.start.second, lin.end.first, lin.end.second, {}};
@@ -76,7 +76,7 @@ void zuva_art(writer::Surface& s, const ld::ZuvaArt& z) {
             s.set_fill(std::nullopt);
             s.set_stroke(writer::Stroke{std::move(paint),
                                         (std::isnan(*layer.stroke) ? 0.1f : std::clamp(*layer.stroke, 0.1f, 400.0f)),
-                                        10, writer::LineCap::round, writer::LineJoin::round, alpha, std::nullopt});
+                                        10, writer::LineCap::butt, writer::LineJoin::round, alpha, std::nullopt});
         } else {
             s.set_stroke(std::nullopt);
             s.set_fill(writer::Fill{std::move(paint), alpha, writer::FillRule::nonZero});

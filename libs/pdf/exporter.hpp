@@ -32,7 +32,7 @@
 
 namespace quirewell::pdf {
 
-inline constexpr std::string_view kLogTarget = "quirewell::pdf";
+inline constexpr std::string_view kLogTarget = "quirewell_pdf";
 
 // A metafile picture ready for drawing: its items, one image per bitmap item and its texts
 // shaped, one slot per item.
@@ -259,9 +259,8 @@ struct Exporter {
     }
 
     // ---- watermark ----
-    // The document's text watermark on a page of w × h points whose right markup_w points hold
-    // the comment balloons.
-    void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h, float markup_w = 0);
+    // The document's text watermark centred on a page of w × h points.
+    void watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h);
 };
 
 // One path of the glyphs' outlines at their origins (points, y down); none when all are blank.

@@ -23,8 +23,10 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     } else if (made.error() == writer::Font::Refusal::notEmbeddable) {
         // Decided here, when the font is made: its text is drawn as outlines for the rest of
         // the export, without writing the document again.
-        QW_LOG_WARN(kLogTarget, "PDF: font {} {} may not be embedded; its text is drawn as outlines", face.family,
-                    face.style);
+        QW_LOG_WARN(kLogTarget,
+                    "PDF: font {} {} could not be embedded (its licence or its outlines keep it out of a PDF); its "
+                    "text is drawn as outlines",
+                    face.family, face.style);
         outline_faces.insert(face.id);
         return nullptr;
     }

@@ -177,7 +177,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
     // (c) watermark
     if (const auto& wm = doc.settings.watermark; wm && !base::trim_white_space(wm->text).empty()) {
         if (tagged) s.begin_tagged({writer::ContentKind::Kind::watermark});
-        watermark(s, *wm, w, h, std::isfinite(pg.markup_w) ? pg.markup_w : 0.0f);
+        watermark(s, *wm, w, h);
         if (tagged) s.end_tagged();
     }
     // (d) header and footer
@@ -210,23 +210,17 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
-            // Consecutive text commands (runs, also turned or clipped to their cell) share one
-            // marked-content span of the paragraph's element.
-            bool open = false;
-            auto close = [&] {
-                if (!open) return;
-                if (auto id = s.end_tagged()) tag_spans.add(std::uint32_t(entry), std::uint32_t(id->page), id->id);
-                open = false;
-            };
             for (const auto& c : cmds) {
+                // Each glyph run and turned group is one marked-content span of the paragraph's
+                // element. So is the text of a table cell that clips it: an artifact would leave
+                // that text out of the document's structure.
                 if (std::holds_alternative<ld::Glyphs>(c) || std::holds_alternative<ld::Turn>(c) ||
                     std::holds_alternative<ld::Clip>(c)) {
-                    if (!open) s.begin_tagged({writer::ContentKind::Kind::span});
-                    open = true;
+                    s.begin_tagged({writer::ContentKind::Kind::span});
                     draw(s, c);
+                    if (auto id = s.end_tagged()) tag_spans.add(std::uint32_t(entry), std::uint32_t(id->page), id->id);
                     continue;
                 }
-                close();
                 if (const auto* img = std::get_if<ld::Image>(&c)) {
                     figure(alt_or(img->alt, "picture"), [&] { draw(s, c); });
                 } else if (const auto* g = std::get_if<ld::Graphic>(&c)) {
@@ -244,7 +238,6 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
                     s.end_tagged();
                 }
             }
-            close();
         } else if (const auto* im = item.get<lp::Image>()) {
             std::string alt = "picture";
             if (const auto* p = doc.para(im->story, im->path))

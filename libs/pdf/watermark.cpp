@@ -101,7 +101,7 @@ std::vector<WatermarkGlyph> watermark_glyphs(const fonts::FontFace& face, std::s
     return out;
 }
 
-void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h, float markup_w) {
+void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, float h) {
     if (base::utf8::sanitize(wm.text).find_first_not_of(" \t\r\n\v\f") == std::string::npos) return;
     const std::string text = cut_title(wm.text);
     // The face the screen draws the watermark with, also when the named family lacks its
@@ -114,13 +114,12 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
     for (const auto& g : glyphs) em += g.glyph.x_advance;
     em /= upem;
     if (!std::isfinite(em) || !(em > 0)) return;
-    // Seven tenths of the paper's width or diagonal, at most 300 points, centred on the paper (the
-    // comment column beside the paper left out).
-    const double W = std::max(double(w) - std::max(double(markup_w), 0.0), 1.0), H = std::min(double(h), 2000.0);
+    // Seven tenths of the page's width or diagonal, at most 300 points, centred on the page.
+    const double W = w, H = std::min(double(h), 2000.0);
     double size, a;
     if (wm.diagonal) {
         size = 0.7 * std::sqrt(W * W + H * H) / em;
-        a = -std::atan(H / W);
+        a = -std::atan(H / std::max(W, 1.0));
     } else {
         size = 0.7 * W / em;
         a = 0;

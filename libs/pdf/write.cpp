@@ -141,7 +141,7 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
         if (pi >= laid.pages.size() || !ex.page_numbers.contains(pi)) continue;
         Scale sc = markup_scale(laid.pages[pi]);
         const lp::Lines* l = ii < laid.pages[pi].items.size() ? laid.pages[pi].items[ii].get<lp::Lines>() : nullptr;
-        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : sc.y(0)};
+        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : 0};
     }
     return std::nullopt;
 }

@@ -298,16 +298,9 @@ struct Painter::Impl {
     }
     void identity() { cairo_identity_matrix(cr); }
     void paint(Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha); }
-    // Sets up a round-joined solid stroke of width w (user units). A stroke thinner than a device
-    // pixel is drawn as a one-pixel hairline in full ink rather than as a faint grey smear.
+    // Sets up a round-joined solid stroke of width w (user units): round joins and caps, miter
+    // limit 4, no dashes.
     void round_stroke(double w) {
-        double dx = w, dy = 0;
-        cairo_user_to_device_distance(cr, &dx, &dy);
-        const double device = std::hypot(dx, dy);
-        if (std::isfinite(device) && device > 0 && device < 1) {
-            w /= device;
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        }
         cairo_set_line_width(cr, w);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -315,10 +308,7 @@ struct Painter::Impl {
         cairo_set_dash(cr, nullptr, 0, 0);
     }
     // Strokes the current path as round_stroke set it up.
-    void stroke() {
-        cairo_stroke(cr);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    }
+    void stroke() { cairo_stroke(cr); }
     void add_path(const fonts::GlyphPath& path) { append_path(cr, path); }
     // A glyph outline with every point mapped through m (device space).
     void add_mapped(const fonts::GlyphPath& path, const Affine& m) {

@@ -183,11 +183,20 @@ namespace quirewell::zip {
 // A package's parts in writing order: (part name, bytes).
 using PartList = std::vector<std::pair<std::string, std::string>>;
 
-// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp) and "mimetype" stored, everything
-// else deflated at level 6, every entry dated 1980-01-01 00:00:00 with Unix mode 0644. A part
-// whose name `safe_part_name` refuses is left out with a warning. Two entries of one name, or
-// one of 4 GiB or more, fail the whole call.
-ZipResult<std::string> zip_entries(const PartList& entries);
+// How `zip_entries` writes its entries beyond what it always does: the parts stored besides
+// those it stores anyway, by the start of their names (none when empty), and whether entries
+// carry the Unix file mode 0644 or no file permissions at all.
+struct ZipOptions {
+    std::string_view stored_prefix;
+    bool permissions = true;
+};
+
+// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp), "mimetype" and the
+// parts `options` names stored, everything else deflated at level 6, every entry dated
+// 1980-01-01 00:00:00, with Unix mode 0644 unless `options` says otherwise. A part whose name
+// `safe_part_name` refuses is left out with a warning. Two entries of one name, or one of 4 GiB
+// or more, fail the whole call.
+ZipResult<std::string> zip_entries(const PartList& entries, const ZipOptions& options = {});
 
 // Whether `Package::open` would open the parts zipped: none when it would, else its refusal, with
 // the message opening gives (more entries, a larger part or more bytes in all than the package

@@ -92,7 +92,7 @@ ZipResult<void> openable(const PartList& entries) {
     return {};
 }
 
-ZipResult<std::string> zip_entries(const PartList& entries) {
+ZipResult<std::string> zip_entries(const PartList& entries, const ZipOptions& options) {
     std::string out;
     std::vector<Central> central;
     std::set<std::string_view> seen;
@@ -106,7 +106,7 @@ ZipResult<std::string> zip_entries(const PartList& entries) {
         if (!seen.insert(name).second)
             return std::unexpected(ZipError::zip("invalid Zip archive: Duplicate filename: " + name));
         if (data.size() >= k4G) return std::unexpected(ZipError::zip("Large file option has not been set"));
-        bool store = stored(name);
+        const bool store = stored(name) || (!options.stored_prefix.empty() && name.starts_with(options.stored_prefix));
         std::string deflated;
         std::string_view body = data;
         if (!store) {
@@ -158,7 +158,7 @@ ZipResult<std::string> zip_entries(const PartList& entries) {
         put16(out, 0);  // comment
         put16(out, 0);  // disk
         put16(out, 0);  // internal attributes
-        put32(out, kUnixMode);
+        put32(out, options.permissions ? kUnixMode : 0);
         put32(out, far ? 0xFFFFFFFFu : static_cast<uint32_t>(c.offset));
         out.append(c.name);
         if (far) {

@@ -32,11 +32,11 @@ std::vector<Running>& jobs() {
 tolvane::print::Job job_for(const Settings& settings, bool collate) {
     tolvane::print::Job job;
     job.title = kJobTitle;
-    if (!settings.printer.empty()) job.printer = settings.printer;
+    if (!settings.printer.empty()) job.destination = settings.printer;
     job.copies = std::clamp<uint32_t>(settings.copies, 1, 999);
     job.collate = collate;
-    job.scale_to_fit = true;
-    job.grayscale = settings.grayscale;
+    job.fit = true;
+    job.monochrome = settings.grayscale;
     if (settings.duplex) {
         using tolvane::print::Sides;
         using tolvane::ui::printing::Duplex;

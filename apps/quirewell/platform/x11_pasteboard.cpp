@@ -427,6 +427,37 @@ struct X11Pasteboard::State {
         if (read->data.size() > kMaxRead) finish_read(std::nullopt);
     }
 
+    // The names of the forms the CLIPBOARD's owner offers, from any thread: none when its list
+    // cannot be had (no owner, or one that does not answer for it in time).
+    std::optional<std::vector<std::string>> offered_forms() {
+        using Names = std::optional<std::vector<std::string>>;
+        auto done = std::make_shared<std::promise<Names>>();
+        auto result = done->get_future();
+        post([this, done] {
+            if (owning && XGetSelectionOwner(dpy, clipboard) == win) {
+                std::vector<std::string> names;
+                for (Atom a : offered()) names.push_back(atom_name(a));
+                return done->set_value(std::move(names));
+            }
+            Read r;
+            r.remaining = {targets};
+            r.deadline = Clock::now() + kReadLimit;
+            r.done = [this, done](std::optional<std::string> v) {
+                if (!v) return done->set_value(std::nullopt);
+                std::vector<std::string> names;
+                for (size_t i = 0; i + sizeof(long) <= v->size() && names.size() < 256; i += sizeof(long)) {
+                    unsigned long a = 0;
+                    std::memcpy(&a, v->data() + i, sizeof a);
+                    names.push_back(atom_name(static_cast<Atom>(a)));
+                }
+                done->set_value(std::move(names));
+            };
+            start_read(std::move(r));
+        });
+        if (result.wait_for(kReadLimit * 2) != std::future_status::ready) return std::nullopt;
+        return result.get();
+    }
+
     // ---- the loop ----
 
     void dispatch(XEvent& e) {
@@ -560,23 +591,34 @@ std::optional<std::string> X11Pasteboard::read_html() {
 }
 
 std::optional<std::string> X11Pasteboard::read(const std::vector<std::string>& forms) {
+    // Only the forms the owner says it offers are asked for: some owners answer any form with
+    // what they hold (xclip gives its plain text as HTML, RTF or a picture when asked), and text
+    // taken as HTML loses its line breaks and tabs. An owner that cannot list its forms is asked
+    // for each in turn.
+    std::vector<std::string> asked = forms;
+    if (auto offered = state_->offered_forms(); offered) {
+        std::erase_if(asked, [&](const std::string& f) {
+            return std::find(offered->begin(), offered->end(), f) == offered->end();
+        });
+        if (asked.empty()) return std::nullopt;
+    }
     auto done = std::make_shared<std::promise<std::optional<std::string>>>();
     auto result = done->get_future();
     State* s = state_.get();
-    s->post([s, done, forms] {
+    s->post([s, done, asked] {
         // What this program owns is answered without the server.
         if (s->owning && XGetSelectionOwner(s->dpy, s->clipboard) == s->win) {
-            for (const auto& f : forms)
+            for (const auto& f : asked)
                 if (auto a = s->answer(s->atom(f.c_str()))) return done->set_value(std::move(a->second));
             return done->set_value(std::nullopt);
         }
         State::Read r;
-        for (const auto& f : forms) r.remaining.push_back(s->atom(f.c_str()));
+        for (const auto& f : asked) r.remaining.push_back(s->atom(f.c_str()));
         r.deadline = Clock::now() + kReadLimit;
         r.done = [done](std::optional<std::string> v) { done->set_value(std::move(v)); };
         s->start_read(std::move(r));
     });
-    if (result.wait_for(kReadLimit * (forms.size() + 2)) != std::future_status::ready) return std::nullopt;
+    if (result.wait_for(kReadLimit * (asked.size() + 2)) != std::future_status::ready) return std::nullopt;
     return result.get();
 }
 
@@ -593,32 +635,7 @@ std::optional<interface::paste_picture::ClipboardPicture> X11Pasteboard::picture
 }
 
 std::vector<std::string> X11Pasteboard::targets() {
-    auto done = std::make_shared<std::promise<std::vector<std::string>>>();
-    auto result = done->get_future();
-    State* s = state_.get();
-    s->post([s, done] {
-        if (s->owning && XGetSelectionOwner(s->dpy, s->clipboard) == s->win) {
-            std::vector<std::string> names;
-            for (Atom a : s->offered()) names.push_back(s->atom_name(a));
-            return done->set_value(std::move(names));
-        }
-        State::Read r;
-        r.remaining = {s->targets};
-        r.deadline = Clock::now() + kReadLimit;
-        r.done = [s, done](std::optional<std::string> v) {
-            std::vector<std::string> names;
-            if (v)
-                for (size_t i = 0; i + sizeof(long) <= v->size() && names.size() < 256; i += sizeof(long)) {
-                    unsigned long a = 0;
-                    std::memcpy(&a, v->data() + i, sizeof a);
-                    names.push_back(s->atom_name(static_cast<Atom>(a)));
-                }
-            done->set_value(std::move(names));
-        };
-        s->start_read(std::move(r));
-    });
-    if (result.wait_for(kReadLimit * 2) != std::future_status::ready) return {};
-    return result.get();
+    return state_->offered_forms().value_or(std::vector<std::string>{});
 }
 
 bool X11Pasteboard::hand_over(std::chrono::milliseconds limit) {

@@ -71,7 +71,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("qw-control-server-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         port_ = testing::free_port();
-        server_ = control_server::start(port_, dir_, {});
+        server_ = control_server::start(port_, dir_, {}, limits());
         ASSERT_TRUE(server_);
         ASSERT_TRUE(server_->key_file);
         key_ = read_key(server_->key_file->path);
@@ -88,6 +88,8 @@ protected:
             }
         });
     }
+    // The limits the server starts with.
+    virtual control_server::Limits limits() const { return {}; }
     void TearDown() override {
         running_ = false;
         if (answering_.joinable()) answering_.join();
@@ -195,38 +197,93 @@ TEST_F(ControlConnection, RepliesWriteFloatsInTheDocumentNumberText) {
     EXPECT_EQ(*line, R"({"id":2,"ok":true,"result":{"n":[0.00001,2.5e-6,1000000000000000.0,1e+16,12,12.0,-0.5]}})");
 }
 
-// Connections that send nothing and hold no key cannot crowd out a client: past their own cap
-// the one that has waited longest gives way, each is closed two seconds after it opened, and a
-// connection that has authenticated keeps its place.
-TEST_F(ControlConnection, IdleConnectionsWithoutTheKeyGiveWayToClients) {
+// A connection has thirty seconds for its first request that passes the key check: one that
+// has sent nothing for longer than a couple of seconds is still served, and once authenticated a
+// connection may stay idle as long as it likes.
+TEST_F(ControlConnection, AConnectionHasThirtySecondsForItsFirstRequest) {
+    EXPECT_EQ(control_server::Limits{}.first_request, 30s);
+    const int fd = testing::connect_to(port_);
+    ASSERT_GE(fd, 0);
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 3000), 0) << "the connection was closed before its first request";
+    testing::send_all(fd, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+    auto line = testing::read_line(fd);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Json::parse(*line), (Json{{"id", 1}, {"ok", true}, {"result", Json::object()}}));
+    ::close(fd);
+}
+
+// Two hundred clients with the key, connected at once, are all served.
+TEST_F(ControlConnection, EveryClientWithTheKeyIsServed) {
+    std::vector<int> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(testing::connect_to(port_));
+        ASSERT_GE(clients.back(), 0);
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        testing::send_all(
+            clients[i], Json{{"id", i}, {"key", key_}, {"method", "probe"}, {"params", Json::object()}}.dump() + "\n");
+    std::size_t served = 0;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        auto line = testing::read_line(clients[i]);
+        if (line &&
+            Json::parse(*line) == Json{{"id", i}, {"ok", true}, {"result", {{"depth", 1}, {"method", "probe"}}}})
+            ++served;
+        else
+            ADD_FAILURE() << "client " << i << ": " << line.value_or("no reply");
+        ::close(clients[i]);
+    }
+    EXPECT_EQ(served, clients.size());
+}
+
+// As many connections may wait for their first request as the process has descriptors to spare.
+TEST(ControlLimits, WaitingConnectionsLeaveDescriptorsForThePrograms) {
+    EXPECT_EQ(control_server::waiting_connections_allowed(1024), 384u);
+    EXPECT_EQ(control_server::waiting_connections_allowed(20000), 9872u);
+    EXPECT_EQ(control_server::waiting_connections_allowed(100), 25u);
+    EXPECT_EQ(control_server::waiting_connections_allowed(4), 8u);
+}
+
+// A server that may keep four connections waiting for their first request, with a window of
+// two seconds for it.
+class FewWaitingConnections : public ControlConnection {
+protected:
+    control_server::Limits limits() const override {
+        control_server::Limits l;
+        l.max_waiting = 4;
+        l.first_request = 2s;
+        return l;
+    }
+};
+
+// Connections that send nothing cannot crowd out a client: past the waiting ones the process can
+// spare, the one that has waited longest ends without a reply, as its window's end would end it,
+// and each of the others ends so at the end of its window. A client with the key is served
+// meanwhile, and a connection that has authenticated keeps its place.
+TEST_F(FewWaitingConnections, IdleConnectionsGiveWayAndEndWithoutAReply) {
     const int authorised = testing::connect_to(port_);
     ASSERT_GE(authorised, 0);
     testing::send_all(authorised, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
     ASSERT_TRUE(testing::read_line(authorised));
-    const control_server::Limits limits;
-    std::vector<int> idle;
     const auto opened = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < limits.max_connections; ++i) idle.push_back(testing::connect_to(port_));
+    std::vector<int> idle;
+    for (int i = 0; i < 6; ++i) idle.push_back(testing::connect_to(port_));
     EXPECT_TRUE(served()) << "a client with the key is served while the idle ones wait";
     // On a machine so slow that the first ones ran out of time before the last arrived, fewer
     // had to give way.
-    const bool all_waited = std::chrono::steady_clock::now() - opened < limits.first_request / 2;
-    std::size_t gave_way = 0, timed_out = 0;
+    const bool all_waited = std::chrono::steady_clock::now() - opened < limits().first_request / 2;
+    std::size_t early = 0;
     for (int fd : idle) {
-        Ending end = read_to_end(fd, 10s);
-        EXPECT_TRUE(end.closed) << "closed well before the old 30-second window";
-        if (end.lines.empty()) ++timed_out;
-        for (const std::string& line : end.lines)
-            EXPECT_EQ(Json::parse(line),
-                      Json::parse(R"({"error":"too many connections; try again later","ok":false})"));
-        gave_way += end.lines.size();
+        const Ending end = read_to_end(fd, 15s);
+        EXPECT_TRUE(end.closed);
+        EXPECT_TRUE(end.lines.empty()) << end.lines.front();
+        if (std::chrono::steady_clock::now() - opened < limits().first_request) ++early;
         ::close(fd);
     }
-    EXPECT_EQ(gave_way + timed_out, limits.max_connections);
     if (all_waited) {
-        EXPECT_EQ(gave_way, limits.max_connections - limits.max_unauthenticated + 1);
-        EXPECT_EQ(timed_out, limits.max_unauthenticated - 1);
+        EXPECT_EQ(early, 3u) << "the three that waited longest gave way to the newer ones";
     }
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, limits().first_request);
     testing::send_all(authorised, "{\"id\":2,\"method\":\"probe\"}\n");
     auto line = testing::read_line(authorised);
     ASSERT_TRUE(line);

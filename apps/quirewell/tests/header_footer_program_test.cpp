@@ -132,9 +132,10 @@ TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFoote
     p.call("app.quit", {{"force", true}});
 }
 
-// A script's typing naming the story it is for is refused with the control channel's error, and
-// neither the body nor the header takes the text; with the selection in the header it goes there.
-TEST(HeaderFooterProgram, ScriptedTypingNamingAStoryIsRefusedNotPutInTheBody) {
+// A script's typing goes in at the selection: a story named in its arguments is not read, so the
+// body at the caret takes the text and the header does not; with the selection in the header it
+// goes there.
+TEST(HeaderFooterProgram, ScriptedTypingGoesInAtTheSelection) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -144,19 +145,17 @@ TEST(HeaderFooterProgram, ScriptedTypingNamingAStoryIsRefusedNotPutInTheBody) {
     call_ok(p, "insert.closeHeader");
     ASSERT_EQ(headers(p).size(), 1u);
     const Json part{{"part", headers(p)[0]["id"]}};
-    const Json r = p.call("text.insert", {{"text", "x"}, {"story", part}});
-    EXPECT_EQ(r["ok"], false) << r.dump();
-    EXPECT_EQ(r["error"],
-              "bad parameters: unknown argument `story`: text goes in at the selection; put the selection where the "
-              "text belongs first (select.range)");
-    EXPECT_EQ(call_ok(p, "engine.execute", {{"command", "document.text"}})["text"], "Body text");
+    call_ok(p, "caret.docEnd");
+    const Json r = call_ok(p, "text.insert", {{"text", "!"}, {"story", part}});
+    EXPECT_EQ(r["focus"]["story"], "body") << r.dump();
+    EXPECT_EQ(call_ok(p, "engine.execute", {{"command", "document.text"}})["text"], "Body text!");
     EXPECT_EQ(headers(p)[0]["text"], "Head");
     const Json at{{"story", part}, {"path", {0}}, {"off", 4}};
     call_ok(p, "select.range", {{"anchor", at}, {"focus", at}});
     call_ok(p, "text.insert", {{"text", "er"}});
     EXPECT_EQ(headers(p)[0]["text"], "Header");
     EXPECT_EQ(call_ok(p, "engine.execute", {{"command", "document.text"}, {"params", {{"story", "body"}}}})["text"],
-              "Body text");
+              "Body text!");
     p.call("app.quit", {{"force", true}});
 }
 

@@ -210,75 +210,10 @@ TEST(PasteProgram, InsertTableInACellSixteenDeepKeepsWhatIsTypedThere) {
     fs::remove_all(dir);
 }
 
-// Two running programs, as two documents open side by side: a heading, a list of two levels, a
-// bold passage and a table copied in one and pasted in the other through the display's
-// clipboard keep their heading style, list levels, bold and table, where the other program used
-// to receive the words alone.
-TEST(PasteProgram, ACopyPastedIntoAnotherRunningProgramKeepsItsFormatting) {
-    REQUIRE_DISPLAY();
-    Program from;
-    Program into;
-    ASSERT_TRUE(from.started() && into.started());
-    call_ok(from, "para.heading1");
-    call_ok(from, "text.insert", {{"text", "Findings"}});
-    call_ok(from, "text.newParagraph");
-    call_ok(from, "para.multilevel");
-    call_ok(from, "text.insert", {{"text", "First point"}});
-    call_ok(from, "text.newParagraph");
-    call_ok(from, "para.demote");
-    call_ok(from, "text.insert", {{"text", "Under the first"}});
-    call_ok(from, "text.newParagraph");
-    call_ok(from, "para.numbering");
-    call_ok(from, "format.bold");
-    call_ok(from, "text.insert", {{"text", "Bold words"}});
-    call_ok(from, "format.bold");
-    call_ok(from, "text.newParagraph");
-    call_ok(from, "insert.table", {{"rows", 2}, {"cols", 3}});
-    call_ok(from, "text.insert", {{"text", "cell"}});
-    call_ok(into, "text.insert", {{"text", "Already here"}});
-    call_ok(into, "text.newParagraph");
-    {
-        ClipboardTurn turn;
-        call_ok(from, "select.range", {{"anchor", pos({0}, 0)}, {"focus", pos({5}, 0)}});
-        call_ok(from, "edit.copy");
-        call_ok(into, "edit.paste");
-    }
-    const Json blocks = call_ok(into, "document.inspect")["blocks"];
-    ASSERT_GE(blocks.size(), 6u) << blocks.dump();
-    EXPECT_EQ(blocks[0]["text"], "Already here");
-    EXPECT_EQ(blocks[1]["text"], "Findings");
-    EXPECT_EQ(blocks[1]["style"], "Heading1");
-    EXPECT_EQ(blocks[2]["text"], "First point");
-    EXPECT_EQ(blocks[2]["list"]["level"], 0) << blocks[2].dump();
-    EXPECT_EQ(blocks[3]["text"], "Under the first");
-    EXPECT_EQ(blocks[3]["list"]["level"], 1) << blocks[3].dump();
-    EXPECT_EQ(blocks[4]["text"], "Bold words");
-    ASSERT_EQ(blocks[4]["runs"].size(), 1u) << blocks[4].dump();
-    EXPECT_EQ(blocks[4]["runs"][0]["props"]["bold"], true);
-    EXPECT_EQ(blocks[5]["type"], "table");
-    EXPECT_EQ(blocks[5]["rows"], 2);
-    EXPECT_EQ(blocks[5]["cols"], 3);
-    EXPECT_EQ(blocks[5]["cells"][0][0], "cell");
-
-    // The pasted heading is drawn as one: large, coloured letters on the page.
-    const fs::path shot = fs::temp_directory_path() / ("qw-paste-between-" + std::to_string(::getpid()) + ".png");
-    call_ok(into, "ui.render", {{"page", 1}, {"scale", 1}, {"path", shot.string()}});
-    const auto picture = read_png(shot);
-    ASSERT_TRUE(picture);
-    int coloured = 0;
-    for (int y = 0; y < picture->height; ++y)
-        for (int x = 0; x < picture->width; ++x) {
-            const uint32_t c = picture->at(x, y);
-            const int r = (c >> 16) & 0xff, b = c & 0xff;
-            if (b > r + 40 && b > 60 && r < 120) ++coloured;
-        }
-    EXPECT_GT(coloured, 100) << "the heading's colour on the page";
-    if (!::testing::Test::HasFailure()) fs::remove(shot);
-}
-
-// A paste given its text puts in that text, though the clipboard holds the HTML of an earlier
-// formatted copy; given the text of that copy it brings the copy's formatting. Pasted text that
-// begins like a list pattern stays as it is through Enter.
+// A paste given its text puts in that text, though the session holds an earlier formatted copy
+// (which goes out as text alone: only a copy holding an equation also goes out as HTML); given
+// the text of that copy it brings the copy's formatting. Pasted text that begins like a list
+// pattern stays as it is through Enter.
 TEST(PasteProgram, APasteGivenItsTextPutsInThatText) {
     REQUIRE_DISPLAY();
     Program p;
@@ -287,7 +222,7 @@ TEST(PasteProgram, APasteGivenItsTextPutsInThatText) {
     call_ok(p, "document.setText", {{"text", "ab cd"}});
     call_ok(p, "select.range", {{"anchor", pos({0}, 0)}, {"focus", pos({0}, 2)}});
     call_ok(p, "format.bold", {{"value", true}});
-    ASSERT_TRUE(call_ok(p, "edit.copy").contains("html")) << "the copy goes out as HTML";
+    EXPECT_EQ(call_ok(p, "edit.copy").dump(), R"({"text":"ab"})") << "a copy without an equation goes out as text";
     call_ok(p, "caret.set", {{"pos", pos({0}, 5)}});
     call_ok(p, "edit.paste", {{"text", " hello world"}});
     Json blocks = call_ok(p, "document.inspect")["blocks"];

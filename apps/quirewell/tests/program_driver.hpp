@@ -4,7 +4,9 @@
 // build's program instead, named by the variable QW_BENCH_PROGRAM (for paired runs). A program
 // still running at the end of a test is asked to quit (its changes dropped), so that it ends as a
 // user's would and a sanitizer build checks it for leaks; it is killed only when it does not end
-// in time, and an exit status other than 0 fails the test.
+// in time, and an exit status other than 0 fails the test. The program leads a process group of
+// its own, which ends with it: a process it started and left behind (a helper forked by a library
+// that never came to run its program) is killed too.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -124,8 +126,7 @@ public:
             fs::create_directories(profile_);
             if (!settings.empty()) fs::copy(settings, profile_, fs::copy_options::recursive);
             if (launch(extra_env, args)) break;
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            end_group();
         }
     }
     ~Program() {
@@ -154,8 +155,7 @@ public:
         }
         const std::optional<int> status = wait_exit(limit);
         if (!status && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            end_group();
             exited_ = true;
         }
         return status;
@@ -184,12 +184,15 @@ public:
     // animation has ended. Each inspection wakes a frame, so the wait lasts as long as the
     // frames take; it ends after ten seconds of change. Null when the program stops answering.
     Json inspect_after_frames(uint64_t n);
-    // The exit status once the program ends by itself.
+    // The exit status once the program ends by itself. What it left running in its process
+    // group is killed then, while the ended program still holds its number (the group's).
     std::optional<int> wait_exit(std::chrono::milliseconds limit) {
         auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            if (!running() && !exited_) {
+                ::kill(-pid_, SIGKILL);
+                int status = 0;
+                if (::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
                 exited_ = true;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
@@ -198,9 +201,10 @@ public:
         return std::nullopt;
     }
     pid_t pid() const { return pid_; }
+    // Whether the program has not ended; an ended one is left for `wait_exit` to collect.
     bool running() {
-        int status = 0;
-        return ::waitpid(pid_, &status, WNOHANG) == 0;
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
     }
 
 private:
@@ -218,6 +222,14 @@ private:
         return 0;
     }
 
+    // Kills the program's process group, the program with every process it started, and waits
+    // for the program.
+    void end_group() {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
     // Starts the program and waits for its control key; false when its control server could not
     // bind the port.
     bool launch(const std::vector<std::string>& extra_env, const std::vector<std::string>& args) {
@@ -225,6 +237,7 @@ private:
         if (port_ == 0) port_ = static_cast<uint16_t>(20000 + (::getpid() * 7 + count_ * 131) % 30000);
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::setpgid(0, 0);
             ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
             ::setenv("QUIREWELL_LANGUAGE", "en", 1);
             ::unsetenv("QUIREWELL_CONTROL_PORT");
@@ -242,6 +255,8 @@ private:
             ::execv(exe, argv.data());
             ::_exit(127);
         }
+        // Made the group's leader here too, so that the group is there whichever runs first.
+        ::setpgid(pid_, pid_);
         key_path_ = profile_ / ("control-key.local-" + std::to_string(port_));
         const fs::path log = profile_ / "logs" / "quirewell.log";
         // Looked for every 5 ms for twenty seconds: the program writes it a quarter of a second

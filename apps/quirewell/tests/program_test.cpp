@@ -2,6 +2,7 @@
 // requests, screenshots and quitting, and clients that misbehave.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -745,19 +746,16 @@ TEST(Program, HostileClientsLeaveItRunning) {
         EXPECT_EQ(Json::parse(*line)["ok"], true);
         ::close(fd);
     }
-    // A half-sent line and a hundred connections at once do not stop the next good client.
+    // A half-sent line and a hundred connections at once do not stop the next good client; the
+    // connections that sent nothing are left waiting, not answered.
     int half = connect_to(p.port());
     send_all(half, "{\"method\": \"ui.ins");
     std::vector<int> crowd;
     for (int i = 0; i < 100; ++i) crowd.push_back(connect_to(p.port()));
-    int refused = 0;
-    for (int fd : crowd) {
-        timeval tv{0, 200000};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        if (auto line = read_line(fd); line && Json::parse(*line)["error"] == "too many connections; try again later")
-            ++refused;
-    }
-    EXPECT_GE(refused, 80);
+    std::vector<pollfd> waiting;
+    for (int fd : crowd) waiting.push_back({fd, POLLIN, 0});
+    EXPECT_EQ(::poll(waiting.data(), waiting.size(), 300), 0)
+        << "a connection that sent nothing was answered or closed";
     for (int fd : crowd) ::close(fd);
     ::close(half);
     std::this_thread::sleep_for(200ms);

@@ -12,6 +12,7 @@
 
 #include <SDL_opengl.h>
 
+#include "host.hpp"
 #include "spare_textures.hpp"
 
 namespace spare_textures_test {
@@ -32,6 +33,9 @@ struct Window {
         if (gl) SDL_GL_MakeCurrent(window, gl);
     }
     ~Window() {
+        // As the program does before it ends the window: the sanitizer build's leak check then
+        // still sees what the OpenGL driver holds.
+        quirewell::host::keep_libraries_loaded();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();

@@ -129,6 +129,30 @@ TEST(NumberText, OptionalFloatsThatAreNotFiniteAreWrittenNull) {
     EXPECT_NE(native->find("\"size\": 11.5"), std::string::npos) << "a finite one is written as before";
 }
 
+// An equation's run whose size is not a finite number is written null in both forms, as every
+// optional float is, and reads back without a size.
+TEST(NumberText, AnEquationRunsSizeThatIsNotFiniteIsWrittenNull) {
+    doc::Document d = doc::Document::from_text("e");
+    doc::para::obj::Equation eq;
+    eq.linear = "x";
+    doc::math::MRun run("x");
+    run.size = std::numeric_limits<float>::quiet_NaN();
+    eq.math.nodes.push_back(doc::math::MNode{run});
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, eq, {}));
+    auto native = docjson::write_native(d);
+    ASSERT_TRUE(native) << native.error().message;
+    EXPECT_NE(native->find("\"size\": null"), std::string::npos) << *native;
+    auto back = docjson::document_from_json(*native);
+    ASSERT_TRUE(back) << back.error().message;
+    const auto* read = std::get_if<doc::para::obj::Equation>(&back->body[0]->para()->objects[0].v);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->math.nodes.size(), 1u);
+    EXPECT_FALSE(std::get<doc::math::MRun>(read->math.nodes[0].v).size.has_value());
+    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    ASSERT_TRUE(snap) << snap.error().message;
+    EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
+}
+
 TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
     auto read_tab = [](const std::string& number) {
         return docjson::document_from_json(R"({"settings": {"defaultTab": )" + number + "}}");

@@ -611,18 +611,20 @@ DocxResult<Package> convert(std::string_view bytes) {
         add_part(name, el.name == "w:ftr" ? "footer" : "header");
     }
 
-    // Document settings: the view and zoom, the editing restriction (its legacy password hash,
-    // which no later form reads, left out), the default tab stop, change tracking and the even
-    // and odd headers; the rest are the office suite's own.
+    // Document settings that change what the document shows or lets be done with it: the editing
+    // restriction (its legacy password hash, which no later form reads, left out), the default
+    // tab stop, change tracking and the even and odd headers. Left out, even pages would show
+    // the odd pages' header, tabs would stand elsewhere and a restricted document would open free
+    // to edit. The view, the zoom and the rest are not carried.
     if (const El* doc_pr = root.child("w:docPr")) {
         std::vector<Node> settings;
-        for (const char* name : {"w:view", "w:zoom", "w:documentProtection", "w:defaultTabStop", "w:trackRevisions",
-                                 "w:evenAndOddHeaders"}) {
+        for (const char* name :
+             {"w:documentProtection", "w:defaultTabStop", "w:trackRevisions", "w:evenAndOddHeaders"}) {
             const El* e = doc_pr->child(name);
             if (!e) continue;
             Attrs kept;
             for (const auto& [k, v] : e->attrs)
-                if (k == "w:val" || k == "w:percent" || k == "w:edit" || k == "w:formatting" || k == "w:enforcement")
+                if (k == "w:val" || k == "w:edit" || k == "w:formatting" || k == "w:enforcement")
                     kept.emplace_back(k, v);
             settings.emplace_back(El(name, std::move(kept)));
         }

@@ -872,16 +872,14 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
         }
     }
 
-    // The settings both forms write alike: the view and zoom (print and 100 % when the document
-    // has none), the editing restriction without its password hash, whose form differs, the
-    // default tab stop, change tracking and the even and odd headers.
+    // The print view at 100 %, then the settings that change what the document shows or lets be
+    // done with it, which the reader of this form takes back: the editing restriction without its
+    // password hash, whose form differs, the default tab stop, change tracking and the even and
+    // odd headers.
     El doc_pr("w:docPr");
-    const El* settings = conv.settings ? &*conv.settings : nullptr;
-    const El* view = settings ? settings->child("w:view") : nullptr;
-    const El* zoom = settings ? settings->child("w:zoom") : nullptr;
-    doc_pr.push(El("w:view", {{"w:val", std::string(view ? view->attr("w:val").value_or("print") : "print")}}));
-    doc_pr.push(El("w:zoom", {{"w:percent", std::string(zoom ? zoom->attr("w:percent").value_or("100") : "100")}}));
-    if (settings) {
+    doc_pr.push(El("w:view", {{"w:val", "print"}}));
+    doc_pr.push(El("w:zoom", {{"w:percent", "100"}}));
+    if (const El* settings = conv.settings ? &*conv.settings : nullptr) {
         if (const El* p = settings->child("w:documentProtection")) {
             Attrs kept;
             for (const char* a : {"w:edit", "w:formatting", "w:enforcement"})

@@ -512,8 +512,9 @@ TEST(Wordml2003RealFiles, Converts) {
     }
 }
 
-// The file's own settings are read: it was saved tracking changes, with half-inch tab stops, in
-// the print view at 100 %; a setting of its own form (doNotEmbedSystemFonts and the like) is not.
+// The file's own settings that change what it shows are read: it was saved tracking changes,
+// with half-inch tab stops; its view and zoom are not, nor a setting of its own form
+// (doNotEmbedSystemFonts and the like).
 TEST(Wordml2003RealFiles, ReadsTheDocumentSettings) {
     const std::string bytes = read_fixture("xml2003/test2003.xml");
     ASSERT_FALSE(bytes.empty());
@@ -522,7 +523,7 @@ TEST(Wordml2003RealFiles, ReadsTheDocumentSettings) {
     std::vector<std::string> names;
     const El settings = part_xml(p, "word/settings.xml");
     for (const El* e : settings.els()) names.push_back(e->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"w:view", "w:zoom", "w:defaultTabStop", "w:trackRevisions"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"w:defaultTabStop", "w:trackRevisions"}));
     EXPECT_EQ(ContentTypes::read(p).of("word/settings.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
     bool related = false;
@@ -534,6 +535,7 @@ TEST(Wordml2003RealFiles, ReadsTheDocumentSettings) {
     EXPECT_TRUE(d->settings.trackChanges);
     EXPECT_FLOAT_EQ(d->settings.defaultTab, 36);
     EXPECT_FALSE(d->settings.protection);
+    EXPECT_FALSE(d->settings.zoom);
 }
 
 // A restriction set in the 2003 form is read with its mode; its legacy password hash is not.

@@ -506,9 +506,9 @@ TEST(Wordml2003Write, RealPackages) {
     }
 }
 
-// The settings both forms have alike come back from a written file: the editing restriction
-// (without its password hash, whose 2003 form differs), change tracking, the even and odd
-// headers, the default tab stop and the zoom.
+// The settings that change what a document shows or lets be done with it come back from a written
+// file: the editing restriction (without its password hash, whose 2003 form differs), change
+// tracking, the even and odd headers and the default tab stop. The view is always print at 100 %.
 TEST(Wordml2003Write, DocumentSettingsComeBack) {
     struct Case {
         const char* what;
@@ -532,7 +532,8 @@ TEST(Wordml2003Write, DocumentSettingsComeBack) {
         auto out = ww::write(d);
         ASSERT_TRUE(out) << out.error().message();
         const El doc_pr = *read_back(*out).child("w:docPr");
-        EXPECT_EQ(doc_pr.child("w:zoom")->attr("w:percent"), std::to_string(c.zoom));
+        EXPECT_EQ(doc_pr.child("w:view")->attr("w:val"), "print");
+        EXPECT_EQ(doc_pr.child("w:zoom")->attr("w:percent"), "100");
         auto back = read_xml(*out);
         ASSERT_TRUE(back) << back.error().message();
         EXPECT_EQ(back->settings.protection, c.protection);
@@ -540,7 +541,7 @@ TEST(Wordml2003Write, DocumentSettingsComeBack) {
         EXPECT_EQ(back->settings.trackChanges, c.tracking);
         EXPECT_EQ(back->settings.evenOddHeaders, c.even_odd);
         EXPECT_FLOAT_EQ(back->settings.defaultTab, c.tab);
-        EXPECT_EQ(back->settings.zoom ? back->settings.zoom->percent : 100u, c.zoom);
+        EXPECT_FALSE(back->settings.zoom);
     }
 }
 

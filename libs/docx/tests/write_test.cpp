@@ -27,6 +27,7 @@
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
@@ -540,12 +541,10 @@ TEST(WritePeers, TheOfficeSuiteKeepsTheBibliographySourcesOfOurSave) {
         std::filesystem::temp_directory_path() / ("qw-docx-sources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "again");
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] =
-        run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-            (dir / "profile").string() + " --headless --convert-to docx --outdir again ours.docx >/dev/null 2>&1");
+    const std::string failed = quirewell::testing::office_convert({dir, "docx", {"ours.docx"}, {}, "again"});
     const std::string again = quirewell::testing::file_bytes(dir / "again" / "ours.docx");
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(rc, 0) << out;
+    ASSERT_EQ(failed, "");
     auto p = Package::open(again);
     ASSERT_TRUE(p.has_value());
     bool kept = false;
@@ -2263,9 +2262,8 @@ TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
         std::filesystem::temp_directory_path() / ("qw-docx-peer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run(
-        "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-        " --headless --convert-to pdf ours.docx >/dev/null 2>&1 && pdftotext -layout ours.pdf ours.txt");
+    ASSERT_EQ(quirewell::testing::office_convert({dir, "pdf", {"ours.docx"}}), "");
+    auto [rc, out] = run("cd '" + dir.string() + "' && pdftotext -layout ours.pdf ours.txt");
     ASSERT_EQ(rc, 0) << out;
     std::vector<std::string> pages;
     {
@@ -2318,10 +2316,10 @@ TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
         std::filesystem::temp_directory_path() / ("qw-docx-comments-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                         (dir / "profile").string() +
-                         " --headless --convert-to odt ours.docx >/dev/null 2>&1 && unzip -p ours.odt content.xml");
+    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx"}});
+    auto [rc, out] = run("cd '" + dir.string() + "' && unzip -p ours.odt content.xml");
     std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
     ASSERT_EQ(rc, 0) << out;
     std::vector<std::string> shown;
     for (std::size_t at = out.find("<office:annotation "); at != std::string::npos;
@@ -2444,12 +2442,11 @@ TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
         std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
         std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
         const std::string pick = std::string(" | grep -E '>(") + c.words + ")<'";
-        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                             (dir / "profile").string() +
-                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
-                             " pdftotext -bbox theirs.pdf -" +
-                             pick + " && pdftotext -bbox ours.pdf -" + pick);
+        const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+        auto [rc, out] = run("cd '" + dir.string() + "' && pdftotext -bbox theirs.pdf -" + pick +
+                             " && pdftotext -bbox ours.pdf -" + pick);
         std::filesystem::remove_all(dir);
+        ASSERT_EQ(failed, "") << c.file;
         ASSERT_EQ(rc, 0) << c.file << ": " << out;
         // The top left corner of each first word, in the original and in ours; fonts and line
         // heights may differ (the originals have no styles part), an object measured from another
@@ -2487,11 +2484,12 @@ TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run(
-        "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-        " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
-        " pdftotext -bbox theirs.pdf - | grep '>Framed<' && pdftotext -bbox ours.pdf - | grep '>Framed<'");
+    const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+    auto [rc, out] = run("cd '" + dir.string() +
+                         "' && pdftotext -bbox theirs.pdf - | grep '>Framed<' &&"
+                         " pdftotext -bbox ours.pdf - | grep '>Framed<'");
     std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
     ASSERT_EQ(rc, 0) << out;
     auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
     const std::size_t first = out.find("<word "), second = out.find("<word ", first + 1);

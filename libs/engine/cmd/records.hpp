@@ -23,9 +23,9 @@ Registry registry();
 
 using Reason = std::optional<std::string_view>;
 
-#define QW_MODULE_RECORDS(m)            \
-    namespace m {                       \
-    std::vector<CommandSpec> records(); \
+#define QW_MODULE_RECORDS(m)          \
+    namespace m {                     \
+    std::vector<CommandSpec> specs(); \
     }
 QW_MODULE_RECORDS(text)
 QW_MODULE_RECORDS(caret)

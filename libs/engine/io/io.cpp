@@ -22,6 +22,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/local_images.hpp"
+#include "engine/io/safe_save.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/html/reader.hpp"
@@ -457,6 +458,8 @@ Result open_path_in(const fs::path& path, std::optional<std::string_view> passwo
     Fd fd;
     struct stat st {};
     QW_TRY(open_for_read(path, fd, st));
+    // What a save of this file killed midway left beside it goes now, not only at the next save.
+    if (S_ISREG(st.st_mode)) safe_save::remove_dead_temporaries(path.parent_path());
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxOpenBytes)
         return fail(file_access::path_text(path) + ": file is larger than 2 GB");
     if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));

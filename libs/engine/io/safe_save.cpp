@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "engine/io/io.hpp"
 
@@ -23,14 +27,28 @@ std::atomic<uint64_t> next_name{0};
 // Bytes handed to one write call.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-// Deletes the temporary file unless the save committed it.
+// The temporary files this process is writing, by device and inode. A process of another
+// namespace may carry this process's id, and one that ended may have had it before: its number
+// alone does not make a temporary one of these. Held while one is made and while the folder is
+// looked through, so that a file made here is never found before it is listed.
+std::mutex in_flight_mutex;
+std::set<std::pair<dev_t, ino_t>> in_flight;
+
+// Deletes the temporary file unless the save committed it. While the save runs it holds an
+// exclusive lock on the file, which tells every other process (of any namespace) that the file is
+// being written; the lock goes when the file is closed, and with the process.
 struct Temporary {
     fs::path path;
     int fd = -1;
     bool committed = false;
+    std::optional<std::pair<dev_t, ino_t>> id;
     ~Temporary() {
         if (fd >= 0) ::close(fd);
         if (!committed && !path.empty()) ::unlink(path.c_str());
+        if (id) {
+            std::lock_guard lock(in_flight_mutex);
+            in_flight.erase(*id);
+        }
     }
 };
 
@@ -106,11 +124,19 @@ std::expected<void, CmdError> write_made(const fs::path& destination,
         fs::path name =
             folder / (".quirewell-save-" + std::to_string(::getpid()) + "-" + std::to_string(next_name++) + ".tmp");
         if (int err = inject(fault, Step::create)) return sys(err);
+        std::lock_guard lock(in_flight_mutex);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaces ? 0600 : 0666);
         if (fd >= 0) {
-            // From here the guard owns the file; a name that existed is someone else's.
+            // From here the guard owns the file; a name that existed is someone else's. A file
+            // system without locks leaves only the process id to tell others the file is in use.
             tmp.path = std::move(name);
             tmp.fd = fd;
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
+            struct stat made {};
+            if (::fstat(fd, &made) == 0) {
+                tmp.id = std::pair{made.st_dev, made.st_ino};
+                in_flight.insert(*tmp.id);
+            }
             break;
         }
         if (errno != EEXIST) return sys(errno);
@@ -166,6 +192,28 @@ std::expected<void, CmdError> write_made(const fs::path& destination,
     return {};
 }
 
+namespace {
+
+// Whether a save may be writing the temporary file `name` of `dir`, as far as the file itself
+// tells: its lock held by another open file (some process writing it), or a file system that
+// cannot say. None when the file cannot be opened, is no regular file, or is this process's own.
+enum class Use { free, written, unknown };
+std::optional<Use> use_of(int dir, const char* name, struct stat& st) {
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<Use> use;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !in_flight.contains({st.st_dev, st.st_ino})) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            use = Use::free;
+        else
+            use = errno == EWOULDBLOCK ? Use::written : Use::unknown;
+    }
+    ::close(fd);
+    return use;
+}
+
+}  // namespace
+
 void remove_dead_temporaries(const fs::path& folder) {
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
@@ -178,15 +226,25 @@ void remove_dead_temporaries(const fs::path& folder) {
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
         auto owner = temporary_owner(entry->d_name);
-        if (!owner || *owner == self) continue;
+        if (!owner) continue;
         struct stat st {};
         // Only a file of its own: never a link or a folder that happens to carry the name.
         if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        std::lock_guard lock(in_flight_mutex);
+        const std::optional<Use> use = use_of(dir, entry->d_name, st);
+        if (!use || *use == Use::written) continue;
         // A save writes its file in well under this; one untouched for longer was left behind by a
         // process whose number another one took since.
         const bool abandoned = now - st.st_mtim.tv_sec > kAbandonedAfterSeconds;
-        if (!abandoned && running(*owner)) continue;
-        (void)::unlinkat(dir, entry->d_name, 0);
+        // Not written here and not locked: one this process's number made before it, in an
+        // earlier run. Where the lock cannot tell, the number must be another's that has ended.
+        const bool left = *use == Use::free ? *owner == self || abandoned || !running(*owner)
+                                            : *owner != self && (abandoned || !running(*owner));
+        if (!left) continue;
+        struct stat now_there {};
+        if (::fstatat(dir, entry->d_name, &now_there, AT_SYMLINK_NOFOLLOW) == 0 && now_there.st_dev == st.st_dev &&
+            now_there.st_ino == st.st_ino)
+            (void)::unlinkat(dir, entry->d_name, 0);
     }
     ::closedir(listing);
 }

@@ -3,7 +3,8 @@
 // (".quirewell-save-<pid>-<n>.tmp"), which is flushed to stable storage and renamed over the
 // destination, and then the folder is flushed so that the rename itself survives a power cut.
 // On any failure the temporary file is removed and the destination is left as it was. A save that
-// is killed midway cannot remove its temporary file; the next save into that folder does (below).
+// is killed midway cannot remove its temporary file; the next save into that folder, or the next
+// opening of a file there, does (below).
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -35,11 +36,14 @@ std::expected<void, CmdError> write_made(const std::filesystem::path& destinatio
                                          const std::function<std::expected<void, CmdError>(const Put&)>& make,
                                          const Fault& fault = {});
 
-// Removes the temporary files that saves of processes no longer running left in `folder`: regular
-// files named exactly as above. Those of this process stay, those of other running ones while
-// they were written to in the last hour, and so does everything else. Failures are ignored; the
-// next save tries again. The program also runs it at its start over the folders of the recent
-// documents.
+// Removes the temporary files that saves no longer running left in `folder`: regular files named
+// exactly as above that no save holds locked (a save locks its file while it writes it) and that
+// this process is not writing. Of those, the ones named by another process's id go once that
+// process has ended or the file has not been written to for an hour; this process's own id names
+// only what an earlier process of that id left. Where the file system keeps no locks, only the
+// temporaries of other, ended processes go. Everything else stays. Failures are ignored; the next
+// save or opening tries again. The program also runs it at its start over the folders of the
+// recent documents.
 void remove_dead_temporaries(const std::filesystem::path& folder);
 inline constexpr long kAbandonedAfterSeconds = 3600;
 

@@ -137,10 +137,13 @@ Recovery::~Recovery() {
 std::expected<void, CmdError> Recovery::queue(Job job) {
     if (!alive) return fail(messages::kUnavailable);
     if (busy) return fail(messages::kBusy);
+    const bool writing = std::holds_alternative<job::Write>(job);
     switch (jobs_->try_send(std::move(job))) {
     case base::Channel<Job>::TrySend::sent:
         busy = true;
+        writing_ = writing;
         error.reset();
+        copy_failed = false;
         return {};
     case base::Channel<Job>::TrySend::full:
         return fail("sending on a full channel");
@@ -164,10 +167,12 @@ std::optional<outcome::Restored> Recovery::poll() {
     documents = std::move(event->documents);
     if (!event->result) {
         error = event->result.error().message();
+        copy_failed = writing_;
         snapshot_edit.reset();
         due = Clock::now() + kCopyInterval;
         return std::nullopt;
     }
+    told.reset();
     if (auto* d = std::get_if<outcome::Discarded>(&*event->result)) {
         if (record == d->id) record.reset();
     } else if (auto* r = std::get_if<outcome::Restored>(&*event->result)) {
@@ -252,6 +257,7 @@ std::expected<void, CmdError> Recovery::forsake(uint64_t doc_number) {
         busy = false;
         if (!event->result) {
             error = event->result.error().message();
+            copy_failed = writing_;
         } else if (auto* d = std::get_if<outcome::Discarded>(&*event->result); d && record == d->id) {
             record.reset();
             snapshot_edit.reset();

@@ -2,10 +2,12 @@
 // deletion of a copy before a password takes effect, and the command file.recover.
 #include <nlohmann/json.hpp>
 
+#include "base/log.hpp"
 #include "base/try.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
+#include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 
@@ -50,7 +52,18 @@ void Session::recovery_tick() {
         }
     }
     if (auto ticked = service->tick(*this, recovery::Clock::now()); !ticked) service->error = ticked.error().message();
-    if (service->error) message = *service->error;
+    // A failure is told once, as it comes: a copy that cannot be written is tried again every ten
+    // seconds and fails the same way, and its text at every step would replace whatever else the
+    // status line has to say. A copy's failure says what failed.
+    if (service->error && service->error != service->told) {
+        service->told = service->error;
+        if (service->copy_failed) {
+            QW_LOG_WARN(recovery::desktop::kLogTarget, "recovery copy failed: {}", *service->error);
+            message = std::string(recovery::messages::kCopyFailed) + ": " + *service->error;
+        } else {
+            message = *service->error;
+        }
+    }
     recovery = std::move(service);
 }
 

@@ -125,11 +125,51 @@ TEST_F(Caret, LeftAndRight) {
     EXPECT_EQ(*lays, 0);  // logical moves never lay the document out
 }
 
+// A left-to-right paragraph that holds a right-to-left character anywhere steps in screen order on
+// every line, also on a line without such a character, as the layout answers; one without any
+// steps through the text and never asks the layout.
+TEST_F(Caret, AParagraphHoldingRightToLeftTextStepsVisuallyOnEveryLine) {
+    std::vector<std::pair<doc::Pos, bool>> asked;
+    s.services.layout.visual_step = [&](const layout::DocLayout&, const doc::Pos& p, bool leftward, std::size_t) {
+        asked.emplace_back(p, leftward);
+        VisualStep v;
+        v.kind = VisualStep::Kind::offset;
+        v.off = std::min<std::size_t>(7, s.doc.para(p.story, p.path)->text.size());
+        return v;
+    };
+    load("abc def \xD7\xA9\nplain text");  // a Hebrew letter at the end of the first paragraph
+    caret(0, 2);
+    run("caret.right");
+    EXPECT_EQ(focus(), doc::Pos::body(0, 7)) << "the layout's answer, not the next character";
+    run("caret.left", {{"extend", true}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 7), doc::Pos::body(0, 7)}));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::pair(doc::Pos::body(0, 2), false));
+    EXPECT_EQ(asked[1], std::pair(doc::Pos::body(0, 7), true));
+    // Only the characters of the right-to-left blocks count: an Arabic presentation form does,
+    // a Latin letter with a diacritic does not.
+    for (const auto& [text, visual] :
+         {std::pair{"ab\uFE8Dc", true}, std::pair{"ab\u00E9c", false}, std::pair{"ab\U00010900c", true}}) {
+        SCOPED_TRACE(text);
+        asked.clear();
+        load(text);
+        caret(0, 0);
+        run("caret.right");
+        EXPECT_EQ(asked.size(), visual ? 1u : 0u);
+    }
+    load("abc\nplain text");
+    caret(1, 2);
+    asked.clear();
+    run("caret.right");
+    EXPECT_EQ(focus(), doc::Pos::body(1, 3));
+    EXPECT_TRUE(asked.empty());
+}
+
 // A paragraph of some two hundred lines whose last word is Hebrew, laid out by the page layout:
-// far from that word Left and Right go through the text, and on its line they move on screen, so
-// that Right goes back through the word. The paragraph is laid out once for the first move (its
-// bytes may hold right-to-left text); one without such text is not laid out for a move.
-TEST(CaretOnThePageLayout, RightToLeftTextAtTheParagraphsEndMovesOnItsLineOnly) {
+// it steps in screen order on every line, which far from that word is one character through the
+// text, and on the word's line Right goes back through the word. The paragraph is laid out once
+// for the first move; one without right-to-left text is not laid out for a move.
+TEST(CaretOnThePageLayout, RightToLeftTextAtTheParagraphsEndStepsTheParagraphInScreenOrder) {
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
     std::string text;
     while (text.size() < 20000) text += "the quick brown fox jumps over the lazy dog ";

@@ -469,7 +469,7 @@ TEST_F(Clips, FormatPainter) {
     // Between the bold run and the plain one, the plain run is picked.
     s.selection = Selection::caret(at(0, 4));
     run("edit.copyFormat");
-    EXPECT_FALSE(s.painter->first.bold);
+    EXPECT_FALSE(s.painter_props->first.bold);
     // A caret inside a word paints the word and its paragraph; one-shot forgets the formatting.
     s.selection = Selection::caret(at(0, 1));
     run("edit.copyFormat");

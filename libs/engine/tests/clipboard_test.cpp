@@ -14,6 +14,7 @@
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
+#include "formats/html/html.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -52,7 +53,7 @@ TEST_F(Clipboard, CopyAndPasteKeepFormatting) {
     select(0, 0, 1, 2);
     const json copied = run("edit.copy");
     EXPECT_EQ(copied["text"], "hello world\nne");
-    EXPECT_TRUE(copied.contains("html")) << "formatted text also goes out as HTML";
+    EXPECT_FALSE(copied.contains("html")) << "only a copy holding an equation also goes out as HTML";
     EXPECT_TRUE(s.undo_stack.empty());
     // A collapsed selection copies nothing and keeps the earlier copy.
     s.selection = Selection::caret(doc::Pos::body(1, 4));
@@ -194,56 +195,40 @@ TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
     }
 }
 
-// What another window or program receives: a formatted copy also goes out as HTML, which a
-// document that does not hold the copy pastes with its headings, list levels, tables and
-// character formatting; a copy of unformatted text goes out as text alone and comes back with
-// its spaces and tabs exactly as they were.
-TEST_F(Clipboard, ACopyGoesOutAsHtmlThatAnotherDocumentPastesFormatted) {
-    load("");
-    run("para.heading1");
-    run("text.insert", {{"text", "Findings"}});
-    run("text.newParagraph");
-    run("para.multilevel");
-    run("text.insert", {{"text", "First"}});
-    run("text.newParagraph");
-    run("para.demote");
-    run("text.insert", {{"text", "Under first"}});
-    run("text.newParagraph");
-    run("para.numbering");
-    run("format.bold");
-    run("text.insert", {{"text", "Bold words"}});
-    run("format.bold");
-    run("text.newParagraph");
-    run("insert.table", {{"rows", 2}, {"cols", 3}});
-    run("text.insert", {{"text", "cell"}});
+// What another window or program receives: a copy goes out as its text, and a copy holding an
+// equation (also in a table cell) as HTML too, which the session keeps until the next copy. A
+// copy of text, formatted or not, comes back into another document with its spaces and tabs
+// exactly as they were.
+TEST_F(Clipboard, OnlyACopyHoldingAnEquationAlsoGoesOutAsHtml) {
+    load("Area ");
+    run("caret.docEnd");
+    run("insert.equation", {{"linear", "x^2"}, {"edit", false}});
+    run("text.insert", {{"text", " here"}});
     s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
-    const json copied = run("edit.copy");
-    ASSERT_TRUE(copied.contains("html"));
+    json copied = run("edit.copy");
+    ASSERT_TRUE(copied.contains("html")) << copied.dump();
+    EXPECT_NE(copied["html"].get<std::string>().find("<math"), std::string::npos) << copied["html"];
+    EXPECT_EQ(s.clip_html, copied["html"]);
+    s.selection = Selection::caret(doc::Pos::body(0, 1));
+    EXPECT_EQ(run("edit.copy").dump(), R"({"text":""})");
+    EXPECT_EQ(s.clip_html, copied["html"]) << "kept until the next copy";
+    select(0, 0, 0, 4);
+    EXPECT_EQ(run("edit.copy").dump(), R"({"text":"Area"})");
+    EXPECT_TRUE(s.clip_html.empty());
 
-    Session other{doc::Document::from_text("")};
-    auto pasted = other.run("edit.paste", {{"text", copied["text"]}, {"html", copied["html"]}});
-    ASSERT_TRUE(pasted) << pasted.error().message();
-    const doc::Document& d = other.doc;
-    ASSERT_GE(d.body.size(), 5u);
-    auto para = [&](std::size_t i) { return d.body[i]->para(); };
-    ASSERT_TRUE(para(0) && para(1) && para(2) && para(3));
-    EXPECT_EQ(para(0)->text, "Findings");
-    EXPECT_EQ(para(0)->props->style, "Heading1");
-    EXPECT_EQ(para(1)->text, "First");
-    EXPECT_EQ(para(2)->text, "Under first");
-    ASSERT_TRUE(para(1)->props->numbering && para(2)->props->numbering);
-    EXPECT_EQ(para(1)->props->numbering->level, 0);
-    EXPECT_EQ(para(2)->props->numbering->level, 1);
-    EXPECT_EQ(para(3)->text, "Bold words");
-    EXPECT_TRUE(para(3)->props_at(1).bold.value_or(false));
-    const auto* table = d.body[4]->table();
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->rows.size(), 2u);
-    EXPECT_EQ(table->rows[0].cells.size(), 3u);
+    load("");
+    run("insert.table", {{"rows", 1}, {"cols", 2}});
+    run("insert.equation", {{"linear", "y"}, {"edit", false}});
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+    EXPECT_TRUE(run("edit.copy").contains("html")) << "an equation in a table cell";
 
     for (const char* plain : {"two  spaces\tand a tab", " around ", "a < b & c"}) {
         SCOPED_TRACE(plain);
         load(plain);
+        {
+            auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+            ASSERT_TRUE((*p)->format(0, 2, [](doc::props::CharProps& c) { c.bold = true; }));
+        }
         s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
         const json copy = run("edit.copy");
         EXPECT_EQ(copy.dump(), json({{"text", plain}}).dump());
@@ -253,8 +238,9 @@ TEST_F(Clipboard, ACopyGoesOutAsHtmlThatAnotherDocumentPastesFormatted) {
     }
 }
 
-// Notes in a copy that another document pastes: each comes back as a note of the same kind with
-// its text, a part of the document the reference names, and nothing becomes a numbered list.
+// Notes in the HTML of a copy (as the HTML writer gives it with the document the copy came from)
+// that another document pastes: each comes back as a note of the same kind with its text, a part
+// of the document the reference names, and nothing becomes a numbered list.
 TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
     load("Alpha has a note. Beta has another.");
     s.selection = Selection::caret(doc::Pos::body(0, 10));
@@ -262,8 +248,9 @@ TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
     s.selection = Selection::caret(doc::Pos::body(0, 38));
     run("references.endnote", {{"text", "End words."}});
     s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
-    const json copied = run("edit.copy");
-    ASSERT_TRUE(copied.contains("html"));
+    json copied = run("edit.copy");
+    ASSERT_FALSE(copied.contains("html"));
+    copied["html"] = formats::html::export_fragment(cmd::paste::clip_source_of(s.doc, *s.clip_fragment));
 
     for (const char* command : {"edit.paste", "edit.pasteMerge"}) {
         SCOPED_TRACE(command);

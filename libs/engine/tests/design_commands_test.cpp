@@ -233,7 +233,7 @@ TEST(DesignRecords, OrderTitlesPlacesAndUndoSteps) {
         {"design.setDefault", "Set as Default", formatting, false},
         {"design.themes", "Theme List", formatting, false},
     };
-    const std::vector<CommandSpec> records = cmd::design::records();
+    const std::vector<CommandSpec> records = cmd::design::specs();
     ASSERT_EQ(records.size(), std::size(rows));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(rows[i].id);

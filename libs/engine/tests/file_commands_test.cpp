@@ -196,7 +196,7 @@ TEST(FileRecords, OrderChordsAndUndoSteps) {
         {"document.layout", "Layout Summary", "Agents", "", false},
         {"document.setText", "Replace Document Text", "Agents", "", true},
     };
-    const std::vector<CommandSpec> records = cmd::file::records();
+    const std::vector<CommandSpec> records = cmd::file::specs();
     ASSERT_EQ(records.size(), std::size(rows));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(rows[i].id);

@@ -128,7 +128,8 @@ TEST(FormFields, AnOpenDocumentFormsCheckBoxesAreTicked) {
 }
 
 // A text box takes no more characters than its data allows; without forms protection typing on
-// a field replaces it as on any object, and a caret beside a box takes a space as text.
+// a field replaces it as on any object (a check box too), and a caret beside a box takes a space
+// as text.
 TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {
     Session s{office_form()};
     ASSERT_TRUE(s.run("review.restrict", json{{"mode", "forms"}}));
@@ -146,6 +147,12 @@ TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {
     plain.selection = Selection{text_box, doc::Pos{text_box.story, text_box.path, text_box.off + 3}};
     ASSERT_TRUE(plain.run("text.insert", json{{"text", "Q"}}));
     EXPECT_EQ(doc::form::fillable(plain.doc).size(), 3u) << "the selected field is replaced by the typing";
+    // So is a selected check box by a typed space: only a form being filled in ticks it.
+    const doc::Pos first = doc::form::fillable(plain.doc)[0].at;
+    plain.selection = Selection{first, doc::Pos{first.story, first.path, first.off + 3}};
+    ASSERT_TRUE(plain.run("text.insert", json{{"text", " "}}));
+    EXPECT_EQ(doc::form::fillable(plain.doc).size(), 2u) << "the selected box is replaced by the space";
+    EXPECT_EQ(plain.doc.para(first.story, first.path)->text.substr(first.off, 1), " ");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "docx/read/read.hpp"
 #include "engine/session.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -224,10 +225,7 @@ TEST(LossyCopy, TheOfficeSuiteReadsTheSmallCapitalsOfTheCopies) {
         SCOPED_TRACE(ext);
         const std::string name = std::string("copy_") + ext;
         ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / (name + "." + ext)).string()}}));
-        const std::string cmd =
-            "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-            (folder / "profile").string() + " --headless --convert-to docx " + name + "." + ext + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_EQ(quirewell::testing::office_convert({folder.path(), "docx", {name + "." + ext}}), "");
         auto back = docx::read::read(quirewell::testing::file_bytes(folder / (name + ".docx")));
         ASSERT_TRUE(back) << back.error().message();
         EXPECT_EQ(small_caps_at(*back, "Small Capital Words"), 1);
@@ -244,10 +242,7 @@ TEST(LossyCopy, TheOfficeSuiteReadsTheContentsLeadersOfTheRtfCopy) {
     Session s{doc::Document::from_text("x")};
     ASSERT_TRUE(s.run("file.open", json{{"path", testdata("toc.docx")}}));
     ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / "contents.rtf").string()}}));
-    const std::string cmd = "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-                            (folder / "profile").string() +
-                            " --headless --convert-to docx contents.rtf >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(quirewell::testing::office_convert({folder.path(), "docx", {"contents.rtf"}}), "");
     auto back = docx::read::read(quirewell::testing::file_bytes(folder / "contents.docx"));
     ASSERT_TRUE(back) << back.error().message();
     // The eleven entries, each with its stop; no other paragraph has one.

@@ -789,7 +789,7 @@ TEST_F(PageSetup, TheDocumentGridDerivesItsPitches) {
 // ---- the records ----
 
 TEST(PageRecords, SeventeenRecordsAlwaysAvailable) {
-    const auto records = cmd::page::records();
+    const auto records = cmd::page::specs();
     struct Row {
         const char* id;
         const char* title;

@@ -133,7 +133,7 @@ TEST(ParaRecords, IdsTextsPlacesChordsAndHelp) {
         {"styles.apply", "Apply Styles", "Home › Styles", "", R"~({"style"?: string (name or id)})~", false},
         {"styles.addToGallery", "Add to Style Gallery", "Home › Styles", "", R"~({})~", true},
     };
-    const auto got = cmd::para::records();
+    const auto got = cmd::para::specs();
     ASSERT_EQ(got.size(), std::size(want));
     for (std::size_t i = 0; i < got.size(); ++i) {
         const Rec& w = want[i];

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -187,6 +189,53 @@ TEST(RecoverySession, PasswordClearsOnlyTheCurrentDocumentsCopy) {
     s.recovery = started(folder / "recovery");
     EXPECT_TRUE(s.clear_recovery_before_password());
     EXPECT_TRUE(s.recovery->busy);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy that cannot be written (another record takes the whole room: a sparse file, only its
+// size counts) is told on the status line once, saying what failed; the copies tried again every
+// ten seconds that fail the same way leave the status line to others, and file.recover still
+// gives the failure. Once a copy has been written, the next failure is told again.
+TEST(RecoverySession, AFailedCopyIsToldOnceAndAgainAfterOneThatWorked) {
+    quirewell::testing::TempFolder folder("qw_recover_full_");
+    const fs::path root = folder / "recovery";
+    const fs::path other = root / "ffffffffffffffffffffffffffffffff";
+    fs::create_directories(other);
+    const fs::path filler = other / recovery::desktop::snapshot_name(1);
+    std::ofstream(filler).close();
+    fs::resize_file(filler, recovery::desktop::kMaxAllSnapshots);
+    Session s{doc::Document::from_text("no room")};
+    s.recovery = started(root);
+    frames_until_idle(s);
+    ASSERT_TRUE(s.recovery->enabled);
+    s.message.clear();  // the scan's word on the filler, which it cannot read
+    s.dirty = true;
+    const std::string told = "Couldn't write a recovery copy: recovery snapshot or folder size limit exceeded";
+    // Frames until the copy asked for now has been answered; the status texts they left.
+    auto copy_now = [&] {
+        s.recovery->due = recovery::Clock::now();
+        std::vector<std::string> shown;
+        for (int frame = 0; frame < 2 || (s.recovery->busy && frame < 500); ++frame) {
+            s.recovery_tick();
+            if (!s.message.empty()) shown.push_back(std::exchange(s.message, {}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return shown;
+    };
+    EXPECT_EQ(copy_now(), std::vector<std::string>{told});
+    for (int retry = 0; retry < 2; ++retry) EXPECT_EQ(copy_now(), std::vector<std::string>{}) << "retry " << retry;
+    EXPECT_EQ((*s.run("file.recover", json::object()))["error"], "recovery snapshot or folder size limit exceeded");
+
+    fs::resize_file(filler, 0);
+    s.edit_generation += 1;  // a change since the copy that was written last
+    EXPECT_EQ(copy_now(), std::vector<std::string>{});
+    EXPECT_EQ((*s.run("file.recover", json::object()))["error"], nullptr);
+    fs::resize_file(filler, recovery::desktop::kMaxAllSnapshots);
+    s.edit_generation += 1;
+    EXPECT_EQ(copy_now(), std::vector<std::string>{told});
 }
 
 }  // namespace

@@ -253,16 +253,6 @@ TEST_F(ToolsCommands, CommandSearchFindsByEveryWordInRegistryOrder) {
     EXPECT_EQ(s.ui_requests[0].get(), (json{{"open", "commands"}}));
 }
 
-TEST_F(ToolsCommands, CommandSearchAlsoMatchesTheInterfaceTexts) {
-    s.services.texts.command_words = [](const CommandSpec& c) {
-        return c.id == "edit.repeat" ? std::string("wiederholen schnellzugriff") : std::string();
-    };
-    s.services.texts.lowercase = [](std::string_view w) { return std::string(w == "WIEDER" ? "wieder" : w); };
-    json r = run("tools.search", {{"query", "WIEDER"}});
-    ASSERT_EQ(r["matches"].size(), 1u);
-    EXPECT_EQ(r["matches"][0]["label"], "Repeat");
-}
-
 TEST_F(ToolsCommands, SelectSimilarSpansFirstToLastMatchingRun) {
     load("plain bold plain\nbold again");
     select(0, 6, 0, 10);

@@ -57,36 +57,29 @@ TEST_F(Typing, InsertNeedsText) {
     }
 }
 
-// Typing goes in at the selection only: an argument naming another place is refused, and
-// neither the body nor the header it named takes the text; with the selection in the header
-// the text goes there.
-TEST_F(Typing, InsertRefusesArgumentsNamingAnotherPlace) {
+// Typing goes in at the selection: the arguments are "text" and "raw", and a member naming
+// another place is not read, so the text goes where the selection is; with the selection in the
+// header the text goes there.
+TEST_F(Typing, InsertTypesAtTheSelectionWhateverElseTheArgumentsName) {
     load("body");
     const uint32_t header =
         s.doc.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("head", {}))});
     const json part{{"part", header}};
     const json at{{"story", part}, {"path", {0}}, {"off", 0}};
-    const json cases[] = {
-        {{"text", "x"}, {"story", part}},
-        {{"text", "x"}, {"story", "body"}},
-        {{"text", "x"}, {"at", at}},
-        {{"text", "x"}, {"raw", true}, {"pos", at}},
-    };
-    for (const json& args : cases) {
+    run("caret.docEnd", json::object());
+    for (const json& args : {json{{"text", "1"}, {"story", part}}, json{{"text", "2"}, {"at", at}},
+                             json{{"text", "3"}, {"raw", true}, {"pos", at}}}) {
         SCOPED_TRACE(args.dump());
         auto r = s.run("text.insert", args);
-        ASSERT_FALSE(r);
-        const std::string name = args.contains("story") ? "story" : args.contains("at") ? "at" : "pos";
-        EXPECT_EQ(r.error().message(), "bad parameters: unknown argument `" + name +
-                                           "`: text goes in at the selection; put the selection where the text "
-                                           "belongs first (select.range)");
-        EXPECT_EQ(text(), "body");
-        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(header), false), "head");
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ((*r)["focus"]["story"], "body");
     }
+    EXPECT_EQ(text(), "body123");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(header), false), "head");
     run("select.range", json{{"anchor", at}, {"focus", at}});
     run("text.insert", json{{"text", "x"}, {"raw", true}});
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(header), false), "xhead");
-    EXPECT_EQ(text(), "body");
+    EXPECT_EQ(text(), "body123");
 }
 
 TEST_F(Typing, TypedTextIsOneUndoStepAndAnswersTheSelection) {

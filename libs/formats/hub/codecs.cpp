@@ -195,8 +195,6 @@ std::string_view mime_of(std::string_view word) {
     if (word == "webp") return "image/webp";
     if (word == "svg") return "image/svg+xml";
     if (word == "ico") return "image/x-icon";
-    if (word == "emf") return "image/emf";
-    if (word == "wmf") return "image/wmf";
     return "application/octet-stream";
 }
 

@@ -1365,10 +1365,13 @@ void Body::end(End& e) {
         }
         std::optional<model::Img> img;
         bool had_data = false;
+        // The alternative text without the white space around it: the description, else the title.
+        const std::string_view desc = base::trim_white_space(f.alt);
+        const std::string alt(desc.empty() ? base::trim_white_space(f.title) : desc);
         for (auto& bytes : f.images) {
             if (bytes.empty()) continue;
             had_data = true;
-            img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
+            img = model::make_picture(std::move(bytes), f.w, f.h, alt);
             if (img) {
                 // The clip of the frame's style cuts lengths from the picture's own size; the
                 // frame is what is left of it.

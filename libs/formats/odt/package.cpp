@@ -442,14 +442,19 @@ model::FieldNum field_num_of(std::string_view value) {
 
 std::optional<float> length(std::string_view text) {
     std::string_view t = trim(text);
-    float factor = 1;
+    // Points are the number multiplied by the unit's factor, then divided by its divisor.
+    struct Unit {
+        std::string_view suffix;
+        float factor, divisor;
+    };
+    static constexpr Unit kUnits[] = {{"pt", 1, 1},      {"in", 72, 1}, {"cm", 72, 2.54f},
+                                      {"mm", 72, 25.4f}, {"pc", 12, 1}, {"px", 0.75f, 1}};
+    Unit unit{"", 1, 1};
     if (t.size() >= 2) {
         const std::string_view suffix = t.substr(t.size() - 2);
-        static constexpr std::pair<std::string_view, float> kUnits[] = {
-            {"pt", 1}, {"in", 72}, {"cm", 72 / 2.54f}, {"mm", 72 / 25.4f}, {"pc", 12}, {"px", 0.75f}};
-        for (const auto& [u, f] : kUnits)
-            if (suffix == u) {
-                factor = f;
+        for (const Unit& u : kUnits)
+            if (suffix == u.suffix) {
+                unit = u;
                 t = trim(t.substr(0, t.size() - 2));
                 break;
             }
@@ -460,7 +465,7 @@ std::optional<float> length(std::string_view text) {
     auto r = std::from_chars(num.data(), num.data() + num.size(), v);
     if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size() || !std::isfinite(v))
         return std::nullopt;
-    return v * factor;
+    return v * unit.factor / unit.divisor;
 }
 
 void FmtDelta::apply(model::Fmt& f) const {

@@ -16,6 +16,7 @@
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::formats::html {
@@ -273,10 +274,7 @@ TEST(HtmlWriter, HeadingsKeepTheSpacingOfTheirStyles) {
     QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     const testing::TempFolder dir("qw-html-headings-");
     std::ofstream(dir / "ours.html") << html;
-    const std::string cmd = "cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                            (dir / "profile").string() +
-                            " --headless --convert-to fodt:\"OpenDocument Text Flat XML\" ours.html >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(testing::office_convert({dir.path(), "fodt:\"OpenDocument Text Flat XML\"", {"ours.html"}}), "");
     const std::string flat = testing::file_bytes(dir / "ours.fodt");
     const std::size_t style = flat.find("style:name=\"Heading_20_1\"");
     ASSERT_NE(style, std::string::npos) << flat;

@@ -334,6 +334,9 @@ TEST(Codecs, Base64PercentAndDataUris) {
     EXPECT_FALSE(data_uri("data:x"));
     EXPECT_EQ(mime_of("jpg"), "image/jpeg");
     EXPECT_EQ(mime_of("PNG"), "application/octet-stream");
+    // Metafiles have no media type of their own among the pictures'.
+    EXPECT_EQ(mime_of("emf"), "application/octet-stream");
+    EXPECT_EQ(mime_of("wmf"), "application/octet-stream");
 }
 
 TEST(Codecs, PictureSizes) {

@@ -18,6 +18,7 @@
 #include "formats/hub/dispatch.hpp"
 #include "formats/tests/package_part.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -264,11 +265,9 @@ TEST(NamedStyles, TheOfficeSuiteReadsOursAsStyles) {
         ASSERT_TRUE(bytes && *bytes);
         std::ofstream(dir / (std::string("ours_") + ext + "." + ext), std::ios::binary) << **bytes;
     }
-    const std::string suite = "cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                              (dir / "profile").string() + " --headless --convert-to fodt ";
     for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
-        ASSERT_EQ(std::system((suite + "ours_" + ext + "." + ext + " >/dev/null 2>&1").c_str()), 0);
+        ASSERT_EQ(testing::office_convert({dir.path(), "fodt", {std::string("ours_") + ext + "." + ext}}), "");
         const std::string flat = testing::file_bytes(dir / (std::string("ours_") + ext + ".fodt"));
         const std::size_t inner = flat.find(R"(style:name="Quote_20_Inner" style:display-name="Quote Inner")");
         ASSERT_NE(inner, std::string::npos) << flat;
@@ -294,10 +293,7 @@ TEST(NamedStyles, TheOfficeSuiteShowsNormalsTextAtItsSizeFromRtf) {
     const auto bytes = export_("rtf", d);
     ASSERT_TRUE(bytes && *bytes);
     std::ofstream(dir / "size.rtf", std::ios::binary) << **bytes;
-    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                           (dir / "profile").string() + " --headless --convert-to fodt size.rtf >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(testing::office_convert({dir.path(), "fodt", {"size.rtf"}}), "");
     const std::string flat = testing::file_bytes(dir / "size.fodt");
     // The body text's style gives 11 points, and neither the paragraph nor its text sets another
     // size over it.

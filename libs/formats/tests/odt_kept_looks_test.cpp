@@ -26,6 +26,7 @@
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "formats/tests/package_part.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -625,11 +626,9 @@ TEST(OdtKeptLooks, TheOfficeSuiteKeepsThem) {
     const fs::path dir = fs::temp_directory_path() / ("qw-odt-kept-" + std::to_string(::getpid()));
     fs::create_directories(dir / "out");
     std::ofstream(dir / "ours.odt", std::ios::binary) << *bytes;
-    const std::string suite = "cd " + dir.string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                              (dir / "profile").string() + " --headless --convert-to ";
-    ASSERT_EQ(std::system((suite + "pdf ours.odt >/dev/null 2>&1 && pdftotext -f 1 -l 1 ours.pdf first.txt").c_str()),
-              0);
-    ASSERT_EQ(std::system((suite + "odt --outdir out ours.odt >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(testing::office_convert({dir, "pdf", {"ours.odt"}}), "");
+    ASSERT_EQ(std::system(("cd " + dir.string() + " && pdftotext -f 1 -l 1 ours.pdf first.txt").c_str()), 0);
+    ASSERT_EQ(testing::office_convert({dir, "odt", {"ours.odt"}, "", "out"}), "");
     const std::string first_page = read_file(dir / "first.txt");
     EXPECT_NE(first_page.find("Endnote words"), std::string::npos) << first_page;
     const std::string written = read_file(dir / "out" / "ours.odt");

@@ -16,6 +16,7 @@
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/odt/odt.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::formats::odt_notes {
@@ -323,10 +324,8 @@ TEST(OdtNotes, TheOfficeSuiteShowsTheNotesWeWrite) {
     auto bytes = export_(open("NoteMarksOffice.odt"));
     ASSERT_TRUE(bytes);
     std::ofstream(dir / "ours.odt", std::ios::binary) << *bytes;
-    const std::string cmd =
-        "cd " + dir.string() + " && timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-        " --headless --convert-to pdf ours.odt >/dev/null 2>&1 && pdftotext -layout ours.pdf ours.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(quirewell::testing::office_convert({dir, "pdf", {"ours.odt"}}), "");
+    ASSERT_EQ(std::system(("cd " + dir.string() + " && pdftotext -layout ours.pdf ours.txt").c_str()), 0);
     const std::string text = read_file(dir / "ours.txt");
     for (std::string_view want : {"Marked*", "numbered1", "Starred note.", "Plain note.", "Endnote in a cell."})
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;

@@ -78,6 +78,10 @@ TEST(OdtLengths, Units) {
     EXPECT_NEAR(*length("2.54cm"), 72.0f, 0.01f);
     EXPECT_NEAR(*length(" 3 cm "), 85.04f, 0.01f);
     EXPECT_NEAR(*length("-1cm"), -28.35f, 0.01f);
+    // Centimetres and millimetres are multiplied by 72 and then divided by 2.54 or 25.4 in
+    // single precision: an A4 page is 841.889832 points high, 10 mm 28.3464565 points.
+    EXPECT_EQ(*length("29.7cm"), 841.889832f);
+    EXPECT_EQ(*length("10mm"), 28.3464565f);
 }
 
 std::string package(std::string_view content, std::string_view styles = {},
@@ -364,6 +368,8 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
         R"(<svg:title>Logo</svg:title><svg:desc>The company logo</svg:desc></draw:frame></text:p>)"
         R"(<text:p><draw:frame svg:width="1in" svg:height="1in"><draw:image xlink:href="Pictures/a.png"/>)"
         R"(<svg:title>Named only</svg:title></draw:frame>Text <text:title>Report</text:title></text:p>)"
+        "<text:p><draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/a.png\"/>"
+        "<svg:desc>\n  A cat on a mat \n</svg:desc></draw:frame></text:p>"
         R"(</office:text></office:body></office:document-content>)";
     zip::PartList parts;
     parts.emplace_back("mimetype", "application/vnd.oasis.opendocument.text");
@@ -371,12 +377,13 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
     parts.emplace_back("Pictures/a.png", png);
     auto d = import(*zip::zip_entries(parts));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report"}));
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report", "P:"}));
     std::vector<std::string> alts;
     for (const auto& b : model::flow_of(*d, false).blocks)
         for (const auto& in : b.para()->inlines)
             if (const auto* img = std::get_if<model::Img>(&in)) alts.push_back(img->alt);
-    EXPECT_EQ(alts, (std::vector<std::string>{"The company logo", "Named only"}));
+    // The alternative text is trimmed of the white space around it.
+    EXPECT_EQ(alts, (std::vector<std::string>{"The company logo", "Named only", "A cat on a mat"}));
 }
 
 // Every paragraph we read of a real file appears in pandoc's reading of it, and python3-odf

@@ -108,6 +108,46 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     EXPECT_EQ(cells[0][0].shading, (Rgb{0xAB, 0xCD, 0xEF}));
 }
 
+// Every picture entry is stored as it is, whatever its format, and no entry carries file
+// permissions: the central directory's external attributes are 0.
+TEST(OdtWriter, PicturesAreStoredAndEntriesCarryNoPermissions) {
+    // A bitmap of one pixel: its headers and a padded row of three bytes.
+    std::string bmp = "BM";
+    const auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le32(58), le32(0), le32(54), le32(40), le32(1), le32(1);
+    bmp += std::string("\x01\x00\x18\x00", 4);
+    le32(0), le32(4), le32(2835), le32(2835), le32(0), le32(0);
+    bmp += std::string("\x00\x00\xFF\x00", 4);
+    Flow f;
+    Para p = para("picture ");
+    Img img;
+    img.format = "bmp";
+    img.data = SharedBytes(std::vector<std::uint8_t>(bmp.begin(), bmp.end()));
+    img.width = img.height = 10;
+    p.inlines.emplace_back(img);
+    f.blocks.emplace_back(p);
+    auto bytes = export_(to_doc_in(doc::section::SectionProps{}, f));
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto archive = zip::Archive::open(*bytes, 100);
+    ASSERT_TRUE(archive);
+    bool found = false;
+    for (const auto& e : archive->entries())
+        if (e.name == "Pictures/image1.bmp") {
+            found = true;
+            EXPECT_EQ(e.method, 0) << "stored";
+        }
+    EXPECT_TRUE(found);
+    std::size_t headers = 0;
+    for (std::size_t at = bytes->find("PK\x01\x02"); at != std::string::npos; at = bytes->find("PK\x01\x02", at + 4)) {
+        ASSERT_LE(at + 46, bytes->size());
+        ++headers;
+        EXPECT_EQ(bytes->substr(at + 38, 4), std::string(4, '\0')) << "external attributes of entry " << headers;
+    }
+    EXPECT_EQ(headers, archive->entries().size());
+}
+
 // Custom properties go into the metadata as user-defined fields of the value type their kind
 // has, and come back as they were; one whose value only the full format holds stays out.
 TEST(OdtWriter, CustomPropertiesAreUserDefinedMetadata) {

@@ -20,6 +20,7 @@
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -141,10 +142,7 @@ TEST(RtfContents, TheOfficeSuiteReadsOurCopysContents) {
     ASSERT_TRUE(bytes && *bytes);
     const testing::TempFolder dir("qw-rtf-contents-");
     std::ofstream(dir / "contents.rtf", std::ios::binary) << **bytes;
-    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                           (dir / "profile").string() + " --headless --convert-to docx contents.rtf >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(testing::office_convert({dir.path(), "docx", {"contents.rtf"}}), "");
     auto back = docx::read::read(testing::file_bytes(dir / "contents.docx"));
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(contents_of(*back), expected_contents());

@@ -17,6 +17,7 @@
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -169,12 +170,8 @@ TEST(SmallCaps, TheOfficeSuiteShowsOurCapitals) {
         const std::string cd = "cd " + dir.path().string() + " && ";
         // HTML through the word processor's own import: the web view's PDF leaves out the first
         // paragraph of any page.
-        const std::string filter = ext == std::string_view("html") ? " --infilter='HTML (StarWriter)'" : "";
-        ASSERT_EQ(std::system((cd + "timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                               " --headless" + filter + " --convert-to pdf:writer_pdf_Export " + name + "." + ext +
-                               " >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
+        const std::string filter = ext == std::string_view("html") ? "--infilter='HTML (StarWriter)'" : "";
+        ASSERT_EQ(testing::office_convert({dir.path(), "pdf:writer_pdf_Export", {name + "." + ext}, filter}), "");
         ASSERT_EQ(std::system((cd + "pdftotext " + name + ".pdf " + name + ".txt").c_str()), 0);
         std::string text = testing::file_bytes(dir / (name + ".txt"));
         std::replace(text.begin(), text.end(), '\n', ' ');

@@ -19,6 +19,7 @@
 #include "formats/hub/dispatch.hpp"
 #include "formats/tests/package_part.hpp"
 #include "testing/files.hpp"
+#include "testing/office_suite.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -189,11 +190,7 @@ TEST(TableStyleLooks, TheOfficeSuiteShowsTheStylesLookInOurCopies) {
         ASSERT_TRUE(bytes && *bytes);
         const std::string name = std::string("ours_") + ext;
         std::ofstream(dir / (name + "." + ext), std::ios::binary) << **bytes;
-        ASSERT_EQ(std::system(("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
-                               (dir / "profile").string() + " --headless --convert-to docx " + name + "." + ext +
-                               " >/dev/null 2>&1")
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(testing::office_convert({dir.path(), "docx", {name + "." + ext}}), "");
         auto back = docx::read::read(testing::file_bytes(dir / (name + ".docx")));
         ASSERT_TRUE(back) << back.error().message();
         expect_the_styles_look(*back, true);

@@ -1001,7 +1001,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     if (io.MouseReleased[0]) {
         // The painter paints what the press and drag selected; a plain click selects nothing.
         c.cancel_text_drag();
-        if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
+        if (s.painter_props && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
 }
 

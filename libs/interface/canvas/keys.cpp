@@ -239,8 +239,8 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
     engine::Session& s = *app.session;
     canvas::CanvasState& c = app.canvas;
     const bool escape = e.key == SDL_SCANCODE_ESCAPE;
-    if (escape && s.painter) {
-        s.painter.reset();
+    if (escape && s.painter_props) {
+        s.painter_props.reset();
         s.painter_sticky = false;
         return;
     }

@@ -11,6 +11,11 @@
 
 namespace quirewell::interface {
 
+// How the settings write a 32-bit float: widened exactly to 64 bits, as the inspection and the
+// control replies show every 32-bit value, or, in the settings file, as the shortest text that
+// reads back to the same 32-bit value (1.1, not 1.100000023841858).
+enum class FloatText { widened, shortest };
+
 // The remembered window placement, in interface points.
 struct WindowGeometry {
     std::optional<std::array<float, 2>> position;  // outer top-left corner
@@ -19,7 +24,7 @@ struct WindowGeometry {
     bool maximized = false;
     std::optional<std::array<float, 2>> monitor;
 
-    nlohmann::ordered_json to_json() const;
+    nlohmann::ordered_json to_json(FloatText floats = FloatText::widened) const;
     static std::expected<WindowGeometry, UiError> from_value(const nlohmann::json& v);
     friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };

@@ -68,7 +68,6 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     ImGui::SetCursorScreenPos(ImVec2(0, y));
     const bool back = ImGui::InvisibleButton("backstage_back", ImVec2(kNavWidth, kBackRowHeight));
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t("Back")});
-    if (ImGui::IsItemHovered()) dl->AddRectFilled(ImVec2(0, y), ImVec2(kNavWidth, y + kBackRowHeight), 0x1AFFFFFF);
     icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::kNavigationText,
                  theme::kNavigationText);
     y += kBackRowHeight + 6;

@@ -81,7 +81,7 @@ void home(Flow& f) {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
             f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
-                    app.session->painter.has_value());
+                    app.session->painter_props.has_value());
         });
     });
 

@@ -715,6 +715,22 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Keine Farbe"), labels.end());
 }
 
+// The highlight grid's swatches are squares filled with their colours, nothing drawn round
+// them: no vertex of the grid takes the border or accent token.
+TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreFilledSquaresAlone) {
+    Fixture f(true);
+    const auto drawn = drawn_vertices([&](ImDrawList*) { ribbon::highlight_items(*f.app); });
+    a11y::end_frame(*f.app);
+    const theme::Tokens& t = theme::Tokens::get();
+    std::size_t swatch = 0, outline = 0;
+    for (const ImDrawVert& v : drawn) {
+        swatch += v.col == IM_COL32(0xFF, 0xFF, 0x00, 255);  // yellow
+        outline += v.col == t.border.packed() || v.col == t.accent.packed();
+    }
+    EXPECT_GT(swatch, 0u);
+    EXPECT_EQ(outline, 0u);
+}
+
 // The Font dialog's font box lists what the ribbon's font box lists: Aptos and Aptos Display
 // whether installed or not, no hidden families, sorted whatever the letter case; its open list's
 // rows are noted as items named by the families.

@@ -240,11 +240,12 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
     std::size_t on_screen = 0;
     for (const char* id : {"report", "resume", "letter", "sample"}) {
         SCOPED_TRACE(id);
-        // The screen layout of the same document does carry marks; the thumbnail must not.
+        // The screen layout of the same document does carry marks (drawn large enough for their
+        // lines to take whole pixels); the thumbnail must not.
         const auto scratch = backstage::template_scratch(user, id);
         const auto screen = scratch->layout();
         ASSERT_TRUE(screen && !screen->pages.empty());
-        const auto shown = render::render_page(scratch->doc, screen->pages[0], 300 / screen->pages[0].w, {});
+        const auto shown = render::render_page(scratch->doc, screen->pages[0], 1200 / screen->pages[0].w, {});
         const auto preview = backstage::template_preview(user, id, 2.0f);
         ASSERT_TRUE(preview);
         EXPECT_NEAR(preview->pixels.width, 300, 1);

@@ -1,5 +1,5 @@
 // The title bar's command search through the engine's tools.search: commands are found by the
-// titles and places the interface shows in its language, and by the English ones.
+// words of their records (title, ribbon place and id), whatever language the interface shows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,30 +28,17 @@ bool has(const std::vector<std::string>& ids, std::string_view id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-TEST(TitleBarSearch, FindsCommandsByTheirTitlesInTheInterfaceLanguage) {
+TEST(TitleBarSearch, FindsCommandsByTheWordsOfTheirRecordsInEveryInterfaceLanguage) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
-    i18n::set_current(*i18n::from_code("de"));
-    EXPECT_TRUE(has(found(app, "WIEDERHOLEN"), "edit.repeat"));
-    EXPECT_TRUE(has(found(app, "schnellbausteine"), "insert.quickParts"));
-    EXPECT_TRUE(has(found(app, "Kompatibilität"), "file.compatibility"));
-    EXPECT_TRUE(has(found(app, "repeat"), "edit.repeat"));  // the English title as well
-    // The answer keeps the record's own texts.
-    auto r = app.session->run("tools.search", json{{"query", "wiederholen"}});
-    ASSERT_TRUE(r);
-    for (const auto& m : (*r)["matches"]) {
-        if (m["id"] == "edit.repeat") {
-            EXPECT_EQ(m["label"], "Repeat");
-        }
+    for (const i18n::LangInfo* lang : {i18n::from_code("de"), i18n::from_code("pl"), &i18n::english()}) {
+        ASSERT_TRUE(lang);
+        i18n::set_current(*lang);
+        EXPECT_TRUE(has(found(app, "REPEAT"), "edit.repeat"));
+        EXPECT_TRUE(has(found(app, "quick parts"), "insert.quickParts"));
+        EXPECT_FALSE(has(found(app, "wiederholen"), "edit.repeat")) << "the German title is no word of the record";
+        EXPECT_FALSE(has(found(app, "powtórz"), "edit.repeat")) << "nor the Polish one";
     }
-
-    i18n::set_current(*i18n::from_code("pl"));
-    EXPECT_TRUE(has(found(app, "POWTÓRZ"), "edit.repeat"));
-    EXPECT_TRUE(has(found(app, "części szybkie"), "insert.quickParts"));
-    EXPECT_FALSE(has(found(app, "wiederholen"), "edit.repeat"));
-
     i18n::set_current(i18n::english());
-    EXPECT_FALSE(has(found(app, "powtórz"), "edit.repeat"));
-    EXPECT_TRUE(has(found(app, "repeat"), "edit.repeat"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -431,6 +432,26 @@ TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
     EXPECT_TRUE(s.jobs[0].pdf.starts_with("%PDF-"));
     EXPECT_EQ(s.jobs[0].settings.printer, "Office");
+}
+
+// The page count line counts the pages that will print, one page in the singular.
+TEST(PrintPage, ThePageCountLineCountsOnePageInTheSingular) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(false, true, 1);
+    std::string drawn;
+    ImGui::GetIO().DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1400, 900));
+    ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::LogToBuffer();
+    print_page::show(s.app);
+    drawn = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_NE(drawn.find("1 of 1 page will print"), std::string::npos) << drawn;
 }
 
 TEST(Printing, StatusTextsAndCatalogue) {

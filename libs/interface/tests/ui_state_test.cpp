@@ -237,6 +237,26 @@ TEST(UiStateFile, WrittenFormOfTheSettings) {
     EXPECT_NE(text.back(), '\n');
 }
 
+// The file writes each 32-bit float of the settings as the shortest text that reads back to it,
+// a whole one with ".0"; the inspection shows the same floats widened to 64 bits. Read back, the
+// file gives the same floats.
+TEST(UiStateFile, FloatsAreWrittenAsTheirShortestText) {
+    UiState s;
+    s.readAloudRate = 1.1f;
+    s.window = WindowGeometry{std::array<float, 2>{0.1f, -33.3f}, 1440.5f, 900.0f, false,
+                              std::array<float, 2>{2560.0f, 1.0e20f}};
+    const std::string text = s.to_file_text();
+    for (const char* want :
+         {"\"readAloudRate\": 1.1,", "\"position\": [\n      0.1,\n      -33.3\n    ],", "\"width\": 1440.5,",
+          "\"height\": 900.0,", "\"monitor\": [\n      2560.0,\n      1e+20\n    ]"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in " << text.substr(0, 900);
+    const auto back = UiState::from_json(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->readAloudRate, 1.1f);
+    EXPECT_EQ(back->window, s.window);
+    EXPECT_EQ(s.serialize()["readAloudRate"], static_cast<double>(1.1f)) << "widened where it is shown";
+}
+
 }  // namespace
 }  // namespace quirewell::interface
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "base/siphash.hpp"
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
 #include "layout/forward.hpp"
@@ -53,13 +54,15 @@ struct KeyUseHash {
 
 // The style text of the last pass and what it was written from: a sheet holding the very same
 // style list (which nothing changes while it is shared) with equal other members, equal lists,
-// the same default tab and footnote format give that text again without writing it.
+// the same default tab and footnote format give that text again without writing it, nor hashing
+// it: `hashed` is the fingerprint's hasher once the text went in.
 struct StyleText {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;
     std::uint32_t tab = 0;  // the default tab's bits
     doc::NumFormat format;
     std::string text;
+    base::SipHasher13 hashed;
 };
 
 struct FlowRecord;

@@ -7,6 +7,7 @@
 #include "base/siphash.hpp"
 #include "doc/edit/edit.hpp"
 #include "layout/fields.hpp"
+#include "layout/page/reuse.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -123,10 +124,10 @@ const StoryNeeds* HeaderMemo::needs(const doc::Document& d, std::uint32_t id) {
     auto it = stories_.find(id);
     if (it != stories_.end()) {
         Story& s = it->second;
-        bool same = s.part == part->second;
+        bool same = unchanged(s.part, part->second);
         for (std::size_t i = 0; same && i < s.boxes.size(); ++i) {
             auto box = d.parts.find(s.boxes[i].first);
-            same = box != d.parts.end() && box->second == s.boxes[i].second;
+            same = box != d.parts.end() && unchanged(s.boxes[i].second, box->second);
         }
         if (same) {
             s.used = true;

@@ -33,9 +33,9 @@ void put(base::SipHasher13& h, std::uint64_t v, int bytes) {
     h.write(b, std::size_t(bytes));
 }
 
-// The style text of the document, written again only when what it is written from may differ
-// from the last pass's.
-const std::string& style_text(const doc::Document& d, LayoutCache& cache) {
+// The style text of the document, written and hashed again only when what it is written from may
+// differ from the last pass's.
+const StyleText& style_text(const doc::Document& d, LayoutCache& cache) {
     const StyleText* last = cache.style_text.get();
     const doc::styles::StyleSheet& s = d.styles;
     const std::uint32_t tab = std::bit_cast<std::uint32_t>(d.settings.defaultTab);
@@ -43,18 +43,17 @@ const std::string& style_text(const doc::Document& d, LayoutCache& cache) {
         last->styles.defaultChr == s.defaultChr && last->styles.defaultPara == s.defaultPara &&
         last->styles.defaultParaPresent == s.defaultParaPresent && last->styles.latentStyles == s.latentStyles &&
         last->numbering == d.numbering && last->tab == tab && last->format == d.settings.footnoteFormat)
-        return last->text;
-    cache.style_text = std::make_shared<const StyleText>(
-        StyleText{s, d.numbering, tab, d.settings.footnoteFormat, docjson::layout_style_text(d)});
-    return cache.style_text->text;
+        return *last;
+    StyleText made{s, d.numbering, tab, d.settings.footnoteFormat, docjson::layout_style_text(d), base::SipHasher13()};
+    made.hashed.write(made.text.data(), made.text.size());
+    cache.style_text = std::make_shared<const StyleText>(std::move(made));
+    return *cache.style_text;
 }
 
 // Everything a paragraph's key cannot see: the style text, the settings that reach paragraph
 // layout and the options.
 std::uint64_t fingerprint(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
-    base::SipHasher13 h;
-    const std::string& styles = style_text(d, cache);
-    h.write(styles.data(), styles.size());
+    base::SipHasher13 h = style_text(d, cache).hashed;
     put(h, 0xFF, 1);
     put(h, o.hidden_text, 1);
     put(h, o.hide_deleted, 1);

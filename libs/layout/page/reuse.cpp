@@ -15,10 +15,33 @@ DocBasis DocBasis::of(const doc::Document& d) {
                     d.sources,     d.customProps, d.footnoteSeparators, d.endnoteSeparators, d.media};
 }
 
+bool unchanged(const doc::Blocks& kept, const doc::Blocks& now) {
+    return doc::Blocks::same_chunks(kept, now) || kept == now;
+}
+
+bool unchanged(const doc::Part& kept, const doc::Part& now) {
+    return kept.kind == now.kind && kept.body == now.body && unchanged(kept.blocks, now.blocks);
+}
+
+bool unchanged(const std::map<std::uint32_t, doc::Part>& kept, const std::map<std::uint32_t, doc::Part>& now) {
+    return kept.size() == now.size() &&
+           std::equal(kept.begin(), kept.end(), now.begin(),
+                      [](const auto& a, const auto& b) { return a.first == b.first && unchanged(a.second, b.second); });
+}
+
+bool unchanged(const doc::NoteSeparators& kept, const doc::NoteSeparators& now) {
+    auto same = [](const std::optional<doc::Blocks>& a, const std::optional<doc::Blocks>& b) {
+        return a.has_value() == b.has_value() && (!a || unchanged(*a, *b));
+    };
+    return same(kept.separator, now.separator) && same(kept.continuationSeparator, now.continuationSeparator) &&
+           same(kept.continuationNotice, now.continuationNotice);
+}
+
 bool DocBasis::matches(const doc::Document& d) const {
-    return parts == d.parts && settings == d.settings && lastSection == d.lastSection && core == d.core &&
-           footnoteSeparators == d.footnoteSeparators && endnoteSeparators == d.endnoteSeparators && media == d.media &&
-           comments == d.comments && revisions == d.revisions && sources == d.sources && customProps == d.customProps;
+    return unchanged(parts, d.parts) && settings == d.settings && lastSection == d.lastSection && core == d.core &&
+           unchanged(footnoteSeparators, d.footnoteSeparators) && unchanged(endnoteSeparators, d.endnoteSeparators) &&
+           media == d.media && comments == d.comments && revisions == d.revisions && sources == d.sources &&
+           customProps == d.customProps;
 }
 
 BodyDiff diff_body(const doc::Blocks& before, const doc::Blocks& now) {

@@ -20,6 +20,14 @@
 
 namespace quirewell::layout {
 
+// Whether a story, a part or a map of parts is the one a cache kept: the very same shared
+// blocks need no look at their contents (what a pass made of them is made of them again),
+// anything else is compared by content.
+bool unchanged(const doc::Blocks& kept, const doc::Blocks& now);
+bool unchanged(const doc::Part& kept, const doc::Part& now);
+bool unchanged(const std::map<std::uint32_t, doc::Part>& kept, const std::map<std::uint32_t, doc::Part>& now);
+bool unchanged(const doc::NoteSeparators& kept, const doc::NoteSeparators& now);
+
 // The parts of a document besides its body that a pass reads (styles and list definitions
 // enter through the fingerprint).
 struct DocBasis {

@@ -6,6 +6,7 @@
 
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "fonts/zuva.hpp"
 #include "pdf/exporter.hpp"
 
@@ -149,6 +150,28 @@ TEST(PdfDraw, GradientFillsAreShadings) {
     std::string path = p.content({tri});
     EXPECT_NE(path.find("/Coords [200 100 200 150]"), std::string::npos) << path;
     EXPECT_EQ(path.find("1 0 0 rg"), std::string::npos);
+}
+
+// A ZuvaArt outline layer is stroked with butt caps and round joins, miter limit 10; a fill layer
+// fills its outline.
+TEST(PdfDraw, ZuvaArtOutlinesHaveButtCapsAndRoundJoins) {
+    DrawPass p;
+    ld::ZuvaArt art;
+    art.path = {{fonts::PathElement::Kind::move, {{{100, 100}, {}, {}}}},
+                {fonts::PathElement::Kind::line, {{{200, 100}, {}, {}}}},
+                {fonts::PathElement::Kind::line, {{{200, 150}, {}, {}}}},
+                {fonts::PathElement::Kind::close, {}}};
+    doc::wordart::TextEffects fx;
+    fx.outline = doc::wordart::TextOutline{doc::props::Rgb{0, 0, 255}, 2, 0};
+    art.effects = base::Shared<doc::wordart::TextEffects>(fx);
+    art.color = {255, 0, 0};
+    const std::string content = p.content({art});
+    const auto stroke = content.find("0 0 1 RG");
+    ASSERT_NE(stroke, std::string::npos) << content;
+    const std::string after = content.substr(stroke, content.find("\nS", stroke) - stroke);
+    EXPECT_NE(after.find("0 J"), std::string::npos) << "butt caps: " << after;
+    EXPECT_NE(after.find("1 j"), std::string::npos) << "round joins: " << after;
+    EXPECT_NE(content.find("1 0 0 rg"), std::string::npos) << "the text's own fill";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "pdf/tests/peers.hpp"
 #include "pdf/watermark.hpp"
 #include "picture/picture.hpp"
+#include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::pdf {
@@ -283,8 +284,15 @@ TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
     auto restricted = restricted_face();
     ASSERT_TRUE(restricted);
     Pass p;
+    testing::watch_warnings();
     EXPECT_FALSE(p.ex.font(restricted));
     EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
+    // Told as the retry of a face that fails to embed tells it.
+    const auto warned = testing::warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font Restricted Sans Book could not be embedded ("))
+        << warned[0];
+    EXPECT_TRUE(warned[0].ends_with("); its text is drawn as outlines")) << warned[0];
     EXPECT_FALSE(p.ex.font(restricted)) << "asked again: still outlines";
     Exporter::Run run;
     run.face = restricted;
@@ -452,9 +460,10 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
     EXPECT_EQ(count(pdf, "\nf\n"), 1u);
 }
 
-// The watermark takes seven tenths of the paper's width (horizontal) or diagonal, at most 300
-// points, centred on the paper also when comment balloons widen the page.
-TEST(PdfWatermark, SizedAndCentredOnThePaper) {
+// The watermark takes seven tenths of the page's width (horizontal) or diagonal, at most 300
+// points, centred on the page it is drawn on: a page widened by comment balloons is centred on
+// its whole width, which the writer's markup scale then brings onto the paper.
+TEST(PdfWatermark, SizedAndCentredOnThePage) {
     fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     auto em_of = [&](std::string_view text) {
@@ -465,22 +474,21 @@ TEST(PdfWatermark, SizedAndCentredOnThePaper) {
     struct Case {
         const char* text;
         bool diagonal;
-        float w, h, markup;
+        float w, h;
     };
     const Case cases[] = {
-        {"DRAFT", false, 612, 792, 0},
-        {"DRAFT", false, 828, 792, 216},  // the same paper with a comment column beside it
-        {"CONFIDENTIAL", true, 612, 792, 0},
-        {"CONFIDENTIAL", true, 612, 3000, 0},  // the height counts up to 2,000 points
-        {"X", true, 612, 792, 0},              // one letter: 300 points, no larger
+        {"DRAFT", false, 612, 792},
+        {"DRAFT", false, 828, 792},  // a page with a comment column beside the paper
+        {"CONFIDENTIAL", true, 612, 792},
+        {"CONFIDENTIAL", true, 612, 3000},  // the height counts up to 2,000 points
+        {"X", true, 612, 792},              // one letter: 300 points, no larger
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.w) + " × " + std::to_string(c.h));
         Pass p;
         doc::Watermark wm{c.text, "DejaVu Sans", {0, 0, 0}, c.diagonal, false};
-        std::string pdf =
-            page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, wm, c.w, c.h, c.markup); }, p.ex);
-        const double P = c.w - c.markup, H = std::min(c.h, 2000.0f), em = em_of(c.text);
+        std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, wm, c.w, c.h); }, p.ex);
+        const double P = c.w, H = std::min(c.h, 2000.0f), em = em_of(c.text);
         const double size = std::min((c.diagonal ? 0.7 * std::hypot(P, H) : 0.7 * P) / em, 300.0);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/F\\d+ ([0-9.]+) Tf"))) << pdf;

@@ -235,7 +235,7 @@ TEST(PdfExport, AFaceThatFailsToEmbedIsOutlinedInASecondPass) {
     ASSERT_TRUE(pdf) << pdf.error().message();
     const auto warned = testing::warnings();
     ASSERT_EQ(warned.size(), 1u);
-    EXPECT_NE(warned[0].find("PDF: font DejaVu Sanq"), std::string::npos) << warned[0];
+    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font DejaVu Sanq Book could not be embedded (")) << warned[0];
     EXPECT_NE(warned[0].find("; its text is drawn as outlines"), std::string::npos) << warned[0];
     peers::TempPdf f(*pdf);
     const std::string text = peers::run("pdftotext " + f.path() + " -").out;
@@ -433,6 +433,28 @@ TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
         auto tree = peers::run("pdfinfo -struct " + f.path()).out;
         EXPECT_NE(tree.find("Figure"), std::string::npos) << tree;
     }
+}
+
+// In a tagged export every glyph run of a paragraph is one marked-content span of the
+// paragraph's element: a line of three runs (plain, bold, plain) gives three spans.
+TEST(PdfExport, EachGlyphRunIsOneSpanOfItsParagraph) {
+    doc::Document d = doc::Document::from_text("plain bold plain");
+    ASSERT_TRUE(
+        d.format_range(doc::Pos::body(0, 6), doc::Pos::body(0, 10), [](doc::props::CharProps& c) { c.bold = true; }));
+    auto laid = lay_out(d);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    PdfOptions o;
+    o.tagged = true;
+    o.compress = false;
+    auto pdf = export_layout(d, laid, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    auto count = [&](const std::regex& re) {
+        return std::distance(std::sregex_iterator(pdf->begin(), pdf->end(), re), std::sregex_iterator());
+    };
+    EXPECT_EQ(count(std::regex("/Span << /MCID [0-9]+ >> BDC")), 3);
+    peers::TempPdf f(*pdf);
+    auto tree = peers::run("pdfinfo -struct-text " + f.path()).out;
+    EXPECT_NE(tree.find("\"plain \"\n    \"bold\"\n    \" plain\""), std::string::npos) << tree;
 }
 
 // Page sides that are not finite are 612 points; the others are kept within 3 to 14,400.

@@ -537,9 +537,10 @@ TEST_F(RenderDraw, WavyLinesEndWhateverTheirGeometry) {
     EXPECT_GT(ink, 10);
 }
 
-// Strokes thinner than a pixel (a text box border of 0.057 pt, a 0.5 pt rule at 96 dpi) draw as
-// one pixel of full ink wherever they fall, not as a grey smear over two; wider ones keep their width.
-TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
+// Strokes are drawn at their width, also when that is less than a pixel (a text box border of
+// 0.057 pt, a 0.5 pt rule at 96 dpi): anti-aliased, so that such a line shows as a faint one and
+// no pixel takes its full ink; wider ones keep their width.
+TEST_F(RenderDraw, StrokesThinnerThanAPixelKeepTheirWidth) {
     const float s = 96.0f / 72.0f;
     for (float x : {3.0f, 3.3f, 3.6f}) {
         SCOPED_TRACE(x);
@@ -554,14 +555,18 @@ TEST_F(RenderDraw, HairlineStrokesDrawOnePixelInFullInk) {
                          20, 20, s);
         auto rule = items({ld::Line{std::nullopt, x, 3, x, 15, 0.5f, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);
         for (const auto* r : {&box, &rule}) {
-            int full = 0, partial = 0;
+            int full = 0, partial = 0, ink = 0;
             for (std::uint32_t px_x = 0; px_x < r->width; ++px_x) {
                 auto a = px(*r, px_x, 10)[3];
                 full += a == 255;
                 partial += a > 0 && a < 255;
+                ink += a;
             }
-            EXPECT_EQ(full, r == &box ? 2 : 1) << "each vertical edge is one solid pixel";
-            EXPECT_EQ(partial, 0);
+            EXPECT_EQ(full, 0) << "no pixel in full ink";
+            EXPECT_GE(partial, r == &box ? 2 : 1);
+            // The coverage a row of pixels takes is the stroke's width in pixels.
+            const double width = (r == &box ? 2 * 0.25 : 0.5) * s;  // a shape's stroke is at least 0.25 pt
+            EXPECT_NEAR(ink / 255.0, width, 0.1);
         }
     }
     auto wide = items({ld::Line{std::nullopt, 3, 3, 3, 15, 3, 1, ld::LineStyle::solid, {0, 0, 0}}}, 20, 20, s);

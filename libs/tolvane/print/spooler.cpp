@@ -7,7 +7,6 @@
 
 #include "base/ascii.hpp"
 #include "base/process.hpp"
-#include "base/try.hpp"
 #include "base/utf8.hpp"
 
 namespace tolvane::print {
@@ -38,13 +37,9 @@ bool option_allowed(const std::string& key, const std::string& value) {
 
 }  // namespace
 
-std::expected<std::vector<std::string>, PrintError> lp_arguments(const Job& job) {
-    std::vector<std::string> a{commands().lp};
-    if (job.printer) {
-        if (job.printer->empty() || job.printer->front() == '-')
-            return std::unexpected("the printer name `" + *job.printer + "` is not valid");
-        a.insert(a.end(), {"-d", *job.printer});
-    }
+std::vector<std::string> lp_args(const Job& job) {
+    std::vector<std::string> a;
+    if (job.destination) a.insert(a.end(), {"-d", *job.destination});
     a.insert(a.end(), {"-n", std::to_string(std::clamp<uint32_t>(job.copies, 1, 999))});
     a.insert(a.end(), {"-t", job.title});
     a.insert(a.end(), {"-o", job.collate ? "collate=true" : "collate=false"});
@@ -54,11 +49,10 @@ std::expected<std::vector<std::string>, PrintError> lp_arguments(const Job& job)
                                                             : "sides=two-sided-short-edge";
         a.insert(a.end(), {"-o", side});
     }
-    if (job.grayscale) a.insert(a.end(), {"-o", "print-color-mode=monochrome"});
-    a.insert(a.end(), {"-o", job.scale_to_fit ? "print-scaling=auto-fit" : "fit-to-page=false"});
-    for (const auto& [name, value] : job.options)
-        if (option_allowed(name, value)) a.insert(a.end(), {"-o", name + "=" + value});
-    a.push_back("--");  // the job comes on standard input
+    if (job.monochrome) a.insert(a.end(), {"-o", "print-color-mode=monochrome"});
+    a.insert(a.end(), {"-o", job.fit ? "print-scaling=auto-fit" : "fit-to-page=false"});
+    for (const auto& [key, value] : job.options)
+        if (option_allowed(key, value)) a.insert(a.end(), {"-o", key + "=" + value});
     return a;
 }
 
@@ -72,7 +66,8 @@ std::string job_message(std::string_view out) {
 }
 
 std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job) {
-    const std::vector<std::string> argv = QW_TRY(lp_arguments(job));
+    std::vector<std::string> argv{commands().lp};
+    for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
     auto ran = quirewell::base::run_program(argv, pdf);
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
     // The spooler's own verdict first: one that gave up reading says why in its answer.

@@ -1,8 +1,7 @@
 #pragma once
 // The system print spooler through its commands: `lp` takes a job on its standard input,
 // `lpstat` lists the printers. Both are started with an argument vector (never a shell), so a
-// printer name or title cannot change what runs; a printer name that begins with "-" is refused
-// so that it cannot be taken for an option.
+// printer name or title cannot change what runs: each is the argument of its option.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -19,13 +18,13 @@ enum class Sides { one_sided, long_edge, short_edge };
 
 struct Job {
     std::string title;
-    std::vector<std::pair<std::string, std::string>> options;  // extra "-o name=value"
-    std::optional<std::string> printer;                        // none: the system's default destination
-    uint32_t copies = 1;
-    bool collate = true;
-    bool scale_to_fit = true;
-    bool grayscale = false;
-    std::optional<Sides> sides;
+    std::vector<std::pair<std::string, std::string>> options;  // extra "-o key=value"
+    std::optional<std::string> destination;                    // none: the spooler's default destination
+    uint32_t copies = 1;                                       // 0 is sent as 1, above 999 as 999
+    bool collate = false;
+    bool fit = false;  // scale pages to fit the paper
+    bool monochrome = false;
+    std::optional<Sides> sides;  // none: the printer's default
 };
 
 struct Printer {
@@ -34,8 +33,8 @@ struct Printer {
     friend bool operator==(const Printer&, const Printer&) = default;
 };
 
-// The argument vector of `lp` for a job (the PDF comes on standard input), or why the job is refused.
-std::expected<std::vector<std::string>, PrintError> lp_arguments(const Job& job);
+// The arguments of `lp` for a job (the PDF comes on standard input).
+std::vector<std::string> lp_args(const Job& job);
 
 // Sends the PDF to the spooler and waits for its answer: the receipt text (the spooler's reply,
 // trimmed), or a failure text ("the print spooler is not available: …", "the print job was

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::canvas {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.canvas", "Drawing Canvas", "Insert › Illustrations", "",
          R"~({"width"?: pt (default 432 = 6"), "height"?: pt (default 216 = 3"), "fill"?: "RRGGBB", "outline"?: "RRGGBB"}  (in line with text at the caret; it stays selected, so the next Pictures, Shapes or Text Box goes inside it))~",

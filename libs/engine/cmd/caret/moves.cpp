@@ -42,46 +42,29 @@ CmdResult mv(Session& s, const Json& args, Step step) {
 
 bool rtl_para(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
 
-// Whether the text may hold right-to-left characters: whether a byte starts the UTF-8 form of a
-// character of the Hebrew to N'Ko blocks, of the Arabic extensions and presentation forms, or of
-// the right-to-left scripts past the first plane (with a few neighbours of theirs). Looked over
-// 64 bytes at a time, as fast as the bytes can be read.
-bool may_hold_rtl(std::string_view text) {
-    auto rtl_at = [&](std::size_t i) {
+bool is_rtl_char(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// Whether the text holds a right-to-left character. Only the bytes that can begin the UTF-8 form
+// of one (the lead bytes of U+0580 to U+08FF, U+FB00 to U+FEFF, U+10000 to U+10FFF and U+1E000 to
+// U+1EFFF) are decoded; the rest are passed over as fast as they can be read.
+bool holds_rtl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0xD6) continue;
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (b >= 0xD6 && b <= 0xDF) return true;             // U+0580..U+07FF
-        if (b == 0xE0) return next >= 0xA0 && next <= 0xA3;  // U+0800..U+08FF
-        if (b == 0xEF) return next >= 0xAC && next <= 0xBB;  // U+FB00..U+FEFF
-        if (b == 0xF0) return next == 0x90 || next == 0x9E;  // U+10000..U+10FFF, U+1E000..U+1EFFF
-        return false;
-    };
-    constexpr std::size_t kBlock = 64;
-    for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        const std::size_t end = std::min(text.size(), at + kBlock);
-        unsigned char high = 0;
-        for (std::size_t i = at; i < end; ++i)
-            high |= static_cast<unsigned char>(static_cast<unsigned char>(text[i]) >= 0xD6);
-        if (!high) continue;
-        for (std::size_t i = at; i < end; ++i)
-            if (rtl_at(i)) return true;
+        const bool lead = (b <= 0xDF) || (b == 0xE0 && next >= 0xA0 && next <= 0xA3) ||
+                          (b == 0xEF && next >= 0xAC && next <= 0xBB) || (b == 0xF0 && (next == 0x90 || next == 0x9E));
+        if (lead && is_rtl_char(base::utf8::decode(text, i).cp)) return true;
     }
     return false;
 }
 
-// Whether a Left or Right press moves the caret on screen rather than through the text: in a
-// right-to-left paragraph, and on a line the layout shows in another order than the text's. With
-// the layout of the document at hand only the caret's line is looked at, so that a paragraph of
-// millions of characters costs what its line costs; else the paragraph is laid out first only when
-// its bytes may hold right-to-left text. Without a layout the move goes through the text.
-bool visual_move(Session& s, const doc::para::Paragraph& p, const doc::Pos& focus) {
-    if (rtl_para(s, p)) return true;
-    const LayoutService& ls = s.services.layout;
-    if (!ls.line_reordered || !ls.visual_step) return false;
-    auto laid = s.current_layout();
-    if (!laid && may_hold_rtl(p.text)) laid = s.layout_for({focus, std::nullopt});
-    return laid && ls.line_reordered(*laid, focus, s.caret_page).value_or(false);
-}
+// Left and Right step in screen order in a right-to-left paragraph and in one whose text holds a
+// right-to-left character, on every line of it; elsewhere they step through the text.
+bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl_para(s, p) || holds_rtl(p.text); }
 
 CmdResult lr(Session& s, const Json& args, bool leftward) {
     const bool extend = extend_of(args);
@@ -100,7 +83,7 @@ CmdResult lr(Session& s, const Json& args, bool leftward) {
         s.goal_x.reset();
         return sel_result(s);
     }
-    if (!p || !visual_move(s, *p, focus)) return mv(s, args, leftward ? left : right);
+    if (!p || !visual_move(s, *p)) return mv(s, args, leftward ? left : right);
 
     s.goal_x.reset();
     doc::Pos to = leftward ? left(s, focus) : right(s, focus);

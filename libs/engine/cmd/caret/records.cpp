@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::caret {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"caret.left", "Left", "Navigation", "Left", R"~({"extend"?: bool})~", always, left_cmd, false,
          CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation | CmdFlag::cell_first},

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::chart {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.chart", "Chart", "Insert › Illustrations", "",
          R"~({"type"?: "column|columnStacked|bar|barStacked|line|area|pie|doughnut|scatter", "data"?: {"categories": [string], "series": [{"name": string, "values": [number|null]}]}, "title"?: string, "legend"?: "right|left|top|bottom|none", "dataLabels"?: bool, "width"?: pt, "height"?: pt} (no params: the chart type picker))~",

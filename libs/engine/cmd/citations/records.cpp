@@ -12,7 +12,7 @@ namespace {
 constexpr CmdFlag kUntrackable = CmdFlag::bypasses_tracking;
 }  // namespace
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
          R"~({"add"?: Source, "remove"?: tag} → list)~", always, sources, true},

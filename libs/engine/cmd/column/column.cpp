@@ -173,7 +173,7 @@ CmdResult copy(Session& s, const Rows& rows) {
     return edit::copy_result(s);
 }
 
-std::expected<void, CmdError> delete_rows(Session& s, const Rows& rows) {
+std::expected<void, CmdError> delete_(Session& s, const Rows& rows) {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const doc::Pos a = s.doc.clamp(it->first), b = s.doc.clamp(it->second);
         if (a == b || !same_para(a, b)) continue;

@@ -25,6 +25,6 @@ std::string row_text(const Session& s, const doc::Pos& start, const doc::Pos& en
 CmdResult copy(Session& s, const Rows& rows);
 // Deletes the rows' text, bottom row first (tracked while changes are tracked); leaves a caret
 // at the first row and ends the block and column selection mode.
-std::expected<void, CmdError> delete_rows(Session& s, const Rows& rows);
+std::expected<void, CmdError> delete_(Session& s, const Rows& rows);
 
 }  // namespace quirewell::engine::cmd::column

@@ -102,17 +102,17 @@ CmdResult dispatch(Session& s, const CommandSpec& command, const Json& args) {
     if (has(CmdFlag::block_copy)) {
         auto copied = copy(s, rows);
         if (!copied || !has(CmdFlag::block_erase)) return copied;
-        QW_TRY(delete_rows(s, rows));
+        QW_TRY(delete_(s, rows));
         return copied;
     }
     if (has(CmdFlag::block_erase)) {
-        QW_TRY(delete_rows(s, rows));
+        QW_TRY(delete_(s, rows));
         return sel_result(s);
     }
     if (has(CmdFlag::block_rows)) return per_row(s, handler, args, rows);
     if (has(CmdFlag::block_format) || !changes) return handler(s, args);
     if (has(CmdFlag::block_replace)) {
-        QW_TRY(delete_rows(s, rows));
+        QW_TRY(delete_(s, rows));
         return handler(s, args);
     }
     s.selection = Selection::caret(s.doc.clamp(rows.front().first));

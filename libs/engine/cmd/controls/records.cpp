@@ -6,7 +6,7 @@
 
 namespace quirewell::engine::cmd::controls {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"developer.richText", "Rich Text Content Control", "Developer › Controls", "",
          R"~({"title"?: string, "tag"?: string})~", always, insert_rich_text, true},

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::design {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"design.theme", "Themes", "Design › Document Formatting", "", R"~({"name": string})~", always, theme, true},
         {"design.themeFonts", "Fonts", "Design › Document Formatting", "", R"~({"heading": string, "body"?: string})~",

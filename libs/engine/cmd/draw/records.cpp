@@ -5,7 +5,7 @@
 
 namespace quirewell::engine::cmd::draw {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"draw.select", "Select", "Draw › Tools", "", R"~({})~", always, select_tool, false, CmdFlag::reroutes},
         {"draw.lasso", "Lasso Select", "Draw › Tools", "",

@@ -223,28 +223,14 @@ std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     return paste::adopt(s, std::move(d), paste::Carry::notes_and_comments);
 }
 
-// Whether a copy holds more than its plain text gives: a table, an object (a picture, a note's
-// mark, a field, a bookmark…), formatted text, or, over more than one paragraph, a paragraph of
-// a style other than Normal, in a list or formatted itself.
-bool formatted_copy(const doc::edit::Fragment& f) {
-    const bool paragraphs = f.blocks.size() > 1;
-    bool formatted = false;
-    for (const doc::Block& b : f.blocks) {
-        if (b.is_table()) return true;
+// Whether a paragraph of the copy (table cells included) holds an equation.
+bool holds_equation(const doc::edit::Fragment& f) {
+    bool found = false;
+    for (const doc::Block& b : f.blocks)
         doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
-            if (formatted) return;
-            if (!p.objects.empty()) formatted = true;
-            for (const auto& run : p.runs)
-                if (!(run.props.get() == doc::props::CharProps{})) formatted = true;
-            if (paragraphs) {
-                doc::props::ParaProps own = p.props.get();
-                if (own.style == "Normal") own.style.reset();
-                if (!(own == doc::props::ParaProps{})) formatted = true;
-            }
+            for (const auto& o : p.objects) found = found || o.is<doc::para::obj::Equation>();
         });
-        if (formatted) return true;
-    }
-    return false;
+    return found;
 }
 
 }  // namespace
@@ -432,15 +418,11 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
 }
 
 Json edit::copy_result(Session& s) {
-    // A formatted copy also goes out as HTML, so that another window of the program, or another
-    // program, that pastes it keeps its headings, lists, tables, notes, pictures and character
-    // formatting. It is written with the styles, lists, notes and pictures of the document it was
-    // copied from (the session's own, as the commands that copy call this at once). A copy of
-    // unformatted text goes out as text alone, which keeps its spaces as they are; a copy with no
-    // text gives nothing, as it gives the system clipboard nothing.
+    // A copy holding an equation also goes out as HTML, where other programs find the equation as
+    // MathML.
     s.clip_html.clear();
-    if (s.clip_fragment && !s.clip_text.empty() && formatted_copy(*s.clip_fragment))
-        s.clip_html = formats::html::export_fragment(paste::clip_source_of(s.doc, *s.clip_fragment));
+    if (s.clip_fragment && holds_equation(*s.clip_fragment))
+        s.clip_html = formats::html::export_fragment(s.clip_fragment->to_document());
     Json r{{"text", s.clip_text}};
     if (!s.clip_html.empty()) r["html"] = s.clip_html;
     return r;

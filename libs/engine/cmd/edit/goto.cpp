@@ -62,7 +62,7 @@ Json go_to_page(Session& s, uint64_t number) {
 
 }  // namespace
 
-CmdResult go_to(Session& s, const Json& args) {
+CmdResult goto_(Session& s, const Json& args) {
     if (!args.is_object()) {
         s.ui_requests.emplace_back(Json{{"open", "goto"}});
         return sel_result(s);

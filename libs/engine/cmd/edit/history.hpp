@@ -11,6 +11,6 @@ CmdResult undo_history(Session& s, const Json& args);
 CmdResult go_back(Session& s, const Json& args);
 CmdResult find_replace(Session& s, const Json& args);
 // Go To: a page, a page relative to the caret's, a bookmark or a paragraph.
-CmdResult go_to(Session& s, const Json& args);
+CmdResult goto_(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::edit

@@ -7,7 +7,7 @@
 
 namespace quirewell::engine::cmd::edit {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", R"~({})~", always, undo, false,
          CmdFlag::history | CmdFlag::ignores_protection | CmdFlag::untracked_format},
@@ -60,7 +60,7 @@ std::vector<CommandSpec> records() {
          replace_all, true},
         {"edit.goto", "Go To", "Home › Editing › Find", "Mod+Alt+G / F5",
          R"~({"page"?: n, "pageBy"?: int (pages forward, negative back, from the caret's page), "bookmark"?: string (selects its text), "paragraph"?: n}; none opens Find and Replace on its Go To tab)~",
-         always, go_to, false},
+         always, goto_, false},
         {"edit.goBack", "Go Back", "Navigation", "Shift+F5", R"~({})~", always, go_back, false},
         {"edit.formatPainter", "Format Painter", "Home › Clipboard", "", R"~({"sticky"?: bool})~", always, painter,
          false},

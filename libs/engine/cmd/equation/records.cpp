@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::equation {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.equation", "Equation", "Insert › Symbols", "Alt+=",
          R"~({"linear"?: string, "latex"?: string, "builtin"?: "pythagoras|area|quadratic|binomial|expansion|euler|derivative|taylor|gaussian|fourier|trig1|trig2|normal|bayes", "display"?: bool, "edit"?: bool (default true)})~",

@@ -26,7 +26,7 @@ CmdResult listed(Session& s, const Json&) {
 
 }  // namespace
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"view.fieldCodes", "Field Codes", "View › Show", "Alt+F9", R"~({"value"?: bool})~", always, field_codes,
          false},

@@ -6,7 +6,7 @@
 
 namespace quirewell::engine::cmd::file {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"file.rename", "Rename Document", "File › Info", "",
          R"~({"name": string (document name without its extension)})~", always, rename, false,

@@ -10,7 +10,7 @@ constexpr CmdFlag kFormats = CmdFlag::formatting | CmdFlag::block_format;
 
 }  // namespace
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"format.bold", "Bold", "Home › Font", "Mod+B", R"~({"value"?: bool})~", always, bold, true, kFormats},
         {"format.italic", "Italic", "Home › Font", "Mod+I", R"~({"value"?: bool})~", always, italic, true, kFormats},

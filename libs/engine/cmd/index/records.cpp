@@ -7,7 +7,7 @@ namespace quirewell::engine::cmd::index {
 
 // Index lines are written as they are, never as tracked changes: a document whose protection
 // tracks every change refuses the commands that write them.
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"references.markEntry", "Mark Entry", "References › Index", "",
          R"~({"entry"?: string (the selection), "subentry"?: string, "crossReference"?: "See …", "bookmark"?: page-range bookmark, "bold"?: bool, "italic"?: bool, "all"?: bool (Mark All: every paragraph's first match of "text" or the selection)})~",

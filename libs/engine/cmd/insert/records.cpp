@@ -13,7 +13,7 @@
 
 namespace quirewell::engine::cmd::insert {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.pageBreak", "Page Break", "Insert › Pages", "", R"~({})~", always, insert::page_break, true},
         {"insert.blankPage", "Blank Page", "Insert › Pages", "", R"~({})~", always, insert::blank_page, true},

@@ -7,7 +7,7 @@
 
 namespace quirewell::engine::cmd::mailings {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"mailings.start", "Start Mail Merge", "Mailings › Start Mail Merge", "",
          R"~({"kind": "letters|emails|envelopes|labels|directory|normal"})~", always, mailings::start, false},

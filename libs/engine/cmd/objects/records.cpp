@@ -6,7 +6,7 @@
 
 namespace quirewell::engine::cmd::objects {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"picture.size", "Size", "Picture Format › Size", "",
          R"~({"width"?: pt, "height"?: pt, "lockAspect"?: bool, "scale"?: percent})~", objects::has_sizable,

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::outline {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"outline.promoteToHeading1", "Promote to Heading 1", "Outlining › Outline Tools", "", R"~({})~", always,
          promote_to_heading1, true},

@@ -92,7 +92,7 @@ CmdResult section_break(Session& s, SectionStart start) {
 
 // The handler of a typing command by id; none when the typing list lacks it.
 Handler typing_handler(std::string_view id) {
-    for (const CommandSpec& c : text::records())
+    for (const CommandSpec& c : text::specs())
         if (c.id == id) return c.handler;
     return nullptr;
 }

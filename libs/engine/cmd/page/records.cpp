@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::page {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"layout.margins", "Margins", "Layout › Page Setup", "",
          R"~({"preset"?: "normal|narrow|moderate|wide|mirrored|office2003", "top"?: pt, "bottom"?: pt, "left"?: pt, "right"?: pt, "gutter"?: pt, "mirror"?: bool})~",

@@ -16,7 +16,7 @@ std::optional<std::string_view> heading3_style(const Json&) { return "Heading3";
 
 }  // namespace
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"para.alignLeft", "Align Left", "Home › Paragraph", "Mod+L", R"~({})~", always, align_left, true, kFormats},
         {"para.alignCenter", "Center", "Home › Paragraph", "Mod+E", R"~({})~", always, align_center, true, kFormats},

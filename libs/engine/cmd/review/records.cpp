@@ -9,7 +9,7 @@
 
 namespace quirewell::engine::cmd::review {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"review.newComment", "New Comment", "Review › Comments", "Mod+Alt+A / Mod+Alt+M", R"~({"text": string})~",
          always, review::new_comment, true, CmdFlag::comment},

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::smart_art {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.smartArt", "SmartArt", "Insert › Illustrations", "",
          R"~({"layout"?: "basicList|process|cycle|hierarchy|pyramid|radial|matrix|venn", "items"?: [string | {"text": string, "level"?: 0-7}], "colors"?: "accent1…accent6|colorful", "width"?: pt, "height"?: pt} (no items: sample items for the layout))~",

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::speech {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"review.readAloud", "Read Aloud", "Review › Speech", "Mod+Alt+Space", R"~({"skipCitations"?: bool})~", always,
          speech::read_aloud, false},

@@ -11,7 +11,7 @@
 
 namespace quirewell::engine::cmd::table {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"table.insertRowAbove", "Insert Above", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
          insert_row_above, true, CmdFlag::on_cells},

@@ -5,7 +5,7 @@
 
 namespace quirewell::engine::cmd::templates {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"tools.templates", "Templates and Add-ins", "View › Templates", "",
          R"~({} → {"template": path|null, "linkStyles": bool} (from the ribbon, the app shows the dialog))~", always,

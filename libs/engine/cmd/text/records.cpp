@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::text {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"text.insert", "Type Text", "Editing", "", R"~({"text": string})~", always, insert, true,
          CmdFlag::typing | CmdFlag::ends_equation | CmdFlag::block_replace},

@@ -147,27 +147,18 @@ CmdResult insert_char(Session& s, std::string_view text) {
 CmdResult insert(Session& s, const Json& args) {
     if (!args.is_object() || !args.contains("text") || !args["text"].is_string())
         return std::unexpected(CmdError::bad_params("`text` (string) is required"));
-    // Typing goes in at the selection and nowhere else: a member naming another place (a
-    // `story`, a position) is refused rather than left unread, so that a script's text never
-    // lands in the body when it was meant for a header, a note or a comment.
-    for (const auto& member : args.items())
-        if (member.key() != "text" && member.key() != "raw")
-            return std::unexpected(CmdError::bad_params(
-                "unknown argument `" + member.key() +
-                "`: text goes in at the selection; put the selection where the text belongs first (select.range)"));
     const std::string typed = args["text"].get<std::string>();
     const auto raw = args.find("raw");
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());
     const AutoCorrectPrefs& ac = s.prefs.autocorrect;
 
-    // A space typed on a legacy check box the selection covers (as Tab selects it) or, when
-    // filling in a form, the caret touches ticks or clears it, as a click on the box does, and
-    // the selection stays where it was; text typed on a legacy text box goes into it. A check-box
-    // content control takes no typing: the edit is refused with the way to change it.
-    if (typed == " ")
+    // Filling in a form, a space typed on a legacy check box the selection covers (as Tab selects
+    // it) or the caret touches ticks or clears it, as a click on the box does, and the selection
+    // stays where it was; text typed on a legacy text box goes into it. Elsewhere typing over a
+    // field replaces it, as over any object.
+    if (typed == " " && s.doc.settings.protection && *s.doc.settings.protection == "forms")
         if (auto field = controls::form_field_target(s, Json::object());
-            field && field->data.kind == doc::form::FormKind::checkBox &&
-            (!s.selection.is_caret() || (s.doc.settings.protection && *s.doc.settings.protection == "forms"))) {
+            field && field->data.kind == doc::form::FormKind::checkBox) {
             const Selection kept = s.selection;
             QW_TRY(controls::set_form_checked(s, *field, !field->data.checked));
             s.selection = kept;

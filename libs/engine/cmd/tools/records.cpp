@@ -17,7 +17,7 @@
 
 namespace quirewell::engine::cmd::tools {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"edit.repeat", "Repeat", "Quick Access Toolbar", "F4", R"~({})~", always, repeat, false, CmdFlag::macro},
         {"tools.recordMacro", "Record Macro", "View › Macros", "", R"~({"name"?: string} (call again to stop))~",

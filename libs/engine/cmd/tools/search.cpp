@@ -23,21 +23,16 @@ CmdResult search_commands(Session& s, const Json& args) {
         s.ui_requests.emplace_back(Json{{"open", "commands"}});
         return Json{{"matches", Json::array()}};
     }
-    const InterfaceTextService& texts = s.services.texts;
-    std::vector<std::pair<std::string, std::string>> words;  // each word lower-cased both ways
-    for (std::string_view w : base::white_space_words(*query))
-        words.emplace_back(unicode::to_lower(w), texts.lowercase ? texts.lowercase(w) : std::string());
+    std::vector<std::string> words;
+    for (std::string_view w : base::white_space_words(*query)) words.push_back(unicode::to_lower(w));
     Json matches = Json::array();
     if (words.empty()) return Json{{"matches", std::move(matches)}};
     const base::Shared<Registry> registry = s.registry;
     for (const CommandSpec& c : registry->records()) {
-        std::string text =
+        const std::string text =
             unicode::to_lower(std::string(c.title) + ' ' + std::string(c.location) + ' ' + std::string(c.id));
-        if (texts.command_words) text += '\n' + texts.command_words(c);
-        const bool all = std::all_of(words.begin(), words.end(), [&](const auto& w) {
-            return text.find(w.first) != std::string::npos ||
-                   (!w.second.empty() && text.find(w.second) != std::string::npos);
-        });
+        const bool all = std::all_of(words.begin(), words.end(),
+                                     [&](const std::string& w) { return text.find(w) != std::string::npos; });
         if (!all) continue;
         matches.push_back(Json{{"id", c.id}, {"label", c.title}, {"location", c.location}, {"shortcut", c.shortcut}});
         if (matches.size() == kMaxSearchMatches) break;

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::view {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"view.marks", "Show/Hide ¶", "Home › Paragraph", "Mod+Shift+8 / Mod+8", R"~({})~", always, marks, false},
         {"view.printLayout", "Print Layout", "View › Views", "Mod+Alt+P", R"~({})~", always, print_layout, false},

@@ -4,7 +4,7 @@
 
 namespace quirewell::engine::cmd::wordart {
 
-std::vector<CommandSpec> records() {
+std::vector<CommandSpec> specs() {
     return {
         {"insert.zuvaArt", "ZuvaArt", "Insert › Text", "",
          R"~({"text"?: string, "style"?: ZuvaArt style id (see format.textEffects), "transform"?: "textArchUp"|"textArchDown"|"textCircle"|"textWave1"|… (a DrawingML preset text warp)})~",

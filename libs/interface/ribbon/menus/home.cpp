@@ -125,8 +125,6 @@ void highlight_items(ZuvaApp& app) {
         if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = h.label});
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddRectFilled(a.min, a.max, IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
-        // An outline keeps the white swatch apart from the menu's own white.
-        dl->AddRect(a.min, a.max, (a.hovered ? theme::Tokens::get().accent : theme::Tokens::get().border).packed(), 2);
         // The swatches go by their English names.
         if (a.hovered) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         menus::note(app, "cell", h.label, "format.highlight", args, false, true);

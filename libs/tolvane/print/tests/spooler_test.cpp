@@ -35,38 +35,39 @@ protected:
 TEST_F(Spooler, ArgumentsOfAJob) {
     Job job;
     job.title = "Velmarrow Dore document";
-    job.printer = "office; rm -rf ~";
+    job.destination = "office; rm -rf ~";
     job.copies = 5000;
     job.collate = false;
-    job.grayscale = true;
+    job.fit = true;
+    job.monochrome = true;
     job.sides = Sides::long_edge;
-    auto a = lp_arguments(job);
-    ASSERT_TRUE(a);
-    EXPECT_EQ(*a,
-              (std::vector<std::string>{"lp", "-d", "office; rm -rf ~", "-n", "999", "-t", "Velmarrow Dore document",
-                                        "-o", "collate=false", "-o", "sides=two-sided-long-edge", "-o",
-                                        "print-color-mode=monochrome", "-o", "print-scaling=auto-fit", "--"}));
-    // Copies 0 is sent as 1, 7 as 7; without destination, sides, monochrome and fit only the
+    EXPECT_EQ(lp_args(job),
+              (std::vector<std::string>{"-d", "office; rm -rf ~", "-n", "999", "-t", "Velmarrow Dore document", "-o",
+                                        "collate=false", "-o", "sides=two-sided-long-edge", "-o",
+                                        "print-color-mode=monochrome", "-o", "print-scaling=auto-fit"}));
+    // A destination is the argument of -d, whatever it begins with.
+    job.destination = "-oraw";
+    const auto raw = lp_args(job);
+    EXPECT_EQ(std::vector<std::string>(raw.begin(), raw.begin() + 2), (std::vector<std::string>{"-d", "-oraw"}));
+    // Copies 0 is sent as 1, 7 as 7; without destination, sides, monochrome and fit exactly the
     // copies, the title, collation and "no fitting" remain.
     Job plain;
     plain.title = "T";
-    plain.collate = false;
-    plain.scale_to_fit = false;
     plain.copies = 0;
-    EXPECT_EQ(*lp_arguments(plain), (std::vector<std::string>{"lp", "-n", "1", "-t", "T", "-o", "collate=false", "-o",
-                                                              "fit-to-page=false", "--"}));
+    EXPECT_EQ(lp_args(plain),
+              (std::vector<std::string>{"-n", "1", "-t", "T", "-o", "collate=false", "-o", "fit-to-page=false"}));
     plain.copies = 7;
-    EXPECT_EQ((*lp_arguments(plain))[2], "7");
+    EXPECT_EQ(lp_args(plain)[1], "7");
+    plain.copies = 1000;
+    EXPECT_EQ(lp_args(plain)[1], "999");
+    plain.collate = true;
+    EXPECT_EQ(lp_args(plain)[5], "collate=true");
     // Extra options come last; those the spooler must not take from us are left out silently.
     plain.options = {{"PageSize", "A4"},          {"media type", "plain"}, {"finishing", "a/b"},  {"x", "a=b"},
                      {std::string(65, 'k'), "v"}, {"number-up", "2"},      {"ColorModel", "Gray"}};
-    auto extra = *lp_arguments(plain);
-    EXPECT_EQ(std::vector<std::string>(extra.begin() + 9, extra.end()),
-              (std::vector<std::string>{"-o", "number-up=2", "-o", "ColorModel=Gray", "--"}));
-    job.printer = "-oraw";
-    auto refused = lp_arguments(job);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(), "the printer name `-oraw` is not valid");
+    auto extra = lp_args(plain);
+    EXPECT_EQ(std::vector<std::string>(extra.begin() + 8, extra.end()),
+              (std::vector<std::string>{"-o", "number-up=2", "-o", "ColorModel=Gray"}));
 }
 
 TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
@@ -74,7 +75,7 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
                                      (dir / "job").string() + "\"\necho 'request id is office-7 (1 file(s))'\n");
     Job job;
     job.title = "T";
-    job.printer = "office";
+    job.destination = "office";
     std::string pdf = "%PDF-1.7\n" + std::string(1 << 20, 'x');
     auto r = submit_with_progress(pdf, job);
     ASSERT_TRUE(r) << r.error().message();

@@ -1,0 +1,103 @@
+// What another program put on the clipboard, pasted with Ctrl+V into the real program: xclip
+// holding one form answers a request for any form with what it holds, and the paste takes only
+// the forms it offers, so its plain text keeps its line breaks and tabs and its HTML is read as
+// HTML.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "clipboard_turn.hpp"
+#include "frame_waits.hpp"
+#include "platform/x11_pasteboard.hpp"
+#include "program_driver.hpp"
+#include "testing/tools.hpp"
+
+namespace outside_paste_program_test {
+
+using namespace quirewell::testing;
+
+// xclip holding `bytes` on the CLIPBOARD as the one form `target`, until it is ended.
+class Xclip {
+public:
+    Xclip(const std::string& target, const std::string& bytes) {
+        int in[2];
+        if (::pipe(in) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::close(in[0]);
+            ::close(in[1]);
+            const int quiet = ::open("/dev/null", O_WRONLY);  // it tells of every request it serves
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            // -quiet keeps it in the foreground, serving the selection, so that it can be ended.
+            ::execlp("xclip", "xclip", "-selection", "clipboard", "-t", target.c_str(), "-i", "-quiet", nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        send_all_to(in[1], bytes);
+        ::close(in[1]);
+    }
+    ~Xclip() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Xclip(const Xclip&) = delete;
+    Xclip& operator=(const Xclip&) = delete;
+
+private:
+    static void send_all_to(int fd, std::string_view s) {
+        while (!s.empty()) {
+            const ssize_t w = ::write(fd, s.data(), s.size());
+            if (w <= 0) return;
+            s.remove_prefix(static_cast<std::size_t>(w));
+        }
+    }
+    pid_t pid_ = -1;
+};
+
+TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
+    REQUIRE_DISPLAY();
+    QW_NEED_TOOL(have_program("xclip"), "xclip");
+    struct Case {
+        const char* target;
+        std::string bytes;
+        std::string text;  // the document's text after the paste
+    };
+    const Case cases[] = {
+        {"UTF8_STRING", "Line A\nLine B\tcol2", "Line A\nLine B\tcol2"},
+        {"text/html", "<p>First <b>bold</b></p><p>Second</p>", "First bold\nSecond"},
+    };
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto board = quirewell::platform::X11Pasteboard::open();
+    ASSERT_TRUE(board);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ClipboardTurn turn;
+        ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
+        Xclip holder(c.target, c.bytes);
+        ASSERT_TRUE(until([&] {
+            const auto forms = board->targets();
+            return std::find(forms.begin(), forms.end(), c.target) != forms.end();
+        })) << "xclip holds the clipboard";
+        ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
+        Json text;
+        EXPECT_TRUE(until([&] {
+            inspect_after_frame(p);
+            text = p.call("document.text")["result"]["text"];
+            return text == c.text;
+        })) << text.dump();
+    }
+}
+
+}  // namespace outside_paste_program_test
