@@ -327,12 +327,15 @@ public:
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
     std::optional<std::string> tab_before_equation;             // the tab to give back when equation editing ends
-    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, the badges
-    // the last frame drew, and whether a script's keys started them.
+    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
+    // Alt key is held with nothing else pressed yet (and whether by a script), the badges the last
+    // frame drew, and whether a script's keys started them.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
     std::vector<keytips::Badge> keytip_badges;
     std::vector<keytips::Badge> keytip_shown;
+    bool keytip_alt = false;
+    bool keytip_alt_scripted = false;  // the held Alt came from a script
     bool keytip_scripted = false;
     // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
     // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.

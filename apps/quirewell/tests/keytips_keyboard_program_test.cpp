@@ -19,7 +19,7 @@ std::string document_text(Program& p) { return p.call("document.text")["result"]
 Json selection(Program& p) { return run(p, "document.selection")["result"]; }
 Json body_pos(int off) { return {{"story", "body"}, {"path", {0}}, {"off", off}}; }
 
-// F10, then H for the Home tab and Bold's code: with a word selected, the word stays as it
+// Alt or F10, then H for the Home tab and Bold's code: with a word selected, the word stays as it
 // was (and selected) at each step, and the code makes it bold; once the key tips are gone, a key
 // types again.
 TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone) {
@@ -32,9 +32,9 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
     Shots shots("keytips-keyboard");
 
     bool bold = false;
-    for (const char* round : {"on", "off"}) {
-        SCOPED_TRACE(round);
-        window.key("F10");
+    for (const char* opener : {"alt", "F10"}) {
+        SCOPED_TRACE(opener);
+        window.key(opener);
         ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
         window.key("h");
         Json k = keytips_at(p, "controls");
@@ -45,7 +45,7 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
         for (const Json& t : k["targets"])
             if (t["id"] == "format.bold") code = t["code"];
         ASSERT_EQ(code.size(), 1u) << k["targets"].dump();
-        ASSERT_TRUE(shots.take(p, std::string("controls-") + round));
+        ASSERT_TRUE(shots.take(p, std::string("controls-") + opener));
 
         window.key(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(code[0])))));
         EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
@@ -56,11 +56,9 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
         EXPECT_EQ(sel["anchor"], body_pos(6));
         EXPECT_EQ(sel["focus"], body_pos(11)) << "the word is still selected";
     }
-    // Alt alone shows no key tips: the next key types.
-    window.key("alt");
     window.key("x");
     EXPECT_TRUE(until([&] { return document_text(p) == "Hello x again"; })) << document_text(p);
-    shots.keep("keytips-keyboard-", {"controls-on", "controls-off"});
+    shots.keep("keytips-keyboard-", {"controls-alt", "controls-F10"});
 }
 
 // A key the key tips do not know ends them and types nothing either; the text typed after it does.

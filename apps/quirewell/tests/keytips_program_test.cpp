@@ -1,5 +1,5 @@
 // The real program under a display: key tips reached with the keyboard through the control
-// channel — F10 shows the tab codes, a tab's code its controls' codes, a control's code runs its
+// channel — Alt or F10 shows the tab codes, a tab's code its controls' codes, a control's code runs its
 // command — and the badges checked in screenshots.
 #include <string>
 
@@ -126,13 +126,9 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
     EXPECT_EQ(inspect_after_frame(p)["ui"]["tab"], "Insert") << "the tab chosen stays";
     key(p, "alt");
-    EXPECT_EQ(inspect_after_frame(p)["keytips"]["phase"], "off") << "Alt alone shows nothing";
-    key(p, "F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
     key(p, "alt");
-    EXPECT_EQ(inspect_after_frame(p)["keytips"]["phase"], "tabs") << "nor takes them away";
-    key(p, "Escape");
-    EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
+    EXPECT_EQ(keytips_at(p, "off")["phase"], "off") << "Alt again takes them away";
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 

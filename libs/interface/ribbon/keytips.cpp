@@ -514,31 +514,54 @@ bool handle_key(ZuvaApp& app, int scancode) {
 
 void logic(ZuvaApp& app) {
     const bool can = can_show(app);
-    bool focus_lost = false, f10 = false, scripted = false, f10_scripted = false;
+    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
     for (const InputEvent& e : app.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
         scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
+        // Alt alone: pressed and let go with nothing else typed or clicked between. The right
+        // Alt key is AltGr on many layouts and types characters: it never shows key tips.
+        if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
+            if (e.pressed) {
+                app.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
+                app.keytip_alt_scripted = e.scripted;
+            } else {
+                alt_tap = app.keytip_alt;
+                tap_scripted = app.keytip_alt_scripted && e.scripted;
+                app.keytip_alt = false;
+            }
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::pointer_button ||
+            e.kind == InputEvent::Kind::wheel)
+            app.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
             !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
             f10 = true;
-            f10_scripted = e.scripted;
+            tap_scripted = e.scripted;
         }
     }
-    // The focus going elsewhere ends key tips and F10 the keyboard pressed. Those a script started
-    // are its own, and so is a script's F10 on its way: other windows coming and going on the
-    // display end neither.
-    if (focus_lost && !f10_scripted) f10 = false;
+    // The focus going elsewhere ends key tips and an Alt tap the keyboard started. Those a script
+    // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
+    // going on the display end neither.
+    if (focus_lost) {
+        if (!app.keytip_alt_scripted) app.keytip_alt = false;
+        if (!tap_scripted) alt_tap = f10 = false;
+    }
     const auto end = [&app] {
         off(app);
         app.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::off);
         memory::remove(memory::id(kRectsKey));
     };
-    if (!can) return end();
+    if (!can) {
+        end();
+        app.keytip_alt = false;
+        return;
+    }
     // What shows ends; a script's key this frame still shows the tab codes.
     if (focus_lost && !app.keytip_scripted) {
         end();
-        if (!f10) return;
+        if (!alt_tap && !f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
@@ -562,6 +585,11 @@ void logic(ZuvaApp& app) {
                 io.KeysDown[k] = false;
                 io.KeysDownDuration[k] = -1.0f;
             }
+    } else if (alt_tap) {
+        // Alt alone shows the tab codes, and takes them away again.
+        if (app.keytip_phase == Phase::off) app.keytip_scripted = scripted;
+        app.keytip_phase = app.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
+        app.keytip_typed.clear();
     }
     if (f10 && app.keytip_phase == Phase::off) {
         app.keytip_typed.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Key tips: letter codes shown in small badges over the ribbon, so that the keyboard reaches the
-// ribbon's tabs and controls. F10 shows the codes of the tabs, the Quick Access Toolbar and the
-// search box; a tab's code shows the codes of that tab's controls; a control's code runs it. Codes come from English names and default shortcuts, so
+// ribbon's tabs and controls. Alt (pressed and let go alone) or F10 shows the codes of the tabs,
+// the Quick Access Toolbar and the search box; a tab's code shows the codes of that tab's
+// controls; a control's code runs it. Codes come from English names and default shortcuts, so
 // they are the same in every interface language.
 #include <cstdint>
 #include <optional>
