@@ -322,12 +322,17 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        for (int col = 0; col < 2; ++col)
+        // A grid of two columns and three rows, the body's item spacing (2 × 2) between its cells.
+        for (int col = 0; col < 2; ++col) {
+            if (col > 0) f.gap(Flow::kRowSpacing - 1);
             f.stack([&] {
-                for (int r = 0; r < 3; ++r)
+                for (int r = 0; r < 3; ++r) {
+                    if (r > 0) f.gap(2);
                     if (auto now = f.check(labels[r][col], rows[r][col].second))
                         (void)app.run("table.look", Json{{rows[r][col].first, *now}});
+                }
             });
+        }
     });
     f.group("Table Styles", "", [&] {
         f.place();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
@@ -252,6 +254,64 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
             if (c.id == "##spaceBefore" || c.id == "##spaceAfter") shown.push_back(c.label);
         EXPECT_EQ(shown, (std::vector<std::string>{"10.500 pt", "0.000 pt"})) << units;
     }
+}
+
+// Table Style Options is a grid of two columns and three rows, the body's 2 × 2 item spacing
+// between its cells: Header Row, Total Row, Banded Rows on the left, the columns' boxes beside them.
+TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    frame("Table Design");
+    std::vector<ZuvaApp::RibbonControl> boxes;
+    for (const auto& c : frame("Table Design"))
+        if (c.group == "Table Style Options") boxes.push_back(c);
+    ASSERT_EQ(boxes.size(), 6u);
+    const char* labels[] = {"Header Row", "Total Row", "Banded Rows", "First Column", "Last Column", "Banded Columns"};
+    float left_right = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(boxes[i].kind, "check");
+        EXPECT_EQ(boxes[i].label, labels[i]);
+        if (i < 3) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
+        if (i % 3 > 0) {
+            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 1].rect.x) << labels[i];
+            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 1].rect.y + boxes[i - 1].rect.h + 2) << labels[i];
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(boxes[i + 3].rect.y, boxes[i].rect.y) << "one row";
+    EXPECT_FLOAT_EQ(boxes[3].rect.x, left_right + 2);
+}
+
+// The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows at least 20 high
+// and 1.5 apart: the captions, the indent fields, 8 further on the spacing captions and the
+// spacing fields.
+TEST_F(RibbonGroups, TheLayoutParagraphFieldsStandInAGridOfFourColumns) {
+    frame("Layout");
+    std::map<std::string, ScreenRect> fields;
+    for (const auto& c : frame("Layout"))
+        if (c.kind == "field") fields[c.id] = c.rect;
+    ASSERT_EQ(fields.size(), 4u);
+    const ScreenRect left = fields["##indentLeft"], right = fields["##indentRight"];
+    const ScreenRect before = fields["##spaceBefore"], after = fields["##spaceAfter"];
+    EXPECT_FLOAT_EQ(right.y - left.y, 20 + 1.5f);
+    EXPECT_FLOAT_EQ(before.y, left.y) << "one row";
+    EXPECT_FLOAT_EQ(after.y, right.y);
+    EXPECT_FLOAT_EQ(left.y, 4 + 20 + 1.5f) << "under the caption row";
+    EXPECT_FLOAT_EQ(left.w, 64);
+    auto widest = [](std::initializer_list<std::pair<const char*, fonts::Family>> texts) {
+        float w = 0;
+        for (const auto& [text, family] : texts) {
+            fonts::push(family, 11.5f);
+            w = std::max(w, ImGui::CalcTextSize(text).x);
+            fonts::pop();
+        }
+        return w;
+    };
+    float spacing = 0;
+    frame_with(false, [&] {
+        spacing = widest({{"Spacing", fonts::Family::semibold},
+                          {"Before:", fonts::Family::proportional},
+                          {"After:", fonts::Family::proportional}});
+    });
+    EXPECT_FLOAT_EQ(before.x - (left.x + 64), 4 + 8 + spacing + 4);
 }
 
 // A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge
