@@ -21,6 +21,7 @@
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_chart.hpp"
+#include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -518,6 +519,31 @@ TEST(ColumnsForm, EditsAreRebalanced) {
 }
 
 // ---- Chart type ----
+
+// The width-and-spacing grid keeps 12 between its columns and 4 between its rows: a row's width
+// field stands 100 + 12 right of its column's label cell, and the next row's field 4 below the
+// first one's bottom.
+TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    f.equal = false;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(900, 600));
+        ImGui::Begin("columns", nullptr, ImGuiWindowFlags_NoDecoration);
+        dialogs::columns_ui(app, f);
+        ImGui::End();
+    };
+    for (int i = 0; i < 2; ++i) frame_with(false, draw);
+    const Json items = dialogs::drawn_items();
+    const Json w1 = items["columns.width.1"]["rect"], w2 = items["columns.width.2"]["rect"];
+    const Json s1 = items["columns.spacing.1"]["rect"];
+    ASSERT_TRUE(w1.is_array() && w2.is_array() && s1.is_array()) << items.dump();
+    EXPECT_FLOAT_EQ(s1[0].get<float>() - (w1[0].get<float>() + w1[2].get<float>()), 12) << "across";
+    EXPECT_FLOAT_EQ(w2[1].get<float>() - (w1[1].get<float>() + w1[3].get<float>()), 4) << "down";
+    EXPECT_FLOAT_EQ(w2[0].get<float>(), w1[0].get<float>());
+}
 
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
