@@ -270,30 +270,32 @@ void cell_size_boxes(Flow& f) {
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
+    // Two rows, each a label box and a drag box 18 high and a gap of 2 after it.
+    constexpr float kBoxHeight = 18, kGap = 2;
     f.stack([&] {
         f.row(
             [&] {
-                f.label("Height:", 48);
+                f.label("Height:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v =
-                        f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
+                if (auto v = f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
+                                      kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
                 }
             },
-            2);
+            kGap, kBoxHeight);
         f.row(
             [&] {
-                f.label("Width:", 48);
+                f.label("Width:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v =
-                        f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
+                if (auto v = f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
+                                      kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }
             },
-            2);
+            kGap, kBoxHeight);
     });
 }
 

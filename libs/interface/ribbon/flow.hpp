@@ -72,8 +72,9 @@ public:
                                      bool fonts, std::string_view name = {});
     // A check box; its new state when toggled this frame.
     std::optional<bool> check(std::string_view label, bool value);
-    // A label in the interface font at 11.5 points, `width` wide (0: its own width).
-    void label(std::string_view text, float width = 0, bool strong = false);
+    // A label in the interface font at 11.5 points, `width` wide (0: its own width) and `height`
+    // high, the text centred in that height.
+    void label(std::string_view text, float width = 0, bool strong = false, float height = 20);
     // A number box `width` × 20 with the toolkit's drag, its number shown with the region's
     // decimal separator; the new value when changed this frame, with `dragging` set when the
     // change is a later frame of one drag.
@@ -84,9 +85,9 @@ public:
     // decimals, the region's separator, the unit's suffix): the drag changes it by `speed` units
     // a point, a double click types a length in the unit or with a unit of its own ("1 in",
     // "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when changed this frame;
-    // `dragging` as for `drag`.
+    // `dragging` as for `drag`. A `height` above 0 makes the box that high.
     std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
-                                geom::Unit unit, bool* dragging = nullptr);
+                                geom::Unit unit, bool* dragging = nullptr, float height = 0);
 
     // The cursor for a control the caller draws itself, and the end of that control.
     ImVec2 place();

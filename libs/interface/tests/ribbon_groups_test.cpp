@@ -280,6 +280,24 @@ TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
     EXPECT_FLOAT_EQ(boxes[3].rect.x, left_right + 2);
 }
 
+// The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
+// a drag box 72 × 18, a row followed by a 2-point gap.
+TEST_F(RibbonGroups, TheCellSizeBoxesAreTwoRowsOfEighteenTwoApart) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    frame("Table Layout");
+    std::map<std::string, ScreenRect> fields;
+    for (const auto& c : frame("Table Layout"))
+        if (c.kind == "field") fields[c.id] = c.rect;
+    ASSERT_TRUE(fields.contains("##rowHeight") && fields.contains("##columnWidth"));
+    const ScreenRect height = fields["##rowHeight"], width = fields["##columnWidth"];
+    for (const ScreenRect& r : {height, width}) {
+        EXPECT_FLOAT_EQ(r.w, 72);
+        EXPECT_FLOAT_EQ(r.h, 18);
+    }
+    EXPECT_FLOAT_EQ(width.x, height.x);
+    EXPECT_FLOAT_EQ(width.y - height.y, 18 + 2);
+}
+
 // The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows at least 20 high
 // and 1.5 apart: the captions, the indent fields, 8 further on the spacing captions and the
 // spacing fields.
