@@ -27,7 +27,7 @@ namespace wm = quirewell::docx::write::math;
 void check(const Math& m, bool display, const std::optional<doc::props::Rgb>& color) {
     docx::W w;
     wm::write_equation(w, "a<b & \"c\"", display, m, color);
-    if (!xml::well_formed(wm::wrapped(w.str()))) std::abort();
+    if (!xml::well_formed(wm::wrap_ns(w.str()))) std::abort();
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void check(const Math& m, bool display, const std::optional<doc::props::Rgb>& co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
     std::string_view markup(reinterpret_cast<const char*>(data), size);
-    auto root = docx::parse_ns(wm::wrapped(markup));
+    auto root = docx::parse_ns(wm::wrap_ns(markup));
     if (!root) return 0;
     const docx::El* omath = root->child("m:oMath");
     if (!omath) return 0;

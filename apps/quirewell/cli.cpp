@@ -41,41 +41,6 @@ std::string help_text() {
 
 std::string version_line() { return fmt::format("quirewell {} ({})\n", kVersion, build_id()); }
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        auto [cp, len] = base::utf8::decode(text, i);
-        i += len;
-        switch (cp) {
-        case U'"':
-            out += "\\\"";
-            break;
-        case U'\\':
-            out += "\\\\";
-            break;
-        case U'\n':
-            out += "\\n";
-            break;
-        case U'\r':
-            out += "\\r";
-            break;
-        case U'\t':
-            out += "\\t";
-            break;
-        case U'\0':
-            out += "\\0";
-            break;
-        default:
-            if (cp < 0x20 || cp == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(cp));
-            else
-                base::utf8::append(out, cp);
-        }
-    }
-    out += '"';
-    return out;
-}
-
 CommandLine parse_command_line(const std::vector<std::string>& args, const char* env_port) {
     CommandLine cl;
     if (env_port && base::utf8::valid(env_port)) cl.options.control_port = parse_port(env_port);
@@ -132,7 +97,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, const char*
         cl.exit = true;
         cl.status = 2;
         cl.err = "quirewell: --control needs a port number from 1 to 65535";
-        if (bad_value) cl.err += ", got " + app::quoted(*bad_value);
+        if (bad_value) cl.err += ", got " + base::utf8::debug_quoted(*bad_value);
         cl.err += "\n";
     }
     return cl;

@@ -40,8 +40,4 @@ CommandLine parse_command_line(const std::vector<std::string>& args, const char*
 std::string help_text();
 std::string version_line();
 
-// The quoted form used in messages: double quotes, backslash escapes for quotes,
-// backslashes and control characters.
-std::string quoted(std::string_view text);
-
 }  // namespace quirewell::app

@@ -1,5 +1,7 @@
 #include "base/utf8.hpp"
 
+#include <fmt/format.h>
+
 namespace quirewell::base::utf8 {
 namespace {
 
@@ -125,6 +127,53 @@ std::string excerpt(std::string_view s, std::size_t n) {
         replaced = unprintable;
         i += d.len;
     }
+    return out;
+}
+
+namespace {
+
+bool shown_as_is(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c == 0xAD || c == 0x061C || c == 0x180E || c == 0xFEFF) return false;
+    if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F)) return false;
+    if ((c >= 0xFFF9 && c <= 0xFFFB) || c == 0xFFFE || c == 0xFFFF) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string debug_quoted(std::string_view s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const Decoded d = decode(s, i);
+        i += d.len;
+        switch (d.cp) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case 0:
+            out += "\\0";
+            break;
+        default:
+            if (shown_as_is(d.cp))
+                append(out, d.cp);
+            else
+                out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.cp));
+        }
+    }
+    out += "\"";
     return out;
 }
 

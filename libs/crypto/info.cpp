@@ -38,50 +38,6 @@ CryptoResult<std::uint64_t> count_attr(const xml::El& el, std::string_view name)
     return *n;
 }
 
-bool printable(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-    if (c == 0xAD || c == 0x061C || c == 0x180E || c == 0xFEFF) return false;
-    if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F)) return false;
-    if ((c >= 0xFFF9 && c <= 0xFFFB) || c == 0xFFFE || c == 0xFFFF) return false;
-    return true;
-}
-
-// The value in double quotes with quotes, backslashes and invisible characters escaped.
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        i += d.len;
-        switch (d.cp) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case 0:
-            out += "\\0";
-            break;
-        default:
-            if (printable(d.cp))
-                base::utf8::append(out, d.cp);
-            else
-                out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(d.cp));
-        }
-    }
-    out += "\"";
-    return out;
-}
-
 const xml::El* first_child(const xml::El& el, std::string_view local) {
     for (const xml::El* c : el.els())
         if (c->local() == local) return c;
@@ -106,13 +62,13 @@ CryptoResult<Params> params(const xml::El& el) {
     Params p;
     std::string_view cipher = el.attr("cipherAlgorithm").value_or("");
     if (cipher.size() != 3 || (cipher[0] | 0x20) != 'a' || (cipher[1] | 0x20) != 'e' || (cipher[2] | 0x20) != 's')
-        return fail(fmt::format("the {} cipher isn't supported", crypto::quoted(cipher)));
+        return fail(fmt::format("the {} cipher isn't supported", base::utf8::debug_quoted(cipher)));
     std::string_view chaining = el.attr("cipherChaining").value_or("");
     if (chaining != "ChainingModeCBC")
-        return fail(fmt::format("the {} chaining mode isn't supported", crypto::quoted(chaining)));
+        return fail(fmt::format("the {} chaining mode isn't supported", base::utf8::debug_quoted(chaining)));
     std::string_view hash_name = el.attr("hashAlgorithm").value_or("");
     auto hash = Hash::parse(hash_name);
-    if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", crypto::quoted(hash_name)));
+    if (!hash) return fail(fmt::format("the {} hash algorithm isn't supported", base::utf8::debug_quoted(hash_name)));
     p.hash = *hash;
     auto hash_size = QW_TRY(count_attr(el, "hashSize"));
     if (hash_size != hash->digest_size()) return fail("hashSize doesn't match the hash algorithm");

@@ -125,7 +125,6 @@ std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem)
         return std::nullopt;
     p.width = r.width;
     p.height = r.height;
-    p.ppem_y = r.ppem_y;
     return p;
 }
 

@@ -146,7 +146,6 @@ struct PlacedBitmap {
     std::vector<uint8_t> image;
     double left = 0, top = 0, right = 0, bottom = 0;  // font units, y down, origin on the baseline
     uint32_t width = 0, height = 0;
-    double ppem_y = 0;
     friend bool operator==(const PlacedBitmap&, const PlacedBitmap&) = default;
 };
 

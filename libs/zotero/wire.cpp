@@ -28,7 +28,6 @@ std::expected<std::size_t, std::string> FdStream::read(std::span<std::uint8_t> i
         ssize_t n = ::read(fd_, into.data(), into.size());
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::unexpected(std::string("the read timed out"));
         return std::unexpected(std::string(std::strerror(errno)));
     }
 }

@@ -179,17 +179,15 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
     }
 }
 
-// A shortcut pressed while a ribbon menu is up (the pages do not hold the keyboard then) does not
-// reach the document behind it: Ctrl+Z and Ctrl+B change nothing and the menu stays; once it is
-// closed, Ctrl+Z undoes as before.
-TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
+// A shortcut pressed while a ribbon menu is up (the pages do not hold the keyboard then) runs as
+// the window's shortcut: Ctrl+Z undoes the typing behind the open menu.
+TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpRunAsTheWindowsOwn) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
     ASSERT_EQ(run(p, "text.insert", {{"text", " beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.all")["ok"], true);
     frames(p, 3);
     const Json ui = inspect_after_frame(p);
     std::optional<std::pair<float, float>> change_case;
@@ -198,48 +196,9 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
             change_case = std::pair(c["rect"][0].get<float>() + c["rect"][2].get<float>() / 2,
                                     c["rect"][1].get<float>() + c["rect"][3].get<float>() / 2);
     ASSERT_TRUE(change_case);
-    struct Menu {
-        const char* what;
-        std::pair<float, float> at;
-        const char* button;
-    };
-    Shots shots("menu-up");
-    // The window once two pictures a few frames apart agree: a loaded machine may still be
-    // drawing what the last step began (the status bar's count, a menu coming up).
-    auto settled = [&](const char* name) {
-        std::optional<Picture> last = shots.take(p, name);
-        for (int i = 0; i < 20 && last; ++i) {
-            frames(p, 3);
-            std::optional<Picture> next = shots.take(p, name);
-            if (next && next->rgba == last->rgba) break;
-            last = std::move(next);
-        }
-        return last;
-    };
-    for (const Menu& m : {Menu{"the Change Case menu", *change_case, "left"}}) {
-        SCOPED_TRACE(m.what);
-        const std::string before = p.call("document.paragraph", {{"index", 0}})["result"].dump();
-        Json click = {{"x", m.at.first}, {"y", m.at.second}};
-        if (std::string(m.button) == "right") click["button"] = "right";
-        ASSERT_EQ(p.call("ui.click", click)["ok"], true);
-        frames(p, 3);
-        const std::optional<Picture> up = settled("up");
-        const Json opened = inspect_after_frame(p);
-        if (std::string(m.button) == "left") {
-            ASSERT_TRUE(opened["menu"].is_object()) << "the click opened the menu";
-        }
-        for (const char* key : {"Z", "B"}) {
-            ASSERT_EQ(p.call("ui.key", {{"key", key}, {"ctrl", true}})["ok"], true);
-            frames(p, 3);
-        }
-        EXPECT_EQ(document_text(p), "Alpha beta");
-        EXPECT_EQ(p.call("document.paragraph", {{"index", 0}})["result"].dump(), before) << "nothing was made bold";
-        const std::optional<Picture> after = settled("after");
-        ASSERT_TRUE(up && after);
-        EXPECT_TRUE(up->rgba == after->rgba) << "the window, its menu open, looks as it did";
-        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-        frames(p, 3);
-    }
+    ASSERT_EQ(p.call("ui.click", {{"x", change_case->first}, {"y", change_case->second}})["ok"], true);
+    frames(p, 3);
+    ASSERT_TRUE(inspect_after_frame(p)["menu"].is_object()) << "the click opened the menu";
     ASSERT_EQ(p.call("ui.key", {{"key", "Z"}, {"ctrl", true}})["ok"], true);
     EXPECT_TRUE(until([&] { return document_text(p) == "Alpha"; })) << document_text(p);
 }

@@ -76,6 +76,22 @@ TEST(Utf8, EncodingRoundTripsAndReplacesBadValues) {
               "b");
 }
 
+TEST(Utf8, DebugQuotedEscapesEveryControlAndInvisibleCharacter) {
+    const struct {
+        std::string_view in, out;
+    } cases[] = {
+        {"plain caf\u00e9", "\"plain caf\u00e9\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\t\r\n", "\"\\t\\r\\n\""},
+        {std::string_view("x\0y", 3), "\"x\\0y\""},
+        {"\x01\x1b\x7f", "\"\\u{1}\\u{1b}\\u{7f}\""},
+        {"\u0085\u009b", "\"\\u{85}\\u{9b}\""},  // C1 controls, which terminals act on
+        {"\u200b\u202e\ufeff\u00ad", "\"\\u{200b}\\u{202e}\\u{feff}\\u{ad}\""},
+        {"bad\xFF", "\"bad\uFFFD\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8::debug_quoted(c.in), c.out) << c.out;
+}
+
 }  // namespace
 
 }  // namespace utf8_test

@@ -108,25 +108,12 @@ void Table::insert_row(std::size_t at, std::size_t like) {
     row.props = ref.props;
     if (row.props->header) row.props.mut().header = false;
     row.cells.reserve(ref.cells.size());
-    // The merge state of the cell starting at grid column `g` in row `i`, none without one.
-    const auto merge_at = [&](std::size_t i, std::size_t g) {
-        const auto k = i < n ? cell_at_grid(i, g) : std::nullopt;
-        return k && grid_col(i, *k) == g ? rows[i].cells[*k].props->vmerge : props::VMerge::none;
-    };
-    std::size_t g = 0;
+    // A cell that starts a merge down starts none in the new row; one merged into the cell above
+    // stays so.
     for (const auto& c : ref.cells) {
         Cell cell = Cell::empty();
         cell.props = c.props;
-        // The new row goes on with a merge only where the row above it is in one: between a
-        // merge's start and the rest of it, or below its last row like the reference row.
-        const bool after_merge = a > 0 && merge_at(a - 1, g) != props::VMerge::none;
-        if (cell.props->vmerge == props::VMerge::restart)
-            cell.props.mut().vmerge = after_merge && merge_at(a, g) == props::VMerge::continue_
-                                          ? props::VMerge::continue_
-                                          : props::VMerge::none;
-        else if (cell.props->vmerge == props::VMerge::continue_ && !after_merge)
-            cell.props.mut().vmerge = props::VMerge::none;
-        g += eff(c.props->span);
+        if (cell.props->vmerge == props::VMerge::restart) cell.props.mut().vmerge = props::VMerge::none;
         row.cells.push_back(std::move(cell));
     }
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(a), std::move(row));
@@ -195,39 +182,6 @@ void Table::delete_col(std::size_t col) {
 void Table::split_cell(std::size_t row, std::size_t cell, std::size_t count) {
     const std::size_t k = std::clamp<std::size_t>(count, 1, kMaxCols);
     if (row >= rows.size() || cell >= rows[row].cells.size() || k < 2) return;
-    const bool merged_down = rows[row].cells[cell].props->vmerge == props::VMerge::restart;
-    const std::size_t start = grid_col(row, cell);
-    const std::size_t before = rows[row].cells.size();
-    split_in_row(row, cell, k);
-    const std::size_t pieces = rows[row].cells.size() - before + 1;
-    if (!merged_down || pieces < 2) return;
-
-    // A cell merged down over the rows below is split alike in each of them, so that every piece
-    // stays merged down over the same rows.
-    std::size_t width = 0;
-    for (std::size_t j = 0; j < pieces; ++j) width += eff(rows[row].cells[cell + j].props->span);
-    for (std::size_t j = 1; j < pieces; ++j) rows[row].cells[cell + j].props.mut().vmerge = props::VMerge::restart;
-    for (std::size_t r = row + 1; r < rows.size(); ++r) {
-        const auto i = cell_at_grid(r, start);
-        if (!i || grid_col(r, *i) != start) break;
-        auto& cells = rows[r].cells;
-        if (cells[*i].props->vmerge != props::VMerge::continue_ || eff(cells[*i].props->span) != width) break;
-        for (std::size_t j = 0; j < pieces; ++j) {
-            const auto& top = rows[row].cells[cell + j].props;
-            if (j == 0) {
-                cells[*i].props.mut().span = top->span;
-                cells[*i].props.mut().width = top->width;
-                continue;
-            }
-            Cell piece = empty_cell_of_width(top->width);
-            piece.props.mut().span = top->span;
-            piece.props.mut().vmerge = props::VMerge::continue_;
-            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(*i + j), std::move(piece));
-        }
-    }
-}
-
-void Table::split_in_row(std::size_t row, std::size_t cell, std::size_t k) {
     const std::size_t s = eff(rows[row].cells[cell].props->span);
 
     // Within the cell's own columns.

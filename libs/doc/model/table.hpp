@@ -51,9 +51,8 @@ struct Table {
     // Grid editing. Indices that do not fit make an operation do nothing; column widths other
     // than those named are the caller's to keep consistent. A span counts as 1 to 63 columns.
 
-    // Inserts a row at `at` formatted like row `like` (not a header, no vertical merge start); a
-    // cell of `like` merged down goes on with the merge only where the row above the new one is in
-    // it, so that no merge is left broken or without its start.
+    // Inserts a row at `at` formatted like row `like`: not a header, and a cell that starts a
+    // vertical merge there starts none in the new row (one that continues a merge still does).
     void insert_row(std::size_t at, std::size_t like);
     // Removes row `row`. A vertically merged cell that starts in it and goes on below starts in the
     // next row instead, taking its text along, so the rest of the merge keeps its content.
@@ -62,8 +61,8 @@ struct Table {
     void insert_col(std::size_t col);
     // Removes grid column `col` (never the last one), narrowing or removing the cells over it.
     void delete_col(std::size_t col);
-    // Splits a cell into `count` pieces (2 to 63), dividing grid columns when it must; a cell
-    // merged down is split alike in the rows it covers.
+    // Splits a cell into `count` pieces (2 to 63) within its row, dividing grid columns when it
+    // must.
     void split_cell(std::size_t row, std::size_t cell, std::size_t count);
     // Merges cells `first` to `last` of the row into the first.
     void merge_right(std::size_t row, std::size_t first, std::size_t last);
@@ -75,10 +74,6 @@ struct Table {
     std::size_t grid_col(std::size_t row, std::size_t cell) const;
 
     bool operator==(const Table&) const = default;
-
-private:
-    // Splits the cell into `k` pieces within its row alone.
-    void split_in_row(std::size_t row, std::size_t cell, std::size_t k);
 };
 
 }  // namespace quirewell::doc::table

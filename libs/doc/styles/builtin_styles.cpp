@@ -311,7 +311,6 @@ Style style_of(const Row& r) {
     if (r.priority >= 0) s.priority = static_cast<std::uint32_t>(r.priority);
     s.quick = r.quick;
     s.hidden = r.hidden;
-    s.unhideWhenUsed = r.hidden;
     s.builtin = true;
     s.table = table_of(r.table);
     return s;

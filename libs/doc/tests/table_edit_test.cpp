@@ -109,7 +109,7 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     const Row& added = t.rows[1];
     EXPECT_FALSE(added.props->header);
     EXPECT_EQ(added.props->height, 30);
-    EXPECT_EQ(added.cells[0].props->vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
+    EXPECT_EQ(added.cells[0].props->vmerge, VMerge::none) << "a merge's start is not copied, even inside the merge";
     EXPECT_EQ(added.cells[0].props->span, 2u);
     EXPECT_EQ(added.cells[1].props->width, 50);
     EXPECT_EQ(contents(added.cells[1]), (std::vector<std::string>{""}));
@@ -117,7 +117,7 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     t.insert_row(99, 99);  // below the last row, like it
     EXPECT_EQ(t.rows.size(), 4u);
     EXPECT_EQ(t.rows[3].cells[0].props->vmerge, VMerge::continue_);
-    // Above a merge's start, or below one that nothing continues, the new row starts no merge.
+    // Like a merge's start, above it or below it, the new row starts no merge.
     t.insert_row(0, 0);
     EXPECT_EQ(t.rows[0].cells[0].props->vmerge, VMerge::none);
     EXPECT_EQ(t.rows[1].cells[0].props->vmerge, VMerge::restart);
@@ -125,6 +125,12 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     lone.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
     lone.insert_row(1, 0);
     EXPECT_EQ(lone.rows[1].cells[0].props->vmerge, VMerge::none);
+    // A cell merged into the one above is copied so, whatever lies above the new row.
+    Table top = of_spans({{1}, {1}}, 1);
+    top.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
+    top.rows[1].cells[0].props.mut().vmerge = VMerge::continue_;
+    top.insert_row(0, 1);
+    EXPECT_EQ(top.rows[0].cells[0].props->vmerge, VMerge::continue_);
 
     Table empty;
     empty.insert_row(0, 0);
@@ -277,7 +283,7 @@ TEST(TableSplitCell, DividesGridColumns) {
     EXPECT_EQ(full.grid.size(), 63u);
 }
 
-TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
+TEST(TableSplitCell, ACellMergedDownIsSplitInItsOwnRowOnly) {
     const auto merges = [](const Table& t) {
         std::vector<std::vector<VMerge>> out;
         for (const auto& r : t.rows) {
@@ -287,24 +293,24 @@ TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
         return out;
     };
     const VMerge N = VMerge::none, S = VMerge::restart, C = VMerge::continue_;
-    // Within the cell's own two columns.
+    // Within the cell's own two columns: the rows below keep their cells.
     Table t = of_spans({{2, 1}, {2, 1}, {1, 1, 1}}, 3);
     t.rows[0].cells[0].blocks = {pb("merged")};
     t.rows[0].cells[0].props.mut().vmerge = S;
     t.rows[1].cells[0].props.mut().vmerge = C;
     t.split_cell(0, 0, 2);
-    EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
-    EXPECT_EQ(merges(t), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N, N}}));
+    EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {2, 1}, {1, 1, 1}}));
+    EXPECT_EQ(merges(t), (std::vector<std::vector<VMerge>>{{S, N, N}, {C, N}, {N, N, N}}));
     EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"merged"}));
 
-    // Dividing a grid column: the rows below get the same pieces.
+    // Dividing a grid column: the cells below over it only grow by a column.
     Table g = of_spans({{1, 1}, {1, 1}, {1, 1}}, 2);
     g.rows[0].cells[0].props.mut().vmerge = S;
     g.rows[1].cells[0].props.mut().vmerge = C;
     g.split_cell(0, 0, 2);
     EXPECT_EQ(g.grid.size(), 3u);
-    EXPECT_EQ(spans(g), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {2, 1}}));
-    EXPECT_EQ(merges(g), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N}}));
+    EXPECT_EQ(spans(g), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {2, 1}, {2, 1}}));
+    EXPECT_EQ(merges(g), (std::vector<std::vector<VMerge>>{{S, N, N}, {C, N}, {N, N}}));
 }
 
 TEST(TableSplitCell, ReachingPastAShortGridAppendsColumns) {

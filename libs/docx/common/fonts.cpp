@@ -4,6 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
@@ -18,40 +19,6 @@ constexpr const char* kLog = "quirewell_docx::fonts";
 constexpr std::size_t kMaxFonts = 64;
 
 std::string_view view(const doc::Bytes& b) { return {reinterpret_cast<const char*>(b->data()), b->size()}; }
-
-// The text in double quotes with the escapes of a debug form.
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", c);
-            else
-                out.push_back(static_cast<char>(c));
-        }
-    }
-    out += "\"";
-    return out;
-}
 
 }  // namespace
 
@@ -111,7 +78,7 @@ std::vector<std::string> embedded_fonts(const doc::Document& document) {
                 auto k = font_key(*text);
                 if (!k) {
                     QW_LOG_WARN(kLog, "docx: embedded font {} has an unreadable key {}", rel->target,
-                                fonts::quoted(*text));
+                                base::utf8::debug_quoted(*text));
                     continue;
                 }
                 key = *k;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "charts/chart/switches.hpp"
 #include "docx/common/embed.hpp"
 #include "docx/common/limits.hpp"
@@ -145,39 +146,10 @@ doc::Bytes bytes_of(std::string_view s) {
 
 bool text_safe(std::string_view text) { return text.find_first_of("\n\t\r") == std::string_view::npos; }
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 bool Reader::keep_part(const std::string& name) {
     std::string lower = ascii_lower(name);
     if (!text_safe(name) || ends_with_rels(lower) || lower == "[content_types].xml" || ascii_iequals(name, main_name)) {
-        QW_LOG_WARN(kEmbedTarget, "docx: not carrying part {} for an embedded object", read::quoted(name));
+        QW_LOG_WARN(kEmbedTarget, "docx: not carrying part {} for an embedded object", base::utf8::debug_quoted(name));
         return false;
     }
     if (carried.size() >= kMaxCarried) {

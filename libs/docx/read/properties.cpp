@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docx/common/custom.hpp"
 #include "docx/common/names.hpp"
@@ -131,7 +132,8 @@ void Reader::read_macro_project() {
                        ascii_iequals(name, rel->target) || ascii_iequals(name, names::part_vba_project) ||
                        r.kind.empty() || !text_safe(r.kind) || !text_safe(name) || !text_safe(type);
         if (refused) {
-            QW_LOG_WARN("quirewell_docx::read", "docx: not carrying VBA-related part {}", read::quoted(name));
+            QW_LOG_WARN("quirewell_docx::read", "docx: not carrying VBA-related part {}",
+                        base::utf8::debug_quoted(name));
             continue;
         }
         const std::string* bytes = pkg.get(name);

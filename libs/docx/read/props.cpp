@@ -405,8 +405,6 @@ std::optional<TabStop> tab_stop(const El& el) {
         t.align = TabAlign::bar;
     else if (v == "clear")
         t.align = TabAlign::clear;
-    else if (v == "num")
-        t.align = TabAlign::num;
     std::string_view l = el.attr("w:leader").value_or("");
     if (l == "dot")
         t.leader = TabLeader::dot;

@@ -66,8 +66,6 @@ void Reader::drop_part_of_type(std::string_view type) {
         }
 }
 
-std::atomic<std::size_t> threaded_main_part{kThreadedMainPart};
-
 namespace {
 
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses);
@@ -207,18 +205,17 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     if (deferred_main && (names_main(root, true) || names_main(main_rels, false)) && !inflate_main())
         return std::unexpected(unreadable_main());
     // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
-    // whole. A large main part is parsed on a thread of its own from here on, while the parts
-    // before the body are read and while each block is read into the model.
+    // whole.
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
-    options.threaded_from = threaded_main_part.load(std::memory_order_relaxed);
+    options.threading = xml::BlockStreamOptions::Threading::never;
     options.enter = {{"w:body"}, {"w:tbl"}};
     // Paragraphs of the plain form are read from their text, without a tree made and walked.
     options.as_text = {"w:p"};
     options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
     options.text_any_below = {"w:pPr", "w:rPr"};
     options.text_refused.assign(Reader::plain_refused.begin(), Reader::plain_refused.end());
-    // Walked where they are parsed, off the reader's thread while the parse has one of its own.
+    // Walked where they are parsed.
     plain::WalkRoom walk_room;
     options.digest = [&walk_room](const xml::Elem& child, xml::BlockStreamRoom& room) -> const void* {
         return plain::walk(child, walk_room, room);
@@ -228,10 +225,8 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     // The text is searched for references before any of it is forgotten. When the read owns the
     // package, a few references are searched for a piece at a time, each piece as its memory is
     // given back (see MainWake), the rest once the body is read; many are searched for in the
-    // whole text as its memory is first given back: on the parse's thread, which then has batches
-    // parsed ahead, rather than before its first batch, which the reader may be waiting for.
-    // Failing that, on the reader's thread before the parts the search is for are carried.
-    // Whichever comes first begins the search, the other waits for it.
+    // whole text as its memory is first given back, or else before the parts the search is for
+    // are carried, whichever comes first.
     std::once_flag references_found;
     Reader::ReferenceSearch by_pieces(main_rels);
     bool searching = false;
@@ -245,8 +240,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
             }
         });
     };
-    // Memory the body's read gives back goes on the parse's thread (it costs the system a round
-    // over every processor the process runs on), in whole large pages, the one holding the start
+    // Memory the body's read gives back goes in whole large pages, the one holding the start
     // tag of the table being read kept until the next table: given back as they are read, they
     // are the memory the system gives the model's next large pages.
     zip::ForgetBehind behind(*main_bytes);
@@ -267,10 +261,6 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     auto references_done = [&] {
         find_references();
         if (!searching) return;
-        // A parse on a thread of its own gives back memory there until its last batch is taken.
-        if (stream.threaded())
-            while (auto rest = stream.next())
-                if (rest->kind == xml::BlockStream::Item::Kind::done) break;
         wake.over(main_bytes->size());
         r.main_refs = wake.references->found();
     };

@@ -31,22 +31,6 @@
 
 namespace quirewell::docx::read {
 
-// The size of text from which the main part is parsed on a thread of its own beside the read
-// (when the read may run on more than one processor). A thread costs its start, the first pages
-// of a heap of its own and every parsed block's crossing from one processor to the other, which
-// bodies of up to some 45 MB (5,000 pages) were measured not to win back: the same read on two
-// processors took longer than on one. `threaded_main_part` holds it; tests of the threaded read
-// set it lower while they run (ThreadedMainPartFrom).
-inline constexpr std::size_t kThreadedMainPart = std::size_t(64) << 20;
-extern std::atomic<std::size_t> threaded_main_part;
-struct ThreadedMainPartFrom {
-    explicit ThreadedMainPartFrom(std::size_t bytes) : was(threaded_main_part.exchange(bytes)) {}
-    ~ThreadedMainPartFrom() { threaded_main_part = was; }
-    ThreadedMainPartFrom(const ThreadedMainPartFrom&) = delete;
-    ThreadedMainPartFrom& operator=(const ThreadedMainPartFrom&) = delete;
-    std::size_t was;
-};
-
 using doc::para::InlineObject;
 using doc::props::CharProps;
 
@@ -667,8 +651,6 @@ std::string source_kind(std::string_view type);
 // The level a list definition starts with.
 doc::numbering::Level default_level(std::uint8_t level);
 
-// A text in double quotes with quotes, backslashes and control characters escaped.
-std::string quoted(std::string_view text);
 // Free of line feeds, tabs and carriage returns, so that it can stand in a line of a manifest.
 bool text_safe(std::string_view text);
 

@@ -799,17 +799,6 @@ private:
 // A sheet's styles at most (the rest are left out).
 constexpr std::size_t kMaxStyles = 10000;
 
-// How many styles a sheet's text appears to hold (its "<w:style" tags), at most kMaxStyles.
-std::size_t styles_in_text(std::string_view text) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find("<w:style"); at != std::string_view::npos && n < kMaxStyles;
-         at = text.find("<w:style", at + 8)) {
-        const char next = at + 8 < text.size() ? text[at + 8] : '\0';
-        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r') ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
 void Reader::read_styles() {
@@ -817,13 +806,11 @@ void Reader::read_styles() {
     if (!name) return;
     const std::string* bytes = pkg.get(*name);
     if (!bytes) return;
-    // A large sheet is parsed on a thread of its own while its styles are read as they come. A
-    // sheet with no style of the id "Normal" has its default paragraph style named so, which
-    // changes how the styles that refer to it are read: a streamed sheet names it where it comes,
-    // and is read again whole when that proves wrong (see below).
+    // A sheet with no style of the id "Normal" has its default paragraph style named so, which
+    // changes how the styles that refer to it are read.
     // A sheet that repeats its formatting is parsed without the repetitions, where each style
     // that gave them up takes an earlier one's (see without_repeated_formatting): on this thread,
-    // as what is left parses sooner than the whole would on a thread of its own. When that does
+    // as what is left parses sooner than the whole. When that does
     // not parse, the part is read as it is, so that what it holds and any fault are its own.
     // Table styles' formatting is left to be read when first asked for where the markup it keeps
     // cannot reach the budget of all kept table markup (which it would otherwise be charged
@@ -834,263 +821,200 @@ void Reader::read_styles() {
     if (reduced)
         if (auto t = xml::Tree::parse(reduced->text)) reduced_tree = std::move(*t);
     if (!reduced_tree) reduced.reset();
-    std::optional<xml::BlockStream> stream;
-    if (!reduced_tree) {
-        stream.emplace(*bytes);
-        if (!stream->threaded()) stream.reset();
-    }
     using A = StyleAttrs;
-    while (true) {
-        std::optional<xml::Tree> tree;
-        const El* root = nullptr;
-        std::vector<const El*> style_els;
-        std::vector<StyleAttrs> style_attrs;
-        if (!stream) {
-            if (reduced_tree) {
-                root = &*reduced_tree;
-            } else {
-                auto parsed = pkg.tree(*name);
-                if (!parsed) return warn_unreadable("styles", parsed.error());
-                if (!*parsed) return;
-                tree = std::move(**parsed);
-                root = &*tree;
-            }
-            style_els = root->children("w:style");
-            if (style_els.size() > kMaxStyles) style_els.resize(kMaxStyles);
-            style_attrs.reserve(style_els.size());
-            for (const El* s : style_els) style_attrs.emplace_back(*s);
-            bool has_normal = std::any_of(style_attrs.begin(), style_attrs.end(), [](const StyleAttrs& a) {
-                return a[A::id] == std::optional<std::string_view>("Normal");
-            });
-            if (!has_normal)
-                for (const StyleAttrs& a : style_attrs)
-                    if (a[A::type] == std::optional<std::string_view>("paragraph") && one_or_true(a[A::default_])) {
-                        if (auto id = a[A::id]) pc.style_ids[std::string(*id)] = "Normal";
-                        break;
-                    }
-        }
-
-        // The style ids are settled, so the context no longer changes: a sheet repeats the same
-        // few property elements and border sets over its styles, and each is read once.
-        memo.clear();
-        StyleSheet sheet = StyleSheet::empty();
-        auto read_defaults = [&](const El& defaults) {
-            sheet.defaultParaPresent = defaults.child("w:pPrDefault") != nullptr;
-            if (const El* rd = defaults.child("w:rPrDefault"))
-                if (const El* rpr = rd->child("w:rPr")) sheet.defaultChr = memo.rpr(pc, *rpr);
-            if (const El* pd = defaults.child("w:pPrDefault"))
-                if (const El* ppr = pd->child("w:pPr")) sheet.defaultPara = memo.ppr(pc, *ppr).first;
-        };
-        auto keep_latent = [&](const El& latent) {
-            std::string xml = latent.to_xml();
-            if (xml.size() <= 1048576) sheet.latentStyles = std::move(xml);
-        };
-
-        // Style records are large (each has room for a table style's conditional parts): a sheet
-        // of a few thousand styles must not sit in a vector grown by doubling. The room left over
-        // takes the built-in gallery styles that a file without any gets below. A streamed sheet
-        // has room for the styles its text appears to hold.
-        sheet.styles.reserve(sheet.styles.size() + (stream ? styles_in_text(*bytes) : style_els.size()) + 64);
-        // Each style is built where it stays.
-        std::vector<Style>& list = sheet.styles.mut();
-        // The ids taken, as views of the styles' own (remade should the list outgrow its room).
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(list.capacity());
-        std::size_t kept_budget = kKeptTableMarkup;
-        // A sheet repeats the same table formatting over many table styles: each is read once.
-        struct KnownTable {
-            TableFormatting formatting;
-            TableStyleRead read;
-        };
-        std::vector<KnownTable> tables;
-        std::unordered_multimap<std::uint64_t, std::size_t> tables_by_hash;
-        TableFormatting formatting;
-        TableStyleReader table_reader{pc, memo, char_pool, para_pool};
-        // The formatting of table styles left out of the parsed text, read when first asked for.
-        std::shared_ptr<const LaterTableStyles> later;
-        const std::size_t first_read = list.size();
-        using C = StyleChildren;
-        auto convert = [&](const El* s, const StyleAttrs& attrs, const El& f, std::uint32_t later_index) {
-            auto raw_id = attrs[A::id];
-            if (!raw_id || raw_id->empty()) return;
-            std::string id = pc.style_id(*raw_id);
-            if (seen.contains(id)) return;
-            if (list.size() == list.capacity()) {
-                list.reserve(list.capacity() * 2);
-                seen.clear();
-                for (std::size_t i = first_read; i < list.size(); ++i) seen.insert(list[i].id);
-            }
-            Style& st = list.emplace_back();
-            st.id = std::move(id);
-            seen.insert(st.id);
-            auto type = attrs[A::type].value_or("paragraph");
-            st.kind = is(type, "character")   ? StyleKind::character
-                      : is(type, "table")     ? StyleKind::table
-                      : is(type, "numbering") ? StyleKind::numbering
-                                              : StyleKind::paragraph;
-            StyleChildren kids(*s);
-            if (&f != s) kids.add_rest_of(f);
-            auto child_val = [&](C::Slot n) -> std::optional<std::string> {
-                const El* c = kids[n];
-                if (!c) return std::nullopt;
-                auto v = c->attr("w:val");
-                if (!v || v->empty()) return std::nullopt;
-                return pc.style_id(*v);
-            };
-            const El* name_el = kids[C::name];
-            auto name_val = name_el ? name_el->attr("w:val") : std::nullopt;
-            st.name = name_val ? normalized_name(*name_val) : st.id;
-            st.basedOn = child_val(C::based_on);
-            if (st.basedOn == st.id) st.basedOn.reset();
-            st.next = child_val(C::next);
-            st.linked = child_val(C::link);
-            if (const El* p = kids[C::ui_priority])
-                if (auto v = units::int_(p->attr("w:val").value_or("")))
-                    st.priority = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
-            st.quick = kids.flag(C::q_format).value_or(false);
-            st.hidden = kids.flag(C::semi_hidden).value_or(false) || kids.flag(C::hidden).value_or(false);
-            st.builtin = !one_or_true(attrs[A::custom]);
-            st.locked = kids.flag(C::locked).value_or(false);
-            st.unhideWhenUsed = kids.flag(C::unhide_when_used).value_or(false);
-            st.autoRedefine = kids.flag(C::auto_redefine).value_or(false);
-            st.hiddenAlways = kids.flag(C::hidden).value_or(false);
-            if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
-            static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
-            st.default_ = one_or_true(attrs[A::default_]) && st.id != standard[static_cast<int>(st.kind)];
-            if (st.kind != StyleKind::table) {
-                if (const El* ppr = kids[C::ppr]) st.para = *memo.ppr(pc, *ppr).first;
-                if (const El* rpr = kids[C::rpr]) st.chr = *memo.rpr_shared(pc, *rpr);
-                return;
-            }
-            if (later_index != kNotLater) {
-                if (!later) later = std::make_shared<const LaterTableStyles>(*reduced, pc);
-                st.later = {later, later_index};
-                return;
-            }
-            const TableStyleRead* read = nullptr;
-            std::optional<TableStyleRead> fresh;
-            std::uint64_t hash = 0;
-            const bool known_by_text = table_formatting_of(f, formatting, hash);
-            if (known_by_text)
-                for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
-                    if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
-            if (!read) {
-                fresh = table_reader.read(f, kids, kept_budget);
-                if (known_by_text) {
-                    tables_by_hash.emplace(hash, tables.size());
-                    read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
-                } else {
-                    read = &*fresh;
-                }
-            }
-            st.para = read->para;
-            st.chr = read->chr;
-            st.table = read->table;
-            // The budget only shrinks: markup that exceeded it once always does.
-            if (read->markup == Markup::kept && read->markup_size <= kept_budget) {
-                kept_budget -= read->markup_size;
-                st.source = read->source;
-            }
-        };
-        if (!stream) {
-            if (const El* defaults = root->child("w:docDefaults")) read_defaults(*defaults);
-            if (const El* latent = root->child("w:latentStyles")) keep_latent(*latent);
-            for (std::size_t n = 0; n < style_els.size(); ++n) {
-                // The style whose formatting and all after it the style takes: itself, or the
-                // earlier one it repeats.
-                const bool known = reduced && n < reduced->formatting_of.size();
-                const std::size_t from = known ? reduced->formatting_of[n] : n;
-                // Formatting left for later is known by the style's place.
-                const bool waits = known && reduced->later_of[n] != kNotLater;
-                convert(style_els[n], style_attrs[n], *style_els[from],
-                        waits ? static_cast<std::uint32_t>(n) : kNotLater);
-            }
-        } else {
-            using Kind = xml::BlockStream::Item::Kind;
-            auto root = stream->next();
-            if (!root) return warn_unreadable("styles", root.error());
-            bool defaults = false, latent = false, saw_normal = false, decided = false, again = false;
-            // The default paragraph style is named "Normal" from where it comes, when no style
-            // before it has that id (nor after it: known at the end) and none read before it
-            // refers to it.
-            std::optional<std::string> renamed;
-            std::size_t styles = 0;
-            while (true) {
-                auto item = stream->next();
-                if (!item) return warn_unreadable("styles", item.error());
-                if (item->kind != Kind::whole) break;
-                const El& e = *item->element;
-                if (e.name == "w:docDefaults") {
-                    if (!std::exchange(defaults, true)) read_defaults(e);
-                } else if (e.name == "w:latentStyles") {
-                    if (!std::exchange(latent, true)) keep_latent(e);
-                } else if (e.name == "w:style" && styles < kMaxStyles && !again) {
-                    ++styles;
-                    const StyleAttrs attrs(e);
-                    saw_normal = saw_normal || attrs[A::id] == std::optional<std::string_view>("Normal");
-                    if (!decided && attrs[A::type] == std::optional<std::string_view>("paragraph") &&
-                        one_or_true(attrs[A::default_])) {
-                        decided = true;
-                        if (auto id = attrs[A::id]; id && !saw_normal) {
-                            const std::string named(*id);
-                            again = std::any_of(list.begin() + static_cast<std::ptrdiff_t>(first_read), list.end(),
-                                                [&](const Style& st) {
-                                                    return st.id == named || st.basedOn == named || st.next == named ||
-                                                           st.linked == named;
-                                                });
-                            if (again) continue;
-                            pc.style_ids[named] = "Normal";
-                            memo.clear();
-                            renamed = named;
-                        }
-                    }
-                    convert(&e, attrs, e, kNotLater);
-                }
-            }
-            // Parsed to its end, so that a malformed part fails as a whole.
-            if (auto end = stream->next(); !end) return warn_unreadable("styles", end.error());
-            if (again || (renamed && saw_normal)) {
-                if (renamed) pc.style_ids.erase(*renamed);
-                stream.reset();
-                continue;
-            }
-        }
-        if (!sheet.defaultChr.size) sheet.defaultChr.size = 10.0f;
-
-        // Level-only list references take the list of the nearest base that has one.
-        std::vector<std::optional<doc::props::NumRef>> fixes(sheet.styles.size());
-        std::vector<bool> fix(sheet.styles.size(), false);
-        for (std::size_t i = 0; i < sheet.styles.size(); ++i) {
-            const Style& st = sheet.styles[i];
-            if (!st.para.numbering || st.para.numbering->num != kLevelOnly) continue;
-            fix[i] = true;
-            if (!st.basedOn) continue;
-            auto chain = sheet.chain(*st.basedOn);
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                if ((*it)->para.numbering && (*it)->para.numbering->num != kLevelOnly) {
-                    fixes[i] = doc::props::NumRef{(*it)->para.numbering->num, st.para.numbering->level};
-                    break;
-                }
-        }
-        for (std::size_t i = 0; i < sheet.styles.size(); ++i)
-            if (fix[i]) {
-                Style& st = sheet.styles.mut()[i];
-                // A level that finds no list numbers nothing, but the style still carries it.
-                if (!fixes[i]) st.listLevelOnly = st.para.numbering->level;
-                st.para.numbering = fixes[i];
-            }
-        if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
-            sheet.defaultPara.numbering.reset();
-
-        // A file that marks no style for the gallery gets the built-in gallery.
-        if (std::none_of(sheet.styles.begin(), sheet.styles.end(), [](const Style& st) { return st.quick; }))
-            sheet.add_default_gallery();
-
-        // Made again from its styles, the list knows that some have their formatting to read.
-        if (later) sheet.styles = doc::styles::StyleList(std::move(sheet.styles.mut()));
-        doc.styles = std::move(sheet);
-        return;
+    std::optional<xml::Tree> tree;
+    const El* root = nullptr;
+    std::vector<const El*> style_els;
+    std::vector<StyleAttrs> style_attrs;
+    if (reduced_tree) {
+        root = &*reduced_tree;
+    } else {
+        auto parsed = pkg.tree(*name);
+        if (!parsed) return warn_unreadable("styles", parsed.error());
+        if (!*parsed) return;
+        tree = std::move(**parsed);
+        root = &*tree;
     }
+    style_els = root->children("w:style");
+    if (style_els.size() > kMaxStyles) style_els.resize(kMaxStyles);
+    style_attrs.reserve(style_els.size());
+    for (const El* s : style_els) style_attrs.emplace_back(*s);
+    bool has_normal = std::any_of(style_attrs.begin(), style_attrs.end(), [](const StyleAttrs& a) {
+        return a[A::id] == std::optional<std::string_view>("Normal");
+    });
+    if (!has_normal)
+        for (const StyleAttrs& a : style_attrs)
+            if (a[A::type] == std::optional<std::string_view>("paragraph") && one_or_true(a[A::default_])) {
+                if (auto id = a[A::id]) pc.style_ids[std::string(*id)] = "Normal";
+                break;
+            }
+
+    // The style ids are settled, so the context no longer changes: a sheet repeats the same
+    // few property elements and border sets over its styles, and each is read once.
+    memo.clear();
+    StyleSheet sheet = StyleSheet::empty();
+    auto read_defaults = [&](const El& defaults) {
+        sheet.defaultParaPresent = defaults.child("w:pPrDefault") != nullptr;
+        if (const El* rd = defaults.child("w:rPrDefault"))
+            if (const El* rpr = rd->child("w:rPr")) sheet.defaultChr = memo.rpr(pc, *rpr);
+        if (const El* pd = defaults.child("w:pPrDefault"))
+            if (const El* ppr = pd->child("w:pPr")) sheet.defaultPara = memo.ppr(pc, *ppr).first;
+    };
+    auto keep_latent = [&](const El& latent) {
+        std::string xml = latent.to_xml();
+        if (xml.size() <= 1048576) sheet.latentStyles = std::move(xml);
+    };
+
+    // Style records are large (each has room for a table style's conditional parts): a sheet
+    // of a few thousand styles must not sit in a vector grown by doubling. The room left over
+    // takes the built-in gallery styles that a file without any gets below.
+    sheet.styles.reserve(sheet.styles.size() + style_els.size() + 64);
+    // Each style is built where it stays.
+    std::vector<Style>& list = sheet.styles.mut();
+    // The ids taken, as views of the styles' own (remade should the list outgrow its room).
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(list.capacity());
+    std::size_t kept_budget = kKeptTableMarkup;
+    // A sheet repeats the same table formatting over many table styles: each is read once.
+    struct KnownTable {
+        TableFormatting formatting;
+        TableStyleRead read;
+    };
+    std::vector<KnownTable> tables;
+    std::unordered_multimap<std::uint64_t, std::size_t> tables_by_hash;
+    TableFormatting formatting;
+    TableStyleReader table_reader{pc, memo, char_pool, para_pool};
+    // The formatting of table styles left out of the parsed text, read when first asked for.
+    std::shared_ptr<const LaterTableStyles> later;
+    const std::size_t first_read = list.size();
+    using C = StyleChildren;
+    auto convert = [&](const El* s, const StyleAttrs& attrs, const El& f, std::uint32_t later_index) {
+        auto raw_id = attrs[A::id];
+        if (!raw_id || raw_id->empty()) return;
+        std::string id = pc.style_id(*raw_id);
+        if (seen.contains(id)) return;
+        if (list.size() == list.capacity()) {
+            list.reserve(list.capacity() * 2);
+            seen.clear();
+            for (std::size_t i = first_read; i < list.size(); ++i) seen.insert(list[i].id);
+        }
+        Style& st = list.emplace_back();
+        st.id = std::move(id);
+        seen.insert(st.id);
+        auto type = attrs[A::type].value_or("paragraph");
+        st.kind = is(type, "character")   ? StyleKind::character
+                  : is(type, "table")     ? StyleKind::table
+                  : is(type, "numbering") ? StyleKind::numbering
+                                          : StyleKind::paragraph;
+        StyleChildren kids(*s);
+        if (&f != s) kids.add_rest_of(f);
+        auto child_val = [&](C::Slot n) -> std::optional<std::string> {
+            const El* c = kids[n];
+            if (!c) return std::nullopt;
+            auto v = c->attr("w:val");
+            if (!v || v->empty()) return std::nullopt;
+            return pc.style_id(*v);
+        };
+        const El* name_el = kids[C::name];
+        auto name_val = name_el ? name_el->attr("w:val") : std::nullopt;
+        st.name = name_val ? normalized_name(*name_val) : st.id;
+        st.basedOn = child_val(C::based_on);
+        if (st.basedOn == st.id) st.basedOn.reset();
+        st.next = child_val(C::next);
+        st.linked = child_val(C::link);
+        if (const El* p = kids[C::ui_priority])
+            if (auto v = units::int_(p->attr("w:val").value_or("")))
+                st.priority = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 4294967295));
+        st.quick = kids.flag(C::q_format).value_or(false);
+        st.hidden = kids.flag(C::semi_hidden).value_or(false) || kids.flag(C::hidden).value_or(false);
+        st.builtin = !one_or_true(attrs[A::custom]);
+        st.locked = kids.flag(C::locked).value_or(false);
+        st.unhideWhenUsed = kids.flag(C::unhide_when_used).value_or(false);
+        st.autoRedefine = kids.flag(C::auto_redefine).value_or(false);
+        st.hiddenAlways = kids.flag(C::hidden).value_or(false);
+        if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
+        static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
+        st.default_ = one_or_true(attrs[A::default_]) && st.id != standard[static_cast<int>(st.kind)];
+        if (st.kind != StyleKind::table) {
+            if (const El* ppr = kids[C::ppr]) st.para = *memo.ppr(pc, *ppr).first;
+            if (const El* rpr = kids[C::rpr]) st.chr = *memo.rpr_shared(pc, *rpr);
+            return;
+        }
+        if (later_index != kNotLater) {
+            if (!later) later = std::make_shared<const LaterTableStyles>(*reduced, pc);
+            st.later = {later, later_index};
+            return;
+        }
+        const TableStyleRead* read = nullptr;
+        std::optional<TableStyleRead> fresh;
+        std::uint64_t hash = 0;
+        const bool known_by_text = table_formatting_of(f, formatting, hash);
+        if (known_by_text)
+            for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
+                if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
+        if (!read) {
+            fresh = table_reader.read(f, kids, kept_budget);
+            if (known_by_text) {
+                tables_by_hash.emplace(hash, tables.size());
+                read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
+            } else {
+                read = &*fresh;
+            }
+        }
+        st.para = read->para;
+        st.chr = read->chr;
+        st.table = read->table;
+        // The budget only shrinks: markup that exceeded it once always does.
+        if (read->markup == Markup::kept && read->markup_size <= kept_budget) {
+            kept_budget -= read->markup_size;
+            st.source = read->source;
+        }
+    };
+    if (const El* defaults = root->child("w:docDefaults")) read_defaults(*defaults);
+    if (const El* latent = root->child("w:latentStyles")) keep_latent(*latent);
+    for (std::size_t n = 0; n < style_els.size(); ++n) {
+        // The style whose formatting and all after it the style takes: itself, or the
+        // earlier one it repeats.
+        const bool known = reduced && n < reduced->formatting_of.size();
+        const std::size_t from = known ? reduced->formatting_of[n] : n;
+        // Formatting left for later is known by the style's place.
+        const bool waits = known && reduced->later_of[n] != kNotLater;
+        convert(style_els[n], style_attrs[n], *style_els[from], waits ? static_cast<std::uint32_t>(n) : kNotLater);
+    }
+    if (!sheet.defaultChr.size) sheet.defaultChr.size = 10.0f;
+
+    // Level-only list references take the list of the nearest base that has one.
+    std::vector<std::optional<doc::props::NumRef>> fixes(sheet.styles.size());
+    std::vector<bool> fix(sheet.styles.size(), false);
+    for (std::size_t i = 0; i < sheet.styles.size(); ++i) {
+        const Style& st = sheet.styles[i];
+        if (!st.para.numbering || st.para.numbering->num != kLevelOnly) continue;
+        fix[i] = true;
+        if (!st.basedOn) continue;
+        auto chain = sheet.chain(*st.basedOn);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if ((*it)->para.numbering && (*it)->para.numbering->num != kLevelOnly) {
+                fixes[i] = doc::props::NumRef{(*it)->para.numbering->num, st.para.numbering->level};
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < sheet.styles.size(); ++i)
+        if (fix[i]) {
+            Style& st = sheet.styles.mut()[i];
+            // A level that finds no list numbers nothing, but the style still carries it.
+            if (!fixes[i]) st.listLevelOnly = st.para.numbering->level;
+            st.para.numbering = fixes[i];
+        }
+    if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
+        sheet.defaultPara.numbering.reset();
+
+    // A file that marks no style for the gallery gets the built-in gallery.
+    if (std::none_of(sheet.styles.begin(), sheet.styles.end(), [](const Style& st) { return st.quick; }))
+        sheet.add_default_gallery();
+
+    // Made again from its styles, the list knows that some have their formatting to read.
+    if (later) sheet.styles = doc::styles::StyleList(std::move(sheet.styles.mut()));
+    doc.styles = std::move(sheet);
 }
 
 }  // namespace quirewell::docx::read

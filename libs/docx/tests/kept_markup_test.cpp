@@ -620,9 +620,9 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
 }
 
 // Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
-// with their text a tab), a comment's reference mark, and simple fields, which are written as
-// simple fields again.
-TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
+// with their text a tab) and a comment's reference mark come back; a simple field whose result has
+// one formatting is a field like any other and is written as a complex field.
+TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
     const std::string body =
         R"(<w:p><w:r><w:t>Left</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"
         R"(<w:r><w:annotationRef/></w:r><w:fldSimple w:instr=" MERGEFIELD Name "><w:r><w:t>«Name»</w:t></w:r></w:fldSimple></w:p>)";
@@ -650,18 +650,20 @@ TEST(KeptRunContent, PositionalTabsReferenceMarksAndSimpleFieldsComeBack) {
         std::string::npos)
         << main;
     EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
-    EXPECT_NE(main.find(R"(<w:fldSimple w:instr=" MERGEFIELD Name ">)"), std::string::npos) << main;
-    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
+    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:instrText xml:space="preserve"> MERGEFIELD Name </w:instrText>)"), std::string::npos)
+        << main;
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
-
-    // A simple field inside a tracked change is written whole, as tracked changes hold only runs.
-    auto& changed = d.body.at(0).make_mut().para()->runs;
-    for (auto& r : changed) r.props.mut().ins = 0;
-    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
-    main = saved_main(d);
-    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+    const auto& back = again->body.at(0)->para()->objects;
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0], p->objects[0]);
+    EXPECT_EQ(back[1], p->objects[1]);
+    const auto* field_back = back[2].as<obj::Field>();
+    ASSERT_NE(field_back, nullptr);
+    EXPECT_EQ(field_back->instr, field->instr);
+    EXPECT_EQ(field_back->result, field->result);
+    EXPECT_EQ(again->body.at(0)->para()->text, p->text);
 }
 
 // A picture as Word writes it: frame locks, an extension, an outline and drawing ids that the

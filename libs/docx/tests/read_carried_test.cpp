@@ -112,7 +112,6 @@ TEST(ReadCarried, UnmodelledPartsReferredByTheMainPartAreNoRoots) {
 // body, and large relationship and styles parts, which it inflates later than the rest: the
 // search for references sees the whole main part, and the relationships are there to be read.
 TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
-    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     const std::string referring = R"(<w:p w:rsidR="rId2"><w:r><w:t>x</w:t></w:r></w:p>)";
     // Memory is given back a large page at a time: the reference stands in the second, given back
     // well before the end.

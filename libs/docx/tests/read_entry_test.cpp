@@ -103,12 +103,11 @@ TEST(ReadEntry, EncryptedPackageWithoutPasswordAsksForOne) {
     EXPECT_FALSE(opened->body.empty());
 }
 
-// A main part large enough to be parsed on a thread of its own reads as a small one does: its
+// A large main part, read a block at a time, reads as a small one does: its
 // blocks and tables in order, a fault in the middle failing the whole read, and the part's
 // memory given back as it is read. One whose relationships name it as its own style sheet is
 // read to its end all the same.
 TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
-    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     std::string body;
     std::vector<std::string> want;
     for (int i = 0; i < 16000; ++i) {
@@ -146,10 +145,10 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
     }
 }
 
-// A main part of several large pages whose tables (of fewer rows than a table is cut at) declare the prefix their rows are written with:
-// its memory is given back around each table's start tag as the rows are read, which the parse
-// still resolves the rows' names with, and the read gives what a read of the package already
-// open gives (which gives nothing back), on the reader's thread and on a thread of its own.
+// A main part of several large pages whose tables (of fewer rows than a table is cut at) declare
+// the prefix their rows are written with: its memory is given back around each table's start tag
+// as the rows are read, which the parse still resolves the rows' names with, and the read gives
+// what a read of the package already open gives (which gives nothing back).
 TEST(ReadEntry, TablesOfALargeMainPartReadWhileItsMemoryIsGivenBack) {
     std::string body;
     std::vector<std::string> want;
@@ -197,21 +196,16 @@ TEST(ReadEntry, TablesOfALargeMainPartReadWhileItsMemoryIsGivenBack) {
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->runs.at(0).props->bold, true);
     }
-    for (std::size_t threaded_from : {read::kThreadedMainPart, std::size_t(1) << 20}) {
-        SCOPED_TRACE(threaded_from);
-        const read::ThreadedMainPartFrom threaded(threaded_from);
-        auto d = read::read(*zipped);
-        ASSERT_TRUE(d) << d.error().message();
-        EXPECT_EQ(texts(*d), want);
-        EXPECT_TRUE(*d == *opened);
-    }
+    auto d = read::read(*zipped);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_EQ(texts(*d), want);
+    EXPECT_TRUE(*d == *opened);
 }
 
 // A line end in a text, written CR LF or CR alone, is one line feed to the XML reader, and so one
 // space in the paragraph, as a line feed is; the same on every path a paragraph is read by (a
 // main part large or small, paragraphs met before or not).
 TEST(ReadEntry, ALineEndInTextIsOneSpace) {
-    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     for (const int count : {1, 3000}) {
         std::string body;
         std::vector<std::string> want;
@@ -233,7 +227,6 @@ TEST(ReadEntry, ALineEndInTextIsOneSpace) {
 // A large main part that cannot be inflated is missing, as a small one is; one that inflates
 // past the limits fails the read.
 TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
-    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     ZipItem corrupt{"word/document.xml", std::string(2u << 20, 'x')};
     corrupt.payload = std::string("\xFF\xFF\xFF\xFF", 4);
     for (const std::string& extra : {std::string(), std::string("word/_rels/document.xml.rels")}) {

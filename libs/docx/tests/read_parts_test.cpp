@@ -408,24 +408,6 @@ TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     EXPECT_EQ(d.styles, doc::Document().styles);
 }
 
-// What `read` gives with the process held to one processor: nothing is parsed on a thread of
-// its own then.
-template <class Read>
-auto on_one_processor(Read read) {
-    cpu_set_t was, one;
-    EXPECT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &was)) {
-            CPU_SET(c, &one);
-            break;
-        }
-    EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    auto got = read();
-    EXPECT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
-    return got;
-}
-
 // The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, and the
 // grid style its table uses ("Сетка таблицы1") gives none.
 TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
@@ -444,19 +426,14 @@ TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
     EXPECT_FALSE(spacing[grid]);
 }
 
-// A large sheet is read as it is parsed on a thread of its own, and reads as a whole one does:
-// a real one, one whose default paragraph style must be named "Normal" (known at its end
-// only), one with its defaults after its styles and a second set of latent styles, and one
-// broken at its end.
-TEST(ReadStyles, LargeSheetsReadAsTheyAreParsedReadAsWholeOnes) {
-    // The real document's body on a thread of its own too.
-    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
+// Large sheets: a real one, one whose default paragraph style must be named "Normal" (known at
+// its end only), one with its defaults after its styles and a second set of latent styles, and
+// one broken at its end.
+TEST(ReadStyles, LargeSheets) {
     const std::string real = read_fixture("docx/bug65649.docx");
     ASSERT_FALSE(real.empty());
     auto streamed = read::read(real);
-    auto whole = on_one_processor([&] { return read::read(real); });
-    ASSERT_TRUE(streamed && whole);
-    EXPECT_TRUE(*streamed == *whole);
+    ASSERT_TRUE(streamed);
     EXPECT_GT(streamed->styles.styles.size(), 2000u);
 
     std::string many;
@@ -494,16 +471,11 @@ TEST(ReadStyles, LargeSheetsReadAsTheyAreParsedReadAsWholeOnes) {
         ASSERT_TRUE(zipped);
         watch_warnings();
         auto a = read::read(*zipped);
-        const auto streamed_warnings = warnings();
-        watch_warnings();
-        auto b = on_one_processor([&] { return read::read(*zipped); });
-        ASSERT_TRUE(a && b);
-        EXPECT_TRUE(a->styles == b->styles);
-        EXPECT_TRUE(*a == *b);
-        EXPECT_EQ(streamed_warnings, warnings());
+        const auto read_warnings = warnings();
+        ASSERT_TRUE(a);
         if (c.normal.empty()) {
             EXPECT_EQ(a->styles, doc::Document().styles);
-            EXPECT_EQ(streamed_warnings.size(), 1u);
+            EXPECT_EQ(read_warnings.size(), 1u);
             continue;
         }
         const auto* s7 = a->styles.find("S7");

@@ -675,13 +675,13 @@ std::string wsp_of(const Document& d) {
 }
 std::string wsp_of(const obj::Shape& s) { return wsp_of(drawing_doc({s})); }
 
-// A shape whose line is off keeps the line's width, as files from other programs carry it: the
-// width comes back when the line is turned on again.
-TEST(WriteDrawingShape, ALineWidthWithoutALineIsKept) {
+// A shape without a line colour has no line: its "a:ln" holds only "a:noFill", whatever width
+// the line would have.
+TEST(WriteDrawingShape, AShapeWithoutALineWritesNoLineWidth) {
     obj::Shape s = shape(para::ShapeKind::rectangle);
     s.stroke_width = 2;
     const std::string w = wsp_of(s);
-    EXPECT_NE(w.find(R"(<a:noFill/><a:ln w="25400"><a:noFill/></a:ln>)"), std::string::npos) << w;
+    EXPECT_NE(w.find(R"(<a:noFill/><a:ln><a:noFill/></a:ln>)"), std::string::npos) << w;
 }
 
 TEST(WriteDrawingShape, PlainShapes) {

@@ -187,11 +187,11 @@ TEST(WriteMathWrapNs, OnlyPrefixedDeclarationsInOrderUnescaped) {
         {"empty value", {{"xmlns:e", ""}}, R"( xmlns:e="")"},
         {"empty local name", {{"xmlns:", "urn:x"}}, R"( xmlns:="urn:x")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(wm::wrap_ns(c.attrs), c.want) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(wm::ns_declarations(c.attrs), c.want) << c.name;
 }
 
 TEST(WriteMathWrapNs, StoryDeclarationsWithoutTheIgnorableList) {
-    std::string decl = wm::wrap_ns(body_ns());
+    std::string decl = wm::ns_declarations(body_ns());
     EXPECT_EQ(decl.find("Ignorable"), std::string::npos);
     EXPECT_NE(decl.find(R"( xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math")"), std::string::npos);
     EXPECT_TRUE(decl.starts_with(R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"));
@@ -200,7 +200,7 @@ TEST(WriteMathWrapNs, StoryDeclarationsWithoutTheIgnorableList) {
     EXPECT_EQ(count, body_ns().size() - 1);
 
     // A fragment with the story prefixes parses inside the wrapper.
-    std::string text = wm::wrapped(R"(<m:oMath><m:r><w:rPr><w:b/></w:rPr><m:t>x</m:t></m:r></m:oMath>)");
+    std::string text = wm::wrap_ns(R"(<m:oMath><m:r><w:rPr><w:b/></w:rPr><m:t>x</m:t></m:r></m:oMath>)");
     EXPECT_TRUE(text.starts_with("<w:x xmlns:w="));
     EXPECT_TRUE(text.ends_with("</m:oMath></w:x>"));
     auto root = parse_ns(text);
@@ -363,7 +363,7 @@ TEST(WriteMath, NestingBeyondTheLimitLeavesItsArgumentsEmpty) {
     EXPECT_EQ(boxes, 65u);  // depths 0 to 64
     EXPECT_EQ(xml.find("deep"), std::string::npos);
     EXPECT_NE(xml.find("</m:boxPr><m:e></m:e></m:box>"), std::string::npos);
-    EXPECT_TRUE(xml::well_formed(wm::wrapped(xml)));
+    EXPECT_TRUE(xml::well_formed(wm::wrap_ns(xml)));
     // Nothing at all for an empty list or a depth already past the limit.
     W w;
     wm::arg_inner(w, {}, 0);

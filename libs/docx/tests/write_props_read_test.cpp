@@ -42,7 +42,7 @@ TEST(ReadTabStop, PositionKindAndLeader) {
         {R"(<w:tab w:val="clear"/>)", std::nullopt},
         {R"(<w:tab w:val="end" w:pos="0"/>)", TabStop{0, A::right, L::none}},
         {R"(<w:tab w:val="start" w:pos="0"/>)", TabStop{0, A::left, L::none}},
-        {R"(<w:tab w:val="num" w:pos="0"/>)", TabStop{0, A::num, L::none}},
+        {R"(<w:tab w:val="num" w:pos="0"/>)", TabStop{0, A::left, L::none}},
         {R"(<w:tab w:val="Center" w:pos="0"/>)", TabStop{0, A::left, L::none}},
         {R"(<w:tab w:val="center" w:pos="0"/>)", TabStop{0, A::center, L::none}},
         {R"(<w:tab w:val="decimal" w:leader="dot" w:pos="0"/>)", TabStop{0, A::decimal, L::dot}},
@@ -70,8 +70,8 @@ TEST(ReadTabStop, ParagraphKeepsUsableStopsAmongTheFirst64) {
 TEST(ReadTabStop, WrittenStopsReadBack) {
     ParaProps p;
     std::vector<TabStop> stops;
-    for (auto a : {TabAlign::left, TabAlign::center, TabAlign::right, TabAlign::decimal, TabAlign::bar, TabAlign::clear,
-                   TabAlign::num})
+    for (auto a :
+         {TabAlign::left, TabAlign::center, TabAlign::right, TabAlign::decimal, TabAlign::bar, TabAlign::clear})
         for (auto l : {TabLeader::none, TabLeader::dot, TabLeader::hyphen, TabLeader::underscore, TabLeader::middleDot})
             stops.push_back({static_cast<float>(stops.size()) * 18 - 90, a, l});
     stops.push_back({20000, TabAlign::left, TabLeader::none});

@@ -428,9 +428,9 @@ TEST(WriteMedia, PageBackgroundWritesItsPictureOnce) {
     d.settings.pageColor = doc::props::Rgb{255, 0, 0};
     auto parts = parts_of(d);
     const std::string& m = parts["word/document.xml"];
-    // The picture's fill lies over the page colour.
-    EXPECT_NE(m.find("<w:background w:color=\"FF0000\"><v:background id=\"_x0000_s1025\" o:bwmode=\"white\" "
-                     "fillcolor=\"#FF0000\"><v:fill r:id=\"rId1\"/></v:background></w:background><w:body>"),
+    // The page colour is the background's own; the picture's element carries only its id and mode.
+    EXPECT_NE(m.find("<w:background w:color=\"FF0000\"><v:background id=\"_x0000_s1025\" o:bwmode=\"white\">"
+                     "<v:fill r:id=\"rId1\"/></v:background></w:background><w:body>"),
               std::string::npos)
         << m;
     EXPECT_EQ(parts.count("word/media/bg.png"), 1u);
@@ -886,8 +886,34 @@ TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     (void)back;
 }
 
-// A field's tracked formatting change goes with every run the field is written as, complex or
-// simple, and reads back with the field.
+// A paragraph mark's own insertion or deletion is written for a revision of the document that is
+// not a formatting one; an index past the end of the revisions writes none, so an unformatted mark
+// then needs no properties at all.
+TEST(WriteStory, ParagraphMarkRevisionsNeedARevisionOfTheDocument) {
+    struct Case {
+        std::optional<std::uint32_t> ins, del;
+        const char* body;
+    } cases[] = {
+        {0, std::nullopt, "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"Ann\"/></w:rPr></w:pPr></w:p>"},
+        {std::nullopt, 2, "<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"Bo\"/></w:rPr></w:pPr></w:p>"},
+        {1, std::nullopt, "<w:p></w:p>"},  // a formatting revision
+        {7, std::nullopt, "<w:p></w:p>"},  // past the end of the revisions
+        {0, 9, "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"Ann\"/></w:rPr></w:pPr></w:p>"},
+    };
+    for (const Case& c : cases) {
+        para::Paragraph p;
+        p.mark.mut().ins = c.ins;
+        p.mark.mut().del = c.del;
+        Document d = body_doc({std::move(p)});
+        d.revisions = {{doc::RevisionKind::insert, "Ann", "", std::nullopt},
+                       {doc::RevisionKind::format, "Cy", "", std::nullopt},
+                       {doc::RevisionKind::delete_, "Bo", "", std::nullopt}};
+        EXPECT_EQ(body_of(d), c.body) << c.ins.value_or(99) << " " << c.del.value_or(99);
+    }
+}
+
+// A field's tracked formatting change goes with every run the field is written as, and reads back
+// with the field; a field read as a simple one is written as a complex field too.
 TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
     for (bool simple : {false, true}) {
         Document d = body_doc({});
@@ -901,7 +927,7 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         field.simple = simple;
         d.body = {doc::para_block(build_para({{para::InlineObject(field), props}}))};
         std::string body = body_of(d);
-        std::size_t runs = simple ? 1 : 5;  // begin, instruction, separator, result, end
+        std::size_t runs = 5;  // begin, instruction, separator, result, end
         std::size_t changes = 0;
         for (std::size_t at = body.find("<w:rPrChange "); at != std::string::npos;
              at = body.find("<w:rPrChange ", at + 1))
@@ -1502,10 +1528,14 @@ TEST(WriteComments, FourPartsWithParagraphAndDurableIds) {
               std::string::npos)
         << c;
     EXPECT_NE(c.find("<w:p w14:paraId=\"10000003\" w14:textId=\"77777777\">"), std::string::npos);
+    // The extended part's root declares its two namespaces and nothing else.
     EXPECT_NE(parts["word/commentsExtended.xml"].find(
+                  "<w15:commentsEx xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\" "
+                  "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
                   "<w15:commentEx w15:paraId=\"10000001\" w15:done=\"0\"/><w15:commentEx w15:paraId=\"10000003\" "
                   "w15:paraIdParent=\"10000001\" w15:done=\"1\"/>"),
-              std::string::npos);
+              std::string::npos)
+        << parts["word/commentsExtended.xml"];
     const std::string& ids = parts["word/commentsIds.xml"];
     EXPECT_NE(ids.find("<w16cid:commentId w16cid:paraId=\"10000001\" w16cid:durableId=\"00000ABC\"/>"
                        "<w16cid:commentId w16cid:paraId=\"10000003\" w16cid:durableId=\"10000001\"/>"),
@@ -2497,6 +2527,66 @@ TEST(WritePeers, TheOfficeSuiteKeepsAResavedInlineFrameInTheText) {
     // In the text it starts at the left margin; floating, at its offset from the page's edge. (Its
     // height differs: the package saved here has a styles part, which gives paragraphs space.)
     EXPECT_NEAR(number(second, "xMin=\""), number(first, "xMin=\""), 24.0) << out;
+}
+
+// The office suite shows the results of simple fields that a save writes as complex fields: merge
+// fields in the body and page numbers in the footers read as they did in the files they came from.
+TEST(WritePeers, TheOfficeSuiteShowsResavedSimpleFieldsAsTheOriginals) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
+    for (const char* file : {"MERGEFIELD.docx", "PageFields.docx"}) {
+        SCOPED_TRACE(file);
+        const std::string original = read_fixture(std::string("docx/") + file);
+        auto d = read::read(original);
+        ASSERT_TRUE(d.has_value()) << d.error().message();
+        auto bytes = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(bytes.has_value());
+        ASSERT_EQ(bytes->find("w:fldSimple"), std::string::npos);
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("qw-docx-simple-fields-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+        std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+        const std::string failed = quirewell::testing::office_convert({dir, "pdf", {"theirs.docx", "ours.docx"}});
+        auto [rc, out] =
+            run("cd '" + dir.string() + "' && pdftotext theirs.pdf theirs.txt && pdftotext ours.pdf ours.txt");
+        auto text_of = [&](const char* name) {
+            std::ifstream in(dir / name, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        const std::string theirs = text_of("theirs.txt"), ours = text_of("ours.txt");
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(failed, "");
+        ASSERT_EQ(rc, 0) << out;
+        EXPECT_FALSE(theirs.empty());
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
+// The office suite, which does not take text effects, shows a run whose only colour is a solid
+// text fill in that colour once saved here (the file read, holding the fill alone, it shows in the
+// automatic colour).
+TEST(WritePeers, TheOfficeSuiteShowsASolidTextFillInItsColour) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("unzip"), "unzip");
+    const std::string original = quirewell::testing::package_with_body(
+        R"(<w:p><w:r><w:rPr><w14:textFill xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml">)"
+        R"(<w14:solidFill><w14:srgbClr w14:val="C01020"/></w14:solidFill></w14:textFill></w:rPr>)"
+        R"(<w:t>Filled</w:t></w:r></w:p>)");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    auto bytes = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-text-fill-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx"}});
+    auto [rc, ours] = run("cd '" + dir.string() + "' && unzip -p ours.odt content.xml styles.xml");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(failed, "");
+    ASSERT_EQ(rc, 0) << ours;
+    EXPECT_NE(ours.find("fo:color=\"#c01020\""), std::string::npos) << ours;
 }
 
 }  // namespace write_test

@@ -151,7 +151,7 @@ std::string comments_extended_xml(const doc::Document& d,
                                   const std::vector<std::pair<std::uint32_t, std::string>>& para_ids) {
     W w;
     declaration(w);
-    w.open("w15:commentsEx", {{"xmlns:w15", names::ns_w15}, {"xmlns:mc", names::ns_mc}, {"mc:Ignorable", "w15"}});
+    w.open("w15:commentsEx", {{"xmlns:w15", names::ns_w15}, {"xmlns:mc", names::ns_mc}});
     for (const auto& [id, c] : d.comments) {
         const std::string* pid = para_id_of(para_ids, id);
         if (!pid) continue;

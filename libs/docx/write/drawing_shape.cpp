@@ -107,12 +107,7 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
     else
         solid_fill(w, s->fill);
     if (!s->stroke) {
-        // A width without a line is kept: the line takes it when it gets a colour.
-        if (s->stroke_width > 0)
-            w.open("a:ln", {{"w", emu_in(s->stroke_width, 0, 100)}});
-        else
-            w.open("a:ln");
-        w.empty("a:noFill").close("a:ln");
+        w.open("a:ln").empty("a:noFill").close("a:ln");
     } else {
         Attrs ln{{"w", emu_in(s->stroke_width, 0, 100)}};
         if (ink) ln.emplace_back("cap", "rnd");

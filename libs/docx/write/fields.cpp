@@ -245,22 +245,6 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
             return;
         }
         if (enclosure(w, f->instr, props)) return;
-        // A simple field stays one; tracked changes hold only runs, so a changed one is written whole.
-        if (f->simple && f->form.empty() && !props.ins && !props.del) {
-            std::string instr = " ";
-            instr.append(base::trim_white_space(f->instr)).append(" ");
-            Attrs attrs{{"w:instr", instr}};
-            if (f->locked) attrs.emplace_back("w:fldLock", "1");
-            w.open("w:fldSimple", attrs);
-            if (!f->result.empty()) {
-                w.open("w:r");
-                rpr(w, props);
-                field_result(w, f->result, false);
-                w.close("w:r");
-            }
-            w.close("w:fldSimple");
-            return;
-        }
         rev_open(w, props);
         field_start(w, f->instr, f->locked, f->form, props);
         if (!f->result.empty()) {

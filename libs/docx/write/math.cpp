@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "base/utf8.hpp"
+#include "doc/eq/math_edit.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/omml.hpp"
@@ -253,42 +254,6 @@ void node(W& w, const MNode& n, std::size_t depth) {
         n.v);
 }
 
-// Every run of the tree down to nesting depth 64.
-void each_run(Row& row, std::size_t depth, const std::function<void(MRun&)>& f) {
-    for (auto& n : row)
-        std::visit(
-            [&](auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                auto in = [&](Row& r) { each_run(r, depth + 1, f); };
-                if constexpr (std::is_same_v<T, MRun>)
-                    f(x);
-                else if (depth >= limits::kMaxMathDepth)
-                    return;
-                else if constexpr (std::is_same_v<T, Frac>)
-                    in(x.num), in(x.den);
-                else if constexpr (std::is_same_v<T, Script>)
-                    in(x.base), in(x.sub), in(x.sup);
-                else if constexpr (std::is_same_v<T, Rad>)
-                    in(x.deg), in(x.e);
-                else if constexpr (std::is_same_v<T, Nary>)
-                    in(x.sub), in(x.sup), in(x.e);
-                else if constexpr (std::is_same_v<T, Delim>) {
-                    for (auto& e : x.elems) in(e);
-                } else if constexpr (std::is_same_v<T, Func>)
-                    in(x.name), in(x.e);
-                else if constexpr (std::is_same_v<T, Lim>)
-                    in(x.e), in(x.lim);
-                else if constexpr (std::is_same_v<T, EqArr>) {
-                    for (auto& r : x.rows) in(r);
-                } else if constexpr (std::is_same_v<T, Matrix>) {
-                    for (auto& r : x.rows)
-                        for (auto& c : r) in(c);
-                } else
-                    in(x.e);
-            },
-            n.v);
-}
-
 // The equation nodes of linear-format text.
 Row linear_nodes(std::string_view linear) {
     if (linear.empty()) return {};
@@ -298,7 +263,7 @@ Row linear_nodes(std::string_view linear) {
 // Kept markup as the element tree of its "m:oMath", when it parses.
 std::optional<El> kept_omath(std::string_view omml) {
     if (omml.empty()) return std::nullopt;
-    auto root = parse_ns(wrapped(omml));
+    auto root = parse_ns(wrap_ns(omml));
     if (!root) return std::nullopt;
     const El* omath = root->child("m:oMath");
     if (!omath) return std::nullopt;
@@ -313,7 +278,7 @@ std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
     Math m = omml::read_omath(*omath, MathJc::centerGroup);
     bool first = true, same = true;
     std::optional<doc::props::Rgb> color;
-    each_run(m.nodes, 0, [&](MRun& r) {
+    doc::math_edit::each_run_mut(m.nodes, [&](MRun& r) {
         if (first)
             color = r.color, first = false;
         else if (r.color != color)
@@ -327,13 +292,13 @@ std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
 // text is also checked strictly; a part must never be written broken.
 bool writable(std::string_view omml) {
     if (omml.size() < 8 || !omml.starts_with("<m:oMath")) return false;
-    std::string text = wrapped(omml);
+    std::string text = wrap_ns(omml);
     return parse_ns(text).has_value() && xml::well_formed(text);
 }
 
 }  // namespace
 
-std::string wrap_ns(const Attrs& attrs) {
+std::string ns_declarations(const Attrs& attrs) {
     std::string out;
     for (const auto& [name, value] : attrs) {
         if (!name.starts_with("xmlns:")) continue;
@@ -346,8 +311,8 @@ std::string wrap_ns(const Attrs& attrs) {
     return out;
 }
 
-std::string wrapped(std::string_view markup) {
-    std::string out = "<w:x" + wrap_ns(body_ns()) + ">";
+std::string wrap_ns(std::string_view markup) {
+    std::string out = "<w:x" + ns_declarations(body_ns()) + ">";
     out.append(markup);
     out.append("</w:x>");
     return out;
@@ -402,7 +367,7 @@ void write_equation(W& w, std::string_view linear, bool display, const Math& mat
         copy->jc = math.jc;
         copy->linear = math.linear;
         if (run_color)
-            each_run(copy->nodes, 0, [&](MRun& r) {
+            doc::math_edit::each_run_mut(copy->nodes, [&](MRun& r) {
                 if (!r.color) r.color = run_color;
             });
     }

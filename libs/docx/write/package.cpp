@@ -147,10 +147,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
                 const doc::PagePicture& pp = *d.settings.pagePicture;
                 std::string id = doc_rels.add(names::rel_image, "media/" + writer.media_files.find(pp.media)->second);
                 writer.used_media.insert(pp.media);
-                // The picture's fill lies over the page colour.
-                Attrs background{{"id", "_x0000_s1025"}, {"o:bwmode", "white"}};
-                if (d.settings.pageColor) background.emplace_back("fillcolor", "#" + hex(*d.settings.pageColor));
-                w.open("v:background", background);
+                w.open("v:background", {{"id", "_x0000_s1025"}, {"o:bwmode", "white"}});
                 Attrs fill{{"r:id", id}};
                 if (!pp.fill_type.empty()) fill.emplace_back("type", pp.fill_type);
                 if (!pp.title.empty()) fill.emplace_back("o:title", pp.title);

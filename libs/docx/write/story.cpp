@@ -379,8 +379,10 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     // 2. Paragraph properties.
     ParaProps props = p.props;
     if (!drop_cap_letter) props.dropCap.reset();
+    // The mark's own insertion or deletion is written only for a revision the document has, and
+    // not for a formatting revision.
     auto mark_rev = [&](std::optional<std::uint32_t> rev) {
-        return rev && (!in_range(*rev) || doc.revisions[*rev].kind != doc::RevisionKind::format);
+        return rev && in_range(*rev) && doc.revisions[*rev].kind != doc::RevisionKind::format;
     };
     bool mark_ins = mark_rev(p.mark->ins);
     bool mark_del = mark_rev(p.mark->del);
@@ -397,7 +399,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         if (mark_rpr) {
             w.open("w:rPr");
             auto mark_el = [&](std::uint32_t rev, bool insertion) {
-                bool moved = in_range(rev) && doc.revisions[rev].move_name.has_value();
+                bool moved = doc.revisions[rev].move_name.has_value();
                 std::string_view name = insertion ? (moved ? "w:moveTo" : "w:ins") : (moved ? "w:moveFrom" : "w:del");
                 RevAttrs a = rev_attrs(rev);
                 if (a.date)

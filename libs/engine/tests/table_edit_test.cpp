@@ -244,11 +244,11 @@ TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {
     s.selection = Selection::caret(cell(1, 0));
     run("table.insertRowAbove");
     EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
-    // From a cell beside the merge's start: the new row runs through the merge.
+    // From a cell beside the merge's start: the new row, made like that row, starts no merge.
     merged();
     s.selection = Selection::caret(cell(0, 1));
     run("table.insertRowBelow");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, N, C, N}));
     EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
 }
 

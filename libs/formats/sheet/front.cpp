@@ -95,7 +95,6 @@ std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const Sh
     }
     const auto i = resolve(out.names, sel);
     if (!i) return std::unexpected(std::move(i.error()));
-    out.sheet = *i;
     if (opened->workbook) {
         const auto& sheets = opened->workbook->sheets;
         if (*i >= sheets.size()) return std::unexpected(std::string("no such sheet"));

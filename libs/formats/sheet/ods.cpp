@@ -194,7 +194,7 @@ std::expected<SheetRows, std::string> ods_read(std::string_view content, std::op
     v.wanted = sheet;
     walk_into(content, v);
     if (v.names.empty()) return std::unexpected(std::string("the spreadsheet has no sheets"));
-    return SheetRows{std::move(v.names), std::move(v.grid.rows), sheet.value_or(0)};
+    return SheetRows{std::move(v.names), std::move(v.grid.rows)};
 }
 
 }  // namespace quirewell::formats::sheet

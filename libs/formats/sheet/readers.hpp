@@ -136,7 +136,6 @@ private:
 };
 
 std::expected<Workbook, std::string> workbook(Package& p);
-std::expected<std::size_t, std::string> resolve(const std::vector<std::string>& names, const SheetSel& sel);
 
 // ---- The xlsx worksheet ----
 

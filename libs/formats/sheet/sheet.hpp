@@ -31,7 +31,6 @@ using Rows = std::vector<Row>;
 struct SheetRows {
     std::vector<std::string> names;  // every sheet of the workbook, in order
     Rows rows;                       // the chosen sheet's non-blank rows
-    std::size_t sheet = 0;           // the chosen sheet's position in `names`
 };
 
 // The kind of workbook the bytes hold, from their content alone.
@@ -40,6 +39,9 @@ std::optional<SheetKind> detect(std::string_view bytes);
 bool is_extension(std::string_view extension);
 std::expected<std::vector<std::string>, std::string> sheet_names(std::string_view bytes);
 std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const SheetSel& sel);
+// The position in `names` of the sheet a selection picks: the exact name, else the trimmed name
+// ignoring ASCII case, or an index below the count.
+std::expected<std::size_t, std::string> resolve(const std::vector<std::string>& names, const SheetSel& sel);
 // Unique merge-field names for a header row ("Column 3" for a blank cell, "City 2" for a repeat).
 std::vector<std::string> field_names(const std::vector<std::string>& header);
 

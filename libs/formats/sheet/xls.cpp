@@ -326,7 +326,6 @@ std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const Sh
     const auto i = resolve(out.names, sel);
     if (!i) return std::unexpected(std::move(i.error()));
     if (*i >= g->sheets.size()) return std::unexpected(std::string("no such sheet"));
-    out.sheet = *i;
     const auto bof = record_at(stream, g->sheets[*i].second);
     if (!bof || bof->type != kBof) return std::unexpected(std::string("the sheet can't be found in the workbook"));
 

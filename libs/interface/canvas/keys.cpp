@@ -315,22 +315,11 @@ bool leave_focus_mode(ZuvaApp& app) {
     return true;
 }
 
-namespace {
-
-// A menu is up (a ribbon menu, a box's list): it takes the keys pressed meanwhile, so that no
-// shortcut changes the document unseen behind it.
-bool menu_up() {
-    return ImGui::GetCurrentContext() &&
-           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-}
-
-}  // namespace
-
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
     // The keyboard-customisation dialog records the chords pressed in it; any other dialog leaves
     // the window's shortcuts working.
     const bool capturing = app.dialog && app.dialog->name() == "customizeKeyboard";
-    if (app.canvas.had_focus || text_field_active || capturing || menu_up()) return;
+    if (app.canvas.had_focus || text_field_active || capturing) return;
     for (const InputEvent& e : events) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (leave_full_screen(app, e.key, e.mods, false)) continue;

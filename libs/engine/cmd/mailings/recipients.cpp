@@ -62,7 +62,9 @@ std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_vi
     }
     auto read = formats::sheet::read_rows(bytes, sel);
     if (!read) return std::unexpected(CmdError::plain(read.error()));
-    return std::pair(std::move(read->rows), std::move(read->names[read->sheet]));
+    const auto chosen = formats::sheet::resolve(read->names, sel);
+    if (!chosen || *chosen >= read->names.size()) return std::unexpected(CmdError::plain("no such sheet"));
+    return std::pair(std::move(read->rows), std::move(read->names[*chosen]));
 }
 
 // Text bytes as UTF-8: in the encoding "encoding" names, else in the one the bytes show (a
