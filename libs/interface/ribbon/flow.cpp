@@ -339,12 +339,21 @@ void Flow::label(std::string_view text, float width, bool strong, float h) {
     advance();
 }
 
+namespace {
+
+// The padding of a number box: 2 above and below its text, or what makes it `height` high.
+ImVec2 box_padding(float height) {
+    return ImVec2(4, height > 0 ? std::max(0.0f, (height - ImGui::GetFontSize()) / 2) : 2);
+}
+
+}  // namespace
+
 std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
-                                const char* format, bool* dragging, int flags) {
+                                const char* format, bool* dragging, int flags, float height) {
     at();
     float v = value;
     ImGui::SetNextItemWidth(width);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     // The number is shown with the region's decimal separator.
     const char32_t separator = widgets::decimal();
     auto shown = [&](float x) {
@@ -367,8 +376,7 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
                                   geom::Unit unit, bool* dragging, float height) {
     at();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(4, height > 0 ? std::max(0.0f, (height - ImGui::GetFontSize()) / 2) : 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     const widgets::LengthEdit edit = widgets::length_box(id, value, width, speed, min, max, unit);
     ImGui::PopStyleVar();
     note("field", id, edit.shown, false, true);

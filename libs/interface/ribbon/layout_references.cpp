@@ -33,11 +33,10 @@ void paragraph_fields(Flow& f) {
     const float per = unit.points_per_unit();
     // The toolkit's own three decimals, in points whatever the unit.
     const std::string points = "%.3f " + i18n::t("pt");
-    // A grid of four columns, 4 apart, its rows at least 20 high and 1.5 apart: the captions, the
-    // indents, then 8 further on the spacing captions and the spacings.
+    // A grid of four columns, 4 apart, its rows 20 high and 1.5 apart: the captions, the indents,
+    // then 8 further on the spacing captions and the spacings, every field 64 × 20.
     constexpr float kColumnGap = 4 - 1, kRowGap = 1.5f;  // past the 1 every control keeps after it
-    // The end of a field's cell: a row is as high as its highest cell, at least 20.
-    const auto cell_end = [&f] { f.gap(std::max(0.0f, 20 - ImGui::GetItemRectSize().y) + kRowGap); };
+    constexpr float kField = 64, kHeight = 20;
     f.stack([&] {
         f.label("Indent", 0, true);
         f.gap(kRowGap);
@@ -47,13 +46,14 @@ void paragraph_fields(Flow& f) {
     });
     f.gap(kColumnGap);
     f.stack([&] {
-        f.label("", 64);
+        f.label("", kField);
         f.gap(kRowGap);
-        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
+        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
+                              unit, nullptr, kHeight))
             (void)app.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        cell_end();
-        if (auto v =
-                f.length("##indentRight", resolved.indentRight / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
+        f.gap(kRowGap);
+        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
+                              unit, nullptr, kHeight))
             (void)app.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
     });
     f.gap(kColumnGap + 8);
@@ -66,12 +66,14 @@ void paragraph_fields(Flow& f) {
     });
     f.gap(kColumnGap);
     f.stack([&] {
-        f.label("", 64);
+        f.label("", kField);
         f.gap(kRowGap);
-        if (auto v = f.drag("##spaceBefore", resolved.spaceBefore, 64, 1, 0, 1584, points.c_str()))
+        if (auto v =
+                f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)app.run("para.spacing", Json{{"before", finite_or_null(*v)}});
-        cell_end();
-        if (auto v = f.drag("##spaceAfter", resolved.spaceAfter, 64, 1, 0, 1584, points.c_str()))
+        f.gap(kRowGap);
+        if (auto v =
+                f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)app.run("para.spacing", Json{{"after", finite_or_null(*v)}});
     });
 }

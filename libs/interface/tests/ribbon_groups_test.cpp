@@ -298,9 +298,9 @@ TEST_F(RibbonGroups, TheCellSizeBoxesAreTwoRowsOfEighteenTwoApart) {
     EXPECT_FLOAT_EQ(width.y - height.y, 18 + 2);
 }
 
-// The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows at least 20 high
-// and 1.5 apart: the captions, the indent fields, 8 further on the spacing captions and the
-// spacing fields.
+// The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows 20 high and 1.5
+// apart: the captions, the indent fields, 8 further on the spacing captions and the spacing
+// fields, each field 64 × 20.
 TEST_F(RibbonGroups, TheLayoutParagraphFieldsStandInAGridOfFourColumns) {
     frame("Layout");
     std::map<std::string, ScreenRect> fields;
@@ -313,7 +313,10 @@ TEST_F(RibbonGroups, TheLayoutParagraphFieldsStandInAGridOfFourColumns) {
     EXPECT_FLOAT_EQ(before.y, left.y) << "one row";
     EXPECT_FLOAT_EQ(after.y, right.y);
     EXPECT_FLOAT_EQ(left.y, 4 + 20 + 1.5f) << "under the caption row";
-    EXPECT_FLOAT_EQ(left.w, 64);
+    for (const ScreenRect& r : {left, right, before, after}) {
+        EXPECT_FLOAT_EQ(r.w, 64);
+        EXPECT_FLOAT_EQ(r.h, 20);
+    }
     auto widest = [](std::initializer_list<std::pair<const char*, fonts::Family>> texts) {
         float w = 0;
         for (const auto& [text, family] : texts) {
