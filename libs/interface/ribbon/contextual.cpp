@@ -122,7 +122,6 @@ void size_boxes(Flow& f, float least, bool chart) {
         f.row(
             [&] {
                 width();
-                f.gap(6);
                 height();
             },
             2);

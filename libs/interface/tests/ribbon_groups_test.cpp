@@ -158,6 +158,28 @@ TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
     EXPECT_EQ(size[0].rect.x, size[1].rect.x);
 }
 
+// The Size group of a selected shape: W then H in one row, 1 apart as the row's controls are,
+// each label a 20-wide box before its field, and the Rotation row under them.
+TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
+    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    auto fields_of = [&](const char* tab) {
+        frame(tab);
+        std::map<std::string, ScreenRect> fields;
+        for (const auto& c : frame(tab))
+            if (c.group == "Size" && c.kind == "field") fields[c.id] = c.rect;
+        return fields;
+    };
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
+    ASSERT_TRUE(app.session->run("insert.shape", Json{{"kind", "ellipse"}, {"width", 120}, {"height", 80}}));
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(1)}}));
+    std::map<std::string, ScreenRect> shape = fields_of("Shape Format");
+    ASSERT_TRUE(shape.contains("##width") && shape.contains("##height") && shape.contains("##rotation"));
+    const ScreenRect w = shape["##width"], h = shape["##height"], rotation = shape["##rotation"];
+    EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
+    EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
+    EXPECT_GT(rotation.y, w.y + w.h);
+}
+
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
 // highlight and the paragraph shading splits carry no colour bar.
 TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
