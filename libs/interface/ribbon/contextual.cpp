@@ -115,8 +115,9 @@ void size_boxes(Flow& f, float least, bool chart) {
     auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
     f.stack([&] {
         if (chart) {
-            f.row(height, 2);
-            f.row(width, 2);
+            // Two rows that touch, each as high as its label and box.
+            f.row(height, 0, 0);
+            f.row(width, 0, 0);
             return;
         }
         f.row(

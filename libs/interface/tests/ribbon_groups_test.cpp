@@ -121,7 +121,7 @@ TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
 }
 
 // The Chart Design tab of a selected chart: the three element menus, Edit Data, Change Chart
-// Type, and the Size column with height over width.
+// Type, and the Size column with height over width, two rows of a 20-high label that touch.
 TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
     auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
@@ -154,7 +154,7 @@ TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
     ASSERT_EQ(size.size(), 2u);
     EXPECT_EQ(size[0].label, "150.0 pt") << "height first";
     EXPECT_EQ(size[1].label, "300.0 pt");
-    EXPECT_LT(size[0].rect.y, size[1].rect.y) << "height over width";
+    EXPECT_FLOAT_EQ(size[1].rect.y, size[0].rect.y + 20) << "height over width, the rows touching";
     EXPECT_EQ(size[0].rect.x, size[1].rect.x);
 }
 
