@@ -76,7 +76,9 @@ void home(Flow& f) {
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
-        f.large_menu("paste", "Paste", "Paste (\u2318V)", "edit.paste", paste_items);
+        // The chord the Mac writes with the Command sign, in this platform's words.
+        static const std::string paste_tip = "Paste (" + widgets::shortcut_text("Mod+V") + ")";
+        f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
