@@ -36,7 +36,7 @@ TEST(ClosedDocumentProgram, TheWindowWithoutADocumentStillTakesClicksAndShortcut
     const auto file = tab_at(ui, "File"), home = tab_at(ui, "Home"), help = tab_at(ui, "Help");
 
     // Into the File view from the keyboard, the pages holding it.
-    window.key("alt");
+    window.key("F10");
     window.key("f");
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["backstage"] == true; })) << "the File view";
     window.click(kNavX, kCloseY);

@@ -1,6 +1,7 @@
 // The real program under a display: the rows of the accessibility pane and of the File view's
 // Recover page, worked by clicks where the screenshots show their buttons: a finding's remedy
 // button runs its remedy, a copy's Discard… button only asks, and its Restore button opens it.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,18 +52,32 @@ TEST(FindingAndRecoveryRowsProgram, TheRemedyButtonOfAFindingRunsItsRemedy) {
     ASSERT_EQ(pane["id"], "accessibility_pane");
     const int left = pane["rect"][0].get<int>(), top = pane["rect"][1].get<int>();
 
-    // The row: the issue as a wide button, the advice beneath it and then the narrower remedy
-    // button, which starts at the pane's left edge and ends well before its right one.
-    auto remedy_button = [&](const Picture& pic, int& remedy_y, std::pair<int, int>& remedy) {
+    // The row under its group's heading: the issue as a button as wide as its text, the advice
+    // beneath it and then the remedy button; both buttons start at the pane's left edge and end
+    // well before its right one, where the heading runs across the pane.
+    auto narrow_buttons = [&](const Picture& pic) {
         const uint32_t background = pic.at(left + 270, top + 400);
-        remedy_y = -1;
-        for (int y = top + 90; y < top + 200 && remedy_y < 0; ++y) {
+        std::vector<std::pair<int, std::pair<int, int>>> found;  // a row inside each, its span
+        int last = -100;  // the last row that held a button (its caption's glyphs may break a row)
+        for (int y = top + 30; y < top + 200; ++y) {
             const auto spans = wide_spans(pic, y, left + 2, left + 278, background, 60);
-            if (spans.size() == 1 && spans[0].first < left + 20 && spans[0].second < left + 250) {
-                remedy_y = y + 6;
-                remedy = spans[0];
-            }
+            if (spans.empty() || spans.front().first >= left + 20 || spans.back().second >= left + 250) continue;
+            const std::pair<int, int> span{spans.front().first, spans.back().second};
+            if (y - last > 3)
+                found.push_back({y + 6, span});
+            else
+                found.back().second = {std::min(found.back().second.first, span.first),
+                                       std::max(found.back().second.second, span.second)};
+            last = y;
         }
+        return found;
+    };
+    auto remedy_button = [&](const Picture& pic, int& remedy_y, std::pair<int, int>& remedy) {
+        const auto found = narrow_buttons(pic);
+        remedy_y = -1;
+        ASSERT_EQ(found.size(), 2u) << "the issue's button and the remedy's, neither across the pane";
+        remedy_y = found[1].first;
+        remedy = found[1].second;
     };
     // In German the remedy's caption is translated, and its button grows with it.
     ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);

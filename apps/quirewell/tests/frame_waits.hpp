@@ -33,7 +33,7 @@ bool until(Done&& done) {
 }
 
 // Until the pages hold the keyboard, as they do once the window is up: before that, in a slow
-// start, a text field may hold it, and a key a test sends (an Alt tap, F10) is the field's.
+// start, a text field may hold it, and a key a test sends (F10, say) is the field's.
 inline void pages_hold_keys(Program& p) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }

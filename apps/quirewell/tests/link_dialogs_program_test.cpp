@@ -197,7 +197,7 @@ TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     frames(p);
     // The title bar's search (key tip Q) opens it.
-    key(p, "alt");
+    key(p, "F10");
     Json search;  // where the title bar's search box is: its key tip's rectangle
     ASSERT_TRUE(until([&] {
         const Json k = inspect_after_frame(p)["keytips"];

@@ -31,12 +31,12 @@ void type(Program& p, const std::string& text) {
     frames(p, 3);
 }
 
-// Runs a Mailings control through its key tip (Alt, M, the control's code), as a user would:
+// Runs a Mailings control through its key tip (F10, M, the control's code), as a user would:
 // the command goes through the interface's command entry.
 void mailings_key(Program& p, const std::string& code) {
-    // Key tips never show over a dialog: the one just closed must be gone before Alt.
+    // Key tips never show over a dialog: the one just closed must be gone before F10.
     ASSERT_TRUE(until([&] { return dialog(p).is_null(); }));
-    key(p, "alt");
+    key(p, "F10");
     Json ui;
     ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["keytips"]["phase"] == "tabs"; }))
         << ui["keytips"].dump() << " keyboard " << ui["keyboard"].dump() << " focused " << ui["focused"];
@@ -58,7 +58,7 @@ TEST(MailMergeDialogsProgram, RecipientListEditsTheFilterAndLoadsTheList) {
               true);
     frames(p);
 
-    // Edit Recipient List (Alt, M, D) shows the list with its filter panel open.
+    // Edit Recipient List (F10, M, D) shows the list with its filter panel open.
     mailings_key(p, "D");
     Json d = dialog(p);
     ASSERT_EQ(d["dialog"], "recipientList") << d.dump();

@@ -38,7 +38,7 @@ TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
         frames(p);
         until([&] { return inspect_after_frame(p)["focused"] == true; });
 
-        // Alt, N (Insert), then the code of Pictures.
+        // F10, N (Insert), then the code of Pictures.
         key(p, "F10");
         until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; });
         key(p, "N");

@@ -1,7 +1,8 @@
 // The real program under a display: the Format Painter button picks up the formatting at the
 // caret, a drag over other text paints it there once (character and paragraph formatting, drawn
-// larger), a click or a double click on a word paints that word, a double click on the button
-// keeps the painter on until Escape, and Escape drops what was picked up before it is used; the styles gallery's "Update to
+// larger), a click or a double click on a word paints nothing, a double click on the button is two
+// clicks (on, then off again), a sticky painter stays on until Escape, and Escape drops what was
+// picked up before it is used; the styles gallery's "Update to
 // Match Selection" gives a style the formatting at the caret, and every paragraph of the style
 // and the gallery tile are drawn with it.
 #include <filesystem>
@@ -175,7 +176,7 @@ void double_click_painter(Program& p) {
 
 bool bold_at(Program& p, int block, int off) { return direct_at(p, block, off).first.value("bold", false); }
 
-TEST(FormatPainterProgram, AClickPaintsNothingAndADoubleClickOnTheButtonKeepsThePainterOn) {
+TEST(FormatPainterProgram, AClickPaintsNothingAndADoubleClickOnTheButtonIsTwoClicks) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -205,12 +206,17 @@ TEST(FormatPainterProgram, AClickPaintsNothingAndADoubleClickOnTheButtonKeepsThe
         ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == false; }));
     }
 
-    // A double click on the button keeps the painter on through several uses.
+    // A double click on the button is two clicks: the second turns the painter off again.
     call_ok(p, "caret.set", {{"pos", pos(0, 2)}});
+    const Json before = call_ok(p, "edit.undoHistory")["depth"];
     double_click_painter(p);
-    ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == true; })) << painter_button(p).dump();
     inspect_after_frame(p);
-    ASSERT_EQ(painter_button(p)["checked"], true) << "the second click of the double click leaves it on";
+    EXPECT_EQ(painter_button(p)["checked"], false) << "on, then off: " << painter_button(p).dump();
+    EXPECT_EQ(call_ok(p, "edit.undoHistory")["depth"], before);
+
+    // The sticky painter stays on through several uses.
+    call_ok(p, "edit.formatPainter", {{"sticky", true}});
+    ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == true; })) << painter_button(p).dump();
     drag(p, 1, 0, 6);
     inspect_after_frame(p);
     EXPECT_TRUE(bold_at(p, 1, 3));

@@ -27,7 +27,7 @@ struct Box {
 // The toolbar's buttons by their key-tip codes "1", "2", … as the badges show them.
 std::vector<Box> toolbar_buttons(Program& p) {
     pages_hold_keys(p);
-    EXPECT_EQ(p.call("ui.key", {{"key", "alt"}})["ok"], true);
+    EXPECT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
     Json k;
     until([&] {
         k = inspect_after_frame(p)["keytips"];

@@ -121,9 +121,11 @@ TEST(RibbonTabRowProgram, TheModeMenuSwitchesTrackedChanges) {
     EXPECT_EQ(menu["button"], "Editing");
     ASSERT_EQ(menu["items"].size(), 2u);
     EXPECT_EQ(menu["items"][0]["label"], "Editing \u2014 edit the document directly");
-    EXPECT_EQ(menu["items"][0]["checked"], true);
     EXPECT_EQ(menu["items"][1]["label"], "Reviewing \u2014 edits become suggestions");
-    EXPECT_EQ(menu["items"][1]["checked"], false);
+    for (const Json& item : menu["items"]) {
+        EXPECT_EQ(item["kind"], "command") << "the button's label names the mode; the items carry no tick";
+        EXPECT_EQ(item["checked"], false);
+    }
     const auto& rc = menu["items"][1]["rect"];
     click_at(p, rc[0].get<float>() + rc[2].get<float>() / 2, rc[1].get<float>() + rc[3].get<float>() / 2);
     EXPECT_TRUE(until([&] { return run(p, "document.inspect")["result"]["trackChanges"] == true; }))

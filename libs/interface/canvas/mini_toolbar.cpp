@@ -140,10 +140,7 @@ void font_color_items(ZuvaApp& app, MenuPlace place) {
         return;
     }
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) {
-            app.canvas.mini_font_color = app.remembered_font_color;
-            ImGui::CloseCurrentPopup();
-        }
+        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
 }
 
 }  // namespace
@@ -184,21 +181,14 @@ void content(ZuvaApp& app) {
         Row row(app);
         const widgets::RowPainter rows = font_previews::painter(app.host);
         const std::string font = boxes::font_text(state), size = boxes::size_text(state);
-        // A box whose command the document would refuse (a protected form, say) is shown greyed.
-        const bool font_on = !widgets::disabled_reason(app, "format.font");
-        const bool size_on = !widgets::disabled_reason(app, "format.size");
         row.place(box_height, 0);
-        ImGui::BeginDisabled(!font_on);
         if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(app), &rows, true))
             boxes::commit_font(app, *name);
-        ImGui::EndDisabled();
-        row.took("combo", "mini_font", font, false, font_on);
+        row.took("combo", "mini_font", font, false);
         row.place(box_height, 1);
-        ImGui::BeginDisabled(!size_on);
         if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
             boxes::commit_size(app, *typed);
-        ImGui::EndDisabled();
-        row.took("combo", "mini_size", size, false, size_on);
+        row.took("combo", "mini_size", size, false);
         row.button("grow", "Increase Font Size", "format.growFont", false, 3);
         row.button("shrink", "Decrease Font Size", "format.shrinkFont", false);
     }
@@ -223,10 +213,10 @@ void content(ZuvaApp& app) {
     row.took("split", "format.highlight", "Text Highlight Color", false,
              !widgets::disabled_reason(app, "format.highlight"));
     std::optional<theme::Rgba> bar;
-    if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color))
+    if (const auto rgb = doc::props::Rgb::parse(app.remembered_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
     row.place(22, 1);
-    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false,
+    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
                    bar, [](ZuvaApp& a) { font_color_menu(a, MenuPlace::bar); });
     row.took("split", "format.color", "Font Color", false, !widgets::disabled_reason(app, "format.color"));
     row.place(20, 1);

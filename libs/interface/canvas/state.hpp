@@ -217,7 +217,6 @@ struct CanvasState {
     std::optional<engine::Selection> mini_dismissed;  // the selection a press outside the canvas hid it for
     std::optional<ScreenRect> mini_rect;              // where the bar was drawn
     std::string mini_highlight = "yellow";            // what its highlight button applies
-    std::string mini_font_color = "C00000";           // what its font colour button applies
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn

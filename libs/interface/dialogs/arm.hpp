@@ -51,10 +51,10 @@ public:
 private:
     float right_ = 0, top_ = 0, bottom_ = 0;
 };
-// A grid of labelled fields, label left and control right: 10 points between the columns and 6
-// between the rows. `begin_grid` gives false when the grid is not shown; `end_grid` follows only
-// a true `begin_grid`.
-bool begin_grid(const char* id, int columns = 2);
+// A grid of labelled fields, label left and control right: `across` points between the columns
+// and `down` between the rows. `begin_grid` gives false when the grid is not shown; `end_grid`
+// follows only a true `begin_grid`.
+bool begin_grid(const char* id, int columns = 2, float across = 10, float down = 6);
 void end_grid();
 // The form's failure line in the error colour, when not empty.
 void message_line(const std::string& message);

@@ -178,8 +178,9 @@ bool close_button() {
     return close;
 }
 
-bool begin_grid(const char* id, int columns) {
-    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
+bool begin_grid(const char* id, int columns, float across, float down) {
+    // Each cell keeps half the spacing on either side.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(across / 2, down / 2));
     if (ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit)) return true;
     ImGui::PopStyleVar();
     return false;

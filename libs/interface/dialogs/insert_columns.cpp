@@ -270,7 +270,7 @@ void columns_ui(ZuvaApp& app, ColumnsForm& f) {
     std::optional<std::size_t> changed;
     const float most = std::max(f.textWidth, 0.1f), least = kMinColumnWidth / static_cast<float>(f.unit);
     const float drag = 0.01f;
-    if (begin_grid("columns_grid", 3)) {
+    if (begin_grid("columns_grid", 3, 12, 4)) {
         ImGui::TableNextRow();
         for (const char* h : {"Col #:", "Width:", "Spacing:"}) {
             ImGui::TableNextColumn();

@@ -257,35 +257,23 @@ const Json& issues(ZuvaApp& app) {
 
 namespace {
 
-// One finding: its text as a button, the advice dimmed and the fix's button. Sets `chosen`
-// (and `with_action`) when clicked.
-void issue_row(const theme::Tokens& t, const engine::Registry& registry, const Json& finding, const Json*& chosen,
-               bool& with_action) {
+// One finding: its text as a button of the toolkit's own look, the advice dimmed and the fix's
+// button. Sets `chosen` (and `with_action`) when clicked.
+void issue_row(const Json& finding, const Json*& chosen, bool& with_action) {
     const auto issue = finding.find("issue");
     const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
     fonts::push(fonts::Family::proportional, 12.5f);
-    const float avail = std::max(20.0f, ImGui::GetContentRegionAvail().x);
-    const ImVec2 pad(6, 4);
-    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, avail - 2 * pad.x);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 box(avail, size.y + 2 * pad.y);
-    if (ImGui::InvisibleButton("##issue", box)) {
+    if (widgets::button((text + "##issue").c_str())) {
         chosen = &finding;
         with_action = false;
     }
     a11y::note_item({.role = a11y::Role::button, .name = text});
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const theme::Rgba back = ImGui::IsItemActive() ? t.pressed : ImGui::IsItemHovered() ? t.hover : t.field;
-    dl->AddRectFilled(at, ImVec2(at.x + box.x, at.y + box.y), col(back), 3.0f);
-    dl->AddRect(at, ImVec2(at.x + box.x, at.y + box.y), col(t.border), 3.0f);
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + pad.x, at.y + pad.y), col(t.text), text.c_str(),
-                nullptr, avail - 2 * pad.x);
     fonts::pop();
     const auto fix = finding.find("fix");
     if (fix != finding.end() && fix->is_string()) {
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
-        ImGui::TextUnformatted(accessibility_list::fix_text(registry, fix->get_ref<const std::string&>()).c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(theme::Tokens::get().text_muted)));
+        ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
     }
@@ -313,8 +301,7 @@ void accessibility(ZuvaApp& app, const theme::Tokens& t) {
     const Json* chosen = nullptr;
     bool with_action = false;
     if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
-        accessibility_list::show(findings,
-                                 [&](const Json& f) { issue_row(t, *app.session->registry, f, chosen, with_action); });
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(f, chosen, with_action); });
     ImGui::EndChild();
     if (!chosen) return;
     const Json finding = *chosen;

@@ -115,14 +115,14 @@ void size_boxes(Flow& f, float least, bool chart) {
     auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
     f.stack([&] {
         if (chart) {
-            f.row(height, 2);
-            f.row(width, 2);
+            // Two rows that touch, each as high as its label and box.
+            f.row(height, 0, 0);
+            f.row(width, 0, 0);
             return;
         }
         f.row(
             [&] {
                 width();
-                f.gap(6);
                 height();
             },
             2);
@@ -270,30 +270,32 @@ void cell_size_boxes(Flow& f) {
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
+    // Two rows, each a label box and a drag box 18 high and a gap of 2 after it.
+    constexpr float kBoxHeight = 18, kGap = 2;
     f.stack([&] {
         f.row(
             [&] {
-                f.label("Height:", 48);
+                f.label("Height:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v =
-                        f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
+                if (auto v = f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
+                                      kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
                 }
             },
-            2);
+            kGap, kBoxHeight);
         f.row(
             [&] {
-                f.label("Width:", 48);
+                f.label("Width:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v =
-                        f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging)) {
+                if (auto v = f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
+                                      kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }
             },
-            2);
+            kGap, kBoxHeight);
     });
 }
 
@@ -322,12 +324,17 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        for (int col = 0; col < 2; ++col)
+        // A grid of two columns and three rows, the body's item spacing (2 × 2) between its cells.
+        for (int col = 0; col < 2; ++col) {
+            if (col > 0) f.gap(Flow::kRowSpacing - 1);
             f.stack([&] {
-                for (int r = 0; r < 3; ++r)
+                for (int r = 0; r < 3; ++r) {
+                    if (r > 0) f.gap(2);
                     if (auto now = f.check(labels[r][col], rows[r][col].second))
                         (void)app.run("table.look", Json{{rows[r][col].first, *now}});
+                }
             });
+        }
     });
     f.group("Table Styles", "", [&] {
         f.place();

@@ -326,13 +326,12 @@ std::optional<bool> Flow::check(std::string_view label, bool value) {
     return v;
 }
 
-void Flow::label(std::string_view text, float width, bool strong) {
+void Flow::label(std::string_view text, float width, bool strong, float h) {
     at();
     const std::string shown = i18n::t(text);
     fonts::push(strong ? fonts::Family::semibold : fonts::Family::proportional, 11.5f);
     const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float h = 20;
     ImGui::Dummy(ImVec2(width > 0 ? width : ts.x, h));
     ImGui::GetWindowDrawList()->AddText(ImVec2(p.x, p.y + (h - ts.y) * 0.5f), theme::Tokens::get().text.packed(),
                                         shown.c_str());
@@ -340,12 +339,21 @@ void Flow::label(std::string_view text, float width, bool strong) {
     advance();
 }
 
+namespace {
+
+// The padding of a number box: 2 above and below its text, or what makes it `height` high.
+ImVec2 box_padding(float height) {
+    return ImVec2(4, height > 0 ? std::max(0.0f, (height - ImGui::GetFontSize()) / 2) : 2);
+}
+
+}  // namespace
+
 std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
-                                const char* format, bool* dragging, int flags) {
+                                const char* format, bool* dragging, int flags, float height) {
     at();
     float v = value;
     ImGui::SetNextItemWidth(width);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     // The number is shown with the region's decimal separator.
     const char32_t separator = widgets::decimal();
     auto shown = [&](float x) {
@@ -366,9 +374,9 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 }
 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
-                                  geom::Unit unit, bool* dragging) {
+                                  geom::Unit unit, bool* dragging, float height) {
     at();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     const widgets::LengthEdit edit = widgets::length_box(id, value, width, speed, min, max, unit);
     ImGui::PopStyleVar();
     note("field", id, edit.shown, false, true);

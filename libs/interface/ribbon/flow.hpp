@@ -72,21 +72,22 @@ public:
                                      bool fonts, std::string_view name = {});
     // A check box; its new state when toggled this frame.
     std::optional<bool> check(std::string_view label, bool value);
-    // A label in the interface font at 11.5 points, `width` wide (0: its own width).
-    void label(std::string_view text, float width = 0, bool strong = false);
-    // A number box `width` × 20 with the toolkit's drag, its number shown with the region's
+    // A label in the interface font at 11.5 points, `width` wide (0: its own width) and `height`
+    // high, the text centred in that height.
+    void label(std::string_view text, float width = 0, bool strong = false, float height = 20);
+    // A number box `width` wide with the toolkit's drag, its number shown with the region's
     // decimal separator; the new value when changed this frame, with `dragging` set when the
-    // change is a later frame of one drag.
+    // change is a later frame of one drag. A `height` above 0 makes the box that high.
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
-                              const char* format, bool* dragging = nullptr, int flags = 0);
+                              const char* format, bool* dragging = nullptr, int flags = 0, float height = 0);
 
-    // A length box `width` × 20 showing `value` in `unit` (`widgets::length_box`: at most two
+    // A length box `width` wide showing `value` in `unit` (`widgets::length_box`: at most two
     // decimals, the region's separator, the unit's suffix): the drag changes it by `speed` units
     // a point, a double click types a length in the unit or with a unit of its own ("1 in",
     // "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when changed this frame;
-    // `dragging` as for `drag`.
+    // `dragging` as for `drag`. A `height` above 0 makes the box that high.
     std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
-                                geom::Unit unit, bool* dragging = nullptr);
+                                geom::Unit unit, bool* dragging = nullptr, float height = 0);
 
     // The cursor for a control the caller draws itself, and the end of that control.
     ImVec2 place();

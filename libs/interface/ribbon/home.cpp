@@ -76,20 +76,14 @@ void home(Flow& f) {
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
-        f.large_menu("paste", "Paste", "Paste", "edit.paste", paste_items);
+        // The chord the Mac writes with the Command sign, in this platform's words.
+        static const std::string paste_tip = "Paste (" + widgets::shortcut_text("Mod+V") + ")";
+        f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
-            const bool clicked = f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
-                                         app.session->painter_props.has_value());
-            // A double click keeps the painter on until Escape or another click on the button: the
-            // second click has just toggled it, so bring it back on in its sticky form.
-            const ImGuiIO& io = ImGui::GetIO();
-            if (clicked && io.MouseReleased[0] && io.MouseClickedLastCount[0] == 2 &&
-                !(app.session->painter_props && app.session->painter_sticky)) {
-                if (app.session->painter_props) (void)app.run("edit.formatPainter", Json::object());
-                (void)app.run("edit.formatPainter", Json{{"sticky", true}});
-            }
+            f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
+                    app.session->painter_props.has_value());
         });
     });
 

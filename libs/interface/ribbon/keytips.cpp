@@ -345,12 +345,15 @@ using Letters = std::array<bool, 128>;
 
 bool has(const Letters& set, char c) { return set[static_cast<unsigned char>(c)]; }
 
-// One code per row: own letters first, then each row's first free candidate or letter (never a
-// reserved or a kept-back one), then a pair no row has and without a reserved letter.
-std::vector<std::string> assign(const engine::Registry& registry, std::span<const Control> rows,
-                                const Letters& reserved, const Letters& kept_back) {
-    Letters used{};
-    auto free = [&](char c) { return !has(used, c) && !has(reserved, c) && !has(kept_back, c); };
+}  // namespace
+
+std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
+    // Letters that default shortcuts produce stay free for those shortcuts.
+    Letters reserved{}, used{};
+    for (const engine::CommandSpec& record : registry.records())
+        if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
+    const std::span<const Control> rows = controls(tab);
+    auto free = [&](char c) { return !has(used, c) && !has(reserved, c); };
     std::vector<std::string> codes(rows.size());
     std::vector<std::optional<char>> own(rows.size());
     // A control's own shortcut letter first, even though it is reserved; the earlier keeps it.
@@ -365,10 +368,11 @@ std::vector<std::string> assign(const engine::Registry& registry, std::span<cons
         std::count_if(codes.begin(), codes.end(), [](const std::string& c) { return !c.empty(); }));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!codes[i].empty()) continue;
-        // Candidates: the first word's letters and digits, then every word's first.
+        // Candidates: the own letter, the first word's letters and digits, then every word's first.
         std::vector<std::string_view> words = base::white_space_words(rows[i].label);
         std::erase_if(words, [](std::string_view w) { return !base::is_ascii_alnum(w.front()); });
         std::string candidates;
+        if (own[i]) candidates += *own[i];
         if (!words.empty())
             for (char c : words.front())
                 if (base::is_ascii_alnum(c)) candidates += base::ascii_upper(c);
@@ -386,7 +390,7 @@ std::vector<std::string> assign(const engine::Registry& registry, std::span<cons
             codes[i] = std::string(1, *single);
             used[static_cast<unsigned char>(*single)] = true;
         } else {
-            // A pair no row has and without a reserved letter.
+            // A pair no row has and without a reserved letter; used letters may begin it.
             auto taken = [&](std::string_view code) {
                 return has(reserved, code[0]) || has(reserved, code[1]) ||
                        std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -397,36 +401,6 @@ std::vector<std::string> assign(const engine::Registry& registry, std::span<cons
             for (char c : codes[i]) used[static_cast<unsigned char>(c)] = true;
         }
         ++coded;
-    }
-    return codes;
-}
-
-// The first letter of the first pair that begins with another row's single letter: typed, that
-// letter would run the other row and the pair could never be reached.
-std::optional<char> shadowed(const std::vector<std::string>& codes) {
-    for (const std::string& pair : codes)
-        if (pair.size() == 2 && std::find(codes.begin(), codes.end(), pair.substr(0, 1)) != codes.end()) return pair[0];
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
-    // Letters that default shortcuts produce stay free for those shortcuts.
-    Letters reserved{}, kept_back{};
-    for (const engine::CommandSpec& record : registry.records())
-        if (auto l = letter_of_shortcut(record.shortcut)) reserved[static_cast<unsigned char>(*l)] = true;
-    const std::span<const Control> rows = controls(tab);
-    // No code may begin another: a letter that pairs begin with is kept back from single codes.
-    // Given out in one pass, the first pair always begins with a letter some row already has
-    // alone (pairs come only once every free letter is used), so typing that letter would run
-    // the row and no pair could ever be typed.
-    // A pair never begins with a reserved letter, so only letters given in the second pass are
-    // kept back, and each round keeps back one more.
-    std::vector<std::string> codes = assign(registry, rows, reserved, kept_back);
-    while (const std::optional<char> first = shadowed(codes)) {
-        kept_back[static_cast<unsigned char>(*first)] = true;
-        codes = assign(registry, rows, reserved, kept_back);
     }
     return codes;
 }
@@ -513,23 +487,17 @@ bool handle_key(ZuvaApp& app, int scancode) {
         if (code == "Q") (void)app.run("tools.search", Json::object());
         return true;
     }
-    // The control level of the current tab: a letter that begins longer codes waits for the next.
+    // The control level of the current tab: one key, one code; key tips end either way.
     const std::string tab = app.ui.tab;
     const std::vector<std::string> codes = letters_for(*app.session->registry, tab);
     const std::span<const Control> rows = controls(tab);
-    const std::string code = app.keytip_typed + name;
-    if (std::find(codes.begin(), codes.end(), code) == codes.end() &&
-        std::any_of(codes.begin(), codes.end(), [&](const std::string& c) { return c.starts_with(code); })) {
-        app.keytip_typed = code;
-        return true;
-    }
     off(app);
     for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i) {
-        if (codes[i] != code) continue;
+        if (codes[i] != name) continue;
         const Control& c = rows[i];
         switch (c.kind) {
         case Control::Kind::command:
-            (void)app.run(widgets::button_command(c.target), Json::object());
+            (void)app.run(c.target, Json::object());
             if (!c.target.starts_with("ui.")) app.canvas.focus_request = true;
             break;
         case Control::Kind::dialog:
@@ -666,10 +634,8 @@ void show(ZuvaApp& app) {
         return;
     }
     std::vector<Badge> badges = std::exchange(app.keytip_badges, {});
-    // At the control level, once the first letter of pairs is typed, only those pairs show.
     if (const auto* rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
-        for (const Badge& b : *rects)
-            if (b.code.starts_with(app.keytip_typed)) badges.push_back(b);
+        badges.insert(badges.end(), rects->begin(), rects->end());
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     for (const Badge& b : badges) badge(dl, ImVec2(b.rect.x, b.rect.y), b.code, t);

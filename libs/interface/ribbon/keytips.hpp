@@ -75,8 +75,8 @@ std::optional<std::string> letter_pair(char first, const Taken& taken) {
     }
     return std::nullopt;
 }
-// One code per control of `tab`, in their order; no code is the beginning of another, so a letter
-// that begins pairs waits for the second.
+// One code per control of `tab`, in their order: its own shortcut letter, a free letter of its
+// label or the alphabet, else a pair; letters of default shortcuts stay free for them.
 std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab);
 // The code of the Quick Access Toolbar item at `index` of `count`: "1" … "9", then "0" and the
 // number from 1, zero-padded to the digits of count − 9.
@@ -92,7 +92,8 @@ bool can_show(const ZuvaApp& app);
 // from this frame's events and publishes the state for the controls.
 void logic(ZuvaApp& app);
 // One key press while key tips show; true when consumed (every key while they show). At the
-// control level a letter that begins pairs is kept until the next key completes one.
+// control level one key either runs the control whose code it is or nothing; either way key tips
+// end, so a pair drawn on a badge cannot be typed.
 bool handle_key(ZuvaApp& app, int scancode);
 // A key name at the tab level that goes to the Quick Access Toolbar's numbered codes.
 void qat_key(ZuvaApp& app, std::string_view name);

@@ -1,4 +1,5 @@
 // The Layout, References and Mailings tabs.
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -32,30 +33,47 @@ void paragraph_fields(Flow& f) {
     const float per = unit.points_per_unit();
     // The toolkit's own three decimals, in points whatever the unit.
     const std::string points = "%.3f " + i18n::t("pt");
+    // A grid of four columns, 4 apart, its rows 20 high and 1.5 apart: the captions, the indents,
+    // then 8 further on the spacing captions and the spacings, every field 64 × 20.
+    constexpr float kColumnGap = 4 - 1, kRowGap = 1.5f;  // past the 1 every control keeps after it
+    constexpr float kField = 64, kHeight = 20;
     f.stack([&] {
-        f.label("Indent", 48, true);
-        f.label("Left:", 48);
-        f.label("Right:", 48);
+        f.label("Indent", 0, true);
+        f.gap(kRowGap);
+        f.label("Left:");
+        f.gap(kRowGap);
+        f.label("Right:");
     });
+    f.gap(kColumnGap);
     f.stack([&] {
-        f.label("", 64);
-        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
+        f.label("", kField);
+        f.gap(kRowGap);
+        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
+                              unit, nullptr, kHeight))
             (void)app.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        if (auto v =
-                f.length("##indentRight", resolved.indentRight / per, 64, 3.6f / per, -792 / per, 1584 / per, unit))
+        f.gap(kRowGap);
+        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
+                              unit, nullptr, kHeight))
             (void)app.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
     });
-    f.gap(8);
+    f.gap(kColumnGap + 8);
     f.stack([&] {
-        f.label("Spacing", 48, true);
-        f.label("Before:", 48);
-        f.label("After:", 48);
+        f.label("Spacing", 0, true);
+        f.gap(kRowGap);
+        f.label("Before:");
+        f.gap(kRowGap);
+        f.label("After:");
     });
+    f.gap(kColumnGap);
     f.stack([&] {
-        f.label("", 64);
-        if (auto v = f.drag("##spaceBefore", resolved.spaceBefore, 64, 1, 0, 1584, points.c_str()))
+        f.label("", kField);
+        f.gap(kRowGap);
+        if (auto v =
+                f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)app.run("para.spacing", Json{{"before", finite_or_null(*v)}});
-        if (auto v = f.drag("##spaceAfter", resolved.spaceAfter, 64, 1, 0, 1584, points.c_str()))
+        f.gap(kRowGap);
+        if (auto v =
+                f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)app.run("para.spacing", Json{{"after", finite_or_null(*v)}});
     });
 }

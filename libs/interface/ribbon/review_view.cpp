@@ -81,7 +81,7 @@ void review(Flow& f) {
         f.stack([&] {
             f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup",
                          markup_items);
-            f.small("reviewingPane", "Reviewing Pane", "", "review.changes", Json::object(), v.trackChangesPane);
+            f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
         });
     });
     f.group("Changes", "", [&] {
@@ -152,7 +152,7 @@ void view(Flow& f) {
     f.group("Window", "", [&] {
         f.large("newWindow", "New\nWindow", "view.newWindow");
         f.large("arrangeAll", "Arrange\nAll", "view.arrangeAll");
-        f.large("split", "Split", "view.split", Json::object(), app.canvas.split.has_value());
+        f.large("split", "Split", "view.split");
         f.large("fullScreen", "Full\nScreen", "view.fullScreen", Json::object(), v.fullScreen);
     });
     f.group("Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include <imgui.h>
@@ -55,11 +56,11 @@ std::string shown(const TabItem& t) { return t.custom ? t.name : i18n::t(t.name)
 void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& list, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kTabStripHeight), col(t.chrome));
-    // Without a document the buttons for one do not react; the tab headers do, the File tab's
-    // above all, which leads to New and Open.
-    const bool enabled = app.document_open();
+    // Without a document the buttons for one do not react and show faded; the tab headers do
+    // react, the File tab's above all, which leads to New and Open.
     const float cy = top + kTabStripHeight * 0.5f;
-    if (!enabled) ImGui::BeginDisabled();
+    std::optional<widgets::Faded> faded;
+    faded.emplace(!app.document_open());
     // Right part, from the right edge: Share, the editing mode, Comments.
     float rx = width - 10;
     {
@@ -96,8 +97,8 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
             for (const bool value : {false, true}) {
                 const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
                                                         : "Editing \u2014 edit the document directly");
-                const bool chosen = widgets::menu_item(label.c_str(), nullptr, reviewing == value);
-                menus::note(app, "check", label, "review.trackChanges", Json{{"value", value}}, reviewing == value);
+                const bool chosen = widgets::menu_item(label.c_str());
+                menus::note(app, "command", label, "review.trackChanges", Json{{"value", value}});
                 if (chosen) (void)app.run("review.trackChanges", Json{{"value", value}});
             }
             ImGui::EndPopup();
@@ -109,7 +110,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         if (clicked) (void)app.run("view.commentsPane", Json::object());
         rx = left - 8;
     }
-    if (!enabled) ImGui::EndDisabled();
+    faded.reset();
     // The tab strip in the rest of the row.
     std::vector<std::string> labels;
     for (const auto& tab : list) labels.push_back(shown(tab));
@@ -205,8 +206,8 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
         if (turn != 0) offset -= turn * 40;
     }
     offset = std::max(offset, 0.0f);
-    const bool enabled = app.document_open() || app.ui.tab == "Help";
-    if (!enabled) ImGui::BeginDisabled();
+    std::optional<widgets::Faded> faded;
+    faded.emplace(!app.document_open() && app.ui.tab != "Help");
     // The edge cues lie over the groups: the groups are clipped short of them, so that the pointer
     // over a cue reaches the cue on the whole of its face and no group beneath it. Whether the
     // right cue shows is known from this tab's width in the frame before.
@@ -227,7 +228,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     ImGui::PopID();
     ImGui::PopClipRect();
     ImGui::PopStyleVar();
-    if (!enabled) ImGui::EndDisabled();
+    faded.reset();
     // The groups' width, without the room after the last one.
     const float content = std::max(flow.right() - Flow::kRoomAfter - (view_l - offset), 0.0f);
     memory::set(content_key, content);

@@ -342,7 +342,6 @@ TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonC
     EXPECT_FALSE(c.context_synonyms);
     EXPECT_EQ(c.table_pen_mode, TablePen::none);
     EXPECT_EQ(c.mini_highlight, "yellow");
-    EXPECT_EQ(c.mini_font_color, "C00000");
     EXPECT_EQ(app->remembered_font_color, "C00000");
     EXPECT_EQ(app->remembered_shading, "FFF2CC");
 }

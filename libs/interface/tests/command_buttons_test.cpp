@@ -272,6 +272,26 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
     EXPECT_EQ(drawn, 0);
 }
 
+// A menu button's hover text is its tip alone, in one line as wide as the tip: the command
+// tooltip would be at least 260 wide and name the command's place and whether it can run.
+TEST_F(Buttons, AMenuButtonsHoverTextIsItsTipAlone) {
+    for (const char* command : {"table.deleteTable", "", "layout.columns"}) {
+        SCOPED_TRACE(command);
+        body = [&] {
+            return widgets::menu_button(app, "columns", "Columns", "Columns", true, command, [](ZuvaApp&) {});
+        };
+        run();
+        const ImVec2 at(last.rect.x + last.rect.w / 2, last.rect.y + last.rect.h / 2);
+        for (int i = 0; i < 90; ++i) run([&](ImGuiIO& io) { io.MousePos = at; });
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        ASSERT_NE(tip, nullptr) << "a hover text shows";
+        EXPECT_TRUE(tip->Active);
+        EXPECT_FLOAT_EQ(tip->ContentSize.x, ImGui::CalcTextSize("Columns").x);
+        EXPECT_FLOAT_EQ(tip->ContentSize.y, ImGui::CalcTextSize("Columns").y) << "one line";
+        run([&](ImGuiIO& io) { io.MousePos = ImVec2(690, 390); });
+    }
+}
+
 class CommandMenu : public Buttons {
 protected:
     // Opens the last button's menu with a secondary click and chooses its first item.

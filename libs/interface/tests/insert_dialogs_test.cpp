@@ -21,6 +21,7 @@
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_chart.hpp"
+#include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -36,6 +37,18 @@ using dialogs::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+}
+
+// One frame of `body` in an undecorated window of w × h at the top left.
+template <typename Body>
+void frame_in_window(const char* name, float w, float h, Body&& body) {
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(w, h));
+        ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+        body();
+        ImGui::End();
+    });
 }
 
 TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
@@ -408,13 +421,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
     for (int i = 0; i < 40; ++i) {
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(900, 700));
-            ImGui::Begin("symbol", nullptr, ImGuiWindowFlags_NoDecoration);
-            dialogs::symbol_dialog(app, f);
-            ImGui::End();
-        });
+        frame_in_window("symbol", 900, 700, [&] { dialogs::symbol_dialog(app, f); });
         held.push_back(store.size());
     }
     ASSERT_GE(held.size(), 3u);
@@ -518,6 +525,24 @@ TEST(ColumnsForm, EditsAreRebalanced) {
 }
 
 // ---- Chart type ----
+
+// The width-and-spacing grid keeps 12 between its columns and 4 between its rows: a row's width
+// field stands 100 + 12 right of its column's label cell, and the next row's field 4 below the
+// first one's bottom.
+TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    f.equal = false;
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs::columns_ui(app, f); });
+    const Json items = dialogs::drawn_items();
+    const Json w1 = items["columns.width.1"]["rect"], w2 = items["columns.width.2"]["rect"];
+    const Json s1 = items["columns.spacing.1"]["rect"];
+    ASSERT_TRUE(w1.is_array() && w2.is_array() && s1.is_array()) << items.dump();
+    EXPECT_FLOAT_EQ(s1[0].get<float>() - (w1[0].get<float>() + w1[2].get<float>()), 12) << "across";
+    EXPECT_FLOAT_EQ(w2[1].get<float>() - (w1[1].get<float>() + w1[3].get<float>()), 4) << "down";
+    EXPECT_FLOAT_EQ(w2[0].get<float>(), w1[0].get<float>());
+}
 
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
@@ -647,14 +672,8 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
         f.cells.push_back({std::to_string(i)});
     }
     f.names = {"Only"};
-    const auto draw = [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
-        ImGui::Begin("table", nullptr, ImGuiWindowFlags_NoDecoration);
-        dialogs::chart_data_ui(app, f);
-        ImGui::End();
-    };
-    for (int i = 0; i < 2; ++i) frame_with(false, draw);
+    const auto draw = [&] { frame_in_window("table", 800, 600, [&] { dialogs::chart_data_ui(app, f); }); };
+    for (int i = 0; i < 2; ++i) draw();
     Json items = dialogs::drawn_items();
     EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], false) << "a single series stays";
     ASSERT_TRUE(items.contains("chart.category.0") && items.contains("chart.category.1")) << items.dump();
@@ -673,7 +692,7 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     EXPECT_LT(add[1].get<float>(), top + 280 + 40) << "and no more";
 
     f.add_series();
-    for (int i = 0; i < 2; ++i) frame_with(false, draw);
+    for (int i = 0; i < 2; ++i) draw();
     items = dialogs::drawn_items();
     EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], true);
     EXPECT_EQ(items["chart.removeSeries.1"]["enabled"], true);

@@ -103,11 +103,10 @@ TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
 
 TEST(KeyTips, ControlCodesComeFromOwnLettersWordsThenTheAlphabetThenPairs) {
     const auto none = registry_of({});
-    // Past the 26 letters, pairs: their first letter, A, is kept back from the single codes (the
-    // Increase Indent button would have it and its A would shadow every pair).
+    // Past the 26 letters, pairs, though their first letter is a control's code already.
     EXPECT_EQ(keytips::letters_for(none, "Home"),
-              (Codes{"P", "C", "O", "F", "B", "I", "U", "S", "R", "E",  "T",  "X",  "N",  "L",  "M",  "V",
-                     "D", "G", "H", "W", "J", "K", "Q", "Y", "Z", "AA", "AB", "AC", "AD", "AE", "AF", "AG"}));
+              (Codes{"P", "C", "O", "F", "B", "I", "U", "S", "R", "E", "T",  "X",  "N",  "L",  "M",  "V",
+                     "D", "A", "G", "H", "J", "K", "Q", "Y", "W", "Z", "AA", "AB", "AC", "AD", "AE", "AF"}));
     EXPECT_EQ(keytips::letters_for(none, "Draw"), (Codes{"S", "L", "E", "P", "N", "H", "A", "I", "K", "D", "R"}));
     EXPECT_EQ(keytips::letters_for(none, "View")[10], "1") << "a digit of the first word";
     EXPECT_EQ(keytips::letters_for(none, "Help"), (Codes{"H", "S", "C"}));
@@ -122,36 +121,31 @@ TEST(KeyTips, ControlCodesComeFromOwnLettersWordsThenTheAlphabetThenPairs) {
     EXPECT_EQ(keytips::letters_for(registry_of({{"format.bold", "Alt+B"}}), "Home")[4], "B");
     const Codes own = keytips::letters_for(registry_of({{"edit.cut", "Alt+P"}}), "Home");
     EXPECT_EQ(own[1], "P") << "Cut's own letter";
-    EXPECT_EQ(own[0], "S") << "Paste has to look further (A begins Home's pairs)";
+    EXPECT_EQ(own[0], "A") << "Paste looks further";
 }
 
-// A code that begins another would run its own control before the other could be typed.
-TEST(KeyTips, NoCodeBeginsAnother) {
+// Pairs never hold a reserved letter and never repeat a code; their first letters are taken
+// as the alphabet runs, whatever single codes there are.
+TEST(KeyTips, PairsLeaveReservedLettersOutAndComeInOrder) {
     std::vector<std::pair<std::string_view, std::string_view>> many;
     static const std::string kAlt[] = {"Alt+C", "Alt+D", "Alt+E", "Alt+F", "Alt+G", "Alt+H", "Alt+I",
                                        "Alt+J", "Alt+K", "Alt+L", "Alt+M", "Alt+N", "Alt+O", "Alt+P"};
     for (const std::string& chord : kAlt) many.emplace_back(chord, chord);  // ids of no row
-    const engine::Registry registries[] = {registry_of({}), engine::Registry(engine::cmd::all_records()),
-                                           registry_of(many)};
-    for (const engine::Registry& reg : registries)
-        for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review",
-                                "View", "Help", "Table Design", "Table Layout"}) {
-            const Codes codes = keytips::letters_for(reg, tab);
-            ASSERT_EQ(codes.size(), keytips::controls(tab).size());
-            for (std::size_t i = 0; i < codes.size(); ++i)
-                for (std::size_t j = 0; j < codes.size(); ++j)
-                    if (i != j) {
-                        EXPECT_FALSE(codes[j].starts_with(codes[i])) << tab << ": " << codes[i] << " " << codes[j];
-                    }
-        }
-    // With 14 letters reserved, 12 letters are left for Home's 32 controls: its pairs begin with
-    // A and B, which no control has alone.
     const Codes home = keytips::letters_for(registry_of(many), "Home");
-    std::string firsts;
-    for (const std::string& c : home)
-        if (c.size() == 2 && firsts.find(c[0]) == std::string::npos) firsts += c[0];
-    EXPECT_EQ(firsts, "AB");
-    for (const char* kept : {"A", "B"}) EXPECT_EQ(std::find(home.begin(), home.end(), kept), home.end()) << kept;
+    // 12 letters are left for Home's 32 controls; the pairs then run AA, AB, AQ, AR, … (C to P
+    // are reserved), and every row has a code.
+    ASSERT_EQ(home.size(), 32u);
+    Codes pairs;
+    for (const std::string& c : home) {
+        ASSERT_FALSE(c.empty());
+        if (c.size() == 2) pairs.push_back(c);
+        for (char l : c) EXPECT_FALSE(l >= 'C' && l <= 'P') << c;
+    }
+    ASSERT_EQ(pairs.size(), 20u);
+    EXPECT_EQ(pairs[0], "AA");
+    EXPECT_EQ(pairs[1], "AB");
+    EXPECT_EQ(pairs[2], "AQ");
+    EXPECT_NE(std::find(home.begin(), home.end(), "A"), home.end()) << "A is a single code too";
 }
 
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {
@@ -213,8 +207,8 @@ protected:
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
 };
 
-TEST_F(KeyFrames, AltAloneShowsTheTabCodesAndATabsCodeItsControls) {
-    tap("alt");
+TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
+    tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::tabs);
     EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::tabs);
     EXPECT_FALSE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)))
@@ -237,9 +231,9 @@ TEST_F(KeyFrames, AltAloneShowsTheTabCodesAndATabsCodeItsControls) {
     EXPECT_EQ(app.keytip_phase, Phase::off);
 }
 
-// A pair's first letter keeps the control level waiting with only the pairs it begins shown;
-// the second runs the control.
-TEST_F(KeyFrames, APairIsTypedOneLetterAtATime) {
+// At the control level one key runs the control with that code or nothing, and ends key tips:
+// the first letter of a pair is a control's code of its own, and the pair is never reached.
+TEST_F(KeyFrames, AControlLevelKeyEndsKeyTipsWhetherOrNotItRunsAControl) {
     const Codes codes = keytips::letters_for(*app.session->registry, "Home");
     const auto rows = keytips::controls("Home");
     std::size_t select = 0;
@@ -247,27 +241,25 @@ TEST_F(KeyFrames, APairIsTypedOneLetterAtATime) {
     ASSERT_LT(select, rows.size());
     const std::string pair = codes[select];
     ASSERT_EQ(pair.size(), 2u) << "Select All is past the 26 letters";
+    const auto first = std::find(codes.begin(), codes.end(), pair.substr(0, 1));
+    ASSERT_NE(first, codes.end()) << "a pair begins with another control's code";
     app.session->selection = engine::Selection::caret(doc::Pos::body(0, 1));
     tap("F10");
     tap("H");
     ASSERT_EQ(app.keytip_phase, Phase::controls);
     tap(pair.substr(0, 1).c_str());
-    EXPECT_EQ(app.keytip_phase, Phase::controls) << "the first letter waits for the second";
-    EXPECT_EQ(app.keytip_typed, pair.substr(0, 1));
-    EXPECT_TRUE(app.session->selection.is_caret()) << "nothing ran yet";
-    tap(pair.substr(1).c_str());
-    EXPECT_EQ(app.keytip_phase, Phase::off);
-    EXPECT_FALSE(app.session->selection.is_caret()) << "the pair ran Select All";
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "the letter is a code: it ran its control";
+    EXPECT_TRUE(app.keytip_typed.empty());
+    EXPECT_TRUE(app.session->selection.is_caret()) << "Select All did not run";
 
     tap("F10");
     tap("H");
-    tap(pair.substr(0, 1).c_str());
     tap("9");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "a letter that completes no pair ends key tips";
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "a key that is no code ends key tips";
     EXPECT_TRUE(app.keytip_typed.empty());
 }
 
-TEST_F(KeyFrames, AltWithAnotherKeyOrAModifierShowsNothing) {
+TEST_F(KeyFrames, AltAloneOrF10WithoutModifiersShowsKeyTips) {
     frame({key("alt")});
     frame({key("B", true, Mods{.alt = true})});
     frame({key("B", false)});
@@ -277,14 +269,24 @@ TEST_F(KeyFrames, AltWithAnotherKeyOrAModifierShowsNothing) {
     EXPECT_EQ(app.keytip_phase, Phase::off);
     tap("altgr");
     EXPECT_EQ(app.keytip_phase, Phase::off) << "AltGr types characters";
-    tap("F10", Mods{.shift = true});
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    for (const Mods mods : {Mods{.shift = true}, Mods{.alt = true}, Mods{.ctrl = true}, Mods{.command = true}}) {
+        tap("F10", mods);
+        EXPECT_EQ(app.keytip_phase, Phase::off);
+    }
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "Alt alone shows the tab codes";
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes them away again";
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::tabs);
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::tabs) << "a second F10 changes nothing";
+    tap("H");
+    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    tap("F10");
+    EXPECT_EQ(app.keytip_phase, Phase::controls);
     tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes them away again";
+    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes the control codes away";
 }
 
 TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
@@ -328,7 +330,7 @@ TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
 }
 
 // Another window coming up while a script's Alt or F10 is on its way: the key still shows the tab
-// codes. The keyboard's own Alt held then is ended by the focus going.
+// codes. The keyboard's own Alt held then, or F10 in that frame, is ended by the focus going.
 TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
     InputEvent lost;
     lost.kind = InputEvent::Kind::focus_lost;

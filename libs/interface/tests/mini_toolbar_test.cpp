@@ -23,6 +23,7 @@
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/colors.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
@@ -200,6 +201,29 @@ TEST(MiniToolbarRows, TheBoxesAndChecksFollowTheSelection) {
             if (d.checked) checked.push_back(d.id);
         EXPECT_EQ(checked, c.checked) << (c.run ? c.run : "mixed sizes");
     }
+}
+
+// The bar's Font Color button applies the one last-used font colour the Home tab's button
+// applies too, whichever menu or dialog picked it.
+TEST(MiniToolbarRows, TheFontColorButtonAppliesTheColourLastPickedAnywhere) {
+    MiniBar bar("Some words");
+    bar.select(0, 0, 4);
+    const auto target = colors::target_for("format.color");
+    ASSERT_TRUE(target);
+    colors::apply(*bar.app, *target, "1E90FF");  // as a pick in the Home tab's menu does
+    ASSERT_TRUE(bar.run("format.color", {{"color", "auto"}}));
+    const auto drawn = bar.frame();
+    const auto* button = MiniBar::find(drawn, "format.color");
+    ASSERT_TRUE(button);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(button->rect.x + 12, button->rect.y + button->rect.h / 2);
+    io.MouseDown[0] = true;
+    bar.frame();
+    io.MouseDown[0] = false;
+    bar.frame();
+    const auto colour = bar.app->session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).color;
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->rgb, (doc::props::Rgb{0x1E, 0x90, 0xFF}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,11 @@
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/memory.hpp"
 #include "tab_frames.hpp"
@@ -29,6 +32,45 @@ namespace {
 using engine::Json;
 
 class RibbonGroups : public TabFrames {};
+
+// The alpha of every vertex the ribbon bar paints in `colour` (its straight RGB) within the box
+// from (x0, y0) to (x1, y1), in one frame of the whole bar across 1280 points; the transparent
+// rims that smooth the edges left out.
+std::vector<int> alphas_in(ZuvaApp& app, theme::Rgba colour, float x0, float y0, float x1, float y1) {
+    std::vector<int> out;
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList*) { (void)ribbon::show(app, theme::Tokens::get(), 0, 1280); });
+    const ImU32 rgb = colour.packed() & ~IM_COL32_A_MASK;
+    for (const ImDrawVert& v : drawn)
+        if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0 && v.pos.x >= x0 && v.pos.x <= x1 &&
+            v.pos.y >= y0 && v.pos.y <= y1)
+            out.push_back(static_cast<int>((v.col >> IM_COL32_A_SHIFT) & 0xFF));
+    return out;
+}
+
+// Without a document the tab row's buttons (Share's accent face here) and the body of the chosen
+// tab (a group's title here) show faded by the toolkit's disabled opacity, though the kit draws
+// them by hand; with a document, and for the Help tab's body, they show whole.
+TEST_F(TabFrames, WithoutADocumentTheTabRowsButtonsAndTheBodyShowFaded) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const int faded = static_cast<int>(255 * ImGui::GetStyle().DisabledAlpha + 0.5f);
+    ASSERT_LT(faded, 255);
+    auto check = [&](bool open, const char* tab, int share, int body) {
+        SCOPED_TRACE(std::string(tab) + (open ? " open" : " closed"));
+        app.closed_document.reset();
+        if (!open) app.closed_document = app.session->document_generation;
+        app.ui.tab = tab;
+        const std::vector<int> face = alphas_in(app, t.accent, 1280 - 10 - 74, 3, 1280 - 10, 27);
+        ASSERT_FALSE(face.empty()) << "the Share button's face";
+        for (int a : face) EXPECT_EQ(a, share);
+        const std::vector<int> titles = alphas_in(app, t.group_label, 0, 30 + 66, 1280, 30 + 94);
+        ASSERT_FALSE(titles.empty()) << "the groups' titles";
+        for (int a : titles) EXPECT_EQ(a, body);
+    };
+    check(true, "Home", 255, 255);
+    check(false, "Home", faded, faded);
+    check(false, "Help", faded, 255);
+}
 
 // The Table Styles group: the gallery, then one column with the Styles menu over Shading.
 TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
@@ -79,7 +121,7 @@ TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
 }
 
 // The Chart Design tab of a selected chart: the three element menus, Edit Data, Change Chart
-// Type, and the Size column with height over width.
+// Type, and the Size column with height over width, two rows of a 20-high label that touch.
 TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
     auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
@@ -112,8 +154,30 @@ TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
     ASSERT_EQ(size.size(), 2u);
     EXPECT_EQ(size[0].label, "150.0 pt") << "height first";
     EXPECT_EQ(size[1].label, "300.0 pt");
-    EXPECT_LT(size[0].rect.y, size[1].rect.y) << "height over width";
+    EXPECT_FLOAT_EQ(size[1].rect.y, size[0].rect.y + 20) << "height over width, the rows touching";
     EXPECT_EQ(size[0].rect.x, size[1].rect.x);
+}
+
+// The Size group of a selected shape: W then H in one row, 1 apart as the row's controls are,
+// each label a 20-wide box before its field, and the Rotation row under them.
+TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
+    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    auto fields_of = [&](const char* tab) {
+        frame(tab);
+        std::map<std::string, ScreenRect> fields;
+        for (const auto& c : frame(tab))
+            if (c.group == "Size" && c.kind == "field") fields[c.id] = c.rect;
+        return fields;
+    };
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
+    ASSERT_TRUE(app.session->run("insert.shape", Json{{"kind", "ellipse"}, {"width", 120}, {"height", 80}}));
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(1)}}));
+    std::map<std::string, ScreenRect> shape = fields_of("Shape Format");
+    ASSERT_TRUE(shape.contains("##width") && shape.contains("##height") && shape.contains("##rotation"));
+    const ScreenRect w = shape["##width"], h = shape["##height"], rotation = shape["##rotation"];
+    EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
+    EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
+    EXPECT_GT(rotation.y, w.y + w.h);
 }
 
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
@@ -212,6 +276,85 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
             if (c.id == "##spaceBefore" || c.id == "##spaceAfter") shown.push_back(c.label);
         EXPECT_EQ(shown, (std::vector<std::string>{"10.500 pt", "0.000 pt"})) << units;
     }
+}
+
+// Table Style Options is a grid of two columns and three rows, the body's 2 × 2 item spacing
+// between its cells: Header Row, Total Row, Banded Rows on the left, the columns' boxes beside them.
+TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    frame("Table Design");
+    std::vector<ZuvaApp::RibbonControl> boxes;
+    for (const auto& c : frame("Table Design"))
+        if (c.group == "Table Style Options") boxes.push_back(c);
+    ASSERT_EQ(boxes.size(), 6u);
+    const char* labels[] = {"Header Row", "Total Row", "Banded Rows", "First Column", "Last Column", "Banded Columns"};
+    float left_right = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(boxes[i].kind, "check");
+        EXPECT_EQ(boxes[i].label, labels[i]);
+        if (i < 3) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
+        if (i % 3 > 0) {
+            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 1].rect.x) << labels[i];
+            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 1].rect.y + boxes[i - 1].rect.h + 2) << labels[i];
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(boxes[i + 3].rect.y, boxes[i].rect.y) << "one row";
+    EXPECT_FLOAT_EQ(boxes[3].rect.x, left_right + 2);
+}
+
+// The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
+// a drag box 72 × 18, a row followed by a 2-point gap.
+TEST_F(RibbonGroups, TheCellSizeBoxesAreTwoRowsOfEighteenTwoApart) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    frame("Table Layout");
+    std::map<std::string, ScreenRect> fields;
+    for (const auto& c : frame("Table Layout"))
+        if (c.kind == "field") fields[c.id] = c.rect;
+    ASSERT_TRUE(fields.contains("##rowHeight") && fields.contains("##columnWidth"));
+    const ScreenRect height = fields["##rowHeight"], width = fields["##columnWidth"];
+    for (const ScreenRect& r : {height, width}) {
+        EXPECT_FLOAT_EQ(r.w, 72);
+        EXPECT_FLOAT_EQ(r.h, 18);
+    }
+    EXPECT_FLOAT_EQ(width.x, height.x);
+    EXPECT_FLOAT_EQ(width.y - height.y, 18 + 2);
+}
+
+// The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows 20 high and 1.5
+// apart: the captions, the indent fields, 8 further on the spacing captions and the spacing
+// fields, each field 64 × 20.
+TEST_F(RibbonGroups, TheLayoutParagraphFieldsStandInAGridOfFourColumns) {
+    frame("Layout");
+    std::map<std::string, ScreenRect> fields;
+    for (const auto& c : frame("Layout"))
+        if (c.kind == "field") fields[c.id] = c.rect;
+    ASSERT_EQ(fields.size(), 4u);
+    const ScreenRect left = fields["##indentLeft"], right = fields["##indentRight"];
+    const ScreenRect before = fields["##spaceBefore"], after = fields["##spaceAfter"];
+    EXPECT_FLOAT_EQ(right.y - left.y, 20 + 1.5f);
+    EXPECT_FLOAT_EQ(before.y, left.y) << "one row";
+    EXPECT_FLOAT_EQ(after.y, right.y);
+    EXPECT_FLOAT_EQ(left.y, 4 + 20 + 1.5f) << "under the caption row";
+    for (const ScreenRect& r : {left, right, before, after}) {
+        EXPECT_FLOAT_EQ(r.w, 64);
+        EXPECT_FLOAT_EQ(r.h, 20);
+    }
+    auto widest = [](std::initializer_list<std::pair<const char*, fonts::Family>> texts) {
+        float w = 0;
+        for (const auto& [text, family] : texts) {
+            fonts::push(family, 11.5f);
+            w = std::max(w, ImGui::CalcTextSize(text).x);
+            fonts::pop();
+        }
+        return w;
+    };
+    float spacing = 0;
+    frame_with(false, [&] {
+        spacing = widest({{"Spacing", fonts::Family::semibold},
+                          {"Before:", fonts::Family::proportional},
+                          {"After:", fonts::Family::proportional}});
+    });
+    EXPECT_FLOAT_EQ(before.x - (left.x + 64), 4 + 8 + spacing + 4);
 }
 
 // A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge

@@ -120,11 +120,7 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         }
         icons::paint(dl, "dropdown", max.x - 6 - 5, cy - 5, 10, icon_ink, icon_ink);
     }
-    if (command.empty()) {
-        if (r.hovered) widgets::tooltip("%s", tip_shown.c_str());
-    } else {
-        tooltip(app, r.hovered, tip_shown, command);
-    }
+    if (r.hovered) widgets::tooltip("%s", tip_shown.c_str());
     drop_down(app, r.clicked, enabled, ImVec2(p.x, max.y), r.id, button, menu);
     ImGui::PopID();
     ImGui::PopID();

@@ -369,6 +369,27 @@ bool text_area(const char* id, std::string& text, float width, float height, int
 
 using engine::Json;
 
+Faded::Faded(bool on) {
+    if (!on || ImGui::GetStyle().DisabledAlpha <= 0) return;
+    ImGui::BeginDisabled();
+    // The toolkit's own widgets are faded below with the rest, once.
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha / ImGui::GetStyle().DisabledAlpha);
+    dl_ = ImGui::GetWindowDrawList();
+    from_ = dl_->VtxBuffer.Size;
+}
+
+Faded::~Faded() {
+    if (!dl_) return;
+    ImGui::PopStyleVar();
+    ImGui::EndDisabled();
+    const float alpha = ImGui::GetStyle().DisabledAlpha;
+    for (int i = from_; i < dl_->VtxBuffer.Size; ++i) {
+        ImU32& c = dl_->VtxBuffer[i].col;
+        const auto a = static_cast<ImU32>(static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) * alpha + 0.5f);
+        c = (c & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
+    }
+}
+
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {
     ImGui::SetCursorScreenPos(pos);
     bool clicked = ImGui::InvisibleButton(id, size);

@@ -18,6 +18,21 @@ namespace quirewell::interface {
 
 namespace widgets {
 
+// A part of the window disabled as the toolkit disables one, and drawn faded by the toolkit's
+// disabled opacity, what is drawn by hand on the window's draw list included (the toolkit's own
+// look reaches only its own widgets). While `on` is false it changes nothing.
+class Faded {
+public:
+    explicit Faded(bool on);
+    ~Faded();
+    Faded(const Faded&) = delete;
+    Faded& operator=(const Faded&) = delete;
+
+private:
+    ImDrawList* dl_ = nullptr;
+    int from_ = 0;
+};
+
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
 // A text in the current font with `spacing` points added between each two characters: its width

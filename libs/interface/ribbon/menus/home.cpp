@@ -143,10 +143,7 @@ void highlight_items(ZuvaApp& app) {
 void font_color_items(ZuvaApp& app) {
     mi_text(app, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) {
-            app.canvas.mini_font_color = app.remembered_font_color;
-            ImGui::CloseCurrentPopup();
-        }
+        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
 }
 
 void bullets_items(ZuvaApp& app) {
