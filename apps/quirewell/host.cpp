@@ -47,6 +47,7 @@
 #include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "code_pages.hpp"
 #include "control_server.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
@@ -58,6 +59,7 @@
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
 #include "engine/settings/prefs.hpp"
+#include "fonts/font_bytes.hpp"
 #include "geom/region.hpp"
 #include "interface/a11y/atspi.hpp"
 #include "interface/app.hpp"
@@ -918,7 +920,24 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     int placement_frames = 3;
     int extra_frames = 3;
     bool show_again = true;  // the window needs its picture again even if nothing changed
+    // Start-up reads the font files (the compiled-in ones among them) to list their faces and build
+    // the interface's glyphs, and the first frames run the graphics driver's compiler (code_pages.hpp);
+    // neither is read again until a document or a new kind of drawing asks for it. Those pages are
+    // given back a second after the first frame, and the compiler's again every ten seconds in which
+    // frames were shown: a frame that builds a new kind of drawing reads in its part again.
+    std::optional<Clock::time_point> first_shown, released_at;
+    bool shown_since_release = false;
     while (true) {
+        if (first_shown) {
+            const auto now = Clock::now();
+            if (!released_at ? now - *first_shown >= std::chrono::seconds(1)
+                             : shown_since_release && now - *released_at >= std::chrono::seconds(10)) {
+                if (!released_at) fonts::FontBytes::release_mapped_pages();
+                release_library_code("libLLVM");
+                released_at = now;
+                shown_since_release = false;
+            }
+        }
         bool frame = extra_frames > 0;
         SDL_Event e;
         int timeout = -1;
@@ -1078,6 +1097,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // have moved its end.
         make_spare_texture();
         base::ready_heap_top();
+        if (!first_shown) first_shown = Clock::now();
+        shown_since_release = true;
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at
