@@ -1043,6 +1043,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
+        // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
+        // no one sees (after an export, the document's pages drawn anew).
+        if (app.quit_requested && !app.print_panel.job) {
+            ImGui::EndFrame();
+            break;
+        }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
         const interface::FrameTimes before_ui = app.frame_times;
         dialogs->show(dialog_parent);
@@ -1135,8 +1141,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The window closes only once the document's changes are saved or given up: its
     // crash-recovery copy holds no lost work.
     app.forget_recovery_copy(app.session->document_generation);
+    // The settings are written beside what follows: the file is flushed to the disk before it
+    // takes the old one's place, which may take the disk a while.
+    std::thread prefs_writer;
+    if (settings && !no_prefs)
+        prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
     print::finish_pending_jobs();
-    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (control && control->key_file) control->key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
     // A script that asked for the quit gets its answer before the connections go.
@@ -1148,6 +1158,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
     app_owner.reset();
+    if (prefs_writer.joinable()) prefs_writer.join();
+#if !defined(QW_ADDRESS_SANITIZER)
+    // Everything the program keeps is written now: the document's changes were saved or given up
+    // before the window closed, its recovery copy is gone, the settings are on the disk, print
+    // jobs are handed to the spooler, the pasteboard's content to the clipboard manager, every
+    // script has its answer, and the interface's workers have ended. What is left to do, ending
+    // threads, connections, the window and its graphics context and freeing memory, the system
+    // does as the process ends, without the program's teardown. Built with the address
+    // sanitizer, the program tears everything down, so that its leak check finds only leaks.
+    if (!dialogs->waiting()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(0);
+    }
+#endif
     if (control) control->stop();
     desktop_theme.stop();
     g_pasteboard.reset();
