@@ -707,6 +707,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     ImGui::CreateContext(fonts.atlas.get());
     interface::widgets::group_typing_undo(ImGui::GetCurrentContext());
     interface::fonts::adopt(fonts);
+    // The font files were read to list their faces and to build the interface's glyphs; nothing
+    // reads them again until a document or a new glyph asks: their pages go before the driver
+    // builds its ways of drawing.
+    fonts::FontBytes::release_mapped_pages();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -731,6 +735,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         return kept.c_str();
     };
     ImGui_ImplOpenGL3_Init("#version 150");
+    // The toolkit's shaders and the glyph atlas's texture are made now, and the atlas goes to the
+    // graphics side as coverage at once: its pixel copies (~10 MiB) are let go before the driver
+    // builds its ways of drawing below, not held beside them until the first frame.
+    if (ImGui_ImplOpenGL3_CreateDeviceObjects() && io.Fonts->TexID) {
+        upload_atlas_as_coverage(*io.Fonts);
+        io.Fonts->ClearTexData();
+    }
     {
         // The ways a frame draws are made ready now: a software rasteriser would build them in the
         // first frames that show a document. Besides a page-like picture, the kinds of texture the
@@ -763,6 +774,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The page renderings' painters too: started inside a frame, they cost the first frame that
     // draws a page in the window its threads' start.
     render::start_band_painters();
+    // The graphics driver's compiler that built the ways of drawing above runs again only for a
+    // new kind of drawing (code_pages.hpp): its pages go before the document comes in.
+    release_library_code("libLLVM");
 
     // Application creation.
     const geom::Region region =
@@ -920,11 +934,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     int placement_frames = 3;
     int extra_frames = 3;
     bool show_again = true;  // the window needs its picture again even if nothing changed
-    // Start-up reads the font files (the compiled-in ones among them) to list their faces and build
-    // the interface's glyphs, and the first frames run the graphics driver's compiler (code_pages.hpp);
-    // neither is read again until a document or a new kind of drawing asks for it. Those pages are
-    // given back a second after the first frame, and the compiler's again every ten seconds in which
-    // frames were shown: a frame that builds a new kind of drawing reads in its part again.
+    // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
+    // compiler, and the document's layout reads its fonts: those pages are given back again a
+    // second after the first frame, and the compiler's every ten seconds in which frames were
+    // shown (a frame that builds a new kind of drawing reads in its part again).
     std::optional<Clock::time_point> first_shown, released_at;
     bool shown_since_release = false;
     while (true) {
