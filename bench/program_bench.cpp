@@ -1441,26 +1441,26 @@ void BM_IdleResidentMemory(benchmark::State& state) {
         Program p;
         if (!answering(state, p)) return;
         p.inspect_after_frames(kSettleFrames);
-        std::this_thread::sleep_for(4s);
-        const double heap = heap_mib(p);
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(5s);
+        // Read before the heap's figure is asked for: the inspection runs code of its own.
         const pid_t pid = p.pid();
+        const double rss = resident_mib(pid);
         const ResidentParts parts = resident_parts(pid);
         double driver = 0;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Threads:", 0) == 0) state.counters["threads_running"] = std::atof(line.c_str() + 8);
         for (const auto& [name, mib] : largest_files(pid, 100000))
             if (name.find("/dri/") != std::string::npos || name.find("libLLVM") != std::string::npos ||
                 name.find("libgallium") != std::string::npos)
                 driver += mib;
-        state.counters["rss_mib"] = resident_mib(pid);
-        state.counters["heap_in_use_mib"] = heap;
+        state.counters["rss_mib"] = rss;
+        state.counters["heap_in_use_mib"] = heap_mib(p);
         state.counters["main_heap_mib"] = parts.heap;
         state.counters["other_anon_mib"] = parts.anon;
         state.counters["program_file_mib"] = parts.program;
         state.counters["driver_files_mib"] = driver;
         state.counters["other_files_mib"] = parts.files - parts.program - driver;
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("Threads:", 0) == 0) state.counters["threads_running"] = std::atof(line.c_str() + 8);
     }
 }
 BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);

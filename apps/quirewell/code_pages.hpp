@@ -9,9 +9,11 @@
 
 namespace quirewell::host {
 
-// Lets the system take back the resident pages of the code (executable file mappings, private
-// and unwritten) of each loaded library whose file name holds `name`: a later call into that code
-// reads its pages in again. The bytes of the mappings given back.
+// Lets the system take back the resident pages of the code (executable file mappings, private,
+// none of their pages changed since they were read) of each loaded library whose file name holds
+// `name`, and with an empty name of every file mapped in, the program's own among them: a later
+// call into that code reads its pages in again, and code that no longer runs stays out. The bytes
+// of the mappings given back.
 std::size_t release_library_code(std::string_view name);
 
 }  // namespace quirewell::host

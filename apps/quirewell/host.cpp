@@ -936,8 +936,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     bool show_again = true;  // the window needs its picture again even if nothing changed
     // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
     // compiler, and the document's layout reads its fonts: those pages are given back again a
-    // second after the first frame, and the compiler's every ten seconds in which frames were
-    // shown (a frame that builds a new kind of drawing reads in its part again).
+    // second after the first frame, with the code of the program and its libraries that only
+    // start-up ran (what the frames run comes back in the next one), and the compiler's every ten
+    // seconds in which frames were shown (a frame that builds a new kind of drawing reads in its
+    // part again).
     std::optional<Clock::time_point> first_shown, released_at;
     bool shown_since_release = false;
     while (true) {
@@ -945,7 +947,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             const auto now = Clock::now();
             if (!released_at ? now - *first_shown >= std::chrono::seconds(1)
                              : shown_since_release && now - *released_at >= std::chrono::seconds(10)) {
-                if (!released_at) fonts::FontBytes::release_mapped_pages();
+                if (!released_at) {
+                    fonts::FontBytes::release_mapped_pages();
+                    release_library_code({});
+                }
                 release_library_code("libLLVM");
                 released_at = now;
                 shown_since_release = false;

@@ -1,6 +1,7 @@
 // Giving back a library's code pages: only its code goes, and the code still runs afterwards.
 #include <fcntl.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -87,10 +88,50 @@ TEST(LibraryCode, ItsCodePagesGoAndComeBackWhenRun) {
 
 TEST(LibraryCode, NoLibraryOfThatNameGivesBackNothing) {
     EXPECT_EQ(host::release_library_code("no-such-library-here"), 0u);
-    EXPECT_EQ(host::release_library_code(""), 0u);
     // A name that only the process's anonymous areas or its stack could match takes nothing.
     EXPECT_EQ(host::release_library_code("[stack]"), 0u);
     EXPECT_EQ(host::release_library_code("heap"), 0u);
+}
+
+TEST(LibraryCode, NoNameGivesBackEveryFilesCode) {
+    (void)png_access_version_number();
+    const std::vector<Area> png = areas_of("libpng");
+    ASSERT_GT(resident_in(png, "r-xp"), 0u);
+    size_t code_bytes = 0;
+    for (const Area& a : png)
+        if (a.perms == "r-xp") code_bytes += a.to - a.from;
+    // The test's own code and the C library's run on at once, and what they need comes back.
+    EXPECT_GT(host::release_library_code({}), code_bytes);
+    EXPECT_EQ(resident_in(png, "r-xp"), 0u);
+    EXPECT_NE(png_access_version_number(), 0u);
+}
+
+TEST(LibraryCode, CodeChangedInMemoryStays) {
+    // A page of the picture library's code written to here (as a debugger's breakpoint or a text
+    // relocation is) is this process's own copy: given back, it would come in again as the file
+    // has it. The area holding it is left alone.
+    (void)png_access_version_number();
+    const std::vector<Area> png = areas_of("libpng");
+    const Area* code = nullptr;
+    for (const Area& a : png)
+        if (a.perms == "r-xp") code = &a;
+    ASSERT_NE(code, nullptr);
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    auto* last = reinterpret_cast<unsigned char*>(code->to - page);
+    ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_WRITE), 0);
+    const unsigned char kept = last[page - 1];
+    last[page - 1] = static_cast<unsigned char>(kept ^ 0x5A);
+    ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_EXEC), 0);
+    const Area written{reinterpret_cast<uintptr_t>(last), code->to, "r-xp"};
+    ASSERT_EQ(resident_pages(written), 1u);
+
+    (void)host::release_library_code("libpng");
+    EXPECT_EQ(resident_pages(written), 1u);
+    EXPECT_EQ(last[page - 1], static_cast<unsigned char>(kept ^ 0x5A));
+
+    ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_WRITE), 0);
+    last[page - 1] = kept;
+    ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_EXEC), 0);
 }
 
 }  // namespace code_pages_test
