@@ -7,7 +7,9 @@
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
 // memory a large document leaves once it is closed, or that 4,000 scattered or 20,000 mixed edits
 // leave, the first page of a document of four very large pictures, and what an undo step costs in
-// a paragraph of millions of characters. Run under xvfb-run.
+// a paragraph of millions of characters, and, to set beside the office suite's headless process
+// (bench/program_compare.sh), the resident memory of the idle program and a document's way from
+// start to quit through a PDF export. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
