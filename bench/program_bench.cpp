@@ -7,7 +7,9 @@
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
 // memory a large document leaves once it is closed, or that 4,000 scattered or 20,000 mixed edits
 // leave, the first page of a document of four very large pictures, and what an undo step costs in
-// a paragraph of millions of characters. Run under xvfb-run.
+// a paragraph of millions of characters, and, to set beside the office suite's headless process
+// (bench/program_compare.sh), the resident memory of the idle program and a document's way from
+// start to quit through a PDF export. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -1424,5 +1426,96 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoStepInLongParagraph)->Arg(300)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ---- the program itself: idle, and a document from start to quit ----
+
+// The program idle with a blank document, its first frames some seconds behind it (what start-up
+// read once and gives back is gone by then): what it holds resident (`rss_mib`), and the parts of
+// it: the heap in use as the program counts it, the main heap's resident pages, other anonymous
+// memory (thread stacks, the other threads' heaps, the graphics driver's buffers, relocated
+// data), the program's own file, the graphics driver's files (its software rasteriser and the
+// compiler it builds its shaders with) and the other files mapped in (libraries, fonts, the
+// window's shared image). The office suite's idle headless process stands beside it in
+// bench/program_compare.sh.
+void BM_IdleResidentMemory(benchmark::State& state) {
+    if (!have_display(state)) return;
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) return;
+        p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(5s);
+        // Read before the heap's figure is asked for: the inspection runs code of its own.
+        const pid_t pid = p.pid();
+        const double rss = resident_mib(pid);
+        const ResidentParts parts = resident_parts(pid);
+        double driver = 0;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Threads:", 0) == 0) state.counters["threads_running"] = std::atof(line.c_str() + 8);
+        for (const auto& [name, mib] : largest_files(pid, 100000))
+            if (name.find("/dri/") != std::string::npos || name.find("libLLVM") != std::string::npos ||
+                name.find("libgallium") != std::string::npos)
+                driver += mib;
+        state.counters["rss_mib"] = rss;
+        state.counters["heap_in_use_mib"] = heap_mib(p);
+        state.counters["main_heap_mib"] = parts.heap;
+        state.counters["other_anon_mib"] = parts.anon;
+        state.counters["program_file_mib"] = parts.program;
+        state.counters["driver_files_mib"] = driver;
+        state.counters["other_files_mib"] = parts.files - parts.program - driver;
+    }
+}
+BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A document (QW_PDF_BENCH_FILE, bug65649 by default) as a user turns it into a PDF through the
+// program: started with the file on its command line, a script's file.exportPdf once the window
+// answers, then the quit. The whole (`whole_ms`, from the start to the program's end) and its
+// parts: `start_ms` until the first answer (the file is read before the first frame), `export_ms`
+// and `quit_ms` from the quit asked for until the process has ended; `peak_mib` the most the
+// program held resident. Each the median of the iterations. The office suite's conversion of the
+// same file stands beside it in bench/program_compare.sh.
+void BM_StartOpenExportQuit(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-route-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path copy = dir / export_source().filename(), out = dir / "route.pdf";
+    std::error_code ec;
+    fs::copy_file(export_source(), copy, ec);
+    std::vector<double> wholes, starts, exports, quits, peaks;
+    for (auto _ : state) {
+        fs::remove(out, ec);
+        const auto t0 = std::chrono::steady_clock::now();
+        Program p({}, {copy.string()});
+        if (!answering(state, p)) return;
+        const auto t1 = std::chrono::steady_clock::now();
+        const Json r = p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
+        const auto t2 = std::chrono::steady_clock::now();
+        if (r["ok"] != true || !fs::exists(out)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        peaks.push_back(peak_mib(p.pid()));
+        const std::optional<int> status = p.quit();
+        const auto t3 = std::chrono::steady_clock::now();
+        if (status != 0) {
+            state.SkipWithError("the program did not end well at quit");
+            return;
+        }
+        const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        state.SetIterationTime(ms(t0, t3) / 1000);
+        wholes.push_back(ms(t0, t3));
+        starts.push_back(ms(t0, t1));
+        exports.push_back(ms(t1, t2));
+        quits.push_back(ms(t2, t3));
+    }
+    fs::remove_all(dir, ec);
+    state.counters["whole_ms"] = median(wholes);
+    state.counters["start_ms"] = median(starts);
+    state.counters["export_ms"] = median(exports);
+    state.counters["quit_ms"] = median(quits);
+    state.counters["peak_mib"] = median(peaks);
+}
+BENCHMARK(BM_StartOpenExportQuit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -47,6 +47,7 @@
 #include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "code_pages.hpp"
 #include "control_server.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
@@ -58,6 +59,7 @@
 #include "engine/session.hpp"
 #include "engine/session/system_locale.hpp"
 #include "engine/settings/prefs.hpp"
+#include "fonts/font_bytes.hpp"
 #include "geom/region.hpp"
 #include "interface/a11y/atspi.hpp"
 #include "interface/app.hpp"
@@ -705,6 +707,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     ImGui::CreateContext(fonts.atlas.get());
     interface::widgets::group_typing_undo(ImGui::GetCurrentContext());
     interface::fonts::adopt(fonts);
+    // The font files were read to list their faces and to build the interface's glyphs; nothing
+    // reads them again until a document or a new glyph asks: their pages go before the driver
+    // builds its ways of drawing.
+    fonts::FontBytes::release_mapped_pages();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -729,6 +735,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         return kept.c_str();
     };
     ImGui_ImplOpenGL3_Init("#version 150");
+    // The toolkit's shaders and the glyph atlas's texture are made now, and the atlas goes to the
+    // graphics side as coverage at once: its pixel copies (~10 MiB) are let go before the driver
+    // builds its ways of drawing below, not held beside them until the first frame.
+    if (ImGui_ImplOpenGL3_CreateDeviceObjects() && io.Fonts->TexID) {
+        upload_atlas_as_coverage(*io.Fonts);
+        io.Fonts->ClearTexData();
+    }
     {
         // The ways a frame draws are made ready now: a software rasteriser would build them in the
         // first frames that show a document. Besides a page-like picture, the kinds of texture the
@@ -761,6 +774,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The page renderings' painters too: started inside a frame, they cost the first frame that
     // draws a page in the window its threads' start.
     render::start_band_painters();
+    // The graphics driver's compiler that built the ways of drawing above runs again only for a
+    // new kind of drawing (code_pages.hpp): its pages go before the document comes in.
+    release_library_code("libLLVM");
 
     // Application creation.
     const geom::Region region =
@@ -918,7 +934,28 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     int placement_frames = 3;
     int extra_frames = 3;
     bool show_again = true;  // the window needs its picture again even if nothing changed
+    // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
+    // compiler, and the document's layout reads its fonts: those pages are given back again a
+    // second after the first frame, with the code of the program and its libraries that only
+    // start-up ran (what the frames run comes back in the next one), and the compiler's every ten
+    // seconds in which frames were shown (a frame that builds a new kind of drawing reads in its
+    // part again).
+    std::optional<Clock::time_point> first_shown, released_at;
+    bool shown_since_release = false;
     while (true) {
+        if (first_shown) {
+            const auto now = Clock::now();
+            if (!released_at ? now - *first_shown >= std::chrono::seconds(1)
+                             : shown_since_release && now - *released_at >= std::chrono::seconds(10)) {
+                if (!released_at) {
+                    fonts::FontBytes::release_mapped_pages();
+                    release_library_code({});
+                }
+                release_library_code("libLLVM");
+                released_at = now;
+                shown_since_release = false;
+            }
+        }
         bool frame = extra_frames > 0;
         SDL_Event e;
         int timeout = -1;
@@ -1024,6 +1061,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
+        // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
+        // no one sees (after an export, the document's pages drawn anew).
+        if (app.quit_requested && !app.print_panel.job) {
+            ImGui::EndFrame();
+            break;
+        }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
         const interface::FrameTimes before_ui = app.frame_times;
         dialogs->show(dialog_parent);
@@ -1078,6 +1121,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // have moved its end.
         make_spare_texture();
         base::ready_heap_top();
+        if (!first_shown) first_shown = Clock::now();
+        shown_since_release = true;
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at
@@ -1111,8 +1156,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     wake_on_stop(nullptr);
     QW_LOG_INFO(kTarget, "window close: quitting");
+    // The settings are written beside what follows: the file is flushed to the disk before it
+    // takes the old one's place, which may take the disk a while.
+    std::thread prefs_writer;
+    if (settings && !no_prefs)
+        prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
     print::finish_pending_jobs();
-    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (control && control->key_file) control->key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
     // A script that asked for the quit gets its answer before the connections go.
@@ -1124,6 +1173,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
     app_owner.reset();
+    if (prefs_writer.joinable()) prefs_writer.join();
+#if !defined(QW_ADDRESS_SANITIZER)
+    // Everything the program keeps is written now: the document's changes were saved or given up
+    // before the window closed, its recovery copy is gone, the settings are on the disk, print
+    // jobs are handed to the spooler, the pasteboard's content to the clipboard manager, every
+    // script has its answer, and the interface's workers have ended. What is left to do, ending
+    // threads, connections, the window and its graphics context and freeing memory, the system
+    // does as the process ends, without the program's teardown. Built with the address
+    // sanitizer, the program tears everything down, so that its leak check finds only leaks.
+    if (!dialogs->waiting()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(0);
+    }
+#endif
     if (control) control->stop();
     desktop_theme.stop();
     g_pasteboard.reset();

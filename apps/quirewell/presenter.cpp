@@ -326,7 +326,7 @@ void Presenter::cover(ImDrawList& background, const float clear_rgb[3]) {
 }
 
 void Presenter::warm_up(uint64_t image, std::span<const uint64_t> blended, int width, int height) {
-    if (width <= 0 || height <= 0 || !image || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return;
+    if (width <= 0 || height <= 0 || !image) return;
     const bool kept = copy_to_window || ensure_buffer(width, height);
     if (kept && !copy_to_window) api().bind(GL_FRAMEBUFFER, framebuffer_);
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(image));

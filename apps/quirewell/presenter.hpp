@@ -47,7 +47,7 @@ public:
     // order) as the toolkit draws its own, and waits until they are drawn: a software rasteriser
     // builds its code for each way and kind of texture on the first draw of it, which otherwise
     // falls to the first frames that show a document. Before the first frame, with the toolkit's
-    // renderer set up; the frame after draws the window whole.
+    // renderer set up and its device objects made; the frame after draws the window whole.
     void warm_up(uint64_t image, std::span<const uint64_t> blended, int width, int height);
 
     // Draw-list callbacks, given the presenter as their data, after which the commands up to

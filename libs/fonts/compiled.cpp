@@ -1,12 +1,32 @@
 #include "fonts/compiled.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstddef>
 
 namespace quirewell::fonts {
 
 bool TolvaneFont::has_script(std::string_view tag) const {
     return std::find(scripts.begin(), scripts.end(), tag) != scripts.end();
 }
+
+namespace compiled {
+
+void release_pages() {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // Only the whole pages inside a file: the partial ones at its ends hold other constants too.
+    auto release = [page](std::span<const uint8_t> bytes) {
+        const auto from = (reinterpret_cast<uintptr_t>(bytes.data()) + page - 1) / page * page;
+        const auto to = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size()) / page * page;
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    };
+    for (const BuiltinFile& file : builtin_files()) release(file.bytes);
+    for (const TolvaneFont& row : compiled_fonts()) release(row.linked);
+}
+
+}  // namespace compiled
 
 std::span<const TolvaneFont> compiled_fonts() {
     static const TolvaneFont rows[] = {

@@ -28,6 +28,11 @@ std::span<const uint8_t> bizud_mincho();
 std::span<const uint8_t> noto_sans_cjk_sc();
 std::span<const uint8_t> noto_sans_arabic();
 std::span<const uint8_t> noto_sans_thai();
+// Lets the system take back the pages of the compiled-in files read so far: they lie read-only in
+// the program's own file, so the next read of a page brings it in again from there. Start-up reads
+// most of the small files and the tables of the large ones to list their faces and build the
+// interface's glyphs, some 8 MiB that no frame reads again.
+void release_pages();
 }  // namespace compiled
 
 // One row of the compiled-in font table.

@@ -1,5 +1,7 @@
 #include "fonts/font_bytes.hpp"
 
+#include "fonts/compiled.hpp"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -79,6 +81,7 @@ void FontBytes::release_mapped_pages() {
         // Held while the pages go, so that the file stays mapped meanwhile. The mapping is
         // read-only and never written: a page read again comes from the file as it was.
         if (const auto held = m.owner.lock()) ::madvise(m.addr, m.len, MADV_DONTNEED);
+    compiled::release_pages();
 }
 
 }  // namespace quirewell::fonts

@@ -35,7 +35,8 @@ public:
 
     // Lets the system take back the pages of every mapped font file read so far: the next read
     // of a page brings it in again from the file. What a closed document's fonts (a collection
-    // of Chinese, Japanese and Korean faces is tens of MiB) brought in is then no longer held.
+    // of Chinese, Japanese and Korean faces is tens of MiB) brought in is then no longer held. The
+    // compiled-in files' pages go too (compiled::release_pages).
     static void release_mapped_pages();
 
 private:
