@@ -1176,8 +1176,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (prefs_writer.joinable()) prefs_writer.join();
 #if !defined(QW_ADDRESS_SANITIZER)
     // Everything the program keeps is written now: the document's changes were saved or given up
-    // before the window closed, its recovery copy is gone, the settings are on the disk, print
-    // jobs are handed to the spooler, the pasteboard's content to the clipboard manager, every
+    // before the window closed (the recovery worker, ended with the interface, wrote its last
+    // copy), the settings are on the disk, print jobs are handed to the spooler, the pasteboard's content to the clipboard manager, every
     // script has its answer, and the interface's workers have ended. What is left to do, ending
     // threads, connections, the window and its graphics context and freeing memory, the system
     // does as the process ends, without the program's teardown. Built with the address
