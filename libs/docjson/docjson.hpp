@@ -25,8 +25,8 @@ inline constexpr std::string_view kOverBudget = "recovery snapshot or folder siz
 // ---- native documents ----
 
 // The pretty-form text of the document, ending with its closing brace and no line break; or the
-// message of the first failure (a float that is not finite, nesting beyond `limits::kMaxNesting`, more
-// than `kMaxNativeBytes`).
+// message of the first failure (nesting beyond `limits::kMaxNesting`, more than `kMaxNativeBytes`).
+// A float that is not finite is written as null.
 std::expected<std::string, Error> write_native(const doc::Document& doc);
 // The document of a native JSON text; absent members come from a new blank document. What
 // refers to something the document lacks (revision indices, part ids) is dropped after reading;

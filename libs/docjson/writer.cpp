@@ -32,6 +32,15 @@ std::size_t next_escape(std::string_view v, std::size_t i) {
     return v.size();
 }
 
+// The decimal digits of a byte, written into `out`; gives their number.
+std::size_t byte_digits(char* out, unsigned v) {
+    std::size_t k = 0;
+    if (v >= 100) out[k++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) out[k++] = static_cast<char>('0' + v / 10 % 10);
+    out[k++] = static_cast<char>('0' + v % 10);
+    return k;
+}
+
 }  // namespace
 
 Writer::Writer(Form form, std::uint64_t budget, std::string over_budget)
@@ -128,17 +137,14 @@ void Writer::member(std::string_view name) {
         put("\": ");
         return;
     }
-    // Compact: the separator, the name and the colon as one piece.
-    char buf[72];
-    std::size_t n = 0;
-    if (!first_[depth_]) buf[n++] = ',';
+    // Compact: the separator, the quotation marks, the name and the colon, each a piece of its
+    // own, so that a budget running out stops the text after the last piece that fitted.
+    if (!first_[depth_]) put(',');
     first_[depth_] = false;
-    buf[n++] = '"';
-    std::memcpy(buf + n, name.data(), name.size());
-    n += name.size();
-    buf[n++] = '"';
-    buf[n++] = ':';
-    put(std::string_view(buf, n));
+    put('"');
+    put(name);
+    put('"');
+    put(':');
 }
 
 void Writer::null() {
@@ -228,21 +234,26 @@ void Writer::bytes(const std::uint8_t* data, std::size_t n) {
         end_array();
         return;
     }
-    // Elements gather in a local chunk that goes out as one piece.
-    const bool pretty = form_ == Form::pretty;
-    const std::size_t indent = pretty ? static_cast<std::size_t>(depth_) * 2 : 0;
+    char num[3];
+    if (form_ != Form::pretty) {
+        // Each number and each comma is a piece of the snapshot budget.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) put(',');
+            put(std::string_view(num, byte_digits(num, data[i])));
+        }
+        first_[depth_] = false;
+        end_array();
+        return;
+    }
+    // The pretty lines gather in a local chunk that goes out as one piece.
+    const std::size_t indent = static_cast<std::size_t>(depth_) * 2;
     std::string chunk;
     chunk.reserve(8192 + 256 + indent);
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0) chunk += ',';
-        if (pretty) {
-            chunk += '\n';
-            chunk.append(indent, ' ');
-        }
-        unsigned v = data[i];
-        if (v >= 100) chunk += static_cast<char>('0' + v / 100);
-        if (v >= 10) chunk += static_cast<char>('0' + v / 10 % 10);
-        chunk += static_cast<char>('0' + v % 10);
+        chunk += '\n';
+        chunk.append(indent, ' ');
+        chunk.append(num, byte_digits(num, data[i]));
         if (chunk.size() >= 8192) {
             put(chunk);
             chunk.clear();

@@ -149,8 +149,9 @@ TEST(EnumSpellings, MalformedOneKeyFormsAndOtherValues) {
             {"{\"" + s + "\" null}", "expected `:`"},
             {"{\"" + s + "\"", "EOF while parsing an object"},
             {"{}", "expected value"},
-            {"{5: null}", "key must be a string"},
-            {"{", "EOF while parsing an object"},
+            {"{5: null}", "invalid type: integer `5`, expected variant identifier"},
+            {"{[]: null}", "invalid type: sequence, expected variant identifier"},
+            {"{", "EOF while parsing a value"},
             {"{\"nope\" 5}", "unknown variant `nope`, expected one of `" + std::string(p.spellings[0]) + "`, `" +
                                  p.spellings[1] + "`, `" + s + "`"},
             {"1", "expected value"},
@@ -160,7 +161,7 @@ TEST(EnumSpellings, MalformedOneKeyFormsAndOtherValues) {
         for (const Bad& c : cases) {
             // A value cut short stays cut short: the rest of the document is left off.
             std::string json = at(p.json, c.value);
-            if (c.message.starts_with("EOF")) json = json.substr(0, json.find(c.value) + c.value.size());
+            if (c.message.starts_with("EOF")) json = json.substr(0, p.json.find('@') + c.value.size());
             auto d = read(json);
             ASSERT_FALSE(d) << p.name << " " << c.value;
             EXPECT_EQ(d.error(), c.message) << p.name << " " << c.value;

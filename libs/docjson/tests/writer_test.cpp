@@ -169,6 +169,46 @@ TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
     EXPECT_THROW(w.boolean(true), docjson::detail::Failure);
 }
 
+// The compact form counts a member's comma, its quotation marks, its name and its colon as
+// pieces of their own, and each byte's number and comma likewise: the text stops after the last
+// piece the budget took.
+TEST(WriterBudget, MemberFramingAndBytesAreSeparatePieces) {
+    const std::string_view head = R"({"a":null)";
+    struct Case {
+        std::uint64_t more;  // budget beyond the first member
+        std::string_view kept;
+    };
+    for (const Case c :
+         {Case{1, ","}, Case{2, ",\""}, Case{6, ",\"name"}, Case{7, ",\"name\""}, Case{8, ",\"name\":"}}) {
+        docjson::Writer w(docjson::Form::compact, head.size() + c.more, "over");
+        w.begin_object();
+        w.member("a");
+        w.null();
+        EXPECT_THROW(
+            {
+                w.member("name");
+                w.null();
+            },
+            docjson::detail::Failure)
+            << c.more;
+        EXPECT_EQ(w.buffer(), std::string(head) + std::string(c.kept)) << c.more;
+    }
+    const std::uint8_t data[] = {10, 20, 255};
+    for (const auto& [budget, kept] : {std::pair<std::uint64_t, std::string_view>{3, "[10"},
+                                       {4, "[10,"},
+                                       {6, "[10,20"},
+                                       {8, "[10,20,"},
+                                       {10, "[10,20,255"}}) {
+        docjson::Writer w(docjson::Form::compact, budget, "over");
+        EXPECT_THROW(w.bytes(data, 3), docjson::detail::Failure) << budget;
+        EXPECT_EQ(w.buffer(), kept) << budget;
+    }
+    docjson::Writer whole(docjson::Form::compact, 11, "over");
+    whole.bytes(data, 3);
+    EXPECT_EQ(whole.buffer(), "[10,20,255]");
+    EXPECT_EQ(whole.budget(), 0u);
+}
+
 TEST(WriterBudget, TheSinkReceivesEveryByteAndItsFailureEndsTheWrite) {
     std::string got;
     auto ok = docjson::write_snapshot(
