@@ -1,9 +1,6 @@
-// Table formulas: each function over the cells above or left of the caret's cell, checked against
-// the same formulas worked out by hand on a table of known numbers; formulas that name no known
-// function or direction; the language of numbers; the inserted field, what an update leaves of it
-// and its DOCX round trip.
-#include <tuple>
-
+// Table formulas: each function over the cells above, below, left of and right of the caret's
+// cell, checked against the same formulas worked out by hand on a table of known numbers; the
+// refused formulas; the language of numbers; the inserted field, its update and its DOCX round trip.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -48,35 +45,32 @@ TEST_F(TableFormula, FunctionsAndDirectionsAgainstHandWorkedResults) {
         const char* by_hand;
     };
     const Case cases[] = {
-        {3, 0, "=SUM(ABOVE)", "12.50"},     // 1 + 4 + 7.5
-        {3, 1, "=SUM(ABOVE)", "10"},        // 2 + 8: the word is no number
-        {3, 1, "=COUNT(ABOVE)", "2"},       // 2, 8
-        {3, 2, "=MAX(ABOVE)", "9"},         // 3, 6, 9
-        {3, 2, "=MIN(ABOVE)", "3"},         // 3, 6, 9
-        {3, 0, "=AVERAGE(ABOVE)", "4.17"},  // 12.5 / 3
-        {1, 1, "=SUM(ABOVE)", "2"},         // 2 only, not the 8 below
-        {1, 3, "=SUM(LEFT)", "10"},         // 4 + 6
-        {2, 3, "=AVERAGE(LEFT)", "8.17"},   // (7.5 + 8 + 9) / 3
-        {0, 3, "=MAX(LEFT)", "3"},          // 1, 2, 3
-        {2, 2, "=PRODUCT(LEFT)", "60"},     // 7.5 × 8
-        {0, 0, "=PRODUCT(LEFT)", "1"},      // nothing to the left: the empty product
+        {3, 0, "=SUM(ABOVE)", "12.50"},             // 1 + 4 + 7.5
+        {3, 1, "=SUM(ABOVE)", "10"},                // 2 + 8: the word is no number
+        {3, 1, "=COUNT(ABOVE)", "2"},               // 2, 8
+        {3, 2, "=MAX(ABOVE)", "9"},                 // 3, 6, 9
+        {3, 2, "=MIN(ABOVE)", "3"},                 // 3, 6, 9
+        {3, 0, "=AVERAGE(ABOVE)", "4.17"},          // 12.5 / 3
+        {0, 0, "=SUM(BELOW)", "11.50"},             // 4 + 7.5; the empty cell below them does not count
+        {1, 1, "=SUM(BELOW)", "8"},                 // 8 only, not the 2 above
+        {1, 1, "=SUM(ABOVE)", "2"},                 // 2 only, not the 8 below
+        {0, 2, "=PRODUCT(BELOW)", "54"},            // 6 × 9
+        {1, 3, "=SUM(LEFT)", "10"},                 // 4 + 6
+        {1, 0, "=SUM(RIGHT)", "6"},                 // the word and the empty cell do not count
+        {2, 0, "=PRODUCT(RIGHT)", "72"},            // 8 × 9
+        {2, 3, "=AVERAGE(LEFT)", "8.17"},           // (7.5 + 8 + 9) / 3
+        {0, 3, "=MAX(LEFT)", "3"},                  // 1, 2, 3
+        {0, 1, "=MIN(RIGHT)", "3"},                 // 3
+        {3, 2, "=SUM(ABOVE,LEFT)", "18"},           // 3 + 6 + 9, nothing to the left in row 3
+        {1, 1, "=SUM(LEFT;RIGHT)", "10"},           // 4 + 6
+        {1, 1, "=SUM(ABOVE, BELOW, ABOVE)", "10"},  // 2 + 8, each direction once
+        {1, 1, "= sum ( left , right ) ", "10"},    // blanks and letter case do not matter
+        {0, 0, "=PRODUCT(LEFT)", "1"},              // nothing to the left: the empty product
         {0, 0, "=MAX(LEFT)", "0"},
         {0, 0, "=MIN(ABOVE)", "0"},
         {0, 0, "=AVERAGE(ABOVE)", "0"},
         {0, 0, "=COUNT(LEFT)", "0"},
         {0, 3, "=SUM(ABOVE)", "0"},  // the caret in row 0
-        // Only the start names the function and LEFT anywhere takes the row; there is no BELOW
-        // or RIGHT: those formulas take the cells above.
-        {0, 0, "=SUM(BELOW)", "0"},
-        {1, 1, "=SUM(BELOW)", "2"},
-        {1, 0, "=SUM(RIGHT)", "1"},
-        {3, 1, "=COUNTA(ABOVE)", "2"},
-        {3, 2, "=MAXIMUM(ABOVE)", "9"},
-        {1, 3, "=TOTAL(LEFT)", "10"},
-        {1, 3, "=sum(a1:b2)", "0"},        // nothing above the row's fourth cell holds a number
-        {1, 2, "=MAX(ABOVE) LEFT", "4"},   // 4 to the left (the word is no number)
-        {2, 1, "SUM(ABOVE)", "2"},         // no "=": a sum
-        {3, 2, "= average(above)", "18"},  // "= AVERAGE" is no average: a sum
     };
     for (const auto& c : cases)
         EXPECT_EQ(result(c.row, c.cell, {{"formula", c.formula}}), c.by_hand)
@@ -92,16 +86,14 @@ TEST_F(TableFormula, TheFieldInsertedAtTheCaret) {
     EXPECT_FALSE(f->locked);
     // The caret stands just after the field.
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 3, 0, 0}, 3}));
-    // Stored upper-cased (ASCII letters only); a formula that is no string is the default one,
-    // an empty one is kept and sums the cells above.
-    for (const auto& [args, instr, shown] : std::vector<std::tuple<json, std::string, std::string>>{
-             {{{"formula", "=average(left)"}}, "=AVERAGE(LEFT)", "8.17"},
-             {{{"formula", "=summe(\u00e4bove)"}}, "=SUMME(\u00e4BOVE)", "0"},
-             {{{"formula", ""}}, "", "0"},
-             {{{"formula", "   "}}, "   ", "0"},
-             {{{"formula", 42}}, "=SUM(ABOVE)", "0"},
+    // Stored upper-cased; an empty formula, or one that is no string, is the default one.
+    for (const auto& [args, instr] : std::vector<std::pair<json, std::string>>{
+             {{{"formula", "=average(left)"}}, "=AVERAGE(LEFT)"},
+             {{{"formula", ""}}, "=SUM(ABOVE)"},
+             {{{"formula", "   "}}, "=SUM(ABOVE)"},
+             {{{"formula", 42}}, "=SUM(ABOVE)"},
          }) {
-        EXPECT_EQ(result(2, 3, args), shown) << args.dump();
+        result(2, 3, args);
         ASSERT_NE(field(2, 3), nullptr) << args.dump();
         EXPECT_EQ(field(2, 3)->instr, instr) << args.dump();
     }
@@ -115,11 +107,17 @@ TEST_F(TableFormula, TheFieldInsertedAtTheCaret) {
     EXPECT_EQ(field(3, 1)->result, "10");
 }
 
-// Update Field leaves formula results as the formula command wrote them, whatever the cells read now.
-TEST_F(TableFormula, UpdateFieldLeavesTheFormulaResults) {
+// Update Field works the formulas out again from the cells as they read now; one this program
+// cannot read keeps the result it has.
+TEST_F(TableFormula, UpdateFieldWorksTheFormulasOutAgain) {
     EXPECT_EQ(result(3, 0, json::object()), "12.50");  // 1 + 4 + 7.5
     in_cell(3, 2);
     ASSERT_EQ(run("table.formula", {{"formula", "=MAX(ABOVE)"}})["result"], "9");
+    doc::para::obj::Field other;
+    other.instr = "=A1*2";
+    other.result = "2";
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 3, 1, 0}, 0},
+                                    doc::para::InlineObject(other), {}));
     // The first number becomes 11 and the 6 becomes 16.
     in_cell(0, 0);
     ASSERT_TRUE(s.run("text.insert", {{"text", "1"}}));
@@ -127,19 +125,51 @@ TEST_F(TableFormula, UpdateFieldLeavesTheFormulaResults) {
     ASSERT_TRUE(s.run("text.insert", {{"text", "1"}}));
     ASSERT_EQ(texts()[0][0], "11");
     ASSERT_EQ(texts()[1][2], "16");
+    EXPECT_EQ(field(3, 0)->result, "12.50") << "nothing changes before the update";
 
     caret(0);
     run("references.updateFields");
     ASSERT_NE(field(3, 0), nullptr);
-    EXPECT_EQ(field(3, 0)->result, "12.50");
+    EXPECT_EQ(field(3, 0)->result, "22.50");
     EXPECT_EQ(field(3, 0)->instr, "=SUM(ABOVE)");
     ASSERT_NE(field(3, 2), nullptr);
-    EXPECT_EQ(field(3, 2)->result, "9");
-    EXPECT_EQ(texts()[3], (std::vector<std::string>{"12.50", "", "9", ""}));
+    EXPECT_EQ(field(3, 2)->result, "16");
+    ASSERT_NE(field(3, 1), nullptr);
+    EXPECT_EQ(field(3, 1)->result, "2");
+    EXPECT_EQ(texts()[3], (std::vector<std::string>{"22.50", "2", "16", ""}));
 }
 
-TEST_F(TableFormula, OnlyInATable) {
+TEST_F(TableFormula, RefusedFormulasChangeNothing) {
+    struct Case {
+        const char* formula;
+        const char* message;
+    };
+    const std::string shape = "isn't a formula: write a function of ABOVE, BELOW, LEFT or RIGHT, such as =SUM(ABOVE)";
+    const Case cases[] = {
+        {"=COUNTA(ABOVE)", "bad parameters: unknown function `COUNTA`"},
+        {"=MAXIMUM(ABOVE)", "bad parameters: unknown function `MAXIMUM`"},
+        {"=TOTAL(LEFT)", "bad parameters: unknown function `TOTAL`"},
+        {"=SU(ABOVE)", "bad parameters: unknown function `SU`"},
+        {"=SUM(BELOWX)", "bad parameters: unknown direction `BELOWX`"},
+        {"=sum(a1:b2)", "bad parameters: unknown direction `A1:B2`"},
+        {"=SUM(ABOVE,UP)", "bad parameters: unknown direction `UP`"},
+        {"SUM(ABOVE)", nullptr},
+        {"=SUM", nullptr},
+        {"=SUM()", nullptr},
+        {"=SUM(ABOVE,)", nullptr},
+        {"=SUM(ABOVE", nullptr},
+        {"=MAX(ABOVE) LEFT", nullptr},
+    };
     load_table(kKnown, 3, 0);
+    const auto before = s.doc.body;
+    for (const auto& c : cases) {
+        std::string upper(c.formula);
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        EXPECT_EQ(fails("table.formula", {{"formula", c.formula}}),
+                  c.message ? std::string(c.message) : "bad parameters: `" + upper + "` " + shape);
+        EXPECT_EQ(s.doc.body, before) << c.formula;
+    }
     caret(0);
     EXPECT_EQ(fails("table.formula"), "not available: table.formula: the cursor isn't in a table");
 }

@@ -51,6 +51,12 @@ std::string formula_upper(std::string_view text) {
     return out;
 }
 
+CmdError formula_shape_error(std::string_view text) {
+    return CmdError::bad_params(
+        "`" + std::string(text) +
+        "` isn't a formula: write a function of ABOVE, BELOW, LEFT or RIGHT, such as =SUM(ABOVE)");
+}
+
 }  // namespace
 
 CmdResult sort_table(Session& s, const Json& args) {
@@ -98,21 +104,51 @@ CmdResult sort_table(Session& s, const Json& args) {
     return sel_result(s);
 }
 
-Formula read_formula(std::string_view text) {
-    static constexpr std::array<std::pair<std::string_view, Formula::Fn>, 5> kFunctions{{
-        {"=AVERAGE", Formula::Fn::average},
-        {"=COUNT", Formula::Fn::count},
-        {"=MAX", Formula::Fn::max},
-        {"=MIN", Formula::Fn::min},
-        {"=PRODUCT", Formula::Fn::product},
+std::expected<Formula, CmdError> read_formula(std::string_view text) {
+    const std::string_view whole = base::trim_white_space(text);
+    if (whole.empty() || whole.front() != '=') return std::unexpected(formula_shape_error(text));
+    const std::string_view rest = base::trim_white_space(whole.substr(1));
+    const auto open = rest.find('(');
+    const auto close = rest.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+        !base::is_blank(rest.substr(close + 1)))
+        return std::unexpected(formula_shape_error(text));
+
+    static constexpr std::array<std::pair<std::string_view, Formula::Fn>, 6> kFunctions{{
+        {"SUM", Formula::Fn::sum},
+        {"AVERAGE", Formula::Fn::average},
+        {"COUNT", Formula::Fn::count},
+        {"MAX", Formula::Fn::max},
+        {"MIN", Formula::Fn::min},
+        {"PRODUCT", Formula::Fn::product},
     }};
+    static constexpr std::array<std::pair<std::string_view, Formula::Dir>, 4> kDirections{{
+        {"ABOVE", Formula::Dir::above},
+        {"BELOW", Formula::Dir::below},
+        {"LEFT", Formula::Dir::left},
+        {"RIGHT", Formula::Dir::right},
+    }};
+
     Formula f;
-    for (const auto& [start, fn] : kFunctions)
-        if (text.starts_with(start)) {
-            f.fn = fn;
-            break;
-        }
-    f.left = text.find("LEFT") != std::string_view::npos;
+    const std::string_view name = base::trim_white_space(rest.substr(0, open));
+    const auto fn = std::find_if(kFunctions.begin(), kFunctions.end(), [&](const auto& e) { return e.first == name; });
+    if (fn == kFunctions.end())
+        return std::unexpected(CmdError::bad_params("unknown function `" + std::string(name) + "`"));
+    f.fn = fn->second;
+
+    std::string_view inside = rest.substr(open + 1, close - open - 1);
+    while (true) {
+        const auto sep = inside.find_first_of(",;");
+        const std::string_view word = base::trim_white_space(inside.substr(0, sep));
+        if (word.empty()) return std::unexpected(formula_shape_error(text));
+        const auto dir =
+            std::find_if(kDirections.begin(), kDirections.end(), [&](const auto& e) { return e.first == word; });
+        if (dir == kDirections.end())
+            return std::unexpected(CmdError::bad_params("unknown direction `" + std::string(word) + "`"));
+        if (std::find(f.dirs.begin(), f.dirs.end(), dir->second) == f.dirs.end()) f.dirs.push_back(dir->second);
+        if (sep == std::string_view::npos) break;
+        inside.remove_prefix(sep + 1);
+    }
     return f;
 }
 
@@ -141,19 +177,33 @@ double compute(Formula::Fn fn, const std::vector<double>& values) {
 
 std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
                                                     const doc::Path& para, std::string_view text) {
-    const Formula f = read_formula(formula_upper(text));
+    const Formula f = QW_TRY(read_formula(formula_upper(text)));
     const auto* t = s.doc.table(story, at.table);
     if (!t) return fail("no table");
 
-    // The cells before the caret's cell in its row, or the cells at its index in the rows above.
+    // The source cells in the order the directions name them.
     std::vector<const Cell*> sources;
     const std::size_t r = at.row, c = at.cell;
-    if (f.left) {
-        if (r < t->rows.size())
-            for (std::size_t i = 0; i < c && i < t->rows[r].cells.size(); ++i) sources.push_back(&t->rows[r].cells[i]);
-    } else {
-        for (std::size_t i = 0; i < r && i < t->rows.size(); ++i)
-            if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
+    for (Formula::Dir dir : f.dirs) {
+        switch (dir) {
+        case Formula::Dir::above:
+            for (std::size_t i = 0; i < r && i < t->rows.size(); ++i)
+                if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
+            break;
+        case Formula::Dir::below:
+            for (std::size_t i = r + 1; i < t->rows.size(); ++i)
+                if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
+            break;
+        case Formula::Dir::left:
+            if (r < t->rows.size())
+                for (std::size_t i = 0; i < c && i < t->rows[r].cells.size(); ++i)
+                    sources.push_back(&t->rows[r].cells[i]);
+            break;
+        case Formula::Dir::right:
+            if (r < t->rows.size())
+                for (std::size_t i = c + 1; i < t->rows[r].cells.size(); ++i) sources.push_back(&t->rows[r].cells[i]);
+            break;
+        }
     }
 
     const auto fallback = default_lang(s);
@@ -178,7 +228,9 @@ std::expected<std::string, CmdError> formula_result(const Session& s, doc::Story
 
 CmdResult formula(Session& s, const Json& args) {
     const auto at = QW_TRY(data_caret_cell(s));
-    const std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
+    std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
+    // An empty formula is the one the dialog proposes.
+    if (base::is_blank(text)) text = "=SUM(ABOVE)";
     const std::string upper = formula_upper(text);
     std::string shown = QW_TRY(formula_result(s, s.selection.focus.story, at, s.selection.focus.path, upper));
 

@@ -18,17 +18,18 @@ CmdResult sort_table(Session& s, const Json& args);
 // What a formula computes, over the numbers of which cells.
 struct Formula {
     enum class Fn { sum, average, count, max, min, product } fn = Fn::sum;
-    bool left = false;  // the cells to the left in the row; else those above
+    enum class Dir { above, below, left, right };
+    std::vector<Dir> dirs;  // each once, in the order written
 };
-// Reads an upper-cased formula: its function from how it starts ("=AVERAGE", "=COUNT", "=MAX",
-// "=MIN", "=PRODUCT", any other start sums), and the cells to the left when it holds "LEFT"
-// anywhere, else the cells above.
-Formula read_formula(std::string_view text);
+// Reads an upper-cased formula: "=" then a function name (SUM, AVERAGE, COUNT, MAX, MIN,
+// PRODUCT), then one or more of ABOVE, BELOW, LEFT and RIGHT in parentheses, separated by
+// commas or semicolons. Fails with the bad-parameters kind for another function or direction.
+std::expected<Formula, CmdError> read_formula(std::string_view text);
 // The function over the numbers (0 without numbers, 1 for a product).
 double compute(Formula::Fn fn, const std::vector<double>& values);
 // What a formula in the paragraph `para` of the cell `at` of a table of `story` shows: the function
-// over the numbers of the cells it names, written for the language of the place. Fails when
-// there is no such table.
+// over the numbers of the cells it names, written for the language of the place. Fails as
+// `read_formula` does, or when there is no such table.
 std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
                                                     const doc::Path& para, std::string_view text);
 // {"formula"?: "=SUM(ABOVE)"}: inserts the result at the caret as a field: {"result"}.
