@@ -28,8 +28,8 @@ tr::CellBox box(uint32_t row, uint32_t cell, float x, float w, float y = 100, fl
 
 TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Row 0: cells over columns 0, 1 and 2–3; the second piece ends left of where the first
-    // ended. Border 2 is raised to border 1 (100), and border 3 lies halfway between that raised
-    // border and border 4.
+    // ended. Border 3 lies halfway between the drawn borders 2 (at 50) and 4; then border 2 is
+    // raised to border 1.
     doc::table::Table t(1, 4, 200);
     t.rows[0].cells[2].props.mut().span = 2;
     t.rows[0].cells.pop_back();
@@ -37,7 +37,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1},
                                 {box(0, 0, 0, 100), box(0, 1, 20, 30), box(0, 2, 60, 140)});
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 150, 200}));
+    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 125, 200}));
     EXPECT_EQ(g->kind, Kind::Corner);
 
     // Weighed by the grid when it has the table's column count; a column of width 0 weighs 1.
@@ -64,14 +64,8 @@ TEST(TableGridRules, TablesWithoutColumnsOrEdgesHaveNoGeometry) {
     EXPECT_TRUE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 100), box(0, 1, 100, 100)}));
 }
 
-// A table wider than 63 columns (files can hold one) is not resized by dragging; 63 still is.
-TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasNoGeometry) {
-    doc::table::Table full(1, 63, 630);
-    const doc::Document f = with_table(full);
-    std::vector<tr::CellBox> boxes;
-    for (uint32_t c = 0; c < 63; ++c) boxes.push_back(box(0, c, 10.0f * c, 10));
-    EXPECT_TRUE(tr::geometry(f, doc::StoryRef::Body(), doc::Path{1}, boxes));
-
+// Files can hold tables wider than the editor lets a table grow; they are resized all the same.
+TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasGeometry) {
     doc::table::Table t(1, 63, 630);
     for (int i = 0; i < 7; ++i) {
         t.grid.push_back(10);
@@ -80,7 +74,12 @@ TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasNoGeometry) {
     const doc::Document d = with_table(t);
     std::vector<tr::CellBox> pieces;
     for (uint32_t c = 0; c < 70; ++c) pieces.push_back(box(0, c, 10.0f * c, 10));
-    EXPECT_FALSE(tr::geometry(d, doc::StoryRef::Body(), doc::Path{1}, pieces));
+    const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1}, pieces);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->borders.size(), 71u);
+    EXPECT_EQ(g->borders[64], 640);
+    EXPECT_EQ(g->borders.back(), 700);
+    EXPECT_TRUE(g->ends_here);
 }
 
 // The resize handle stands 1 pt past a missing edge and at 0 for an edge that is not finite.

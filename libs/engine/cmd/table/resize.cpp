@@ -53,7 +53,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     g.path = pieces.front()->table;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
-    if (n == 0 || n > kMaxSpan) return std::nullopt;
+    if (n == 0) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -73,7 +73,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
     // Borders no piece shows lie between the drawn borders on either side in proportion to the
-    // grid; no border is left of the one before it, and a drawn border raised so anchors the next.
+    // grid; then no border is left of the one before it.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
@@ -97,10 +97,10 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             }
             v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
         }
-        if (i > 0) v = std::max(v, g.borders.back());
         if (slots[i]) anchor = i, anchor_x = v;
         g.borders.push_back(v);
     }
+    for (std::size_t i = 1; i < g.borders.size(); ++i) g.borders[i] = std::max(g.borders[i], g.borders[i - 1]);
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
     // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
     for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
