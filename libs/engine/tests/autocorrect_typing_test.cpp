@@ -162,6 +162,20 @@ TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
     EXPECT_EQ(typed("so QWerty "), "So QWerty ");
 }
 
+// Lists read from the settings keep their case: a removed built-in matches in any case and the
+// user's exceptions are shown lower-cased, once each.
+TEST_F(AutoCorrectTyping, ExceptionListFromStoredCase) {
+    AutoCorrectPrefs ac;
+    ac.exceptionsRemoved = {"VS.", "Approx."};
+    ac.exceptions = {"Dept.", "E.G.", "dept."};
+    const auto list = cmd::tools::exception_list(ac);
+    EXPECT_EQ(list.size(), 23u);
+    EXPECT_EQ(std::count(list.begin(), list.end(), "dept."), 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), "e.g."), 1);
+    for (const char* gone : {"vs.", "approx.", "VS.", "Dept.", "E.G."})
+        EXPECT_EQ(std::count(list.begin(), list.end(), gone), 0) << gone;
+}
+
 // A list pattern becomes a list only at the space typed after it on its own. Text that arrives
 // otherwise, pasted or inserted in one piece, keeps its pattern through Enter.
 TEST_F(AutoCorrectTyping, ListPatternsOnlyAtTheirTypedSpace) {

@@ -113,7 +113,7 @@ TEST(MergeRules, RecordOrder) {
 TEST(MergeRules, RowTextsAndDelimiter) {
     EXPECT_EQ(field_texts(json::parse(R"([" Name ", 3, true, null])")),
               (std::vector<std::string>{"Name", "3", "true", ""}));
-    EXPECT_EQ(row_texts(json::parse(R"([" a ", 1.5, "c", "d"])"), 3), (std::vector<std::string>{"a", "1.5", "c"}));
+    EXPECT_EQ(row_texts(json::parse(R"([" a ", 1.5, "c", "d"])"), 3), (std::vector<std::string>{" a ", "1.5", "c"}));
     EXPECT_EQ(row_texts(json::parse(R"(["a"])"), 3), (std::vector<std::string>{"a"}));
     EXPECT_EQ(csv_delimiter("a;b,c\nx,y,z,w"), ';');
     EXPECT_EQ(csv_delimiter("name city"), '\t');

@@ -87,7 +87,7 @@ TEST_F(Recipients, LoadsTextAndRows) {
 
     run("mailings.recipients", {{"fields", {" First ", "Last"}}, {"rows", {{" Jo ", "Li\t", "extra"}, {"Al"}}}});
     EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"First", "Last"}));
-    EXPECT_EQ(s.merge.all, (Rows{{"Jo", "Li"}, {"Al", ""}}));
+    EXPECT_EQ(s.merge.all, (Rows{{" Jo ", "Li\t"}, {"Al", ""}}));
     EXPECT_EQ(run("mailings.recipients", {{"rows", json::array()}, {"fields", {"X"}}})["records"], 0);
 
     struct Case {
@@ -140,6 +140,11 @@ TEST_F(Recipients, FilterAndSortCommands) {
     EXPECT_EQ(r["sort"].size(), 1u);
     EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{2, 1, 0}));
     r = run("mailings.filterRecipients", json::object());
+    EXPECT_EQ(r["sort"], json::array());
+    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{0, 1, 2}));
+    // Members other than the two count as neither: the keys go as well.
+    run("mailings.filterRecipients", {{"sort", "Amount"}});
+    r = run("mailings.filterRecipients", {{"records", 1}});
     EXPECT_EQ(r["sort"], json::array());
     EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{0, 1, 2}));
 

@@ -215,7 +215,7 @@ std::vector<std::string> row_texts(const Json& row, std::size_t field_count) {
     if (!row.is_array()) return out;
     for (const auto& v : row) {
         if (out.size() >= field_count) break;
-        out.emplace_back(base::trim_white_space(cell(v)));
+        out.push_back(cell(v));
     }
     return out;
 }

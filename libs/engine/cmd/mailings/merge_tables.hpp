@@ -103,7 +103,7 @@ void order_records(std::vector<std::size_t>& indexes, const std::vector<std::vec
 
 // "fields" values as trimmed texts (at most 1,000).
 std::vector<std::string> field_texts(const Json& fields);
-// One list row as trimmed texts: its first `field_count` values.
+// One list row as cell texts, untrimmed: its first `field_count` values.
 std::vector<std::string> row_texts(const Json& row, std::size_t field_count);
 // The separator of CSV text: the most frequent of comma, semicolon and tab in the first line,
 // the later candidate winning a tie.

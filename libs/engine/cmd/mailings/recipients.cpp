@@ -346,7 +346,7 @@ CmdResult recipients(Session& s, const Json& args) {
             if (r.is_object()) {
                 for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
             } else if (r.is_array()) {
-                // Trimmed texts of the first values; a short row's missing cells are empty.
+                // The first values as they are; a short row's missing cells are empty.
                 record = row_texts(r, fields.size());
                 fit(record, fields.size());
             } else {
@@ -427,7 +427,7 @@ CmdResult filter_recipients(Session& s, const Json& args) {
     if (a.contains("sort")) {
         auto parsed = QW_TRY(parse_sort(s.merge.fields, a["sort"]));
         sort = std::move(parsed);
-    } else if (!a.empty()) {
+    } else if (a.contains("rules")) {
         sort = stored_sort(s);  // only the filter is replaced
     }
     keep(s, rules, sort);
