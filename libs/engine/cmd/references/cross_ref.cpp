@@ -169,8 +169,7 @@ CmdResult cross_ref(Session& s, const Json& args) {
         name = QW_TRY(ref_bookmark(s, target->second.path, show == "number", at));
     }
     obj::Field field;
-    // Above/below is REF's \p switch, so that updating the field keeps showing the direction.
-    field.instr = (show == "page" ? "PAGEREF " : "REF ") + name + (show == "aboveBelow" ? " \\p \\h" : " \\h");
+    field.instr = (show == "page" ? "PAGEREF " : "REF ") + name + " \\h";
     field.result = shown;
     const doc::Pos after = QW_TRY(doc_ok(s.doc.insert_object(at, std::move(field), props)));
     s.selection = Selection::caret(after);
