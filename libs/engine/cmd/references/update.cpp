@@ -50,7 +50,7 @@ std::expected<void, CmdError> write_results(Session& s, const doc::Path& path, c
 
 // The numeric value of a switch, when it has one that reads as a number up to `max`.
 std::optional<std::uint64_t> switch_number(const FieldCode& code, char32_t letter, std::uint64_t max) {
-    const auto* sw = code.switch_(letter);
+    const auto* sw = first_switch(code, letter);
     if (!sw || !sw->second) return std::nullopt;
     return read_unsigned(*sw->second, max);
 }
@@ -158,10 +158,10 @@ std::expected<void, CmdError> update_seq(Session& s) {
                 }
             if (auto restart = switch_number(code, U'r', UINT32_MAX))
                 count = static_cast<std::uint32_t>(*restart);
-            else if (!code.has_switch(U'c'))
+            else if (!has_switch(code, U'c'))
                 count = saturating_next(count);
             const doc::NumFormat format = layout::format_switch(f->instr).value_or(doc::NumFormat::decimal);
-            std::string result = code.has_switch(U'h') ? std::string() : format.format(count);
+            std::string result = has_switch(code, U'h') ? std::string() : format.format(count);
             if (result != f->result) results.emplace_back(k, std::move(result));
         }
         QW_TRY(write_results(s, path, results));
