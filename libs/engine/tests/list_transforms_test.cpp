@@ -449,8 +449,8 @@ TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
 
 TEST(ListTransforms, HeadingsBecomeLinkTargets) {
     const std::vector<references::TocEntry> entries = {
-        {{4}, "Introduction", 0, 0}, {{2, 0, 1, 3}, "In a cell", 8, 0}, {{}, "No path", 1, 0}, {{7}, "Marked", 255, 12},
-        {{9}, "Deep", 254, 0},
+        {{4}, "Introduction", 0, 0}, {{2, 0, 1, 3}, "In a cell", 0, 8}, {{}, "No path", 0, 1}, {{7}, "Marked", 12, 255},
+        {{9}, "Deep", 0, 254},
     };
     const auto targets = references::headings(entries);
     EXPECT_EQ(targets, (std::vector<references::LinkTarget>{{4, 1, "Introduction", 0},
