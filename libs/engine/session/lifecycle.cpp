@@ -36,7 +36,7 @@ namespace {
 // The citation style of a document: the style it names when that style is known, else APA.
 std::string citation_style_of(const doc::Document& d) {
     if (d.settings.bibStyle)
-        if (auto name = cmd::citations::find_style(*d.settings.bibStyle)) return *name;
+        if (const auto* row = cmd::citations::find_style(*d.settings.bibStyle)) return std::string(row->display_name);
     return "APA";
 }
 

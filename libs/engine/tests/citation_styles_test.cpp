@@ -20,8 +20,8 @@ using cite_ns::AuthorName;
 using cite_ns::NameForm;
 
 std::string style_of(std::string_view name) {
-    auto found = cite_ns::find_style(name);
-    return found ? *found : "(none)";
+    const auto* found = cite_ns::find_style(name);
+    return found ? std::string(found->display_name) : "(none)";
 }
 
 TEST(CitationStyles, NamesIdentifiersAndFileNamesFindTheirStyle) {

@@ -236,7 +236,7 @@ std::string cite(const doc::Source& source, std::string_view style_name, std::ui
             label += names[i].surname;
         }
         label += ' ';
-        label += style.and_word;
+        label += style.and_zuva;
         label += ' ';
         label += names.back().surname;
     }
