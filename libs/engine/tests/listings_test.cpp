@@ -172,9 +172,9 @@ TEST(CitationRules, StyleNamesAndAliases) {
 }
 
 TEST(CitationRules, AuthorsPagesAndIndexLevels) {
-    EXPECT_EQ(citations::authors(" Smith, J. ;; Doe, A "), (std::vector<std::string>{"Smith, J.", "Doe, A"}));
-    EXPECT_EQ(citations::authors("Solo"), (std::vector<std::string>{"Solo"}));
-    EXPECT_TRUE(citations::authors("   ").empty());
+    EXPECT_EQ(citations::author_pieces(" Smith, J. ;; Doe, A "), (std::vector<std::string>{"Smith, J.", "Doe, A"}));
+    EXPECT_EQ(citations::author_pieces("Solo"), (std::vector<std::string>{"Solo"}));
+    EXPECT_TRUE(citations::author_pieces("   ").empty());
     EXPECT_EQ(citations::page_list({3, 10, 4294967295u}), "3, 10, 4294967295");
     EXPECT_EQ(citations::page_list({}), "");
     EXPECT_EQ(index::entry_levels("Fruit: Apple:"), (std::vector<std::string>{"Fruit", "Apple"}));
