@@ -131,18 +131,16 @@ TEST_F(CrossRef, UpdatingFieldsShowsTheTargetsText) {
     EXPECT_EQ(results(), (std::vector<std::string>{"Intro", "Results", "Results"}));
 }
 
-// A caption target may be named by its number alone: the caption with exactly that number.
-TEST_F(CrossRef, ACaptionIsFoundByItsNumber) {
+// A caption target is found by the start of its text alone: its number without the label
+// finds none.
+TEST_F(CrossRef, ACaptionIsFoundByTheStartOfItsText) {
     load();
-    EXPECT_EQ(run({{"to", "figure"}, {"target", "2"}}), json({{"inserted", "Figure 2: Map"}}));
-    EXPECT_EQ(run({{"to", "figure"}, {"target", "21"}, {"show", "number"}}), json({{"inserted", "Figure 21"}}));
-    for (const char* missing : {"3", "1", "2.5"}) {
+    for (const char* missing : {"2", "21", "Map"}) {
         auto r = s.run("insert.crossReference", {{"to", "figure"}, {"target", missing}});
         ASSERT_FALSE(r) << missing;
         EXPECT_EQ(r.error().message(), std::string("bad parameters: no figure `") + missing + "`");
     }
-    auto r = s.run("insert.crossReference", {{"target", "2"}});
-    ASSERT_FALSE(r) << "a heading is not found by a caption's number";
+    EXPECT_EQ(run({{"to", "figure"}, {"target", "Figure 2:"}, {"show", "number"}}), json({{"inserted", "Figure 2"}}));
 }
 
 TEST_F(CrossRef, NumbersAndFailures) {
