@@ -118,7 +118,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     widened.reset();
     math.reset();
     column_mode = false;
-    hf_list.clear();
+    created_hf.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
     // The found matches were positions in the document that is gone.
