@@ -458,11 +458,11 @@ TEST(ListTransforms, HeadingsBecomeLinkTargets) {
                                                             {0, 2, "No path", 0},
                                                             {7, 255, "Marked", 12},
                                                             {9, 255, "Deep", 0}}));
-    EXPECT_EQ(insert::link_targets(targets)[3], json::parse(R"({"block": 7, "level": 255, "text": "Marked"})"))
+    EXPECT_EQ(insert::headings_json(targets)[3], json::parse(R"({"block": 7, "level": 255, "text": "Marked"})"))
         << "the offset is not written";
-    EXPECT_EQ(insert::link_targets(targets).size(), entries.size());
+    EXPECT_EQ(insert::headings_json(targets).size(), entries.size());
     EXPECT_TRUE(references::headings({}).empty());
-    EXPECT_EQ(insert::link_targets({}), json::array());
+    EXPECT_EQ(insert::headings_json({}), json::array());
 }
 
 TEST(ListTransforms, CitedSourcesBecomeNumberedLines) {
