@@ -192,7 +192,7 @@ public:
         std::uint64_t count = 0;
     };
     std::optional<CountedNote> status_count;
-    std::vector<uint32_t> hf_list;
+    std::vector<uint32_t> created_hf;    // the headers and footers made while editing them, in order
     std::vector<SharedUndo> undo_stack;  // oldest first, at most 500 steps and `max_history_bytes`
     std::vector<SharedUndo> redo_stack;
     // What the undo steps but the newest may hold of their own; the oldest go past it.

@@ -141,11 +141,11 @@ Reason connectors::has_connector(const Session& s) {
     return std::nullopt;
 }
 
-#define QW_OPEN_TEST(ns, name) \
-    Reason ns::name(const Session&) { return std::nullopt; }
-
-QW_OPEN_TEST(canvas, has_canvas)
-
-#undef QW_OPEN_TEST
+Reason canvas::has_canvas(const Session& s) {
+    const auto selected = objects::object_selection(s);
+    const auto* g = selected ? selected->second.as<doc::para::obj::Group>() : nullptr;
+    if (!g || !g->canvas) return "select a drawing canvas first";
+    return std::nullopt;
+}
 
 }  // namespace quirewell::engine::cmd

@@ -35,7 +35,7 @@ namespace {
 // The citation style of a document: the style it names when that style is known, else APA.
 std::string citation_style_of(const doc::Document& d) {
     if (d.settings.bibStyle)
-        if (auto name = cmd::citations::find_style(*d.settings.bibStyle)) return *name;
+        if (const auto* row = cmd::citations::find_style(*d.settings.bibStyle)) return std::string(row->display_name);
     return "APA";
 }
 
@@ -117,7 +117,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     widened.reset();
     math.reset();
     column_mode = false;
-    hf_list.clear();
+    created_hf.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
     // The found matches were positions in the document that is gone.

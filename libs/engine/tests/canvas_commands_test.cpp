@@ -87,15 +87,20 @@ TEST_F(CanvasCommands, InsertingACanvasAtTheCaret) {
 }
 
 TEST_F(CanvasCommands, TheCommandsNeedASelectedCanvas) {
-    for (const char* id : {"canvas.fit", "canvas.expand", "canvas.member"})
-        EXPECT_EQ(fails(id), "not available: select a drawing canvas first") << id;
-    EXPECT_EQ(fails("canvas.scale", {{"factor", 2}}), "not available: select a drawing canvas first");
+    // The commands' own test refuses them, naming the command.
+    for (const char* id : {"canvas.fit", "canvas.expand", "canvas.member"}) {
+        EXPECT_EQ(fails(id), std::string("not available: ") + id + ": select a drawing canvas first") << id;
+        const CommandSpec* spec = s.registry->get(id);
+        ASSERT_TRUE(spec && spec->enabled) << id;
+        EXPECT_EQ(spec->enabled(s), std::optional<std::string>("select a drawing canvas first")) << id;
+    }
+    EXPECT_EQ(fails("canvas.scale", {{"factor", 2}}), "not available: canvas.scale: select a drawing canvas first");
     // A plain group is no canvas.
     obj::Group plain;
     plain.w = plain.ch_w = plain.h = plain.ch_h = 50;
     ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(plain), {}));
     select(0, 0, 0, 3);
-    EXPECT_EQ(fails("canvas.fit"), "not available: select a drawing canvas first");
+    EXPECT_EQ(fails("canvas.fit"), "not available: canvas.fit: select a drawing canvas first");
 }
 
 TEST_F(CanvasCommands, FitExpandAndScale) {

@@ -20,8 +20,8 @@ using cite_ns::AuthorName;
 using cite_ns::NameForm;
 
 std::string style_of(std::string_view name) {
-    auto found = cite_ns::find_style(name);
-    return found ? *found : "(none)";
+    const auto* found = cite_ns::find_style(name);
+    return found ? std::string(found->display_name) : "(none)";
 }
 
 TEST(CitationStyles, NamesIdentifiersAndFileNamesFindTheirStyle) {
@@ -57,13 +57,13 @@ TEST(CitationStyles, NamesIdentifiersAndFileNamesFindTheirStyle) {
 }
 
 TEST(CitationFormat, AuthorTextsBecomeSurnamesAndGivenNames) {
-    EXPECT_EQ(cite_ns::author_names("Plato"), (std::vector<AuthorName>{{"Plato", ""}}));
-    EXPECT_EQ(cite_ns::author_names("Smith, John;; Jones, Kate"),
+    EXPECT_EQ(cite_ns::authors("Plato"), (std::vector<AuthorName>{{"Plato", ""}}));
+    EXPECT_EQ(cite_ns::authors("Smith, John;; Jones, Kate"),
               (std::vector<AuthorName>{{"Smith", "John"}, {"Jones", "Kate"}}));
-    EXPECT_EQ(cite_ns::author_names("John Ronald Tolkien"), (std::vector<AuthorName>{{"Tolkien", "John Ronald"}}));
-    EXPECT_EQ(cite_ns::author_names("van der Berg, Anna"), (std::vector<AuthorName>{{"van der Berg", "Anna"}}));
-    EXPECT_EQ(cite_ns::author_names("Anna van der Berg"), (std::vector<AuthorName>{{"Berg", "Anna van der"}}));
-    EXPECT_TRUE(cite_ns::author_names(" ; ;  ").empty());
+    EXPECT_EQ(cite_ns::authors("John Ronald Tolkien"), (std::vector<AuthorName>{{"Tolkien", "John Ronald"}}));
+    EXPECT_EQ(cite_ns::authors("van der Berg, Anna"), (std::vector<AuthorName>{{"van der Berg", "Anna"}}));
+    EXPECT_EQ(cite_ns::authors("Anna van der Berg"), (std::vector<AuthorName>{{"Berg", "Anna van der"}}));
+    EXPECT_TRUE(cite_ns::authors(" ; ;  ").empty());
 
     EXPECT_EQ(cite_ns::initials("John Ronald", true), "J. R.");
     EXPECT_EQ(cite_ns::initials("John  Ronald", false), "J R");

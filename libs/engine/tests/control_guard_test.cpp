@@ -93,10 +93,15 @@ TEST_F(ControlGuards, DeletionAgainstLocks) {
     EXPECT_EQ(s.doc, before);
 
     // Many ranges at once: the first refusal in range order.
-    auto all = controls::check_delete_all(s, {{at(0, 0), at(1)}, {at(2), at(10)}});
+    auto all = controls::check_deletions(s, doc::StoryRef::Body(), {{at(0, 0), at(1)}, {at(2), at(10)}});
     ASSERT_FALSE(all);
     EXPECT_EQ(all.error().message(), no_delete);
-    EXPECT_TRUE(controls::check_delete_all(s, {{at(0), at(1)}, {at(5), at(6)}}));
+    EXPECT_TRUE(controls::check_deletions(s, doc::StoryRef::Body(), {{at(0), at(1)}, {at(5), at(6)}}));
+    // A match of another story is passed over; the story searched is the one given.
+    const doc::Pos elsewhere{doc::StoryRef::Part(99), doc::Path::top(0), 0};
+    auto mixed = controls::check_deletions(s, doc::StoryRef::Body(), {{elsewhere, elsewhere}, {at(2), at(10)}});
+    ASSERT_FALSE(mixed);
+    EXPECT_EQ(mixed.error().message(), no_delete);
 }
 
 TEST_F(ControlGuards, ChangeCaseAsksWhetherTheContentsMayChange) {

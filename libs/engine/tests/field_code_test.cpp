@@ -53,8 +53,8 @@ TEST(FieldCode, ReadsNameArgumentsAndSwitches) {
         EXPECT_EQ(code.switches, c.switches) << c.instr;
     }
     const FieldCode two = FieldCode::parse(R"(X \s a \s b)");
-    ASSERT_NE(two.switch_(U's'), nullptr);
-    EXPECT_EQ(two.switch_(U's')->second, "a");
+    ASSERT_NE(first_switch(two, U's'), nullptr);
+    EXPECT_EQ(first_switch(two, U's')->second, "a");
     EXPECT_EQ(two.switches.size(), 2u);
 }
 

@@ -1,5 +1,5 @@
 // Updating the fields of the main story through Session::run: SEQ numbering with its switches,
-// STYLEREF, REF and PAGEREF to bookmarks, dates in UTC, document properties; locked fields,
+// STYLEREF, REF and PAGEREF to bookmarks, dates in local time, document properties; locked fields,
 // fields of other stories and fields that name a file or another program keep their results.
 #include <gtest/gtest.h>
 
@@ -155,10 +155,17 @@ TEST_F(FieldUpdate, BookmarkTextsAndPages) {
     (void)running.insert_object(6, obj::BookmarkStart{"long"}, {});
     doc::para::Paragraph next = make_para({"", "goes on", {}});
     (void)next.insert_object(4, obj::BookmarkEnd{"long"}, {});
-    doc::Document d = make_doc(
-        {{"",
-          "",
-          {{"REF phrase \\h"}, {"REF long"}, {"REF nowhere"}, {"PAGEREF deep \\h"}, {"PAGEREF nowhere"}, {"REF"}}}});
+    // "à" is written C3 A0 in UTF-8: its second byte is no space.
+    (void)next.insert_object(0, obj::BookmarkStart{"voil\u00e0"}, {});
+    doc::Document d = make_doc({{"",
+                                 "",
+                                 {{"REF phrase \\h"},
+                                  {"REF long"},
+                                  {"REF nowhere"},
+                                  {"PAGEREF deep \\h"},
+                                  {"PAGEREF nowhere"},
+                                  {"REF"},
+                                  {"REF voil\u00e0 \\h"}}}});
     d.body.push_back(doc::SharedBlock::make(std::move(marked)));
     d.body.push_back(doc::SharedBlock::make(std::move(running)));
     d.body.push_back(doc::SharedBlock::make(std::move(next)));
@@ -175,7 +182,8 @@ TEST_F(FieldUpdate, BookmarkTextsAndPages) {
     ASSERT_EQ(laid->pages[*page].number, 3u) << "the fixture puts the bookmark on page 3";
 
     ASSERT_TRUE(s.run("references.updateFields", json::object()));
-    EXPECT_EQ(results_of(s.doc.body), (std::vector<std::string>{"the phrase", "of it", "old", "3", "old", "old"}));
+    EXPECT_EQ(results_of(s.doc.body),
+              (std::vector<std::string>{"the phrase", "of it", "old", "3", "old", "old", "goes on"}));
     EXPECT_EQ(bookmark_text(s.doc, "phrase"), "the phrase");
     EXPECT_EQ(bookmark_text(s.doc, "nowhere"), std::nullopt);
 }

@@ -94,7 +94,9 @@ TEST_F(GeneratedLists, ABibliographySplitsTheParagraphAtTheCaret) {
     EXPECT_EQ(st->basedOn, std::optional<std::string>("Normal"));
     EXPECT_FALSE(st->quick);
     EXPECT_TRUE(st->hidden);
-    EXPECT_TRUE(st->unhideWhenUsed) << "the entry style comes into the lists once used";
+    EXPECT_FALSE(st->unhideWhenUsed);
+    EXPECT_FALSE(st->builtin);
+    EXPECT_FALSE(st->locked);
 }
 
 TEST_F(GeneratedLists, NumberedStylesNumberTheirEntriesWithoutHangingThem) {

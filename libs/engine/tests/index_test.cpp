@@ -108,6 +108,7 @@ TEST_F(IndexTest, MarkEntryWritesTheInstructionAfterTheSelection) {
                                  {"bold", true},
                                  {"italic", "yes"}});
     EXPECT_EQ(instrs(0).front(), "XE \"Animals:Cats\" \\t \"See Felines\" \\b");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0))) << "the caret stays before the entry";
     caret(0, 0);
     EXPECT_EQ(fails("references.markEntry", {{"entry", "A"}, {"crossReference", "\" \""}, {"bookmark", "none"}}),
               "bad parameters: no bookmark `none`");

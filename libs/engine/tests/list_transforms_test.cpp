@@ -1,6 +1,6 @@
 // Lists the command modules hand on: Selection Pane entries, the permission ranges a user may
-// edit, margin balloons, list levels laid over a list, table and caret paragraph filters, simple
-// fields, ink paths, shape and ungroup positions, comment anchors, AutoCorrect entries, equation
+// edit, margin balloons, list levels laid over a list, table and caret paragraph filters,
+// ink paths, shape and ungroup positions, comment anchors, AutoCorrect entries, equation
 // numbers and structure actions, citation ranges, link targets, generated-list lines and the
 // outline's expansion.
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/equation/numbering.hpp"
 #include "engine/cmd/equation/structure.hpp"
-#include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
@@ -222,24 +221,6 @@ TEST(ListTransforms, NumberingGoesOnFromTheCaretParagraph) {
     };
     for (const Case& c : cases) EXPECT_EQ(para::from_caret(paths, c.caret), c.kept) << c.caret.text();
     EXPECT_TRUE(para::from_caret({}, {0}).empty());
-}
-
-TEST(ListTransforms, FieldCodesToggleOnlyForSimpleFields) {
-    auto field = [](std::uint32_t block, std::optional<doc::Pos> end, std::string instr) {
-        fields::FieldAt f;
-        f.pos = body_at(block, 0);
-        f.end = std::move(end);
-        f.instr = std::move(instr);
-        return f;
-    };
-    std::vector<fields::FieldAt> all = {field(0, std::nullopt, "PAGE"), field(1, body_at(1, 9), "TOC"),
-                                        field(2, std::nullopt, "DATE"), field(3, body_at(4, 0), "REF a")};
-    const auto simple = fields::simple_fields(all);
-    ASSERT_EQ(simple.size(), 2u);
-    EXPECT_EQ(simple[0].instr, "PAGE");
-    EXPECT_EQ(simple[1].instr, "DATE");
-    EXPECT_TRUE(fields::simple_fields({all[1], all[3]}).empty());
-    EXPECT_TRUE(fields::simple_fields({}).empty());
 }
 
 TEST(ListTransforms, InkIsMirroredThenTurnedAboutTheBoxCentre) {
@@ -468,8 +449,8 @@ TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
 
 TEST(ListTransforms, HeadingsBecomeLinkTargets) {
     const std::vector<references::TocEntry> entries = {
-        {{4}, "Introduction", 0, 0}, {{2, 0, 1, 3}, "In a cell", 8, 0}, {{}, "No path", 1, 0}, {{7}, "Marked", 255, 12},
-        {{9}, "Deep", 254, 0},
+        {{4}, "Introduction", 0, 0}, {{2, 0, 1, 3}, "In a cell", 0, 8}, {{}, "No path", 0, 1}, {{7}, "Marked", 12, 255},
+        {{9}, "Deep", 0, 254},
     };
     const auto targets = references::headings(entries);
     EXPECT_EQ(targets, (std::vector<references::LinkTarget>{{4, 1, "Introduction", 0},
@@ -477,11 +458,11 @@ TEST(ListTransforms, HeadingsBecomeLinkTargets) {
                                                             {0, 2, "No path", 0},
                                                             {7, 255, "Marked", 12},
                                                             {9, 255, "Deep", 0}}));
-    EXPECT_EQ(insert::link_targets(targets)[3], json::parse(R"({"block": 7, "level": 255, "text": "Marked"})"))
+    EXPECT_EQ(insert::headings_json(targets)[3], json::parse(R"({"block": 7, "level": 255, "text": "Marked"})"))
         << "the offset is not written";
-    EXPECT_EQ(insert::link_targets(targets).size(), entries.size());
+    EXPECT_EQ(insert::headings_json(targets).size(), entries.size());
     EXPECT_TRUE(references::headings({}).empty());
-    EXPECT_EQ(insert::link_targets({}), json::array());
+    EXPECT_EQ(insert::headings_json({}), json::array());
 }
 
 TEST(ListTransforms, CitedSourcesBecomeNumberedLines) {

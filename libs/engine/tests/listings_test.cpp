@@ -87,9 +87,23 @@ TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
         {borders, rows, nan, 3.5f, std::nullopt},
         {borders, rows, 0, nan, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(table_mouse::nearest_column_border(c.borders, c.rows, c.x, c.reach), c.found)
+    for (const auto& c : cases) {
+        const auto found = table_mouse::nearest(c.borders, c.rows, c.x, c.reach);
+        EXPECT_EQ(found ? std::optional<uint32_t>(static_cast<uint32_t>(found->index)) : std::nullopt, c.found)
             << c.x << " " << c.reach;
+    }
+    // The first border within reach, and the nearest after it, with their distances.
+    const std::vector<float> near{0, 3, 5};
+    const std::vector<table_resize::DrawnRow> all{{0, 0, 1, {0, 1, 2}}};
+    const auto first = table_mouse::first_within(near, all, 4.2f, 5);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->index, 0u);
+    EXPECT_FLOAT_EQ(first->distance, 4.2f);
+    const auto best = table_mouse::keep_nearest(near, all, 4.2f, 5, *first);
+    EXPECT_EQ(best.index, 2u);
+    EXPECT_FLOAT_EQ(best.distance, std::fabs(4.2f - 5.0f));
+    EXPECT_EQ(table_mouse::keep_nearest(near, all, 4.0f, 5, {1, 1.0f}).index, 1u)
+        << "an equal distance keeps the earlier";
 }
 
 TEST(TablePointer, EraserKeepsTheBestCandidate) {
@@ -172,9 +186,9 @@ TEST(CitationRules, StyleNamesAndAliases) {
 }
 
 TEST(CitationRules, AuthorsPagesAndIndexLevels) {
-    EXPECT_EQ(citations::authors(" Smith, J. ;; Doe, A "), (std::vector<std::string>{"Smith, J.", "Doe, A"}));
-    EXPECT_EQ(citations::authors("Solo"), (std::vector<std::string>{"Solo"}));
-    EXPECT_TRUE(citations::authors("   ").empty());
+    EXPECT_EQ(citations::author_pieces(" Smith, J. ;; Doe, A "), (std::vector<std::string>{"Smith, J.", "Doe, A"}));
+    EXPECT_EQ(citations::author_pieces("Solo"), (std::vector<std::string>{"Solo"}));
+    EXPECT_TRUE(citations::author_pieces("   ").empty());
     EXPECT_EQ(citations::page_list({3, 10, 4294967295u}), "3, 10, 4294967295");
     EXPECT_EQ(citations::page_list({}), "");
     EXPECT_EQ(index::entry_levels("Fruit: Apple:"), (std::vector<std::string>{"Fruit", "Apple"}));

@@ -186,6 +186,24 @@ TEST_F(ObjectMoves, CopyToLeavesTheOriginalAndSelectsTheMovedCopy) {
     EXPECT_EQ(cmd::objects::all_objects(s).size(), 1u) << "one undo step";
 }
 
+// The copy goes in as a paste does: while changes are tracked it is an insertion, and rejecting
+// the changes takes it out again.
+TEST_F(ObjectMoves, ACopyIsATrackedInsertionWhileChangesAreTracked) {
+    load(Wrap::square);
+    s.doc.settings.trackChanges = true;
+    // Dropped at the top of the text, the copy stays anchored in the original's paragraph.
+    const json r = run("arrange.copyTo", {{"page", 0}, {"x", 100}, {"y", 72}});
+    const auto copy = cmd::parse_pos(r["pos"]);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->path, doc::Path::top(0));
+    const doc::para::Paragraph* p = s.doc.para(copy->story, copy->path);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->props_at(static_cast<std::size_t>(copy->off) + 1).ins) << "the copy's placeholder is inserted";
+    ASSERT_EQ(cmd::objects::all_objects(s).size(), 2u);
+    ASSERT_TRUE(s.run("review.rejectAll", json::object()));
+    EXPECT_EQ(cmd::objects::all_objects(s).size(), 1u) << "rejecting takes the copy out";
+}
+
 TEST_F(ObjectMoves, NudgeShiftsFloatingObjectsOnlyAndTurnsAlignmentIntoOffsets) {
     load(Wrap::square);
     const auto start = shown().rect;

@@ -1176,7 +1176,7 @@ TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
     s.selection.focus = doc::Pos::body(3, 6);
     ASSERT_TRUE(s.run("insert.bookmark", json{{"name", "marked"}}));
     s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
-    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "figure"}, {"target", "1"}, {"show", "number"}}));
+    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}}));
     ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "bookmark"}, {"target", "marked"}, {"show", "page"}}));
     const std::size_t sequences = count_fields(s.doc.body, {"SEQ"});
     const std::size_t references = count_fields(s.doc.body, {"REF", "PAGEREF", "NOTEREF"});

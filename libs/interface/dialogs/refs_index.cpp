@@ -28,7 +28,7 @@ using engine::cmd::references::FieldCode;
 namespace {
 
 std::uint32_t index_columns(const FieldCode& code) {
-    const auto* c = code.switch_('c');
+    const auto* c = first_switch(code, 'c');
     if (!c || !c->second) return 1;
     std::string_view t = base::trim_white_space(*c->second);
     if (t.starts_with('+')) t.remove_prefix(1);
@@ -45,11 +45,11 @@ IndexForm IndexForm::read(const ZuvaApp& app) {
     const auto instr = first_field(app, "INDEX", [](std::string_view) { return true; });
     if (!instr) return f;
     const std::optional<FieldCode> code = FieldCode::parse(*instr);
-    f.kind = code->has_switch('r') ? "runIn" : "indented";
+    f.kind = has_switch(*code, 'r') ? "runIn" : "indented";
     f.columns = index_columns(*code);
-    const auto* e = code->switch_('e');
+    const auto* e = first_switch(*code, 'e');
     f.rightAlign = e && e->second && e->second->find('\t') != std::string::npos;
-    f.headings = code->has_switch('h');
+    f.headings = has_switch(*code, 'h');
     return f;
 }
 

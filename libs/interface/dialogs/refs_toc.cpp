@@ -80,11 +80,11 @@ TocForm TocForm::of(const ZuvaApp& app, std::string_view instruction) {
     const FieldCode code = FieldCode::parse(instruction);
     TocForm f;
     f.levels = 3;
-    if (const auto* o = code.switch_('o'); o && o->second)
+    if (const auto* o = first_switch(code, 'o'); o && o->second)
         if (const auto range = engine::cmd::references::level_range(*o->second)) f.levels = range->second;
     f.levels = std::clamp<std::uint8_t>(f.levels, 1, 9);
     std::vector<std::pair<std::string, std::uint8_t>> pairs;
-    if (const auto* t = code.switch_('t'); t && t->second) {
+    if (const auto* t = first_switch(code, 't'); t && t->second) {
         std::vector<std::string> pieces;
         std::string_view rest = *t->second;
         while (true) {
@@ -108,19 +108,20 @@ TocForm TocForm::of(const ZuvaApp& app, std::string_view instruction) {
         f.styleLevels.emplace_back(st.name, level);
     }
     f.leader = first_toc_leader(d);
-    f.pageNumbers = !code.has_switch('n');
-    if (const auto* p = code.switch_('p'); p && p->second) f.rightAlign = p->second->find('\t') != std::string::npos;
-    f.hyperlinks = code.has_switch('h');
-    f.headingStyles = code.has_switch('o');
-    f.outlineLevels = code.has_switch('u');
-    f.tcFields = code.has_switch('f');
+    f.pageNumbers = !has_switch(code, 'n');
+    if (const auto* p = first_switch(code, 'p'); p && p->second)
+        f.rightAlign = p->second->find('\t') != std::string::npos;
+    f.hyperlinks = has_switch(code, 'h');
+    f.headingStyles = has_switch(code, 'o');
+    f.outlineLevels = has_switch(code, 'u');
+    f.tcFields = has_switch(code, 'f');
     return f;
 }
 
 TocForm TocForm::read(const ZuvaApp& app) {
     // A table of figures (\c) is no contents field.
     const auto found = first_field(app, "TOC", [](std::string_view instr) {
-        return !engine::cmd::references::FieldCode::parse(instr).has_switch('c');
+        return !has_switch(engine::cmd::references::FieldCode::parse(instr), 'c');
     });
     return of(app, found ? std::string_view(*found) : kDefaultTocInstruction);
 }

@@ -454,7 +454,7 @@ TEST(FileNotice, ASaveNamesTheCaptionNumbersAndCrossReferencesItLeavesOut) {
     ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}}));
     ASSERT_TRUE(s.app.run("references.caption", Json{{"label", "Figure"}, {"text", "A view"}}));
     ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}}));
-    ASSERT_TRUE(s.app.run("insert.crossReference", Json{{"to", "figure"}, {"target", "1"}, {"show", "number"}}));
+    ASSERT_TRUE(s.app.run("insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}}));
     auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "figures.odt").string()}});
     ASSERT_TRUE(saved) << saved.error().message();
     ASSERT_TRUE(s.app.notice);

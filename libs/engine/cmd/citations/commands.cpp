@@ -33,7 +33,7 @@ std::string style_names() {
 
 CmdResult citation_style(Session& s, const Json& args) {
     const std::string asked = std::string(p::str(args, "style").value_or("APA"));
-    const CiteStyle* row = style_named(asked);
+    const CiteStyle* row = find_style(asked);
     if (!row) return std::unexpected(CmdError::bad_params("style must be one of " + style_names()));
     s.citation_style = std::string(row->display_name);
     s.doc.settings.bibStyle = s.citation_style;

@@ -102,9 +102,9 @@ void push_text(std::string& buffer, std::string_view text) {
     buffer += text;
 }
 
-std::vector<AuthorName> author_names(std::string_view field) {
+std::vector<AuthorName> authors(std::string_view field) {
     std::vector<AuthorName> out;
-    for (const std::string& piece : authors(field)) {
+    for (const std::string& piece : author_pieces(field)) {
         const std::string_view p = piece;
         if (const std::size_t comma = p.find(','); comma != std::string_view::npos) {
             out.push_back({std::string(base::trim_white_space(p.substr(0, comma))),
@@ -170,12 +170,12 @@ std::string name(NameForm form, std::string_view surname, std::string_view given
 }
 
 std::string author_key(const doc::Source& source) {
-    const auto names = author_names(source.author);
+    const auto names = authors(source.author);
     return lower(names.empty() ? std::string_view(source.title) : std::string_view(names.front().surname));
 }
 
 std::string name_list(const doc::Source& source, const CiteStyle& style) {
-    const auto all = author_names(source.author);
+    const auto all = authors(source.author);
     const bool cut = style.max_names != 0 && all.size() > style.max_names;
     const std::size_t taken = cut ? style.max_names : all.size();
     std::vector<std::string> names;
@@ -221,7 +221,7 @@ std::string cite(const doc::Source& source, std::string_view style_name, std::ui
         out += form.close;
         return out;
     }
-    const auto names = author_names(source.author);
+    const auto names = authors(source.author);
     std::string label;
     const std::size_t threshold = std::max<std::size_t>(2, style.et_al_from);
     if (names.empty()) {
@@ -236,7 +236,7 @@ std::string cite(const doc::Source& source, std::string_view style_name, std::ui
             label += names[i].surname;
         }
         label += ' ';
-        label += style.and_word;
+        label += style.and_zuva;
         label += ' ';
         label += names.back().surname;
     }

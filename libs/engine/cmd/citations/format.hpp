@@ -24,7 +24,7 @@ struct AuthorName {
 };
 
 // The authors of an author text: pieces between ";" written "Surname, Given" or "Given Surname".
-std::vector<AuthorName> author_names(std::string_view field);
+std::vector<AuthorName> authors(std::string_view field);
 // The first character of each word of the given names, "J. R." with points, "J R" without.
 std::string initials(std::string_view given, bool points);
 // One name in the form; a missing part leaves no separator behind.

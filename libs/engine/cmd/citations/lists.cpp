@@ -54,7 +54,6 @@ void ensure_entry_style(doc::Document& d) {
     st.basedOn = "Normal";
     st.para.spaceAfter = 4.0f;
     st.hidden = true;
-    st.unhideWhenUsed = true;
     d.styles.upsert(std::move(st));
 }
 

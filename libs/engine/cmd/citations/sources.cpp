@@ -70,7 +70,7 @@ const doc::Source* source_tagged(const doc::Document& d, std::string_view tag) {
 }  // namespace
 
 std::string made_tag(const doc::Source& source) {
-    const auto names = author_names(source.author);
+    const auto names = authors(source.author);
     const std::string_view base = names.empty() ? std::string_view("Source") : std::string_view(names.front().surname);
     std::string out;
     for (std::size_t i = 0; i < base.size();) {

@@ -214,7 +214,7 @@ constexpr std::array<CiteStyle, 12> kStyles{{
 
 std::span<const CiteStyle> styles() { return kStyles; }
 
-const CiteStyle* style_named(std::string_view name) {
+const CiteStyle* find_style(std::string_view name) {
     const std::string_view trimmed = base::trim_white_space(name);
     for (const CiteStyle& row : kStyles)
         if (base::ascii_iequal(trimmed, row.display_name)) return &row;
@@ -232,13 +232,8 @@ const CiteStyle* style_named(std::string_view name) {
 }
 
 const CiteStyle& style_or_first(std::string_view name) {
-    const CiteStyle* row = style_named(name);
+    const CiteStyle* row = find_style(name);
     return row ? *row : kStyles.front();
-}
-
-std::optional<std::string> find_style(std::string_view name) {
-    if (const CiteStyle* row = style_named(name)) return std::string(row->display_name);
-    return std::nullopt;
 }
 
 }  // namespace quirewell::engine::cmd::citations

@@ -44,7 +44,7 @@ struct CiteStyle {
     std::string_view display_name;
     std::array<std::string_view, 2> ids;  // lower-case identifiers; the second may be empty
     InTextForm in_text;
-    std::string_view and_word;  // before the last surname of an in-text author list
+    std::string_view and_zuva;  // before the last surname of an in-text author list
     std::uint32_t et_al_from = 3;
     std::string_view name_sep;
     std::string_view two_sep;
@@ -65,11 +65,8 @@ std::span<const CiteStyle> styles();
 // The row a style name designates: a display name in any ASCII case, else the row whose
 // identifier is the longest prefix of the name's ASCII letters and digits (lower-cased, one
 // trailing "xsl" dropped); none when nothing matches.
-const CiteStyle* style_named(std::string_view name);
+const CiteStyle* find_style(std::string_view name);
 // The row of the name, or the first row.
 const CiteStyle& style_or_first(std::string_view name);
-
-// The style's name as the style table spells it, when a document's style name is known.
-std::optional<std::string> find_style(std::string_view name);
 
 }  // namespace quirewell::engine::cmd::citations

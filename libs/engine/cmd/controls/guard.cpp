@@ -98,16 +98,16 @@ std::expected<void, CmdError> check_edit(Session& s, const doc::Pos& a, const do
 }
 
 std::expected<void, CmdError> check_delete(Session& s, const doc::Pos& a, const doc::Pos& b) {
-    return check_delete_all(s, {{a, b}});
+    return check_deletions(s, a.story, {{a, b}});
 }
 
-std::expected<void, CmdError> check_delete_all(Session& s, const std::vector<std::pair<doc::Pos, doc::Pos>>& ranges) {
-    if (ranges.empty()) return {};
-    const doc::StoryRef story = ranges.front().first.story;
+std::expected<void, CmdError> check_deletions(Session& s, doc::StoryRef story,
+                                              const std::vector<std::pair<doc::Pos, doc::Pos>>& matches) {
+    if (matches.empty()) return {};
     // One look at the story: most stories hold no control at all.
     const auto controls = s.doc.control_ranges(story);
     if (controls.empty()) return {};
-    for (const auto& [a, b] : ranges) {
+    for (const auto& [a, b] : matches) {
         if (a.story != story || b.story != story) continue;
         if (auto why = delete_refusal(controls, a, b)) return std::unexpected(refuse(s, *why));
     }

@@ -44,9 +44,11 @@ std::expected<void, CmdError> check_edit(Session& s, const doc::Pos& a, const do
 // Before deleting a range of one story (in document order): a refusal of a control locked
 // against deletion or editing.
 std::expected<void, CmdError> check_delete(Session& s, const doc::Pos& start, const doc::Pos& end);
-// `check_delete` for many ranges of one story at once, looking at the story's controls once;
-// the first refusal in the order of the ranges wins.
-std::expected<void, CmdError> check_delete_all(Session& s, const std::vector<std::pair<doc::Pos, doc::Pos>>& ranges);
+// `check_delete` for the matches of a replacement in one story, looking at the story's controls
+// once; matches that lie in another story are passed over, and the first refusal in the order of
+// the matches wins.
+std::expected<void, CmdError> check_deletions(Session& s, doc::StoryRef story,
+                                              const std::vector<std::pair<doc::Pos, doc::Pos>>& matches);
 // Before typing or pasting: a refusal of the content control at the selection, or the
 // character properties for text that replaces a control's placeholder (the selection then
 // covers the placeholder). May move a caret out of a control that takes no typing.

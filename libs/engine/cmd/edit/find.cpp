@@ -222,7 +222,7 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
         std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
         ranges.reserve(r.found.size());
         for (const Match& m : r.found) ranges.emplace_back(m.start, m.end);
-        QW_TRY(controls::check_delete_all(s, ranges));
+        QW_TRY(controls::check_deletions(s, story, ranges));
     }
     for (std::size_t i = r.found.size(); i-- > 0;) {
         const Match f = r.found[i];

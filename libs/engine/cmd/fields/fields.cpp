@@ -121,11 +121,6 @@ std::string shown_text(Session& s, const FieldAt& field) {
     return layout::field_text_on(f->instr, f->result, ctx, page).first;
 }
 
-std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields) {
-    std::erase_if(fields, [](const FieldAt& f) { return f.end.has_value(); });
-    return fields;
-}
-
 CmdResult set_locked(Session& s, bool locked) {
     const std::vector<FieldAt> fields = selected(s);
     if (fields.empty()) return std::unexpected(no_field());
@@ -135,6 +130,12 @@ CmdResult set_locked(Session& s, bool locked) {
 }
 
 namespace {
+
+// The simple fields among the fields (those without an end mark), in their order.
+std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields) {
+    std::erase_if(fields, [](const FieldAt& f) { return f.end.has_value(); });
+    return fields;
+}
 
 // Sets (or inverts, without `to`) the show-code flag of the selected simple fields; gives how
 // many changed.

@@ -28,9 +28,6 @@ std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story)
 // The fields the selection designates: those starting inside a selection; else the simple
 // field at or directly before the caret; else the innermost complex field around it.
 std::vector<FieldAt> selected(const Session& s);
-// The simple fields among the fields (those without an end mark, whose code can be shown in
-// place), in their order.
-std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields);
 // The text a simple field shows on its page; empty for anything else.
 std::string shown_text(Session& s, const FieldAt& field);
 

@@ -99,7 +99,7 @@ CmdResult mark_entry(Session& s, const Json& args) {
 
     if (!p::bool_(args, "all").value_or(false)) {
         const doc::Pos at = s.selection.ordered().second;
-        auto r = s.insert_mark(at, entry_object(instr), doc::props::CharProps{});
+        auto r = s.doc.insert_object(at, entry_object(instr), doc::props::CharProps{});
         if (!r) return std::unexpected(from_doc(r.error()));
         return Json{{"entry", entry}, {"marked", 1}};
     }

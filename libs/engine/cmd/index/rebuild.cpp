@@ -55,7 +55,7 @@ bool is_entry_para(const doc::Blocks& body, std::size_t k) {
 }
 
 std::uint32_t column_count(const FieldCode& code) {
-    const auto* sw = code.switch_(U'c');
+    const auto* sw = first_switch(code, U'c');
     if (!sw || !sw->second) return 1;
     std::string_view v = base::trim_white_space(*sw->second);
     if (v.starts_with('+')) v.remove_prefix(1);
@@ -68,10 +68,10 @@ std::uint32_t column_count(const FieldCode& code) {
 Settings settings_of(const FieldCode& code) {
     Settings out;
     out.columns = column_count(code);
-    if (const auto* e = code.switch_(U'e'); e && e->second) out.separator = *e->second;
-    if (const auto* h = code.switch_(U'h'))
+    if (const auto* e = first_switch(code, U'e'); e && e->second) out.separator = *e->second;
+    if (const auto* h = first_switch(code, U'h'))
         out.headings = h->second && !h->second->empty() ? Headings::letters : Headings::blank;
-    out.run_in = code.has_switch(U'r');
+    out.run_in = has_switch(code, U'r');
     return out;
 }
 
@@ -99,8 +99,8 @@ std::vector<Entry> collect(const doc::Document& d) {
         Entry e;
         e.at = at;
         e.levels = entry_levels(code.args.empty() ? std::string_view{} : std::string_view(code.args.front()));
-        if (const auto* t = code.switch_(U't'); t && t->second) e.see = *t->second;
-        if (const auto* r = code.switch_(U'r'); r && r->second) e.bookmark = *r->second;
+        if (const auto* t = first_switch(code, U't'); t && t->second) e.see = *t->second;
+        if (const auto* r = first_switch(code, U'r'); r && r->second) e.bookmark = *r->second;
         e.bold = any_switch(code, U'b');
         e.italic = any_switch(code, U'i');
         out.push_back(std::move(e));

@@ -169,13 +169,13 @@ CmdResult link(Session& s, const Json& args) {
     return sel_result(s);
 }
 
-CmdResult link_places(Session& s, const Json&) {
+CmdResult link_targets(Session& s, const Json&) {
     Json names = Json::array();
     std::set<std::string> seen;
     for (const auto& [name, at] : s.doc.bookmarks(s.doc.body))
         if (!name.starts_with('_') && seen.insert(name).second) names.push_back(name);
     return Json{
-        {"top", true}, {"headings", link_targets(references::headings(link_headings(s)))}, {"bookmarks", names}};
+        {"top", true}, {"headings", headings_json(references::headings(link_headings(s)))}, {"bookmarks", names}};
 }
 
 }  // namespace quirewell::engine::cmd::insert

@@ -36,6 +36,6 @@ std::optional<std::pair<doc::Pos, doc::Pos>> bookmark_range(const doc::Document&
 // linked, or the text put in linked at the caret; nothing given opens the link dialog.
 CmdResult link(Session& s, const Json& args);
 // link.targets: {"top": true, "headings": [{"block", "level", "text"}], "bookmarks": [names]}.
-CmdResult link_places(Session& s, const Json& args);
+CmdResult link_targets(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::insert

@@ -14,7 +14,7 @@
 namespace quirewell::engine::cmd::insert {
 
 // One object per target, in order: {"block", "level", "text"} (the offset is not written).
-nlohmann::json link_targets(std::vector<references::LinkTarget> targets);
+nlohmann::json headings_json(std::vector<references::LinkTarget> targets);
 
 // The headings a link can lead to, in reading order: the entries a table of contents with the
 // instruction TOC \o "1-9" \u lists.

@@ -34,7 +34,7 @@ std::vector<CommandSpec> specs() {
         {"insert.link", "Link", "Insert › Links", "Mod+K",
          R"~({"url": string} | {"bookmark": name} | {"heading": block (see link.targets)} | {"top": true}, "text"?: string (Place in This Document: a bookmark, a heading or the top of the document))~",
          always, link, true},
-        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, link_places, false},
+        {"link.targets", "Link", "Insert › Links", "", R"~({})~", always, link_targets, false},
         {"insert.removeLink", "Remove Hyperlink", "Insert › Links", "", R"~({})~", always, insert::remove_link, true},
         {"insert.bookmark", "Bookmark", "Insert › Links", "Mod+Shift+F5", R"~({"name": string})~", always, bookmark,
          true},

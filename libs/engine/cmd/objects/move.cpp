@@ -10,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/props/section_props.hpp"
 #include "docjson/value.hpp"
+#include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -284,9 +285,10 @@ CmdResult copy_to(Session& s, const Json& args) {
         return std::unexpected(CmdError::bad_params("`x` and `y` are required"));
     const doc::Pos at = found->first;
     const doc::Pos after{at.story, at.path, at.off + 3};
-    doc::edit::Fragment copy = s.doc.copy_range(at, after);
-    drop_own_note_mark(s.doc, at.story, copy);
-    if (auto r = s.doc.insert_fragment(after, copy); !r) return std::unexpected(from_doc(r.error()));
+    // Put in as a paste is: tracked while changes are tracked, with notes, comments and
+    // bookmarks of its own.
+    s.selection = Selection::caret(after);
+    QW_TRY(paste::insert(s, s.doc.copy_range(at, after)));
     ++s.edit_generation;
     s.selection = Selection{after, doc::Pos{at.story, at.path, at.off + 6}};
     return bounds(s, args);

@@ -45,7 +45,9 @@ std::vector<std::string> split_trimmed(std::string_view text, char sep, std::siz
 }
 }  // namespace
 
-std::vector<std::string> citations::authors(std::string_view field) { return split_trimmed(field, ';', SIZE_MAX); }
+std::vector<std::string> citations::author_pieces(std::string_view field) {
+    return split_trimmed(field, ';', SIZE_MAX);
+}
 
 std::string citations::page_list(const std::vector<uint32_t>& pages) {
     std::string out;

@@ -21,7 +21,7 @@ std::string normalize_style_name(std::string_view name);
 std::optional<std::size_t> match_alias(const std::vector<std::vector<std::string_view>>& aliases_by_style,
                                        std::string_view normalized);
 // The authors of an author field: split at ";", trimmed, empty pieces dropped.
-std::vector<std::string> authors(std::string_view field);
+std::vector<std::string> author_pieces(std::string_view field);
 // Page numbers in decimal joined with ", ".
 std::string page_list(const std::vector<uint32_t>& pages);
 // One line of a generated list: its text and whether it hangs (its first line out to the left).

@@ -1,7 +1,5 @@
 #include "engine/cmd/references/cross_ref.hpp"
 
-#include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -38,28 +36,10 @@ std::string_view caption_label(std::string_view kind) {
     return kind == "figure" ? "Figure" : kind == "table" ? "Table" : kind == "equation" ? "Equation" : "";
 }
 
-// The first target whose text begins with `wanted`; for a caption kind, failing that, the caption
-// whose number is `wanted` ("2" finds "Figure 2: …" but not "Figure 21").
-const Target* find_target(const std::vector<Target>& targets, std::string_view wanted, std::string_view kind) {
+// The first target whose text begins with `wanted`.
+const Target* find_target(const std::vector<Target>& targets, std::string_view wanted) {
     for (const Target& t : targets)
         if (std::string_view(t.first).starts_with(wanted)) return &t;
-    const std::string_view label = caption_label(kind);
-    if (label.empty() || wanted.empty()) return nullptr;
-    for (const Target& t : targets) {
-        std::string_view text = t.first;
-        if (!text.starts_with(label)) continue;
-        text.remove_prefix(label.size());
-        const std::size_t gap = text.find_first_not_of(" \t\xC2\xA0");
-        if (gap == 0 || gap == std::string_view::npos) continue;
-        text.remove_prefix(gap);
-        if (!text.starts_with(wanted)) continue;
-        text.remove_prefix(wanted.size());
-        const bool number_ends = text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) ||
-                                                   (std::isdigit(static_cast<unsigned char>(wanted.back())) &&
-                                                    (text.front() == '.' || text.front() == '-') && text.size() > 1 &&
-                                                    std::isdigit(static_cast<unsigned char>(text[1]))));
-        if (number_ends) return &t;
-    }
     return nullptr;
 }
 
@@ -140,7 +120,7 @@ CmdResult cross_ref(Session& s, const Json& args) {
     }
     const std::string wanted = args["target"].get<std::string>();
     const auto missing = [&] { return std::unexpected(CmdError::bad_params("no " + kind + " `" + wanted + "`")); };
-    const Target* target = find_target(targets, wanted, kind);
+    const Target* target = find_target(targets, wanted);
     if (!target) return missing();
 
     const std::string show = ref_string(args, "show", "text");
@@ -164,13 +144,12 @@ CmdResult cross_ref(Session& s, const Json& args) {
         name = target->first;
     } else {
         targets = ref_targets(s, kind);
-        target = find_target(targets, wanted, kind);
+        target = find_target(targets, wanted);
         if (!target) return missing();
         name = QW_TRY(ref_bookmark(s, target->second.path, show == "number", at));
     }
     obj::Field field;
-    // Above/below is REF's \p switch, so that updating the field keeps showing the direction.
-    field.instr = (show == "page" ? "PAGEREF " : "REF ") + name + (show == "aboveBelow" ? " \\p \\h" : " \\h");
+    field.instr = (show == "page" ? "PAGEREF " : "REF ") + name + " \\h";
     field.result = shown;
     const doc::Pos after = QW_TRY(doc_ok(s.doc.insert_object(at, std::move(field), props)));
     s.selection = Selection::caret(after);

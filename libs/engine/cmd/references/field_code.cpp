@@ -81,8 +81,8 @@ FieldCode FieldCode::parse(std::string_view instr) {
     return code;
 }
 
-const std::pair<char32_t, std::optional<std::string>>* FieldCode::switch_(char32_t letter) const {
-    for (const auto& s : switches)
+const std::pair<char32_t, std::optional<std::string>>* first_switch(const FieldCode& code, char32_t letter) {
+    for (const auto& s : code.switches)
         if (s.first == letter) return &s;
     return nullptr;
 }

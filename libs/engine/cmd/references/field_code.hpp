@@ -15,11 +15,10 @@ struct FieldCode {
     std::vector<std::pair<char32_t, std::optional<std::string>>> switches;  // letter (A to Z lowered), value
 
     static FieldCode parse(std::string_view instr);
-
-    // The first switch with this letter, if any.
-    const std::pair<char32_t, std::optional<std::string>>* switch_(char32_t letter) const;
-    bool has_switch(char32_t letter) const { return switch_(letter) != nullptr; }
-    bool operator==(const FieldCode&) const = default;
 };
+
+// The first switch of the code with this letter, if any.
+const std::pair<char32_t, std::optional<std::string>>* first_switch(const FieldCode& code, char32_t letter);
+inline bool has_switch(const FieldCode& code, char32_t letter) { return first_switch(code, letter) != nullptr; }
 
 }  // namespace quirewell::engine::cmd::references

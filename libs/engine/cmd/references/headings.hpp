@@ -13,8 +13,8 @@ namespace quirewell::engine::cmd::references {
 struct TocEntry {
     doc::Path path;  // its paragraph
     std::string text;
-    std::uint8_t level = 0;    // 0-based
-    std::uint64_t offset = 0;  // its target in the paragraph: 0 for a heading, else the marking field's place
+    std::size_t offset = 0;  // its place in the paragraph: the heading's first character, else the marking field
+    std::uint8_t level = 0;  // 0-based
 };
 
 // A heading as a link target.

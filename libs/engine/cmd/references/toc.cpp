@@ -41,7 +41,7 @@ std::optional<std::string> toc_field(const std::vector<doc::para::InlineObject>&
         const auto* f = o.as<obj::Field>();
         if (!f) continue;
         const FieldCode code = FieldCode::parse(f->instr);
-        if (code.name == "TOC" && !code.has_switch(U'c')) return f->instr;
+        if (code.name == "TOC" && !has_switch(code, U'c')) return f->instr;
     }
     return std::nullopt;
 }
@@ -184,15 +184,15 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
         const FieldCode code = FieldCode::parse(f->instr);
         if (code.name != "TC") continue;
         std::string id = "C";
-        if (const auto* fs = code.switch_(U'f'); fs && fs->second) id = base::ascii_upper(*fs->second);
+        if (const auto* fs = first_switch(code, U'f'); fs && fs->second) id = base::ascii_upper(*fs->second);
         if (!sw.tc_id->empty() && id != *sw.tc_id) continue;
         std::uint8_t level = 1;
-        if (const auto* ls = code.switch_(U'l'); ls && ls->second) level = toc_level_of(*ls->second).value_or(1);
+        if (const auto* ls = first_switch(code, U'l'); ls && ls->second) level = toc_level_of(*ls->second).value_or(1);
         if (!in_range(level, sw.l_range)) continue;
         if (code.args.empty()) continue;
         const std::string_view text = base::trim_white_space(code.args[0]);
         if (text.empty()) continue;
-        out.push_back({path, std::string(text), static_cast<std::uint8_t>(level - 1), placed.offset});
+        out.push_back({path, std::string(text), placed.offset, static_cast<std::uint8_t>(level - 1)});
     }
 }
 
@@ -394,7 +394,7 @@ std::vector<TocEntry> toc_entries(const Session& s, const Switches& switches) {
         if (style_id.starts_with("TOC")) continue;
         if (auto level = entry_level(d, *p, style_id, sw))
             if (std::string text = entry_text(*p); !text.empty())
-                out.push_back({path, label + text, static_cast<std::uint8_t>(*level - 1), heading_start(*p)});
+                out.push_back({path, label + text, heading_start(*p), static_cast<std::uint8_t>(*level - 1)});
         if (sw.tc_id) tc_entries(*p, path, sw, out);
     }
     return out;
@@ -448,7 +448,7 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     for (const auto& r : ranges) {
         if (r.depth != 0 || r.locked || r.start.path.ix.size() != 1 || r.end.path.ix.size() != 1) continue;
         const FieldCode code = FieldCode::parse(r.instr);
-        if (code.name == "TOC" && !code.has_switch(U'c')) {
+        if (code.name == "TOC" && !has_switch(code, U'c')) {
             found = &r;
             break;
         }
@@ -487,22 +487,6 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
             rest.touch();
         }
     }
-    // A table whose field began with its first entry leaves the field alone in that paragraph, a
-    // blank line once the entries are written under it. Under a contents title the field goes to
-    // the end of the title instead, as in a table made here, and the empty paragraph goes.
-    holder = s.doc.para(start.story, start.path);
-    const std::uint32_t at = start.path.last();
-    if (holder && holder->text.size() == 3 && !holder->section && at > 0 && s.doc.body[at]->para() == holder) {
-        const doc::para::Paragraph* title = s.doc.body[at - 1]->para();
-        if (title && title->props->style == "TOCHeading" && !title->mark->del && !holder->mark->del) {
-            obj::Field moved = *holder->objects.front().as<obj::Field>();
-            const doc::props::CharProps props = doc::para::props_of_byte(*holder, 0);
-            QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), start.path)));
-            const doc::Path title_path = doc::Path::top(at - 1);
-            const std::size_t end = s.doc.para(doc::StoryRef::Body(), title_path)->text.size();
-            QW_TRY(doc_ok(s.doc.insert_object(Pos{doc::StoryRef::Body(), title_path, end}, std::move(moved), props)));
-        }
-    }
     s.clamp_selection();
     return {};
 }
@@ -529,7 +513,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
 
     std::vector<std::optional<std::string>> links(entries.size());
     std::optional<std::uint64_t> next_number;
-    if (code.has_switch(U'h'))
+    if (has_switch(code, U'h'))
         for (std::size_t m = 0; m < entries.size(); ++m) {
             const std::uint32_t block = entries[m].path.last();
             const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
@@ -538,13 +522,13 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
         }
 
     std::optional<LevelRange> no_numbers;
-    if (const auto* n = code.switch_(U'n')) {
+    if (const auto* n = first_switch(code, U'n')) {
         no_numbers = LevelRange{1, 9};
         if (n->second)
             if (auto r = level_range(*n->second)) no_numbers = *r;
     }
     std::string separator = "\t";
-    if (const auto* p = code.switch_(U'p'); p && p->second) separator = *p->second;
+    if (const auto* p = first_switch(code, U'p'); p && p->second) separator = *p->second;
     const bool tab_separator = separator.find('\t') != std::string::npos;
 
     for (int pass = 1; pass <= 2; ++pass) {
@@ -613,10 +597,7 @@ CmdResult insert_toc(Session& s, const Json& args) {
     QW_TRY(doc_ok(holder.insert_object(holder.text.size(), std::move(field), {})));
     std::uint32_t index = caret.path.last();
     const doc::para::Paragraph* here = s.doc.para(caret.story, caret.path);
-    if (here && !here->text.empty() && caret.off == 0) {
-        // At the start of a paragraph the table goes before it: a split would leave an empty
-        // paragraph, with the heading's style, above the table.
-    } else if (!here || !here->text.empty()) {
+    if (!here || !here->text.empty()) {
         const auto old_mark = here ? here->mark->ins : std::nullopt;
         index = QW_TRY(doc_ok(s.doc.split_paragraph(caret))).path.last();
         if (s.doc.settings.trackChanges) {

@@ -20,7 +20,6 @@
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/references/toc.hpp"
-#include "engine/cmd/table/data.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -51,25 +50,29 @@ std::expected<void, CmdError> write_results(Session& s, const doc::Path& path, c
 
 // The numeric value of a switch, when it has one that reads as a number up to `max`.
 std::optional<std::uint64_t> switch_number(const FieldCode& code, char32_t letter, std::uint64_t max) {
-    const auto* sw = code.switch_(letter);
+    const auto* sw = first_switch(code, letter);
     if (!sw || !sw->second) return std::nullopt;
     return read_unsigned(*sw->second, max);
 }
 
+// The second word of the instruction, words being parted by white space.
 std::string_view second_word(std::string_view instr) {
-    std::size_t i = 0;
+    std::string_view rest = instr;
     for (int word = 0; word < 2; ++word) {
-        while (i < instr.size() && base::is_white_space(static_cast<unsigned char>(instr[i]))) ++i;
-        const std::size_t start = i;
-        while (i < instr.size() && !base::is_white_space(static_cast<unsigned char>(instr[i]))) ++i;
-        if (word == 1) return instr.substr(start, i - start);
+        rest = base::trim_start_if(rest, base::is_white_space);
+        std::size_t n = 0;
+        while (n < rest.size()) {
+            const auto d = base::utf8::decode(rest, n);
+            if (base::is_white_space(d.cp)) break;
+            n += d.len;
+        }
+        if (word == 1) return rest.substr(0, n);
+        rest.remove_prefix(n);
     }
     return {};
 }
 
 }  // namespace
-
-std::string date_now(std::string_view picture) { return insert::format_date(picture); }
 
 std::string seq_format(std::string_view name) {
     if (name == "roman" || name == "lowerRoman") return "roman";
@@ -155,10 +158,10 @@ std::expected<void, CmdError> update_seq(Session& s) {
                 }
             if (auto restart = switch_number(code, U'r', UINT32_MAX))
                 count = static_cast<std::uint32_t>(*restart);
-            else if (!code.has_switch(U'c'))
+            else if (!has_switch(code, U'c'))
                 count = saturating_next(count);
             const doc::NumFormat format = layout::format_switch(f->instr).value_or(doc::NumFormat::decimal);
-            std::string result = code.has_switch(U'h') ? std::string() : format.format(count);
+            std::string result = has_switch(code, U'h') ? std::string() : format.format(count);
             if (result != f->result) results.emplace_back(k, std::move(result));
         }
         QW_TRY(write_results(s, path, results));
@@ -208,24 +211,14 @@ std::expected<void, CmdError> update_fields(Session& s) {
             const std::string name = layout::field_name(f->instr);
             std::optional<std::string> result;
             if (name == "REF") {
-                const FieldCode code = FieldCode::parse(f->instr);
-                // \p alone shows where the bookmark stands from the field: "above" or "below".
-                if (code.has_switch(U'p') && !code.has_switch(U'n') && !code.has_switch(U'r') &&
-                    !code.has_switch(U'w')) {
-                    if (ref_text(second_word(f->instr))) {
-                        const std::vector<std::size_t> offsets = p->object_offsets();
-                        const doc::Pos field_at{doc::StoryRef::Body(), path, k < offsets.size() ? offsets[k] : 0};
-                        result = starts->find(second_word(f->instr))->second < field_at ? "above" : "below";
-                    }
-                } else {
-                    result = ref_text(second_word(f->instr));
-                }
+                result = ref_text(second_word(f->instr));
             } else if (name == "PAGEREF") {
                 if (auto it = pages.find(std::string(second_word(f->instr))); it != pages.end())
                     result = std::to_string(it->second);
             } else if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "PRINTDATE" ||
                        name == "CREATEDATE") {
-                result = date_now(date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy"));
+                result =
+                    insert::format_date(date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy"));
             } else if (name == "TITLE") {
                 result = s.doc.core.title;
             } else if (name == "AUTHOR") {
@@ -233,11 +226,6 @@ std::expected<void, CmdError> update_fields(Session& s) {
             } else if (name == "NUMWORDS") {
                 if (!words) words = s.doc.story_zuva_count(doc::StoryRef::Body());
                 result = std::to_string(*words);
-            } else if (const auto cell = path.cell(); cell && base::trim_white_space(f->instr).starts_with('=')) {
-                // A formula of a table cell sums (or averages, …) its neighbours as they read now;
-                // one this program cannot read keeps the result it has.
-                if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
-                    result = std::move(*shown);
             }
             if (result && *result != f->result) results.emplace_back(k, std::move(*result));
         }

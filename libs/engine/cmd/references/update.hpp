@@ -23,8 +23,6 @@ std::string seq_format(std::string_view name);
 std::optional<std::string> date_picture(std::string_view instr);
 // The trimmed text of the body's first bookmark of that name, cut at the end of its first paragraph.
 std::optional<std::string> bookmark_text(const doc::Document& d, std::string_view name);
-// The current UTC date and time written with the picture.
-std::string date_now(std::string_view picture);
 
 // `references.addText`: {"level": 0 (body text) | 1-9} on the selected paragraphs.
 CmdResult add_text(Session& s, const Json& args);

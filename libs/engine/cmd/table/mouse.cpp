@@ -238,8 +238,8 @@ std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellB
     const float low = (g.rows.empty() ? 0.0f : g.rows.back().bottom) + kCatch;
     if (top - kTopBand <= y && y <= top + kTopBandInside && left - kCatch <= x && x <= right + kCatch) {
         if (y < top) {
-            if (const auto best = nearest_column_border(g.borders, g.rows, x, kCatch))
-                return Spot{Kind::InsertColumn, *best};
+            if (const auto best = nearest(g.borders, g.rows, x, kCatch))
+                return Spot{Kind::InsertColumn, static_cast<uint32_t>(best->index)};
         }
         if (y >= top - kColumnStrip && left <= x && x <= right) return Spot{Kind::SelectColumn, column_at(g, x)};
     }

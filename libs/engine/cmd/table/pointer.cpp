@@ -37,17 +37,43 @@ std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_
     return n.best;
 }
 
-std::optional<uint32_t> table_mouse::nearest_column_border(const std::vector<float>& borders,
-                                                           const std::vector<table_resize::DrawnRow>& rows, float x,
-                                                           float reach) {
-    Nearest n{x, reach, std::nullopt, 0};
-    for (uint32_t i = 0; i < borders.size(); ++i) {
-        const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
-            return std::find(r.borders.begin(), r.borders.end(), i) != r.borders.end();
-        });
-        if (drawn) n.offer(i, borders[i]);
-    }
-    return n.best;
+namespace {
+// The distance of a border that qualifies: a drawn cell begins or ends at it and it lies within
+// reach of x; none otherwise (also when x, reach or the border is not a number).
+std::optional<float> qualifying(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows,
+                                std::size_t j, float x, float reach) {
+    const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
+        return std::find(r.borders.begin(), r.borders.end(), j) != r.borders.end();
+    });
+    if (!drawn) return std::nullopt;
+    const float d = std::fabs(x - borders[j]);
+    if (!(reach >= d)) return std::nullopt;
+    return d;
+}
+}  // namespace
+
+std::optional<table_mouse::BorderNear> table_mouse::first_within(const std::vector<float>& borders,
+                                                                 const std::vector<table_resize::DrawnRow>& rows,
+                                                                 float x, float reach) {
+    for (std::size_t j = 0; j < borders.size(); ++j)
+        if (const auto d = qualifying(borders, rows, j, x, reach)) return BorderNear{j, *d};
+    return std::nullopt;
+}
+
+table_mouse::BorderNear table_mouse::keep_nearest(const std::vector<float>& borders,
+                                                  const std::vector<table_resize::DrawnRow>& rows, float x, float reach,
+                                                  BorderNear best) {
+    for (std::size_t j = best.index + 1; j < borders.size(); ++j)
+        if (const auto d = qualifying(borders, rows, j, x, reach); d && *d < best.distance) best = BorderNear{j, *d};
+    return best;
+}
+
+std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<float>& borders,
+                                                            const std::vector<table_resize::DrawnRow>& rows, float x,
+                                                            float reach) {
+    const auto first = first_within(borders, rows, x, reach);
+    if (!first) return std::nullopt;
+    return keep_nearest(borders, rows, x, reach, *first);
 }
 
 void table_draw::keep_best(std::optional<EraseCandidate>& kept, const EraseCandidate& p) {

@@ -27,10 +27,23 @@ inline constexpr float kRowBorderReach = 3.5f;
 // `reach`; the earlier candidate wins a tie.
 std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
                                            float reach = kRowBorderReach);
-// The column border nearest to x within `reach` at which a drawn cell begins or ends, by its
-// index among all the borders; the leftmost wins a tie.
-std::optional<uint32_t> nearest_column_border(const std::vector<float>& borders,
-                                              const std::vector<table_resize::DrawnRow>& rows, float x, float reach);
+// A column border near a point: its index among all the borders and its distance from the point.
+struct BorderNear {
+    std::size_t index = 0;
+    float distance = 0;
+    bool operator==(const BorderNear&) const = default;
+};
+// The first border, left to right, at which a drawn cell begins or ends and whose distance from
+// x is at most `reach`.
+std::optional<BorderNear> first_within(const std::vector<float>& borders,
+                                       const std::vector<table_resize::DrawnRow>& rows, float x, float reach);
+// Goes on over the borders after `best` and keeps the nearest such border; an equal distance
+// keeps the earlier one.
+BorderNear keep_nearest(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows, float x,
+                        float reach, BorderNear best);
+// The nearest such border, the leftmost of equal distances; none when no border qualifies.
+std::optional<BorderNear> nearest(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows,
+                                  float x, float reach);
 
 // A cell's rectangle on a page, page points.
 struct PageRect {
