@@ -107,12 +107,17 @@ TEST_F(TableFormula, TheFieldInsertedAtTheCaret) {
     EXPECT_EQ(field(3, 1)->result, "10");
 }
 
-// A formula field shows the result it was inserted with: updating the fields leaves it as it is,
-// whatever the cells read now.
-TEST_F(TableFormula, UpdateFieldKeepsTheFormulasResults) {
+// Update Field works the formulas out again from the cells as they read now; one this program
+// cannot read keeps the result it has.
+TEST_F(TableFormula, UpdateFieldWorksTheFormulasOutAgain) {
     EXPECT_EQ(result(3, 0, json::object()), "12.50");  // 1 + 4 + 7.5
     in_cell(3, 2);
     ASSERT_EQ(run("table.formula", {{"formula", "=MAX(ABOVE)"}})["result"], "9");
+    doc::para::obj::Field other;
+    other.instr = "=A1*2";
+    other.result = "2";
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 3, 1, 0}, 0},
+                                    doc::para::InlineObject(other), {}));
     // The first number becomes 11 and the 6 becomes 16.
     in_cell(0, 0);
     ASSERT_TRUE(s.run("text.insert", {{"text", "1"}}));
@@ -120,14 +125,18 @@ TEST_F(TableFormula, UpdateFieldKeepsTheFormulasResults) {
     ASSERT_TRUE(s.run("text.insert", {{"text", "1"}}));
     ASSERT_EQ(texts()[0][0], "11");
     ASSERT_EQ(texts()[1][2], "16");
+    EXPECT_EQ(field(3, 0)->result, "12.50") << "nothing changes before the update";
 
     caret(0);
     run("references.updateFields");
     ASSERT_NE(field(3, 0), nullptr);
-    EXPECT_EQ(field(3, 0)->result, "12.50");
+    EXPECT_EQ(field(3, 0)->result, "22.50");
+    EXPECT_EQ(field(3, 0)->instr, "=SUM(ABOVE)");
     ASSERT_NE(field(3, 2), nullptr);
-    EXPECT_EQ(field(3, 2)->result, "9");
-    EXPECT_EQ(texts()[3], (std::vector<std::string>{"12.50", "", "9", ""}));
+    EXPECT_EQ(field(3, 2)->result, "16");
+    ASSERT_NE(field(3, 1), nullptr);
+    EXPECT_EQ(field(3, 1)->result, "2");
+    EXPECT_EQ(texts()[3], (std::vector<std::string>{"22.50", "2", "16", ""}));
 }
 
 TEST_F(TableFormula, RefusedFormulasChangeNothing) {

@@ -20,6 +20,7 @@
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/references/toc.hpp"
+#include "engine/cmd/table/data.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -226,6 +227,11 @@ std::expected<void, CmdError> update_fields(Session& s) {
             } else if (name == "NUMWORDS") {
                 if (!words) words = s.doc.story_zuva_count(doc::StoryRef::Body());
                 result = std::to_string(*words);
+            } else if (const auto cell = path.cell(); cell && base::trim_white_space(f->instr).starts_with('=')) {
+                // A formula of a table cell sums (or averages, …) its neighbours as they read now;
+                // one this program cannot read keeps the result it has.
+                if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
+                    result = std::move(*shown);
             }
             if (result && *result != f->result) results.emplace_back(k, std::move(*result));
         }
