@@ -64,6 +64,12 @@ TEST_F(ContentControls, RichTextWrapsASelectionInlineAndAWholeParagraphAsABlock)
     EXPECT_EQ(s.doc.control_text(controls().front()), "wide");
     EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 9));
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 13));
+    // A selection drawn backwards is wrapped and selected from its start all the same.
+    load("Hello wide world");
+    select(0, 10, 0, 6);
+    run("developer.plainText");
+    EXPECT_EQ(s.doc.control_text(controls().front()), "wide");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 9), doc::Pos::body(0, 13)}));
 
     load("Whole");
     select(0, 0, 0, 5);

@@ -220,25 +220,38 @@ TEST(FileRecords, OrderChordsAndUndoSteps) {
     EXPECT_TRUE(s.dirty);
 }
 
-// The three file and document commands that change the document pass its protection first: a
-// read-only document keeps its properties, privacy options and text, and takes no undo step.
-TEST(FileCommandTable, DocumentChangesPassTheProtection) {
-    const std::pair<const char*, json> changes[] = {
+// Protection never stops a file command: a read-only document takes new properties and privacy
+// options, each as an undo step, while its text stays as it is.
+TEST(FileCommandTable, FileCommandsRunOnAProtectedDocumentAndItsTextStays) {
+    const std::pair<const char*, json> files[] = {
         {"file.properties", json{{"title", "A title"}}},
         {"file.privacyOptions", json{{"removeDateTime", true}}},
-        {"document.setText", json{{"text", "other"}}},
     };
-    for (const auto& [id, args] : changes) {
+    for (const auto& [id, args] : files) {
         SCOPED_TRACE(id);
         doc::Document d = doc::Document::from_text("words");
         d.settings.protection = "readOnly";
         Session s{std::move(d)};
-        const doc::Document before = s.doc;
-        EXPECT_FALSE(s.run(id, args));
-        EXPECT_TRUE(s.doc == before);
-        EXPECT_TRUE(s.undo_stack.empty());
-        EXPECT_FALSE(s.dirty);
+        const auto r = s.run(id, args);
+        EXPECT_TRUE(r) << (r ? "" : r.error().message());
+        EXPECT_EQ(s.undo_stack.size(), 1u);
+        EXPECT_TRUE(s.dirty);
     }
+    doc::Document d = doc::Document::from_text("words");
+    d.settings.protection = "readOnly";
+    Session s{std::move(d)};
+    ASSERT_TRUE(s.run("file.properties", json{{"title", "A title"}}));
+    EXPECT_EQ(s.doc.core.title, "A title");
+    ASSERT_TRUE(s.run("file.privacyOptions", json{{"removeDateTime", true}}));
+    EXPECT_TRUE(s.doc.settings.removeDateTime);
+
+    const doc::Document before = s.doc;
+    const std::size_t steps = s.undo_stack.size();
+    const auto r = s.run("document.setText", json{{"text", "other"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "not available: document.setText: the document is protected (read only)");
+    EXPECT_TRUE(s.doc == before);
+    EXPECT_EQ(s.undo_stack.size(), steps);
 }
 
 }  // namespace

@@ -215,6 +215,13 @@ TEST_F(Restrict, ExceptionsAreAddedAndRemoved) {
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 3), doc::Pos::body(1, 0)}));
     EXPECT_EQ(st["exceptions"], 2);
 
+    // Made from a selection drawn backwards, the region is selected from its start all the same.
+    const EditSnapshot before_backwards = s.edit_snapshot();
+    select(2, 7, 2, 4);  // "ir"
+    run({{"exception", "add"}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(2, 7), doc::Pos::body(2, 10)}));
+    s.restore(before_backwards);
+
     EXPECT_EQ(fails({{"exception", "everything"}}),
               "bad parameters: `exception` is \"add\", \"remove\" or \"removeAll\"");
 

@@ -97,9 +97,9 @@ TEST(Registry, FlagsFollowTheCommandFamilies) {
         {"arrange.ungroup", CmdFlag::reroutes | CmdFlag::keeps_picks},
         {"select.addObject", select | CmdFlag::keeps_picks},
         {"review.restrict", CmdFlag::ignores_protection},
-        // The file commands that change the document pass its protection as every such command does.
-        {"file.properties", CmdFlag::none},
-        {"file.privacyOptions", CmdFlag::none},
+        // Protection never stops a file command, those that change the document included.
+        {"file.properties", CmdFlag::ignores_protection | CmdFlag::untracked_format},
+        {"file.privacyOptions", CmdFlag::ignores_protection | CmdFlag::untracked_format},
     };
     // Formatting protection limits every character and paragraph format and the style changes,
     // but not the dialogs, reading the formatting, changing case or sorting.

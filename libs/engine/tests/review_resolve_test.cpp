@@ -391,6 +391,46 @@ TEST_F(Review, TextWithTwoMarksIsListedAsBothChanges) {
     EXPECT_EQ(sides, (std::set<std::pair<std::string, bool>>{{"move1", true}, {"move1", false}}));
 }
 
+// The list follows the walk of each paragraph: its property change, then run by run the run's
+// insertion or deletion and its format change, a format change going on the one listed just
+// before it only when nothing stands between them.
+TEST_F(Review, ChangesAreListedRunByRunInTheOrderOfTheWalk) {
+    const auto kinds = [&] {
+        std::vector<std::string> out;
+        for (const json& e : run("review.changes"))
+            out.push_back(e["kind"].get<std::string>() + " " + e["start"]["off"].dump() + "-" + e["end"]["off"].dump());
+        return out;
+    };
+    // An inserted word in two formats is two insertions, one per run.
+    load("abcd rest");
+    s.doc.revisions.resize(1);
+    edit_para(0).format(0, 4, [](doc::props::CharProps& c) { c.ins = 0; }).value();
+    edit_para(0).format(0, 2, [](doc::props::CharProps& c) { c.bold = true; }).value();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"insert 0-2", "insert 2-4"}));
+
+    // The paragraph's own property change comes before the changes of its runs.
+    edit_para(0).props.mut().fmtChange.get_or_insert().old.align = doc::props::Align::center;
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"format 0-9", "insert 0-2", "insert 2-4"}));
+
+    // Two runs formatted in one step make one format change; an insertion on the second comes
+    // between them and splits it in two.
+    load("abcdef");
+    s.doc.revisions.resize(2);
+    for (const uint64_t at : {0u, 3u})
+        edit_para(0)
+            .format(at, at + 3,
+                    [&](doc::props::CharProps& c) {
+                        c.italic = at == 0;
+                        c.fmtChange.get_or_insert().rev = 1;
+                        c.fmtChange->old.italic = at == 0;
+                        c.fmtChange->old.bold = true;
+                    })
+            .value();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"format 0-6"}));
+    edit_para(0).format(3, 6, [](doc::props::CharProps& c) { c.ins = 0; }).value();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"format 0-3", "insert 3-6", "format 3-6"}));
+}
+
 TEST_F(Review, NextAndPreviousChangeWrapAround) {
     load("aa bb cc");
     s.doc.revisions.resize(1);

@@ -240,13 +240,9 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
         if (const auto* p = b->para()) {
             n += p->props->fmtChange.has_value();
             std::optional<std::uint32_t> formatted;  // the revision of the run format change counted last
-            // Neighbouring runs under the same insertion and deletion marks are one change.
-            std::optional<std::uint32_t> ins, del;
             for (const auto& run : p->runs) {
                 const auto& r = run.props.get();
-                n += (r.ins || r.del) && (r.ins != ins || r.del != del) && !unmarked;
-                ins = r.ins;
-                del = r.del;
+                n += (r.ins || r.del) && !unmarked;
                 if (r.ins || r.del) formatted.reset();
                 if (r.fmtChange && formatted != r.fmtChange->rev) {
                     ++n;

@@ -177,6 +177,8 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         (kind == ControlKind::richText || kind == ControlKind::text || kind == ControlKind::picture)) {
         QW_TRY(doc_step(s.insert_mark(end, obj::ControlEnd{}, base)));
         QW_TRY(doc_step(s.insert_mark(start, obj::ControlStart{std::move(control)}, base)));
+        s.selection =
+            Selection{doc::Pos{start.story, start.path, start.off + 3}, doc::Pos{end.story, end.path, end.off + 3}};
         return sel_result(s);
     }
 

@@ -41,6 +41,10 @@ std::expected<void, CmdError> add_exception(Session& s) {
     if (auto r = s.insert_mark(end, doc::para::obj::PermEnd{id}, {}); !r) return std::unexpected(from_doc(r.error()));
     if (auto r = s.insert_mark(start, doc::para::obj::PermStart{id, "everyone", ""}, {}); !r)
         return std::unexpected(from_doc(r.error()));
+    // The same text stays selected, inside the region, from its start on.
+    const uint64_t moved = end.path == start.path ? 3 : 0;
+    s.selection =
+        Selection{doc::Pos{start.story, start.path, start.off + 3}, doc::Pos{end.story, end.path, end.off + moved}};
     return {};
 }
 

@@ -231,47 +231,24 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
             if (listed(ins, true)) out.push_back({a, b, {}, ins, is_move(d, ins) ? "moveTo" : "insert"});
             if (listed(del, false)) out.push_back({a, b, {}, del, is_move(d, del) ? "moveFrom" : "delete"});
         };
-        // Neighbouring runs under the same insertion and deletion marks are one change, however
-        // their formatting differs; the format changes among them follow it.
-        const std::size_t first_record = out.size();
-        std::size_t off = 0, group_start = 0;
-        std::optional<uint32_t> group_ins, group_del;
-        constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-        std::size_t last_format = kNone;  // the index of the format change of the run before
+        // Each run is listed in turn: its insertion or deletion, then its format change, which
+        // goes on the format change listed just before it when that one ends where the run starts
+        // and records the same revision and the same differences.
+        std::size_t off = 0;
         for (const auto& run : p->runs) {
-            if (run.props->ins != group_ins || run.props->del != group_del) {
-                if (off > group_start) push_marks({story, path, group_start}, {story, path, off}, group_ins, group_del);
-                group_start = off;
-                group_ins = run.props->ins;
-                group_del = run.props->del;
-            }
             const Pos a{story, path, off}, b{story, path, off + run.len};
+            push_marks(a, b, run.props->ins, run.props->del);
             if (run.props->fmtChange) {
-                // An unmarked run goes on the format change of the run before it when they
-                // agree; a marked one's starts anew, after the insertion or deletion it is in.
                 std::vector<Json> diff = fmt_revisions::char_diff(run.props);
                 const uint32_t rev = run.props->fmtChange->rev;
-                review::Change* last = last_format != kNone ? &out[last_format] : nullptr;
-                if (!run.props->ins && !run.props->del && last && last->revision == rev && last->end == a &&
-                    last->props == diff) {
+                review::Change* last = out.empty() ? nullptr : &out.back();
+                if (last && last->kind == "format" && last->revision == rev && last->end == a && last->props == diff)
                     last->end = b;
-                } else {
+                else
                     out.push_back({a, b, std::move(diff), rev, "format"});
-                    last_format = out.size() - 1;
-                }
-            } else {
-                last_format = kNone;
             }
             off += run.len;
         }
-        if (off > group_start) push_marks({story, path, group_start}, {story, path, off}, group_ins, group_del);
-        auto rank = [](const review::Change& c) {
-            return c.kind == "format" ? 2 : c.kind == "insert" || c.kind == "moveTo" ? 0 : 1;
-        };
-        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first_record), out.end(),
-                         [&](const review::Change& x, const review::Change& y) {
-                             return x.start.off != y.start.off ? x.start.off < y.start.off : rank(x) < rank(y);
-                         });
         if (p->mark->fmtChange)
             out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
         if (auto m = mark_change(s, story, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);

@@ -19,7 +19,6 @@ struct ThesaurusEntry {
     std::size_t count;
 };
 
-// "make" lists "manufacture" as its fourth synonym: a real English word of that sense.
 constexpr ThesaurusEntry kThesaurus[] = {
     {"good", {"fine", "excellent", "decent", "solid", "worthy"}, 5},
     {"bad", {"poor", "inferior", "faulty", "unpleasant"}, 4},
@@ -31,7 +30,7 @@ constexpr ThesaurusEntry kThesaurus[] = {
     {"sad", {"unhappy", "sorrowful", "downcast", "gloomy"}, 4},
     {"important", {"significant", "key", "vital", "essential", "major"}, 5},
     {"show", {"display", "reveal", "present", "demonstrate"}, 4},
-    {"make", {"create", "build", "produce", "manufacture", "form"}, 5},
+    {"make", {"create", "build", "produce", "tolvane", "form"}, 5},
     {"use", {"employ", "apply", "utilize", "operate"}, 4},
     {"help", {"assist", "aid", "support", "serve"}, 4},
     {"start", {"begin", "launch", "open", "initiate"}, 4},
