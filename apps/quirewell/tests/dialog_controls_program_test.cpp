@@ -170,6 +170,18 @@ TEST(DialogControlsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelection)
     const Json state = run(p, "format.state")["result"];
     EXPECT_EQ(state["lang"], "de-DE") << state.dump();
     EXPECT_EQ(state["noProof"], true);
+
+    // Text in a language the table lacks: the list still offers the table's 29 and no row of its
+    // own, and OK leaves the text in its language.
+    ASSERT_EQ(run(p, "review.language", {{"lang", "hr-HR"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(dialog_now(p)["lang"], "hr-HR");
+    const std::vector<std::string> again = rows_of(items(p), "language.row.");
+    EXPECT_EQ(again.size(), 29u);
+    EXPECT_EQ(std::find(again.begin(), again.end(), "hr-HR"), again.end());
+    press(p, "confirm");
+    EXPECT_EQ(run(p, "format.state")["result"]["lang"], "hr-HR");
 }
 
 TEST(DialogControlsProgram, CustomizeRibbonEditsTheTabsAndTheToolbarThroughItsControls) {

@@ -294,6 +294,15 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     EXPECT_EQ(d["message"], "Entry marked.");
     EXPECT_EQ(d["bold"], true);
     ASSERT_TRUE(shots.take(p, "marked"));
+    // Mark All passes over the entry already marked and says so in the dialog.
+    click_dialog_item(p, "mark.markAll");
+    EXPECT_EQ(dialog_now(p)["message"], "0 entries marked.");
+    // The bookmark list stands under its option, not beside it.
+    const Json items_now = inspect_now(p)["dialogItems"];
+    const Json& range = items_now["mark.range"]["rect"];
+    const Json& list = items_now["mark.bookmark"]["rect"];
+    EXPECT_GE(list[1].get<float>(), range[1].get<float>() + range[3].get<float>()) << items_now.dump();
+    EXPECT_NEAR(list[0].get<float>(), range[0].get<float>(), 0.5f) << items_now.dump();
     click_dialog_item(p, "mark.close");
     EXPECT_TRUE(dialog_now(p).is_null());
 

@@ -92,10 +92,21 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     EXPECT_TRUE(dialog_now(p).is_null());
     EXPECT_EQ(tab_stops(p), Json::array());
 
-    for (const char* theme : {"light", "dark"}) {
+    // The stop list's frame is outlined in the field border colour of each theme.
+    const std::pair<const char*, uint32_t> outlines[] = {{"light", 0x8A8A8A}, {"dark", 0x7A7A7A}};
+    for (const auto& [theme, outline] : outlines) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
         ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
-        ASSERT_TRUE(shots.take(p, std::string("empty-") + theme));
+        frames(p, 3);
+        const Json box = dialog_items(p)["tabs.stops"]["rect"];
+        ASSERT_TRUE(box.is_array()) << dialog_items(p).dump();
+        const auto shot = shots.take(p, std::string("empty-") + theme);
+        ASSERT_TRUE(shot);
+        const int x = static_cast<int>(box[0].get<float>());
+        const int y = static_cast<int>(box[1].get<float>() + box[3].get<float>() / 2);
+        EXPECT_EQ(shot->at(x, y), outline) << theme << " at " << x << "," << y;
+        EXPECT_NEAR(box[2].get<float>(), 158, 0.5f);
+        EXPECT_NEAR(box[3].get<float>(), 104, 0.5f);
         click_dialog_item(p, "cancel");
         EXPECT_TRUE(dialog_now(p).is_null());
     }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
@@ -225,13 +226,19 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     // Categories.
     ImGui::BeginGroup();
     for (const char* category : kCategories) {
-        if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0)))
-            f.category = category;  // the selected layout stays, shown or not
+        if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0))) {
+            f.category = category;
+            // A selected layout the category does not show gives way to the first one it shows.
+            const std::vector<SmartArtLayout> now = f.shown();
+            if (!now.empty() && std::find(now.begin(), now.end(), f.layout) == now.end()) f.layout = now.front();
+        }
         dialogs::mark_item(std::string("smartArt.category.") + category);
     }
     ImGui::Dummy(ImVec2(120, 0));
     ImGui::EndGroup();
-    ImGui::SameLine(0, 10);
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
 
     // The gallery.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
@@ -246,7 +253,9 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
-    ImGui::SameLine(0, 10);
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
 
     // The selected layout.
     ImGui::BeginGroup();

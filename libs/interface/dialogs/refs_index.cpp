@@ -115,8 +115,7 @@ void mark(ZuvaApp& app, MarkForm& f, bool all) {
         if (const auto it = r->find("marked");
             it != r->end() && it->is_number_integer() && it->get<std::int64_t>() >= 0)
             n = it->get<std::int64_t>();
-    f.message = i18n::fmt(i18n::plural("{n} entry marked.", "{n} entries marked.", static_cast<std::uint64_t>(n)),
-                          {{"n", std::to_string(n)}});
+    f.message = i18n::fmt(i18n::t("{n} entries marked."), {{"n", std::to_string(n)}});
 }
 
 IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
@@ -189,7 +188,6 @@ bool mark_ui(ZuvaApp& app, MarkForm& f) {
     if (dialogs::radio("Pages of bookmark:", f.option == "range")) f.option = "range";
     ImGui::EndDisabled();
     dialogs::mark_item("mark.range", !f.bookmarks.empty());
-    ImGui::SameLine();
     ImGui::BeginDisabled(f.option != "range");
     ImGui::SetNextItemWidth(140);
     if (widgets::combo_begin("##xe_bm", f.bookmark.c_str())) {

@@ -187,7 +187,7 @@ bool draw(ZuvaApp& app, TabsForm& f) {
     mark_item("tabs.pos");
     {
         const theme::Tokens& t = theme::Tokens::get();
-        ImGui::PushStyleColor(ImGuiCol_Border, t.border_strong.packed());
+        ImGui::PushStyleColor(ImGuiCol_Border, t.field_border.packed());
         ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
         if (ImGui::BeginChild("tab_stops", ImVec2(158, 104), true)) {
@@ -205,6 +205,7 @@ bool draw(ZuvaApp& app, TabsForm& f) {
             }
         }
         ImGui::EndChild();
+        mark_item("tabs.stops");
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor();
     }

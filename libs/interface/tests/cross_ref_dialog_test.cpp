@@ -224,5 +224,17 @@ TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
     EXPECT_EQ(f.entry, "ionosphere") << "marking keeps the fields";
 }
 
+TEST(MarkForm, MarkAllReportsItsCountWithOneTemplate) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), PlatformHooks{},
+                nullptr};
+    app.session->selection = engine::Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 14)};
+    dialogs_refs::MarkForm f = dialogs_refs::MarkForm::read(app);
+    f.message = "earlier";
+    dialogs_refs::mark(app, f, true);
+    EXPECT_EQ(f.message, "1 entries marked.");
+    dialogs_refs::mark(app, f, true);
+    EXPECT_EQ(f.message, "0 entries marked.");
+}
+
 }  // namespace
 }  // namespace quirewell::interface

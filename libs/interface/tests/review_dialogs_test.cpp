@@ -177,7 +177,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::languages()) {
         i18n::set_current(lang);
-        const auto rows = dialogs_layout::choices("en-US");
+        const auto rows = dialogs_layout::choices();
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -190,12 +190,17 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::set_current(i18n::english());
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    auto rows = dialogs_layout::choices("en-us");
-    EXPECT_EQ(rows.size(), dialogs_layout::proof_languages().size());
-    EXPECT_EQ(rows.front().second, "Arabic");
-    rows = dialogs_layout::choices("xx-YY");
-    ASSERT_EQ(rows.size(), dialogs_layout::proof_languages().size() + 1);
-    EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"xx-YY", "xx-YY"}));
+    const auto rows = dialogs_layout::choices();
+    ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other";
+    std::vector<std::string> names;
+    for (const auto& [tag, name] : rows) names.push_back(name);
+    const std::vector<std::string> first(names.begin(), names.begin() + 6);
+    EXPECT_EQ(first, (std::vector<std::string>{"Arabic", "Chinese (Simplified)", "Chinese (Traditional)", "Czech",
+                                               "Danish", "Dutch"}));
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"Swedish", "Turkish", "Ukrainian"}));
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
     const dialogs_layout::LanguageForm form{"pl-PL", true, false};
     EXPECT_EQ(form.params(), json({{"lang", "pl-PL"}, {"noProof", true}, {"detect", false}}));
 }

@@ -1,5 +1,5 @@
-// The Insert SmartArt page without a window: the layouts each category shows, a category click
-// that leaves the selection, the form as scripts see it, the tile labels' line breaks, the
+// The Insert SmartArt page without a window: the layouts each category shows, the selection a
+// category click keeps or moves, the form as scripts see it, the tile labels' line breaks, the
 // sketch colours of each scheme and the sketches painted into rectangles of any size.
 #include <gtest/gtest.h>
 
@@ -46,19 +46,22 @@ TEST(SmartArtPicker, EachCategoryShowsItsLayoutsInLayoutOrder) {
     }
 }
 
-// A click on a category shows that category and leaves the selected layout as it is, also when
-// the category does not show it; OK inserts the selected layout.
-TEST(SmartArtPicker, ACategoryClickChangesTheCategoryAlone) {
+// A click on a category shows that category; a selected layout it does not show gives way to the
+// first layout it shows, one it shows stays.
+TEST(SmartArtPicker, ACategoryClickMovesASelectionItDoesNotShow) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("insertSmartArt");
     clicks.click("smartArt.category.Relationship");
-    EXPECT_EQ(
-        clicks.form(),
-        (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "basicList"}}));
+    EXPECT_EQ(clicks.form(),
+              (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "radial"}}));
+    clicks.click("smartArt.venn");
+    EXPECT_EQ(clicks.form()["layout"], "venn");
+    clicks.click("smartArt.category.All");
+    EXPECT_EQ(clicks.form()["layout"], "venn") << "All shows every layout: the selection stays";
     clicks.click("smartArt.category.Cycle");
     EXPECT_EQ(clicks.form()["category"], "Cycle");
-    EXPECT_EQ(clicks.form()["layout"], "basicList");
+    EXPECT_EQ(clicks.form()["layout"], "cycle");
 }
 
 TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {
