@@ -21,22 +21,6 @@ constexpr Kind kKinds[] = {{"error", "Errors ({n})"}, {"warning", "Warnings ({n}
 
 }  // namespace
 
-std::string fix_text(const engine::Registry& registry, std::string_view fix) {
-    const std::size_t space = fix.find(' ');
-    if (space == std::string_view::npos || fix.size() < space + 4 || fix[space + 1] != '{' || fix.back() != '}')
-        return std::string(fix);
-    std::string member(fix.substr(space + 2, fix.size() - space - 3));
-    for (const char c : member)
-        if (!std::isalpha(static_cast<unsigned char>(c))) return std::string(fix);
-    const engine::CommandSpec* command = registry.get(fix.substr(0, space));
-    if (!command) return std::string(fix);
-    member[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(member[0])));
-    std::string place(command->location);
-    if (!place.empty()) place += " › ";
-    place += command->title;
-    return "Fill in " + member + " in " + place;
-}
-
 std::vector<Group> groups(const nlohmann::json& issues) {
     std::vector<Group> out;
     if (!issues.is_array()) return out;

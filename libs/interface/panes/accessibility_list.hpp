@@ -20,10 +20,6 @@ struct Group {
 
 // The groups that have issues, errors first, then warnings, then tips; other kinds are left out.
 std::vector<Group> groups(const nlohmann::json& issues);
-// The advice of an issue as a person reads it. A fix that names a command and the argument to
-// give it ("file.properties {title}") becomes the place where that is done ("Fill in Title in
-// File › Info › Properties"); every other fix is shown as it is.
-std::string fix_text(const engine::Registry& registry, std::string_view fix);
 // Draws the groups as sections (open at first, each keeping its own state); `row` draws one issue.
 void show(const nlohmann::json& issues, const std::function<void(const nlohmann::json&)>& row);
 

@@ -40,39 +40,6 @@ TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
     i18n::set_current(i18n::english());
 }
 
-// The advice under an issue is a sentence for a person: the one that names a command and its
-// argument shows where to do it; the others, and anything that names no command, stay as they are.
-TEST(AccessibilityList, AFixNamingACommandReadsAsItsPlace) {
-    engine::Session s{doc::Document{}};
-    const auto& registry = *s.registry;
-    struct Case {
-        const char* fix;
-        const char* shown;
-    } cases[] = {
-        {"file.properties {title}", "Fill in Title in File › Info › Properties"},
-        {"Place it in line with text (Layout › Wrap Text)", "Place it in line with text (Layout › Wrap Text)"},
-        {"Describe it in the Alt Text pane (object.altText), or mark it decorative",
-         "Describe it in the Alt Text pane (object.altText), or mark it decorative"},
-        {"no.suchCommand {title}", "no.suchCommand {title}"},
-        {"file.properties {}", "file.properties {}"},
-        {"file.properties {two words}", "file.properties {two words}"},
-        {"file.properties", "file.properties"},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(accessibility_list::fix_text(registry, c.fix), c.shown) << c.fix;
-
-    // What the checker gives an untitled document is what the first case reads.
-    const json found = json(engine::cmd::accessibility::check(s.doc));
-    bool titled = false;
-    for (const json& f : found)
-        if (f.value("rule", "") == "docTitle") {
-            titled = true;
-            EXPECT_EQ(accessibility_list::fix_text(registry, f.value("fix", "")),
-                      "Fill in Title in File › Info › Properties");
-        }
-    EXPECT_TRUE(titled) << found.dump();
-}
-
 TEST(ColorField, SwatchAndCaptionFollowTheText) {
     i18n::set_current(i18n::english());
     struct Case {
