@@ -749,8 +749,10 @@ void ZuvaApp::run_held_commands() {
         HeldCommand& next = held_commands.front();
         // Those given for a document no longer open go; a script is told.
         if (next.document != session->document_generation) {
-            for (HeldCommand& gone : held_commands)
+            for (HeldCommand& gone : held_commands) {
                 if (gone.reply) gone.reply->send(engine::JsonBox(control::err(std::string(kReplacedWhileWaiting))));
+                engine::wipe_passwords(gone.params.get());
+            }
             held_commands.clear();
             return;
         }
@@ -758,11 +760,12 @@ void ZuvaApp::run_held_commands() {
             if (host) host->request_repaint(50);
             return;
         }
-        const HeldCommand taken = std::move(next);
+        HeldCommand taken = std::move(next);
         held_commands.pop_front();
         if (taken.reply) {
             engine::file_access::Scope scope(taken.roots);
             auto r = execute(taken.id, taken.params.get());
+            engine::wipe_passwords(taken.params.get());
             if (r) focus_new_comment(*this, taken.id, *r);
             taken.reply->send(engine::JsonBox(r ? control::ok(std::move(*r)) : control::err(r.error().message())));
             continue;
@@ -770,6 +773,8 @@ void ZuvaApp::run_held_commands() {
         running_held = true;
         (void)run(taken.id, taken.params.get());
         running_held = false;
+        // The kept copy of a password the command carried goes with it.
+        engine::wipe_passwords(taken.params.get());
     }
 }
 
@@ -915,6 +920,11 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
+    // This copy of a password the command carries goes to zeros once the command is done with it.
+    struct WipeOnReturn {
+        Json& args;
+        ~WipeOnReturn() { engine::wipe_passwords(args); }
+    } wipe_on_return{args};
     if (id == "edit.paste" && args.is_object() && !args.contains("text") && !args.contains("html") &&
         !args.contains("picture")) {
         // A pasteboard that holds a picture and no text pastes the picture.

@@ -110,6 +110,25 @@ TEST(FindingAndRecoveryRowsProgram, TheRemedyButtonOfAFindingRunsItsRemedy) {
     ASSERT_TRUE(shots.take(p, "remedied"));
 }
 
+// The advice under a finding is the checker's own text, as the checker gives it.
+TEST(FindingAndRecoveryRowsProgram, TheAdviceOfAFindingIsShownAsTheCheckerGivesIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    const Json issues = run(p, "file.accessibility")["result"]["issues"];
+    Json fixes = Json::array();
+    for (const Json& f : issues)
+        if (f.contains("fix") && f["fix"].is_string()) fixes.push_back(f["fix"]);
+    ASSERT_FALSE(fixes.empty()) << issues.dump();
+    ASSERT_EQ(run(p, "view.accessibilityPane", {{"value", true}})["ok"], true);
+    frames(p);
+    const Json pane = inspect(p)["panes"][0];
+    ASSERT_EQ(pane["id"], "accessibility_pane");
+    EXPECT_EQ(pane["advice"], fixes);
+    EXPECT_NE(pane["advice"].dump().find("file.properties {title}"), std::string::npos) << pane.dump();
+}
+
 TEST(FindingAndRecoveryRowsProgram, DiscardAsksFirstAndRestoreOpensTheCopy) {
     REQUIRE_DISPLAY();
     Program p;

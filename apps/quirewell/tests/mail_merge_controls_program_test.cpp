@@ -287,6 +287,31 @@ std::vector<std::string> list_entries(const Json& drawn, const std::string& box)
     return out;
 }
 
+// A cell and a condition's value keep all of a long text when they are edited: typed at its end,
+// the text grows by what is typed.
+TEST(MailMergeControlsProgram, ALongCellAndConditionValueAreEditedWhole) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string street(600, 'x'), value(300, 'v');
+    ASSERT_EQ(run(p, "mailings.recipients", {{"fields", {"Street"}}, {"rows", {{street}, {"y"}}}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.filterRecipients",
+                  {{"rules", {{{"field", "Street"}, {"op", "notEqual"}, {"value", value}, {"join", "and"}}}}})["ok"],
+              true);
+    ASSERT_EQ(open_dialog_by_name(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
+    EXPECT_EQ(dialog_now(p)["rows"], Json::array({Json::array({street}), Json::array({"y"})}));
+    click_dialog_item(p, "cell.0.0");
+    press_key(p, "End");
+    type_text(p, "7");
+    EXPECT_EQ(dialog_now(p)["rows"][0][0], street + "7");
+    click_dialog_item(p, "rf_value.0");
+    press_key(p, "End");
+    type_text(p, "8");
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["value"], value + "8");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+}
+
 TEST(MailMergeControlsProgram, ConditionAndSortFieldListsBothOfferNone) {
     REQUIRE_DISPLAY();
     Program p;

@@ -82,6 +82,9 @@ TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
     ASSERT_EQ(open_dialog_by_name(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
     Json drawn = dialog_items(p);
     expect_dialog_items(drawn, {"name", "add", "delete", "goTo", "sort.name", "sort.location", "hidden", "cancel"});
+    EXPECT_EQ(drawn["sort.location"]["rect"][0], drawn["sort.name"]["rect"][0]) << "the sort choices in a column";
+    EXPECT_GT(drawn["sort.location"]["rect"][1].get<double>(), drawn["sort.name"]["rect"][1].get<double>())
+        << "Location under Name";
     EXPECT_EQ(drawn["add"]["enabled"], false) << "no name yet";
     EXPECT_EQ(drawn["delete"]["enabled"], false);
     type_into_dialog_item(p, "name", "First");

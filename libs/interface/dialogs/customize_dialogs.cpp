@@ -355,9 +355,9 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     if (!form.command.empty())
         for (const auto& k : app.session->keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::shortcut_text(k));
-    // The chosen key is one the user picked; one the command no longer has is chosen no more.
+    // A key the command does not have is not chosen: its first key is, when it has one.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
-        form.current.clear();
+        form.current = keys.empty() ? std::string() : keys.front().first;
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Keys for this command:").c_str());
     if (auto k = dialogs_keyboard::list("kb_current", keys, 170, 70, form.current)) form.current = *k;

@@ -289,11 +289,12 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
+    ImGui::BeginGroup();
     if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
     mark_item("sort.name");
-    ImGui::SameLine();
     if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
     mark_item("sort.location");
+    ImGui::EndGroup();
     widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
     mark_item("hidden");
 

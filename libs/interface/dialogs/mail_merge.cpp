@@ -21,12 +21,8 @@ namespace {
 
 // A single-line field bound to a text; `width` points wide, the toolkit's default for 0.
 bool text_field(const char* id, std::string& text, float width = 0) {
-    char buffer[1024] = {};
-    text.copy(buffer, sizeof buffer - 1);
     if (width > 0) ImGui::SetNextItemWidth(width);
-    const bool edited = widgets::text_field(id, buffer, sizeof buffer);
-    if (edited) text = buffer;
-    return edited;
+    return widgets::line_field(id, text);
 }
 
 // The label of a grid row, in the first column, lined up with the control beside it.

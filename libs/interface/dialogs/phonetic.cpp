@@ -74,16 +74,6 @@ void enclose_preview(const EncloseForm& f) {
     fonts::pop();
 }
 
-// The enclose text holds two characters at most: what an edit adds past them is taken out again.
-int keep_two(ImGuiInputTextCallbackData* d) {
-    const std::string_view text(d->Buf, static_cast<std::size_t>(d->BufTextLen));
-    if (fits_characters(text, 2)) return 0;
-    std::size_t end = 0;
-    for (int i = 0; i < 2; ++i) end += base::utf8::decode(text, end).len;
-    d->DeleteChars(static_cast<int>(end), d->BufTextLen - static_cast<int>(end));
-    return 0;
-}
-
 }  // namespace
 
 Json json(const PhoneticForm& f) {
@@ -127,8 +117,6 @@ EncloseLook enclose_look(std::string_view style, std::string_view shape) {
     if (shape == "triangle") look.dy = 0.3f * look.r;
     return look;
 }
-
-bool fits_characters(std::string_view text, std::size_t most) { return base::utf8::count_chars(text) <= most; }
 
 std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext&) {
     const Json st = engine::cmd::phonetic::state(*app.session);
@@ -231,11 +219,8 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
-    char typed[32] = {};
-    f.text.copy(typed, std::min(f.text.size(), sizeof typed - 1));
     ImGui::SetNextItemWidth(110);
-    if (widgets::text_field("##enclose_text", typed, sizeof typed, ImGuiInputTextFlags_CallbackEdit, keep_two))
-        f.text = typed;
+    widgets::line_field("##enclose_text", f.text);
     mark_item("text");
     ImGui::Dummy(ImVec2(0, 6));
     enclose_preview(f);

@@ -42,7 +42,5 @@ struct EncloseLook {
     float r = 17, text_size = 20, dy = 0;
 };
 EncloseLook enclose_look(std::string_view style, std::string_view shape);
-// The text with no more than `most` characters; none when it has more.
-bool fits_characters(std::string_view text, std::size_t most);
 
 }  // namespace quirewell::interface::dialogs

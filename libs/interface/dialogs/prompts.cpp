@@ -197,13 +197,12 @@ bool apply_password(ZuvaApp& app, PasswordForm& f) {
 bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
-        f.confirmation.clear();
         return false;
     }
     const bool removing = f.password.empty();
     Json args = Json::object();
     args["password"] = removing ? Json(nullptr) : Json(std::string(f.password.view()));
-    auto r = app.execute("file.encrypt", args);
+    auto r = app.run("file.encrypt", args);
     engine::wipe_passwords(args);
     if (!r) {
         f.message = r.error().message();
@@ -370,9 +369,11 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    small_line(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
-                       "document. Leave both boxes empty to remove the password."),
-               false);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    wrapped(
+        i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
+                "document. Leave both boxes empty to remove the password."));
+    ImGui::PopStyleColor();
     small_line(f.message, true);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok) return cancel;

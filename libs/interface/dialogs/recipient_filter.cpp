@@ -171,9 +171,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(3);
             ImGui::BeginDisabled(takes_no_value(row.op));  // the typed value is kept
             ImGui::SetNextItemWidth(130);
-            char buffer[256] = {};
-            row.value.copy(buffer, sizeof buffer - 1);
-            if (widgets::text_field("##rf_value", buffer, sizeof buffer)) row.value = buffer;
+            widgets::line_field("##rf_value", row.value);
             mark_item("rf_value." + std::to_string(i), !takes_no_value(row.op));
             ImGui::EndDisabled();
             ImGui::TableSetColumnIndex(4);

@@ -29,12 +29,8 @@ constexpr float kNumberWidth = 34, kCellWidth = 120, kRowHeight = 24;
 // the interface's font atlas lacks: they are in it from the next frame on.
 bool text_cell(const char* id, std::string& text, float width, const char* hint = nullptr) {
     const bool wanted = fonts::want(text);
-    char buffer[512] = {};
-    text.copy(buffer, sizeof buffer - 1);
     ImGui::SetNextItemWidth(width);
-    const bool edited = hint ? widgets::text_field_hint(id, hint, buffer, sizeof buffer)
-                             : widgets::text_field(id, buffer, sizeof buffer);
-    if (edited) text = buffer;
+    widgets::line_field(id, text, 0, hint);
     return wanted;
 }
 
@@ -89,21 +85,12 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 const float top = ImGui::GetCursorPosY();
                 ImGui::SetCursorPosY(top + std::max(0.0f, (kRowHeight - ImGui::GetFrameHeight()) * 0.5f));
                 std::string number = std::to_string(r + 1);
-                bool left_out = false;
                 if (numbers) {
                     const auto& n = (*numbers)[static_cast<std::size_t>(r)];
                     number = n ? std::to_string(*n) : "\u2013";
-                    left_out = !n;
                 }
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextDisabled("%s", number.c_str());
-                if (left_out) {
-                    // A row the filter leaves out: its dash struck through.
-                    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-                    const float y = (a.y + b.y) * 0.5f;
-                    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x - 2, y), ImVec2(b.x + 2, y),
-                                                        ImGui::GetColorU32(ImGuiCol_TextDisabled));
-                }
                 ImGui::SameLine(kNumberWidth + ImGui::GetStyle().ItemSpacing.x);
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     if (c > 0) ImGui::SameLine();
@@ -249,11 +236,8 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     if (plain_button(i18n::t("Add Field"))) form.add_field();
     mark_item("addField");
     ImGui::Dummy(ImVec2(0, 4));
-    const bool was_open = form.filter.open;
-    if (was_open) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_ButtonActive));
     if (plain_button(i18n::t("Filter and Sort"))) form.filter.open = !form.filter.open;
     mark_item("filterSort");
-    if (was_open) ImGui::PopStyleColor();
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));
     if (numbers) {
         const auto count = std::count_if(numbers->begin(), numbers->end(), [](const auto& n) { return n.has_value(); });

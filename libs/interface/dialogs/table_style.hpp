@@ -66,6 +66,9 @@ struct PreviewCell {
     bool top = false, left = false, bottom = false, right = false;  // a visible line on that side
     friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
 };
+// The table look the preview is drawn under: that of the table at the caret, else the default
+// look (header row, first column and banded rows), whichever region is being edited.
+doc::props::TableLook preview_look(const ZuvaApp& app);
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 

@@ -606,7 +606,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2&
         const bool selected = current == pane.id;
         ImGui::SetCursorScreenPos(p);
         const std::string label = i18n::t(pane.label);
-        if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30)) && !selected) app.ui.optionsPane = pane.id;
+        if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30))) app.ui.optionsPane = pane.id;
+        dialogs::mark_item(std::string("pane.") + pane.id);
         a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
         if (selected)
             dl->AddRectFilled(p, ImVec2(p.x + 170, p.y + 30), t.accent_soft.packed(), 4);

@@ -259,7 +259,7 @@ namespace {
 
 // One finding: its text as a button of the toolkit's own look, the advice dimmed and the fix's
 // button. Sets `chosen` (and `with_action`) when clicked.
-void issue_row(const Json& finding, const Json*& chosen, bool& with_action) {
+void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, const Json*& chosen, bool& with_action) {
     const auto issue = finding.find("issue");
     const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
     fonts::push(fonts::Family::proportional, 12.5f);
@@ -272,8 +272,9 @@ void issue_row(const Json& finding, const Json*& chosen, bool& with_action) {
     const auto fix = finding.find("fix");
     if (fix != finding.end() && fix->is_string()) {
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(theme::Tokens::get().text_muted)));
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
         ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
+        advice.push_back(*fix);
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
     }
@@ -300,9 +301,11 @@ void accessibility(ZuvaApp& app, const theme::Tokens& t) {
     }
     const Json* chosen = nullptr;
     bool with_action = false;
+    Json advice = Json::array();  // the advice lines as shown, for scripts
     if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
-        accessibility_list::show(findings, [&](const Json& f) { issue_row(f, chosen, with_action); });
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, advice, f, chosen, with_action); });
     ImGui::EndChild();
+    panes::memory(app).drawn["accessibility_pane"] = Json{{"advice", std::move(advice)}};
     if (!chosen) return;
     const Json finding = *chosen;
     const auto select = finding.find("select");

@@ -102,11 +102,30 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
         } else {
             EXPECT_EQ(form.message, c.message) << c.what;
             EXPECT_EQ(form.password.view(), c.password) << c.what << ": the password stays";
-            if (c.password != c.confirmation) {
-                EXPECT_EQ(form.confirmation.view(), "") << c.what;
-            }
+            EXPECT_EQ(form.confirmation.view(), c.confirmation) << c.what << ": so does the confirmation";
         }
     }
+}
+
+// OK gives file.encrypt as the user's own command: one given while an earlier command waits for
+// the layout waits behind it, and the password is set when its turn comes.
+TEST(EncryptDialog, OkWaitsBehindACommandHeldForTheLayout) {
+    Shell s;
+    s.app.run("file.encrypt", Json::object());
+    ASSERT_TRUE(s.encrypt_form());
+    s.app.held_commands.push_back(ZuvaApp::HeldCommand{"caret.right", engine::JsonBox(Json::object()),
+                                                       s.app.session->document_generation, nullptr, nullptr});
+    type(s.encrypt_form()->password, "held secret");
+    type(s.encrypt_form()->confirmation, "held secret");
+    EXPECT_TRUE(dialogs::apply_encrypt(s.app, *s.encrypt_form()));
+    ASSERT_EQ(s.app.held_commands.size(), 2u);
+    EXPECT_EQ(s.app.held_commands.back().id, "file.encrypt");
+    EXPECT_FALSE(s.app.session->password) << "the earlier command goes first";
+    s.app.run_held_commands();
+    EXPECT_TRUE(s.app.held_commands.empty());
+    ASSERT_TRUE(s.app.session->password);
+    EXPECT_EQ(s.app.session->password->view(), "held secret");
+    EXPECT_EQ(s.app.session->selection.focus.off, 1u) << "the caret moved first";
 }
 
 TEST(EncryptDialog, ThePasswordRemovesAnEarlierOneAndNeverReachesTheInspection) {

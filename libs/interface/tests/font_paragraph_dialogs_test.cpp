@@ -490,9 +490,6 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
         EXPECT_EQ(look.text_size, c.text_size) << c.style << " " << c.shape;
         EXPECT_NEAR(look.dy, c.dy, 1e-5f) << c.style << " " << c.shape;
     }
-    EXPECT_TRUE(dialogs::fits_characters("\u5b57", 2));
-    EXPECT_TRUE(dialogs::fits_characters("ab", 2));
-    EXPECT_FALSE(dialogs::fits_characters("abc", 2));
 }
 
 }  // namespace font_paragraph_dialogs_test

@@ -126,6 +126,21 @@ nlohmann::json settled_items(OptionsFrames& f, const char* pane) {
     return dialogs::drawn_items();
 }
 
+// A stored pane the list does not hold shows the General pane with its row chosen; a click on
+// that row stores "general".
+TEST(OptionsPage, AClickOnTheChosenRowStoresItsPane) {
+    OptionsFrames f;
+    const nlohmann::json items = settled_items(f, "Proofing");
+    ASSERT_TRUE(items.contains("pane.general")) << items.dump();
+    EXPECT_TRUE(items.contains("userName")) << "the General pane shows";
+    EXPECT_EQ(f.app->ui.optionsPane, "Proofing") << "the stored key stays until a row is picked";
+    const auto& r = items["pane.general"]["rect"];
+    const ImVec2 at(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    f.frame(at, true);
+    f.frame(at, false);
+    EXPECT_EQ(f.app->ui.optionsPane, "general");
+}
+
 // The General pane's Personalize grid keeps 6 points between its rows: the user name and the
 // initials stand 6 points apart.
 TEST(OptionsGeneral, TheUserRowsStandSixPointsApart) {

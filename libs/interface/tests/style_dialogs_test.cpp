@@ -189,6 +189,20 @@ TEST(TableStylePreview, RegionsLayInTheirOrder) {
     EXPECT_EQ(dialogs::preview_cell(odd, look, 3, 2).fill, "030303");
 }
 
+// The preview is drawn under the look of the table at the caret, or the default look outside
+// one (header row, first column and banded rows), whichever region the dialog edits.
+TEST(TableStylePreview, TakesTheLookOfTheTableAtTheCaret) {
+    StyleShell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "x"}}));
+    EXPECT_EQ(dialogs::preview_look(s.app), doc::props::TableLook{}) << "outside a table";
+    ASSERT_TRUE(s.app.run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    ASSERT_TRUE(s.app.run("table.look", Json{{"headerRow", false}, {"totalRow", true}}));
+    doc::props::TableLook table;
+    table.headerRow = false;
+    table.totalRow = true;
+    EXPECT_EQ(dialogs::preview_look(s.app), table);
+}
+
 TEST(TableStylePreview, ShowsTheChangedRegions) {
     StyleShell s;
     TableStyleForm f;
