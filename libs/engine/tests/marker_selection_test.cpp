@@ -24,13 +24,16 @@ std::string without_marks(std::string text) {
 struct MarkerCommand {
     const char* id;
     json args;
-    bool spans_paragraphs;  // also run over a selection of two paragraphs
+    bool spans_paragraphs;        // also run over a selection of two paragraphs
+    bool keeps_direction = true;  // a backwards selection stays backwards
 };
 
+// An editing exception, like a content control's wrap, leaves the selection running forwards over
+// what it marks.
 const MarkerCommand kCommands[] = {
-    {"review.newComment", {{"text", "a note"}}, true}, {"insert.bookmark", {{"name", "here"}}, true},
-    {"review.restrict", {{"exception", "add"}}, true}, {"developer.richText", json::object(), false},
-    {"developer.plainText", json::object(), false},    {"references.markEntry", {{"entry", "Second"}}, true},
+    {"review.newComment", {{"text", "a note"}}, true},        {"insert.bookmark", {{"name", "here"}}, true},
+    {"review.restrict", {{"exception", "add"}}, true, false}, {"developer.richText", json::object(), false},
+    {"developer.plainText", json::object(), false},           {"references.markEntry", {{"entry", "Second"}}, true},
 };
 
 class MarkerSelection : public ::testing::Test {
@@ -81,7 +84,8 @@ TEST_F(MarkerSelection, TheSelectionCoversTheSameTextAfterTheMarkersGoIn) {
         r = s.run(c.id, c.args);
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ(selected(), "Third\nFou");
-        EXPECT_EQ(s.selection.focus.path, doc::Path::top(0)) << "the selection keeps its direction";
+        EXPECT_EQ(s.selection.focus.path, doc::Path::top(c.keeps_direction ? 0 : 1))
+            << (c.keeps_direction ? "the selection keeps its direction" : "the selection runs forwards");
         ASSERT_TRUE(s.run("format.bold", json::object()));
         EXPECT_EQ(bold_letters(0), "Third");
         EXPECT_EQ(bold_letters(1), "Fou");

@@ -1,6 +1,8 @@
 // Typing while changes are tracked: every edit of one author within one clock second shares one
 // insertion record, and a new second starts a new one, also where the typing goes on from the
 // author's own insertion. The change list shows one change per record and run of text.
+#include <set>
+
 #include "doc/model/block.hpp"
 #include "doc/model/run_at.hpp"
 #include "engine/tests/command_fixture.hpp"
@@ -95,9 +97,19 @@ TEST_F(TrackedTyping, FormattingInsideAnInsertionKeepsOneChange) {
     type("cd", false);
     if (!one_second()) GTEST_SKIP() << "the clock ticked between the keys";
     ASSERT_GE(para().runs.size(), 3u);
-    const auto list = inserts();
-    ASSERT_EQ(list.size(), 1u) << run("review.changes").dump();
-    EXPECT_EQ(list[0]["text"], "abcd");
+    // One revision holds all four letters; the change list names it run by run.
+    std::set<std::uint32_t> held;
+    const std::size_t from = para().text.find("abcd");
+    ASSERT_NE(from, std::string::npos) << para().text;
+    for (std::size_t at = from; at < from + 4; ++at) {
+        const auto ins = doc::para::props_of_byte(para(), at).ins;
+        ASSERT_TRUE(ins) << at;
+        held.insert(*ins);
+    }
+    EXPECT_EQ(held.size(), 1u);
+    std::string listed;
+    for (const json& c : inserts()) listed += c["text"].get<std::string>();
+    EXPECT_EQ(listed, "abcd");
 }
 
 // Another author's typing in the same second is a change of its own.
