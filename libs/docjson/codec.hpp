@@ -519,12 +519,12 @@ void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
     }
     r.bump();
     r.enter();
-    // From the text the member is read token by token: the variant's name is due, and a value
-    // that is not a string is refused as a variant identifier of the wrong type.
+    // From the text the member is read token by token: a name is due, and nothing but a string
+    // can be one.
     int k = r.peek();
-    if (k < 0) r.fail("EOF while parsing a value");
+    if (k < 0) r.fail("EOF while parsing an object");
     if (k == '}') r.fail_at("expected value", r.pos() + 1);
-    if (k != '"') r.invalid_type("variant identifier");
+    if (k != '"') r.fail_at("key must be a string", r.pos() + 1);
     std::size_t i = variant_index(r, r.key(), names);
     r.colon();
     payload(i);

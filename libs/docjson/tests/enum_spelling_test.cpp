@@ -149,9 +149,9 @@ TEST(EnumSpellings, MalformedOneKeyFormsAndOtherValues) {
             {"{\"" + s + "\" null}", "expected `:`"},
             {"{\"" + s + "\"", "EOF while parsing an object"},
             {"{}", "expected value"},
-            {"{5: null}", "invalid type: integer `5`, expected variant identifier"},
-            {"{[]: null}", "invalid type: sequence, expected variant identifier"},
-            {"{", "EOF while parsing a value"},
+            {"{5: null}", "key must be a string"},
+            {"{[]: null}", "key must be a string"},
+            {"{", "EOF while parsing an object"},
             {"{\"nope\" 5}", "unknown variant `nope`, expected one of `" + std::string(p.spellings[0]) + "`, `" +
                                  p.spellings[1] + "`, `" + s + "`"},
             {"1", "expected value"},
