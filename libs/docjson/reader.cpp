@@ -461,41 +461,7 @@ void Reader::invalid_type(std::string_view wanted) {
     fail("invalid type: " + found + ", expected " + std::string(wanted));
 }
 
-std::string describe_string(std::string_view s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                static constexpr char hex[] = "0123456789abcdef";
-                out += "\\u{";
-                if (c >= 16) out += hex[c >> 4];
-                out += hex[c & 15];
-                out += '}';
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string describe_string(std::string_view s) { return base::utf8::debug_quoted(s); }
 
 std::string variant_list(const std::string_view* names, std::size_t n) {
     std::string out;
