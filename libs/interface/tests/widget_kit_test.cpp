@@ -529,7 +529,7 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
 TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
     Frames f;
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
-    ASSERT_TRUE(widgets::disabled_reason(app, "no.such")) << "a command nobody runs";
+    ASSERT_FALSE(widgets::enabled(app, "no.such")) << "a command nobody runs";
     int menus = 0;
     ImVec2 at;
     auto body = [&] {
