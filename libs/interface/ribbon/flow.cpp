@@ -147,8 +147,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     const float least = ts.x + (launcher.empty() ? 10.0f : 22.0f);
     const float x1 = std::max(std::max(done.x - 1, done.far_x), x0 + least);
     const float band = y0 + kContentHeight + 9;
-    const float text_x = launcher.empty() ? (x0 + x1 - ts.x) * 0.5f : std::min((x0 + x1 - ts.x) * 0.5f, x1 - 14 - ts.x);
-    dl->AddText(ImVec2(text_x, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
+    dl->AddText(ImVec2((x0 + x1 - ts.x) * 0.5f, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
     fonts::pop();
     if (!launcher.empty()) {
         const ImVec2 p(x1 - 6 - 5.5f, band - 5.5f);
@@ -165,7 +164,8 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
             widgets::tooltip("%s", settings.c_str());
         }
         icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
-        if (clicked) widgets::run_reporting(app, launcher);
+        // The command entry reports a refusal itself; the frame uses no result.
+        if (clicked) (void)app.run(launcher, Json::object());
     }
     ImGui::PopID();
     if (noting) {
