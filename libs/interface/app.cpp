@@ -674,7 +674,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         ui.backstagePage = "recover";
         options_open = false;
     }
-    if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
+    if (const auto dialog = dialogs::dialog_for(id, params); dialog && widgets::enabled(*this, id)) {
         (void)dialogs::open_named(*this, *dialog);
         return Json{{"pending", *dialog}};
     }
@@ -1310,7 +1310,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     }
     if (id == "ui.linkTextBox") {
         const auto target = engine::cmd::objects::text_box_target(*session);
-        if (!target || widgets::disabled_reason(*this, "shape.link"))
+        if (!target || !widgets::enabled(*this, "shape.link"))
             return std::unexpected(std::string("select a text box that isn't linked yet first"));
         canvas.link_source = target->first;
         status(i18n::t("Click the empty text box the text should continue in (Esc cancels)"));

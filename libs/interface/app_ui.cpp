@@ -353,7 +353,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         else if (id == "file.save")
             enabled = app.document_open();
         else
-            enabled = !widgets::disabled_reason(app, id);
+            enabled = widgets::enabled(app, id);
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
@@ -548,9 +548,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         ImVec2 p(rx - 260, cy - h * 0.5f);
         // The hover text names the box's shortcut as the key map has it now.
         std::string tip = i18n::t(std::string("Search"));
-        const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, "tools.search");
-        if (const std::string keys = chords.empty() ? std::string() : widgets::shortcut_text(chords.front());
-            !keys.empty())
+        if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
         if (app.keytip_phase == keytips::Phase::tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});

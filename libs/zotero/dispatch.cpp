@@ -21,8 +21,9 @@ std::string missing(const wire::Call& call, std::size_t at) {
     return fmt::format("{}: missing argument {}", call.method, at + 1);
 }
 
-// A decimal integer with an optional sign, or nothing.
-std::optional<std::int64_t> decimal_i64(std::string_view text, bool allow_minus) {
+// The decimal digits after an optional sign ("-" only when `allow_minus`) of a text trimmed of
+// white space, as an unsigned value with its sign; nothing when they do not fit 64 bits.
+std::optional<std::pair<bool, std::uint64_t>> signed_digits(std::string_view text, bool allow_minus) {
     text = base::trim_white_space(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || (allow_minus && text.front() == '-'))) {
@@ -37,6 +38,14 @@ std::optional<std::int64_t> decimal_i64(std::string_view text, bool allow_minus)
         if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
         v = v * 10 + d;
     }
+    return std::pair{negative, v};
+}
+
+// A decimal integer with an optional sign that fits a signed 64-bit value, or nothing.
+std::optional<std::int64_t> decimal_i64(std::string_view text) {
+    const auto digits = signed_digits(text, true);
+    if (!digits) return std::nullopt;
+    const auto [negative, v] = *digits;
     const std::uint64_t limit = negative ? std::uint64_t(INT64_MAX) + 1 : std::uint64_t(INT64_MAX);
     if (v > limit) return std::nullopt;
     return negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
@@ -83,7 +92,7 @@ std::expected<std::int64_t, std::string> arg_i64(const wire::Call& call, std::si
     if (v.is_number_integer()) return v.get<std::int64_t>();
     if (v.is_number_float()) return clamp_float(v.get<double>());
     if (v.is_string())
-        if (auto n = decimal_i64(v.get_ref<const std::string&>(), true)) return *n;
+        if (auto n = decimal_i64(v.get_ref<const std::string&>())) return *n;
     return std::unexpected(fmt::format("{}: argument {} is not a number", call.method, at + 1));
 }
 
@@ -178,7 +187,7 @@ Reply Bridge::dispatch(Session& s, Host& host, const wire::Call& call) {
             else if (e.is_number_integer() && e.get<std::int64_t>() >= 0)
                 id = static_cast<std::uint64_t>(e.get<std::int64_t>());
             else if (e.is_string())
-                if (auto n = decimal_i64(e.get_ref<const std::string&>(), false)) id = static_cast<std::uint64_t>(*n);
+                if (auto n = signed_digits(e.get_ref<const std::string&>(), false)) id = n->second;
             if (!id) return fail("bad field id");
             std::int64_t type = 0;
             auto as_type = [](const Json& t) -> std::int64_t {

@@ -85,7 +85,7 @@ std::vector<std::string> texts_of(const Json& v) {
 
 std::string first_chord(std::string_view chords) {
     const auto cut = chords.find(" / ");
-    return widgets::shortcut_text(chords.substr(0, cut));
+    return widgets::key_text(chords.substr(0, cut));
 }
 
 }  // namespace
@@ -367,7 +367,7 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
             const std::string shortcut = record && !record->shortcut.empty() && !e.id.starts_with("equation.")
                                              ? first_chord(record->shortcut)
                                              : "";
-            const bool enabled = e.id.starts_with("equation.") || !widgets::disabled_reason(app, e.id);
+            const bool enabled = e.id.starts_with("equation.") || widgets::enabled(app, e.id);
             if (widgets::menu_item(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
                                    e.checked ? std::optional<bool>(true) : std::nullopt, enabled)) {
                 (void)app.run(e.id, Json::parse(e.args));

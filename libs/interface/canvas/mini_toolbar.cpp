@@ -83,7 +83,7 @@ public:
     void button(std::string_view icon, std::string_view tip, std::string_view command, bool checked, float gap = 1) {
         place(22, gap);
         const widgets::Response r = widgets::small(app_, icon, std::nullopt, tip, command, Json::object(), checked);
-        keep("small", command, tip, r.rect, checked, !widgets::disabled_reason(app_, command));
+        keep("small", command, tip, r.rect, checked, widgets::enabled(app_, command));
     }
 
 private:
@@ -210,15 +210,14 @@ void content(ZuvaApp& app) {
     widgets::split(app, "highlight", "Text Highlight Color", "format.highlight",
                    Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt,
                    [](ZuvaApp& a) { highlight_menu(a, MenuPlace::bar); });
-    row.took("split", "format.highlight", "Text Highlight Color", false,
-             !widgets::disabled_reason(app, "format.highlight"));
+    row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(app, "format.highlight"));
     std::optional<theme::Rgba> bar;
     if (const auto rgb = doc::props::Rgb::parse(app.remembered_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
     row.place(22, 1);
     widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
                    bar, [](ZuvaApp& a) { font_color_menu(a, MenuPlace::bar); });
-    row.took("split", "format.color", "Font Color", false, !widgets::disabled_reason(app, "format.color"));
+    row.took("split", "format.color", "Font Color", false, widgets::enabled(app, "format.color"));
     row.place(20, 1);
     divider(t);
     row.took("separator", "", "", false);

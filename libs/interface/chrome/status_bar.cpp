@@ -342,7 +342,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
     app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"),
                                 {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
-    const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";
+    const std::string goto_tip = i18n::t("Go To") + " (" + widgets::key_text("Mod+Alt+G") + ")";
     if (item(app.status_page, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
     app.status_words = words_text(session, app.word_count);
     if (item(app.status_words, "##words", {})) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});

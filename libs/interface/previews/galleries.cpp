@@ -72,7 +72,7 @@ void note_tile(ZuvaApp& app, std::string_view group, std::string_view id, const 
     if (mx.x <= mn.x || mx.y <= mn.y) return;
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{std::string(group), "galleryTile", std::string(id), label,
                                                          ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
-                                                         !widgets::disabled_reason(app, id)});
+                                                         widgets::enabled(app, id)});
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
     constexpr std::string_view kCommand = "insert.equation";
     const std::string caption = i18n::t("Equation");
     const float w = std::max(widgets::menu_text_width(caption) + 22, 48.0f);
-    const auto why = widgets::disabled_reason(app, kCommand);
+    const bool why = !widgets::enabled(app, kCommand);
     ImGui::PushID("eq_insert");
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -147,8 +147,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     const float least = ts.x + (launcher.empty() ? 10.0f : 22.0f);
     const float x1 = std::max(std::max(done.x - 1, done.far_x), x0 + least);
     const float band = y0 + kContentHeight + 9;
-    const float text_x = launcher.empty() ? (x0 + x1 - ts.x) * 0.5f : std::min((x0 + x1 - ts.x) * 0.5f, x1 - 14 - ts.x);
-    dl->AddText(ImVec2(text_x, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
+    dl->AddText(ImVec2((x0 + x1 - ts.x) * 0.5f, band - ts.y * 0.5f), t.group_label.packed(), shown.c_str());
     fonts::pop();
     if (!launcher.empty()) {
         const ImVec2 p(x1 - 6 - 5.5f, band - 5.5f);
@@ -156,7 +155,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         const bool clicked = ImGui::InvisibleButton("##launch", ImVec2(11, 11));
         const bool hovered = ImGui::IsItemHovered();
         const std::string settings = i18n::fmt(i18n::t("{group} settings"), {{"group", shown}});
-        const bool enabled = !widgets::disabled_reason(app, launcher);
+        const bool enabled = widgets::enabled(app, launcher);
         // The launcher is drawn for the pointer only: no key tip, no keyboard focus and no entry
         // of its own for screen readers.
         note("launcher", launcher, settings, false, enabled);
@@ -165,7 +164,8 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
             widgets::tooltip("%s", settings.c_str());
         }
         icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
-        if (clicked) widgets::run_reporting(app, launcher);
+        // The command entry reports a refusal itself; the frame uses no result.
+        if (clicked) (void)app.run(launcher, Json::object());
     }
     ImGui::PopID();
     if (noting) {
@@ -222,7 +222,7 @@ void Flow::large(std::string_view icon, std::string_view label, std::string_view
     at();
     const std::string_view command = widgets::button_command(id);
     drawn_or_inert(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
-    note("large", id, label, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
+    note("large", id, label, checked, widgets::enabled(app, command) && !unknown_command(app, command));
     advance();
 }
 
@@ -247,7 +247,7 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
     widgets::menu_button(app, icon, label, name, true, id, inspected(name, id, std::move(menu)));
-    note("largeMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    note("largeMenu", id, name, false, id.empty() || widgets::enabled(app, id));
     advance();
 }
 
@@ -257,7 +257,7 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
     widgets::menu_button(app, icon, label, name, false, id, inspected(name, id, std::move(menu)));
-    note("smallMenu", id, name, false, id.empty() || !widgets::disabled_reason(app, id));
+    note("smallMenu", id, name, false, id.empty() || widgets::enabled(app, id));
     advance();
 }
 
@@ -269,7 +269,7 @@ bool Flow::small(std::string_view icon, std::optional<std::string_view> label, s
     bool clicked = false;
     drawn_or_inert(app, command,
                    [&] { clicked = widgets::small(app, icon, label, name, command, args, checked, hover).clicked; });
-    const bool enabled = !widgets::disabled_reason(app, command) && !unknown_command(app, command);
+    const bool enabled = widgets::enabled(app, command) && !unknown_command(app, command);
     note("small", id, name, checked, enabled);
     advance();
     return clicked && enabled;
@@ -292,7 +292,7 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     const ImVec2 mx = ImGui::GetItemRectMax();
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
                                                          ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,
-                                                         !widgets::disabled_reason(app, id)});
+                                                         widgets::enabled(app, id)});
     advance_rect(start.x, start.y, mx.x, start.y + 22);
 }
 

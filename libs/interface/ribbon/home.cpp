@@ -77,7 +77,7 @@ void home(Flow& f) {
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
         // The chord the Mac writes with the Command sign, in this platform's words.
-        static const std::string paste_tip = "Paste (" + widgets::shortcut_text("Mod+V") + ")";
+        static const std::string paste_tip = "Paste (" + widgets::key_text("Mod+V") + ")";
         f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");

@@ -86,7 +86,7 @@ void insert(Flow& f) {
         f.place();
         const equation_tab::InsertParts parts =
             equation_tab::insert_button(f.app, [](ZuvaApp& a) { equation_builtin_items(a); });
-        const bool can = !widgets::disabled_reason(f.app, "insert.equation");
+        const bool can = widgets::enabled(f.app, "insert.equation");
         f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
         f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens
         f.took();
@@ -123,7 +123,7 @@ void draw(Flow& f) {
             f.place();
             gallery_pen(app, i, d.pens[i], matching == i);
             f.note("pen", pen_command(d.pens[i].kind), pen_tooltip(d.pens[i]), matching == i,
-                   !widgets::disabled_reason(app, pen_command(d.pens[i].kind)));
+                   widgets::enabled(app, pen_command(d.pens[i].kind)));
             f.took();
         }
         f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);

@@ -442,7 +442,7 @@ void qat_key(ZuvaApp& app, std::string_view name) {
             const bool runs = id == "edit.undo"   ? !app.session->undo_stack.empty()
                               : id == "edit.redo" ? !app.session->redo_stack.empty()
                               : id == "file.save" ? app.document_open()
-                                                  : !widgets::disabled_reason(app, id);
+                                                  : widgets::enabled(app, id);
             if (runs) (void)app.run(id, Json::object());
             return;
         }

@@ -265,7 +265,7 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
 
     // A command that cannot run greys the button and its menu never opens.
     command = "table.deleteTable";
-    ASSERT_TRUE(widgets::disabled_reason(app, command)) << "the caret is not in a table";
+    ASSERT_FALSE(widgets::enabled(app, command)) << "the caret is not in a table";
     click();
     run();
     run();
@@ -435,7 +435,7 @@ namespace {
 // The one enablement rule every command control asks, case by case.
 TEST(CommandEnablement, TheRulesInTheirOrder) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
-    auto enabled = [&](std::string_view id) { return !widgets::disabled_reason(app, id); };
+    auto enabled = [&](std::string_view id) { return widgets::enabled(app, id); };
     const struct {
         const char* id;
         bool enabled;
@@ -462,6 +462,33 @@ TEST(CommandEnablement, TheRulesInTheirOrder) {
     EXPECT_TRUE(enabled("ui.theme")) << "switching the theme works without a document";
     for (const char* id : {"format.bold", "ui.crop", "ui.zoom", "ui.zotero.refresh"})
         EXPECT_FALSE(enabled(id)) << id << " needs a document";
+}
+
+// Chords are shown in this platform's words, the modifiers in the chord's own order.
+TEST(CommandEnablement, ChordsAreShownInThisPlatformsWords) {
+    const struct {
+        const char* chord;
+        const char* shown;
+    } cases[] = {
+        {"Mod+Shift+S", "Ctrl+Shift+S"},
+        {"Shift+Mod+K", "Shift+Ctrl+K"},
+        {"Ctrl+Alt+Home", "Super+Alt+Home"},
+        {"Mod+Ctrl+F", "Ctrl+Super+F"},
+        {"F5", "F5"},
+        {"Option+X", "Option+X"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(widgets::key_text(c.chord), c.shown) << c.chord;
+
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, "file.save");
+    ASSERT_GE(chords.size(), 2u) << "saving has more than one built-in key";
+    EXPECT_EQ(widgets::shortcut_text(app, "file.save"), widgets::key_text(chords.front())) << "the first only";
+    EXPECT_EQ(widgets::shortcut_text(app, "no.such"), "");
+    ASSERT_TRUE(app.run("tools.customizeKeyboard", Json{{"remove", {{"command", "file.save"}, {"key", "Mod+S"}}}}));
+    ASSERT_TRUE(
+        app.run("tools.customizeKeyboard", Json{{"assign", {{"command", "format.bold"}, {"key", "Shift+F12"}}}}));
+    EXPECT_EQ(widgets::shortcut_text(app, "file.save"), "") << "its last default key now leads elsewhere";
 }
 
 }  // namespace

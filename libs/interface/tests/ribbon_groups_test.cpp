@@ -426,9 +426,11 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
     EXPECT_NEAR(y1, clipboard->y + 13, 0.5f);
 
     const bool shown = app.session->view.clipboardPane;
+    app.canvas.focus_request = false;
     frame("Home", at, true);
     frame("Home", at);
     EXPECT_NE(app.session->view.clipboardPane, shown) << "the click ran the launcher's command";
+    EXPECT_FALSE(app.canvas.focus_request) << "the launcher only runs its command";
     frame("Home", at);
     EXPECT_NE(app.session->view.clipboardPane, shown) << "once";
 }

@@ -238,6 +238,38 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
+// What a box remembers between frames lives in the toolkit context's memory under the box's ids:
+// the typed text and the filter list while it is edited, and the text goes once the field lets go.
+TEST(ComboBox, TheTypedTextAndTheFilterListAreKeptInTheContextsMemory) {
+    Frames f;
+    f.clear("Segoe UI", true);
+    EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+    ImGuiID text_id = 0, search_id = 0;
+    f.run([&] {
+        (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, true);
+        ImGui::PushID("box");
+        text_id = ImGui::GetID("combo_text");
+        search_id = ImGui::GetID("combo_search");
+        ImGui::PopID();
+    });
+    const std::string* text = memory::get<std::string>(text_id);
+    ASSERT_TRUE(text) << "the typed text is kept while the field is edited";
+    EXPECT_EQ(*text, "ari");
+    const auto* search = memory::get<widgets::ComboSearch>(search_id);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->open);
+    EXPECT_EQ(search->query, "ari");
+    EXPECT_EQ(*search->matches, (std::vector<std::size_t>{0, 2, 3}));
+
+    EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_Escape));
+    f.frame("Segoe UI", true, [](ImGuiIO& io) {
+        io.MousePos = ImVec2(700, 500);
+        io.MouseDown[0] = true;
+    });
+    f.frame("Segoe UI", true);
+    EXPECT_FALSE(memory::get<std::string>(text_id)) << "the field let go: the caller's value shows again";
+}
+
 // Only Enter commits typed text: Tab out of the field closes the filter list and commits nothing,
 // in a font box and in a size box.
 TEST(ComboBox, TabLeavesTheFieldCommittingNothing) {
@@ -529,7 +561,7 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
 TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
     Frames f;
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
-    ASSERT_TRUE(widgets::disabled_reason(app, "no.such")) << "a command nobody runs";
+    ASSERT_FALSE(widgets::enabled(app, "no.such")) << "a command nobody runs";
     int menus = 0;
     ImVec2 at;
     auto body = [&] {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -17,6 +16,7 @@
 #include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {
@@ -24,17 +24,6 @@ namespace quirewell::interface::widgets {
 namespace {
 
 constexpr float kButton = 16, kListHeight = 420, kPainterRow = 24;
-
-// The combos' state between frames, by the toolkit id of their field: the text being edited, and
-// for font names the filter list. Entries go when a combo has nothing left to remember.
-std::unordered_map<ImGuiID, std::string>& edit_texts() {
-    static std::unordered_map<ImGuiID, std::string> texts;
-    return texts;
-}
-std::unordered_map<ImGuiID, ComboSearch>& searches() {
-    static std::unordered_map<ImGuiID, ComboSearch> all;
-    return all;
-}
 
 // Whether `key` was pressed this frame without Ctrl or Super.
 bool plain_press(ImGuiKey_ key) {
@@ -146,16 +135,15 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     ImGui::PushID(id);
     const ImGuiID text_id = ImGui::GetID("combo_text"), edit_id = ImGui::GetID("##combo_edit"),
                   search_id = ImGui::GetID("combo_search"), refocus_id = ImGui::GetID("combo_refocus");
-    std::string text;
-    if (auto it = edit_texts().find(text_id); it != edit_texts().end())
-        text = it->second;
-    else
-        text = current;
+    // The text being edited and, for font names, the filter list live in the toolkit context's
+    // memory between frames, under the box's own ids.
+    const std::string* kept = memory::get<std::string>(text_id);
+    std::string text = kept ? *kept : current;
     // A document's font or style name may be in a script the atlas does not hold yet.
     fonts::want(text);
     ComboSearch search;
     if (fonts)
-        if (auto it = searches().find(search_id); it != searches().end()) search = it->second;
+        if (const ComboSearch* stored = memory::get<ComboSearch>(search_id)) search = *stored;
     const theme::Tokens& t = theme::Tokens::get();
     const float rounding = ImGui::GetStyle().FrameRounding;
 
@@ -360,10 +348,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     if (refocus && search.open) storage->SetBool(refocus_id, true);
 
     if (!result && (search.open || focused))
-        edit_texts()[text_id] = text;
+        memory::set(text_id, text);
     else
-        edit_texts().erase(text_id);
-    if (fonts) searches()[search_id] = std::move(search);
+        memory::remove(text_id);
+    if (fonts) memory::set(search_id, std::move(search));
     ImGui::PopID();
     return result;
 }

@@ -164,7 +164,7 @@ Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label,
     ImGui::PushID(std::string(id).c_str());
     const Response r = reserve(std::string(label).c_str(), w, 66);
     keytip_badge(r.rect, id, one_line(label));
-    const bool enabled = !disabled_reason(app, id);
+    const bool enabled = widgets::enabled(app, id);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
     const float cx = r.rect.x + w * 0.5f;
     icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
@@ -200,7 +200,7 @@ Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_vi
     ImGui::PushID(std::string(id).c_str());
     const Response r = reserve(std::string(name).c_str(), w, 22);
     keytip_badge(r.rect, id, name);
-    const bool enabled = !disabled_reason(app, id);
+    const bool enabled = widgets::enabled(app, id);
     a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
     const float cy = r.rect.y + 11;

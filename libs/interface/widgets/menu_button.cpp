@@ -77,7 +77,7 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         caption ? std::optional<std::string>(large ? large_label(*caption) : i18n::t(*caption)) : std::nullopt;
     const std::string tip_shown = i18n::t(tip);
     const theme::Tokens& t = theme::Tokens::get();
-    const bool enabled = command.empty() || !disabled_reason(app, command);
+    const bool enabled = command.empty() || widgets::enabled(app, command);
     const theme::Rgba ink = enabled ? t.text : t.text_disabled;
     const theme::Rgba icon_ink = enabled ? t.icon : t.text_disabled;
     const theme::Rgba accent = enabled ? t.accent : t.text_disabled;

@@ -444,58 +444,61 @@ std::string fit_text(const std::string& text, float width) {
     return text.substr(0, boundary(lo)) + "\u2026";
 }
 
-std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
-    if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
+bool enabled(const ZuvaApp& app, std::string_view id) {
+    if (!app.document_open() && !works_without_document(id)) return false;
     // A registered command answers for itself with its enabled test; what document protection
     // refuses is the session's to say when the command runs.
-    if (const auto* record = app.session->registry->get(id)) {
-        if (record->enabled)
-            if (auto reason = record->enabled(*app.session)) return std::string(*reason);
-        return std::nullopt;
-    }
+    if (const auto* record = app.session->registry->get(id)) return !record->enabled || !record->enabled(*app.session);
     // One citation command at a time.
-    if (id.starts_with("ui.zotero.") && zotero::busy(app)) return i18n::t("Waiting for Zotero…");
-    if (id == "ui.crop") {
-        if (!crop::can_toggle(app)) return i18n::t("select a picture first");
-        return std::nullopt;
-    }
+    if (id.starts_with("ui.zotero.")) return !zotero::busy(app);
+    if (id == "ui.crop") return crop::can_toggle(app);
     // Linking text boxes is the engine's link command, chosen on the page.
-    if (id == "ui.linkTextBox") return disabled_reason(app, "shape.link");
-    if (id.starts_with("ui.")) return std::nullopt;
+    if (id == "ui.linkTextBox") return enabled(app, "shape.link");
+    if (id.starts_with("ui.")) return true;
     // The table pens are the interface's own, though their ids look like the engine's.
-    if (id == "table.draw" || id == "table.eraser") return std::nullopt;
+    return id == "table.draw" || id == "table.eraser";
+}
+
+std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
+    if (enabled(app, id)) return std::nullopt;
+    if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
+    if (const auto* record = app.session->registry->get(id)) return std::string(*record->enabled(*app.session));
+    if (id.starts_with("ui.zotero.")) return i18n::t("Waiting for Zotero…");
+    if (id == "ui.crop") return i18n::t("select a picture first");
+    if (id == "ui.linkTextBox") return disabled_reason(app, "shape.link");
     // An id nobody runs (an engine command this build does not carry, or no id at all).
     return i18n::t("Not available right now");
 }
 
-std::string shortcut_text(std::string_view chords) {
+std::string key_text(std::string_view chord) {
     std::string out;
-    size_t i = 0;
-    while (i < chords.size()) {
-        auto word_end = chords.find_first_of("+ /", i);
-        if (word_end == std::string_view::npos) word_end = chords.size();
-        std::string_view word = chords.substr(i, word_end - i);
-        if (word == "Mod")
-            out += "Ctrl";
-        else if (word == "Ctrl")
-            out += "Super";
-        else if (word == "Option")
-            out += "Alt";
-        else
-            out += word;
-        if (word_end < chords.size()) out += chords[word_end];
-        i = word_end + 1;
-        if (word_end == chords.size()) break;
+    out.reserve(chord.size() + 8);
+    for (std::size_t i = 0; i < chord.size();) {
+        const std::string_view rest = chord.substr(i);
+        if (rest.starts_with("Mod+")) {
+            out += "Ctrl+";
+            i += 4;
+        } else if (rest.starts_with("Ctrl+")) {
+            out += "Super+";
+            i += 5;
+        } else {
+            out += chord[i++];
+        }
     }
     return out;
+}
+
+std::string shortcut_text(const ZuvaApp& app, std::string_view id) {
+    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+    return chords.empty() ? std::string() : key_text(chords.front());
 }
 
 TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id) {
     const engine::CommandSpec* command = app.session->registry->get(id);
     // The first chord that leads to the command now: a default one still its, else the user's.
-    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+    const std::string keys = shortcut_text(app, id);
     TooltipText out;
-    out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
+    out.title = keys.empty() ? title : title + " (" + keys + ")";
     if (command) out.place = i18n::location(command->location);
     out.unavailable = command && command->enabled && command->enabled(*app.session);
     return out;

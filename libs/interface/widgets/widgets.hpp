@@ -111,11 +111,23 @@ std::string bounded(std::string_view text, std::size_t most = kLabelChars);
 // drew it) is drawn empty in this frame, with a warning, instead of ending the program.
 void drop_overfull_drawings();
 
-// Why a command cannot run now (no document open, its enabled test's reason, a citation command
-// under way, or an id that nothing runs); none when it can. The one enablement rule of the controls.
+// Whether a command can run now: the one enablement rule of the controls. With no document open
+// only the ids that work without one; a registered command by its enabled test; a citation
+// command while no other runs; crop while it can be switched; text-box linking as the link
+// command; any other interface id (and the interface's table pens) always; nothing else.
+bool enabled(const ZuvaApp& app, std::string_view id);
+// Why `enabled` refuses a command (no document open, its enabled test's reason, a citation
+// command under way, or an id that nothing runs), for the menus that name it; none when it can run.
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id);
-// A command's shortcut as shown: "Mod" becomes "Ctrl", the platform's "Ctrl" becomes "Super".
-std::string shortcut_text(std::string_view chords);
+// A key-map chord as shown, in this platform's words: "Mod+" becomes "Ctrl+" and the chord's
+// "Ctrl+" (the Super key here) becomes "Super+"; the key name, the other modifiers and their
+// order stay.
+std::string key_text(std::string_view chord);
+// The shown form of the first chord that leads to the command now (a default one still its,
+// else the user's own); empty when none does.
+std::string shortcut_text(const ZuvaApp& app, std::string_view id);
+// The shown form of a chord known beforehand (the same as `key_text`).
+inline std::string shortcut_text(std::string_view chord) { return key_text(chord); }
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);

@@ -113,6 +113,10 @@ TEST_F(BridgeTest, FootnoteCitationsAndConversion) {
     EXPECT_EQ(s.doc.parts.begin()->second.kind, doc::PartKind::endnote);
     EXPECT_EQ(ok("Document_getFields")[2], J::array({1}));
     EXPECT_EQ(err("Document_convert", {1, J::array({-1})}), "bad field id");
+    EXPECT_EQ(err("Document_convert", {1, J::array({" +18446744073709551615 "})}),
+              "no field with id 18446744073709551615")
+        << "a text id may take the whole unsigned range";
+    EXPECT_EQ(err("Document_convert", {1, J::array({"18446744073709551616"})}), "bad field id");
     EXPECT_EQ(err("Document_convert", {1, 5}), "field ids must be an array");
 }
 

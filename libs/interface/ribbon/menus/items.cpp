@@ -101,8 +101,7 @@ void mi_choose(ZuvaApp& app, std::string_view id, const Json& args) {
 }
 
 void mi_text(ZuvaApp& app, const std::string& label, std::string_view id, Json args) {
-    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
-    const std::string keys = chords.empty() ? std::string() : widgets::shortcut_text(chords.front());
+    const std::string keys = widgets::shortcut_text(app, id);
     if (item(app, "command", label, std::nullopt, keys, id, args)) mi_choose(app, id, args);
 }
 
