@@ -1577,19 +1577,15 @@ void ZuvaApp::recovery_tick() {
 }
 
 void ZuvaApp::take_dropped_files() {
+    // Each file becomes one command, chosen by its name; what a failure says is the command's own
+    // report, and the File view is left to the commands.
     for (const std::string& path : std::exchange(dropped_files, {})) {
+        // A name that is not UTF-8 would be made into another name, which is another file or none.
         if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
         // A workbook is loaded as the picked one is: several sheets ask which, else the status
         // line counts the recipients.
-        auto r = c.id == "mailings.recipients" ? dialogs::load_recipients(*this, c.args) : run(c.id, c.args);
-        if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
-        if (!r) {
-            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
-            if (c.id == "file.open")
-                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
-                                 {{"path", path}, {"error", r.error().message()}}));
-        }
+        (void)(c.id == "mailings.recipients" ? dialogs::load_recipients(*this, c.args) : run(c.id, c.args));
     }
 }
 

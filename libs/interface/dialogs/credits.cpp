@@ -155,9 +155,10 @@ std::string Contributor::summary() const {
                       " commits, +" + group(added) + " / " + std::string(kMinus) + group(deleted) + " lines (\u0394 " +
                       signed_(delta(*this)) + "), +" + std::to_string(assets_added) + " / " + std::string(kMinus) +
                       std::to_string(assets_removed) + " binary assets, ";
-    out += date_of(first);
+    // The summary names the times as the records hold them; the table shows their dates.
+    out += first.empty() ? std::string(kNone) : std::string(first);
     out += " \u2013 ";
-    out += date_of(last);
+    out += last.empty() ? std::string(kNone) : std::string(last);
     return out;
 }
 

@@ -183,16 +183,15 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             std::string& mark;
             std::span<const Option> options;
             std::string& colour;
-            std::optional<colors::Rgb> automatic_swatch;
             const char* automatic;
         };
         const Row rows[] = {
             {"Insertions:", "##tco_ins", "insertMark", "insertColor", form.insertMark, kInsertMarks, form.insertColor,
-             std::nullopt, "By author"},
+             "By author"},
             {"Deletions:", "##tco_del", "deleteMark", "deleteColor", form.deleteMark, kDeleteMarks, form.deleteColor,
-             std::nullopt, "By author"},
+             "By author"},
             {"Changed lines:", "##tco_bar", "changedLines", "changedLinesColor", form.changedLines, kChangedLines,
-             form.changedLinesColor, colors::Rgb{0x50, 0x50, 0x50}, "Automatic"},
+             form.changedLinesColor, "Automatic"},
         };
         for (const Row& r : rows) {
             ImGui::PushID(r.id);
@@ -203,7 +202,7 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
-            dialog_fields::color_field(app, r.colour, r.automatic_swatch, r.automatic, theme_colors, false, {},
+            dialog_fields::color_field(app, r.colour, std::nullopt, r.automatic, theme_colors, false, {},
                                        dialog_fields::Blank::stripes);
             dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();

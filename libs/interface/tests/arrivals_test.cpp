@@ -320,9 +320,9 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
     EXPECT_FALSE(app.document_open());
 }
 
-// A document dropped while the File view shows opens in front of it: the File view closes, so the
-// person sees the document they dropped.
-TEST(Arrivals, ADroppedDocumentClosesTheFileView) {
+// A document dropped while the File view shows is opened by its command alone: the File view is
+// left as that command leaves it.
+TEST(Arrivals, ADroppedDocumentLeavesTheFileViewToItsCommand) {
     quirewell::testing::TempFolder folder("qw_drop_view_");
     const fs::path other = folder / "other.docx";
     {
@@ -336,7 +336,8 @@ TEST(Arrivals, ADroppedDocumentClosesTheFileView) {
     app.dropped_files.push_back(other.string());
     app.take_dropped_files();
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    EXPECT_FALSE(app.ui.backstage);
+    EXPECT_TRUE(app.ui.backstage) << "the dropped file's step closed the File view itself";
+    EXPECT_EQ(app.ui.backstagePage, "open");
 }
 
 // A platform without file paths hands files over by name and bytes: each goes where its name
@@ -493,9 +494,9 @@ TEST(Arrivals, ADroppedWorkbookAsksForItsSheetOrCountsItsRecipients) {
     EXPECT_TRUE(app.status_message->starts_with("Recipients: ")) << *app.status_message;
 }
 
-// A dropped document that cannot be opened is named in the status line with the reason; the
+// A dropped document that cannot be opened tells what its command tells, nothing of its own; the
 // paths dropped after it are still opened.
-TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {
+TEST(Arrivals, ADroppedFileThatCannotBeOpenedTellsWhatItsCommandTells) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path missing = folder / "missing.docx";
     const fs::path other = folder / "other.docx";
@@ -504,21 +505,23 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
+    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_FALSE(opener.run("file.open", Json{{"path", missing.string()}}));
+    ASSERT_TRUE(opener.notice) << "the command told nothing";
+
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
     app.ui.backstage = true;
     app.dropped_files.push_back(missing.string());
     app.take_dropped_files();
-    ASSERT_TRUE(app.status_message) << "nothing in the status line";
-    const std::string head = "Couldn't open " + missing.string() + ": ";
-    EXPECT_TRUE(app.status_message->starts_with(head)) << *app.status_message;
-    EXPECT_GT(app.status_message->size(), head.size()) << "no reason given";
-    EXPECT_TRUE(app.ui.backstage) << "the File view closed without a document to show";
+    ASSERT_TRUE(app.notice) << "the failure was not told";
+    EXPECT_EQ(app.notice->title, opener.notice->title);
+    EXPECT_EQ(app.status_message, opener.status_message) << "the dropped file's step told the failure itself";
+    EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
 
     app.dropped_files = {missing.string(), other.string()};
     app.take_dropped_files();
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    EXPECT_FALSE(app.ui.backstage);
 }
 
 // A dropped path that is not UTF-8 is passed over without a message, even where a file of that

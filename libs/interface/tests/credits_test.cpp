@@ -47,7 +47,7 @@ TEST(Credits, SummaryLine) {
     Contributor c{"ana", "2026-01-02T03:04:05Z", "2026-10-10T00:00:00Z", {}, {}, 1234, 56789, 1500, 2000, 1001, 2};
     EXPECT_EQ(c.summary(),
               "@ana: 1234 PRs, 56789 commits, +1,500 / \u22122,000 lines (\u0394 \u2212500), +1001 / \u22122 binary "
-              "assets, 2026-01-02 \u2013 2026-10-10");
+              "assets, 2026-01-02T03:04:05Z \u2013 2026-10-10T00:00:00Z");
     Contributor quiet{"bo", "", "", {}, {}, 0, 0, 7, 7, 0, 0};
     EXPECT_EQ(quiet.summary(),
               "@bo: 0 PRs, 0 commits, +7 / \u22127 lines (\u0394 +0), +0 / \u22120 binary assets, "

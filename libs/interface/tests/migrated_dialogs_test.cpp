@@ -143,6 +143,25 @@ struct Frames {
     }
 };
 
+// Each colour field of the dialog whose text names no colour shows the three stripes of its
+// default, changed lines among them: no row shows a colour of its own in their place.
+TEST(MovedDialogs, TrackOptionsColourFieldsShowTheStripesOfTheirDefault) {
+    Frames frame;
+    Shell s;
+    (void)s.opened("trackChangesOptions");
+    frame(s.app);
+    frame(s.app);
+    auto vertices_of = [](ImU32 colour) {
+        int n = 0;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) n += v.col == colour;
+        return n;
+    };
+    EXPECT_EQ(vertices_of(IM_COL32(0xB0, 0x1E, 0x8F, 255)), 3 * 4) << "a field without its default's stripes";
+    EXPECT_EQ(vertices_of(IM_COL32(0x50, 0x50, 0x50, 255)), 0) << "a field filled with a colour of its own";
+}
+
 TEST(MovedDialogs, TrackOptionsOkSendsTheEditedFormAndEscapeDropsIt) {
     Frames frame;
     Shell s;

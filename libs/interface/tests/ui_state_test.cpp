@@ -89,6 +89,18 @@ TEST(UiState, MembersReadAsTheFileSays) {
     }
 }
 
+// An older file named the measurement unit `units`: a unit other than inches carries over, while
+// inches (the old default) leaves the unit to the region.
+TEST(UiState, AnOlderUnitsMemberBecomesTheMeasurementUnit) {
+    const Json regional = Json::parse(read("{}").serialize().dump())["editing"]["measurementUnits"];
+    auto unit = [](const char* text) {
+        return Json::parse(read(text).serialize().dump())["editing"]["measurementUnits"];
+    };
+    EXPECT_EQ(unit(R"({"editing": {"units": "centimeters"}})"), "centimeters");
+    EXPECT_EQ(unit(R"({"editing": {"units": "inches"}})"), regional);
+    EXPECT_EQ(unit(R"({"editing": {"units": "centimeters", "measurementUnits": "points"}})"), "points");
+}
+
 TEST(UiState, AnInterfaceSizeThatIsNotFiniteIsAuto) {
     for (const double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()}) {
