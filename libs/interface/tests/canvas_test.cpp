@@ -726,6 +726,33 @@ TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
     ImGui::DestroyContext();
 }
 
+// A page of the wheel over the toolkit's own lists and panes is the screen's height: the
+// toolkit gets the exact amount of the frame's events in its 40-point steps.
+TEST(RawInput, AWheelPageScrollsTheScreensHeight) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1200, 900);
+    auto wheel = [](float dy, WheelUnit unit) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::wheel;
+        e.x = 100;
+        e.y = 100;
+        e.dy = dy;
+        e.unit = unit;
+        return e;
+    };
+    app.window_input.push_back(wheel(-1, WheelUnit::pages));
+    app.raw_input_hook();
+    EXPECT_FLOAT_EQ(io.MouseWheel * 40.0f, -900.0f);
+    io.MouseWheel = 0;
+    app.window_input.push_back(wheel(3, WheelUnit::lines));
+    app.raw_input_hook();
+    EXPECT_FLOAT_EQ(io.MouseWheel * 40.0f, 120.0f) << "a line is one step";
+    ImGui::DestroyContext();
+}
+
 // While a script holds a button the pointer is the script's: the window's own motions (another
 // window on the display going away reports where the real pointer rests) do not carry a scripted
 // drag off. Once the script lets go they count again, except a report of the real pointer just
