@@ -215,8 +215,8 @@ void ZuvaApp::raw_input_hook() {
             break;
         case InputEvent::Kind::wheel: {
             // The toolkit of this build does not smooth the wheel: each frame gets the exact
-            // amount of its events, in the toolkit's wheel steps of 40 points (a page is ten
-            // steps). Shift and the zoom key are the toolkit's and the canvas's to interpret.
+            // amount of its events, in the toolkit's wheel steps of 40 points (a page is the
+            // screen's height). Shift and the zoom key are the toolkit's and the canvas's to interpret.
             // Behind a dialog nothing scrolls: the toolkit would turn the window under the
             // pointer before the frame's drawing could refuse it.
             if (modal_open() && !pointer_over_front()) break;
@@ -224,7 +224,8 @@ void ZuvaApp::raw_input_hook() {
             const scroll::Phase phase = e.phase == WheelPhase::start ? scroll::Phase::start
                                         : e.phase == WheelPhase::end ? scroll::Phase::end
                                                                      : scroll::Phase::moving;
-            auto [x, y] = scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, phase, e.mods}}, 40.0f, 400.0f, exact);
+            auto [x, y] =
+                scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, phase, e.mods}}, 40.0f, io.DisplaySize.y, exact);
             io.MouseWheel += y / 40.0f;
             io.MouseWheelH += x / 40.0f;
             set_key_mods(io, e.mods);

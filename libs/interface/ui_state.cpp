@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/limits.hpp"
 
 namespace quirewell::interface {
@@ -176,14 +176,16 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "recentColors") return list(s.recentColors);
     if (name == "theme") {
         if (!v.is_string()) return bad(name, "a string");
-        std::string t = base::ascii_lower(base::trim_c_space(v.get<std::string>()));
-        s.theme = t == "dark" ? Appearance::dark : t == "system" ? Appearance::system : Appearance::light;
+        const auto appearance = theme::appearance_from_code(v.get<std::string>());
+        if (!appearance) return bad(name, "\"light\", \"dark\" or \"system\"");
+        s.theme = *appearance;
         return {};
     }
     if (name == "animations") {
         if (!v.is_string()) return bad(name, "a string");
-        std::string t = base::ascii_lower(base::trim_c_space(v.get<std::string>()));
-        s.animations = t == "on" ? Animations::on : t == "off" ? Animations::off : Animations::system;
+        const auto animations = theme::animations_from_code(v.get<std::string>());
+        if (!animations) return bad(name, "\"system\", \"on\" or \"off\"");
+        s.animations = *animations;
         return {};
     }
     if (name == "uiScale") {
@@ -352,10 +354,8 @@ Json* at_path(Json& root, const std::vector<std::string>& path) {
     return at->is_object() ? at : nullptr;
 }
 
-// Lays the members of `stored` over the object at `path` in `merged`, keeping only what reads.
-// Members of the record read independently of one another, so checking the one top-level
-// member that changed is the same as reading the whole merged record, and keeps the loading
-// linear in the size of the file.
+// Lays the members of `stored` over the object at `path` in `merged`, keeping each one only when
+// the whole record still reads with it.
 void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, int depth) {
     for (const auto& [name, value] : stored.items()) {
         Json* at = at_path(merged, path);
@@ -370,9 +370,7 @@ void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, i
         std::optional<Json> previous;
         if (it != at->end()) previous = *it;
         (*at)[name] = value;
-        const std::string& top = path.empty() ? name : path.front();
-        UiState probe;
-        if (!read_member(probe, top, merged[top])) {
+        if (!UiState::from_value(merged)) {
             at = at_path(merged, path);
             if (previous)
                 (*at)[name] = std::move(*previous);

@@ -529,18 +529,20 @@ TEST(ReadMode, PageSizeFollowsTheAreaAndTheColumnWidth) {
     EXPECT_NEAR(canvas::read::page_size(800, NAN, k, std::nullopt).second * k, 192, 0.01f);
 }
 
+// A turn of the wheel at (100, 100), with the primary modifier held when `command` is set.
+InputEvent wheel(float dy, WheelUnit unit, bool command = false) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::wheel;
+    e.x = 100;
+    e.y = 100;
+    e.dy = dy;
+    e.unit = unit;
+    e.mods.command = command;
+    return e;
+}
+
 TEST(ReadMode, TheWheelTurnsPages) {
     const ScreenRect area{0, 0, 800, 600};
-    auto wheel = [](float dy, WheelUnit unit, bool command = false) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::wheel;
-        e.x = 100;
-        e.y = 100;
-        e.dy = dy;
-        e.unit = unit;
-        e.mods.command = command;
-        return e;
-    };
     float acc = 0;
     EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
     EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
@@ -723,6 +725,24 @@ TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
     ASSERT_EQ(app.frame_events.size(), 2u);
     EXPECT_EQ(app.frame_events[0].text, "y") << "the window's own input comes first";
     EXPECT_EQ(app.frame_events[1].text, "x");
+    ImGui::DestroyContext();
+}
+
+// A page of the wheel over the toolkit's own lists and panes is the screen's height: the
+// toolkit gets the exact amount of the frame's events in its 40-point steps.
+TEST(RawInput, AWheelPageScrollsTheScreensHeight) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1200, 900);
+    app.window_input.push_back(wheel(-1, WheelUnit::pages));
+    app.raw_input_hook();
+    EXPECT_FLOAT_EQ(io.MouseWheel * 40.0f, -900.0f);
+    io.MouseWheel = 0;
+    app.window_input.push_back(wheel(3, WheelUnit::lines));
+    app.raw_input_hook();
+    EXPECT_FLOAT_EQ(io.MouseWheel * 40.0f, 120.0f) << "a line is one step";
     ImGui::DestroyContext();
 }
 

@@ -62,6 +62,12 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"theme": 1, "tab": "Insert"})", "tab", "Insert"},
         {R"({"animations": "OFF"})", "animations", "off"},
         {R"({"animations": "sometimes"})", "animations", "system"},
+        // Codes lose white space of every kind around them; a word that is no code keeps the default.
+        {"{\"theme\": \"\u2003DARK\u00a0\"}", "theme", "dark"},
+        {R"({"theme": "lightx", "animations": "off"})", "theme", "light"},
+        {R"({"theme": "lightx", "animations": "off"})", "animations", "off"},
+        {"{\"animations\": \"\u3000On\\n\"}", "animations", "on"},
+        {R"({"animations": "system", "theme": "darkish"})", "theme", "light"},
         {R"({"recentCount": -1})", "recentCount", 12},
         {R"({"recentCount": 2.5})", "recentCount", 12},
         {R"({"readAloudRate": 2})", "readAloudRate", 2.0},
