@@ -85,8 +85,13 @@ public:
     ~XServer() {
         if (display_) XCloseDisplay(display_);
         if (pid_ > 0) {
+            // Asked to end, then made to when it has not within three seconds.
             ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
+            for (int i = 0; i < 300 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+            if (::kill(pid_, 0) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
         }
     }
     XServer(const XServer&) = delete;
