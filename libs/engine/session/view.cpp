@@ -281,7 +281,9 @@ void Session::lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> 
         work = nullptr;
         ran.set_value();
         // What the layout freed stays at the top of the thread's arena, which the next layout
-        // may not need.
+        // may not need. Not after a layout given up for an edit: the next one follows at once and
+        // takes that room again, and the heap's figures the give-back reads lock every arena,
+        // the window's among them, while the window lays out the edited pages.
         if (laid_out) base::give_back_thread_heap_top();
     });
 }
@@ -358,7 +360,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        return true;
+        return !r->stop.load(std::memory_order_relaxed);
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;
@@ -400,7 +402,7 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        return laying;
+        return laying && !r->stop.load(std::memory_order_relaxed);
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;

@@ -182,6 +182,9 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         std::vector<KeyUse>().swap(cache.used);
         DocLayout out;
         out.cut = true;
+        // The pages built go with it, to be freed where its holder frees layouts: freed here, they
+        // held up whoever waits for the layout to give up.
+        out.given_up = std::move(walk.builder().pages);
         return out;
     }
     ctx.segment_keys = nullptr;
@@ -349,6 +352,10 @@ DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions
         if (given_up()) {
             DocLayout none;
             none.cut = true;
+            if (auto* built = std::get_if<DocLayout>(&r)) {
+                none.given_up = std::move(built->given_up);
+                if (none.given_up.empty()) none.given_up = std::move(built->pages);
+            }
             return none;
         }
         if (auto* c = std::get_if<PageCounts>(&r)) {

@@ -417,6 +417,10 @@ struct DocLayout {
     std::uint64_t boxes = 0;
     // Stopped before the end of the document (`LayoutWatch`): the first pages only.
     bool cut = false;
+    // Given up (`LayoutWatch::stop`): no pages, and those the walk had built held here only to be
+    // freed with the layout, wherever its holder frees layouts, not while the one who gave it up
+    // waits for it to end.
+    std::vector<Page> given_up;
     // With lines of an edited paragraph far behind the edit left unsettled
     // (`LayoutWatch::unsettled_budget`): the pages past them may differ from the settled layout's.
     bool unsettled = false;
