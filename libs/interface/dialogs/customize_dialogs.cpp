@@ -618,7 +618,9 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
                                    .c_str());
         if (button("Yes", true)) {
             dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
-            form.selected = first_tab(app);
+            // The first tab the tree lists, whichever page was put back.
+            const std::vector<engine::TabEntry> tabs = app.session->ribbon.effective_tabs();
+            form.selected = {tabs.empty() ? std::string() : tabs.front().name, std::nullopt, std::nullopt};
             form.confirmReset = false;
         }
         ImGui::SameLine();

@@ -75,6 +75,7 @@ std::string organizer_file_heading(std::string_view path) {
 }
 
 OrganizerForm OrganizerForm::read(ZuvaApp& app, std::optional<TemplatesForm> back, std::string_view back_path) {
+    app.picked_template.reset();  // a file picked before belongs to no request of this dialog
     OrganizerForm f;
     if (back)
         f.file = std::string(base::trim_white_space(back_path));

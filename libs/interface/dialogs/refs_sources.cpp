@@ -150,14 +150,9 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
             ImGui::TextUnformatted(i18n::t("No sources yet.").c_str());
             ImGui::PopStyleColor();
         }
-        // A row too long for the list ends in an ellipsis and shows itself whole when pointed at.
-        const float room = ImGui::GetContentRegionAvail().x;
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            const std::string line = source_line(sources[i]);
-            const std::string shown = widgets::fit_text(line, room);
             ImGui::PushID(static_cast<int>(i));
-            if (widgets::selectable(shown.c_str(), selected == i)) selected = i;
-            if (shown != line && ImGui::IsItemHovered()) widgets::tooltip("%s", line.c_str());
+            if (widgets::selectable(source_line(sources[i]).c_str(), selected == i)) selected = i;
             dialogs::mark_item("sources.row." + std::to_string(i));
             ImGui::PopID();
         }

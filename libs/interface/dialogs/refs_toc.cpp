@@ -177,6 +177,13 @@ void sample(const std::vector<SampleRow>& rows, bool right_align, char leader) {
     fonts::pop();
 }
 
+std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name) {
+    // The first style under exactly that display name decides; ids play no part.
+    for (const doc::styles::Style& s : sheet.styles.headers())
+        if (s.name == name) return s.builtin ? i18n::builtin_style_name(name) : std::string(name);
+    return std::string(name);
+}
+
 TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     std::vector<SampleRow> rows;
     for (unsigned n = 1; n <= std::min<unsigned>(f.levels, 3); ++n)
@@ -233,8 +240,7 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);
                 ImGui::AlignTextToFramePadding();
-                const doc::styles::Style* st = app.session->doc.styles.find(name);
-                ImGui::TextUnformatted(st && st->builtin ? i18n::builtin_style_name(name).c_str() : name.c_str());
+                ImGui::TextUnformatted(toc_style_label(app.session->doc.styles, name).c_str());
                 ImGui::TableSetColumnIndex(1);
                 ImGui::PushID(static_cast<int>(i));
                 level_field("##level", level, 0, 9, true);

@@ -12,6 +12,10 @@
 
 #include "interface/forward.hpp"
 
+namespace quirewell::doc::styles {
+struct StyleSheet;
+}
+
 namespace quirewell::interface::dialogs_refs {
 
 struct TocForm {
@@ -40,6 +44,10 @@ struct SampleRow {
 };
 // Paints the preview sheet with its rows at the layout's cursor.
 void sample(const std::vector<SampleRow>& rows, bool right_align, char leader);
+
+// The text a row of the Options page's style levels shows for a style name: the localised name
+// when the sheet's first style of that display name is built in, else the name as it stands.
+std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
 
 enum class TocPage : std::uint8_t { stay, close, toc, options, styles };
 TocPage toc_ui(ZuvaApp& app, TocForm& f);

@@ -345,17 +345,9 @@ bool stop(ZuvaApp& app, RestrictPane& pane) {
     auto r = run_with_password(app, args);
     pane.password.clear();
     if (!r) {
-        const auto says = [&](std::string_view text) { return r.error().find(text) != std::string::npos; };
-        // A wrong or missing password is told in the user's words, in the pane only.
-        if (says("This password type isn't supported"))
-            pane.message = i18n::t("This password type isn't supported.");
-        else if (says("the password is incorrect"))
-            pane.message = i18n::t("That password isn't right. Check it (passwords are case-sensitive) and try again.");
-        else if (says("type the document's password to stop protection"))
-            pane.message = i18n::t("Type the password to stop the protection.");
-        else
-            pane.message = r.error();
-        if (pane.message != r.error() && app.status_message == r.error()) app.status_message.reset();
+        pane.message = r.error().find("This password type isn't supported") != std::string::npos
+                           ? i18n::t("This password type isn't supported.")
+                           : r.error();
         return false;
     }
     pane.prompting = false;

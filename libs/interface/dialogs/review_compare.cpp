@@ -141,7 +141,7 @@ std::uint64_t compared_changes(const Json& result) {
 }
 
 bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
-    const bool can_pick = static_cast<bool>(app.platform_hooks.file_dialog);
+    const bool can_pick = app.platform_hooks.file_dialog || app.platform_hooks.pick_open;
     if (!can_pick) compare_note("Comparing with another file needs the desktop app.");
     std::optional<bool> browse;  // the slot a Browse… asks a file for: true for the revised one
     {

@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/refs_index.hpp"
@@ -160,6 +161,31 @@ TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
     const TocForm f = TocForm::of(app, "TOC \\t \"nHeadingNote,6,nTOCNote,7\"");
     EXPECT_EQ(style_level(f, "nHeadingNote"), 255) << "ids beginning with Heading are not listed";
     EXPECT_EQ(style_level(f, "nTOCNote"), 255) << "nor those beginning with TOC";
+}
+
+TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
+    doc::styles::StyleSheet sheet = doc::styles::StyleSheet::empty();
+    auto add = [&](const char* id, const char* name, bool builtin) {
+        doc::styles::Style st;
+        st.id = id;
+        st.name = name;
+        st.kind = doc::styles::StyleKind::paragraph;
+        st.builtin = builtin;
+        sheet.styles.mut().push_back(std::move(st));
+    };
+    add("Heading 3", "Subhead", true);   // a built-in style whose id is another style's name
+    add("Mine", "Heading 3", false);     // the user's style of that name
+    add("Heading4", "Heading 4", true);  // a built-in style under its own name
+    add("Other", "heading 4", false);    // differs from it in case only
+    i18n::set_current(*i18n::from_code("de"));
+    const std::string localised3 = i18n::builtin_style_name("Heading 3");
+    const std::string localised4 = i18n::builtin_style_name("Heading 4");
+    ASSERT_NE(localised3, "Heading 3");
+    EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Heading 3"), "Heading 3") << "a name, never an id, decides";
+    EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Heading 4"), localised4);
+    EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "heading 4"), "heading 4") << "names compare exactly";
+    EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Nowhere"), "Nowhere");
+    i18n::set_current(i18n::english());
 }
 
 TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
@@ -266,6 +267,24 @@ TEST(MovedDialogs, AnUncustomisedRibbonsFormStartsOnFile) {
     frame(s.app);
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->to_json()["form"]["selected"]["tab"], "Home");
+}
+
+// Putting the toolbar back selects the first tab of the ribbon as the tree lists it, Home on an
+// uncustomised ribbon, though the toolbar page draws no tree.
+TEST(MovedDialogs, AToolbarResetSelectsTheFirstTabOfTheTree) {
+    Shell s;
+    s.app.session->ribbon.qat = std::vector<std::string>{"edit.undo"};
+    DialogClicks clicks(s.app);
+    clicks.open("customizeQuickAccess");
+    s.app.dialog->get<dialogs_ribbon::RibbonForm>()->selected = {"Nowhere", std::nullopt, std::nullopt};
+    clicks.click("Reset\u2026");
+    ASSERT_EQ(clicks.form()["form"]["confirmReset"], true);
+    clicks.click("Yes");
+    const json form = clicks.form()["form"];
+    EXPECT_EQ(form["confirmReset"], false);
+    EXPECT_EQ(form["page"], "quickAccess");
+    EXPECT_EQ(form["selected"], (json{{"tab", "Home"}, {"group", nullptr}, {"command", nullptr}}));
+    EXPECT_FALSE(s.app.session->ribbon.qat);
 }
 
 TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {

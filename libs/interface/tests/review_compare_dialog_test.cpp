@@ -196,6 +196,25 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
         EXPECT_TRUE(items.contains(key)) << key;
 }
 
+TEST(CompareDialog, APickerThatAnswersAtOnceEnablesThePathsAndFillsTheSlot) {
+    PlatformHooks hooks;
+    std::string asked;
+    hooks.pick_open = [&](const std::string& purpose) -> std::optional<std::string> {
+        asked = purpose;
+        return "/picked/revised.docx";
+    };
+    ZuvaApp app = compare_app("text", std::move(hooks));
+    DialogClicks clicks(app);
+    clicks.open("compare");
+    for (const char* key : {"compare.original", "compare.originalBrowse", "compare.revised", "compare.revisedBrowse"})
+        EXPECT_EQ(clicks.item(key)["enabled"], true) << key;
+    clicks.click("compare.revisedBrowse");
+    EXPECT_EQ(asked, "document");
+    EXPECT_EQ(clicks.form()["revised"], "/picked/revised.docx");
+    EXPECT_EQ(clicks.form()["originalCurrent"], true);
+    EXPECT_EQ(clicks.item("confirm")["enabled"], true);
+}
+
 // The original document's second choice is a bare radio button: the path field beside it names
 // it with its greyed hint, as a screen reader hears it too.
 TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsHintedField) {

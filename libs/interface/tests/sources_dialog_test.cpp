@@ -195,6 +195,19 @@ TEST(SourceManager, OpensByNameAndScriptsSeeItsPages) {
     EXPECT_TRUE(src_sent.empty());
 }
 
+TEST(SourceManager, ARowCarriesItsWholeLineHoweverLong) {
+    SourcesShell sh;
+    const std::string author(120, 'w');
+    sh.add("Long2020", author.c_str(), "2020");
+    sh.add("Short", "Lee", "");
+    sh.open("sourceManager");
+    const float long_width = sh.item("sources.row.0")["rect"][2].get<float>();
+    const float short_width = sh.item("sources.row.1")["rect"][2].get<float>();
+    EXPECT_GE(short_width, 380.0f) << "a short row spans the list";
+    EXPECT_GE(long_width, ImGui::CalcTextSize(("Long2020 \u2014 " + author + "; 2020").c_str()).x)
+        << "the row is drawn with its whole text, not cut short";
+}
+
 TEST(SourceManager, WithoutSourcesOnlyNewIsEnabled) {
     SourcesShell sh;
     sh.open("sourceManager");

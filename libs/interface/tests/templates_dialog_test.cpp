@@ -202,6 +202,17 @@ TEST(TemplatesDialog, TheOrganizerOpensOnTheTypedPathAndClosingItComesBack) {
     EXPECT_EQ(j["form"]["message"], "");
 }
 
+TEST(TemplatesDialog, TheOrganizerForgetsAFilePickedBeforeItOpened) {
+    TemplatesShell sh;
+    sh.app.picked_template = sh.templ.string();
+    ASSERT_TRUE(dialogs::open_named(sh.app, "organizer"));
+    EXPECT_FALSE(sh.app.picked_template);
+    sh.settle();
+    const Json j = sh.form();
+    EXPECT_EQ(j["form"]["file"], "") << "no template attached and none picked since";
+    EXPECT_EQ(j["form"]["other"], Json::array());
+}
+
 // ---- hand-overs of other dialogs ----
 
 TEST(TocStylesPage, ModifyStyleComesBackToThePageItWasOpenedFrom) {
