@@ -26,6 +26,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
 #include "interface/ribbon/menus/effects.hpp"
@@ -189,6 +190,23 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
         EXPECT_EQ(menu["items"][1]["label"], automatic ? "None" : "\u2713 None");
         EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", true}}));
     }
+}
+
+// The mark is part of the label, which every interface language translates as one text.
+TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        if (lang.code == i18n::english().code) continue;
+        EXPECT_TRUE(i18n::lookup(lang, "\u2713 Automatic")) << lang.code;
+        EXPECT_TRUE(i18n::lookup(lang, "\u2713 None")) << lang.code;
+    }
+    i18n::set_current(*i18n::from_code("de"));
+    for (bool automatic : {false, true}) {
+        app.session->doc.settings.autoHyphenation = automatic;
+        const Json menu = frame(ribbon::hyphenation_items);
+        EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatisch" : "Automatisch");
+        EXPECT_EQ(menu["items"][1]["label"], automatic ? "Keine" : "\u2713 Keine");
+    }
+    i18n::set_current(i18n::english());
 }
 
 TEST_F(RibbonMenus, DesignMenusSendEnglishPresetsAndComposeTheFontLabels) {
