@@ -192,6 +192,25 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
     }
 }
 
+// Each level item's label, number included, is one text that every interface language translates.
+TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        if (lang.code == i18n::english().code) continue;
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_TRUE(i18n::lookup(lang, "Change to Level " + std::to_string(n))) << lang.code << " " << n;
+    }
+    i18n::set_current(*i18n::from_code("de"));
+    const Json menu = frame(ribbon::multilevel_items);
+    i18n::set_current(i18n::english());
+    std::vector<std::string> levels;
+    for (const Json& i : menu["items"])
+        if (i["id"] == "para.listLevel") levels.push_back(i["label"].get<std::string>() + "=" + i["args"].dump());
+    EXPECT_EQ(levels,
+              (std::vector<std::string>{"In Ebene 1 \u00E4ndern={\"level\":0}", "In Ebene 2 \u00E4ndern={\"level\":1}",
+                                        "In Ebene 3 \u00E4ndern={\"level\":2}", "In Ebene 4 \u00E4ndern={\"level\":3}",
+                                        "In Ebene 5 \u00E4ndern={\"level\":4}"}));
+}
+
 // The mark is part of the label, which every interface language translates as one text.
 TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
     for (const i18n::LangInfo& lang : i18n::languages()) {
