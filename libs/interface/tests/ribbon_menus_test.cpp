@@ -211,6 +211,23 @@ TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
                                         "In Ebene 5 \u00E4ndern={\"level\":4}"}));
 }
 
+// Add Text's level labels, number included, are each one text that every interface language translates.
+TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        if (lang.code == i18n::english().code) continue;
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_TRUE(i18n::lookup(lang, "Level " + std::to_string(n))) << lang.code << " " << n;
+    }
+    i18n::set_current(*i18n::from_code("de"));
+    const Json menu = frame(ribbon::add_text_items);
+    i18n::set_current(i18n::english());
+    ASSERT_EQ(menu["items"].size(), 4u);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(menu["items"][n]["label"], "Ebene " + std::to_string(n));
+        EXPECT_EQ(menu["items"][n]["args"], (Json{{"level", n}}));
+    }
+}
+
 // The mark is part of the label, which every interface language translates as one text.
 TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
     for (const i18n::LangInfo& lang : i18n::languages()) {
