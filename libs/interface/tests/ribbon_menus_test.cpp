@@ -192,13 +192,18 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
     }
 }
 
-// Each level item's label, number included, is one text that every interface language translates.
-TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
+// Every interface language's catalogue holds each of `texts` as a source of its own.
+void expect_every_language_translates(const std::vector<std::string>& texts) {
     for (const i18n::LangInfo& lang : i18n::languages()) {
         if (lang.code == i18n::english().code) continue;
-        for (int n = 1; n <= 5; ++n)
-            EXPECT_TRUE(i18n::lookup(lang, "Change to Level " + std::to_string(n))) << lang.code << " " << n;
+        for (const std::string& text : texts) EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " " << text;
     }
+}
+
+// Each level item's label, number included, is one text that every interface language translates.
+TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
+    expect_every_language_translates(
+        {"Change to Level 1", "Change to Level 2", "Change to Level 3", "Change to Level 4", "Change to Level 5"});
     i18n::set_current(*i18n::from_code("de"));
     const Json menu = frame(ribbon::multilevel_items);
     i18n::set_current(i18n::english());
@@ -213,11 +218,7 @@ TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
 
 // Add Text's level labels, number included, are each one text that every interface language translates.
 TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
-    for (const i18n::LangInfo& lang : i18n::languages()) {
-        if (lang.code == i18n::english().code) continue;
-        for (int n = 1; n <= 3; ++n)
-            EXPECT_TRUE(i18n::lookup(lang, "Level " + std::to_string(n))) << lang.code << " " << n;
-    }
+    expect_every_language_translates({"Level 1", "Level 2", "Level 3"});
     i18n::set_current(*i18n::from_code("de"));
     const Json menu = frame(ribbon::add_text_items);
     i18n::set_current(i18n::english());
@@ -230,11 +231,7 @@ TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
 
 // The mark is part of the label, which every interface language translates as one text.
 TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
-    for (const i18n::LangInfo& lang : i18n::languages()) {
-        if (lang.code == i18n::english().code) continue;
-        EXPECT_TRUE(i18n::lookup(lang, "\u2713 Automatic")) << lang.code;
-        EXPECT_TRUE(i18n::lookup(lang, "\u2713 None")) << lang.code;
-    }
+    expect_every_language_translates({"\u2713 Automatic", "\u2713 None"});
     i18n::set_current(*i18n::from_code("de"));
     for (bool automatic : {false, true}) {
         app.session->doc.settings.autoHyphenation = automatic;
