@@ -836,5 +836,33 @@ TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) 
     }
 }
 
+// A chosen synonym replaces the word at the caret without the white space after it, of any kind;
+// ends that do not lie in the paragraph's text leave nothing to replace.
+TEST_F(RibbonMenus, ASynonymReplacesTheWordWithoutTheWhiteSpaceAfterIt) {
+    ASSERT_TRUE(app.session->run("document.setText", Json{{"text", "big \u00A0\u3000house tall"}}));
+    const doc::Document& d = app.session->doc;
+    struct Case {
+        std::uint64_t from, to, end;
+    };
+    // "big" then a space, a no-break space (2 bytes) and an ideographic space (3 bytes).
+    const Case cases[] = {
+        {0, 9, 3},       // the white space after the word, of every kind, stays out
+        {9, 9 + 5, 14},  // "house" with nothing after it
+        {15, 19, 19},    // the paragraph's last word, up to its end
+        {15, 400, 15},   // an end past the text: nothing
+        {0, 5, 0},       // an end inside the no-break space: nothing
+    };
+    for (const Case& c : cases) {
+        const engine::Selection sel{doc::Pos::body(0, c.from), doc::Pos::body(0, c.to)};
+        const engine::Selection got = canvas::synonym_target(d, sel);
+        EXPECT_EQ(got.anchor.off, c.from) << c.from << ".." << c.to;
+        EXPECT_EQ(got.focus.off, c.end) << c.from << ".." << c.to;
+    }
+    // Given from its end, the selection runs from its start all the same.
+    const engine::Selection back{doc::Pos::body(0, 9), doc::Pos::body(0, 0)};
+    EXPECT_EQ(canvas::synonym_target(d, back).anchor.off, 0u);
+    EXPECT_EQ(canvas::synonym_target(d, back).focus.off, 3u);
+}
+
 }  // namespace
 }  // namespace quirewell::interface
