@@ -457,6 +457,45 @@ TEST(RibbonMenusProgram, GroupMenusOfLayoutAndPictureFormatOfferGroupAndUngroup)
     EXPECT_EQ(objects[0]["type"], "group");
 }
 
+// An item whose command cannot run is greyed and does nothing when clicked; resting the pointer
+// on it opens nothing beside the menu: what lies below the pointer looks as it did with the
+// pointer away.
+TEST(RibbonMenusProgram, AGreyedItemShowsNothingUnderThePointer) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("greyed-item");
+    const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
+    ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 3}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.position", {{"x", 300}, {"y", 100}})["ok"], true);
+    ASSERT_EQ(run(p, "select.addObject", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    const Json menu = open_menu(p, "Picture Format", "arrange.group");
+    const Json ungroup = item(menu, "Ungroup");
+    ASSERT_EQ(ungroup["enabled"], false) << "a picture is no group";
+    const Json& r = ungroup["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.move", {{"x", 4}, {"y", 4}})["ok"], true);
+    frames(p, 3);
+    const auto away = shots.take(p, "away");
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+    const auto over = shots.take(p, "over");
+    shots.keep("greyed-item-", {"away", "over"});
+    ASSERT_TRUE(away && over);
+    int changed = 0;
+    for (int py = static_cast<int>(y) + 6; py < static_cast<int>(y) + 50 && py < over->height; ++py)
+        for (int px = static_cast<int>(x); px < static_cast<int>(x) + 220 && px < over->width; ++px)
+            if (away->at(px, py) != over->at(px, py)) ++changed;
+    EXPECT_EQ(changed, 0) << "something was drawn beside the pointer on a greyed item";
+    EXPECT_EQ(inspect_after_frame(p)["menu"]["button"], menu["button"]) << "the menu stays open";
+    click_at(p, x, y);
+    EXPECT_EQ(inspect_after_frame(p)["menu"]["button"], menu["button"]) << "a click on a greyed item does nothing";
+}
+
 TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothing) {
     REQUIRE_DISPLAY();
     Program p;

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -288,21 +289,25 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
     return out;
 }
 
+engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection) {
+    const auto [a, b] = selection.ordered();
+    // An end in another paragraph has no place at the start's offset: such a selection stays.
+    if (a.story != b.story || a.path != b.path) return selection;
+    std::size_t n = 0;
+    if (const doc::para::Paragraph* p = d.para(a.story, a.path))
+        if (b.off >= a.off && b.off <= p->text.size() && base::utf8::is_boundary(p->text, a.off) &&
+            base::utf8::is_boundary(p->text, b.off))
+            n = base::trim_white_space_end(std::string_view(p->text).substr(a.off, b.off - a.off)).size();
+    return engine::Selection{a, doc::Pos{b.story, b.path, a.off + n}};
+}
+
 namespace {
 
 // Replaces the word at the caret with a synonym, keeping the spaces after the word.
 void apply_synonym(ZuvaApp& app, const std::string& synonym) {
     engine::Session& s = *app.session;
     (void)app.run("select.zuva", Json::object());
-    const auto [a, b] = s.selection.ordered();
-    if (a.story == b.story && a.path == b.path && b.off > a.off) {
-        if (const doc::para::Paragraph* p = s.doc.para(a.story, a.path)) {
-            std::size_t end = std::min<std::size_t>(b.off, p->text.size());
-            while (end > a.off && (p->text[end - 1] == ' ' || p->text[end - 1] == '\t' || p->text[end - 1] == '\n'))
-                --end;
-            s.selection = engine::Selection{a, doc::Pos{a.story, a.path, end}};
-        }
-    }
+    s.selection = synonym_target(s.doc, s.selection);
     (void)app.run("text.insert", Json{{"text", synonym}, {"raw", true}});
 }
 

@@ -20,6 +20,11 @@ TableSelection table_selection_kind(const engine::Session& s);
 // The caret's spelling finding and synonyms, asked for when the menu opens.
 void context_suggestions(ZuvaApp& app);
 
+// What a chosen synonym replaces, from the selection of the word at the caret: the same start,
+// the end drawn back over the white space after the word (to the start when the ends do not
+// lie in the start's paragraph text on character boundaries).
+engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection);
+
 // One entry of the menu as it is shown: a command with its arguments, a sub-menu (its label,
 // the entries after it up to the matching `end`), a separator or a text.
 struct MenuEntry {

@@ -26,6 +26,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
 #include "interface/ribbon/menus/effects.hpp"
@@ -189,6 +190,56 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
         EXPECT_EQ(menu["items"][1]["label"], automatic ? "None" : "\u2713 None");
         EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", true}}));
     }
+}
+
+// Every interface language's catalogue holds each of `texts` as a source of its own.
+void expect_every_language_translates(const std::vector<std::string>& texts) {
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        if (lang.code == i18n::english().code) continue;
+        for (const std::string& text : texts) EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " " << text;
+    }
+}
+
+// Each level item's label, number included, is one text that every interface language translates.
+TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
+    expect_every_language_translates(
+        {"Change to Level 1", "Change to Level 2", "Change to Level 3", "Change to Level 4", "Change to Level 5"});
+    i18n::set_current(*i18n::from_code("de"));
+    const Json menu = frame(ribbon::multilevel_items);
+    i18n::set_current(i18n::english());
+    std::vector<std::string> levels;
+    for (const Json& i : menu["items"])
+        if (i["id"] == "para.listLevel") levels.push_back(i["label"].get<std::string>() + "=" + i["args"].dump());
+    EXPECT_EQ(levels,
+              (std::vector<std::string>{"In Ebene 1 \u00E4ndern={\"level\":0}", "In Ebene 2 \u00E4ndern={\"level\":1}",
+                                        "In Ebene 3 \u00E4ndern={\"level\":2}", "In Ebene 4 \u00E4ndern={\"level\":3}",
+                                        "In Ebene 5 \u00E4ndern={\"level\":4}"}));
+}
+
+// Add Text's level labels, number included, are each one text that every interface language translates.
+TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
+    expect_every_language_translates({"Level 1", "Level 2", "Level 3"});
+    i18n::set_current(*i18n::from_code("de"));
+    const Json menu = frame(ribbon::add_text_items);
+    i18n::set_current(i18n::english());
+    ASSERT_EQ(menu["items"].size(), 4u);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(menu["items"][n]["label"], "Ebene " + std::to_string(n));
+        EXPECT_EQ(menu["items"][n]["args"], (Json{{"level", n}}));
+    }
+}
+
+// The mark is part of the label, which every interface language translates as one text.
+TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
+    expect_every_language_translates({"\u2713 Automatic", "\u2713 None"});
+    i18n::set_current(*i18n::from_code("de"));
+    for (bool automatic : {false, true}) {
+        app.session->doc.settings.autoHyphenation = automatic;
+        const Json menu = frame(ribbon::hyphenation_items);
+        EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatisch" : "Automatisch");
+        EXPECT_EQ(menu["items"][1]["label"], automatic ? "Keine" : "\u2713 Keine");
+    }
+    i18n::set_current(i18n::english());
 }
 
 TEST_F(RibbonMenus, DesignMenusSendEnglishPresetsAndComposeTheFontLabels) {
@@ -783,6 +834,34 @@ TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) 
             EXPECT_TRUE(std::isfinite(*got)) << c.params.dump();
         }
     }
+}
+
+// A chosen synonym replaces the word at the caret without the white space after it, of any kind;
+// ends that do not lie in the paragraph's text leave nothing to replace.
+TEST_F(RibbonMenus, ASynonymReplacesTheWordWithoutTheWhiteSpaceAfterIt) {
+    ASSERT_TRUE(app.session->run("document.setText", Json{{"text", "big \u00A0\u3000house tall"}}));
+    const doc::Document& d = app.session->doc;
+    struct Case {
+        std::uint64_t from, to, end;
+    };
+    // "big" then a space, a no-break space (2 bytes) and an ideographic space (3 bytes).
+    const Case cases[] = {
+        {0, 9, 3},       // the white space after the word, of every kind, stays out
+        {9, 9 + 5, 14},  // "house" with nothing after it
+        {15, 19, 19},    // the paragraph's last word, up to its end
+        {15, 400, 15},   // an end past the text: nothing
+        {0, 5, 0},       // an end inside the no-break space: nothing
+    };
+    for (const Case& c : cases) {
+        const engine::Selection sel{doc::Pos::body(0, c.from), doc::Pos::body(0, c.to)};
+        const engine::Selection got = canvas::synonym_target(d, sel);
+        EXPECT_EQ(got.anchor.off, c.from) << c.from << ".." << c.to;
+        EXPECT_EQ(got.focus.off, c.end) << c.from << ".." << c.to;
+    }
+    // Given from its end, the selection runs from its start all the same.
+    const engine::Selection back{doc::Pos::body(0, 9), doc::Pos::body(0, 0)};
+    EXPECT_EQ(canvas::synonym_target(d, back).anchor.off, 0u);
+    EXPECT_EQ(canvas::synonym_target(d, back).focus.off, 3u);
 }
 
 }  // namespace

@@ -187,9 +187,9 @@ void multilevel_items(ZuvaApp& app) {
     menus::separator(app);
     mi_text(app, i18n::t("Define New Multilevel List\u2026"), "list.define", Json::object());
     menus::separator(app);
+    // Each level's label is one text of the catalogue, number included.
     for (int n = 1; n <= 5; ++n)
-        mi_text(app, i18n::fmt(i18n::t("Change to Level {n}"), {{"n", std::to_string(n)}}), "para.listLevel",
-                Json{{"level", n - 1}});
+        mi_text(app, i18n::t("Change to Level " + std::to_string(n)), "para.listLevel", Json{{"level", n - 1}});
 }
 
 void line_spacing_items(ZuvaApp& app) {

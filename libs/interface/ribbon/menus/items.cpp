@@ -65,7 +65,6 @@ bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::op
     flags |= static_cast<ImGuiSelectableFlags>(ImGuiSelectableFlags_SpanAvailWidth);
     if (why) flags |= ImGuiSelectableFlags_Disabled;
     const bool clicked = ImGui::Selectable("##item", mark.value_or(false), flags, ImVec2(width, height));
-    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
@@ -85,10 +84,8 @@ bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::op
         a11y::note_item({.role = mark ? a11y::Role::check_menu_item : a11y::Role::menu_item,
                          .name = label,
                          .checked = mark.value_or(false)});
-    if (hovered && why) widgets::tooltip("%s", why->c_str());
     menus::note(app, kind, label, id, args, mark.value_or(false), !why);
     if (!keys.empty() && app.menu_seen.is_object()) app.menu_seen["items"].back()["shortcut"] = keys;
-    if (why && app.menu_seen.is_object()) app.menu_seen["items"].back()["why"] = *why;
     return clicked && !why;
 }
 

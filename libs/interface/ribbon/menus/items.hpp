@@ -16,7 +16,7 @@
 namespace quirewell::interface::ribbon {
 
 // A command item: `label` already translated; `args` go to the command on a click. The item is
-// at least 200 wide, greyed while the command cannot run (its tooltip says why) and shows the
+// at least 200 wide, greyed while the command cannot run and shows the
 // first key chord of the command at its right.
 void mi_text(ZuvaApp& app, const std::string& label, std::string_view id, nlohmann::json args);
 // A check item: `label` English (translated here), ticked while `on`; an unticked item keeps the

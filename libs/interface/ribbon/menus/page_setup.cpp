@@ -114,9 +114,9 @@ void line_numbers_items(ZuvaApp& app) {
 
 void hyphenation_items(ZuvaApp& app) {
     const bool automatic = app.session->doc.settings.autoHyphenation;
-    const std::string tick = "\u2713 ";
-    mi_text(app, (automatic ? tick : "") + i18n::t("Automatic"), "layout.hyphenation", Json{{"value", true}});
-    mi_text(app, (automatic ? "" : tick) + i18n::t("None"), "layout.hyphenation", Json{{"value", false}});
+    // The mark belongs to the label, which is translated whole.
+    mi_text(app, i18n::t(automatic ? "\u2713 Automatic" : "Automatic"), "layout.hyphenation", Json{{"value", true}});
+    mi_text(app, i18n::t(automatic ? "None" : "\u2713 None"), "layout.hyphenation", Json{{"value", false}});
     mi_text(app, i18n::t("Manual\u2026"), "ui.dialog", Json{{"name", "manualHyphenation"}});
     menus::separator(app);
     mi_text(app, i18n::t("Hyphenation Options\u2026"), "ui.dialog", Json{{"name", "hyphenation"}});

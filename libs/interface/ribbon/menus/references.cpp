@@ -24,9 +24,9 @@ void toc_items(ZuvaApp& app) {
 
 void add_text_items(ZuvaApp& app) {
     mi_text(app, i18n::t("Do Not Show in TOC"), "references.addText", Json{{"level", 0}});
+    // Each level's label is one text of the catalogue, number included.
     for (int n = 1; n <= 3; ++n)
-        mi_text(app, i18n::fmt(i18n::t("Level {n}"), {{"n", std::to_string(n)}}), "references.addText",
-                Json{{"level", n}});
+        mi_text(app, i18n::t("Level " + std::to_string(n)), "references.addText", Json{{"level", n}});
 }
 
 std::string source_label(const doc::Source& source) { return source.author + " \u2014 " + source.title; }
