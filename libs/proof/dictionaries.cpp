@@ -186,11 +186,9 @@ std::expected<void, std::string> save_user_dictionary(const std::filesystem::pat
             return std::unexpected(path.parent_path().string() + ": " + made.error().message());
     }
     // The durable writer makes its temporary file with a random name, exclusively (no link is
-    // followed), flushes file and folder and renames it over the dictionary.
-    base::WriteOptions options;
-    options.mode = 0600;
-    if (auto wrote = base::write_file_atomic(path, text, options); !wrote)
-        return std::unexpected(wrote.error().message());
+    // followed), flushes file and folder and renames it over the dictionary; a new file gets the
+    // usual bits less the umask.
+    if (auto wrote = base::write_file_atomic(path, text); !wrote) return std::unexpected(wrote.error().message());
     return {};
 }
 

@@ -126,7 +126,10 @@ TEST_F(UserDictionary, SavesDurablyAndMergesTheFile) {
     EXPECT_EQ(read(file), "alpha\nzeta\n");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A new file takes the usual bits less the umask, as any file the program creates.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
     // Another run added a word; a removed word goes from both.
     write(file, "alpha\nzeta\nother\n");
     const std::string removed[] = {"zeta"};
