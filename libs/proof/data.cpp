@@ -16,7 +16,6 @@ QW_PROOF_EMBED(qw_proof_pat_en, "hyph-en-us.pat")
 QW_PROOF_EMBED(qw_proof_pat_it, "hyph-it.tex")
 QW_PROOF_EMBED(qw_proof_pat_pl, "hyph-pl.tex")
 QW_PROOF_EMBED(qw_proof_pat_pt, "hyph-pt.tex")
-QW_PROOF_EMBED(qw_proof_pat_hr, "hyph-hr.tex")
 QW_PROOF_EMBED(qw_proof_en_extra, "en-supplement.txt")
 QW_PROOF_EMBED(qw_proof_ru_extra, "ru-supplement.txt")
 
@@ -35,7 +34,6 @@ std::string_view patterns_en_us() { return text_of(qw_proof_pat_en, qw_proof_pat
 std::string_view patterns_it() { return text_of(qw_proof_pat_it, qw_proof_pat_it_end); }
 std::string_view patterns_pl() { return text_of(qw_proof_pat_pl, qw_proof_pat_pl_end); }
 std::string_view patterns_pt() { return text_of(qw_proof_pat_pt, qw_proof_pat_pt_end); }
-std::string_view patterns_hr() { return text_of(qw_proof_pat_hr, qw_proof_pat_hr_end); }
 std::string_view en_supplement() { return text_of(qw_proof_en_extra, qw_proof_en_extra_end); }
 std::string_view ru_supplement() { return text_of(qw_proof_ru_extra, qw_proof_ru_extra_end); }
 

@@ -104,7 +104,6 @@ std::string_view patterns_en_us();
 std::string_view patterns_it();
 std::string_view patterns_pl();
 std::string_view patterns_pt();
-std::string_view patterns_hr();
 std::string_view en_supplement();
 std::string_view ru_supplement();
 }  // namespace data

@@ -68,9 +68,6 @@ std::vector<std::size_t> by_language(std::u32string_view s, ProofLang lang) {
         return pattern_chain(Patterns::pt(), s, false);
     case ProofLang::italian:
         return pattern_chain(Patterns::it(), s, false);
-    case ProofLang::croatian:
-        // Croatian words break by the Croatian patterns, never by English rules.
-        return pattern_chain(Patterns::hr(), s, false);
     case ProofLang::russian:
         if (all([](char32_t c) { return c >= 0x400 && c <= 0x52F; })) return ru::hyphen::points(s);
         return english_chain(s);

@@ -218,9 +218,5 @@ const Patterns& Patterns::en_us() {
     static const Patterns p = parse(data::patterns_en_us());
     return p;
 }
-const Patterns& Patterns::hr() {
-    static const Patterns p = parse(data::patterns_hr());
-    return p;
-}
 
 }  // namespace quirewell::proof

@@ -47,7 +47,6 @@ public:
     static const Patterns& pl();
     static const Patterns& pt();
     static const Patterns& en_us();
-    static const Patterns& hr();
 
     void insert(std::string_view pattern);
     void insert_exception(std::string_view word);

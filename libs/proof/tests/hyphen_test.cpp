@@ -355,7 +355,6 @@ TEST(Patterns, CompiledInLanguages) {
     EXPECT_EQ(*Patterns::pt().exception("hardware"), Points{4});
     EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"hardware"), 8), Points{6});
     EXPECT_GT(Patterns::en_us().pattern_count(), 10000u);
-    EXPECT_GT(Patterns::hr().pattern_count(), 1000u);
 }
 
 TEST(SyllableRules, English) {
@@ -461,13 +460,10 @@ TEST(HyphenPoints, OtherLanguages) {
     EXPECT_EQ(hyphen_points_in("България", kLayout, ProofLang::bulgarian), (Points{3, 5}));
     EXPECT_EQ(hyphen_points_in("молоко", kLayout, ProofLang::russian), (Points{2, 4}));
     EXPECT_EQ(hyphen_points_in("kitaplar", kLayout, ProofLang::turkish), (Points{2, 5}));
-    // Croatian words break by the Croatian patterns: "raskrižje" is ras-kri-žje there, while the
-    // English chain would not know the ž at all.
-    const Points hr = hyphen_points_in("raskrižje", kLayout, ProofLang::croatian);
-    EXPECT_FALSE(hr.empty());
-    const auto v = Patterns::hr().values(U"raskrižje");
-    ASSERT_TRUE(v);
-    EXPECT_EQ(hr, Patterns::points(*v, 9));
+    // Croatian words always go the English way: the word list, the US English patterns, then the
+    // syllable rules for a word with letters the patterns lack.
+    for (std::string_view w : {"raskrižje", "hyphenation", "kuća", "prijatelj", "Zagreb"})
+        EXPECT_EQ(word_breaks_in(w, ProofLang::croatian), word_breaks_in(w, ProofLang::english)) << w;
 }
 
 }  // namespace
