@@ -90,9 +90,9 @@ TEST_F(CanvasCommands, TheCommandsNeedASelectedCanvas) {
     // The commands' own test refuses them, naming the command.
     for (const char* id : {"canvas.fit", "canvas.expand", "canvas.member"}) {
         EXPECT_EQ(fails(id), std::string("not available: ") + id + ": select a drawing canvas first") << id;
-        const CommandSpec* spec = s.registry->get(id);
-        ASSERT_TRUE(spec && spec->enabled) << id;
-        EXPECT_EQ(spec->enabled(s), std::optional<std::string>("select a drawing canvas first")) << id;
+        const CommandSpec* command = s.registry->get(id);
+        ASSERT_TRUE(command && command->enabled) << id;
+        EXPECT_EQ(command->enabled(s), std::optional<std::string>("select a drawing canvas first")) << id;
     }
     EXPECT_EQ(fails("canvas.scale", {{"factor", 2}}), "not available: canvas.scale: select a drawing canvas first");
     // A plain group is no canvas.

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "doc/drawing/shape_look.hpp"
-#include "interface/canvas/inspect.hpp"
+#include "interface/canvas/record_text.hpp"
 #include "interface/canvas/state.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"

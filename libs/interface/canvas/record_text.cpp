@@ -1,4 +1,4 @@
-#include "interface/canvas/inspect.hpp"
+#include "interface/canvas/record_text.hpp"
 
 #include <unicode/uchar.h>
 

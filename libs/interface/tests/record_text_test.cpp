@@ -8,7 +8,7 @@
 
 #include "doc/drawing/wordart.hpp"
 #include "doc/styles/resolve.hpp"
-#include "interface/canvas/inspect.hpp"
+#include "interface/canvas/record_text.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/types.hpp"
 
