@@ -16,53 +16,24 @@
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
-
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x_windows.hpp"
 
 namespace late_display_program_test {
 
 using namespace quirewell::testing;
 
-// A window may go between listing the windows and asking after one of them: the request then
-// fails and that window is passed over, instead of Xlib's default handler ending the test.
-int pass_over_x_errors(Display*, XErrorEvent*) { return 0; }
-
 // The top-left corner of the shown top-level window of process `pid`, in screen pixels; none
 // while that process shows none.
 std::optional<std::array<int, 2>> window_corner(pid_t pid, const char* display_name = nullptr) {
-    Display* display = XOpenDisplay(display_name);
-    if (!display) return std::nullopt;
-    const auto previous_handler = XSetErrorHandler(pass_over_x_errors);
     std::optional<std::array<int, 2>> corner;
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-    Window root = DefaultRootWindow(display), root_back = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (pid_atom != None && XQueryTree(display, root, &root_back, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !corner; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool has_pid = XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                                    &format, &items, &after, &data) == Success &&
-                                 data && format == 32 && items == 1;
-            const bool ours = has_pid && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-            if (data) XFree(data);
-            XWindowAttributes attributes{};
-            if (!ours || !XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            int x = 0, y = 0;
-            Window child = 0;
-            if (XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child)) corner = {x, y};
-        }
-        if (children) XFree(children);
-    }
-    XSync(display, False);
-    XCloseDisplay(display);
-    XSetErrorHandler(previous_handler);
+    each_window_of(pid, display_name, [&](Display* display, Window window) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) corner = {x, y};
+        return corner.has_value();
+    });
     return corner;
 }
 

@@ -8,16 +8,11 @@
 
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
-
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x_windows.hpp"
 
 namespace window_title_program_test {
 
 using namespace quirewell::testing;
-
-int pass_over_x_errors(Display*, XErrorEvent*) { return 0; }
 
 // The titles of the top-level window of process `pid`: its _NET_WM_NAME and its WM_NAME, both as
 // UTF-8; none while that process shows no window.
@@ -26,61 +21,42 @@ struct Titles {
     std::string wm_name;
 };
 std::optional<Titles> titles_of(pid_t pid) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return std::nullopt;
-    const auto previous_handler = XSetErrorHandler(pass_over_x_errors);
     std::optional<Titles> found;
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-    const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Window root = DefaultRootWindow(display), root_back = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (pid_atom != None && XQueryTree(display, root, &root_back, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool has_pid = XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                                    &format, &items, &after, &data) == Success &&
-                                 data && format == 32 && items == 1;
-            const bool ours = has_pid && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-            if (data) XFree(data);
-            if (!ours) continue;
-            Titles t;
-            data = nullptr;
-            if (XGetWindowProperty(display, children[i], net_name, 0, 4096, False, utf8, &type, &format, &items, &after,
-                                   &data) == Success &&
-                data && type == utf8)
-                t.net_wm_name.assign(reinterpret_cast<const char*>(data), items);
-            if (data) XFree(data);
-            // WM_NAME: STRING is Latin-1, UTF8_STRING is UTF-8.
-            data = nullptr;
-            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 4096, False, AnyPropertyType, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data && format == 8) {
-                if (type == utf8)
-                    t.wm_name.assign(reinterpret_cast<const char*>(data), items);
-                else if (type == XA_STRING)
-                    for (unsigned long k = 0; k < items; ++k) {
-                        const unsigned char c = data[k];
-                        if (c < 0x80) {
-                            t.wm_name += static_cast<char>(c);
-                        } else {
-                            t.wm_name += static_cast<char>(0xC0 | (c >> 6));
-                            t.wm_name += static_cast<char>(0x80 | (c & 0x3F));
-                        }
+    each_window_of(pid, nullptr, [&](Display* display, Window window) {
+        const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        Titles t;
+        if (XGetWindowProperty(display, window, net_name, 0, 4096, False, utf8, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && type == utf8)
+            t.net_wm_name.assign(reinterpret_cast<const char*>(data), items);
+        if (data) XFree(data);
+        // WM_NAME: STRING is Latin-1, UTF8_STRING is UTF-8.
+        data = nullptr;
+        if (XGetWindowProperty(display, window, XA_WM_NAME, 0, 4096, False, AnyPropertyType, &type, &format, &items,
+                               &after, &data) == Success &&
+            data && format == 8) {
+            if (type == utf8)
+                t.wm_name.assign(reinterpret_cast<const char*>(data), items);
+            else if (type == XA_STRING)
+                for (unsigned long k = 0; k < items; ++k) {
+                    const unsigned char c = data[k];
+                    if (c < 0x80) {
+                        t.wm_name += static_cast<char>(c);
+                    } else {
+                        t.wm_name += static_cast<char>(0xC0 | (c >> 6));
+                        t.wm_name += static_cast<char>(0x80 | (c & 0x3F));
                     }
-            }
-            if (data) XFree(data);
-            found = t;
+                }
         }
-        if (children) XFree(children);
-    }
-    XSync(display, False);
-    XCloseDisplay(display);
-    XSetErrorHandler(previous_handler);
+        if (data) XFree(data);
+        found = t;
+        return true;
+    });
     return found;
 }
 
