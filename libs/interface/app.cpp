@@ -2094,7 +2094,12 @@ Json ZuvaApp::inspect(bool heap_now) const {
                             {"y", engine::f32_value(caret->y)},
                             {"h", engine::f32_value(caret->h)}};
     Json balloons = Json::array();
-    for (const auto& [id, r] : canvas.balloon_rects) balloons.push_back({{"id", id}, {"rect", rect_json(r)}});
+    // A card's size is told as the distance between its corners, so a corner that is no number
+    // leaves its width or height none either.
+    for (const auto& [id, r] : canvas.balloon_rects) {
+        const float right = r.x + r.w, bottom = r.y + r.h;
+        balloons.push_back({{"id", id}, {"rect", rect_json(ScreenRect{r.x, r.y, right - r.x, bottom - r.y})}});
+    }
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
     out["contextMenu"] = {

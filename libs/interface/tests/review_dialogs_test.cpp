@@ -88,12 +88,12 @@ TEST(TrackOptionsForm, ChoiceCaptions) {
 TEST(ReadAloudPlayer, TypedSpeeds) {
     struct Case {
         const char* text;
-        std::optional<float> value;
+        std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5\u00D7", 1.5f},    {"1.5 x", 1.5f},        {"  2 ", 2.0f},     {"1.5xx\u00D7", 1.5f},
+        {"1.5\u00D7", 1.5},     {"1.5 x", 1.5},         {"  2 ", 2.0},      {"1.5xx\u00D7", 1.5},
         {"1.5X", std::nullopt}, {"fast", std::nullopt}, {"", std::nullopt}, {"\u00D7", std::nullopt},
-        {"0.75", 0.75f},        {"1,5", std::nullopt},
+        {"0.75", 0.75},         {"1,5", std::nullopt},  {"1.1", 1.1},       {" 1.5 \u00D7 ", 1.5},
     };
     for (const Case& c : cases) EXPECT_EQ(read_aloud::parse_speed(c.text), c.value) << c.text;
 }
