@@ -41,6 +41,15 @@ Paragraph spaced(std::string_view text, float before, float after) {
 // A paragraph without spacing around it.
 Paragraph line(std::string_view text) { return spaced(text, 0, 0); }
 
+// A line ending in a reference to note `id`.
+Paragraph with_ref(std::string_view text, std::uint32_t id) {
+    auto p = line(text);
+    doc::para::obj::NoteRef r;
+    r.id = id;
+    EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    return p;
+}
+
 DocLayout lay(const Document& d, LayoutOptions o = {}) {
     LayoutCache cache;
     return layout(d, cache, o);
@@ -1288,13 +1297,6 @@ TEST(PageFlow, AKeepChainLongerThanAPageLooksAheadOverNineParagraphs) {
 // 12 pt below it, the area at the foot of the body, or right below the text when notes stand
 // beneath it; a note too long for the room left is cut between its lines.
 TEST(PageFlow, NoteAreasAtTheFootOrBeneathTheText) {
-    auto with_ref = [](std::string_view text, std::uint32_t id) {
-        auto p = line(text);
-        doc::para::obj::NoteRef r;
-        r.id = id;
-        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        return p;
-    };
     auto note_pieces = [](const Page& pg, std::uint32_t id) {
         std::vector<const placed::Lines*> out;
         for (const auto& it : pg.items)
@@ -1358,13 +1360,6 @@ TEST(PageFlow, NoteAreasAtTheFootOrBeneathTheText) {
 // A line whose note fits only by being cut counts the separator above the notes also when the
 // page holds notes already: the area under the text is the separator and every note.
 TEST(PageFlow, ALineFittingByACutNoteCountsTheSeparatorOfNotesAlreadyThere) {
-    auto with_ref = [](std::string_view text, std::uint32_t id) {
-        auto p = line(text);
-        doc::para::obj::NoteRef r;
-        r.id = id;
-        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        return p;
-    };
     // Body 72..720; a line with a reference is 10.67 pt high. Note a (10 pt) on the page leaves
     // 720 - 12 - 10 = 698 for the text; the line referring to note b (six lines, cut after the
     // first) ends at 682.67 + 6.5 + 10.67 = 699.84 and needs 12 + 699.84 + 10 + 10 pt, more than
@@ -1394,13 +1389,6 @@ TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     Document d;
     auto note = [&](std::string_view text) {
         return d.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text))});
-    };
-    auto with_ref = [](std::string_view text, std::uint32_t id) {
-        auto p = line(text);
-        doc::para::obj::NoteRef r;
-        r.id = id;
-        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        return p;
     };
     const std::uint32_t a = note("a"), b = note("b"), c = note("c");
     auto second = with_ref("two", b);
