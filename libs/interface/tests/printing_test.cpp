@@ -650,6 +650,46 @@ TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
     for (const auto& c : cases) EXPECT_EQ(print_page::zoom_slider_width(c.left), c.width) << c.left;
 }
 
+// The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
+// Zoom In, the slider and Zoom Out in that order, while the row reads from left to right as
+// Zoom Out, slider, Zoom In, One Page.
+TEST(PrintPage, TheZoomGroupIsPlacedFromTheRightEdge) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.listen();
+    std::vector<std::pair<std::string, a11y::Bounds>> seen;
+    for (int i = 0; i < 2; ++i) {  // the kit notes its controls from the second frame
+        seen.clear();
+        shell.page_frame([&](const a11y::Node& node) {
+            const std::string label = node.label.value_or(std::string());
+            if (node.bounds && (label == "One Page" || label == "Zoom In" || label == "Zoom" || label == "Zoom Out"))
+                seen.emplace_back(label, *node.bounds);
+        });
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    const char* order[] = {"One Page", "Zoom In", "Zoom", "Zoom Out"};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, order[i]) << i;
+        if (i > 0) {
+            EXPECT_LT(seen[i].second.x1, seen[i - 1].second.x0) << seen[i].first << " stands left of the one before";
+        }
+    }
+}
+
+// Off the spooler route the copies row forces the count into 1 to 999 after its box, whatever
+// set it: 0 becomes 1 and 5000 becomes 999.
+TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    for (const auto& [set, shown] : {std::pair<uint32_t, uint32_t>{0, 1}, {5000, 999}, {7, 7}}) {
+        shell.app.print_settings.copies = set;
+        shell.page_frame([](const a11y::Node&) {});
+        EXPECT_EQ(shell.app.print_settings.copies, shown) << set;
+    }
+}
+
 // The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light
 // theme), not the faint one of panels.
 TEST(PrintPage, ThePreviewPageHasTheStrongBorder) {
