@@ -289,11 +289,13 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     fonts::pop();
     place(26, 26);
     if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);
-    if (const std::optional<float> slider_w = zoom_slider_width(right - row.x)) {
+    if (const std::optional<float> slider_w = zoom_slider_width(right - row.x, gap)) {
         place(*slider_w, ImGui::GetFrameHeight());
         float v = z;
         ImGui::SetNextItemWidth(*slider_w);
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
+        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
+                            a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }
@@ -330,9 +332,8 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
     return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
 }
 
-std::optional<float> zoom_slider_width(float left) {
-    constexpr float kControlWidth = 40;  // the least width of an interactive control
-    const float w = left - 26 - 2 * kControlWidth - 12;
+std::optional<float> zoom_slider_width(float left, float spacing) {
+    const float w = left - 26 - 2 * spacing - 12;
     if (!(w >= 40)) return std::nullopt;
     return std::min(w, 110.0f);
 }

@@ -612,9 +612,10 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     }
 }
 
-// The preview's zoom slider runs evenly from 10 % to 500 %: a click in its middle gives 255 %.
-// In a 1400-point window the row leaves it its widest, 110 points.
-TEST(PrintPage, TheZoomSliderIsEven) {
+// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
+// gives the geometric mean, about 71 %, not 255 %. In a 1400-point window the row leaves it its
+// widest, 110 points.
+TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
@@ -636,18 +637,21 @@ TEST(PrintPage, TheZoomSliderIsEven) {
     frame(middle, true);
     frame(middle, false);
     ASSERT_TRUE(shell.app.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.print_settings.zoom, (0.1f + 5.0f) / 2, 0.05f);
+    EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
-// less 26 + 2 × 40 + 12 points, at most 110; below 40 it is not shown.
+// less 26 points, twice the horizontal item spacing and 12 points, at most 110; below 40 it is
+// not shown.
 TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
     const struct {
-        float left;
+        float left, spacing;
         std::optional<float> width;
-    } cases[] = {{157.9f, std::nullopt}, {158, 40.0f},      {200, 82.0f},        {228, 110.0f},
-                 {600, 110.0f},          {0, std::nullopt}, {-50, std::nullopt}, {std::nanf(""), std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(print_page::zoom_slider_width(c.left), c.width) << c.left;
+    } cases[] = {{89.9f, 6, std::nullopt}, {90, 6, 40.0f},        {132, 6, 82.0f},        {160, 6, 110.0f},
+                 {600, 6, 110.0f},         {94, 8, 40.0f},        {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
+                 {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(print_page::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
 }
 
 // The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
