@@ -220,7 +220,13 @@ std::expected<ControlRange, CmdError> target(const Session& s, const nlohmann::j
             };
             if (auto r = first_named(s.selection.focus.story)) return *r;
             if (auto r = first_named(doc::StoryRef::Body())) return *r;
-            return std::unexpected(CmdError::plain("no content control is called " + nlohmann::json(name).dump()));
+            std::string quoted = "\"";
+            for (char c : name) {
+                if (c == '"' || c == '\\') quoted += '\\';
+                quoted += c;
+            }
+            quoted += '"';
+            return std::unexpected(CmdError::plain("no content control is called " + quoted));
         }
     doc::Pos at = s.selection.focus;
     bool given = false;
