@@ -107,13 +107,8 @@ struct Rec {
     uint16_t platform, encoding, language, id;
     std::u16string text;
 };
-std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
-    std::vector<uint8_t> b;
-    put16(b, 0, 0);
-    put16(b, 2, uint16_t(records.size()));
-    const size_t storage = 6 + 12 * records.size();
-    put16(b, 4, uint16_t(storage));
-    std::vector<uint8_t> strings;
+// The 12-byte records from offset 6 of the table, their UTF-16 strings appended to `strings`.
+void put_records(std::vector<uint8_t>& b, const std::vector<Rec>& records, std::vector<uint8_t>& strings) {
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t r = 6 + 12 * i;
         put16(b, r, records[i].platform);
@@ -127,6 +122,15 @@ std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
             strings.push_back(uint8_t(c));
         }
     }
+}
+std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
+    std::vector<uint8_t> b;
+    put16(b, 0, 0);
+    put16(b, 2, uint16_t(records.size()));
+    const size_t storage = 6 + 12 * records.size();
+    put16(b, 4, uint16_t(storage));
+    std::vector<uint8_t> strings;
+    put_records(b, records, strings);
     b.resize(storage);
     b.insert(b.end(), strings.begin(), strings.end());
     return b;
@@ -202,19 +206,7 @@ std::vector<uint8_t> tagged_name_table(const std::vector<Rec>& records, const st
     const size_t storage = 6 + 12 * records.size() + 2 + 4 * tags.size();
     put16(b, 4, uint16_t(storage));
     std::vector<uint8_t> strings;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const size_t r = 6 + 12 * i;
-        put16(b, r, records[i].platform);
-        put16(b, r + 2, records[i].encoding);
-        put16(b, r + 4, records[i].language);
-        put16(b, r + 6, records[i].id);
-        put16(b, r + 8, uint16_t(records[i].text.size() * 2));
-        put16(b, r + 10, uint16_t(strings.size()));
-        for (char16_t c : records[i].text) {
-            strings.push_back(uint8_t(c >> 8));
-            strings.push_back(uint8_t(c));
-        }
-    }
+    put_records(b, records, strings);
     const size_t lt = 6 + 12 * records.size();
     put16(b, lt, uint16_t(tags.size()));
     for (size_t i = 0; i < tags.size(); ++i) {

@@ -59,21 +59,51 @@ std::pair<std::string, int> digits_of(F v) {
     return {digits, exp};
 }
 
+// Digits with the power of ten of the first placed around the point, padded with zeros; a whole
+// number gets ".0" when `point_for_whole`.
+void positional(std::string& out, const std::string& digits, int exp, bool point_for_whole) {
+    if (exp < 0) {
+        out += "0.";
+        out.append(std::size_t(-exp - 1), '0');
+        out += digits;
+        return;
+    }
+    const std::size_t whole = std::size_t(exp) + 1;
+    if (digits.size() <= whole) {
+        out += digits;
+        out.append(whole - digits.size(), '0');
+        if (point_for_whole) out += ".0";
+    } else {
+        out.append(digits, 0, whole);
+        out += '.';
+        out.append(digits, whole);
+    }
+}
+
+// Writes what has no digits to place (any NaN, the infinities, the zeros as `zero` with or without
+// "-") and answers true; for any other number writes its sign when negative and answers false.
 template <class F>
-void put_float(std::string& out, F v) {
+bool special_or_sign(std::string& out, F v, std::string_view zero) {
     if (std::isnan(v)) {
         out += "NaN";
-        return;
+        return true;
     }
     if (std::isinf(v)) {
         out += v > 0 ? "inf" : "-inf";
-        return;
+        return true;
     }
     if (v == 0) {
-        out += std::signbit(v) ? "-0.0" : "0.0";
-        return;
+        if (std::signbit(v)) out += '-';
+        out += zero;
+        return true;
     }
     if (v < 0) out += '-';
+    return false;
+}
+
+template <class F>
+void put_float(std::string& out, F v) {
+    if (special_or_sign(out, v, "0.0")) return;
     const F a = std::fabs(v);
     auto [digits, exp] = digits_of(a);
     if (a >= F(1e16) || a < F(1e-4)) {
@@ -86,22 +116,7 @@ void put_float(std::string& out, F v) {
         out += std::to_string(exp);
         return;
     }
-    if (exp < 0) {
-        out += "0.";
-        out.append(std::size_t(-exp - 1), '0');
-        out += digits;
-        return;
-    }
-    const std::size_t whole = std::size_t(exp) + 1;
-    if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, whole);
-        out += '.';
-        out.append(digits, whole);
-    }
+    positional(out, digits, exp, true);
 }
 
 // ---- the value forms ----
@@ -1093,36 +1108,9 @@ void append(std::string& o, const std::vector<layout::Placed>& v) {
 }
 
 void append_plain(std::string& o, float v) {
-    if (std::isnan(v)) {
-        o += "NaN";
-        return;
-    }
-    if (std::isinf(v)) {
-        o += v > 0 ? "inf" : "-inf";
-        return;
-    }
-    if (v == 0) {
-        o += std::signbit(v) ? "-0" : "0";
-        return;
-    }
-    if (v < 0) o += '-';
-    // The shortest digits, placed around the point and padded with zeros as the exponent says.
-    auto [digits, exp] = digits_of(std::fabs(v));
-    if (exp < 0) {
-        o += "0.";
-        o.append(std::size_t(-exp - 1), '0');
-        o += digits;
-        return;
-    }
-    const std::size_t whole = std::size_t(exp) + 1;
-    if (digits.size() <= whole) {
-        o += digits;
-        o.append(whole - digits.size(), '0');
-    } else {
-        o.append(digits, 0, whole);
-        o += '.';
-        o.append(digits, whole);
-    }
+    if (special_or_sign(o, v, "0")) return;
+    const auto [digits, exp] = digits_of(std::fabs(v));
+    positional(o, digits, exp, false);
 }
 
 }  // namespace quirewell::interface::inspect

@@ -1,8 +1,9 @@
 #pragma once
-// The inspection text of laid-out paragraphs and equations and of the property records they
-// carry: a one-line text of a record's whole value, its type name, then every field in order with
-// its name and value. The page keys hash it to notice any change of what a page shows inside a
-// clipped group; it is never shown, stored or sent.
+// The inspection text of placed items, laid-out paragraphs and equations, positions, drawing
+// objects and the property records they carry: a one-line text of a record's whole value, its
+// type name, then every field in order with its name and value. The page keys hash it to notice
+// any change of what a page shows (a clipped group's items in full, the page background), the
+// caret glide to notice a move inside an equation; it is never shown, stored or sent.
 //
 //   std::string text;
 //   inspect::append(text, *lines.para);  // ParaLayout { rp: ResolvedPara { style: "Normal", … }, … }
@@ -12,10 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "layout/forward.hpp"
 
+// Beyond those the forward headers declare.
+namespace quirewell::doc {
+struct PagePicture;
+struct Watermark;
+struct Settings;
+}  // namespace quirewell::doc
 namespace quirewell::doc::props {
-struct Rgb;
 struct TextColor;
 struct Border;
 struct Borders;
@@ -24,57 +31,19 @@ struct NumRef;
 struct LineSpacing;
 struct TextFrame;
 }  // namespace quirewell::doc::props
-namespace quirewell::doc::wordart {
-struct TextEffects;
-struct TextWarp;
-}  // namespace quirewell::doc::wordart
-namespace quirewell::doc::resolve {
-struct ResolvedPara;
-struct ResolvedChar;
-}  // namespace quirewell::doc::resolve
-namespace quirewell::doc {
-struct StoryRef;
-struct Path;
-struct PagePicture;
-struct Watermark;
-struct Settings;
-}  // namespace quirewell::doc
 namespace quirewell::doc::math_edit {
 struct MathPos;
 }
-namespace quirewell::doc::effects {
-struct ShapeEffects;
-}
 namespace quirewell::doc::para {
-struct ShapeExtra;
-struct ShapeLook;
 enum class ShapeKind : std::uint8_t;
-}  // namespace quirewell::doc::para
-namespace quirewell::doc::fill {
-struct Gradient;
-}
-namespace quirewell::doc::freeform {
-struct Freeform;
-}
-namespace quirewell::doc::graphic {
-struct Graphic;
 }
 namespace quirewell::geom {
 struct Rect;
 struct Spin;
 struct Point;
 }  // namespace quirewell::geom
-namespace quirewell::layout {
-struct Placed;
-}
 namespace quirewell::layout::placed {
 struct RuleLine;
-}
-namespace quirewell::layout::para {
-struct ParaLayout;
-}
-namespace quirewell::layout::math {
-struct MathLayout;
 }
 
 namespace quirewell::interface::inspect {
