@@ -647,8 +647,10 @@ TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
     const struct {
         float left, spacing;
         std::optional<float> width;
-    } cases[] = {{89.9f, 6, std::nullopt}, {90, 6, 40.0f},        {132, 6, 82.0f},        {160, 6, 110.0f},
-                 {600, 6, 110.0f},         {94, 8, 40.0f},        {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
+    } cases[] = {{89.9f, 6, std::nullopt}, {90, 6, 40.0f},
+                 {132, 6, 82.0f},          {160, 6, 110.0f},
+                 {600, 6, 110.0f},         {94, 8, 40.0f},
+                 {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
                  {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(print_page::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;

@@ -16,8 +16,8 @@
 #include "doc/model/document.hpp"
 #include "doc/model/position.hpp"
 #include "doc/styles/resolve.hpp"
-#include "interface/canvas/record_text.hpp"
 #include "geom/geometry.hpp"
+#include "interface/canvas/record_text.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -269,8 +269,9 @@ TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
     doc::para::ShapeExtra extra;
     extra.start = doc::connector::ConnEnd{3, 1};
     const std::string ex = text_of(extra);
-    EXPECT_TRUE(ex.starts_with("ShapeExtra { id: 0, warp: None, start: Some(ConnEnd { id: 3, site: 1 }), end: None, "
-                               "arrow_start: false, arrow_end: false, corner: None"))
+    EXPECT_TRUE(
+        ex.starts_with("ShapeExtra { id: 0, warp: None, start: Some(ConnEnd { id: 3, site: 1 }), end: None, "
+                       "arrow_start: false, arrow_end: false, corner: None"))
         << ex;
 
     doc::graphic::Graphic g;
@@ -312,8 +313,9 @@ TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
     settings.watermark = doc::Watermark{"DRAFT", "Aptos", Rgb{192, 192, 192}, true, true};
     background.clear();
     append_page_background(background, settings);
-    EXPECT_TRUE(background.starts_with("NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, "
-                                       "192, 192), diagonal: true, semitransparent: true"))
+    EXPECT_TRUE(
+        background.starts_with("NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, "
+                               "192, 192), diagonal: true, semitransparent: true"))
         << background;
 }
 
@@ -339,15 +341,16 @@ TEST(InspectionText, PlacedItemsWriteEveryFieldAndNestedGroupsInFull) {
               "false, flip_v: false }, items: [Object { rect: Rect { x: 1.0, y: 2.0, w: 3.0, h: 4.0 }, spin: Spin { "
               "deg: 0.0, flip_h: false, flip_v: false }, story: Body, path: Path([]), off: 0, text_box: Some(5), "
               "wrap: Inline, origin: Point { x: 0.0, y: 0.0 } }] }, Cell { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: "
-              "0.0 }, covered: true, table: Path([2]), row: 0, cell: 0, story: Body, clip: false }, "
-              + text_of(layout::Placed(shape)) +
-              "] }, Clip { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, spin: Spin { deg: 0.0, flip_h: false, "
-              "flip_v: false }, items: [] }]");
+              "0.0 }, covered: true, table: Path([2]), row: 0, cell: 0, story: Body, clip: false }, " +
+                  text_of(layout::Placed(shape)) +
+                  "] }, Clip { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, spin: Spin { deg: 0.0, flip_h: false, "
+                  "flip_v: false }, items: [] }]");
     const std::string s = text_of(layout::Placed(shape));
-    EXPECT_TRUE(s.starts_with("Shape { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, kind: Rectangle, fill: None, "
-                              "stroke: None, stroke_width: 0.0, freeform: None, effects: ShapeEffects { shadow: None, "
-                              "glow: None, soft_edge: None }, spin: Spin { deg: 0.0, flip_h: false, flip_v: false }, "
-                              "extra: ShapeExtra { id: 0, "))
+    EXPECT_TRUE(
+        s.starts_with("Shape { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, kind: Rectangle, fill: None, "
+                      "stroke: None, stroke_width: 0.0, freeform: None, effects: ShapeEffects { shadow: None, "
+                      "glow: None, soft_edge: None }, spin: Spin { deg: 0.0, flip_h: false, flip_v: false }, "
+                      "extra: ShapeExtra { id: 0, "))
         << s;
 
     std::string plain;
