@@ -20,15 +20,15 @@
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_extra.hpp"
+#include "doc/drawing/shape_kinds.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/smart_art.hpp"
-#include "doc/drawing/shape_kinds.hpp"
 #include "doc/drawing/wordart.hpp"
-#include "doc/props/border.hpp"
-#include "doc/props/color.hpp"
 #include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/position.hpp"
+#include "doc/props/border.hpp"
+#include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
 #include "fonts/face.hpp"
@@ -515,9 +515,7 @@ void put(std::string& o, const base::Shared<layout::math::MathLayout>& m) { appe
 
 void put(std::string& o, double v) { append(o, v); }
 
-void put(std::string& o, doc::props::TextDirection v) {
-    named(o, v, std::array{"Horizontal"sv, "Down"sv, "Up"sv});
-}
+void put(std::string& o, doc::props::TextDirection v) { named(o, v, std::array{"Horizontal"sv, "Down"sv, "Up"sv}); }
 void put(std::string& o, doc::para::Wrap v) {
     named(o, v,
           std::array{"Inline"sv, "Square"sv, "Tight"sv, "Through"sv, "TopAndBottom"sv, "BehindText"sv,
@@ -531,8 +529,8 @@ void put(std::string& o, doc::graphic::GraphicKind v) { named(o, v, std::array{"
 void put(std::string& o, doc::graphic::TextAlign v) { named(o, v, std::array{"Left"sv, "Center"sv, "Right"sv}); }
 void put(std::string& o, doc::chart::ChartType v) {
     named(o, v,
-          std::array{"Column"sv, "ColumnStacked"sv, "Bar"sv, "BarStacked"sv, "Line"sv, "Area"sv, "Pie"sv,
-                     "Doughnut"sv, "Scatter"sv});
+          std::array{"Column"sv, "ColumnStacked"sv, "Bar"sv, "BarStacked"sv, "Line"sv, "Area"sv, "Pie"sv, "Doughnut"sv,
+                     "Scatter"sv});
 }
 void put(std::string& o, doc::chart::LegendPos v) { named(o, v, std::array{"Right"sv, "Left"sv, "Top"sv, "Bottom"sv}); }
 void put(std::string& o, doc::smart_art::SmartArtLayout v) {
@@ -541,8 +539,7 @@ void put(std::string& o, doc::smart_art::SmartArtLayout v) {
                      "Venn"sv});
 }
 void put(std::string& o, doc::smart_art::SmartArtColors v) {
-    named(o, v,
-          std::array{"Accent1"sv, "Accent2"sv, "Accent3"sv, "Accent4"sv, "Accent5"sv, "Accent6"sv, "Colorful"sv});
+    named(o, v, std::array{"Accent1"sv, "Accent2"sv, "Accent3"sv, "Accent4"sv, "Accent5"sv, "Accent6"sv, "Colorful"sv});
 }
 
 void put(std::string& o, const doc::connector::ConnEnd& v) { Record(o, "ConnEnd").f("id", v.id).f("site", v.site); }
@@ -586,7 +583,11 @@ void put(std::string& o, const doc::graphic::GraphicItem& v) {
             .f("stroke_width", s->stroke_width)
             .f("gradient", s->gradient);
     else if (const auto* p = std::get_if<PathItem>(&v))
-        Record(o, "Path").f("segs", p->segs).f("fill", p->fill).f("stroke", p->stroke).f("stroke_width", p->stroke_width);
+        Record(o, "Path")
+            .f("segs", p->segs)
+            .f("fill", p->fill)
+            .f("stroke", p->stroke)
+            .f("stroke_width", p->stroke_width);
     else if (const auto* t = std::get_if<TextItem>(&v))
         Record(o, "Text")
             .f("rect", t->rect)
@@ -936,7 +937,9 @@ void append(std::string& o, const doc::Path& v) {
     o += ')';
 }
 
-void append(std::string& o, const doc::math_edit::MathPos& v) { Record(o, "MathPos").f("path", v.path).f("off", v.off); }
+void append(std::string& o, const doc::math_edit::MathPos& v) {
+    Record(o, "MathPos").f("path", v.path).f("off", v.off);
+}
 
 void append(std::string& o, const geom::Rect& v) { Record(o, "Rect").f("x", v.x).f("y", v.y).f("w", v.w).f("h", v.h); }
 
