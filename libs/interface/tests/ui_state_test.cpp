@@ -111,8 +111,8 @@ TEST(UiState, AnOlderUnitsMemberBecomesTheMeasurementUnit) {
 // The record reader itself takes a theme or animation code it does not know as the default
 // appearance, rather than refusing the record.
 TEST(UiState, UnknownAppearanceCodesReadAsTheirDefaults) {
-    for (const auto& [name, code, want] : {std::tuple{"theme", "blue", Appearance::light},
-                                           std::tuple{"theme", "Darkish", Appearance::light}}) {
+    for (const auto& [name, code, want] :
+         {std::tuple{"theme", "blue", Appearance::light}, std::tuple{"theme", "Darkish", Appearance::light}}) {
         UiState s;
         s.theme = Appearance::dark;
         ASSERT_TRUE(read_member(s, name, Json(code))) << code;
