@@ -201,6 +201,40 @@ TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
     }
 }
 
+// The browser is a window of its own with a close button, not a modal popup: the window behind it
+// keeps its colours (nothing dims it), and the close button cancels the pick.
+TEST(FileBrowserProgram, AWindowOfItsOwnWhoseCloseButtonCancels) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-window");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Kept"}})["ok"], true);
+    frames(p, 3);
+    const auto before = shots.take(p, "before");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+    const Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    const auto during = shots.take(p, "during");
+    ASSERT_TRUE(during);
+    shots.keep("browser-window-", {"before", "during"});
+    // Points of the title bar, the ribbon and the page's grey backdrop left of the browser.
+    const Json& w = browser["window"];
+    int same = 0, compared = 0;
+    for (int y = 4; y < during->height; y += 37)
+        for (int x = 4; x < w[0].get<double>() - 4; x += 41) {
+            ++compared;
+            if (before->at(x, y) == during->at(x, y)) ++same;
+        }
+    ASSERT_GT(compared, 20);
+    EXPECT_EQ(same, compared) << "the window behind the browser is not dimmed";
+    // The close button at the right of the browser's title bar.
+    const double cx = w[0].get<double>() + w[2].get<double>() - 14, cy = w[1].get<double>() + 11;
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "Kept") << "nothing was opened";
+}
+
 // A name longer than the file system takes: a notice says why in words, and the document stays
 // unsaved.
 TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
