@@ -516,15 +516,13 @@ TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {
     EXPECT_EQ(behind["ok"], false) << behind.dump();
 }
 
-// Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
-// built-in browser opens in the file's folder with the same name as a .docx, and saving there
-// makes that file the document's own. A script's save is told why it cannot.
-TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
+// Ctrl+S on a document read from a format not written here (.doc) fails as a script's file.save
+// does, with the reason: no file dialog opens, the document keeps its changes and the file stays.
+TEST(FileBrowserProgram, CtrlSOnALegacyDocumentSaysItCantBeSaved) {
     REQUIRE_DISPLAY();
     Shots shots("browser-legacy-save");
     const fs::path own = shots.dir / "Lists.doc";
     fs::copy_file(fs::path(testdata_dir()) / "docbin" / "Lists.doc", own, fs::copy_options::overwrite_existing);
-    fs::remove(shots.dir / "Lists.docx");
     const std::string before = file_bytes(own);
     Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
@@ -535,20 +533,17 @@ TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
     EXPECT_NE(scripted.dump().find("can't save as `.doc`"), std::string::npos) << scripted.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
-    Json browser = browser_shown(p);
-    ASSERT_TRUE(browser.is_object());
-    EXPECT_EQ(browser["saving"], true);
-    EXPECT_EQ(browser["fileName"], "Lists.docx");
-    EXPECT_EQ(fs::path(browser["folder"].get<std::string>()), shots.dir);
-    EXPECT_TRUE(shots.take(p, "proposed"));
-    p.call("ui.click", centre(browser["accept"]));
-    EXPECT_TRUE(until([&] { return head(shots.dir / "Lists.docx", 2) == "PK"; }));
     Json ui;
     EXPECT_TRUE(until([&] {
         ui = inspect_after_frame(p);
-        return ui["title"] == "Lists" && ui["dirty"] == false;
-    })) << ui["title"]
-        << ui["dirty"];
+        return ui["dialog"].is_object() && ui["dialog"]["name"] == "notice";
+    })) << ui["dialog"].dump();
+    EXPECT_NE(ui["dialog"].dump().find("Couldn't save Lists.doc"), std::string::npos) << ui["dialog"].dump();
+    frames(p, 3);
+    ui = inspect_after_frame(p);
+    EXPECT_TRUE(ui["fileBrowser"].is_null()) << "no file dialog";
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_FALSE(fs::exists(shots.dir / "Lists.docx"));
     EXPECT_EQ(file_bytes(own), before) << "the .doc file stays as it was";
 }
 
