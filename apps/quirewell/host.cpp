@@ -689,9 +689,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     SDL_SetWindowMinimumSize(host.window, 760, 480);
     // The program's icon; one that does not decode leaves the window without.
     if (auto icon = app_icon(app_icon_png())) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            icon->px.data(), static_cast<int>(icon->w), static_cast<int>(icon->h), 32, static_cast<int>(icon->w * 4),
-            SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon->px.data(), static_cast<int>(icon->w), static_cast<int>(icon->h),
+                                               32, static_cast<int>(icon->w * 4), SDL_PIXELFORMAT_RGBA32);
         if (surface) {
             SDL_SetWindowIcon(host.window, surface);
             SDL_FreeSurface(surface);
