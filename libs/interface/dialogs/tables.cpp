@@ -264,7 +264,7 @@ void table_grid_picker(ZuvaApp& app) {
     if (hover)
         memory::set(key, *hover);
     else
-        memory::remove(key);
+        memory::remove<Size>(key);
     if (pick) {
         (void)app.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
         ImGui::CloseCurrentPopup();
