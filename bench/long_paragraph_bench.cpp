@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -85,7 +86,9 @@ BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(4'000'000)->Unit(bench
 // makes it (no page is drawn here). The text (`range(1)`): 0 the sentence repeated, 1 the same
 // with a last word in Hebrew, 2 words in no repeating order (bench/varied_words.hpp). The layout
 // (`range(2)`): 0 the whole one a command asks for, 1 the one the frame shows, which may leave the
-// lines far behind the edit unsettled (settled on a thread of its own once keys stop coming).
+// lines far behind the edit unsettled (settled on a thread of its own once keys stop coming), 2
+// the same with keys at a person's pace, 40 to 240 ms apart, so that a key often comes while the
+// lines settle.
 // Counters: the median and 99th percentile of a character's time.
 void BM_TypeInLongParagraph(benchmark::State& state) {
     const auto chars = static_cast<std::size_t>(state.range(0));
@@ -98,10 +101,18 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
     (void)s.layout();
     const Json x{{"text", "x"}};
     std::vector<double> ms;
+    unsigned pace = 1;
     for (auto _ : state) {
+        if (state.range(2) == 2) {
+            // 40 to 240 ms since the last key, the same sequence every run.
+            pace = pace * 1103515245u + 12345u;
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(40 + (pace >> 16) % 201));
+            state.ResumeTiming();
+        }
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(s.run("text.insert", x));
-        benchmark::DoNotOptimize(state.range(2) == 1 ? s.view_layout() : s.layout());
+        benchmark::DoNotOptimize(state.range(2) == 0 ? s.layout() : s.view_layout());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -117,6 +128,7 @@ BENCHMARK(BM_TypeInLongParagraph)
     ->Args({4'000'000, 2, 0})
     ->Args({4'000'000, 0, 1})
     ->Args({4'000'000, 2, 1})
+    ->Args({4'000'000, 0, 2})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 

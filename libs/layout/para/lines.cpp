@@ -1091,7 +1091,12 @@ bool settle_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, 
     breaker.stop = stop;
     breaker.run(s);
     if (breaker.stopped) return false;
-    for (std::size_t i = from; i < pl.lines.size(); ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
+    // Compacting the lines of a paragraph of millions of characters takes tens of milliseconds:
+    // given up meanwhile, the layout goes unfinished rather than keep whoever gave it up waiting.
+    for (std::size_t i = from; i < pl.lines.size(); ++i) {
+        if (stop && ((i - from) & 255) == 0 && stop->load(std::memory_order_relaxed)) return false;
+        pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
+    }
     return true;
 }
 
