@@ -203,6 +203,24 @@ TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
     EXPECT_EQ(TocForm::read(app).levels, 5) << "the table of figures is passed over, whatever its switch's case";
 }
 
+TEST(TocForm, AFieldHeldAsAStartAndAnEndIsNotRead) {
+    doc::Document d = doc::Document::from_text("Contents\nIndex");
+    auto put = [&](std::uint32_t block, const char* instr) {
+        doc::para::obj::FieldStart start;
+        start.instr = instr;
+        auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+        ASSERT_TRUE(p && (*p)->insert_object(0, doc::para::obj::FieldEnd{}, {}));
+        ASSERT_TRUE(p && (*p)->insert_object(0, std::move(start), {}));
+    };
+    put(0, "TOC \\o \"1-6\"");
+    put(1, "INDEX \\r \\c \"3\"");
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    EXPECT_EQ(TocForm::read(app).levels, 3) << "the default instruction, not the complex field";
+    const dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(f.kind, "indented");
+    EXPECT_EQ(f.columns, 2u);
+}
+
 TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), PlatformHooks{},
                 nullptr};
