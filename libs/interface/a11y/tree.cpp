@@ -588,6 +588,8 @@ std::string_view role_name(Role role) {
         return "label";
     case Role::slider:
         return "slider";
+    case Role::unknown:
+        return "unknown";
     }
     return "";
 }
