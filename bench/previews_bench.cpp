@@ -15,6 +15,8 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -40,6 +42,14 @@ engine::Session& two_hundred_styles() {
     }();
     return *s;
 }
+
+// The interface fonts' atlas the program rasterises while its window is made, in English at one
+// pixel a point: its time is part of the program's start.
+void BM_InterfaceAtlas(benchmark::State& state) {
+    const interface::i18n::LangInfo& lang = interface::i18n::effective("en");
+    for (auto _ : state) benchmark::DoNotOptimize(interface::fonts::prebuild(lang, 1.0f, "Document1"));
+}
+BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
 
 void BM_StylesKeyFirstTime(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();

@@ -191,6 +191,24 @@ Json render_page(const engine::Session& session, uint64_t page, std::optional<fl
                             {"pages", laid->pages.size()}});
 }
 
+// What `ui.inspect` answers a script: the members that name what the user sees. The program's
+// own tests and benchmarks start it with QUIREWELL_INSPECT_ALL=1 and see everything `inspect`
+// gathers (the drawn controls, panes, drags and frame times they find their way by).
+Json for_scripts(Json all) {
+    static const bool everything = [] {
+        const char* v = std::getenv("QUIREWELL_INSPECT_ALL");
+        return v && std::string_view(v) == "1";
+    }();
+    if (everything) return all;
+    Json out = Json::object();
+    for (const char* key : {"ui", "view", "dialog", "window", "canvasRect", "pages", "scale", "caret", "balloons",
+                            "balloon", "focused", "title", "dirty"})
+        out[key] = std::move(all[key]);
+    Json& perf = out["perf"] = Json::object();
+    for (const char* key : {"frameMs", "renderMs", "layoutMs"}) perf[key] = std::move(all["perf"][key]);
+    return out;
+}
+
 // The pause in the edits the status bar's word count waits for: QUIREWELL_WORD_COUNT_PAUSE_MS
 // (whole milliseconds up to 10 s; 0 counts after every edit) or the usual one.
 std::chrono::milliseconds word_count_pause() {
@@ -1892,7 +1910,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
     }
     if (m == "ui.inspect") {
         const auto heap = p.is_object() ? p.find("heap") : p.end();
-        return reply(control::ok(inspect(heap != p.end() && *heap == true)));
+        return reply(control::ok(for_scripts(inspect(heap != p.end() && *heap == true))));
     }
     if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {
@@ -2076,7 +2094,12 @@ Json ZuvaApp::inspect(bool heap_now) const {
                             {"y", engine::f32_value(caret->y)},
                             {"h", engine::f32_value(caret->h)}};
     Json balloons = Json::array();
-    for (const auto& [id, r] : canvas.balloon_rects) balloons.push_back({{"id", id}, {"rect", rect_json(r)}});
+    // A card's size is told as the distance between its corners, so a corner that is no number
+    // leaves its width or height none either.
+    for (const auto& [id, r] : canvas.balloon_rects) {
+        const float right = r.x + r.w, bottom = r.y + r.h;
+        balloons.push_back({{"id", id}, {"rect", rect_json(ScreenRect{r.x, r.y, right - r.x, bottom - r.y})}});
+    }
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
     out["contextMenu"] = {

@@ -141,6 +141,23 @@ std::uint64_t FieldCtx::props_key() const {
     return h.finish();
 }
 
+std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks) {
+    base::SipHasher13 h;
+    auto put = [&](std::uint64_t v, int bytes) {
+        unsigned char b[8];
+        for (int i = 0; i < bytes; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+        h.write(b, std::size_t(bytes));
+    };
+    put(bookmarks.size(), 8);
+    for (const auto& [name, v] : bookmarks) {
+        h.write(name);
+        put(0xFF, 1);
+        put(v.first, 4);
+        put(std::uint64_t(v.second.value), 8);
+    }
+    return h.finish();
+}
+
 std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt) {
     auto it = ctx.notes.find(id);
     if (it == ctx.notes.end()) return fmt.format(1);

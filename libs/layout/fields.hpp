@@ -33,7 +33,8 @@ struct FieldCtx {
     std::string title;
     std::string author;
     std::string file_name;
-    // PAGEREF targets: bookmark name to (page number, page number format), and their hash.
+    // PAGEREF targets: bookmark name to (page number, page number format), and their hash (0
+    // while no PAGEREF field needs them).
     std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>> bookmarks;
     std::uint64_t marks_key = 0;
     // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
@@ -64,6 +65,9 @@ std::string field_code_text(std::string_view instr);
 // The text a field shows on a page and whether it depends on the page.
 std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
                                            std::uint32_t page);
+// The hash of the bookmark pages: their number, then per bookmark in name order its name, the
+// byte 0xFF, its page number and its page number format.
+std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks);
 // A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
 std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt);
 

@@ -98,8 +98,6 @@ Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
     ld::DisplayOptions o;
     o.markup = options.markup;
     o.markup_options.balloons = ld::BalloonMode::commentsAndFormatting;
-    // Spelling and grammar marks are the screen's: a layout made for the window prints without them.
-    o.proofing = false;
     // The clipping table cells of the page, in header, footer and body order.
     std::vector<const layout::Placed*> clip_cells;
     for (const auto* list : {&pg.header_items, &pg.footer_items, &pg.items})

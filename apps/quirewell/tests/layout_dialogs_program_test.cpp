@@ -67,6 +67,60 @@ print(json.dumps({"restart": ln.get(qn('w:restart')) if ln is not None else None
     EXPECT_EQ(saved, (Json{{"restart", "continuous"}, {"auto", true}, {"noCaps", true}}));
 }
 
+// The length fields of Line Numbers and Hyphenation move by a hundredth of the unit for each
+// point dragged, and the hyphen limit shows "No limit" in its box for 0 while its text box still
+// takes a number, held to 0..99.
+TEST(LayoutDialogsProgram, LengthFieldsDragByHundredthsAndTheLimitShowsNoLimitForNothing) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("layout-dialog-fields");
+    ASSERT_EQ(run(p, "file.options", {{"units", "inches"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One line"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "lineNumbers"}})["ok"], true);
+    frames(p, 3);
+    click_dialog_item(p, "lineNumbers.on");
+    click_dialog_item(p, "lineNumbers.auto");
+    Json d = dialog_now(p);
+    ASSERT_EQ(d["autoDistance"], false);
+    ASSERT_NEAR(d["distance"].get<double>(), 0.25, 1e-6) << "18 points in inches";
+    const Json r = dialog_items(p)["lineNumbers.distance"]["rect"];
+    ASSERT_EQ(dialog_items(p)["lineNumbers.distance"]["enabled"], true);
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.drag", {{"x", x}, {"y", y}, {"toX", x + 100}, {"toY", y}, {"steps", 20}})["ok"], true);
+    frames(p, 3);
+    const double dragged = dialog_now(p)["distance"].get<double>() - 0.25;
+    EXPECT_GT(dragged, 0.5) << "about a hundredth of an inch a point";
+    EXPECT_LT(dragged, 1.05) << "not five hundredths a point";
+    click_dialog_item(p, "cancel");
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "hyphenation"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(dialog_now(p)["limit"], 0);
+    ASSERT_TRUE(shots.take(p, "no-limit"));
+    const Json limit = dialog_items(p)["hyphenation.limit"]["rect"];
+    const float lx = limit[0].get<float>() + limit[2].get<float>() / 2,
+                ly = limit[1].get<float>() + limit[3].get<float>() / 2;
+    struct Typed {
+        const char* text;
+        int want;
+    } typed[] = {{"120", 99}, {"1", 1}, {"0", 0}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_EQ(p.call("ui.click", {{"x", lx}, {"y", ly}, {"count", 2}})["ok"], true);
+        frames(p, 3);
+        press_key(p, "A", true);
+        type_text(p, t.text);
+        press_key(p, "Enter");
+        frames(p, 3);
+        EXPECT_EQ(dialog_now(p)["limit"], t.want);
+        if (t.want == 1) {
+            ASSERT_TRUE(shots.take(p, "limit-one"));
+        }
+    }
+    click_dialog_item(p, "cancel");
+}
+
 // The button rows the page-layout, review and note dialogs draw themselves: the cancelling
 // button stands rightmost with the confirming one to its left on the same row, Escape closes
 // the dialog even while its confirming button is disabled, and Enter confirms only the Footnote

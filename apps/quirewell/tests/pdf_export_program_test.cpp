@@ -195,6 +195,8 @@ TEST(PdfExportProgram, ExportRunsBesideTheWindowAndShowsItsProgress) {
     Program p({"QUIREWELL_FILE_DIALOG=builtin"});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(open_long_document(p, dir.path, kLastsPastHalfASecond));
+    // Without spelling marks the window's pages are what an export lays out.
+    ASSERT_EQ(p.call("file.options", {{"checkSpelling", false}})["ok"], true);
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["layingOut"].is_null(); })) << "laid out";
     export_through_file_view(p, target);
     // While it runs the window answers, draws frames, takes an edit, and after half a second

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -92,6 +94,43 @@ TEST(ScreenshotProgram, AnswersWaitForTheirFrameAndCarryTheFileOrThePicture) {
 
 // A page rendered without a file comes back in the reply: the same page as the exported picture,
 // except that headers and footers are faded as the canvas shows them beside the body.
+// A script's look at the window: the members that name what the user sees, and no more; the
+// program's own tests see further only when they ask for it in the environment.
+TEST(ScreenshotProgram, InspectionAnswersWhatTheUserSees) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_INSPECT_ALL=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "A line to look at"}})["ok"], true);
+    Json ui;
+    for (int i = 0; i < 400; ++i) {
+        ui = p.call("ui.inspect")["result"];
+        if (!ui["pages"].empty() && ui["caret"].is_object()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::vector<std::string> members, perf;
+    for (const auto& [key, value] : ui.items()) members.push_back(key);
+    for (const auto& [key, value] : ui["perf"].items()) perf.push_back(key);
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"balloon", "balloons", "canvasRect", "caret", "dialog", "dirty", "focused",
+                                        "pages", "perf", "scale", "title", "ui", "view", "window"}));
+    EXPECT_EQ(perf, (std::vector<std::string>{"frameMs", "layoutMs", "renderMs"}));
+    ASSERT_EQ(ui["pages"].size(), 1u);
+    EXPECT_EQ(ui["pages"][0].size(), 4u);
+    EXPECT_EQ(ui["canvasRect"].size(), 4u);
+    EXPECT_EQ(ui["window"].size(), 2u);
+    EXPECT_GT(ui["scale"].get<double>(), 0);
+    EXPECT_TRUE(ui["caret"].contains("h"));
+    EXPECT_TRUE(ui["dialog"].is_null());
+    EXPECT_EQ(ui["balloons"], Json::array());
+    EXPECT_EQ(ui["title"], "Document1");
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_TRUE(ui["ui"].is_object());
+    EXPECT_TRUE(ui["view"].is_object());
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "zoom"}})["ok"], true);
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_object());
+}
+
 TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {
     REQUIRE_DISPLAY();
     Program p;

@@ -28,7 +28,7 @@ Json tab_stops(Program& p) {
     return para["props"].value("tabs", Json::array());
 }
 
-TEST(TabsDialogProgram, SetsAStopClearsThemAllAndKeepsARefusalOpen) {
+TEST(TabsDialogProgram, SetsAStopClearsThemAllAndClosesOnARefusal) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -70,24 +70,29 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     EXPECT_NE(saved[0]["align"].get<std::string>().find("RIGHT"), std::string::npos) << saved.dump();
     EXPECT_NE(saved[0]["leader"].get<std::string>().find("DOTS"), std::string::npos) << saved.dump();
 
-    // A protected document refuses the change: the dialog stays with the reason and the input.
+    // A protected document refuses the change: OK closes the dialog all the same, the status line
+    // tells the refusal, and the stop stays.
     ASSERT_EQ(run(p, "review.restrict", {{"mode", "readOnly"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
     EXPECT_EQ(dialog_now(p)["form"]["stops"][0]["pos"], 144.0);
+    EXPECT_FALSE(dialog_now(p)["form"].contains("message"));
     click_dialog_item(p, "tabs.clearAll");
     d = dialog_now(p);
     EXPECT_EQ(d["form"]["clearAll"], true);
     EXPECT_EQ(d["form"]["cleared"], (Json::array({144.0})));
     click_dialog_item(p, "confirm");
-    d = dialog_now(p);
-    ASSERT_TRUE(d.is_object()) << "a refused change keeps the dialog open";
-    EXPECT_NE(d["form"]["message"], "");
-    EXPECT_EQ(d["form"]["clearAll"], true);
+    EXPECT_TRUE(dialog_now(p).is_null()) << "a refused change closes the dialog";
+    const Json status = inspect_now(p)["status"];
+    ASSERT_TRUE(status.is_string()) << status.dump();
+    EXPECT_NE(status.get<std::string>().find("protected"), std::string::npos) << status.dump();
     ASSERT_TRUE(shots.take(p, "refused"));
     EXPECT_EQ(tab_stops(p).size(), 1u);
 
-    // Unprotected, the same OK clears every stop.
+    // Unprotected, Clear All and OK clear every stop.
     ASSERT_EQ(run(p, "review.restrict", {{"stop", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
+    frames(p, 3);
+    click_dialog_item(p, "tabs.clearAll");
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());
     EXPECT_EQ(tab_stops(p), Json::array());

@@ -84,15 +84,16 @@ Services pdf_services() {
 }
 
 // A script's export while the window holds the document laid out writes it from the window's
-// layout, spelling marks and all: the PDF is the one the library writes of the document.
+// layout when it has no spelling marks (which would be drawn): the PDF is the one the library
+// writes of the document.
 TEST(PdfService, ExportFromTheWindowsLayoutWritesTheLibrarysPdf) {
     char tmpl[] = "/tmp/qwpdfsvcXXXXXX";
     const std::string dir = mkdtemp(tmpl);
     Session s{marked_doc(), pdf_services()};
+    s.view.proofing = false;
     const auto shown = s.layout();
     ASSERT_TRUE(shown);
     ASSERT_GE(shown->pages.size(), 2u);
-    ASSERT_TRUE(s.layout_options().proofing_marks);
     EXPECT_TRUE(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
     auto r = s.run("file.exportPdf", nlohmann::json{{"path", dir + "/window.pdf"}});
     ASSERT_TRUE(r) << r.error().message();
@@ -116,8 +117,14 @@ TEST(PdfService, TheWindowsLayoutServesAnExportOnlyWhenItPrintsAlike) {
         bool alike;
     };
     const std::vector<Case> cases = {
-        {"the window as it opens", [](Session&, SaveOptions&) {}, true},
-        {"spelling marks off", [](Session& s, SaveOptions&) { s.view.proofing = false; }, true},
+        {"without spelling marks", [](Session&, SaveOptions&) {}, true},
+        {"spelling marks on, as the window opens", [](Session& s, SaveOptions&) { s.view.proofing = true; }, false},
+        {"spelling marks on, grammar not marked",
+         [](Session& s, SaveOptions&) {
+             s.view.proofing = true;
+             s.prefs.markGrammar = false;
+         },
+         false},
         {"grammar not marked", [](Session& s, SaveOptions&) { s.prefs.markGrammar = false; }, true},
         {"hidden text shown", [](Session& s, SaveOptions&) { s.view.marks = true; }, false},
         {"field codes shown", [](Session& s, SaveOptions&) { s.view.fieldCodes = true; }, false},
@@ -144,6 +151,7 @@ TEST(PdfService, TheWindowsLayoutServesAnExportOnlyWhenItPrintsAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s{marked_doc(), pdf_services()};
+        s.view.proofing = false;
         SaveOptions o;
         c.change(s, o);
         EXPECT_EQ(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, o), c.alike);

@@ -256,7 +256,7 @@ bool column_view(const engine::Session& s) {
 
 std::string format_label(const std::vector<Json>& props) {
     std::string details;
-    const std::vector<std::string> lines = panes::describe_changes(props);
+    const std::vector<std::string> lines = panes::describe_props(props);
     for (std::size_t i = 0; i < lines.size(); ++i) details += (i ? ", " : "") + lines[i];
     return details.empty() ? i18n::t("Formatted") : i18n::t("Formatted") + ": " + details;
 }

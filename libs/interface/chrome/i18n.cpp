@@ -96,7 +96,7 @@ const LangInfo* from_code(std::string_view code) {
     return nullptr;
 }
 
-const LangInfo* lang_from_tag(std::string_view tag) {
+std::vector<std::string> candidates(std::string_view tag) {
     size_t cut = tag.find_first_of("@.");
     if (cut != std::string_view::npos) tag = tag.substr(0, cut);
     std::string t = base::ascii_lower(tag);
@@ -109,19 +109,25 @@ const LangInfo* lang_from_tag(std::string_view tag) {
         if (dash > start) subtags.push_back(t.substr(start, dash - start));
         start = dash + 1;
     }
-    if (subtags.empty()) return nullptr;
-    std::vector<std::string> candidates;
+    std::vector<std::string> out;
+    if (subtags.empty()) return out;
     for (size_t n = subtags.size(); n >= 1; --n) {
         std::string c;
         for (size_t i = 0; i < n; ++i) c += (i ? "-" : "") + subtags[i];
-        candidates.push_back(c);
+        out.push_back(c);
     }
     if (subtags[0] == "zh" &&
         std::none_of(subtags.begin(), subtags.end(), [](const std::string& s) { return s == "hans" || s == "hant"; })) {
         bool traditional = std::any_of(subtags.begin(), subtags.end(),
                                        [](const std::string& s) { return s == "tw" || s == "hk" || s == "mo"; });
-        candidates.insert(candidates.end() - 1, traditional ? "zh-hant" : "zh-hans");
+        out.insert(out.end() - 1, traditional ? "zh-hant" : "zh-hans");
     }
+    return out;
+}
+
+const LangInfo* lang_from_tag(std::string_view tag) {
+    const std::vector<std::string> candidates = i18n::candidates(tag);
+    if (candidates.empty()) return nullptr;
     if (candidates.front() == "c" || candidates.front() == "posix") return &kLanguages[0];
     for (const auto& c : candidates)
         if (const LangInfo* l = from_code(c)) return l;

@@ -27,6 +27,8 @@ const LangInfo& english();
 
 // The row whose code equals `code` ignoring ASCII case.
 const LangInfo* from_code(std::string_view code);
+// The codes a locale tag is tried as, longest first: "zh_TW.UTF-8" gives zh-tw, zh-hant, zh.
+std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
 const LangInfo* lang_from_tag(std::string_view tag);
 // QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries), LC_ALL,

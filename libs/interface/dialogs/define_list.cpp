@@ -460,10 +460,10 @@ bool define_list(ZuvaApp& app, ListForm& form) {
 
     const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
     if (ok) {
-        // A refusal keeps the dialog open with the nine levels as the user left them.
+        // The dialog closes whatever the outcome; a refusal is in the status line.
         auto r = app.run("list.define", form.params(factor));
         if (!r) app.status(std::string(r.error().message()));
-        return r.has_value();
+        return true;
     }
     return cancel;
 }

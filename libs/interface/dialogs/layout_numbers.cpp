@@ -26,6 +26,7 @@ namespace {
 
 constexpr float kLayoutMaxLength = 1584;  // points
 constexpr float kDefaultNumberDistance = 18;
+constexpr float kLengthStep = 0.01f;  // in the unit, per point dragged
 
 // A length in points as the command takes it: at least 0, a NaN as 0, an infinite one as null.
 Json points_arg(double value, double factor) {
@@ -117,7 +118,7 @@ bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
             dialogs::mark_item("lineNumbers.auto", f.on);
             ImGui::SameLine();
             ImGui::BeginDisabled(f.autoDistance);
-            dialogs::length_field("##lnum_distance", f.distance, unit, 0.05f, 0, kLayoutMaxLength / F);
+            dialogs::length_field("##lnum_distance", f.distance, unit, kLengthStep, 0, kLayoutMaxLength / F);
             ImGui::EndDisabled();
             dialogs::mark_item("lineNumbers.distance", f.on && !f.autoDistance);
             grid.label("Count by:");
@@ -152,16 +153,12 @@ bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
         if (grid.open()) {
             grid.label("Hyphenation zone:");
             grid.cell();
-            dialogs::length_field("##hyph_zone", f.zone, unit, 0.05f, 0, kLayoutMaxLength / F);
+            dialogs::length_field("##hyph_zone", f.zone, unit, kLengthStep, 0, kLayoutMaxLength / F);
             dialogs::mark_item("hyphenation.zone");
             grid.label("Limit consecutive hyphens to:");
             grid.cell();
-            dialogs::count_field("##hyph_limit", f.limit, 0, 99);
+            dialogs::count_field("##hyph_limit", f.limit, 0, 99, 110, i18n::t("No limit"));
             dialogs::mark_item("hyphenation.limit");
-            if (f.limit == 0) {
-                ImGui::SameLine();
-                ImGui::TextDisabled("%s", i18n::t("No limit").c_str());
-            }
         }
     }
     ImGui::Dummy(ImVec2(0, 6));

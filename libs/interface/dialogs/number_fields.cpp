@@ -68,14 +68,20 @@ bool length_field(const char* id, float& value, geom::Unit unit, float speed, fl
     return value != before;
 }
 
-bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width) {
+bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width, std::string_view zero_text) {
     const uint32_t before = value;
+    // The toolkit prints a format without a conversion as it stands; a '%' of the text is doubled.
+    std::string format = "%lld";
+    if (value == 0 && !zero_text.empty()) {
+        format.clear();
+        for (const char c : zero_text) format += c == '%' ? std::string("%%") : std::string(1, c);
+    }
     // Edited as a signed number: a typed "-1" is a number below the minimum, not one that wraps
     // round to the top of the unsigned range.
     int64_t edited_value = value;
     const int64_t least = lo, most = hi;
     ImGui::SetNextItemWidth(width);
-    const bool edited = ImGui::DragScalar(id, ImGuiDataType_S64, &edited_value, 0.2f, &least, &most, "%lld",
+    const bool edited = ImGui::DragScalar(id, ImGuiDataType_S64, &edited_value, 0.2f, &least, &most, format.c_str(),
                                           ImGuiSliderFlags_AlwaysClamp);
     if (!edited) return false;
     value = static_cast<uint32_t>(std::clamp(edited_value, least, most));

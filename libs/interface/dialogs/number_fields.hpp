@@ -23,8 +23,10 @@ float settle_length(float typed, float before, float lo, float hi);
 // A `blank` field shows no number (a value the selection does not share) but still takes one.
 bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank = false);
 // A whole-number field `width` wide over `value`, held to [lo, hi]: a typed number below `lo`
-// (a negative one too) gives `lo`, one above `hi` gives `hi`.
-bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width = 110);
+// (a negative one too) gives `lo`, one above `hi` gives `hi`. A `zero_text` given is what the
+// field shows in place of the number 0 (its text box still takes a number).
+bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width = 110,
+                 std::string_view zero_text = {});
 
 // A grid of `columns` columns with 10 points between columns and 6 between rows; the rows are
 // drawn between `begin` and `end` with `cell` moving to the next cell (wrapping to a new row).

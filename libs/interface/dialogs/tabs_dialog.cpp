@@ -138,7 +138,7 @@ std::optional<Json> TabsForm::params(double factor) const {
     }
     if (std::fabs(defaultTab - initialDefaultTab) > 0.0001f) {
         const float points = static_cast<float>(defaultTab * factor);  // the model keeps 32-bit points
-        if (std::isfinite(points)) out["default"] = points;
+        out["default"] = std::isfinite(points) ? Json(points) : Json(nullptr);
     }
     if (out.empty()) return std::nullopt;
     return out;
@@ -154,8 +154,7 @@ Json json(const TabsForm& f) {
                 {"defaultTab", f.defaultTab},
                 {"cleared", f.cleared},
                 {"clearAll", f.clearAll},
-                {"selected", f.selected ? Json(*f.selected) : Json(nullptr)},
-                {"message", f.message}};
+                {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
 std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext&) {
@@ -164,14 +163,9 @@ std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(*f));
 }
 
-bool apply_tabs(ZuvaApp& app, TabsForm& f, double factor) {
+void apply_tabs(ZuvaApp& app, TabsForm& f, double factor) {
     f.set_typed(factor);
-    const auto args = f.params(factor);
-    if (!args) return true;
-    auto r = app.run("para.tabs", *args);
-    if (r) return true;
-    f.message = r.error().message();
-    return false;
+    if (const auto args = f.params(factor)) (void)app.run("para.tabs", *args);
 }
 
 bool draw(ZuvaApp& app, TabsForm& f) {
@@ -264,10 +258,11 @@ bool draw(ZuvaApp& app, TabsForm& f) {
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    ImGui::Dummy(ImVec2(0, 4));
-    message_line(f.message);
     const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
-    if (ok) return apply_tabs(app, f, factor);
+    if (ok) {
+        apply_tabs(app, f, factor);
+        return true;
+    }
     return cancel;
 }
 

@@ -25,7 +25,6 @@ struct TabsForm {
     std::vector<float> cleared;  // points
     bool clearAll = false;
     std::optional<std::size_t> selected;
-    std::string message;  // why para.tabs refused the last OK
     // As read, for the arguments (not serialised).
     std::vector<doc::props::TabStop> initialStops;
     float initialDefaultTab = 0;
@@ -44,15 +43,15 @@ struct TabsForm {
     // stop and was not cleared becomes a stop.
     void set_typed(double factor);
     // The arguments of para.tabs; none when nothing changed. A default interval that is no finite
-    // number of points is left out.
+    // number of points is sent as null, which leaves the document's as it is.
     std::optional<nlohmann::json> params(double factor) const;
 };
 
 Json json(const TabsForm& f);
 bool draw(ZuvaApp& app, TabsForm& f);
 std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
-// OK: the typed stop, then para.tabs with the changes; true when the dialog may close (nothing
-// to send, or the command succeeded). A refusal goes into the form's message.
-bool apply_tabs(ZuvaApp& app, TabsForm& f, double factor);
+// OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
+// whatever the command answers: a refusal is told in the status line by the command entry.
+void apply_tabs(ZuvaApp& app, TabsForm& f, double factor);
 
 }  // namespace quirewell::interface::dialogs

@@ -154,7 +154,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
 
 }  // namespace
 
-std::optional<float> parse_speed(std::string_view text) {
+std::optional<double> parse_speed(std::string_view text) {
     text = base::trim_white_space(text);
     constexpr std::string_view kTimes = "\u00D7";
     while (true) {
@@ -167,7 +167,7 @@ std::optional<float> parse_speed(std::string_view text) {
     }
     text = base::trim_white_space(text);
     if (text.empty()) return std::nullopt;
-    float v = 0;
+    double v = 0;
     if (text.front() == '+') text.remove_prefix(1);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

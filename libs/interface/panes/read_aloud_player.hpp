@@ -26,7 +26,7 @@ using Command = std::optional<std::pair<std::string, nlohmann::json>>;
 
 // A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
 // the rest read as a decimal number; none when it is not one.
-std::optional<float> parse_speed(std::string_view text);
+std::optional<double> parse_speed(std::string_view text);
 // The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
 std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
 

@@ -9,7 +9,6 @@
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
-#include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -147,28 +146,16 @@ std::string trim_num(double x) {
     return s;
 }
 
-namespace {
-
-std::string describe_as(std::string_view prop, std::string_view fallback, const Json& value);
-
-std::vector<std::string> describe_lines(std::span<const Json> entries, bool changes) {
+std::vector<std::string> describe_props(std::span<const Json> entries) {
     std::vector<std::string> lines;
     for (const Json& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxDirectLines))) {
         const auto prop = entry.is_object() ? entry.find("prop") : entry.end();
         const std::string name = prop != entry.end() && prop->is_string() ? prop->get<std::string>() : "";
         const auto value = entry.is_object() ? entry.find("value") : entry.end();
-        const std::string fallback = changes ? engine::cmd::fmt_revisions::label(name) : name;
-        lines.push_back(describe_as(name, fallback, value != entry.end() ? *value : Json(nullptr)));
+        lines.push_back(describe(name, value != entry.end() ? *value : Json(nullptr)));
     }
     return lines;
 }
-
-}  // namespace
-
-std::vector<std::string> describe_props(std::span<const Json> entries) { return describe_lines(entries, false); }
-std::vector<std::string> describe_changes(std::span<const Json> entries) { return describe_lines(entries, true); }
-
-std::string describe(std::string_view prop, const Json& value) { return describe_as(prop, prop, value); }
 
 namespace {
 
@@ -177,9 +164,10 @@ std::string lines_text(double amount, const std::string& shown) {
     return i18n::fmt(i18n::plural("{n} line", "{n} lines", amount == 1.0 ? 1 : 2), {{"n", shown}});
 }
 
-// `describe` with the label `fallback` for a property outside the label table.
-std::string describe_as(std::string_view prop, std::string_view fallback, const Json& value) {
-    std::string_view key = fallback;
+}  // namespace
+
+std::string describe(std::string_view prop, const Json& value) {
+    std::string_view key = prop;
     for (const auto& [name, label] : kLabels)
         if (name == prop) key = label;
     const std::string label = i18n::t(key);
@@ -251,8 +239,6 @@ std::string describe_as(std::string_view prop, std::string_view fallback, const 
     }
     return label + ": " + text;
 }
-
-}  // namespace
 
 void section(const theme::Tokens& t, const char* caption, const std::function<void()>& rows) {
     ImGui::PushID(caption);  // the rows of two cards share their captions

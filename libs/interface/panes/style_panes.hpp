@@ -30,9 +30,6 @@ std::string describe(std::string_view prop, const nlohmann::json& value);
 // The lines of a list of {"prop", "value"} entries, the first 64 of it: an entry without a text
 // "prop" is described with an empty name, one without "value" as null.
 std::vector<std::string> describe_props(std::span<const nlohmann::json> entries);
-// The same lines for the property changes of a tracked formatting change: a property without a
-// label of its own is named as the list of changes names it ("Bold cs"), never by its JSON name.
-std::vector<std::string> describe_changes(std::span<const nlohmann::json> entries);
 // A card: the caption over a framed body holding what `rows` draws.
 void section(const theme::Tokens& t, const char* caption, const std::function<void()>& rows);
 // One row of a card: the caption, the value (dimmed when `dim`) and a clear button with `button`

@@ -1296,9 +1296,10 @@ TEST(MarkupBalloons, FormattingCardsDescribeTheirChangesUpTo64) {
         << "an entry without a value reads as null";
 }
 
-// A formatting card names each property as the list of changes does: bold and italic set by
-// their commands change the complex-script members too, which read "Bold cs" and "Italic cs".
-TEST(MarkupBalloons, FormattingCardsNameThePropertiesAsTheChangeList) {
+// A formatting card names each property as the Style Inspector does: bold and italic set by
+// their commands change the complex-script members too, which have no label of their own and
+// keep their member names on the card, while the list of changes puts them into words.
+TEST(MarkupBalloons, FormattingCardsNameThePropertiesAsTheInspector) {
     auto app = app_with(doc::Document::from_text("Bold words here"), true);
     engine::Session& s = *app->session;
     s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
@@ -1309,15 +1310,14 @@ TEST(MarkupBalloons, FormattingCardsNameThePropertiesAsTheChangeList) {
     const auto changes = s.run("review.changes", Json::object());
     ASSERT_TRUE(changes);
     ASSERT_EQ(changes->size(), 1u) << changes->dump();
-    const std::string listed = (*changes)[0]["description"];
-    EXPECT_EQ(listed, "Formatted: Bold, Bold cs, Italic, Italic cs");
+    EXPECT_EQ((*changes)[0]["description"], "Formatted: Bold, Bold cs, Italic, Italic cs");
     std::vector<std::string> cards;
     auto laid = s.layout();
     for (const auto& [page, list] : canvas::gather_balloons(*app, *laid, false))
         for (const auto& e : list) cards.push_back(e.balloon.label);
-    EXPECT_EQ(cards, std::vector<std::string>{listed});
+    EXPECT_EQ(cards, std::vector<std::string>{"Formatted: Bold, boldCs, Italic, italicCs"});
     EXPECT_EQ(canvas::format_label({Json{{"prop", "spaceAfterAuto"}, {"value", false}}}),
-              "Formatted: Not Space after auto");
+              "Formatted: Not spaceAfterAuto");
 }
 
 // Listing the tracked changes walks the whole body: the cards are listed once for the document

@@ -1,9 +1,11 @@
 // What the interface does with a script's request: the input it queues for the frames (clicks
 // of one to three presses, drags of 1 to 100 steps, wheel units, keys by name with the Command
 // modifier for ctrl), the errors of requests that lack what they need (which queue nothing),
-// and the guard that keeps a script's close from dropping unsaved changes.
+// the guard that keeps a script's close from dropping unsaved changes, and the comment cards the
+// interface inspection reports.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/control.hpp"
+#include "interface/geometry.hpp"
 #include "interface/input.hpp"
 
 namespace quirewell::interface {
@@ -229,6 +232,25 @@ TEST(ControlRequests, AScriptsCloseKeepsUnsavedChangesUnlessForced) {
             EXPECT_TRUE(s.app.document_open());
         }
     }
+}
+
+// The inspection reports each comment card the last frame drew, in drawing order, as its id and
+// its rectangle: the top-left corner and the distances to the bottom-right one. A corner that is
+// no number is none, and so is every width or height taken from it.
+TEST(ControlRequests, TheInspectionTellsTheCommentCardsAsDrawn) {
+    Shell s;
+    const float inf = std::numeric_limits<float>::infinity();
+    s.app.canvas.balloon_rects = {{7, ScreenRect{inf, 10, 20, 30}},
+                                  {3, ScreenRect{1.5f, 2, 3, 4}},
+                                  {9, ScreenRect{5, -inf, 6, 8}}};
+    const Json reply = s.call("ui.inspect");
+    ASSERT_EQ(reply["ok"], true) << reply;
+    EXPECT_EQ(reply["result"]["balloons"],
+              (Json{{{"id", 7}, {"rect", {nullptr, 10.0, nullptr, 30.0}}},
+                    {{"id", 3}, {"rect", {1.5, 2.0, 3.0, 4.0}}},
+                    {{"id", 9}, {"rect", {5.0, nullptr, 6.0, nullptr}}}}));
+    s.app.canvas.balloon_rects.clear();
+    EXPECT_EQ(s.call("ui.inspect")["result"]["balloons"], Json::array());
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
     EXPECT_EQ((*levels)["levels"][3]["text"], "%4.%2");
 }
 
-TEST(DefineListDialog, ARefusedDefinitionKeepsTheLevelsAndSaysWhy) {
+TEST(DefineListDialog, ARefusedDefinitionClosesTheDialogAndSaysWhy) {
     DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha"));
     ASSERT_TRUE(dialogs::open_named(app, "defineList"));
@@ -293,12 +293,11 @@ TEST(DefineListDialog, ARefusedDefinitionKeepsTheLevelsAndSaysWhy) {
     frames(app);
     frames(app);
     frames.click(app, "confirm");
-    ASSERT_TRUE(app.dialog);
-    EXPECT_EQ(app.dialog->get<ListForm>()->levels[0].text, "Step %1");
+    EXPECT_FALSE(app.dialog) << "OK closes whatever the command answers";
     ASSERT_TRUE(app.status_message);
-    EXPECT_NE(*app.status_message, "");
-    frames.click(app, "cancel");
-    EXPECT_FALSE(app.dialog);
+    EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
+    EXPECT_FALSE(app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props->numbering)
+        << "the paragraph is numbered by no list";
 }
 
 }  // namespace

@@ -233,6 +233,14 @@ TEST(Languages, TagsAndCodes) {
             EXPECT_EQ(l->code, c.code) << c.tag;
         }
     }
+    using V = std::vector<std::string>;
+    EXPECT_EQ(i18n::candidates("zh-Hant-TW"), (V{"zh-hant-tw", "zh-hant", "zh"}));
+    EXPECT_EQ(i18n::candidates("zh_TW"), (V{"zh-tw", "zh-hant", "zh"}));
+    EXPECT_EQ(i18n::candidates("zh-CN.UTF-8"), (V{"zh-cn", "zh-hans", "zh"}));
+    EXPECT_EQ(i18n::candidates("zh"), (V{"zh-hans", "zh"}));
+    EXPECT_EQ(i18n::candidates("sr_RS@latin"), (V{"sr-rs", "sr"}));
+    EXPECT_EQ(i18n::candidates("pt__PT"), (V{"pt-pt", "pt"}));
+    EXPECT_EQ(i18n::candidates("-_-"), V{});
     EXPECT_EQ(i18n::normalize_pref("PT-BR"), std::optional<std::string>("pt-br"));
     EXPECT_EQ(i18n::normalize_pref("AUTO"), std::optional<std::string>("auto"));
     EXPECT_EQ(i18n::normalize_pref("xx"), std::nullopt);

@@ -194,34 +194,36 @@ TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
     }
 }
 
-TEST(TabsForm, TheDefaultIntervalIsSentInPointsAndANonFiniteOneIsLeftOut) {
+TEST(TabsForm, TheDefaultIntervalIsSentInPointsAndANonFiniteOneAsNull) {
     TabsForm f;
     f.defaultTab = f.initialDefaultTab = 0.5f;
     f.defaultTab = 1;
     EXPECT_EQ(f.params(kInch), (json{{"default", 72.0}}));
     f.defaultTab = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(f.params(kInch), std::nullopt);
+    EXPECT_EQ(f.params(kInch), std::nullopt) << "no number differs from the interval read";
     f.defaultTab = 3e38f;  // finite in the unit, not in points
-    EXPECT_EQ(f.params(kInch), std::nullopt);
+    EXPECT_EQ(f.params(kInch), (json{{"default", nullptr}}));
 }
 
-TEST(TabsForm, ARefusedCommandKeepsTheDialogOpenWithTheReason) {
+TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     ZuvaApp app = tabs_app();
     TabsForm f = *TabsForm::read(app, kInch);
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     f.pos = 2;
-    EXPECT_FALSE(dialogs::apply_tabs(app, f, kInch));
-    EXPECT_NE(f.message, "");
-    EXPECT_EQ(positions(f), (std::vector<float>{144})) << "the user's stop stays";
-    ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
-    EXPECT_TRUE(dialogs::apply_tabs(app, f, kInch));
+    dialogs::apply_tabs(app, f, kInch);
+    ASSERT_TRUE(app.status_message);
+    EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
     const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->props->tabs && !p->props->tabs->empty()) << "the refused stop is not in the document";
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
+    TabsForm again = *TabsForm::read(app, kInch);
+    again.pos = 2;
+    dialogs::apply_tabs(app, again, kInch);
+    p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p && p->props->tabs);
     EXPECT_EQ(p->props->tabs->size(), 1u);
     EXPECT_EQ(p->props->tabs->front().pos, 144.0f);
-    // Nothing to send closes at once.
-    TabsForm same = *TabsForm::read(app, kInch);
-    EXPECT_TRUE(dialogs::apply_tabs(app, same, kInch));
 }
 
 }  // namespace

@@ -50,12 +50,12 @@ struct GlyphPos {
 
 // A run of glyphs in one face. Each glyph stands at its own origin (no pen advance between
 // glyphs). `ranges` gives, per glyph, the byte range of `text` it shows (ignored when its
-// length differs from the glyph count), in 32 bits: a run's text is short. `bold` widens outlines by 0.03 em; `italic` slants by
+// length differs from the glyph count). `bold` widens outlines by 0.03 em; `italic` slants by
 // −0.21. A run whose opacity is not above 0 paints nothing but still carries its text.
 struct Glyphs {
     std::vector<GlyphPos> glyphs;
     std::string text;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
     std::optional<std::string> link;  // hyperlink target (PDF link areas)
     fonts::FaceRef face;              // empty: nothing to draw with
     std::optional<Rgb> bg;            // the background under the text (dark-page colour rule)

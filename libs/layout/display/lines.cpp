@@ -591,7 +591,6 @@ void hyphen(const Ctx& c, const PLine& ln, float baseline) {
 }
 
 void proofing(const Ctx& c, std::size_t li, const PLine& ln, float baseline) {
-    if (!c.opt.proofing) return;
     for (const auto is : c.pl.issues) {
         if (!(is.end > ln.start && is.start < ln.stop)) continue;
         for (auto [x0, x1] :

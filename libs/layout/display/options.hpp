@@ -14,7 +14,6 @@ struct DisplayOptions {
     bool markup = false;             // tracked changes and comments shown
     bool screen = false;             // screen-only items (the empty-equation placeholder) drawn
     bool hide_ink = false;           // ink drawings left out
-    bool proofing = true;            // the spelling and grammar marks of lines laid out with them
     MarkupOptions markup_options;
     bool operator==(const DisplayOptions&) const = default;
 

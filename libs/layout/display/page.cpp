@@ -58,7 +58,7 @@ void upright(DrawList& list) {
             s.color = g->color, s.bg = g->bg, s.link = g->link;
             std::size_t lo = SIZE_MAX, hi = 0;
             for (std::size_t i = i0; i < i1; ++i)
-                lo = std::min<std::size_t>(lo, g->ranges[i].first), hi = std::max<std::size_t>(hi, g->ranges[i].second);
+                lo = std::min(lo, g->ranges[i].first), hi = std::max(hi, g->ranges[i].second);
             s.glyphs.assign(g->glyphs.begin() + i0, g->glyphs.begin() + i1);
             if (lo <= hi && hi <= g->text.size() && base::utf8::is_boundary(g->text, lo) &&
                 base::utf8::is_boundary(g->text, hi))

@@ -96,15 +96,14 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
                 for (const auto& r : tl.rows) H += r->height;
                 H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);
+                // Across as a floating object of the box; down by the rule of floating tables.
                 doc::para::Float fl;
                 fl.hRel = f.hRel;
-                fl.vRel = f.vRel;
                 fl.hAlign = f.hAlign;
-                fl.vAlign = f.vAlign;
                 float shift = !f.hAlign && st.compatMode < 15 ? table::first_cell_left_margin(ctx, *t) : 0.0f;
                 fl.x = f.x - shift;
-                fl.y = f.y;
                 Rect r = float_rect(pf, fl, 0, width, y, W, H);
+                r.y = float_table_y(pf, f, y, H);
                 r.w = W;
                 r.h = H;
                 r = clear_of_float_tables(r, f, rects, shift, 0);

@@ -289,6 +289,25 @@ float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool
     return finite_or_zero(aligned(fl.hAlign, xf, wf, width, 0, b.number % 2 == 1, true));
 }
 
+float float_table_y(const std::optional<PageFrame>& frame, const doc::props::TableFloat& fl, float y, float height) {
+    float yf = y, hf = 0;
+    if (fl.vRel == Anchor::margin || fl.vRel == Anchor::page) {
+        if (!frame || !frame->page) return finite_or_zero(y);
+        const SectionProps& s = *frame->page;
+        if (fl.vRel == Anchor::margin) {
+            yf = s.marginTop - frame->dy;
+            hf = std::max(s.pageH - s.marginTop - s.marginBottom, 18.0f);
+        } else {
+            yf = -frame->dy;
+            hf = s.pageH;
+        }
+    }
+    std::optional<FloatAlign> va = fl.vAlign;
+    if (va == FloatAlign::inside) va = FloatAlign::start;
+    if (va == FloatAlign::outside) va = FloatAlign::end;
+    return finite_or_zero(aligned(va, yf, hf, height, fl.y, true, true));
+}
+
 Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
     float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]), dr = dist(fl.dist[2]), db = dist(fl.dist[3]);
     return {finite_or_zero(r.x - dl), finite_or_zero(r.y - dt), std::max(finite_or_zero(r.w + dl + dr), 0.0f),

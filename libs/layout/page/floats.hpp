@@ -74,6 +74,9 @@ float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool
 // the left edge of the area the table is positioned against.
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
                            float cell_shift, float ref_left);
+// The y of a floating table `height` high in a box whose flow stands at `y`: against the page or
+// its margin only when the box knows its page (`frame`); without one such a table stands at `y`.
+float float_table_y(const std::optional<PageFrame>& frame, const doc::props::TableFloat& fl, float y, float height);
 // A floating table's rectangle grown by its distances from text.
 Rect float_table_box(const Rect& rect, const doc::props::TableFloat& fl);
 

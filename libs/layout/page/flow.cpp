@@ -652,8 +652,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 bool notes_involved = !b.page_notes.empty() || !pending.empty() || !fresh.empty();
                 bool cut_fit = false;
                 if (bottom > limit && !fresh.empty()) {
-                    float need = (b.page_notes.empty() ? sep_h : 0.0f) + std::max(b.text_bottom(), bottom);
-                    for (const auto& nb : b.page_notes) need += nb.height;
+                    // The separator and the notes already waiting: the page's note area.
+                    float need = (b.page_notes.empty() ? sep_h : b.note_area()) + std::max(b.text_bottom(), bottom);
                     for (const auto& nb : pending) need += nb.height;
                     for (std::size_t i = 0; i + 1 < fresh.size(); ++i) need += fresh[i].height;
                     auto cuts = fresh.back().cuts();

@@ -892,18 +892,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
         ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
-        base::SipHasher13 h;
-        for (const auto& [name, v] : ctx_.fields.bookmarks) {
-            h.write(name);
-            unsigned char tail[6] = {0xFF,
-                                     static_cast<unsigned char>(v.first),
-                                     static_cast<unsigned char>(v.first >> 8),
-                                     static_cast<unsigned char>(v.first >> 16),
-                                     static_cast<unsigned char>(v.first >> 24),
-                                     static_cast<unsigned char>(v.second.value)};
-            h.write(tail, 6);
-        }
-        ctx_.fields.marks_key = ctx_.fields.bookmarks.empty() ? 0 : h.finish();
+        ctx_.fields.marks_key = marks_key(ctx_.fields.bookmarks);
     }
     if (headers_use_styleref(d)) {
         auto& c = ctx_.cache;

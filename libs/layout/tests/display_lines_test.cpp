@@ -52,7 +52,7 @@ TEST_F(DisplayLines, GlyphRunCarriesTextRangesAndPositions) {
     EXPECT_EQ(g.text, "ab cd");
     ASSERT_EQ(g.glyphs.size(), 5u);
     ASSERT_EQ(g.ranges.size(), 5u);
-    EXPECT_EQ(g.ranges[3], (std::pair<std::uint32_t, std::uint32_t>{3, 4}));
+    EXPECT_EQ(g.ranges[3], (std::pair<std::size_t, std::size_t>{3, 4}));
     EXPECT_FLOAT_EQ(g.glyphs[0].x, 10);
     EXPECT_FLOAT_EQ(g.glyphs[1].x, 15);
     EXPECT_FLOAT_EQ(g.glyphs[3].x, 22.5f);  // after two letters and a space
@@ -541,8 +541,8 @@ TEST(DisplayObjects, GraphicTextRightToLeftInVisualOrder) {
     ASSERT_EQ(run.glyphs.size(), 2u);
     ASSERT_EQ(run.ranges.size(), 2u);
     EXPECT_EQ(run.glyphs[0].id, 0x05D1u);
-    EXPECT_EQ(run.ranges[0], (std::pair<std::uint32_t, std::uint32_t>{2, 4}));
-    EXPECT_EQ(run.ranges[1], (std::pair<std::uint32_t, std::uint32_t>{0, 2}));
+    EXPECT_EQ(run.ranges[0], (std::pair<std::size_t, std::size_t>{2, 4}));
+    EXPECT_EQ(run.ranges[1], (std::pair<std::size_t, std::size_t>{0, 2}));
 }
 
 // Characters the text's face lacks are drawn in a face that has them, not as missing glyphs.

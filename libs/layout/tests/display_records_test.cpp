@@ -2,7 +2,11 @@
 // to drawable paths, the mark-style names and the default display switches, and where gradient
 // fills lie in a shape's box.
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,17 @@ TEST(DisplayRecords, GroupsCompareByContent) {
     EXPECT_NE(a, b);
     Draw t = Turn{{Graphic{"chart", two_fills(), doc::graphic::GraphicKind::diagram}}, 1, 2, 1};
     EXPECT_EQ(t, Draw(Turn{{Graphic{"chart", two_fills(), doc::graphic::GraphicKind::diagram}}, 1, 2, 1}));
+}
+
+// A glyph run's byte ranges are word-sized offsets into its text: a run's text is not bounded by
+// 32 bits, so neither are its ranges.
+TEST(DisplayRecords, GlyphRangesAreWordSizedOffsets) {
+    static_assert(std::is_same_v<decltype(Glyphs::ranges), std::vector<std::pair<std::size_t, std::size_t>>>);
+    Glyphs g;
+    const std::size_t far = std::size_t{1} << 33;
+    g.ranges.emplace_back(far, far + 3);
+    EXPECT_EQ(g.ranges[0].second - g.ranges[0].first, 3u);
+    EXPECT_EQ(g.ranges[0].first, far);
 }
 
 TEST(DisplayOptionsTest, MarkNamesAreExact) {

@@ -4,6 +4,7 @@
 
 #include "doc/model/block.hpp"
 #include "layout/limits.hpp"
+#include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "support.hpp"
 
@@ -173,6 +174,60 @@ TEST_F(Box, FloatingTablesStandAtTheirOffsetAndTextFlowsAroundThem) {
     EXPECT_NEAR(inner_cells[0].y - outer_cells[0].y, 10 + 20, 1) << "the offset counts from the cell's flow";
     EXPECT_GE(outer_cells[0].h, inner_cells[0].y + inner_cells[0].h - outer_cells[0].y - 0.5)
         << "the cell grows to hold the table";
+}
+
+// A floating table placed against the page or its margin stands there when the box knows its
+// page (a header), and where the box's flow reached it when it does not (a text box): its
+// vertical offset and alignment need a page. The margin frame is at least 18 pt high.
+TEST_F(Box, FloatingTablesAgainstThePageNeedTheBoxsPage) {
+    d.settings.compatMode = 15;
+    doc::section::SectionProps s;
+    s.pageW = 612;
+    s.pageH = 792;
+    s.marginTop = 72;
+    s.marginBottom = 72;
+    const PageFrame page{&s, 90, 36, 1, false};
+    using doc::para::Anchor;
+    using doc::para::FloatAlign;
+    struct Case {
+        const char* what;
+        Anchor vRel;
+        std::optional<FloatAlign> align;
+        float y;
+        bool paged;
+        float margin_bottom;
+        float top;      // the cell's y in the box,
+        bool less_height;  // less the table's height
+    };
+    const Case cases[] = {
+        {"page, offset, no page", Anchor::page, std::nullopt, 100, false, 72, 10, false},
+        {"margin, centred, no page", Anchor::margin, FloatAlign::center, 0, false, 72, 10, false},
+        {"margin, at its end, no page", Anchor::margin, FloatAlign::end, 0, false, 72, 10, false},
+        {"paragraph, offset, no page", Anchor::paragraph, std::nullopt, 20, false, 72, 30, false},
+        {"page, offset", Anchor::page, std::nullopt, 100, true, 72, 100 - 36, false},
+        {"margin, at its end", Anchor::margin, FloatAlign::end, 0, true, 72, 720 - 36, true},
+        // 792 - 72 - 710 leaves 10 pt of margin frame: counted 18 high.
+        {"margin, at the end of a low frame", Anchor::margin, FloatAlign::end, 0, true, 710, 72 + 18 - 36, true},
+    };
+    for (const auto& c : cases) {
+        s.marginBottom = c.margin_bottom;
+        doc::table::Table t(1, 1, 100);
+        t.rows[0].cells[0].blocks = {doc::para_block(flat10("cell"))};
+        doc::props::TableFloat fl;
+        fl.hRel = doc::para::Anchor::column;
+        fl.vRel = c.vRel;
+        fl.vAlign = c.align;
+        fl.y = c.y;
+        t.props.mut().float_ = fl;
+        doc::Blocks blocks{doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(std::move(t)))};
+        Ctx ctx(d, cache, options);
+        Boxed b = layout_box(ctx, doc::StoryRef::Part(1), blocks, {}, 300, 0, nullptr, c.paged ? &page : nullptr);
+        std::optional<Rect> cell;
+        for (const auto& it : b.items)
+            if (const auto* item = it.get<placed::Cell>()) cell = item->rect;
+        ASSERT_TRUE(cell) << c.what;
+        EXPECT_FLOAT_EQ(cell->y, c.top - (c.less_height ? cell->h : 0.0f)) << c.what;
+    }
 }
 
 }  // namespace

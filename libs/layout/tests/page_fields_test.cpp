@@ -2,6 +2,7 @@
 // with each page's own values.
 #include <gtest/gtest.h>
 
+#include "base/siphash.hpp"
 #include "doc/model/block.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/entry.hpp"
@@ -89,6 +90,24 @@ doc::para::Paragraph with_field(std::string_view text, std::string_view instr) {
     f.instr = std::string(instr);
     EXPECT_TRUE(p.insert_object(p.text.size(), f, size10()));
     return p;
+}
+
+// The hash of the bookmark pages that paragraphs showing PAGEREF results are keyed by: the
+// number of bookmarks as 8 bytes, then per bookmark in name order its name, 0xFF, its page
+// number as 4 bytes and its number format as 8, little-endian; no bookmarks is a value too.
+TEST(PageFields, TheBookmarkPagesHashCountsAndWritesEveryPage) {
+    auto le = [](std::uint64_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out.push_back(char(v >> (8 * i)));
+        return out;
+    };
+    std::map<std::string, std::pair<std::uint32_t, NumFormat>> marks;
+    EXPECT_EQ(marks_key(marks), base::siphash13({}, le(0, 8)));
+    marks["b"] = {0x01020304, NumFormat::upperLetter};
+    marks["a"] = {7, NumFormat::decimal};
+    const std::string bytes = le(2, 8) + "a\xFF" + le(7, 4) + le(NumFormat(NumFormat::decimal).value, 8) + "b\xFF" +
+                              le(0x01020304, 4) + le(NumFormat(NumFormat::upperLetter).value, 8);
+    EXPECT_EQ(marks_key(marks), base::siphash13({}, bytes));
 }
 
 TEST(PageFields, HeadersAreLaidOutPerPageWithTheirOwnNumbers) {

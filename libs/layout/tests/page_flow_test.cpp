@@ -41,6 +41,15 @@ Paragraph spaced(std::string_view text, float before, float after) {
 // A paragraph without spacing around it.
 Paragraph line(std::string_view text) { return spaced(text, 0, 0); }
 
+// A line ending in a reference to note `id`.
+Paragraph with_ref(std::string_view text, std::uint32_t id) {
+    auto p = line(text);
+    doc::para::obj::NoteRef r;
+    r.id = id;
+    EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    return p;
+}
+
 DocLayout lay(const Document& d, LayoutOptions o = {}) {
     LayoutCache cache;
     return layout(d, cache, o);
@@ -1288,13 +1297,6 @@ TEST(PageFlow, AKeepChainLongerThanAPageLooksAheadOverNineParagraphs) {
 // 12 pt below it, the area at the foot of the body, or right below the text when notes stand
 // beneath it; a note too long for the room left is cut between its lines.
 TEST(PageFlow, NoteAreasAtTheFootOrBeneathTheText) {
-    auto with_ref = [](std::string_view text, std::uint32_t id) {
-        auto p = line(text);
-        doc::para::obj::NoteRef r;
-        r.id = id;
-        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        return p;
-    };
     auto note_pieces = [](const Page& pg, std::uint32_t id) {
         std::vector<const placed::Lines*> out;
         for (const auto& it : pg.items)
@@ -1355,17 +1357,38 @@ TEST(PageFlow, NoteAreasAtTheFootOrBeneathTheText) {
     EXPECT_NEAR(rs[0].x1 - rs[0].x0, 468, 0.01);
 }
 
+// A line whose note fits only by being cut counts the separator above the notes also when the
+// page holds notes already: the area under the text is the separator and every note.
+TEST(PageFlow, ALineFittingByACutNoteCountsTheSeparatorOfNotesAlreadyThere) {
+    // Body 72..720; a line with a reference is 10.67 pt high. Note a (10 pt) on the page leaves
+    // 720 - 12 - 10 = 698 for the text; the line referring to note b (six lines, cut after the
+    // first) ends at 682.67 + 6.5 + 10.67 = 699.84 and needs 12 + 699.84 + 10 + 10 pt, more than
+    // the page: it goes to the next page with its note.
+    for (float before : {6.5f, 0.0f}) {
+        Document d;
+        std::uint32_t a = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("a1"))});
+        std::uint32_t b = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("b1\nb2\nb3\nb4\nb5\nb6"))});
+        std::string body;
+        const int lines = before > 0 ? 61 : 59;
+        for (int i = 1; i < lines; ++i) body += "x\n";
+        auto second = with_ref("ref", b);
+        second.props.mut().spaceBefore = before;
+        d.body = {doc::para_block(with_ref(body + "x", a)), doc::para_block(std::move(second))};
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 2u) << before << dump(d, laid, false);
+        std::size_t ref_page = 9;
+        for (std::size_t pi = 0; pi < laid.pages.size(); ++pi)
+            for (const auto& it : laid.pages[pi].items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path.ix[0] == 1) ref_page = pi;
+        // With 59 lines the line ends at 673.33 and its note's first line fits below it.
+        EXPECT_EQ(ref_page, before > 0 ? 1u : 0u) << before << dump(d, laid, false);
+    }
+}
+
 TEST(PageFlow, FootnoteNumbersFollowTheirSectionsRestartRule) {
     Document d;
     auto note = [&](std::string_view text) {
         return d.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text))});
-    };
-    auto with_ref = [](std::string_view text, std::uint32_t id) {
-        auto p = line(text);
-        doc::para::obj::NoteRef r;
-        r.id = id;
-        EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        return p;
     };
     const std::uint32_t a = note("a"), b = note("b"), c = note("c");
     auto second = with_ref("two", b);

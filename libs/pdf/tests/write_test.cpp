@@ -494,30 +494,5 @@ TEST(PdfExport, CommentBalloonsScaleThePageContent) {
     EXPECT_NE(content.find(want), std::string::npos) << want;
 }
 
-// The spelling and grammar marks of a layout made for the window are the screen's: the PDF written
-// from it is the one a fresh export lays out and writes.
-TEST(PdfExport, ALayoutWithProofingMarksWritesWhatAFreshExportWrites) {
-    doc::Document d = doc::Document::from_text(
-        "Thiss sentense has has misspelt wordz in it.\nA second paragraph paragraph with with more errorz.");
-    d.core.title = "Marks";
-    d.core.created = "2024-05-06T07:08:09Z";  // without it the file carries the time of its export
-    layout::LayoutOptions lo = print_layout_options(PdfOptions{});
-    lo.proofing = true;
-    layout::LayoutCache cache;
-    const layout::DocLayout marked = layout::layout(d, cache, lo);
-    ASSERT_FALSE(marked.pages.empty());
-    std::size_t issues = 0;
-    for (const auto& item : marked.pages[0].items)
-        if (const auto* l = item.get<layout::placed::Lines>()) issues += l->para->issues.size();
-    ASSERT_GT(issues, 0u) << "the window's layout holds marks to draw";
-    PdfOptions o;
-    o.tagged = true;
-    auto fresh = export_(d, o);
-    auto from_marked = export_layout(d, marked, o);
-    ASSERT_TRUE(fresh) << fresh.error().message();
-    ASSERT_TRUE(from_marked) << from_marked.error().message();
-    EXPECT_EQ(*from_marked, *fresh);
-}
-
 }  // namespace
 }  // namespace quirewell::pdf

@@ -431,8 +431,6 @@ std::vector<Json> section_diff(const doc::section::SectionProps& props) {
     });
 }
 
-std::string label(std::string_view name) { return label_of(name); }
-
 std::string describe(const std::vector<Json>& items) {
     if (items.empty()) return "Formatted";
     std::string out = "Formatted: ";

@@ -63,9 +63,6 @@ std::vector<Json> cell_diff(const doc::props::CellProps& props);
 std::vector<Json> section_diff(const doc::section::SectionProps& props);
 // "Formatted", or "Formatted: " and one phrase per item ("Bold", "Not italic", "Size: 12").
 std::string describe(const std::vector<Json>& items);
-// The label a phrase of `describe` gives a member name: "spaceBefore" → "Space before",
-// "boldCs" → "Bold cs".
-std::string label(std::string_view name);
 
 // Accepting keeps the present properties, rejecting brings the former ones back; either way the
 // element's record goes. A paragraph's tracked numbering change goes without being restored.
