@@ -35,8 +35,6 @@ std::span<const TolvaneFont> compiled_fonts() {
         {"BIZ UDPGothic", "Bold", {"Jpan", "Latn"}, compiled::bizud_pgothic_bold()},
         {"BIZ UDMincho", "Regular", {"Jpan", "Latn"}, compiled::bizud_mincho()},
         {"Noto Sans CJK SC", "Regular", {"Hans", "Latn"}, compiled::noto_sans_cjk_sc()},
-        {"Noto Sans Arabic", "Regular", {"Arab"}, compiled::noto_sans_arabic()},
-        {"Noto Sans Thai", "Regular", {"Thai"}, compiled::noto_sans_thai()},
     };
     return rows;
 }

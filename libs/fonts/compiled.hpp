@@ -1,7 +1,7 @@
 #pragma once
 // The compiled-in fonts. Thirteen small single-face files are linked into the program (Source
 // Sans 3 ×4, Source Serif 4 ×5, Inter ×3, JetBrains Mono), and so is the table of larger East
-// Asian, Arabic and Thai faces (TolvaneFont rows), each a single font of its own.
+// Asian faces (TolvaneFont rows), each a single font of its own.
 //
 //   for (const TolvaneFont* f : japanese_document_fonts()) use(f->family, f->data(), f->index());
 #include <cstdint>
@@ -26,8 +26,6 @@ std::span<const uint8_t> bizud_pgothic();
 std::span<const uint8_t> bizud_pgothic_bold();
 std::span<const uint8_t> bizud_mincho();
 std::span<const uint8_t> noto_sans_cjk_sc();
-std::span<const uint8_t> noto_sans_arabic();
-std::span<const uint8_t> noto_sans_thai();
 // Lets the system take back the pages of the compiled-in files read so far: they lie read-only in
 // the program's own file, so the next read of a page brings it in again from there. Start-up reads
 // most of the small files and the tables of the large ones to list their faces and build the
@@ -50,7 +48,7 @@ struct TolvaneFont {
 };
 
 // COMPILED_FONTS, in table order: Shippori Mincho, BIZ UDPGothic Regular and Bold, BIZ UDMincho,
-// Noto Sans CJK SC, Noto Sans Arabic, Noto Sans Thai.
+// Noto Sans CJK SC.
 std::span<const TolvaneFont> compiled_fonts();
 
 // Rows whose scripts include "Jpan" / "Hans", in table order.

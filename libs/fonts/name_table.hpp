@@ -40,7 +40,7 @@ struct Fvar {
     std::vector<Axis> axes;
     std::vector<Instance> instances;
 };
-// The fvar table when present and at least 16 bytes long (at most 256 instances are read).
+// The fvar table when present and at least 16 bytes long.
 std::optional<Fvar> read_fvar(const sfnt::Font& font);
 
 // The glyph the font's preferred Unicode character map gives each character (0 when unmapped),

@@ -268,7 +268,8 @@ std::vector<NameRecord> name_records(const sfnt::Font& font) {
             uint16_t off = sfnt::u16(b, lt + 4 + size_t(i) * 4);
             auto s = sfnt::fits(b, size_t(storage) + off, len) ? utf16be(b.subspan(size_t(storage) + off, len))
                                                                : std::nullopt;
-            lang_tags.push_back(s ? std::optional(ascii_lower(*s)) : std::nullopt);
+            // A tag that cannot be read is the empty tag.
+            lang_tags.push_back(s ? ascii_lower(*s) : std::string());
         }
     }
     for (uint16_t i = 0; i < count; ++i) {
@@ -358,7 +359,7 @@ std::optional<Fvar> read_fvar(const sfnt::Font& font) {
     }
     size_t inst0 = axes_off + size_t(axis_count) * axis_size;
     if (inst_size < 4 + 4 * size_t(axis_count)) return f;
-    for (uint16_t i = 0; i < inst_count && f.instances.size() < 256; ++i) {
+    for (uint16_t i = 0; i < inst_count; ++i) {
         size_t p = inst0 + size_t(i) * inst_size;
         if (!sfnt::fits(b, p, 4 + 4 * size_t(axis_count))) break;
         Instance in;

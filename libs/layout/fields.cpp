@@ -95,7 +95,7 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
     NumFormat dec(NumFormat::decimal);
     if (name == "PAGE") return {f.value_or(ctx.page_format).format(page), true};
     if (name == "SECTION") return {f.value_or(dec).format(ctx.section), true};
-    if (name == "NUMPAGES") return {f.value_or(dec).format(ctx.total_pages), true};
+    if (name == "NUMPAGES") return {f.value_or(dec).format(ctx.page_count), true};
     if (name == "SECTIONPAGES") return {f.value_or(dec).format(ctx.section_pages), true};
     if (name == "PAGEREF") {
         const std::string_view mark = bookmark_of(instr);
@@ -110,7 +110,8 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
         if (it == ctx.bookmarks.end()) return {std::string(result), false};
         return {f.value_or(it->second.second).format(it->second.first), true};
     }
-    if (name == "STYLEREF" && ctx.styles && ctx.styleref) return {ctx.styles->eval(instr, *ctx.styleref), true};
+    if (name == "STYLEREF" && ctx.styleref && ctx.styleref->first)
+        return {ctx.styleref->first->eval(instr, ctx.styleref->second), true};
     if (name == "TITLE" && result.empty()) return {ctx.title, false};
     if (name == "AUTHOR" && result.empty()) return {ctx.author, false};
     if (name == "FILENAME" && result.empty()) return {ctx.file_name, false};
@@ -123,7 +124,7 @@ std::uint64_t FieldCtx::styleref_key(const doc::para::Paragraph& p) const {
     for (const auto& o : p.objects) {
         const auto* f = o.as<doc::para::obj::Field>();
         if (!f || field_name(f->instr) != "STYLEREF") continue;
-        h.write(styles ? styles->eval(f->instr, *styleref) : std::string(kNoStyleParagraph));
+        h.write(styleref->first ? styleref->first->eval(f->instr, styleref->second) : std::string(kNoStyleParagraph));
         const char ff = char(0xFF);
         h.write(std::string_view(&ff, 1));
     }
@@ -158,9 +159,9 @@ std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc
     return h.finish();
 }
 
-std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt) {
-    auto it = ctx.notes.find(id);
-    if (it == ctx.notes.end()) return fmt.format(1);
+std::string FieldCtx::note_mark(std::uint32_t id, doc::NumFormat fmt) const {
+    auto it = notes.find(id);
+    if (it == notes.end()) return fmt.format(1);
     return it->second.format.format(it->second.number);
 }
 

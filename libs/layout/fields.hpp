@@ -18,7 +18,7 @@
 namespace quirewell::layout {
 
 struct NoteNum {
-    std::size_t section = 0;
+    std::size_t section_index = 0;
     std::uint32_t number = 1;
     std::uint32_t ordinal = 1;
     doc::NumFormat format{doc::NumFormat::decimal};
@@ -26,7 +26,7 @@ struct NoteNum {
 
 struct FieldCtx {
     std::uint32_t page = 1;
-    std::uint32_t total_pages = 1;
+    std::uint32_t page_count = 1;
     std::uint32_t section_pages = 1;
     std::uint32_t section = 1;  // 1-based
     doc::NumFormat page_format{doc::NumFormat::decimal};
@@ -36,19 +36,20 @@ struct FieldCtx {
     // PAGEREF targets: bookmark name to (page number, page number format), and their hash (0
     // while no PAGEREF field needs them).
     std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>> bookmarks;
-    std::uint64_t marks_key = 0;
+    std::uint64_t bookmarks_hash = 0;
     // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
-    std::vector<std::pair<std::size_t, std::uint32_t>> page_marks;
+    std::vector<std::pair<std::size_t, std::uint32_t>> page_starts;
     std::map<std::uint32_t, NoteNum> notes;
     // While headers and footers are laid out: the body's style index and the page's position.
-    std::shared_ptr<const StyleIndex> styles;
-    std::optional<StylePos> styleref;
+    std::optional<std::pair<std::shared_ptr<const StyleIndex>, StylePos>> styleref;
 
     // The hash of the texts the paragraph's STYLEREF fields show from the position (1 for
     // none); 0 without a position.
     std::uint64_t styleref_key(const doc::para::Paragraph& p) const;
     // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show).
     std::uint64_t props_key() const;
+    // A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
+    std::string note_mark(std::uint32_t id, doc::NumFormat fmt) const;
 };
 
 // The first word of a field code without leading "=", in ASCII upper case.
@@ -68,7 +69,5 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
 // The hash of the bookmark pages: their number, then per bookmark in name order its name, the
 // byte 0xFF, its page number and its page number format.
 std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks);
-// A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
-std::string note_mark(const FieldCtx& ctx, std::uint32_t id, doc::NumFormat fmt);
 
 }  // namespace quirewell::layout

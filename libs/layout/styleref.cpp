@@ -161,7 +161,7 @@ StylePos StyleIndex::page_at(const std::vector<Placed>& items, std::size_t first
     return StylePos{StylePos::Kind::Between, next, 0};
 }
 
-StyleRefArgs parse_styleref(std::string_view code) {
+StyleRefArgs parse(std::string_view code) {
     struct Token {
         std::string text;
         bool quoted = false;
@@ -242,7 +242,7 @@ StyleRefArgs parse_styleref(std::string_view code) {
 
 std::string StyleIndex::eval(std::string_view code, const StylePos& pos) const {
     const std::string message(kNoStyleParagraph);
-    StyleRefArgs a = parse_styleref(code);
+    StyleRefArgs a = parse(code);
     std::string_view name = base::trim_white_space(a.name);
     // 2. The target style.
     std::string target;

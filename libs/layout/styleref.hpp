@@ -70,7 +70,8 @@ public:
 
 inline constexpr std::string_view kNoStyleParagraph = "Error: no paragraph in this style.";
 
-StyleRefArgs parse_styleref(std::string_view code);
+// The switches and the style name of a STYLEREF field code.
+StyleRefArgs parse(std::string_view code);
 // Control characters become spaces; white space is trimmed from both ends.
 std::string clean(std::string_view text);
 // A simple field of the paragraph is STYLEREF.

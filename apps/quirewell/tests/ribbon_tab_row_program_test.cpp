@@ -122,14 +122,21 @@ TEST(RibbonTabRowProgram, TheModeMenuSwitchesTrackedChanges) {
     ASSERT_EQ(menu["items"].size(), 2u);
     EXPECT_EQ(menu["items"][0]["label"], "Editing \u2014 edit the document directly");
     EXPECT_EQ(menu["items"][1]["label"], "Reviewing \u2014 edits become suggestions");
-    for (const Json& item : menu["items"]) {
-        EXPECT_EQ(item["kind"], "command") << "the button's label names the mode; the items carry no tick";
-        EXPECT_EQ(item["checked"], false);
-    }
+    for (const Json& item : menu["items"]) EXPECT_EQ(item["kind"], "command");
+    EXPECT_EQ(menu["items"][0]["checked"], true) << "the mode in effect, Editing, shows selected";
+    EXPECT_EQ(menu["items"][1]["checked"], false);
     const auto& rc = menu["items"][1]["rect"];
     click_at(p, rc[0].get<float>() + rc[2].get<float>() / 2, rc[1].get<float>() + rc[3].get<float>() / 2);
     EXPECT_TRUE(until([&] { return run(p, "document.inspect")["result"]["trackChanges"] == true; }))
         << "choosing Reviewing tracks changes";
+    frames(p, 2);
+    click_at(p, width - 10 - 74 - 6 - 10, y);
+    const Json again = inspect_after_frame(p)["menu"];
+    ASSERT_TRUE(again.is_object()) << "the mode menu opened again";
+    EXPECT_EQ(again["button"], "Reviewing");
+    ASSERT_EQ(again["items"].size(), 2u);
+    EXPECT_EQ(again["items"][0]["checked"], false);
+    EXPECT_EQ(again["items"][1]["checked"], true) << "now Reviewing shows selected";
 }
 
 }  // namespace ribbon_tab_row_program_test

@@ -234,4 +234,39 @@ std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std:
     return std::nullopt;
 }
 
+std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
+                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid) {
+    columns = std::clamp<std::uint32_t>(columns, 1, 1024);
+    rows = std::clamp<std::uint32_t>(rows, 1, 1024);
+    std::vector<BoxPoint> corners;
+    bool any = false, all_full = true;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        std::uint32_t left = 0;
+        while (left < columns && !solid(left, r)) ++left;
+        if (left == columns) {
+            all_full = false;
+            continue;
+        }
+        std::uint32_t right = columns - 1;
+        while (right > left && !solid(right, r)) --right;
+        any = true;
+        if (left != 0 || right != columns - 1) all_full = false;
+        auto l = static_cast<std::int32_t>(left), rr = static_cast<std::int32_t>(r);
+        auto x1 = static_cast<std::int32_t>(right + 1);
+        corners.push_back({l, rr});
+        corners.push_back({l, rr + 1});
+        corners.push_back({x1, rr});
+        corners.push_back({x1, rr + 1});
+    }
+    if (!any || all_full) return std::nullopt;
+    auto hull = simplify_convex(convex_hull(std::move(corners)), 64);
+    if (hull.size() < 3) return std::nullopt;
+    std::vector<geom::Point> out;
+    out.reserve(hull.size());
+    for (const BoxPoint& p : hull)
+        out.push_back({static_cast<float>(p[0]) / static_cast<float>(columns),
+                       static_cast<float>(p[1]) / static_cast<float>(rows)});
+    return out;
+}
+
 }  // namespace quirewell::doc::wrap

@@ -1,7 +1,8 @@
 #pragma once
 // Wrap polygons: the outline that text flows against around a tightly or through-wrapped
 // floating object, its stored integer form and unit-box form, the default outline of each
-// preset shape kind, and the hull and reduction used to derive an outline from points.
+// preset shape kind, the hull and reduction used to derive an outline from points, and the
+// outline traced from a grid of opaque cells (a picture's transparency).
 //
 // Stored points are integers in a box space where 21,600 units span the object's box on each
 // axis ((0, 0) top-left, y downward), within ±86,400. Unit-box points are floats where (0, 0)
@@ -15,6 +16,7 @@
 
 #include "base/shared.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/function_ref.hpp"
 #include "geom/geometry.hpp"
 
 namespace quirewell::doc::wrap {
@@ -65,5 +67,12 @@ std::vector<BoxPoint> simplify_convex(std::vector<BoxPoint> polygon, std::size_t
 // their box. Rotation and flips are the caller's.
 std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj, float w,
                                                       float h);
+
+// The outline of the solid cells of a grid (columns × rows, each clamped to 1..1024; `solid`
+// is asked with column and row): the convex hull of each row's span from its leftmost to its
+// rightmost solid cell, reduced to at most 64 vertices, as fractions of the grid. Nothing when
+// no cell is solid, when every row is solid at both ends, or when fewer than 3 vertices remain.
+std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
+                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid);
 
 }  // namespace quirewell::doc::wrap

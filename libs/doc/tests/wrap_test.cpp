@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -310,6 +312,59 @@ TEST(ShapeOutline, EllipseStarAndHeart) {
         bool mirrored = false;
         for (const auto& q : h) mirrored |= std::abs(q.x - (1 - p.x)) < 1e-6f && std::abs(q.y - p.y) < 1e-6f;
         EXPECT_TRUE(mirrored) << p.x << "," << p.y;
+    }
+}
+
+// The outline of a grid of cells, each opaque or not: the hull of every row's opaque extent, or
+// nothing where the rectangle serves as well. Grids are drawn as rows of '#' (opaque) and '.'.
+TEST(AlphaOutline, HullOfTheRowsOpaqueExtents) {
+    using Pts = std::vector<Point>;
+    struct Case {
+        const char* name;
+        std::vector<const char*> grid;
+        std::optional<Pts> want;
+    };
+    const Case cases[] = {
+        {"all transparent", {"...", "..."}, std::nullopt},
+        {"one opaque cell", {"#"}, std::nullopt},
+        {"one transparent cell", {"."}, std::nullopt},
+        {"every row opaque at both ends, holes inside", {"#.#", "#.#", "###"}, std::nullopt},
+        {"first row transparent", {"....", "####", "####"}, Pts{{0, 1.0f / 3}, {1, 1.0f / 3}, {1, 1}, {0, 1}}},
+        {"one opaque cell inside",
+         {"....", ".#..", "...."},
+         Pts{{0.25f, 1.0f / 3}, {0.5f, 1.0f / 3}, {0.5f, 2.0f / 3}, {0.25f, 2.0f / 3}}},
+        // An L: the hull cuts across the empty corner from the top of the stem to the foot's end.
+        {"an L", {"#..", "#..", "###"}, Pts{{0, 0}, {1.0f / 3, 0}, {1, 2.0f / 3}, {1, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t rows = static_cast<std::uint32_t>(c.grid.size());
+        const std::uint32_t cols = static_cast<std::uint32_t>(std::strlen(c.grid[0]));
+        const auto got =
+            alpha_outline(cols, rows, [&](std::uint32_t x, std::uint32_t y) { return c.grid[y][x] == '#'; });
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+        if (!got) continue;
+        ASSERT_EQ(got->size(), c.want->size()) << c.name;
+        for (std::size_t i = 0; i < got->size(); ++i) {
+            EXPECT_FLOAT_EQ((*got)[i].x, (*c.want)[i].x) << c.name << " vertex " << i;
+            EXPECT_FLOAT_EQ((*got)[i].y, (*c.want)[i].y) << c.name << " vertex " << i;
+        }
+    }
+}
+
+// Sizes outside 1 to 1,024 are brought into that range, and cells beyond it are never asked.
+TEST(AlphaOutline, GridSizesAreClamped) {
+    std::uint32_t widest = 0, deepest = 0;
+    const auto got = alpha_outline(5000, 0, [&](std::uint32_t x, std::uint32_t y) {
+        widest = std::max(widest, x);
+        deepest = std::max(deepest, y);
+        return x == 10;
+    });
+    EXPECT_EQ(widest, 1023u);
+    EXPECT_EQ(deepest, 0u);
+    ASSERT_TRUE(got);
+    for (const auto& p : *got) {
+        EXPECT_TRUE(p.x == 10.0f / 1024 || p.x == 11.0f / 1024) << p.x;
+        EXPECT_TRUE(p.y == 0 || p.y == 1) << p.y;
     }
 }
 

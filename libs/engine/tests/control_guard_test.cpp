@@ -261,6 +261,10 @@ TEST_F(ControlGuards, TargetByNameOrPosition) {
     auto missing = controls::target(s, {{"control", "Head"}});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "no content control is called \"Head\"");
+    // The name in its debug form: quotes, backslashes and control characters escaped, the rest as typed.
+    auto odd = controls::target(s, {{"control", "a\"b\\c\td\u00e9\x01"}});
+    ASSERT_FALSE(odd);
+    EXPECT_EQ(odd.error().message(), "no content control is called \"a\\\"b\\\\c\\td\u00e9\\u{1}\"");
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Part(header), doc::Path::top(0), 0});
     EXPECT_EQ(controls::target(s, {{"control", "Head"}})->control.title, "Head");
     EXPECT_EQ(controls::target(s, {{"control", "T"}})->control.tag, "T");  // then the body

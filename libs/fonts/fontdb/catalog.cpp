@@ -1,14 +1,11 @@
 // The catalogue of the system font folders (names only) and loading a family from it.
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <limits>
 #include <set>
-#include <thread>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
-#include "base/thread_entry.hpp"
 #include "fonts/fontdb/state.hpp"
 #include "fonts/name_table.hpp"
 
@@ -126,7 +123,7 @@ bool catalogued_extension(const fs::path& name) {
 size_t FontDb::scan_font_dirs() {
     std::vector<fs::path> stack = s_->dirs;
     std::set<fs::path> visited;
-    std::vector<fs::path> files;
+    std::vector<CatalogEntry> entries;
     while (!stack.empty()) {
         fs::path dir = std::move(stack.back());
         stack.pop_back();
@@ -145,29 +142,9 @@ size_t FontDb::scan_font_dirs() {
             if (fs::is_directory(st))
                 stack.push_back(p);
             else if (catalogued_extension(p))
-                files.push_back(std::move(p));
+                catalog_file(p, entries);
         }
     }
-    // The files' names are read side by side (hundreds of files, each read in a few pieces)
-    // and catalogued in the order the folders were walked.
-    std::vector<std::vector<CatalogEntry>> by_file(files.size());
-    {
-        std::atomic<size_t> next{0};
-        auto take = [&] {
-            for (size_t i = next++; i < files.size(); i = next++) catalog_file(files[i], by_file[i]);
-        };
-        const unsigned processors = std::thread::hardware_concurrency();
-        const size_t helpers = std::min<size_t>(files.size() / 16, processors > 2 ? std::min(processors - 2, 4u) : 0);
-        base::HelperFailure failure;
-        std::vector<std::jthread> pool;
-        for (size_t w = 1; w < helpers; ++w) pool.emplace_back([&] { failure.run(take); });
-        failure.run(take);
-        pool.clear();
-        failure.rethrow();
-    }
-    std::vector<CatalogEntry> entries;
-    for (auto& file : by_file)
-        for (auto& e : file) entries.push_back(std::move(e));
     size_t n = entries.size();
     QW_LOG_DEBUG("quirewell_fonts::fontdb", "cataloged {} system font faces", n);
     {

@@ -128,15 +128,16 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
     if (!cached) {
         auto [found, count] = loaded_fallback(c, exclude);
         base = found;
+        const bool loaded_before = base != nullptr;
         if (!base) {
             std::lock_guard search(s_->fallback_search_lock);
             std::tie(base, count) = loaded_fallback(c, exclude);
             if (!base && system_fallback(c)) std::tie(base, count) = loaded_fallback(c, exclude);
         }
-        // An emoji drawn by a monochrome face: load a colour emoji family when the catalogue
-        // has one, whether the face was loaded before or by the system fallback just now (else
-        // the first emoji of a run would stay monochrome while later ones are in colour).
-        if (base && is_emoji_presentation(c) && !is_colour_emoji(*base)) {
+        // An emoji drawn by a monochrome face that was loaded before this call: load a colour
+        // emoji family when the catalogue has one. A face the system fallback loaded just now
+        // is kept.
+        if (loaded_before && is_emoji_presentation(c) && !is_colour_emoji(*base)) {
             bool loaded = false;
             {
                 std::lock_guard search(s_->fallback_search_lock);

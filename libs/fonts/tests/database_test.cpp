@@ -30,7 +30,10 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
         FontBytes b = FontBytes::from_static(f.bytes);
         EXPECT_EQ(face_count(b), 1u) << f.label;
     }
-    ASSERT_EQ(compiled_fonts().size(), 7u);
+    std::vector<std::string> rows;
+    for (const auto& row : compiled_fonts()) rows.push_back(std::string(row.family) + " " + std::string(row.style));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDPGothic Regular", "BIZ UDPGothic Bold",
+                                              "BIZ UDMincho Regular", "Noto Sans CJK SC Regular"}));
     for (const auto& row : compiled_fonts()) {
         EXPECT_FALSE(row.data().empty()) << row.family;
         // Each row is a single font: TrueType outlines, or CFF ones for the Chinese face.
@@ -55,7 +58,7 @@ TEST(CompiledFonts, NoFaceIsReadFromTheSourceTreeOrTheSystem) {
     ASSERT_TRUE(maps);
     for (std::string line; std::getline(maps, line);) {
         EXPECT_EQ(line.find("/libs/fonts/data/"), std::string::npos) << "mapped from the sources: " << line;
-        for (const char* file : {"BIZUD", "NotoSansCJK", "NotoSansArabic", "NotoSansThai"})
+        for (const char* file : {"BIZUD", "NotoSansCJK"})
             EXPECT_EQ(line.find(file), std::string::npos) << "mapped from the system: " << line;
     }
 }

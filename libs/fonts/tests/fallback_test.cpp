@@ -69,10 +69,13 @@ TEST(Fallback, LoadsSystemFacesByScriptListsAndColourEmoji) {
     EXPECT_EQ(fam(db->fallback_styled(U'\u0E2A', src, false, false)), "Noto Sans Thai");
     EXPECT_EQ(fam(db->fallback_styled(U'\u05D0', src, false, false)), "Noto Sans Hebrew");
     EXPECT_EQ(fam(db->fallback_styled(U'\u0915', src, false, false)), "Noto Sans Devanagari");
-    // DejaVu Sans (earlier in the general list) draws U+1F600 in monochrome; emoji still go to the
-    // colour emoji face, the first one as well as later ones.
-    EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "Noto Color Emoji");
+    // The system fallback loads DejaVu Sans (earlier in the general list) for U+1F600, which then
+    // draws it in monochrome; the next emoji, found in that loaded monochrome face, loads the
+    // colour emoji family, which from then on draws every emoji.
+    EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "DejaVu Sans");
+    EXPECT_FALSE(loaded_family(*db, "Noto Color Emoji"));
     EXPECT_EQ(fam(db->fallback_styled(U'\U0001F601', src, false, false)), "Noto Color Emoji");
+    EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "Noto Color Emoji");
     // Ideographs come from the compiled-in Japanese faces, Mincho first.
     EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "Shippori Mincho");
     // A character nobody covers: nothing, and the miss is remembered.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
+#include "fonts/name_table.hpp"
 #include "fonts/names.hpp"
 
 using namespace quirewell::fonts;
@@ -106,13 +107,8 @@ struct Rec {
     uint16_t platform, encoding, language, id;
     std::u16string text;
 };
-std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
-    std::vector<uint8_t> b;
-    put16(b, 0, 0);
-    put16(b, 2, uint16_t(records.size()));
-    const size_t storage = 6 + 12 * records.size();
-    put16(b, 4, uint16_t(storage));
-    std::vector<uint8_t> strings;
+// The 12-byte records from offset 6 of the table, their UTF-16 strings appended to `strings`.
+void put_records(std::vector<uint8_t>& b, const std::vector<Rec>& records, std::vector<uint8_t>& strings) {
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t r = 6 + 12 * i;
         put16(b, r, records[i].platform);
@@ -126,6 +122,15 @@ std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
             strings.push_back(uint8_t(c));
         }
     }
+}
+std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
+    std::vector<uint8_t> b;
+    put16(b, 0, 0);
+    put16(b, 2, uint16_t(records.size()));
+    const size_t storage = 6 + 12 * records.size();
+    put16(b, 4, uint16_t(storage));
+    std::vector<uint8_t> strings;
+    put_records(b, records, strings);
     b.resize(storage);
     b.insert(b.end(), strings.begin(), strings.end());
     return b;
@@ -191,6 +196,60 @@ TEST(Names, NamesCompareWithoutAsciiCase) {
     const auto plain = enumerate_faces(legacy, 1);
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].legacy, "Foo Semibold");
+}
+
+// A format 1 name table: the records above, then language-tag records given as raw bytes.
+std::vector<uint8_t> tagged_name_table(const std::vector<Rec>& records, const std::vector<std::vector<uint8_t>>& tags) {
+    std::vector<uint8_t> b;
+    put16(b, 0, 1);
+    put16(b, 2, uint16_t(records.size()));
+    const size_t storage = 6 + 12 * records.size() + 2 + 4 * tags.size();
+    put16(b, 4, uint16_t(storage));
+    std::vector<uint8_t> strings;
+    put_records(b, records, strings);
+    const size_t lt = 6 + 12 * records.size();
+    put16(b, lt, uint16_t(tags.size()));
+    for (size_t i = 0; i < tags.size(); ++i) {
+        put16(b, lt + 2 + 4 * i, uint16_t(tags[i].size()));
+        put16(b, lt + 4 + 4 * i, uint16_t(strings.size()));
+        strings.insert(strings.end(), tags[i].begin(), tags[i].end());
+    }
+    b.resize(storage);
+    b.insert(b.end(), strings.begin(), strings.end());
+    return b;
+}
+
+// A name's language tag that cannot be read counts as the empty tag, so the name is collected;
+// one whose tag record does not exist has no language and is passed over.
+TEST(Names, UnreadableLanguageTagIsTheEmptyTag) {
+    const std::vector<uint8_t> odd = {0, 'f', 0};  // UTF-16 of an odd length
+    const std::vector<uint8_t> fr = {0, 'f', 0, 'r'};
+    auto data = FontBytes::from_vector(make_sfnt({{"head", head_table(1000)},
+                                                  {"name", tagged_name_table({{3, 1, 0x0409, 1, u"Foo"},
+                                                                              {3, 1, 0x8000, 1, u"Bar"},
+                                                                              {3, 1, 0x8001, 1, u"Baz"},
+                                                                              {3, 1, 0x8005, 1, u"Qux"}},
+                                                                             {odd, fr})}}));
+    const auto faces = enumerate_faces(data, face_count(data));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].local_names, (std::vector<LocalName>{{"", "Bar", "Foo"}, {"fr", "Baz", "Foo"}}));
+}
+
+// Every named instance of a variable font is a face, however many the font has.
+TEST(Names, EveryNamedInstanceIsAFace) {
+    std::vector<Rec> names = {{3, 1, 0x0409, 1, u"Foo"}};
+    std::vector<std::pair<uint16_t, float>> instances;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back({3, 1, 0x0409, uint16_t(256 + i), u"W" + std::u16string(1, char16_t(0x4E00 + i))});
+        instances.push_back({uint16_t(256 + i), 100.0f + float(i)});
+    }
+    auto bytes =
+        make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}});
+    auto font = quirewell::fonts::sfnt::Font::open(bytes, 0);
+    ASSERT_TRUE(font);
+    const auto faces = quirewell::fonts::detail::font_faces(*font, 0);
+    ASSERT_EQ(faces.size(), 300u);
+    EXPECT_EQ(faces[299].variations, (std::vector<Variation>{{make_tag("wght"), 399}}));
 }
 
 TEST(Names, FaceCountsOfDamagedData) {

@@ -18,6 +18,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
+#include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/mouse.hpp"
 #include "engine/services.hpp"
@@ -38,6 +39,7 @@
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/read_page_bar.hpp"
+#include "interface/canvas/record_text.hpp"
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
@@ -246,15 +248,11 @@ uint64_t caret_key(const engine::Session& s) {
     put(&len, 8);
     for (uint32_t i : f.path.ix) put(&i, 4);
     put(&f.off, 8);
-    // Inside an equation the caret moves within one character of the text.
+    // Inside an equation the caret moves within one character of the text: the inspection text
+    // of its place in the equation.
     if (s.math) {
-        const uint64_t steps = s.math->caret.path.size();
-        put(&steps, 8);
-        for (const auto& [node, child] : s.math->caret.path) {
-            put(&node, 4);
-            put(&child, 4);
-        }
-        put(&s.math->caret.off, 4);
+        inspect::append(bytes, engine::cmd::equation::to_pos(s.math->caret));
+        bytes.push_back('\xFF');
     }
     return base::siphash13({}, bytes);
 }

@@ -7,12 +7,11 @@
 #include <string>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/canvas/page_keys.hpp"
+#include "interface/canvas/record_text.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/host.hpp"
 #include "layout/display/page.hpp"
@@ -36,47 +35,6 @@ double wall_ms() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const double ms = std::chrono::duration<double, std::milli>(since).count();
     return ms > 0 ? ms : 0;
-}
-
-void rgb_text(std::string& s, const std::optional<doc::props::Rgb>& c) {
-    s += c ? fmt::format("#{:02X}{:02X}{:02X};", c->r, c->g, c->b) : std::string("none;");
-}
-
-void optional_float(std::string& s, const std::optional<float>& v) {
-    s += v ? fmt::format("{:08x};", std::bit_cast<std::uint32_t>(*v)) : std::string("none;");
-}
-
-void sized(std::string& s, const std::string& v) {
-    s += fmt::format("{}:", v.size());
-    s += v;
-    s += ';';
-}
-
-// The page colour, the page picture and the watermark, one after another.
-std::string background_text(const doc::Settings& settings) {
-    std::string s = "color=";
-    rgb_text(s, settings.pageColor);
-    s += "picture=";
-    if (const auto& p = settings.pagePicture) {
-        sized(s, p->media);
-        sized(s, p->fill_type);
-        sized(s, p->title);
-    } else {
-        s += "none;";
-    }
-    s += "watermark=";
-    if (const auto& w = settings.watermark) {
-        sized(s, w->text);
-        sized(s, w->font);
-        rgb_text(s, w->color);
-        s += w->diagonal ? "diagonal;" : "level;";
-        s += w->semitransparent ? "washed;" : "solid;";
-        optional_float(s, w->width);
-        optional_float(s, w->height);
-    } else {
-        s += "none;";
-    }
-    return s;
 }
 
 void colour_key(SipHash13& h, const std::optional<doc::props::Rgb>& c) {
@@ -163,7 +121,9 @@ std::uint64_t view_options_key(const engine::Session& s, bool caret_in_header_fo
     colour_key(h, m.changedLinesColor);
     h.u8(m.trackFormatting);
     h.u8(caret_in_header_footer);
-    h.text(background_text(s.doc.settings));
+    std::string background;
+    inspect::append_page_background(background, s.doc.settings);
+    h.text(background);
     h.u64(s.doc.media.size());
     return h.finish();
 }

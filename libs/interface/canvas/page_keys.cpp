@@ -6,8 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "doc/drawing/gradient.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "interface/canvas/record_text.hpp"
 #include "interface/canvas/state.hpp"
@@ -134,154 +133,13 @@ std::uint64_t identity(Identities& ids, const base::Shared<T>& shared) {
     return ids.number(static_cast<const void*>(&*shared), +hold, &shared);
 }
 
-// ---- describing texts ----
+// ---- the items of a page ----
 
-// A text in which every value is written with a tag and a separator; numbers as their bit
-// patterns, so that distinct floats give distinct texts.
-struct Text {
-    std::string s;
-    Text& f(float v) {
-        s += fmt::format("f{:08x};", std::bit_cast<std::uint32_t>(v));
-        return *this;
-    }
-    Text& d(double v) {
-        s += fmt::format("d{:016x};", std::bit_cast<std::uint64_t>(v));
-        return *this;
-    }
-    Text& u(std::uint64_t v) {
-        s += fmt::format("u{};", v);
-        return *this;
-    }
-    Text& b(bool v) {
-        s += v ? "T;" : "F;";
-        return *this;
-    }
-    Text& str(std::string_view v) {
-        s += fmt::format("s{}:", v.size());
-        s += v;
-        s += ';';
-        return *this;
-    }
-    Text& open(std::string_view name) {
-        s += name;
-        s += '{';
-        return *this;
-    }
-    Text& close() {
-        s += "};";
-        return *this;
-    }
-    Text& none() {
-        s += "none;";
-        return *this;
-    }
-    template <class E>
-    Text& e(std::string_view name, E v) {
-        s += fmt::format("{}#{};", name, static_cast<long long>(v));
-        return *this;
-    }
-};
-
-void rect(Text& t, const geom::Rect& r) { t.open("rect").f(r.x).f(r.y).f(r.w).f(r.h).close(); }
-
-void spin(Text& t, const geom::Spin& s) { t.open("spin").f(s.deg).b(s.flip_h).b(s.flip_v).close(); }
-
-void rgb(Text& t, const doc::props::Rgb& c) { t.open("rgb").u(c.r).u(c.g).u(c.b).close(); }
-
-void rgb(Text& t, const std::optional<doc::props::Rgb>& c) {
-    if (c)
-        rgb(t, *c);
-    else
-        t.none();
-}
-
-void rule_line(Text& t, const layout::placed::RuleLine& l) {
-    t.open("line").e("style", l.style).f(l.width);
-    rgb(t, l.color);
-    t.f(l.space).b(l.shadow).b(l.frame).close();
-}
-
-void items(Text& t, const std::vector<layout::Placed>& list, Identities& ids);
-
-void item(Text& t, const layout::Placed& it, Identities& ids) {
-    namespace p = layout::placed;
-    if (auto a = it.get<p::Lines>()) {
-        // Inside a clipped group a paragraph counts by its content: its inspection text.
-        t.open("lines").u(a->l0).u(a->l1).f(a->x).f(a->y).e("turn", a->turn);
-        rgb(t, a->under);
-        t.b(a->objects_placed);
-        t.str(inspect::text_of(*a->para));
-        t.close();
-    } else if (auto f = it.get<p::Fill>()) {
-        t.open("fill");
-        rect(t, f->rect);
-        rgb(t, f->color);
-        t.close();
-    } else if (auto r = it.get<p::Rule>()) {
-        t.open("rule").f(r->x0).f(r->y0).f(r->x1).f(r->y1);
-        rule_line(t, r->border);
-        t.close();
-    } else if (auto i = it.get<p::Image>()) {
-        t.open("image");
-        rect(t, i->rect);
-        t.str(*i->media);
-        t.open("crop").f(i->crop[0]).f(i->crop[1]).f(i->crop[2]).f(i->crop[3]).close();
-        spin(t, i->spin);
-        t.close();
-    } else if (auto s = it.get<p::Shape>()) {
-        t.open("shape");
-        rect(t, s->rect);
-        t.e("kind", s->kind);
-        rgb(t, s->fill);
-        rgb(t, s->stroke);
-        t.f(s->stroke_width);
-        if (s->look_)
-            t.u(identity(ids, *s->look_));
-        else
-            t.none();
-        spin(t, s->spin);
-        if (s->freeform)
-            t.u(identity(ids, *s->freeform));
-        else
-            t.none();
-        t.close();
-    } else if (auto g = it.get<p::Graphic>()) {
-        t.open("graphic").u(identity(ids, g->graphic));
-        rect(t, g->rect);
-        spin(t, g->spin);
-        t.close();
-    } else if (auto c = it.get<p::Clip>()) {
-        t.open("clip");
-        rect(t, c->rect);
-        spin(t, c->spin);
-        items(t, c->items, ids);
-        t.close();
-    } else if (auto cell = it.get<p::Cell>()) {
-        t.open("cell");
-        rect(t, cell->rect);
-        t.u(cell->row).u(cell->cell).b(cell->covered).b(cell->clip).close();
-    } else if (auto o = it.get<p::Object>()) {
-        t.open("object");
-        rect(t, o->rect);
-        spin(t, o->spin);
-        t.close();
-    }
-}
-
-void items(Text& t, const std::vector<layout::Placed>& list, Identities& ids) {
-    t.open("items").u(list.size());
-    for (const auto& it : list) item(t, it, ids);
-    t.close();
-}
-
-// An item of a page's own lists, as the hash takes it.
+// An item of a page's own lists, as the hash takes it: some values directly, the others as the
+// inspection text of their records, each text followed by a 0xFF byte.
 void hash_item(SipHash13& h, const layout::Placed& it, Identities& ids) {
     namespace p = layout::placed;
-    auto described = [&](auto&& describe) {
-        Text t;
-        describe(t);
-        h.text(t.s);
-    };
+    std::string t;
     if (auto a = it.get<p::Lines>()) {
         h.u64(identity(ids, a->para));
         h.u64(a->l0);
@@ -290,37 +148,33 @@ void hash_item(SipHash13& h, const layout::Placed& it, Identities& ids) {
         h.f32(a->y);
         h.u64(static_cast<std::uint64_t>(a->turn));
     } else if (auto f = it.get<p::Fill>()) {
-        described([&](Text& t) {
-            rect(t, f->rect);
-            rgb(t, f->color);
-        });
+        inspect::append(t, f->rect);
+        inspect::append(t, f->color);
+        h.text(t);
     } else if (auto r = it.get<p::Rule>()) {
-        described([&](Text& t) {
-            t.f(r->x0).f(r->y0).f(r->x1).f(r->y1);
-            rule_line(t, r->border);
-        });
+        for (float v : {r->x0, r->y0, r->x1, r->y1}) inspect::append_plain(t, v);
+        inspect::append(t, r->border);
+        h.text(t);
     } else if (auto i = it.get<p::Image>()) {
+        inspect::append(t, i->rect);
+        t += *i->media;
+        inspect::append(t, i->spin);
         // The crop counts as well: a picture cropped anew in the same frame looks different.
-        described([&](Text& t) {
-            rect(t, i->rect);
-            t.str(*i->media);
-            spin(t, i->spin);
-            t.open("crop").f(i->crop[0]).f(i->crop[1]).f(i->crop[2]).f(i->crop[3]).close();
-        });
+        for (float v : i->crop) inspect::append(t, v);
+        h.text(t);
     } else if (auto s = it.get<p::Shape>()) {
-        described([&](Text& t) {
-            rect(t, s->rect);
-            t.e("kind", s->kind);
-            rgb(t, s->fill);
-            rgb(t, s->stroke);
-            t.f(s->stroke_width);
-            // The effects and the extras of the shape's look, by the identity of the shared look.
-            if (s->look_)
-                t.u(identity(ids, *s->look_));
-            else
-                t.none();
-            spin(t, s->spin);
-        });
+        const doc::para::ShapeLook& look = s->look();
+        inspect::append(t, s->rect);
+        inspect::append(t, s->kind);
+        inspect::append(t, s->fill);
+        inspect::append(t, s->stroke);
+        inspect::append_plain(t, s->stroke_width);
+        inspect::append(t, look.effects);
+        inspect::append(t, s->spin);
+        inspect::append(t, look.extra);
+        // The gradient painted in place of the fill counts as well.
+        if (look.gradient) inspect::append(t, **look.gradient);
+        h.text(t);
         h.u64(s->freeform ? 1 : 0);
         if (s->freeform) h.u64(identity(ids, *s->freeform));
     } else if (auto g = it.get<p::Graphic>()) {
@@ -329,13 +183,14 @@ void hash_item(SipHash13& h, const layout::Placed& it, Identities& ids) {
         h.f32(g->rect.y);
         h.f32(g->rect.w);
         h.f32(g->rect.h);
-        described([&](Text& t) { spin(t, g->spin); });
+        inspect::append(t, g->spin);
+        h.text(t);
     } else if (auto c = it.get<p::Clip>()) {
-        described([&](Text& t) {
-            rect(t, c->rect);
-            spin(t, c->spin);
-            items(t, c->items, ids);
-        });
+        // Everything inside a clipped group counts by its whole inspection text.
+        inspect::append(t, c->rect);
+        inspect::append(t, c->spin);
+        inspect::append(t, c->items);
+        h.text(t);
     }
     // Table cells and object frames draw nothing of their own.
 }

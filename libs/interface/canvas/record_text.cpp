@@ -14,15 +14,27 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
+#include "doc/drawing/chart.hpp"
 #include "doc/drawing/effects.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/gradient.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/drawing/shape_look.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/eq/math_pos.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/position.hpp"
 #include "doc/props/border.hpp"
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
 #include "fonts/face.hpp"
+#include "geom/geometry.hpp"
 #include "layout/math/math_layout.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::interface::inspect {
@@ -47,21 +59,51 @@ std::pair<std::string, int> digits_of(F v) {
     return {digits, exp};
 }
 
+// Digits with the power of ten of the first placed around the point, padded with zeros; a whole
+// number gets ".0" when `point_for_whole`.
+void positional(std::string& out, const std::string& digits, int exp, bool point_for_whole) {
+    if (exp < 0) {
+        out += "0.";
+        out.append(std::size_t(-exp - 1), '0');
+        out += digits;
+        return;
+    }
+    const std::size_t whole = std::size_t(exp) + 1;
+    if (digits.size() <= whole) {
+        out += digits;
+        out.append(whole - digits.size(), '0');
+        if (point_for_whole) out += ".0";
+    } else {
+        out.append(digits, 0, whole);
+        out += '.';
+        out.append(digits, whole);
+    }
+}
+
+// Writes what has no digits to place (any NaN, the infinities, the zeros as `zero` with or without
+// "-") and answers true; for any other number writes its sign when negative and answers false.
 template <class F>
-void put_float(std::string& out, F v) {
+bool special_or_sign(std::string& out, F v, std::string_view zero) {
     if (std::isnan(v)) {
         out += "NaN";
-        return;
+        return true;
     }
     if (std::isinf(v)) {
         out += v > 0 ? "inf" : "-inf";
-        return;
+        return true;
     }
     if (v == 0) {
-        out += std::signbit(v) ? "-0.0" : "0.0";
-        return;
+        if (std::signbit(v)) out += '-';
+        out += zero;
+        return true;
     }
     if (v < 0) out += '-';
+    return false;
+}
+
+template <class F>
+void put_float(std::string& out, F v) {
+    if (special_or_sign(out, v, "0.0")) return;
     const F a = std::fabs(v);
     auto [digits, exp] = digits_of(a);
     if (a >= F(1e16) || a < F(1e-4)) {
@@ -74,22 +116,7 @@ void put_float(std::string& out, F v) {
         out += std::to_string(exp);
         return;
     }
-    if (exp < 0) {
-        out += "0.";
-        out.append(std::size_t(-exp - 1), '0');
-        out += digits;
-        return;
-    }
-    const std::size_t whole = std::size_t(exp) + 1;
-    if (digits.size() <= whole) {
-        out += digits;
-        out.append(whole - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, whole);
-        out += '.';
-        out.append(digits, whole);
-    }
+    positional(out, digits, exp, true);
 }
 
 // ---- the value forms ----
@@ -125,6 +152,33 @@ void put(std::string& o, const layout::para::Enclosed& e);
 void put(std::string& o, const layout::math::MItem& item);
 void put(std::string& o, const layout::math::Slot& s);
 void put(std::string& o, const base::Shared<layout::math::MathLayout>& m);
+void put(std::string& o, doc::props::TextDirection v);
+void put(std::string& o, doc::para::Wrap v);
+void put(std::string& o, doc::freeform::InkTool v);
+void put(std::string& o, doc::fill::GradientPath v);
+void put(std::string& o, doc::graphic::GraphicKind v);
+void put(std::string& o, doc::graphic::TextAlign v);
+void put(std::string& o, doc::chart::ChartType v);
+void put(std::string& o, doc::chart::LegendPos v);
+void put(std::string& o, doc::smart_art::SmartArtLayout v);
+void put(std::string& o, doc::smart_art::SmartArtColors v);
+void put(std::string& o, double v);
+void put(std::string& o, const doc::connector::ConnEnd& v);
+void put(std::string& o, const doc::fill::GradientStop& v);
+void put(std::string& o, const doc::graphic::PathSeg& v);
+void put(std::string& o, const doc::graphic::GraphicItem& v);
+void put(std::string& o, const doc::graphic::EmbeddedRef& v);
+void put(std::string& o, const doc::graphic::Embedded& v);
+void put(std::string& o, const doc::graphic::FrameExtras& v);
+void put(std::string& o, const doc::chart::ChartSeries& v);
+void put(std::string& o, const doc::chart::ChartSpec& v);
+void put(std::string& o, const doc::smart_art::SmartArtItem& v);
+void put(std::string& o, const doc::smart_art::SmartArtSpec& v);
+void put(std::string& o, const doc::freeform::FreePath& v);
+template <class T>
+void put(std::string& o, const base::Shared<T>& v);
+template <class T, std::size_t N>
+void put(std::string& o, const std::array<T, N>& v);
 
 void put(std::string& o, bool v) { o += v ? "true" : "false"; }
 void put(std::string& o, float v) { append(o, v); }
@@ -180,6 +234,15 @@ void optional(std::string& o, bool present, W&& write) {
 template <class T>
 void put(std::string& o, const std::vector<T>& v) {
     list(o, v, [&](const T& e) { put(o, e); });
+}
+template <class T, std::size_t N>
+void put(std::string& o, const std::array<T, N>& v) {
+    list(o, v, [&](const T& e) { put(o, e); });
+}
+// A shared value is written as the value itself.
+template <class T>
+void put(std::string& o, const base::Shared<T>& v) {
+    put(o, *v);
 }
 template <class T>
 void put(std::string& o, const std::optional<T>& v) {
@@ -449,6 +512,138 @@ void put(std::string& o, const layout::math::Slot& s) {
     Record(o, "Slot").f("path", s.path).f("off", s.off).f("x", s.x).f("y", s.y).f("a", s.a).f("d", s.d);
 }
 void put(std::string& o, const base::Shared<layout::math::MathLayout>& m) { append(o, *m); }
+
+void put(std::string& o, double v) { append(o, v); }
+
+void put(std::string& o, doc::props::TextDirection v) { named(o, v, std::array{"Horizontal"sv, "Down"sv, "Up"sv}); }
+void put(std::string& o, doc::para::Wrap v) {
+    named(o, v,
+          std::array{"Inline"sv, "Square"sv, "Tight"sv, "Through"sv, "TopAndBottom"sv, "BehindText"sv,
+                     "InFrontOfText"sv});
+}
+void put(std::string& o, doc::freeform::InkTool v) { named(o, v, std::array{"Pen"sv, "Pencil"sv, "Highlighter"sv}); }
+void put(std::string& o, doc::fill::GradientPath v) {
+    named(o, v, std::array{"Linear"sv, "Circle"sv, "Rect"sv, "Shape"sv});
+}
+void put(std::string& o, doc::graphic::GraphicKind v) { named(o, v, std::array{"Chart"sv, "Diagram"sv, "Ink"sv}); }
+void put(std::string& o, doc::graphic::TextAlign v) { named(o, v, std::array{"Left"sv, "Center"sv, "Right"sv}); }
+void put(std::string& o, doc::chart::ChartType v) {
+    named(o, v,
+          std::array{"Column"sv, "ColumnStacked"sv, "Bar"sv, "BarStacked"sv, "Line"sv, "Area"sv, "Pie"sv, "Doughnut"sv,
+                     "Scatter"sv});
+}
+void put(std::string& o, doc::chart::LegendPos v) { named(o, v, std::array{"Right"sv, "Left"sv, "Top"sv, "Bottom"sv}); }
+void put(std::string& o, doc::smart_art::SmartArtLayout v) {
+    named(o, v,
+          std::array{"BasicList"sv, "Process"sv, "Cycle"sv, "Hierarchy"sv, "Pyramid"sv, "Radial"sv, "Matrix"sv,
+                     "Venn"sv});
+}
+void put(std::string& o, doc::smart_art::SmartArtColors v) {
+    named(o, v, std::array{"Accent1"sv, "Accent2"sv, "Accent3"sv, "Accent4"sv, "Accent5"sv, "Accent6"sv, "Colorful"sv});
+}
+
+void put(std::string& o, const doc::connector::ConnEnd& v) { Record(o, "ConnEnd").f("id", v.id).f("site", v.site); }
+
+void put(std::string& o, const doc::fill::GradientStop& v) {
+    Record(o, "GradientStop").f("pos", v.pos).f("color", v.color).f("alpha", v.alpha);
+}
+
+// A path segment in tuple form: Move(x, y), Line(x, y), Cubic(x1, y1, x2, y2, x, y), Close.
+void put(std::string& o, const doc::graphic::PathSeg& v) {
+    using namespace doc::graphic;
+    auto numbers = [&](std::string_view name, std::initializer_list<float> values) {
+        o += name;
+        o += '(';
+        bool first = true;
+        for (float f : values) {
+            if (!first) o += ", ";
+            first = false;
+            put(o, f);
+        }
+        o += ')';
+    };
+    if (const auto* m = std::get_if<PathMove>(&v))
+        numbers("Move", {m->x, m->y});
+    else if (const auto* l = std::get_if<PathLine>(&v))
+        numbers("Line", {l->x, l->y});
+    else if (const auto* c = std::get_if<PathCubic>(&v))
+        numbers("Cubic", {c->x1, c->y1, c->x2, c->y2, c->x, c->y});
+    else
+        o += "Close";
+}
+
+void put(std::string& o, const doc::graphic::GraphicItem& v) {
+    using namespace doc::graphic;
+    if (const auto* s = std::get_if<ShapeItem>(&v))
+        Record(o, "Shape")
+            .f("rect", s->rect)
+            .f("kind", s->kind)
+            .f("fill", s->fill)
+            .f("stroke", s->stroke)
+            .f("stroke_width", s->stroke_width)
+            .f("gradient", s->gradient);
+    else if (const auto* p = std::get_if<PathItem>(&v))
+        Record(o, "Path")
+            .f("segs", p->segs)
+            .f("fill", p->fill)
+            .f("stroke", p->stroke)
+            .f("stroke_width", p->stroke_width);
+    else if (const auto* t = std::get_if<TextItem>(&v))
+        Record(o, "Text")
+            .f("rect", t->rect)
+            .f("text", t->text)
+            .f("size", t->size)
+            .f("color", t->color)
+            .f("bold", t->bold)
+            .f("align", t->align)
+            .f("font", t->font);
+    else if (const auto* i = std::get_if<ImageItem>(&v))
+        Record(o, "Image").f("rect", i->rect).f("media", i->media);
+}
+
+void put(std::string& o, const doc::graphic::EmbeddedRef& v) {
+    Record(o, "EmbeddedRef").f("id", v.id).f("kind", v.kind).f("target", v.target).f("external", v.external);
+}
+void put(std::string& o, const doc::graphic::Embedded& v) { Record(o, "Embedded").f("xml", v.xml).f("refs", v.refs); }
+void put(std::string& o, const doc::graphic::FrameExtras& v) {
+    Record(o, "FrameExtras").f("doc_pr_ext", v.docPrExt).f("anchor_id", v.anchorId).f("edit_id", v.editId);
+}
+
+void put(std::string& o, const doc::chart::ChartSeries& v) {
+    Record(o, "ChartSeries").f("name", v.name).f("values", v.values);
+}
+void put(std::string& o, const doc::chart::ChartSpec& v) {
+    Record(o, "ChartSpec")
+        .f("kind", v.type)
+        .f("categories", v.categories)
+        .f("series", v.series)
+        .f("title", v.title)
+        .f("legend", v.legend)
+        .f("data_labels", v.dataLabels);
+}
+
+void put(std::string& o, const doc::smart_art::SmartArtItem& v) {
+    Record(o, "SmartArtItem").f("text", v.text).f("level", v.level);
+}
+void put(std::string& o, const doc::smart_art::SmartArtSpec& v) {
+    Record(o, "SmartArtSpec").f("layout", v.layout).f("items", v.items).f("colors", v.colors);
+}
+
+// A path of a free-form drawing: its points each as a two-number list [x, y].
+void put(std::string& o, const doc::freeform::FreePath& v) {
+    Record(o, "FreePath")
+        .with("pts",
+              [&] {
+                  list(o, v.pts, [&](const geom::Point& p) {
+                      o += '[';
+                      put(o, p.x);
+                      o += ", ";
+                      put(o, p.y);
+                      o += ']';
+                  });
+              })
+        .f("closed", v.closed);
+}
 
 // A paragraph layout's line, its edges from the paragraph's clusters.
 void line(std::string& o, const layout::para::ParaLayout& p, std::size_t i) {
@@ -724,6 +919,201 @@ void append(std::string& o, const layout::para::ParaLayout& p) {
                   });
               })
         .with("enclosures", [&] { list(o, x.enclosures, [&](const auto& e) { put(o, e); }); });
+}
+
+void append(std::string& o, const doc::StoryRef& v) {
+    if (v.is_body()) {
+        o += "Body";
+        return;
+    }
+    o += "Part(";
+    o += std::to_string(v.id);
+    o += ')';
+}
+
+void append(std::string& o, const doc::Path& v) {
+    o += "Path(";
+    list(o, v.ix, [&](std::uint32_t i) { put(o, i); });
+    o += ')';
+}
+
+void append(std::string& o, const doc::math_edit::MathPos& v) {
+    Record(o, "MathPos").f("path", v.path).f("off", v.off);
+}
+
+void append(std::string& o, const geom::Rect& v) { Record(o, "Rect").f("x", v.x).f("y", v.y).f("w", v.w).f("h", v.h); }
+
+void append(std::string& o, const geom::Spin& v) {
+    Record(o, "Spin").f("deg", v.deg).f("flip_h", v.flip_h).f("flip_v", v.flip_v);
+}
+
+void append(std::string& o, const geom::Point& v) { Record(o, "Point").f("x", v.x).f("y", v.y); }
+
+void append(std::string& o, const doc::effects::ShapeEffects& v) {
+    Record(o, "ShapeEffects").f("shadow", v.shadow).f("glow", v.glow).f("soft_edge", v.softEdge);
+}
+
+void append(std::string& o, const doc::para::ShapeExtra& v) {
+    Record(o, "ShapeExtra")
+        .f("id", v.id)
+        .f("warp", v.warp)
+        .f("start", v.start)
+        .f("end", v.end)
+        .f("arrow_start", v.arrowStart)
+        .f("arrow_end", v.arrowEnd)
+        .f("corner", v.corner)
+        .f("rule_pct", v.rulePct);
+}
+
+void append(std::string& o, const doc::fill::Gradient& v) {
+    Record(o, "Gradient")
+        .f("stops", v.stops)
+        .f("path", v.path)
+        .f("angle", v.angle)
+        .f("scaled", v.scaled)
+        .f("focus", v.focus)
+        .f("rot_with_shape", v.rotWithShape)
+        .f("tile", v.tile);
+}
+
+void append(std::string& o, const doc::freeform::Freeform& v) {
+    Record(o, "Freeform")
+        .f("w", v.w)
+        .f("h", v.h)
+        .f("paths", v.paths)
+        .f("alpha", v.alpha)
+        .f("ink", v.ink)
+        .f("order", v.order);
+}
+
+void append(std::string& o, const doc::graphic::Graphic& v) {
+    Record(o, "Graphic")
+        .f("kind", v.kind)
+        .f("items", v.items)
+        .f("gradients", v.gradients)
+        .f("w", v.w)
+        .f("h", v.h)
+        .f("source", v.source)
+        .f("smart_art", v.smartArt)
+        .f("chart", v.chart)
+        .f("frame", v.frame);
+}
+
+void append(std::string& o, const doc::PagePicture& v) {
+    Record(o, "PagePicture").f("media", v.media).f("fill_type", v.fill_type).f("title", v.title);
+}
+
+void append(std::string& o, const doc::Watermark& v) {
+    Record(o, "Watermark")
+        .f("text", v.text)
+        .f("font", v.font)
+        .f("color", v.color)
+        .f("diagonal", v.diagonal)
+        .f("semitransparent", v.semitransparent)
+        .f("width", v.width)
+        .f("height", v.height);
+}
+
+void append(std::string& o, const std::optional<doc::props::Rgb>& v) { put(o, v); }
+
+void append(std::string& o, doc::para::ShapeKind v) { put(o, v); }
+
+void append_page_background(std::string& o, const doc::Settings& v) {
+    put(o, v.pageColor);
+    put(o, v.pagePicture);
+    put(o, v.watermark);
+}
+
+void append(std::string& o, const layout::placed::RuleLine& v) {
+    Record(o, "RuleLine")
+        .f("style", v.style)
+        .f("width", v.width)
+        .f("color", v.color)
+        .f("space", v.space)
+        .f("shadow", v.shadow)
+        .f("frame", v.frame);
+}
+
+void append(std::string& o, const layout::Placed& item) {
+    namespace p = layout::placed;
+    if (const auto* a = item.get<p::Lines>()) {
+        Record(o, "Lines")
+            .f("story", a->story)
+            .f("path", a->path)
+            .f("para", *a->para)
+            .f("l0", a->l0)
+            .f("l1", a->l1)
+            .f("x", a->x)
+            .f("y", a->y)
+            .f("turn", a->turn)
+            .f("under", a->under)
+            .f("objects_placed", a->objects_placed);
+    } else if (const auto* f = item.get<p::Fill>()) {
+        Record(o, "Fill").f("rect", f->rect).f("color", f->color);
+    } else if (const auto* r = item.get<p::Rule>()) {
+        Record(o, "Rule").f("x0", r->x0).f("y0", r->y0).f("x1", r->x1).f("y1", r->y1).f("border", r->border);
+    } else if (const auto* i = item.get<p::Image>()) {
+        Record(o, "Image")
+            .f("rect", i->rect)
+            .f("media", *i->media)
+            .f("crop", i->crop)
+            .f("story", i->story)
+            .f("path", i->path)
+            .f("off", i->off)
+            .f("spin", i->spin);
+    } else if (const auto* s = item.get<p::Shape>()) {
+        const doc::para::ShapeLook& look = s->look();
+        Record(o, "Shape")
+            .f("rect", s->rect)
+            .f("kind", s->kind)
+            .f("fill", s->fill)
+            .f("stroke", s->stroke)
+            .f("stroke_width", s->stroke_width)
+            .f("freeform", s->freeform)
+            .f("effects", look.effects)
+            .f("spin", s->spin)
+            .f("extra", look.extra)
+            .f("gradient", look.gradient);
+    } else if (const auto* g = item.get<p::Graphic>()) {
+        Record(o, "Graphic")
+            .f("rect", g->rect)
+            .f("graphic", g->graphic)
+            .f("story", g->story)
+            .f("path", g->path)
+            .f("off", g->off)
+            .f("spin", g->spin);
+    } else if (const auto* c = item.get<p::Clip>()) {
+        Record(o, "Clip").f("rect", c->rect).f("spin", c->spin).with("items", [&] { append(o, c->items); });
+    } else if (const auto* cell = item.get<p::Cell>()) {
+        Record(o, "Cell")
+            .f("rect", cell->rect)
+            .f("covered", cell->covered)
+            .f("table", cell->table)
+            .f("row", cell->row)
+            .f("cell", cell->cell)
+            .f("story", cell->story)
+            .f("clip", cell->clip);
+    } else if (const auto* ob = item.get<p::Object>()) {
+        Record(o, "Object")
+            .f("rect", ob->rect)
+            .f("spin", ob->spin)
+            .f("story", ob->story)
+            .f("path", ob->path)
+            .f("off", ob->off)
+            .f("text_box", ob->text_box)
+            .f("wrap", ob->wrap)
+            .f("origin", ob->origin);
+    }
+}
+
+void append(std::string& o, const std::vector<layout::Placed>& v) {
+    list(o, v, [&](const layout::Placed& item) { append(o, item); });
+}
+
+void append_plain(std::string& o, float v) {
+    if (special_or_sign(o, v, "0")) return;
+    const auto [digits, exp] = digits_of(std::fabs(v));
+    positional(o, digits, exp, false);
 }
 
 }  // namespace quirewell::interface::inspect

@@ -1,18 +1,28 @@
 #pragma once
-// The inspection text of laid-out paragraphs and equations and of the property records they
-// carry: a one-line text of a record's whole value, its type name, then every field in order with
-// its name and value. The page keys hash it to notice any change of what a page shows inside a
-// clipped group; it is never shown, stored or sent.
+// The inspection text of placed items, laid-out paragraphs and equations, positions, drawing
+// objects and the property records they carry: a one-line text of a record's whole value, its
+// type name, then every field in order with its name and value. The page keys hash it to notice
+// any change of what a page shows (a clipped group's items in full, the page background), the
+// caret glide to notice a move inside an equation; it is never shown, stored or sent.
 //
 //   std::string text;
 //   inspect::append(text, *lines.para);  // ParaLayout { rp: ResolvedPara { style: "Normal", … }, … }
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "doc/forward.hpp"
 #include "layout/forward.hpp"
 
+// Beyond those the forward headers declare.
+namespace quirewell::doc {
+struct PagePicture;
+struct Watermark;
+struct Settings;
+}  // namespace quirewell::doc
 namespace quirewell::doc::props {
-struct Rgb;
 struct TextColor;
 struct Border;
 struct Borders;
@@ -21,19 +31,19 @@ struct NumRef;
 struct LineSpacing;
 struct TextFrame;
 }  // namespace quirewell::doc::props
-namespace quirewell::doc::wordart {
-struct TextEffects;
-struct TextWarp;
-}  // namespace quirewell::doc::wordart
-namespace quirewell::doc::resolve {
-struct ResolvedPara;
-struct ResolvedChar;
-}  // namespace quirewell::doc::resolve
-namespace quirewell::layout::para {
-struct ParaLayout;
+namespace quirewell::doc::math_edit {
+struct MathPos;
 }
-namespace quirewell::layout::math {
-struct MathLayout;
+namespace quirewell::doc::para {
+enum class ShapeKind : std::uint8_t;
+}
+namespace quirewell::geom {
+struct Rect;
+struct Spin;
+struct Point;
+}  // namespace quirewell::geom
+namespace quirewell::layout::placed {
+struct RuleLine;
 }
 
 namespace quirewell::interface::inspect {
@@ -47,6 +57,8 @@ void append(std::string& out, double v);
 void append_quoted(std::string& out, std::string_view text);
 
 void append(std::string& out, const doc::props::Rgb& v);
+void append(std::string& out, const std::optional<doc::props::Rgb>& v);
+void append(std::string& out, doc::para::ShapeKind v);
 void append(std::string& out, const doc::props::TextColor& v);
 void append(std::string& out, const doc::props::Border& v);
 void append(std::string& out, const doc::props::Borders& v);
@@ -60,6 +72,35 @@ void append(std::string& out, const doc::resolve::ResolvedPara& v);
 void append(std::string& out, const doc::resolve::ResolvedChar& v);
 void append(std::string& out, const layout::para::ParaLayout& v);
 void append(std::string& out, const layout::math::MathLayout& v);
+
+// Positions: "Body" or "Part(7)", "Path([2, 0, 1, 0])", "MathPos { path: [(0, 1)], off: 2 }".
+void append(std::string& out, const doc::StoryRef& v);
+void append(std::string& out, const doc::Path& v);
+void append(std::string& out, const doc::math_edit::MathPos& v);
+
+// Geometry, drawing objects and the page background.
+void append(std::string& out, const geom::Rect& v);
+void append(std::string& out, const geom::Spin& v);
+void append(std::string& out, const geom::Point& v);
+void append(std::string& out, const doc::effects::ShapeEffects& v);
+void append(std::string& out, const doc::para::ShapeExtra& v);
+void append(std::string& out, const doc::fill::Gradient& v);
+void append(std::string& out, const doc::freeform::Freeform& v);
+void append(std::string& out, const doc::graphic::Graphic& v);
+void append(std::string& out, const doc::PagePicture& v);
+void append(std::string& out, const doc::Watermark& v);
+// The page colour, the page picture and the watermark, each an optional value, one after another:
+// "NoneNoneNone" for a page without any.
+void append_page_background(std::string& out, const doc::Settings& v);
+
+// Placed items of a page, every field written in full (a clipped group's items with them).
+void append(std::string& out, const layout::placed::RuleLine& v);
+void append(std::string& out, const layout::Placed& v);
+void append(std::string& out, const std::vector<layout::Placed>& v);
+
+// A number in its shortest digits, never in exponent form, without a point for a whole number:
+// 72, 0.5, 100000000000000000000.
+void append_plain(std::string& out, float v);
 
 // The text of one value alone.
 template <class T>

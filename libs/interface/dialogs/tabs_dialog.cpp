@@ -147,14 +147,10 @@ std::optional<Json> TabsForm::params(double factor) const {
 Json json(const TabsForm& f) {
     Json stops = Json::array();
     for (const TabStop& s : f.stops) stops.push_back(stop_json(s));
-    return Json{{"stops", std::move(stops)},
-                {"pos", f.pos},
-                {"align", doc::keyword(f.align)},
-                {"leader", doc::keyword(f.leader)},
-                {"defaultTab", f.defaultTab},
-                {"cleared", f.cleared},
-                {"clearAll", f.clearAll},
-                {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
+    return Json{{"stops", std::move(stops)},      {"pos", f.pos},
+                {"align", doc::keyword(f.align)}, {"leader", doc::keyword(f.leader)},
+                {"defaultTab", f.defaultTab},     {"cleared", f.cleared},
+                {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
 std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext&) {

@@ -155,6 +155,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
         heading("Copies");
         const bool several = s.copies >= 2;
         dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
+        s.copies = std::clamp<uint32_t>(s.copies, 1, 999);
         if (several) {
             ImGui::SameLine();
             widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
@@ -268,30 +269,38 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     const float z = scale / kZoomUnit;
     const std::string percent = std::to_string(static_cast<int>(std::lround(z * 100))) + "%";
     ImGui::SameLine();
-    // The group stands against the row's right edge: One Page, the percentage and Zoom In from
-    // the right, then the slider where the row leaves room for it, then Zoom Out.
+    // The group is placed from the row's right edge leftwards: One Page, the percentage, Zoom In,
+    // the slider where the row leaves room for it, then Zoom Out, so that it reads from left to
+    // right as Zoom Out, slider, Zoom In, percentage, One Page.
     const float gap = ImGui::GetStyle().ItemSpacing.x;
-    const float left = ImGui::GetContentRegionAvail().x;
-    const float percent_w = ImGui::CalcTextSize(percent.c_str()).x;
-    const std::optional<float> slider_w = zoom_slider_width(left - (26 + gap + percent_w + gap + 26 + gap));
-    const float group_w = 3 * 26 + percent_w + 3 * gap + (slider_w ? *slider_w + gap : 0);
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, left - group_w));
-    if (icon_button("minus", "Zoom Out", z > 0.1f, t)) s.zoom = stepped_zoom(z, -1);
-    if (slider_w) {
-        ImGui::SameLine();
+    const ImVec2 row = ImGui::GetCursorScreenPos();
+    float right = row.x + ImGui::GetContentRegionAvail().x;
+    const auto place = [&](float width, float height) {
+        right -= width;
+        ImGui::SetCursorScreenPos(ImVec2(right, row.y + std::max(0.0f, (26 - height) / 2)));
+        right -= gap;
+    };
+    place(26, 26);
+    if (icon_button("onePage", "One Page", true, t)) s.zoom.reset();
+    fonts::push(fonts::Family::proportional, 13.0f);
+    const ImVec2 percent_size = ImGui::CalcTextSize(percent.c_str());
+    place(percent_size.x, percent_size.y);
+    ImGui::TextUnformatted(percent.c_str());
+    fonts::pop();
+    place(26, 26);
+    if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);
+    if (const std::optional<float> slider_w = zoom_slider_width(right - row.x, gap)) {
+        place(*slider_w, ImGui::GetFrameHeight());
         float v = z;
         ImGui::SetNextItemWidth(*slider_w);
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
+        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
+                            a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }
-    ImGui::SameLine();
-    if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(percent.c_str());
-    ImGui::SameLine();
-    if (icon_button("onePage", "One Page", true, t)) s.zoom.reset();
+    place(26, 26);
+    if (icon_button("minus", "Zoom Out", z > 0.1f, t)) s.zoom = stepped_zoom(z, -1);
 }
 
 }  // namespace
@@ -323,9 +332,8 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
     return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
 }
 
-std::optional<float> zoom_slider_width(float left) {
-    constexpr float kControlWidth = 40;  // the least width of an interactive control
-    const float w = left - 26 - 2 * kControlWidth - 12;
+std::optional<float> zoom_slider_width(float left, float spacing) {
+    const float w = left - 26 - 2 * spacing - 12;
     if (!(w >= 40)) return std::nullopt;
     return std::min(w, 110.0f);
 }

@@ -78,9 +78,9 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
 // The zoom Zoom In (+1) or Zoom Out (-1) sets from the effective zoom `z`.
 float stepped_zoom(float z, int direction);
 // The zoom slider's width, given the width `left` in the navigation row once One Page, the
-// percentage and Zoom In are placed: that less Zoom Out's 26 points, twice the least width of a
-// control (40 points) and 12 points, at most 110; none (no slider) below 40.
-std::optional<float> zoom_slider_width(float left);
+// percentage and Zoom In are placed: that less Zoom Out's 26 points, twice the horizontal item
+// spacing `spacing` and 12 points, at most 110; none (no slider) below 40.
+std::optional<float> zoom_slider_width(float left, float spacing);
 
 // The page's content in the current window.
 void show(ZuvaApp& app);

@@ -97,8 +97,10 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
             for (const bool value : {false, true}) {
                 const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
                                                         : "Editing \u2014 edit the document directly");
-                const bool chosen = widgets::menu_item(label.c_str());
-                menus::note(app, "command", label, "review.trackChanges", Json{{"value", value}});
+                // The mode in effect shows selected; choosing it again still runs the command.
+                const bool current = value == reviewing;
+                const bool chosen = widgets::selectable(label.c_str(), current);
+                menus::note(app, "command", label, "review.trackChanges", Json{{"value", value}}, current);
                 if (chosen) (void)app.run("review.trackChanges", Json{{"value", value}});
             }
             ImGui::EndPopup();

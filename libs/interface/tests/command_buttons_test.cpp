@@ -426,6 +426,30 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
     EXPECT_EQ(widgets::tooltip_text(app, "Italic", "format.italic").title, "Italic (Ctrl+I)") << "the first chord only";
 }
 
+// A command whose ribbon place is empty gets no place line: its tooltip is as tall as that of an
+// interface id, which has no place at all, and no narrower than 260 points.
+TEST(CommandTooltips, AnEmptyPlaceLeavesNoLine) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    engine::CommandSpec placeless{};
+    placeless.id = "test.placeless";
+    records.push_back(placeless);
+    app.session->registry = engine::Registry(std::move(records));
+    ToolkitContext toolkit;
+    auto size_of = [&](std::string_view id) {
+        // The toolkit measures a window's content from the frame before.
+        for (int i = 0; i < 2; ++i) frame_with(false, [&] { widgets::tooltip(app, true, "X", id); });
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        return tip ? tip->ContentSize : ImVec2(0, 0);
+    };
+    const ImVec2 placeless_size = size_of("test.placeless");
+    const ImVec2 crop_size = size_of("ui.crop");
+    EXPECT_GT(crop_size.y, 0);
+    EXPECT_FLOAT_EQ(placeless_size.y, crop_size.y) << "the title line alone";
+    EXPECT_GE(placeless_size.x, 260);
+    EXPECT_GT(size_of("format.bold").y, crop_size.y) << "a place adds its line";
+}
+
 }  // namespace
 }  // namespace quirewell::interface
 

@@ -260,6 +260,13 @@ TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
     outer.items.push_back(inner);
     for (const auto& item : laid.pages.at(0).items.get())
         if (item.get<placed::Lines>()) outer.items.push_back(item);
+    outer.items.push_back(placed::Cell{});
+    outer.items.push_back(placed::Object{});
+    placed::Graphic graphic;
+    doc::graphic::Graphic drawing;
+    drawing.w = 60;
+    graphic.graphic = base::Shared<doc::graphic::Graphic>(drawing);
+    outer.items.push_back(graphic);
     layout::Page base;
     base.w = 612;
     base.h = 792;
@@ -306,6 +313,25 @@ TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
              para.extras_mut().notes.push_back({0, 3});
              lines_in(p).para = layout::SharedPara(para);
          }},
+        {"a cell's covered flag in the group",
+         [&](layout::Page& p) {
+             for (auto& item : outer_of(p).items)
+                 if (auto* c = item.get<placed::Cell>()) c->covered = true;
+         }},
+        {"an object frame's wrapping in the group",
+         [&](layout::Page& p) {
+             for (auto& item : outer_of(p).items)
+                 if (auto* o = item.get<placed::Object>()) o->wrap = doc::para::Wrap::square;
+         }},
+        {"a graphic's drawing in the group",
+         [&](layout::Page& p) {
+             for (auto& item : outer_of(p).items)
+                 if (auto* g = item.get<placed::Graphic>()) {
+                     doc::graphic::Graphic wider = *g->graphic;
+                     wider.w = 61;
+                     g->graphic = base::Shared<doc::graphic::Graphic>(wider);
+                 }
+         }},
         {"the piece's hyphenation points",
          [&](layout::Page& p) {
              layout::para::ParaLayout para = *lines_in(p).para;
@@ -321,6 +347,9 @@ TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
     layout::Page again = base;
     lines_in(again).para = layout::SharedPara(*lines_in(again).para);
     EXPECT_TRUE(same_look(base, again)) << "a paragraph inside a group laid out again the same";
+    for (auto& item : outer_of(again).items)
+        if (auto* g = item.get<placed::Graphic>()) g->graphic = base::Shared<doc::graphic::Graphic>(*g->graphic);
+    EXPECT_TRUE(same_look(base, again)) << "a graphic inside a group made again the same";
     layout::Page apart = base;
     {
         layout::para::ParaLayout para = *lines_in(apart).para;

@@ -612,9 +612,10 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     }
 }
 
-// The preview's zoom slider runs evenly from 10 % to 500 %: a click in its middle gives 255 %.
-// In a 1400-point window the row leaves it its widest, 110 points.
-TEST(PrintPage, TheZoomSliderIsEven) {
+// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
+// gives the geometric mean, about 71 %, not 255 %. In a 1400-point window the row leaves it its
+// widest, 110 points.
+TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
@@ -636,18 +637,63 @@ TEST(PrintPage, TheZoomSliderIsEven) {
     frame(middle, true);
     frame(middle, false);
     ASSERT_TRUE(shell.app.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.print_settings.zoom, (0.1f + 5.0f) / 2, 0.05f);
+    EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
-// less 26 + 2 × 40 + 12 points, at most 110; below 40 it is not shown.
+// less 26 points, twice the horizontal item spacing and 12 points, at most 110; below 40 it is
+// not shown.
 TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
     const struct {
-        float left;
+        float left, spacing;
         std::optional<float> width;
-    } cases[] = {{157.9f, std::nullopt}, {158, 40.0f},      {200, 82.0f},        {228, 110.0f},
-                 {600, 110.0f},          {0, std::nullopt}, {-50, std::nullopt}, {std::nanf(""), std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(print_page::zoom_slider_width(c.left), c.width) << c.left;
+    } cases[] = {{89.9f, 6, std::nullopt}, {90, 6, 40.0f},
+                 {132, 6, 82.0f},          {160, 6, 110.0f},
+                 {600, 6, 110.0f},         {94, 8, 40.0f},
+                 {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
+                 {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(print_page::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
+}
+
+// The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
+// Zoom In, the slider and Zoom Out in that order, while the row reads from left to right as
+// Zoom Out, slider, Zoom In, One Page.
+TEST(PrintPage, TheZoomGroupIsPlacedFromTheRightEdge) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.listen();
+    std::vector<std::pair<std::string, a11y::Bounds>> seen;
+    for (int i = 0; i < 2; ++i) {  // the kit notes its controls from the second frame
+        seen.clear();
+        shell.page_frame([&](const a11y::Node& node) {
+            const std::string label = node.label.value_or(std::string());
+            if (node.bounds && (label == "One Page" || label == "Zoom In" || label == "Zoom" || label == "Zoom Out"))
+                seen.emplace_back(label, *node.bounds);
+        });
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    const char* order[] = {"One Page", "Zoom In", "Zoom", "Zoom Out"};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, order[i]) << i;
+        if (i > 0) {
+            EXPECT_LT(seen[i].second.x1, seen[i - 1].second.x0) << seen[i].first << " stands left of the one before";
+        }
+    }
+}
+
+// Off the spooler route the copies row forces the count into 1 to 999 after its box, whatever
+// set it: 0 becomes 1 and 5000 becomes 999.
+TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    for (const auto& [set, shown] : {std::pair<uint32_t, uint32_t>{0, 1}, {5000, 999}, {7, 7}}) {
+        shell.app.print_settings.copies = set;
+        shell.page_frame([](const a11y::Node&) {});
+        EXPECT_EQ(shell.app.print_settings.copies, shown) << set;
+    }
 }
 
 // The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light

@@ -6,10 +6,20 @@
 #include <limits>
 #include <string>
 
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/effects.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "doc/eq/math_pos.hpp"
+#include "doc/model/document.hpp"
+#include "doc/model/position.hpp"
 #include "doc/styles/resolve.hpp"
+#include "geom/geometry.hpp"
 #include "interface/canvas/record_text.hpp"
 #include "layout/math/math_layout.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::interface::inspect {
@@ -237,6 +247,118 @@ TEST(InspectionText, AnEquationWritesItsItemsAndSlots) {
               "10.0, color: Rgb(0, 0, 0), synth_bold: false, synth_italic: false, glyphs: [(36, 0.0, 0.0)], text: "
               "\"x\" }, ScreenOnly(Rect { x: 0.0, y: 0.0, w: 2.0, h: 0.0, color: Rgb(0, 0, 0) })], slots: [Slot { "
               "path: [(0, 1)], off: 2, x: 0.0, y: 0.0, a: 0.0, d: 0.0 }] }");
+}
+
+TEST(InspectionText, PositionsWriteTheirListForms) {
+    EXPECT_EQ(text_of(doc::StoryRef::Body()), "Body");
+    EXPECT_EQ(text_of(doc::StoryRef::Part(7)), "Part(7)");
+    EXPECT_EQ(text_of(doc::StoryRef::Part(4294967295u)), "Part(4294967295)");
+    EXPECT_EQ(text_of(doc::Path::top(4)), "Path([4])");
+    doc::Path cell;
+    cell.ix = {2, 0, 1, 0};
+    EXPECT_EQ(text_of(cell), "Path([2, 0, 1, 0])");
+    EXPECT_EQ(text_of(doc::math_edit::MathPos{}), "MathPos { path: [], off: 0 }");
+    EXPECT_EQ(text_of(doc::math_edit::MathPos{{{0, 1}}, 2}), "MathPos { path: [(0, 1)], off: 2 }");
+}
+
+TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
+    EXPECT_EQ(text_of(geom::Rect{72, 72, 144, 36}), "Rect { x: 72.0, y: 72.0, w: 144.0, h: 36.0 }");
+    EXPECT_EQ(text_of(geom::Spin(90)), "Spin { deg: 90.0, flip_h: false, flip_v: false }");
+    EXPECT_EQ(text_of(geom::Point{1.5f, 2}), "Point { x: 1.5, y: 2.0 }");
+    EXPECT_EQ(text_of(doc::effects::ShapeEffects{}), "ShapeEffects { shadow: None, glow: None, soft_edge: None }");
+    doc::para::ShapeExtra extra;
+    extra.start = doc::connector::ConnEnd{3, 1};
+    const std::string ex = text_of(extra);
+    EXPECT_TRUE(
+        ex.starts_with("ShapeExtra { id: 0, warp: None, start: Some(ConnEnd { id: 3, site: 1 }), end: None, "
+                       "arrow_start: false, arrow_end: false, corner: None"))
+        << ex;
+
+    doc::graphic::Graphic g;
+    const std::string empty = text_of(g);
+    EXPECT_TRUE(empty.starts_with("Graphic { kind: Chart, items: [], ")) << empty;
+    EXPECT_NE(empty.find(", source: None, smart_art: None, chart: None"), std::string::npos) << empty;
+    doc::graphic::PathItem path;
+    path.segs = {doc::graphic::PathMove{1, 2}, doc::graphic::PathCubic{1, 2, 3, 4, 5, 6}, doc::graphic::PathClose{}};
+    g.items.push_back(path);
+    doc::graphic::Embedded source;
+    source.xml = "<a b=\"1\">\n</a>";
+    g.source = base::Shared<doc::graphic::Embedded>(source);
+    doc::chart::ChartSpec chart;
+    chart.series.push_back({"S", {4.5, std::nullopt}});
+    g.chart = base::Shared<doc::chart::ChartSpec>(chart);
+    const std::string full = text_of(g);
+    EXPECT_NE(full.find("items: [Path { segs: [Move(1.0, 2.0), Cubic(1.0, 2.0, 3.0, 4.0, 5.0, 6.0), Close], fill: "
+                        "None, stroke: None, stroke_width: 0.0 }]"),
+              std::string::npos)
+        << full;
+    EXPECT_NE(full.find("source: Some(Embedded { xml: \"<a b=\\\"1\\\">\\n</a>\", refs: [] })"), std::string::npos)
+        << full;
+    EXPECT_NE(full.find("chart: Some(ChartSpec { kind: Column, categories: [], series: [ChartSeries { name: \"S\", "
+                        "values: [Some(4.5), None] }], title: None, legend: "),
+              std::string::npos)
+        << full;
+
+    doc::freeform::Freeform ink;
+    ink.paths.push_back({{{0, 0}, {4, 3}}, false});
+    ink.ink = doc::freeform::InkTool::highlighter;
+    EXPECT_EQ(text_of(ink),
+              "Freeform { w: 0.0, h: 0.0, paths: [FreePath { pts: [[0.0, 0.0], [4.0, 3.0]], closed: false }], alpha: "
+              "1.0, ink: Some(Highlighter), order: None }");
+
+    doc::Settings settings;
+    std::string background;
+    append_page_background(background, settings);
+    EXPECT_EQ(background, "NoneNoneNone");
+    settings.watermark = doc::Watermark{"DRAFT", "Aptos", Rgb{192, 192, 192}, true, true};
+    background.clear();
+    append_page_background(background, settings);
+    EXPECT_TRUE(
+        background.starts_with("NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, "
+                               "192, 192), diagonal: true, semitransparent: true"))
+        << background;
+}
+
+TEST(InspectionText, PlacedItemsWriteEveryFieldAndNestedGroupsInFull) {
+    namespace placed = layout::placed;
+    placed::Object frame;
+    frame.rect = {1, 2, 3, 4};
+    frame.text_box = 5;
+    placed::Cell cell;
+    cell.covered = true;
+    cell.table = doc::Path::top(2);
+    placed::Clip inner;
+    inner.items.push_back(frame);
+    placed::Clip outer;
+    outer.items.push_back(inner);
+    outer.items.push_back(cell);
+    placed::Shape shape;
+    outer.items.push_back(shape);
+    const std::vector<layout::Placed> items{outer, placed::Clip{}};
+    EXPECT_EQ(text_of(items),
+              "[Clip { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, spin: Spin { deg: 0.0, flip_h: false, flip_v: "
+              "false }, items: [Clip { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, spin: Spin { deg: 0.0, flip_h: "
+              "false, flip_v: false }, items: [Object { rect: Rect { x: 1.0, y: 2.0, w: 3.0, h: 4.0 }, spin: Spin { "
+              "deg: 0.0, flip_h: false, flip_v: false }, story: Body, path: Path([]), off: 0, text_box: Some(5), "
+              "wrap: Inline, origin: Point { x: 0.0, y: 0.0 } }] }, Cell { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: "
+              "0.0 }, covered: true, table: Path([2]), row: 0, cell: 0, story: Body, clip: false }, " +
+                  text_of(layout::Placed(shape)) +
+                  "] }, Clip { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, spin: Spin { deg: 0.0, flip_h: false, "
+                  "flip_v: false }, items: [] }]");
+    const std::string s = text_of(layout::Placed(shape));
+    EXPECT_TRUE(
+        s.starts_with("Shape { rect: Rect { x: 0.0, y: 0.0, w: 0.0, h: 0.0 }, kind: Rectangle, fill: None, "
+                      "stroke: None, stroke_width: 0.0, freeform: None, effects: ShapeEffects { shadow: None, "
+                      "glow: None, soft_edge: None }, spin: Spin { deg: 0.0, flip_h: false, flip_v: false }, "
+                      "extra: ShapeExtra { id: 0, "))
+        << s;
+
+    std::string plain;
+    for (float v : {72.0f, 0.5f, 1e20f, -3.25f, 1.5e-7f, 0.0f}) {
+        append_plain(plain, v);
+        plain += ' ';
+    }
+    EXPECT_EQ(plain, "72 0.5 100000000000000000000 -3.25 0.00000015 0 ");
 }
 
 }  // namespace

@@ -120,6 +120,35 @@ TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKe
     EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
 }
 
+// The arrowhead bullet is not drawn from a font but painted in the text colour as two filled
+// triangles about its cell's centre c: (c − (4, 5), c + (5, 0), c − (1.5, 0)) and
+// (c − (1.5, 0), c + (5, 0), c + (−4, 5)); choosing it still sends the real character.
+TEST_F(RibbonMenus, TheArrowheadBulletIsPaintedAsTwoTriangles) {
+    ImGui::GetStyle().AntiAliasedFill = false;  // each corner is then one vertex
+    std::vector<ImDrawVert> drawn;
+    const Json menu = frame([&](ZuvaApp& a) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        ribbon::bullets_items(a);
+        drawn.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+    });
+    Json cell;
+    for (const Json& i : menu["items"])
+        if (i["label"] == "\u27A2") cell = i;
+    ASSERT_TRUE(cell.is_object()) << menu.dump();
+    EXPECT_EQ(cell["args"], (Json{{"kind", "\u27A2"}}));
+    const Json& r = cell["rect"];
+    const float cx = r[0].get<float>() + r[2].get<float>() / 2, cy = r[1].get<float>() + r[3].get<float>() / 2;
+    const ImU32 ink = theme::Tokens::get().text.packed();
+    const auto painted = [&](float dx, float dy) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const ImDrawVert& v) {
+            return v.col == ink && std::abs(v.pos.x - (cx + dx)) < 0.01f && std::abs(v.pos.y - (cy + dy)) < 0.01f;
+        });
+    };
+    for (const auto& [dx, dy] : {std::pair{-4.0f, -5.0f}, {5.0f, 0.0f}, {-1.5f, 0.0f}, {-4.0f, 5.0f}})
+        EXPECT_TRUE(painted(dx, dy)) << dx << ", " << dy;
+}
+
 TEST_F(RibbonMenus, MarginTicksFollowTheSectionAndMirroredWinsOverEveryPreset) {
     EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Normal  1\" all"});
     run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 54.2}, {"right", 53.8}});

@@ -513,7 +513,7 @@ void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::st
     ImGui::TextUnformatted(text.title.c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (text.place) ImGui::TextUnformatted(text.place->c_str());
+    if (text.place && !text.place->empty()) ImGui::TextUnformatted(text.place->c_str());
     if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();

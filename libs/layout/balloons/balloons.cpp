@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "base/ascii.hpp"
 #include "base/numeric.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
@@ -105,8 +105,7 @@ void add(Ctx& ctx, DocLayout& laid) {
                                                   line({200, 200, 200}, doc::props::BorderStyle::single, 0.25f)});
                 y += 3;
             }
-            const std::string& name =
-                base::trim_c_space(c->second.author).empty() ? std::string("Author") : c->second.author;
+            const std::string& name = base::is_blank(c->second.author) ? std::string("Author") : c->second.author;
             doc::props::CharProps cp;
             cp.size = 9;
             cp.bold = true;

@@ -30,41 +30,6 @@ std::uint32_t to_px(float frac, std::uint32_t n) {
 
 }  // namespace
 
-std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
-                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid) {
-    columns = std::clamp<std::uint32_t>(columns, 1, 1024);
-    rows = std::clamp<std::uint32_t>(rows, 1, 1024);
-    std::vector<doc::wrap::BoxPoint> corners;
-    bool any = false, all_full = true;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        std::uint32_t left = 0;
-        while (left < columns && !solid(left, r)) ++left;
-        if (left == columns) {
-            all_full = false;
-            continue;
-        }
-        std::uint32_t right = columns - 1;
-        while (right > left && !solid(right, r)) --right;
-        any = true;
-        if (left != 0 || right != columns - 1) all_full = false;
-        auto l = static_cast<std::int32_t>(left), rr = static_cast<std::int32_t>(r);
-        auto x1 = static_cast<std::int32_t>(right + 1);
-        corners.push_back({l, rr});
-        corners.push_back({l, rr + 1});
-        corners.push_back({x1, rr});
-        corners.push_back({x1, rr + 1});
-    }
-    if (!any || all_full) return std::nullopt;
-    auto hull = doc::wrap::simplify_convex(doc::wrap::convex_hull(std::move(corners)), 64);
-    if (hull.size() < 3) return std::nullopt;
-    std::vector<geom::Point> out;
-    out.reserve(hull.size());
-    for (const doc::wrap::BoxPoint& p : hull)
-        out.push_back({static_cast<float>(p[0]) / static_cast<float>(columns),
-                       static_cast<float>(p[1]) / static_cast<float>(rows)});
-    return out;
-}
-
 std::size_t PictureKeyHash::operator()(const PictureKey& k) const {
     base::SipHasher13 h;
     h.write(k.name);
@@ -101,7 +66,7 @@ std::optional<Outline> picture_outline(std::span<const std::uint8_t> bytes, cons
                 if (x < W && y < H && img->px[(std::size_t(y) * W + x) * 4 + 3] >= 128) return true;
         return false;
     };
-    auto pts = alpha_outline(cols, rows, solid);
+    auto pts = doc::wrap::alpha_outline(cols, rows, solid);
     if (!pts) return std::nullopt;
     float fx = static_cast<float>(cols * step) / static_cast<float>(cw);
     float fy = static_cast<float>(rows * step) / static_cast<float>(ch);

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "doc/function_ref.hpp"
 #include "doc/model/document.hpp"
 #include "geom/geometry.hpp"
 
@@ -49,13 +48,6 @@ struct OutlineCache {
 // graphic or group without a stored polygon.
 std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj, const std::map<std::string, doc::Bytes>& media,
                                     OutlineCache& cache);
-
-// The outline of the solid cells of a grid (columns × rows, each clamped to 1..1024; `solid`
-// is asked with column and row): the convex hull of each row's span from its leftmost to its
-// rightmost solid cell, reduced to at most 64 vertices, as fractions of the grid. Nothing when
-// no cell is solid, when every row is solid at both ends, or when fewer than 3 vertices remain.
-std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
-                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid);
 
 // Decodes a picture and traces the outline of its opaque part within the crop.
 std::optional<Outline> picture_outline(std::span<const std::uint8_t> bytes, const std::array<float, 4>& crop);

@@ -159,7 +159,7 @@ void warped_text(const doc::Document& d, const std::vector<Placed>& items, const
         using base::finite_or_zero;
         const float w = finite_or_zero(std::max(box.rect.w - 14.4f, 1.0f));
         const float h = finite_or_zero(std::max(box.rect.h - 7.2f, 1.0f));
-        warp = wordart::Warp::make(box.warp, finite_or_zero(box.rect.x + 7.2f), finite_or_zero(box.rect.y + 3.6f), w, h,
+        warp = wordart::Warp::new_(box.warp, finite_or_zero(box.rect.x + 7.2f), finite_or_zero(box.rect.y + 3.6f), w, h,
                                    th / std::max(tw, 0.001f));
     }
     if (!warp) {

@@ -169,12 +169,12 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     if (page_fields) {
         put_u32(h, 1);
-        for (std::uint32_t v : {fields.page, fields.total_pages, fields.section_pages, fields.section,
+        for (std::uint32_t v : {fields.page, fields.page_count, fields.section_pages, fields.section,
                                 std::uint32_t(fields.page_format.value)})
             put_u32(h, v);
-        put_u64(h, fields.marks_key);
-        put_u64(h, fields.page_marks.size());
-        for (const auto& [off, page] : fields.page_marks) {
+        put_u64(h, fields.bookmarks_hash);
+        put_u64(h, fields.page_starts.size());
+        for (const auto& [off, page] : fields.page_starts) {
             put_u64(h, off);
             put_u32(h, page);
         }

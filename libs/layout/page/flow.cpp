@@ -562,10 +562,10 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 auto fresh = rel_exclusions(b.wraps, b.column_x(), b.y - cut);
                 auto ex = continued_exclusions(cur.exclusions, fresh, cut, width);
                 if (!same(ex, cur.exclusions)) {
-                    ctx.fields.page_marks = page_map;
+                    ctx.fields.page_starts = page_map;
                     ctx.fields.page = start_page;
                     SharedPara again = lay(ctx, p, lab, ex, width, e0);
-                    ctx.fields.page_marks.clear();
+                    ctx.fields.page_starts.clear();
                     ++continuations;
                     std::size_t at = pl->lines[l0].start;
                     auto it = std::find_if(again->lines.begin(), again->lines.end(), [&](const auto& l) {
@@ -586,10 +586,10 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 if (last != b.number) {
                     std::size_t at = pl->lines[l0].start;
                     page_map.emplace_back(at, b.number);
-                    ctx.fields.page_marks = page_map;
+                    ctx.fields.page_starts = page_map;
                     ctx.fields.page = start_page;
                     SharedPara again = lay(ctx, p, lab, cur.exclusions, width, e0);
-                    ctx.fields.page_marks.clear();
+                    ctx.fields.page_starts.clear();
                     ++page_relayouts;
                     auto it = std::find_if(again->lines.begin(), again->lines.end(),
                                            [&](const auto& l) { return l.start == at; });
@@ -764,9 +764,9 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                 b.forced_column_page = b.pages.empty() ? 0 : b.pages.size() - 1;
                 b.next_column(top, index);
                 if (std::fabs(b.column_width() - w0) > 0.5f && l0 < pl->lines.size()) {
-                    ctx.fields.page_marks = page_map;
+                    ctx.fields.page_starts = page_map;
                     Anchored again = anchored(ctx, b, p, keep, lab, b.y, 0, e0);
-                    ctx.fields.page_marks.clear();
+                    ctx.fields.page_starts.clear();
                     std::size_t at = pl->lines[l0].start;
                     auto it = std::find_if(again.para->lines.begin(), again.para->lines.end(),
                                            [&](const auto& l) { return l.start == at; });

@@ -161,12 +161,12 @@ StoryInputs HeaderMemo::inputs(std::uint32_t id, const FieldCtx& fields, std::ui
     const StoryNeeds& n = it->second.needs;
     if (n.page) {
         in.page = fields.page;
-        in.pages = fields.total_pages;
+        in.pages = fields.page_count;
         in.section_pages = fields.section_pages;
         in.section = fields.section;
         in.format = fields.page_format.value;
     }
-    if (n.pageref) in.marks = fields.marks_key;
+    if (n.pageref) in.marks = fields.bookmarks_hash;
     if (!n.styleref.empty()) {
         base::SipHasher13 h;
         for (const auto* p : n.styleref) put_u64(h, fields.styleref_key(*p));

@@ -111,7 +111,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // 5. Field context.
     ctx.fields.title = d.core.title;
     ctx.fields.author = d.core.creator;
-    ctx.fields.total_pages = counts.total;
+    ctx.fields.page_count = counts.total;
     ctx.fields.section_pages = counts.sections.empty() ? 1 : counts.sections.front();
     // 6. Empty section-break paragraphs before continuous sections.
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {

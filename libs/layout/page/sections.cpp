@@ -201,7 +201,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
     for (const auto& [id, n] : ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
-            endnotes.emplace_back(id, at_section_ends ? n.section : 0);
+            endnotes.emplace_back(id, at_section_ends ? n.section_index : 0);
     }
     std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
         const auto& na = ctx.fields.notes.at(a.first);
@@ -892,8 +892,10 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
         ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
-        ctx_.fields.marks_key = marks_key(ctx_.fields.bookmarks);
+        ctx_.fields.bookmarks_hash = marks_key(ctx_.fields.bookmarks);
     }
+    // The body's style index, when some header or footer asks it.
+    std::shared_ptr<const StyleIndex> style_index;
     if (headers_use_styleref(d)) {
         auto& c = ctx_.cache;
         bool same = c.style_index && c.style_index_fingerprint == c.fingerprint &&
@@ -905,7 +907,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
             c.style_index_body = d.body;
             c.style_index_fingerprint = c.fingerprint;
         }
-        ctx_.fields.styles = c.style_index;
+        style_index = c.style_index;
     }
     std::map<std::size_t, std::uint32_t> section_pages;
     for (const auto& pg : pages) ++section_pages[pg.section];
@@ -958,10 +960,10 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         };
         ctx_.fields.page = pg.number;
         ctx_.fields.page_format = s.pageNumFormat;
-        ctx_.fields.total_pages = std::uint32_t(std::min<std::size_t>(pages.size(), 0xFFFFFFFFu));
+        ctx_.fields.page_count = std::uint32_t(std::min<std::size_t>(pages.size(), 0xFFFFFFFFu));
         ctx_.fields.section_pages = section_pages[pg.section];
         ctx_.fields.section = std::uint32_t(pg.section + 1);
-        if (ctx_.fields.styles) ctx_.fields.styleref = ctx_.fields.styles->page_at(pg.items, pg.first_block);
+        if (style_index) ctx_.fields.styleref = std::pair(style_index, style_index->page_at(pg.items, pg.first_block));
         float x = s.marginLeft + s.gutter;
         // The story's items in page coordinates: a header hangs from `y`, a footer stands on it.
         // Objects anchored to the page or its margins are placed through a frame of the page

@@ -242,7 +242,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             }
         if (auto ov = doc::eq::parse_overstrike(f->instr)) return overstrike(b, out, start, rc, *ov, f->instr);
         std::uint32_t page = fields.page;
-        for (const auto& [at, p] : fields.page_marks)
+        for (const auto& [at, p] : fields.page_starts)
             if (at <= start) page = p;
         auto [shown, depends] = field_text_on(f->instr, f->result, fields, page);
         if (depends) out.has_page_fields = true;
@@ -259,8 +259,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         std::string mark = nr->custom;
         if (mark.empty()) {
             const auto& st = b.env.doc->settings;
-            mark = note_mark(fields, nr->id,
-                             nr->kind == doc::para::NoteKind::footnote ? st.footnoteFormat : st.endnoteFormat);
+            mark = fields.note_mark(nr->id,
+                                    nr->kind == doc::para::NoteKind::footnote ? st.footnoteFormat : st.endnoteFormat);
         }
         ResolvedChar r = *rc;
         r.vertAlign = doc::props::VertAlign::superscript;

@@ -130,6 +130,27 @@ TEST(Balloons, RepliesAreCappedAndAuthorsColouredInTurn) {
     EXPECT_TRUE(author_shown);
 }
 
+TEST(Balloons, AuthorsOfWhiteSpaceOnlyShowAsAuthor) {
+    // (author, characters of its author line): any Unicode white space counts as blank; a name
+    // keeps its own spaces.
+    const std::pair<const char*, std::size_t> kCases[] = {
+        {"   ", 6}, {"\xC2\xA0\xE3\x80\x80", 6}, {"\t\xE2\x80\x83", 6}, {" Ann ", 5}, {"", 6}};
+    for (const auto& [author, shown] : kCases) {
+        Document d;
+        auto p = flat10("text");
+        comment(d, 1, author, "t");
+        mark(p, 1, 0);
+        d.body = {doc::para_block(std::move(p))};
+        DocLayout laid = lay(d);
+        std::optional<std::size_t> got;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(d.comments[1].part) &&
+                                                         l->path.ix == std::vector<std::uint32_t>{4294967295u})
+                got = l->para->clusters.size();
+        EXPECT_EQ(got, shown) << "author \"" << author << "\"";
+    }
+}
+
 TEST(Balloons, CardsStackDownTheColumnAndStayOnThePage) {
     Document d;
     std::string tall;

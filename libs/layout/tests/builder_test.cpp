@@ -224,7 +224,7 @@ TEST_F(BuilderFixture, FieldsShowResultsOrCodes) {
     f.result = "9";
     FieldCtx fields;
     fields.page = 4;
-    fields.page_marks = {{0, 7}};
+    fields.page_starts = {{0, 7}};
     env.fields = &fields;
     auto pl = layout_para(with_object(f), env);
     EXPECT_TRUE(pl.has_page_fields);

@@ -196,7 +196,7 @@ TEST_F(Box, FloatingTablesAgainstThePageNeedTheBoxsPage) {
         float y;
         bool paged;
         float margin_bottom;
-        float top;      // the cell's y in the box,
+        float top;         // the cell's y in the box,
         bool less_height;  // less the table's height
     };
     const Case cases[] = {

@@ -16,7 +16,7 @@ using doc::NumFormat;
 TEST(PageFields, TextOnAPage) {
     FieldCtx ctx;
     ctx.page_format = NumFormat::lowerRoman;
-    ctx.total_pages = 12;
+    ctx.page_count = 12;
     ctx.section = 3;
     ctx.section_pages = 1;
     ctx.title = "The title";
@@ -64,8 +64,8 @@ TEST(PageFields, TextOnAPage) {
     doc::Document d;
     d.body = {doc::para_block(para10("Heading text"))};
     doc::unshare(d.body[0]).para()->props.mut().style = "Heading1";
-    ctx.styles = std::make_shared<const StyleIndex>(StyleIndex::build(d));
-    ctx.styleref = StylePos{StylePos::Kind::At, 0, 0};
+    ctx.styleref =
+        std::pair(std::make_shared<const StyleIndex>(StyleIndex::build(d)), StylePos{StylePos::Kind::At, 0, 0});
     auto [heading, dep] = field_text_on("STYLEREF 1", "old", ctx, 4);
     EXPECT_EQ(heading, "Heading text");
     EXPECT_TRUE(dep);
@@ -81,7 +81,7 @@ TEST(PageFields, TextOnAPage) {
         {"st\u00E9p 1", "ST\u00E9P"},
     };
     for (const auto& [code, name] : names) EXPECT_EQ(field_name(code), name) << code;
-    EXPECT_EQ(note_mark(ctx, 99, NumFormat::lowerLetter), "a");
+    EXPECT_EQ(ctx.note_mark(99, NumFormat::lowerLetter), "a");
 }
 
 doc::para::Paragraph with_field(std::string_view text, std::string_view instr) {

@@ -47,7 +47,7 @@ TEST(StyleRef, ParsesNamesSwitchesAndQuotes) {
         {R"(STYLEREF "unterminated)", "unterminated", false, false, false, StyleRefArgs::Form::Text},
     };
     for (const auto& c : cases) {
-        auto a = parse_styleref(c.code);
+        auto a = parse(c.code);
         EXPECT_EQ(a.name, c.name) << c.code;
         EXPECT_EQ(a.last, c.last) << c.code;
         EXPECT_EQ(a.position, c.position) << c.code;

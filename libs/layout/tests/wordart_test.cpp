@@ -28,31 +28,31 @@ TextWarp preset(std::string name, std::vector<std::pair<std::string, std::int64_
 }
 
 TEST(WordArt, WarpsAreBuiltOnlyForBendingPresetsInARealBox) {
-    EXPECT_FALSE(Warp::make(preset("textWave1"), 0, 0, 0.5f, 100, 1));
-    EXPECT_FALSE(Warp::make(preset("textWave1"), 0, 0, 100, INFINITY, 1));
+    EXPECT_FALSE(Warp::new_(preset("textWave1"), 0, 0, 0.5f, 100, 1));
+    EXPECT_FALSE(Warp::new_(preset("textWave1"), 0, 0, 100, INFINITY, 1));
     for (const char* name : {"textPlain", "textNoShape", "textButton", "textwave1"})
-        EXPECT_FALSE(Warp::make(preset(name), 0, 0, 100, 100, 1)) << name;
+        EXPECT_FALSE(Warp::new_(preset(name), 0, 0, 100, 100, 1)) << name;
 
     // Arch angles: "adj" in 60000ths of a degree, 10 to 350 degrees; the circle ignores it.
-    auto up = [](std::int64_t adj) { return Warp::make(preset("textArchUp", {{"adj", adj}}), 0, 0, 100, 100, 0.1f); };
+    auto up = [](std::int64_t adj) { return Warp::new_(preset("textArchUp", {{"adj", adj}}), 0, 0, 100, 100, 0.1f); };
     EXPECT_NEAR(-up(300000)->sweep, 10 * 0.017453292f, 1e-5f);
     EXPECT_NEAR(-up(24000000)->sweep, 350 * 0.017453292f, 1e-4f);
-    EXPECT_NEAR(Warp::make(preset("textArchUp"), 0, 0, 100, 100, 0.1f)->sweep, -3.1415927f, 1e-5f);
-    auto circle = Warp::make(preset("textCircle", {{"adj", 300000}}), 0, 0, 100, 100, 0.1f);
+    EXPECT_NEAR(Warp::new_(preset("textArchUp"), 0, 0, 100, 100, 0.1f)->sweep, -3.1415927f, 1e-5f);
+    auto circle = Warp::new_(preset("textCircle", {{"adj", 300000}}), 0, 0, 100, 100, 0.1f);
     EXPECT_NEAR(circle->sweep, -6.2431855f, 1e-5f);
     EXPECT_FLOAT_EQ(circle->thickness, 0.6f);
-    auto nan_aspect = Warp::make(preset("textArchDown"), 0, 0, 100, 100, NAN);
+    auto nan_aspect = Warp::new_(preset("textArchDown"), 0, 0, 100, 100, NAN);
     EXPECT_FLOAT_EQ(nan_aspect->thickness, std::clamp(0.2f * 3.1415927f, 0.08f, 0.6f));
 
     // Curve amounts: only "adj", in 100000ths, up to the preset's largest.
-    EXPECT_FLOAT_EQ(Warp::make(preset("textWave1", {{"adj1", 1000}, {"adj2", 9000}}), 0, 0, 100, 100, 1)->amount,
+    EXPECT_FLOAT_EQ(Warp::new_(preset("textWave1", {{"adj1", 1000}, {"adj2", 9000}}), 0, 0, 100, 100, 1)->amount,
                     0.125f);
-    EXPECT_FLOAT_EQ(Warp::make(preset("textInflate", {{"adj", 50000}}), 0, 0, 100, 100, 1)->amount, 0.45f);
-    EXPECT_FLOAT_EQ(Warp::make(preset("textChevron", {{"adj", 20000}}), 0, 0, 100, 100, 1)->amount, 0.2f);
+    EXPECT_FLOAT_EQ(Warp::new_(preset("textInflate", {{"adj", 50000}}), 0, 0, 100, 100, 1)->amount, 0.45f);
+    EXPECT_FLOAT_EQ(Warp::new_(preset("textChevron", {{"adj", 20000}}), 0, 0, 100, 100, 1)->amount, 0.2f);
 }
 
 TEST(WordArt, WarpsMapPointsOntoTheirShape) {
-    auto chevron = *Warp::make(preset("textChevron"), 10, 20, 100, 50, 1);
+    auto chevron = *Warp::new_(preset("textChevron"), 10, 20, 100, 50, 1);
     // At the middle the top edge is at the rectangle's top, at the ends 0.4 of the height down.
     auto [mx, my] = chevron.map(0.5f, 0);
     EXPECT_FLOAT_EQ(mx, 60);
@@ -65,7 +65,7 @@ TEST(WordArt, WarpsMapPointsOntoTheirShape) {
     EXPECT_FLOAT_EQ(fy, 20 + chevron_up(2, 0.4f).first * 50);
 
     // The arch over the top: its left edge at the left end of the ellipse, its middle on top.
-    auto arch = *Warp::make(preset("textArchUp"), 0, 0, 200, 100, 0.1f);
+    auto arch = *Warp::new_(preset("textArchUp"), 0, 0, 200, 100, 0.1f);
     auto [lx, ly] = arch.map(0, 0);
     EXPECT_NEAR(lx, 0, 1e-3f);
     EXPECT_NEAR(ly, 50, 1e-3f);
@@ -76,7 +76,7 @@ TEST(WordArt, WarpsMapPointsOntoTheirShape) {
 }
 
 TEST(WordArt, BendingCutsLinesIntoStepsAndKeepsCloses) {
-    auto warp = *Warp::make(preset("textWave1"), 0, 0, 96, 10, 1);
+    auto warp = *Warp::new_(preset("textWave1"), 0, 0, 96, 10, 1);
     auto count_lines = [](const GlyphPath& p) {
         return std::count_if(p.begin(), p.end(), [](const PathElement& e) { return e.kind == Kind::line; });
     };

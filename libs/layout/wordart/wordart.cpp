@@ -141,7 +141,7 @@ std::pair<float, float> deflate(float t, float a) {
     return {s * a, 1 - s * a};
 }
 
-std::optional<Warp> Warp::make(const doc::wordart::TextWarp& tw, float x, float y, float w, float h, float aspect) {
+std::optional<Warp> Warp::new_(const doc::wordart::TextWarp& tw, float x, float y, float w, float h, float aspect) {
     if (!(w > 0.5f) || !(h > 0.5f) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
     Warp out;
     out.x = x;

@@ -42,7 +42,7 @@ struct Warp {
 
     // The warp of a preset over (x, y, w, h); aspect is the text's height over its width (arches).
     // Nothing for presets that do not bend text or a rectangle too small.
-    static std::optional<Warp> make(const doc::wordart::TextWarp& warp, float x, float y, float w, float h,
+    static std::optional<Warp> new_(const doc::wordart::TextWarp& warp, float x, float y, float w, float h,
                                     float aspect);
     // Where the point at fractions (u, v) of the rectangle lands.
     std::pair<float, float> map(float u, float v) const;

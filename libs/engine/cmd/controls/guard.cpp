@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -220,7 +221,7 @@ std::expected<ControlRange, CmdError> target(const Session& s, const nlohmann::j
             };
             if (auto r = first_named(s.selection.focus.story)) return *r;
             if (auto r = first_named(doc::StoryRef::Body())) return *r;
-            return std::unexpected(CmdError::plain("no content control is called " + nlohmann::json(name).dump()));
+            return std::unexpected(CmdError::plain("no content control is called " + base::utf8::debug_quoted(name)));
         }
     doc::Pos at = s.selection.focus;
     bool given = false;

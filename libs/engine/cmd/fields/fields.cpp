@@ -105,7 +105,7 @@ std::string shown_text(Session& s, const FieldAt& field) {
     std::uint32_t page = 1;
     if (auto laid = s.layout()) {
         const std::size_t count = std::min<std::size_t>(laid->pages.size(), std::numeric_limits<std::uint32_t>::max());
-        ctx.total_pages = ctx.section_pages = static_cast<std::uint32_t>(count);
+        ctx.page_count = ctx.section_pages = static_cast<std::uint32_t>(count);
         if (s.services.layout.caret_on)
             if (auto box = s.services.layout.caret_on(*laid, field.pos, s.caret_page); box && box->page < count)
                 page = laid->pages[box->page].number;

@@ -163,7 +163,7 @@ void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line)
     const float w = std::max(0.0f, finite(mx.x - mn.x - 4)), h = std::max(0.0f, finite(mx.y - mn.y - 4));
     doc::wordart::TextWarp warp;
     warp.preset = std::string(preset);
-    const auto bent = layout::wordart::Warp::make(warp, x, y, w, h, 0.3f);
+    const auto bent = layout::wordart::Warp::new_(warp, x, y, w, h, 0.3f);
     if (!bent) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     auto at = [&](float u, float v) {

@@ -44,8 +44,8 @@ void paint_bullet(std::string_view ch, const ImVec2& min, const ImVec2& max) {
     const ImU32 ink = theme::Tokens::get().text.packed();
     const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
     if (ch == "\u27A2") {
-        dl->AddTriangleFilled(ImVec2(cx - 6, cy - 6), ImVec2(cx + 6, cy), ImVec2(cx - 2, cy), ink);
-        dl->AddTriangleFilled(ImVec2(cx - 6, cy + 6), ImVec2(cx - 2, cy), ImVec2(cx + 6, cy), ink);
+        dl->AddTriangleFilled(ImVec2(cx - 4, cy - 5), ImVec2(cx + 5, cy), ImVec2(cx - 1.5f, cy), ink);
+        dl->AddTriangleFilled(ImVec2(cx - 1.5f, cy), ImVec2(cx + 5, cy), ImVec2(cx - 4, cy + 5), ink);
     } else if (ch == "\u25CB") {
         dl->AddCircle(ImVec2(cx, cy), 4.5f, ink, 16, 1.2f);
     } else if (ch == "\u25AA") {
