@@ -153,10 +153,10 @@ TEST(TurkishCasing, DottedAndDotlessI) {
     struct Case {
         std::string_view suggestion, typed, cased;
     };
-    for (const Case& c :
-         {Case{"kitaplar", "KİTAPLR", "KITAPLAR"}, Case{"ırmak", "IRMAKK", "IRMAK"}, Case{"istanbul", "İSTANBUL", "ISTANBUL"},
-          Case{"kitap", "Kitapx", "Kitap"}, Case{"istanbul", "Istanbul", "İstanbul"}, Case{"kitap", "kitapx", "kitap"},
-          Case{"kitap", "ANKARA'DA", "Kitap"}, Case{"kitap", "", "kitap"}})
+    for (const Case& c : {Case{"kitaplar", "KİTAPLR", "KITAPLAR"}, Case{"ırmak", "IRMAKK", "IRMAK"},
+                          Case{"istanbul", "İSTANBUL", "ISTANBUL"}, Case{"kitap", "Kitapx", "Kitap"},
+                          Case{"istanbul", "Istanbul", "İstanbul"}, Case{"kitap", "kitapx", "kitap"},
+                          Case{"kitap", "ANKARA'DA", "Kitap"}, Case{"kitap", "", "kitap"}})
         EXPECT_EQ(tr::suggest::match_casing(c.suggestion, c.typed), c.cased) << c.typed;
 }
 

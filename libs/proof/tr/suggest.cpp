@@ -120,8 +120,7 @@ std::string match_casing(std::string_view suggestion, std::string_view typed) {
     const std::u32string t = chars::decode(typed);
     if (t.empty()) return std::string(suggestion);
     // All capitals take the standard upper case, in which i and ı both give I.
-    if (std::all_of(t.begin(), t.end(), [](char32_t c) { return chars::is_upper(c); }))
-        return chars::upper(suggestion);
+    if (std::all_of(t.begin(), t.end(), [](char32_t c) { return chars::is_upper(c); })) return chars::upper(suggestion);
     if (chars::is_upper(t[0])) return grammar::turkish_capitalize(suggestion);
     return std::string(suggestion);
 }
