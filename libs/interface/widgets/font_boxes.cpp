@@ -35,8 +35,8 @@ std::string size_text(const Json& state) {
     // Sizes are 32-bit floats widened for the state: the shortest text of that float (10.3, not
     // 10.300000190734863), or of the number itself when it is no such float.
     const float f = static_cast<float>(v);
-    const auto r = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
-                                               : std::to_chars(buf, buf + sizeof buf, v);
+    const auto r =
+        static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
