@@ -236,8 +236,9 @@ TEST(CanvasOverlaysProgram, TheOpenCardsRowsAreThreePointsApart) {
     EXPECT_NEAR(replied - one - 2 * line, 4 + 3 + 8 + 3 - 0.5, 1.0) << "one line " << line;
 }
 
-// The open card edits its comment in the comments pane's text box: Enter sends the edit at once
-// and gives the keyboard back to the pages.
+// The open card edits its comment in the comments pane's text box: Enter breaks its line, and a
+// click on the page lets go of the box, which sends the edit and gives the keyboard back to the
+// pages.
 TEST(CanvasOverlaysProgram, TheOpenCardSendsAnEditWhenItsBoxLetsGo) {
     REQUIRE_DISPLAY();
     Program p;
@@ -255,6 +256,13 @@ TEST(CanvasOverlaysProgram, TheOpenCardSendsAnEditWhenItsBoxLetsGo) {
     ASSERT_EQ(inspect_after_frame(p)["balloon"], id);
     ASSERT_EQ(p.call("ui.text", {{"text", " more"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "and more"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "field") << "Enter keeps the box";
+    const Json page = now["pages"][0];
+    ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<double>() + page[2].get<double>() / 3},
+                                  {"y", page[1].get<double>() + page[3].get<double>() / 2}})["ok"],
+              true);
     frames(p, 4);
     auto text_of = [&](int64_t which) {
         const Json listed = run(p, "review.comments")["result"];  // kept: its elements are read
@@ -262,7 +270,7 @@ TEST(CanvasOverlaysProgram, TheOpenCardSendsAnEditWhenItsBoxLetsGo) {
             if (c["id"] == which) return c["text"].get<std::string>();
         return std::string("(none)");
     };
-    EXPECT_EQ(text_of(id), "one more") << "the edit waited for the card to close";
+    EXPECT_EQ(text_of(id), "one more\nand more") << "the edit waited for the box to let go";
     EXPECT_EQ(inspect_after_frame(p)["keyboard"], "pages");
 }
 

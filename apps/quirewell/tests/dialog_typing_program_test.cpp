@@ -309,7 +309,11 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
         if (!given.empty()) {
             EXPECT_TRUE(shots.take(p, "typed_after_given"));
         }
-        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        // A click on the page lets go of the card, which sends its text.
+        const Json page = inspect_after_frame(p)["pages"][0];
+        ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<double>() + page[2].get<double>() / 3},
+                                      {"y", page[1].get<double>() + page[3].get<double>() / 2}})["ok"],
+                  true);
         frames(p, 3);
         want.push_back(made);
     }

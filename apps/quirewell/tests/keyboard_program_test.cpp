@@ -218,8 +218,8 @@ TEST(KeyboardProgram, EscapeFromAHeaderOrANoteLeavesForTheStartOfTheBody) {
 }
 
 // New Comment gives the keyboard to the new comment's card: what is typed is the comment's text,
-// and the commented word stays. Shift+Enter breaks its line; Enter finishes it, and typing goes
-// on in the document after the commented word.
+// and the commented word stays. Enter breaks its line; a click in the document lets go of the
+// card and the keys go to the document again.
 TEST(KeyboardProgram, ANewCommentsCardTakesTheTyping) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -230,17 +230,19 @@ TEST(KeyboardProgram, ANewCommentsCardTakesTheTyping) {
     click_control(p, "review.newComment");
     EXPECT_EQ(inspect_after_frame(p)["keyboard"], "field");
     type_text(p, "Which depot?");
-    press(p, "Enter", {{"shift", true}});
-    type_text(p, "North");
-    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "field") << "Shift+Enter keeps the card";
     press(p, "Enter");
-    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "pages") << "Enter finishes the card";
-    type_text(p, " stock");
+    type_text(p, "North");
+    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "field") << "Enter keeps the card";
+    const Json page = inspect_after_frame(p)["pages"][0];
+    ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<double>() + page[2].get<double>() / 3},
+                                  {"y", page[1].get<double>() + page[3].get<double>() / 2}})["ok"],
+              true);
+    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "pages") << "the click gives the keys to the document";
     const Json comments = call_ok(p, "review.comments");
     ASSERT_EQ(comments.size(), 1u);
     EXPECT_EQ(comments[0]["text"], "Which depot?\nNorth");
     const std::string text = body_text(p);
-    EXPECT_EQ(text, "Check the depot stock figures.") << "the word stays";
+    EXPECT_EQ(text, "Check the depot figures.") << "the word stays";
 }
 
 // A person's sequence: a new document, a line, a table from the grid, a cell each side of Tab, a
@@ -281,7 +283,11 @@ TEST(KeyboardProgram, APersonsSequenceFromNewDocumentToComment) {
     EXPECT_NE(notes[0]["text"].get<std::string>().find("Counted by hand.\nRounded up."), std::string::npos)
         << notes.dump();
     // The comment's card still has the keyboard: its text is the draft until it lets go.
-    press(p, "Enter");
+    const Json page = inspect_after_frame(p)["pages"][0];
+    ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<double>() + page[2].get<double>() / 3},
+                                  {"y", page[1].get<double>() + page[3].get<double>() / 2}})["ok"],
+              true);
+    frames(p);
     const Json comments = call_ok(p, "review.comments");
     ASSERT_EQ(comments.size(), 1u);
     EXPECT_EQ(comments[0]["text"], "Check the miles");

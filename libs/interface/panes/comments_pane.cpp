@@ -9,8 +9,6 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/inline_object.hpp"
-#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -28,15 +26,14 @@ namespace panes {
 
 namespace {
 
-// What a comment's box did in a frame: whether its text changed, whether it let go of the
-// keyboard, and whether Enter finished it.
+// What a comment's box did in a frame: whether its text changed and whether it let go of the
+// keyboard.
 struct BoxOutcome {
-    bool changed = false, let_go = false, finished = false;
+    bool changed = false, let_go = false;
 };
 
 // A multi-line box over `text`, one line high when empty and growing with its lines, with a
-// dimmed hint while it is empty and not being typed into. Enter finishes it; Shift+Enter (or
-// Ctrl+Enter) starts a new line.
+// dimmed hint while it is empty and not being typed into.
 BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::optional<float> font_size, bool focus) {
     const float width = std::max(40.0f, ImGui::GetContentRegionAvail().x);
     if (font_size) fonts::push(fonts::Family::proportional, *font_size);
@@ -54,20 +51,8 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
         asked_at = ImGui::GetFrameCount();
     }
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    // The toolkit's box breaks the line on Enter with Ctrl held: Shift counts as Ctrl for it here.
-    ImGuiIO& io = ImGui::GetIO();
-    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
-    const bool ctrl = io.KeyCtrl;
-    const ImGuiKeyModFlags mods = io.KeyMods;
-    if (enter && io.KeyShift) {
-        io.KeyCtrl = true;
-        io.KeyMods |= ImGuiKeyModFlags_Ctrl;
-    }
     BoxOutcome out;
-    out.changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_CtrlEnterForNewLine);
-    io.KeyCtrl = ctrl;
-    io.KeyMods = mods;
+    out.changed = widgets::text_area(id, text, width, height);
     if (caret_to_end == key && ImGui::IsItemActive()) {
         caret_to_end = 0;
         if (ImGuiInputTextState* st = ImGui::GetInputTextState(key))
@@ -76,7 +61,6 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
         caret_to_end = 0;
     }
     out.let_go = ImGui::IsItemDeactivated();
-    out.finished = out.let_go && enter && !io.KeyShift && !io.KeyCtrl;
     if (text.empty() && !ImGui::IsItemActive()) {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),
@@ -84,23 +68,6 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
     }
     if (font_size) fonts::pop();
     return out;
-}
-
-// After Enter finished a comment's box: the pages take the keyboard back with the caret just
-// after the commented text (the comment's end mark), so that typing goes on there and leaves the
-// commented text as it is.
-void back_to_pages(ZuvaApp& app, uint32_t id) {
-    const doc::Document& d = app.session->doc;
-    const doc::StoryRef body = doc::StoryRef::Body();
-    for (const doc::Path& path : d.para_paths(body))
-        if (const doc::para::Paragraph* p = d.para(body, path))
-            for (const auto& placed : doc::para::placed_objects(*p))
-                if (const auto* end = placed.object->as<doc::para::obj::CommentEnd>(); end && end->id == id) {
-                    app.session->selection = engine::Selection::caret(doc::Pos{body, path, placed.offset + 3});
-                    app.canvas_focus_request = true;
-                    return;
-                }
-    app.canvas_focus_request = true;
 }
 
 }  // namespace
@@ -143,7 +110,6 @@ void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, b
     ImGui::PopID();
     if (box.changed) drafts[id] = text;
     if (box.let_go) commit_comment(app, id);
-    if (box.finished) back_to_pages(app, id);
 }
 
 bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
@@ -156,7 +122,6 @@ bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, boo
     ImGui::PopID();
     if (box.changed) mem.reply_drafts[id] = text;
     if (box.let_go) commit_reply(app, id);
-    if (box.finished) back_to_pages(app, reply_target(app.session->doc, id));
     return box.let_go;
 }
 
