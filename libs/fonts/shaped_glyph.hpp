@@ -13,5 +13,6 @@ struct ShapedGlyph {
     int32_t y_offset = 0;  // positive upwards
     friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
 };
+static_assert(sizeof(ShapedGlyph) == 24, "one glyph stays three words");
 
 }  // namespace quirewell::fonts
