@@ -49,8 +49,7 @@ bool on_boundary(std::string_view text, size_t at) {
 void shape_range(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
                  std::span<const Feature> features, CharMapping mapping, hb_language_t lang,
                  std::vector<ShapedGlyph>& out, uint32_t script = 0, hb_buffer_flags_t flags = HB_BUFFER_FLAG_DEFAULT,
-                 std::vector<hb_glyph_flags_t>* glyph_flags = nullptr, size_t map_from = 0,
-                 size_t map_to = SIZE_MAX) {
+                 std::vector<hb_glyph_flags_t>* glyph_flags = nullptr, size_t map_from = 0, size_t map_to = SIZE_MAX) {
     const FontFace::Shaper* sh = face.shaper();
     if (!sh || start >= end || text.size() > 0x7FFFFFFF) return;
     // The shaper looks at no more than this many characters of context on either side.
@@ -122,7 +121,8 @@ void regroup(std::vector<ShapedGlyph>& glyphs) {
         else
             groups.push_back({glyphs[i].cluster, i, i + 1});
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.cluster < b.cluster; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.cluster < b.cluster; });
     std::vector<ShapedGlyph> out;
     out.reserve(glyphs.capacity());
     for (const Group& g : groups)
@@ -222,9 +222,8 @@ uint32_t run_script(std::string_view text) {
     return 0;
 }
 
-std::vector<ShapedGlyph> shape_in_script(const FontFace& face, std::string_view text,
-                                         std::span<const Feature> features, CharMapping mapping, bool rtl,
-                                         uint32_t script, std::string_view language) {
+std::vector<ShapedGlyph> shape_in_script(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                                         CharMapping mapping, bool rtl, uint32_t script, std::string_view language) {
     std::vector<ShapedGlyph> out;
     if (text.empty()) return out;
     out.reserve(text.size());

@@ -43,8 +43,9 @@ struct Feature {
 class CharMapping {
 public:
     template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, CharMapping> && std::is_invocable_r_v<char32_t, const F&, char32_t>)
-    CharMapping(const F& f) noexcept  // NOLINT: implicit by design
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CharMapping> &&
+             std::is_invocable_r_v<char32_t, const F&, char32_t>) CharMapping(const F& f)
+    noexcept  // NOLINT: implicit by design
         : obj_(&f), call_([](const void* o, char32_t c) -> char32_t { return (*static_cast<const F*>(o))(c); }) {}
     char32_t operator()(char32_t c) const { return call_(obj_, c); }
 
@@ -56,7 +57,8 @@ private:
 inline constexpr auto same_char = [](char32_t c) { return c; };
 
 // A text of any directions: one left-to-right run when it holds no R or AL character, else cut
-// by direction runs, each shaped by `shape_run`. Glyphs in logical order.
+// by direction runs, each shaped as `shape_run` does with the text around it as the shaper's
+// context. Glyphs in logical order.
 std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features,
                                CharMapping mapping, std::string_view language = {});
 // A text of one direction, cut by script runs; right-to-left glyphs regrouped into logical
@@ -74,9 +76,9 @@ uint32_t run_script(std::string_view text);
 // Shapes the whole text as one run in the given direction and script (0: found from the text),
 // with no script cuts, in logical order: how the words of one script run shape alike on their
 // own.
-std::vector<ShapedGlyph> shape_in_script(const FontFace& face, std::string_view text,
-                                         std::span<const Feature> features, CharMapping mapping, bool rtl,
-                                         uint32_t script, std::string_view language = {});
+std::vector<ShapedGlyph> shape_in_script(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                                         CharMapping mapping, bool rtl, uint32_t script,
+                                         std::string_view language = {});
 
 // A piece of a longer text shaped on its own, and whether the shaper looked past either end of it.
 struct ShapedPiece {

@@ -44,8 +44,8 @@ std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, cons
         return p == std::string::npos ? 0 : std::stoi(out.substr(p + std::strlen(name) + 3));
     };
     for (size_t p = out.find("{\"g\":"); p != std::string::npos; p = out.find("{\"g\":", p + 1))
-        glyphs.push_back({uint64_t(field(p, "cl")), uint32_t(field(p, "g")), field(p, "ax"), field(p, "dx"),
-                          field(p, "dy")});
+        glyphs.push_back(
+            {uint64_t(field(p, "cl")), uint32_t(field(p, "g")), field(p, "ax"), field(p, "dx"), field(p, "dy")});
     if (rtl)
         std::stable_sort(glyphs.begin(), glyphs.end(),
                          [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
@@ -150,7 +150,8 @@ TEST(Shape, LanguageChoosesLocalizedForms) {
         ASSERT_TRUE(face) << c.font;
         auto ours = shape(*face, c.text, {}, same_char, c.language);
         EXPECT_EQ(ours, hb_shape_cli(c.font, c.index, c.text, false, c.language)) << c.font << " " << c.language;
-        EXPECT_NE(ours, shape(*face, c.text, {}, same_char, c.other)) << c.font << " " << c.language << " vs " << c.other;
+        EXPECT_NE(ours, shape(*face, c.text, {}, same_char, c.other))
+            << c.font << " " << c.language << " vs " << c.other;
         EXPECT_EQ(shape_run(*face, c.text, {}, same_char, false, c.language), ours) << c.language;
     }
     // The fallback path hands the language to every face it shapes with.

@@ -214,7 +214,8 @@ void append(const KeptGlyph* glyphs, std::size_t n_glyphs, std::size_t at, Shape
     out.glyphs.resize(g0 + n_glyphs);
     ShapedGlyph* g = out.glyphs.data() + g0;
     for (std::size_t i = 0; i < n_glyphs; ++i, ++g, ++glyphs)
-        *g = {glyphs->cluster + std::uint64_t{at}, glyphs->glyph_id, glyphs->x_advance, glyphs->x_offset, glyphs->y_offset};
+        *g = {glyphs->cluster + std::uint64_t{at}, glyphs->glyph_id, glyphs->x_advance, glyphs->x_offset,
+              glyphs->y_offset};
 }
 
 Found place(const Piece& p, std::size_t at, ShapedText& out) {
