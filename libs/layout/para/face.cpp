@@ -11,7 +11,6 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
-#include "layout/para/chars.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {
