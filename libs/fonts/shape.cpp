@@ -38,20 +38,53 @@ hb_language_t language_of(std::string_view tag) {
     return hb_language_from_string(tag.data(), int(tag.size()));
 }
 
-// Shapes text[start, end) with the whole text as context; clusters are offsets into the text.
+bool on_boundary(std::string_view text, size_t at) {
+    return at == 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+// Shapes text[start, end) as one buffer in the shaper's output order, appending to `out`: each
+// character, mapped when it lies in [map_from, map_to), with its byte offset in `text` as its
+// cluster; the characters around the range are the shaper's context. `script` 0 lets the shaper
+// guess it.
 void shape_range(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
-                 std::span<const Feature> features, hb_language_t lang, std::vector<ShapedGlyph>& out,
-                 uint32_t script = 0, hb_buffer_flags_t flags = HB_BUFFER_FLAG_DEFAULT,
-                 std::vector<hb_glyph_flags_t>* glyph_flags = nullptr) {
+                 std::span<const Feature> features, CharMapping mapping, hb_language_t lang,
+                 std::vector<ShapedGlyph>& out, uint32_t script = 0, hb_buffer_flags_t flags = HB_BUFFER_FLAG_DEFAULT,
+                 std::vector<hb_glyph_flags_t>* glyph_flags = nullptr, size_t map_from = 0, size_t map_to = SIZE_MAX) {
     const FontFace::Shaper* sh = face.shaper();
     if (!sh || start >= end || text.size() > 0x7FFFFFFF) return;
+    // The shaper looks at no more than this many characters of context on either side.
+    constexpr size_t kContext = 5;
+    thread_local std::vector<uint32_t> chars;
+    thread_local std::vector<uint32_t> offsets;
+    chars.clear();
+    offsets.clear();
+    auto mapped = [&](size_t at, char32_t c) { return at >= map_from && at < map_to ? mapping(c) : c; };
+    size_t from = start;
+    for (size_t n = 0; n < kContext && from > 0; ++n) from = base::utf8::prev_boundary(text, from);
+    size_t pre = 0;
+    for (size_t i = from; i < end;) {
+        auto d = base::utf8::decode(text, i);
+        if (i < start) ++pre;
+        chars.push_back(mapped(i, d.cp));
+        offsets.push_back(uint32_t(i));
+        i += std::max<size_t>(1, d.len);
+    }
+    const size_t item = chars.size() - pre;
+    for (size_t i = end, n = 0; i < text.size() && n < kContext; ++n) {
+        auto d = base::utf8::decode(text, i);
+        chars.push_back(mapped(i, d.cp));
+        i += std::max<size_t>(1, d.len);
+    }
     hb_buffer_t* buf = thread_buffer();
     hb_buffer_set_flags(buf, flags);
-    hb_buffer_add_utf8(buf, text.data(), int(text.size()), unsigned(start), int(end - start));
-    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_add_utf32(buf, chars.data(), int(chars.size()), unsigned(pre), int(item));
+    unsigned len = 0;
+    hb_glyph_info_t* added = hb_buffer_get_glyph_infos(buf, &len);
+    for (unsigned k = 0; k < len; ++k) added[k].cluster = offsets[pre + k];
     if (lang != HB_LANGUAGE_INVALID) hb_buffer_set_language(buf, lang);
     if (script) hb_buffer_set_script(buf, hb_script_t(script));
     hb_buffer_guess_segment_properties(buf);
+    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_feature_t stack_feats[16];
     std::vector<hb_feature_t> heap_feats;
     hb_feature_t* feats = stack_feats;
@@ -67,24 +100,44 @@ void shape_range(const FontFace& face, std::string_view text, size_t start, size
     unsigned n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
-    size_t first = out.size();
-    out.reserve(first + n);
+    out.reserve(out.size() + n);
     for (unsigned i = 0; i < n; ++i)
-        out.push_back(
-            {info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].y_advance, pos[i].x_offset, pos[i].y_offset});
-    if (glyph_flags) {  // the caller puts the glyphs in order
+        out.push_back({info[i].cluster, info[i].codepoint, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
+    if (glyph_flags)
         for (unsigned i = 0; i < n; ++i) glyph_flags->push_back(hb_glyph_info_get_glyph_flags(&info[i]));
-        return;
-    }
-    if (rtl)
-        std::stable_sort(out.begin() + std::ptrdiff_t(first), out.end(),
-                         [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
 }
 
+// The glyphs of a right-to-left run from the shaper's order into logical order: groups of
+// glyphs of equal cluster, sorted by cluster, each keeping the shaper's order inside.
+void regroup(std::vector<ShapedGlyph>& glyphs) {
+    struct Group {
+        uint64_t cluster;
+        size_t begin, end;
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (!groups.empty() && glyphs[i].cluster == groups.back().cluster)
+            groups.back().end = i + 1;
+        else
+            groups.push_back({glyphs[i].cluster, i, i + 1});
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.cluster < b.cluster; });
+    std::vector<ShapedGlyph> out;
+    out.reserve(glyphs.capacity());
+    for (const Group& g : groups)
+        out.insert(out.end(), glyphs.begin() + std::ptrdiff_t(g.begin), glyphs.begin() + std::ptrdiff_t(g.end));
+    glyphs = std::move(out);
+}
+
+// One direction, cut by script runs, in the shaper's order; clusters are offsets into `text`.
 void shape_scripts(const FontFace& face, std::string_view text, size_t start, size_t end, bool rtl,
-                   std::span<const Feature> features, hb_language_t lang, std::vector<ShapedGlyph>& out) {
-    for (const auto& r : script::script_runs(text.substr(start, end - start)))
-        shape_range(face, text, start + r.start, start + r.end, rtl, features, lang, out);
+                   std::span<const Feature> features, CharMapping mapping, hb_language_t lang,
+                   std::vector<ShapedGlyph>& out) {
+    for (const auto& r : script::script_runs(text.substr(start, end - start))) {
+        if (!on_boundary(text, start + r.start) || !on_boundary(text, start + r.end)) continue;
+        shape_range(face, text, start + r.start, start + r.end, rtl, features, mapping, lang, out);
+    }
 }
 
 // Characters that stay with the face of the character before them.
@@ -123,23 +176,38 @@ bool needs_no_face(char32_t c) {
 
 }  // namespace
 
-std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features,
-                               std::string_view language) {
+std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                                   CharMapping mapping, bool rtl, std::string_view language) {
     std::vector<ShapedGlyph> out;
     if (text.empty()) return out;
-    hb_language_t lang = language_of(language);
-    if (!has_rtl(text)) {
-        shape_scripts(face, text, 0, text.size(), false, features, lang, out);
-        return out;
-    }
-    for (const auto& d : direction_runs(text)) shape_scripts(face, text, d.start, d.end, d.rtl, features, lang, out);
+    out.reserve(text.size());
+    shape_scripts(face, text, 0, text.size(), rtl, features, mapping, language_of(language), out);
     return out;
 }
 
-std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, bool rtl,
-                                   std::span<const Feature> features, std::string_view language) {
+std::vector<ShapedGlyph> shape_run(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                                   CharMapping mapping, bool rtl, std::string_view language) {
+    auto out = shape_dir(face, text, features, mapping, rtl, language);
+    if (rtl) regroup(out);
+    return out;
+}
+
+std::vector<ShapedGlyph> shape(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                               CharMapping mapping, std::string_view language) {
+    if (!has_rtl(text)) return shape_run(face, text, features, mapping, false, language);
     std::vector<ShapedGlyph> out;
-    if (!text.empty()) shape_scripts(face, text, 0, text.size(), rtl, features, language_of(language), out);
+    out.reserve(text.size());
+    const hb_language_t lang = language_of(language);
+    std::vector<ShapedGlyph> run;
+    for (const auto& d : direction_runs(text)) {
+        if (d.start >= d.end || !on_boundary(text, d.start) || !on_boundary(text, d.end)) continue;
+        // Shaped with the rest of the text as context, so that letters either side of a run
+        // boundary keep their joining (a left-to-right mark inside an Arabic word).
+        run.clear();
+        shape_scripts(face, text, d.start, d.end, d.rtl, features, mapping, lang, run);
+        if (d.rtl) regroup(run);
+        out.insert(out.end(), run.begin(), run.end());
+    }
     return out;
 }
 
@@ -154,15 +222,19 @@ uint32_t run_script(std::string_view text) {
     return 0;
 }
 
-std::vector<ShapedGlyph> shape_run(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
-                                   std::span<const Feature> features, std::string_view language) {
+std::vector<ShapedGlyph> shape_in_script(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                                         CharMapping mapping, bool rtl, uint32_t script, std::string_view language) {
     std::vector<ShapedGlyph> out;
-    if (!text.empty()) shape_range(face, text, 0, text.size(), rtl, features, language_of(language), out, script);
+    if (text.empty()) return out;
+    out.reserve(text.size());
+    shape_range(face, text, 0, text.size(), rtl, features, mapping, language_of(language), out, script);
+    if (rtl) regroup(out);
     return out;
 }
 
-ShapedPiece shape_piece(const FontFace& face, std::string_view text, bool rtl, uint32_t script,
-                        std::span<const Feature> features, std::string_view language, bool before, bool after) {
+ShapedPiece shape_piece(const FontFace& face, std::string_view text, std::span<const Feature> features,
+                        CharMapping mapping, bool rtl, uint32_t script, std::string_view language, bool before,
+                        bool after) {
     ShapedPiece out;
     if (text.empty()) return out;
     thread_local std::string padded;
@@ -170,13 +242,13 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, bool rtl, u
     if (before) padded += ' ';
     padded += text;
     if (after) padded += ' ';
-    const uint32_t lo = before ? 1 : 0, hi = lo + uint32_t(text.size());
+    const uint64_t lo = before ? 1 : 0, hi = lo + text.size();
     thread_local std::vector<ShapedGlyph> glyphs;
     thread_local std::vector<hb_glyph_flags_t> flags;
     glyphs.clear();
     flags.clear();
-    shape_range(face, padded, 0, padded.size(), rtl, features, language_of(language), glyphs, script,
-                HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT, &flags);
+    shape_range(face, padded, 0, padded.size(), rtl, features, mapping, language_of(language), glyphs, script,
+                HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT, &flags, lo, hi);
     thread_local std::vector<uint32_t> order;  // logical order of the glyphs, which come in visual order
     order.resize(glyphs.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -186,7 +258,7 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, bool rtl, u
     // Each stand-in must stay one glyph of its own, and the boundary at its inner side (the first
     // cluster of the text, the stand-in after it) must not be marked.
     size_t n_before = 0, n_after = 0;
-    uint32_t first = UINT32_MAX;
+    uint64_t first = UINT64_MAX;
     for (const ShapedGlyph& g : glyphs)
         if (g.cluster >= lo && g.cluster < hi) first = std::min(first, g.cluster);
     out.glyphs.reserve(glyphs.size());
@@ -275,7 +347,8 @@ std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std:
             run.start = a;
             run.end = b;
             run.rtl = d.rtl;
-            shape_scripts(*s.face, text, a, b, d.rtl, features, lang, run.glyphs);
+            shape_scripts(*s.face, text, a, b, d.rtl, features, same_char, lang, run.glyphs);
+            if (d.rtl) regroup(run.glyphs);
             runs.push_back(std::move(run));
         }
     }

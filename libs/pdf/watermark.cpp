@@ -30,7 +30,7 @@ bool has_right_to_left(std::string_view text) {
 // (its cluster to the next larger cluster of the run, or the run's end).
 void shape_run(const fonts::FontFace& face, std::string_view text, std::size_t base, std::size_t end, bool rtl,
                std::vector<WatermarkGlyph>& out) {
-    auto shaped = fonts::shape_dir(face, text.substr(base, end - base), rtl, {});
+    auto shaped = fonts::shape_run(face, text.substr(base, end - base), {}, fonts::same_char, rtl);
     std::vector<WatermarkGlyph> run;
     for (std::size_t i = 0; i < shaped.size(); ++i) {
         std::size_t c = base + shaped[i].cluster, next = end;
@@ -137,7 +137,7 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
     if (pdf_font) {
         std::vector<writer::Glyph> records;
         for (const auto& g : glyphs)
-            records.push_back({g.glyph.glyph, uint32_t(g.start), uint32_t(g.end), float(g.glyph.x_advance / upem),
+            records.push_back({g.glyph.glyph_id, uint32_t(g.start), uint32_t(g.end), float(g.glyph.x_advance / upem),
                                float(g.glyph.x_offset / upem), float(g.glyph.y_offset / upem), 0});
         s.draw_glyphs(0, 0, records, pdf_font, text, float(size));
     } else {
@@ -145,7 +145,7 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
         double pen = 0;
         std::vector<PlacedGlyph> placed;
         for (const auto& g : glyphs) {
-            placed.push_back({g.glyph.glyph, float(pen + g.glyph.x_offset * k), float(-g.glyph.y_offset * k)});
+            placed.push_back({g.glyph.glyph_id, float(pen + g.glyph.x_offset * k), float(-g.glyph.y_offset * k)});
             pen += g.glyph.x_advance * k;
         }
         if (auto p = glyph_outlines(*face, placed, float(size))) s.draw_path(*p);

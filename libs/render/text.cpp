@@ -36,15 +36,15 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
         const bool colour = face.has_color_glyphs();
         double pen = inset;
         const double baseline = inset + ascent * k;
-        for (const auto& g : fonts::shape(face, text, {})) {
+        for (const auto& g : fonts::shape(face, text, {}, fonts::same_char)) {
             Affine gt{scale * k, 0, 0, scale * k, scale * (pen + g.x_offset * k), scale * (baseline - g.y_offset * k)};
             bool drawn = false;
             if (colour)
-                if (auto d = color_glyph::drawable(ref, g.glyph, false, size * scale)) {
+                if (auto d = color_glyph::drawable(ref, g.glyph_id, false, size * scale)) {
                     painter.colour_glyph(*d, gt, {0, 0, 0}, upm, 1);
                     drawn = true;
                 }
-            if (!drawn) painter.fill_outline(face.glyph_outline(g.glyph), gt, {0, 0, 0}, 1);
+            if (!drawn) painter.fill_outline(face.glyph_outline(g.glyph_id), gt, {0, 0, 0}, 1);
             pen += g.x_advance * k;
             if (pen > width) break;
         }
@@ -54,7 +54,7 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
 }
 
 std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text) {
-    auto glyphs = fonts::shape(face, text, {});
+    auto glyphs = fonts::shape(face, text, {}, fonts::same_char);
     // The paragraph takes the direction of its first strong character; the shaper gives each
     // run's glyphs in text order, so right-to-left stretches are turned round by cluster, each
     // cluster keeping its glyphs in the shaper's order.
@@ -109,7 +109,7 @@ void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width
     double pen = 0;
     const double k = size / upm;
     for (const auto& g : glyphs) {
-        auto outline = db.outline(*face, g.glyph);
+        auto outline = db.outline(*face, g.glyph_id);
         if (outline) painter.fill_outline(*outline, base * Affine{k, 0, 0, k, pen, 0}, colour, alpha);
         pen += g.x_advance * k;
     }

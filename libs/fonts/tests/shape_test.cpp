@@ -44,8 +44,8 @@ std::vector<ShapedGlyph> hb_shape_cli(const fs::path& font, unsigned index, cons
         return p == std::string::npos ? 0 : std::stoi(out.substr(p + std::strlen(name) + 3));
     };
     for (size_t p = out.find("{\"g\":"); p != std::string::npos; p = out.find("{\"g\":", p + 1))
-        glyphs.push_back({uint32_t(field(p, "cl")), uint32_t(field(p, "g")), field(p, "ax"), field(p, "ay"),
-                          field(p, "dx"), field(p, "dy")});
+        glyphs.push_back(
+            {uint64_t(field(p, "cl")), uint32_t(field(p, "g")), field(p, "ax"), field(p, "dx"), field(p, "dy")});
     if (rtl)
         std::stable_sort(glyphs.begin(), glyphs.end(),
                          [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.cluster < b.cluster; });
@@ -76,7 +76,7 @@ TEST(Shape, MatchesHbShape) {
     for (const auto& c : cases) {
         auto face = face_of(c.font, c.index);
         ASSERT_TRUE(face) << c.font;
-        auto ours = shape(*face, c.text, {});
+        auto ours = shape(*face, c.text, {}, same_char);
         auto theirs = hb_shape_cli(c.font, c.index, c.text, c.rtl);
         ASSERT_FALSE(theirs.empty()) << c.font;
         EXPECT_EQ(ours, theirs) << c.font << " " << c.text;
@@ -85,18 +85,18 @@ TEST(Shape, MatchesHbShape) {
 
 TEST(Shape, FeaturesRunsAndEmptyText) {
     auto face = face_of(kDejaVu / "DejaVuSans.ttf");
-    EXPECT_TRUE(shape(*face, "", {}).empty());
-    auto lig = shape(*face, "office", {});
+    EXPECT_TRUE(shape(*face, "", {}, same_char).empty());
+    auto lig = shape(*face, "office", {}, same_char);
     Feature no_liga[] = {Feature::on("liga", 0)};
-    auto plain = shape(*face, "office", no_liga);
+    auto plain = shape(*face, "office", no_liga, same_char);
     EXPECT_EQ(lig.size(), 4u);
     EXPECT_EQ(plain.size(), 6u);
     // Mixed directions: logical order, clusters ascending within each run.
     std::string text = "abc \u05D0\u05D1\u05D2 def";
-    auto g = shape(*face, text, {});
+    auto g = shape(*face, text, {}, same_char);
     ASSERT_EQ(g.size(), 11u);
     for (size_t i = 1; i < g.size(); ++i) EXPECT_LE(g[i - 1].cluster, g[i].cluster);
-    auto rtl = shape_dir(*face, "\u05D0\u05D1", true, {});
+    auto rtl = shape_run(*face, "\u05D0\u05D1", {}, same_char, true);
     ASSERT_EQ(rtl.size(), 2u);
     EXPECT_EQ(rtl[0].cluster, 0u);
 }
@@ -117,7 +117,7 @@ TEST(Shape, WithFallbackPicksFacesPerCharacter) {
         for (const auto& g : r.glyphs) {
             EXPECT_GE(g.cluster, r.start);
             EXPECT_LT(g.cluster, r.end);
-            EXPECT_NE(g.glyph, 0u) << r.face->family;
+            EXPECT_NE(g.glyph_id, 0u) << r.face->family;
         }
     }
     EXPECT_EQ(covered, text.size());
@@ -148,10 +148,11 @@ TEST(Shape, LanguageChoosesLocalizedForms) {
     for (const auto& c : cases) {
         auto face = face_of(c.font, c.index);
         ASSERT_TRUE(face) << c.font;
-        auto ours = shape(*face, c.text, {}, c.language);
+        auto ours = shape(*face, c.text, {}, same_char, c.language);
         EXPECT_EQ(ours, hb_shape_cli(c.font, c.index, c.text, false, c.language)) << c.font << " " << c.language;
-        EXPECT_NE(ours, shape(*face, c.text, {}, c.other)) << c.font << " " << c.language << " vs " << c.other;
-        EXPECT_EQ(shape_dir(*face, c.text, false, {}, c.language), ours) << c.language;
+        EXPECT_NE(ours, shape(*face, c.text, {}, same_char, c.other))
+            << c.font << " " << c.language << " vs " << c.other;
+        EXPECT_EQ(shape_run(*face, c.text, {}, same_char, false, c.language), ours) << c.language;
     }
     // The fallback path hands the language to every face it shapes with.
     TempDir dir;
@@ -164,6 +165,101 @@ TEST(Shape, LanguageChoosesLocalizedForms) {
     auto ru = shape_with_fallback(*db, italic, text, {}, false, true, "ru");
     ASSERT_EQ(sr.size(), 1u);
     ASSERT_EQ(ru.size(), 1u);
-    EXPECT_EQ(sr[0].glyphs, shape(*italic, text, {}, "sr"));
+    EXPECT_EQ(sr[0].glyphs, shape(*italic, text, {}, same_char, "sr"));
     EXPECT_NE(sr[0].glyphs, ru[0].glyphs);
+}
+
+std::vector<uint64_t> clusters_of(const std::vector<ShapedGlyph>& glyphs) {
+    std::vector<uint64_t> out;
+    for (const auto& g : glyphs) out.push_back(g.cluster);
+    return out;
+}
+
+// Clusters of mixed and single-direction texts, and the order each operation gives them in.
+TEST(Shape, ClustersAndOrderOfTheThreeOperations) {
+    auto face = face_of(kDejaVu / "DejaVuSans.ttf");
+    ASSERT_TRUE(face);
+    const std::string hebrew = "\u05D0\u05D1\u05D2";
+    struct Case {
+        const char* what;
+        std::vector<ShapedGlyph> glyphs;
+        std::vector<uint64_t> clusters;
+    } cases[] = {
+        {"empty", shape(*face, "", {}, same_char), {}},
+        {"latin", shape(*face, "abc", {}, same_char), {0, 1, 2}},
+        {"latin and hebrew", shape(*face, "abc " + hebrew, {}, same_char), {0, 1, 2, 3, 4, 6, 8}},
+        {"override without R or AL", shape(*face, "a\u202Ebc", {}, same_char), {0, 1, 4, 5}},
+        {"shape_run rtl", shape_run(*face, hebrew, {}, same_char, true), {0, 2, 4}},
+        {"shape_dir rtl", shape_dir(*face, hebrew, {}, same_char, true), {4, 2, 0}},
+        {"shape_dir ltr", shape_dir(*face, "abc", {}, same_char, false), {0, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clusters_of(c.glyphs), c.clusters) << c.what;
+    // A right-to-left base with its mark: one cluster, its glyphs in the shaper's order.
+    const std::string bet_dagesh = "\u05D1\u05BC";
+    auto visual = shape_dir(*face, bet_dagesh, {}, same_char, true);
+    ASSERT_EQ(visual.size(), 2u);
+    EXPECT_EQ(shape_run(*face, bet_dagesh, {}, same_char, true), visual);
+    EXPECT_EQ(clusters_of(shape_run(*face, "a" + bet_dagesh + hebrew, {}, same_char, true)),
+              (std::vector<uint64_t>{0, 1, 1, 5, 7, 9}));
+}
+
+// A run is cut by script: the Devanagari part shapes as Devanagari (its vowel sign before the
+// consonant) however the run begins, where one run guessed as Latin would not reorder it.
+TEST(Shape, RunsAreCutByScript) {
+    auto face = face_of(kNoto / "NotoSansDevanagari-Regular.ttf");
+    ASSERT_TRUE(face);
+    const std::string ki = "\u0915\u093F";
+    auto alone = shape_run(*face, ki, {}, same_char, false);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[1].glyph_id, face->glyph_for(U'\u0915'));
+    auto mixed = shape_run(*face, "a " + ki, {}, same_char, false);
+    ASSERT_EQ(mixed.size(), 4u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(mixed[2 + i].glyph_id, alone[i].glyph_id);
+        EXPECT_EQ(mixed[2 + i].cluster, alone[i].cluster + 2);
+    }
+    EXPECT_NE(shape_in_script(*face, "a " + ki, {}, same_char, false, 0), mixed);
+}
+
+// The mapping is called for every character before the shaper sees it; clusters stay those of
+// the characters as given, also where the mapped character has another length.
+TEST(Shape, MappingReplacesCharactersAndKeepsClusters) {
+    auto face = face_of(kDejaVu / "DejaVuSans.ttf");
+    ASSERT_TRUE(face);
+    auto first_upper = [](char32_t c) -> char32_t {
+        if (c == U'\u00DF') return U'S';
+        if (c == U'c') return U'\u0106';
+        return c >= U'a' && c <= U'z' ? c - 32 : c;
+    };
+    const std::string text = "a\u00DFc";  // a ß c: bytes 0, 1 and 3
+    for (const auto& glyphs : {shape(*face, text, {}, first_upper), shape_run(*face, text, {}, first_upper, false),
+                               shape_dir(*face, text, {}, first_upper, false)}) {
+        ASSERT_EQ(glyphs.size(), 3u);
+        EXPECT_EQ(clusters_of(glyphs), (std::vector<uint64_t>{0, 1, 3}));
+        EXPECT_EQ(glyphs[0].glyph_id, face->glyph_for(U'A'));
+        EXPECT_EQ(glyphs[1].glyph_id, face->glyph_for(U'S'));
+        EXPECT_EQ(glyphs[2].glyph_id, face->glyph_for(U'\u0106'));
+    }
+    std::vector<char32_t> seen;
+    auto record = [&](char32_t c) {
+        seen.push_back(c);
+        return c;
+    };
+    shape(*face, "x\u05D0", {}, record);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), U'x'), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), U'\u05D0'), seen.end());
+}
+
+// Letters either side of a left-to-right mark inside an Arabic word stay joined, although the
+// mark cuts the word into direction runs: the mark is transparent to joining.
+TEST(Shape, JoiningHoldsAcrossADirectionRunBoundary) {
+    auto face = face_of(kNoto / "NotoSansArabic-Regular.ttf");
+    ASSERT_TRUE(face);
+    auto joined = shape(*face, "\u0628\u0628", {}, same_char);
+    auto marked = shape(*face, "\u0628\u200E\u0628", {}, same_char);
+    ASSERT_EQ(joined.size(), 2u);
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_EQ(marked[0].glyph_id, joined[0].glyph_id);
+    EXPECT_EQ(marked[2].glyph_id, joined[1].glyph_id);
+    EXPECT_NE(joined[0].glyph_id, joined[1].glyph_id);
 }

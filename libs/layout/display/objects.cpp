@@ -370,7 +370,7 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
                 Glyphs run;
                 run.face = font_ref(piece.face);
                 for (const auto& g : piece.glyphs) {
-                    run.glyphs.push_back({g.gid, float(x + g.x_offset * k), float(baseline - g.y_offset * k)});
+                    run.glyphs.push_back({g.glyph_id, float(x + g.x_offset * k), float(baseline - g.y_offset * k)});
                     x += g.x_advance * k;
                 }
                 run.text = pieces.size() == 1 ? t->text : std::string(text.substr(piece.b0, piece.b1 - piece.b0));

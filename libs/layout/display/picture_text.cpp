@@ -173,14 +173,14 @@ PictureText shape_picture_text(std::string_view given, std::string_view family, 
             ++end;
         }
         const std::size_t b0 = out.offsets[start], b1 = out.offsets[end];
-        auto shaped = fonts::shape(*face, text.substr(b0, b1 - b0), {});
+        auto shaped = fonts::shape(*face, text.substr(b0, b1 - b0), {}, fonts::same_char);
         PictureRun run{face, synth_bold, synth_italic, {}};
         const double em = 1.0 / std::max(face->units_per_em, 1.0);
         for (const auto& g : shaped) {
             const std::size_t at = b0 + g.cluster;
             auto it = std::upper_bound(out.offsets.begin() + start, out.offsets.begin() + end, at);
             const auto ch = static_cast<std::uint32_t>(std::max<std::ptrdiff_t>(it - out.offsets.begin() - 1, 0));
-            run.glyphs.push_back({g.glyph, ch, g.x_advance * em, g.x_offset * em, g.y_offset * em});
+            run.glyphs.push_back({g.glyph_id, ch, g.x_advance * em, g.x_offset * em, g.y_offset * em});
         }
         out.runs.push_back(std::move(run));
         start = end;

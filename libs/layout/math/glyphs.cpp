@@ -31,11 +31,11 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const auto& sg = glyphs[i];
         const float x = pen + sg.x_offset * scale, y = sg.y_offset * scale;
-        if (auto ink = this->ink(f, sg.gid)) {
+        if (auto ink = this->ink(f, sg.glyph_id)) {
             if (const float a = ink->y1 * scale + y; std::isfinite(a)) b.ascent = std::max(b.ascent, a);
             if (const float d = -ink->y0 * scale - y; std::isfinite(d)) b.descent = std::max(b.descent, d);
         }
-        g.glyphs.push_back({sg.gid, x, y});
+        g.glyphs.push_back({sg.glyph_id, x, y});
         std::size_t c0 = char_at(sg.cluster), c1 = chars.size();
         for (std::size_t j = i + 1; j < glyphs.size(); ++j)
             if (glyphs[j].cluster != sg.cluster) {
@@ -59,9 +59,9 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
         carets->push_back(pen);
     }
     const bool math = table && is_math(f);
-    if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().gid, at);
+    if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().glyph_id, at);
     if (glyphs.size() == 1) {
-        const std::uint32_t gid = glyphs[0].gid;
+        const std::uint32_t gid = glyphs[0].glyph_id;
         float attach = pen / 2;
         const auto top =
             math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};

@@ -474,7 +474,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             while (gi < sg.size() && sg[gi].cluster < n) {
                 const auto& g = sg[gi++];
                 glyphs.push_back(
-                    {g.gid, pen + static_cast<float>(g.x_offset) * k * hs, static_cast<float>(g.y_offset) * k});
+                    {g.glyph_id, pen + static_cast<float>(g.x_offset) * k * hs, static_cast<float>(g.y_offset) * k});
                 pen += static_cast<float>(g.x_advance) * k * hs;
             }
             char32_t first = next_char(shaped, s).cp;

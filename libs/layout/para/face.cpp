@@ -11,7 +11,6 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
-#include "layout/para/chars.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {
@@ -173,46 +172,6 @@ std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::
 
 namespace {
 
-// The shaper looks characters up as given, so a mapping is applied to a copy of the text whose
-// offsets lead back to the text's own.
-struct MappedText {
-    bool changed = false;
-    std::string text;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> back;  // (mapped offset, text offset)
-
-    MappedText(std::string_view t, doc::FunctionRef<char32_t(char32_t)> map) {
-        for (std::size_t i = 0; i < t.size() && !changed;) {
-            auto d = para::next_char(t, i);
-            changed = map(d.cp) != d.cp;
-            i += std::max<std::size_t>(d.len, 1);
-        }
-        if (!changed) return;
-        text.reserve(t.size());
-        for (std::size_t i = 0; i < t.size();) {
-            auto d = base::utf8::decode(t, i);
-            back.emplace_back(static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(i));
-            base::utf8::append(text, map(d.cp));
-            i += std::max<std::size_t>(d.len, 1);
-        }
-    }
-    std::string_view run(std::string_view original) const { return changed ? std::string_view(text) : original; }
-    // The glyphs with clusters in the text's own offsets.
-    std::vector<ShapedGlyph> glyphs(const std::vector<fonts::ShapedGlyph>& glyphs) const {
-        std::vector<ShapedGlyph> out;
-        out.reserve(glyphs.size());
-        for (const auto& g : glyphs) {
-            std::uint32_t cluster = g.cluster;
-            if (changed) {
-                auto it = std::upper_bound(back.begin(), back.end(), g.cluster,
-                                           [](std::uint32_t v, const auto& e) { return v < e.first; });
-                cluster = it == back.begin() ? 0 : std::prev(it)->second;
-            }
-            out.push_back(ShapedGlyph{cluster, g.glyph, g.x_advance, g.x_offset, g.y_offset});
-        }
-        return out;
-    }
-};
-
 struct FontFeatures {
     fonts::Feature stack[8];
     std::vector<fonts::Feature> heap;
@@ -239,12 +198,10 @@ std::vector<ShapedGlyph> shape_in(const FaceRef& face, std::string_view text, st
                                   std::optional<std::uint32_t> script, std::string_view lang) {
     const auto* f = face_of(face);
     if (!f) return measure(text, map);
-    const MappedText mapped(text, map);
     const FontFeatures fs(features);
-    std::string_view run = mapped.run(text);
-    return mapped.glyphs(script ? fonts::shape_run(*f, run, rtl.value_or(false), *script, fs.span, lang)
-                         : rtl  ? fonts::shape_dir(*f, run, *rtl, fs.span, lang)
-                                : fonts::shape(*f, run, fs.span, lang));
+    if (script) return fonts::shape_in_script(*f, text, fs.span, map, rtl.value_or(false), *script, lang);
+    if (rtl) return fonts::shape_run(*f, text, fs.span, map, *rtl, lang);
+    return fonts::shape(*f, text, fs.span, map, lang);
 }
 
 bool shapes_in_pieces(const FaceRef& face, bool kerning) {
@@ -257,10 +214,9 @@ ShapedPiece shape_piece(const FaceRef& face, std::string_view text, std::span<co
                         bool before, bool after) {
     const auto* f = face_of(face);
     if (!f) return ShapedPiece{measure(text, map), false, false};
-    const MappedText mapped(text, map);
     const FontFeatures fs(features);
-    auto piece = fonts::shape_piece(*f, mapped.run(text), rtl, script, fs.span, lang, before, after);
-    return ShapedPiece{mapped.glyphs(piece.glyphs), piece.open_before, piece.open_after};
+    auto piece = fonts::shape_piece(*f, text, fs.span, map, rtl, script, lang, before, after);
+    return ShapedPiece{std::move(piece.glyphs), piece.open_before, piece.open_after};
 }
 
 }  // namespace quirewell::layout::fontsvc

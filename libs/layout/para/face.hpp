@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "doc/function_ref.hpp"
+#include "fonts/shaped_glyph.hpp"
 #include "layout/para/face_ref.hpp"
 
 namespace quirewell::layout::fontsvc {
@@ -58,14 +59,7 @@ struct Feature {
     std::uint32_t value = 0;
 };
 
-struct ShapedGlyph {
-    std::uint32_t cluster = 0;  // byte offset of the glyph's cluster in the shaped text
-    std::uint32_t gid = 0;
-    std::int32_t x_advance = 0;
-    std::int32_t x_offset = 0;
-    std::int32_t y_offset = 0;
-    bool operator==(const ShapedGlyph&) const = default;
-};
+using ShapedGlyph = fonts::ShapedGlyph;
 
 // Shapes `text` with `face`: `map` is called once per character before its glyph is looked
 // up and gives the character to look up; `rtl` fixes the direction (none: found from the

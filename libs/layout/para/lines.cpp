@@ -1029,7 +1029,7 @@ Hyphen hyphen_glyph(std::span<const StyleRun> styles, std::uint32_t style, std::
             st.face, "-", {}, [](char32_t c) { return c; }, false,
             st.rc->lang ? std::string_view(*st.rc->lang) : std::string_view());
         if (!g.empty()) {
-            out.gid = g[0].gid;
+            out.gid = g[0].glyph_id;
             out.width = static_cast<float>(g[0].x_advance) * static_cast<float>(st.size / std::max(st.face.upem, 1.0)) *
                         st.rc->scale / 100.0f;
         }

@@ -38,6 +38,17 @@ constexpr std::size_t kGenerationBytes = std::size_t{8} << 20;  // per generatio
 constexpr std::size_t kShardBytes = kGenerationBytes / kShards;
 constexpr std::size_t kMaxWord = 256;  // longer words are shaped but not kept
 
+// A kept glyph: a shaped glyph whose cluster counts from the start of its word, which is short,
+// so it is kept in 32 bits.
+struct KeptGlyph {
+    std::uint32_t cluster = 0;
+    std::uint32_t glyph_id = 0;
+    std::int32_t x_advance = 0;
+    std::int32_t x_offset = 0;
+    std::int32_t y_offset = 0;
+};
+static_assert(kMaxWord <= UINT32_MAX);
+
 // One kept piece in a single heap block: this header, then its glyphs, its cluster starts and
 // its key, so that a look-up touches one block.
 struct Piece {
@@ -47,13 +58,13 @@ struct Piece {
     bool open_before = false;  // the face looked at the space standing before the piece
     bool open_after = false;
 
-    const ShapedGlyph* glyphs() const { return reinterpret_cast<const ShapedGlyph*>(this + 1); }
+    const KeptGlyph* glyphs() const { return reinterpret_cast<const KeptGlyph*>(this + 1); }
     const std::uint16_t* starts() const { return reinterpret_cast<const std::uint16_t*>(glyphs() + n_glyphs); }
     std::string_view key() const { return {reinterpret_cast<const char*>(starts() + n_starts), key_len}; }
     std::size_t bytes() const { return size_of(key_len, n_glyphs, n_starts); }
 
     static std::size_t size_of(std::size_t key, std::size_t glyphs, std::size_t starts) {
-        return sizeof(Piece) + glyphs * sizeof(ShapedGlyph) + starts * sizeof(std::uint16_t) + key;
+        return sizeof(Piece) + glyphs * sizeof(KeptGlyph) + starts * sizeof(std::uint16_t) + key;
     }
     // Glyph clusters count from the piece's start, and so do `starts`.
     static Piece* make(std::string_view key, std::span<const ShapedGlyph> glyphs, std::span<const std::size_t> starts,
@@ -65,8 +76,9 @@ struct Piece {
         p->n_starts = static_cast<std::uint32_t>(starts.size());
         p->open_before = open_before;
         p->open_after = open_after;
-        auto* g = const_cast<ShapedGlyph*>(p->glyphs());
-        std::copy(glyphs.begin(), glyphs.end(), g);
+        auto* g = const_cast<KeptGlyph*>(p->glyphs());
+        for (const ShapedGlyph& sg : glyphs)
+            *g++ = {static_cast<std::uint32_t>(sg.cluster), sg.glyph_id, sg.x_advance, sg.x_offset, sg.y_offset};
         auto* s = const_cast<std::uint16_t*>(p->starts());
         for (std::size_t x : starts) *s++ = static_cast<std::uint16_t>(x);
         std::memcpy(const_cast<char*>(p->key().data()), key.data(), key.size());
@@ -74,7 +86,7 @@ struct Piece {
     }
     static void free(Piece* p) { ::operator delete(p); }
 };
-static_assert(alignof(ShapedGlyph) <= alignof(Piece) && sizeof(Piece) % alignof(ShapedGlyph) == 0);
+static_assert(alignof(KeptGlyph) <= alignof(Piece) && sizeof(Piece) % alignof(KeptGlyph) == 0);
 
 // What a look-up found: nothing, or a piece, appended when it was closed on both sides.
 struct Found {
@@ -193,8 +205,17 @@ void append(const ShapedGlyph* glyphs, std::size_t n_glyphs, std::size_t at, Sha
     ShapedGlyph* g = out.glyphs.data() + g0;
     for (std::size_t i = 0; i < n_glyphs; ++i) {
         *g = glyphs[i];
-        g++->cluster += static_cast<std::uint32_t>(at);
+        g++->cluster += at;
     }
+}
+
+void append(const KeptGlyph* glyphs, std::size_t n_glyphs, std::size_t at, ShapedText& out) {
+    const std::size_t g0 = out.glyphs.size();
+    out.glyphs.resize(g0 + n_glyphs);
+    ShapedGlyph* g = out.glyphs.data() + g0;
+    for (std::size_t i = 0; i < n_glyphs; ++i, ++g, ++glyphs)
+        *g = {glyphs->cluster + std::uint64_t{at}, glyphs->glyph_id, glyphs->x_advance, glyphs->x_offset,
+              glyphs->y_offset};
 }
 
 Found place(const Piece& p, std::size_t at, ShapedText& out) {

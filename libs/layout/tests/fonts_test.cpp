@@ -224,7 +224,7 @@ TEST(RealFonts, KernedSpacesAtPieceJoinsMatchShapingTheWholeLine) {
         ASSERT_EQ(pl.lines.size(), 1u);
         auto face = fonts::FontDb::global().face(family, "Regular");
         ASSERT_TRUE(face);
-        auto whole = fonts::shape(*face, text, {}, "en-US");
+        auto whole = fonts::shape(*face, text, {}, fonts::same_char, "en-US");
         ASSERT_EQ(whole.size(), pl.glyphs.size());
         const double k = 20.0 / face->units_per_em;
         // Pen positions of the whole line, by glyph.
@@ -239,7 +239,7 @@ TEST(RealFonts, KernedSpacesAtPieceJoinsMatchShapingTheWholeLine) {
             const auto& cl = pl.clusters[c];
             for (std::uint32_t g = cl.g0; g < cl.g1; ++g, ++gi) {
                 ASSERT_LT(gi, whole.size());
-                EXPECT_EQ(pl.glyphs[g].gid, whole[gi].glyph) << gi;
+                EXPECT_EQ(pl.glyphs[g].gid, whole[gi].glyph_id) << gi;
                 EXPECT_NEAR(pl.lines[0].xs.at(c - pl.lines[0].c0, pl.clusters, pl.lines[0].c0) + pl.glyphs[g].dx,
                             pen[gi], 0.01)
                     << "glyph " << gi << " at byte " << cl.start;

@@ -1346,7 +1346,7 @@ TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
     }
     auto bracketed = watermark_glyphs(*face, "(" + shel + ")");
     ASSERT_EQ(bracketed.size(), 4u);
-    EXPECT_EQ(bracketed.front().glyph, face->glyph_for(U'(')) << "the closing bracket drawn opening at the left";
+    EXPECT_EQ(bracketed.front().glyph_id, face->glyph_for(U'(')) << "the closing bracket drawn opening at the left";
 }
 
 TEST(RenderText, WatermarkIsLightOrStrongBehindTheText) {

@@ -67,7 +67,8 @@ float text_width(const doc::Document& d, std::string_view text) {
     if (face) {
         const double upem = std::isnan(face->units_per_em) ? 1.0 : std::max(face->units_per_em, 1.0);
         const float scale = kArtSize / static_cast<float>(upem);
-        for (const auto& g : fonts::shape(*face, text, {})) width += static_cast<float>(g.x_advance) * scale;
+        for (const auto& g : fonts::shape(*face, text, {}, fonts::same_char))
+            width += static_cast<float>(g.x_advance) * scale;
     }
     return width + 24;
 }
