@@ -270,15 +270,16 @@ void cell_size_boxes(Flow& f) {
     }
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
-    // Two rows, each a label box and a drag box 18 high and a gap of 2 after it.
-    constexpr float kBoxHeight = 18, kGap = 2;
+    // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
+    // 0.02 to 22 of the unit, whichever unit it is.
+    constexpr float kBoxHeight = 18, kGap = 2, kLeast = 0.02f, kMost = 22;
     f.stack([&] {
         f.row(
             [&] {
                 f.label("Height:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v = f.length("##rowHeight", height / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
-                                      kBoxHeight)) {
+                if (auto v =
+                        f.length("##rowHeight", height / per, 72, 0.01f, kLeast, kMost, unit, &dragging, kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
@@ -289,8 +290,8 @@ void cell_size_boxes(Flow& f) {
             [&] {
                 f.label("Width:", 48, false, kBoxHeight);
                 bool dragging = false;
-                if (auto v = f.length("##columnWidth", width / per, 72, 0.01f, 1.44f / per, 1584 / per, unit, &dragging,
-                                      kBoxHeight)) {
+                if (auto v =
+                        f.length("##columnWidth", width / per, 72, 0.01f, kLeast, kMost, unit, &dragging, kBoxHeight)) {
                     if (dragging) app.session->join_previous = true;
                     (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }

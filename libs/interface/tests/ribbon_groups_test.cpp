@@ -320,6 +320,37 @@ TEST_F(RibbonGroups, TheCellSizeBoxesAreTwoRowsOfEighteenTwoApart) {
     EXPECT_FLOAT_EQ(width.y - height.y, 18 + 2);
 }
 
+// The Cell Size boxes hold 0.02 to 22 of the interface's unit: dragging the height box far to the
+// right stops at 22 points in points and at 22 inches (1584 points) in inches.
+TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoOfTheUnitAtMost) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    auto row_height = [&]() -> std::optional<float> {
+        for (const auto& b : app.session->doc.body)
+            if (const auto* t = b->table()) return t->rows.at(0).props->height;
+        return std::nullopt;
+    };
+    for (const auto& [unit, most] :
+         {std::pair{geom::Unit(geom::Unit::points), 22.0f}, std::pair{geom::Unit(geom::Unit::inches), 1584.0f}}) {
+        SCOPED_TRACE(std::string(unit.name()));
+        app.session->prefs.measurementUnits = unit;
+        frame("Table Layout");
+        std::optional<ScreenRect> box;
+        for (const auto& c : frame("Table Layout"))
+            if (c.kind == "field" && c.id == "##rowHeight") box = c.rect;
+        ASSERT_TRUE(box);
+        ImVec2 at(box->x + box->w / 2, box->y + box->h / 2);
+        frame("Table Layout", at, true);
+        for (int i = 0; i < 40; ++i) {
+            at.x += 4000;
+            frame("Table Layout", at, true);
+        }
+        frame("Table Layout", at, false);
+        const auto height = row_height();
+        ASSERT_TRUE(height);
+        EXPECT_NEAR(*height, most, 0.01f);
+    }
+}
+
 // The Layout tab's Paragraph body is a grid of four columns 4 apart, its rows 20 high and 1.5
 // apart: the captions, the indent fields, 8 further on the spacing captions and the spacing
 // fields, each field 64 × 20.

@@ -1,6 +1,7 @@
 // The style dialogs without a window: what their openers fill in, what OK sends, and where each
 // dialog hands over when it closes (frames run in a toolkit context with scripted keys).
 #include <cctype>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -566,6 +567,54 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
     form = ManageStylesForm{false, "Heading1"};
     EXPECT_FALSE(f.frame(s.app, form));
     EXPECT_EQ(shown(), "Heading1") << "a selection from outside the list scrolls";
+}
+
+// Delete only runs the command: when it fails (a read-only document here) the style stays in
+// the list and stays selected; the list of the next frame, not the button, moves the selection.
+TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
+    StyleShell s;
+    const auto made = s.app.session->run("styles.create", Json{{"name", "Mine"}});
+    ASSERT_TRUE(made);
+    const std::string id = (*made)["id"].get<std::string>();
+    s.app.session->doc.settings.protection = std::string("readOnly");
+    ToolkitContext toolkit;
+    ManageStylesForm form{false, id};
+    auto frame = [&](std::optional<ImVec2> at, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = at.value_or(ImVec2(-1, -1));
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)dialogs::draw(s.app, form);
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    frame(std::nullopt, false);
+    const Json items = dialogs::drawn_items();
+    ASSERT_TRUE(items.contains("delete"));
+    ASSERT_TRUE(items["delete"]["enabled"].get<bool>()) << "a style of the user's own";
+    const Json& r = items["delete"]["rect"];
+    const ImVec2 centre(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    frame(centre, false);
+    frame(centre, true);
+    frame(centre, false);
+    frame(std::nullopt, false);
+    ASSERT_TRUE(s.app.session->doc.styles.get(id)) << "the delete was refused";
+    EXPECT_EQ(form.selected, id);
+
+    // Allowed, it deletes the style, and the next frame selects the first entry of the list.
+    s.app.session->doc.settings.protection.reset();
+    frame(centre, false);
+    frame(centre, true);
+    frame(centre, false);
+    frame(std::nullopt, false);
+    EXPECT_FALSE(s.app.session->doc.styles.get(id));
+    const Json list = engine::cmd::para::manage_list(*s.app.session, false);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(form.selected, list[0]["id"]);
 }
 
 }  // namespace
