@@ -614,6 +614,16 @@ TEST(InsertDialogsProgram, SmartArtPicksALayoutByCategoryAndInsertsIt) {
     EXPECT_EQ(d, (Json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "All"}, {"layout", "basicList"}}));
     for (const char* tile : {"smartArt.basicList", "smartArt.venn", "smartArt.hierarchy"})
         EXPECT_TRUE(items(p).contains(tile)) << tile;
+    // The gallery is three 96-point tiles and two 8-point gaps wide; the layout's name stands 6
+    // points below the 200 × 150 preview frame.
+    {
+        const Json drawn = items(p);
+        EXPECT_FLOAT_EQ(drawn["smartArt.layouts"]["rect"][2].get<float>(), 304) << drawn["smartArt.layouts"].dump();
+        const Json frame = drawn["smartArt.preview"]["rect"], name = drawn["smartArt.name"]["rect"];
+        EXPECT_FLOAT_EQ(frame[2].get<float>(), 200);
+        EXPECT_FLOAT_EQ(frame[3].get<float>(), 150);
+        EXPECT_FLOAT_EQ(name[1].get<float>() - (frame[1].get<float>() + frame[3].get<float>()), 6) << name.dump();
+    }
     ASSERT_TRUE(shots.take(p, "all"));
 
     // A category shows its layouts and moves the selection to the first of them.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/eq/math.hpp"
+#include "doc/eq/math_linear.hpp"
 #include "engine/cmd/equation/gallery.hpp"
 
 using namespace quirewell;
@@ -41,6 +43,24 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
     EXPECT_EQ(count_fa(ready_made()[6].linear), 1u);   // derivative: lim
     EXPECT_EQ(count_fa(ready_made()[11].linear), 4u);  // trig2: four cosines
     EXPECT_EQ(count_fa(ready_made()[0].linear), 0u);
+}
+
+// The function applied in the derivative is the limit as a whole, h → 0 below "lim": its
+// argument is the difference quotient alone.
+TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
+    const TemplateText& derivative = ready_made()[6];
+    ASSERT_EQ(derivative.id, "derivative");
+    EXPECT_NE(derivative.linear.find("\u252C(h\u21920)\u2061\u3016"), std::string_view::npos);
+    const doc::math::Row nodes = doc::math_linear::parse(derivative.linear);
+    ASSERT_FALSE(nodes.empty());
+    const auto* f = std::get_if<doc::math::Func>(&nodes.back().v);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->name.size(), 1u);
+    const auto* lim = std::get_if<doc::math::Lim>(&f->name[0].v);
+    ASSERT_TRUE(lim) << "the function's name is the limit";
+    EXPECT_FALSE(lim->upper);
+    EXPECT_EQ(doc::math::to_linear(lim->lim), "h\u21920");
+    EXPECT_EQ(doc::math::to_linear(lim->e), "lim");
 }
 
 TEST(EquationGallery, Listing) {

@@ -242,7 +242,7 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
 
     // The gallery.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
-    if (ImGui::BeginChild("smart_art_layouts", ImVec2(304 + 8, height), false)) {
+    if (ImGui::BeginChild("smart_art_layouts", ImVec2(304, height), false)) {
         const std::vector<SmartArtLayout> shown = f.shown();
         for (std::size_t i = 0; i < shown.size(); ++i) {
             if (i % 3 != 0) ImGui::SameLine();
@@ -252,6 +252,7 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
         }
     }
     ImGui::EndChild();
+    dialogs::mark_item("smartArt.layouts");
     ImGui::PopStyleVar();
     ImGui::SameLine();
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -269,9 +270,12 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
         preview(dl, o.x + 10, o.y + 10, o.x + 190, o.y + 140, l.layout, SmartArtColors::accent1, palette,
                 t.text_muted.packed());
         ImGui::Dummy(ImVec2(200, 150));
+        dialogs::mark_item("smartArt.preview");
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6 - ImGui::GetStyle().ItemSpacing.y);  // 6 points below it
         fonts::push(fonts::Family::semibold, 13);
         ImGui::TextUnformatted(i18n::t(l.title).c_str());
         fonts::pop();
+        dialogs::mark_item("smartArt.name");
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 200);
         ImGui::TextWrapped("%s", i18n::t(l.description).c_str());
         ImGui::PopTextWrapPos();

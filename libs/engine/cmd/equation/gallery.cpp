@@ -117,7 +117,7 @@ const std::vector<TemplateText>& ready_made() {
         {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗"},
         {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯"},
         {"euler", "Euler's identity", "e^(iπ)+1=0"},
-        {"derivative", "Derivative as a limit", "f'(x)=lim\u2061┬(h→0)〖(f(x+h)−f(x))/h〗"},
+        {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗"},
         {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞"},
         {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π"},
         {"fourier", "Sine and cosine series of f(x)",
