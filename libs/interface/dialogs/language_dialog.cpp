@@ -52,13 +52,16 @@ std::string language_name(std::string_view tag) {
     return std::string(tag);
 }
 
-std::vector<std::pair<std::string, std::string>> choices() {
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
+    bool listed = false;
     for (const auto& [t, name] : languages::named_languages()) {
         std::string shown = i18n::t(name);
         std::string key = doc::unicode::to_lower(shown);
         keyed.emplace_back(std::move(key), std::pair(std::string(t), std::move(shown)));
+        listed = listed || base::ascii_iequal(t, lang);
     }
+    if (!listed) keyed.emplace_back(doc::unicode::to_lower(lang), std::pair(std::string(lang), std::string(lang)));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(keyed.size());
@@ -72,7 +75,7 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
-        for (const auto& [tag, name] : choices()) {
+        for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             // Rows scrolled out of the list lie beyond its edge.

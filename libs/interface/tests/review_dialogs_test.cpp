@@ -177,7 +177,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::languages()) {
         i18n::set_current(lang);
-        const auto rows = dialogs_layout::choices();
+        const auto rows = dialogs_layout::choices("en-US");
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -190,8 +190,8 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::set_current(i18n::english());
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    const auto rows = dialogs_layout::choices();
-    ASSERT_EQ(rows.size(), 29u) << "the table's languages and no other";
+    const auto rows = dialogs_layout::choices("EN-us");
+    ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other for a tag of the table in other letter case";
     std::vector<std::string> names;
     for (const auto& [tag, name] : rows) names.push_back(name);
     const std::vector<std::string> first(names.begin(), names.begin() + 6);
@@ -201,8 +201,13 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
               (std::vector<std::string>{"Swedish", "Turkish", "Ukrainian"}));
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
-    // A tag the table lacks gets no row of its own.
-    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.first == "hr-HR"; }));
+    // A tag the table lacks is one more row, labelled with the tag and sorted by it in lower case.
+    const auto more = dialogs_layout::choices("XX-yy");
+    ASSERT_EQ(more.size(), 30u);
+    const auto row = std::find(more.begin(), more.end(), std::pair<std::string, std::string>("XX-yy", "XX-yy"));
+    ASSERT_NE(row, more.end());
+    EXPECT_EQ(std::prev(row)->second, "Ukrainian") << "xx-yy sorts after the last name of the table";
+    EXPECT_EQ(std::next(row), more.end());
     const dialogs_layout::LanguageForm form{"pl-PL", true, false};
     EXPECT_EQ(form.params(), json({{"lang", "pl-PL"}, {"noProof", true}, {"detect", false}}));
 }
