@@ -173,6 +173,37 @@ print(json.dumps(out))
     }
 }
 
+// The manager's only button is Close, the cancelling one at the right edge: a plain button, not
+// on the accent fill of a confirming one; Escape closes the manager too.
+TEST(SourcesProgram, TheManagersCloseIsAPlainButtonAtTheRightAndEscapeCloses) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("sources-close");
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
+        frames(p, 3);
+        const Json close = src_item(p, "close");
+        ASSERT_TRUE(close.is_object()) << inspect_now(p)["dialogItems"].dump();
+        const Json& r = close["rect"];
+        const auto pic = shots.take(p, std::string("manager-") + theme);
+        ASSERT_TRUE(pic);
+        const uint32_t fill = pic->at(static_cast<int>(r[0].get<double>()) + 3,
+                                      static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2));
+        for (uint32_t accent : {0x3B5BDBu, 0x2B47B5u, 0x7A93F0u, 0x9CB0F5u})
+            EXPECT_NE(fill, accent) << std::hex << fill << " in the " << theme << " look";
+        const Json window = inspect_now(p)["dialogItems"];
+        for (const auto& [name, item] : window.items()) {
+            if (name == "close" || !item.contains("rect") || !item["rect"].is_array()) continue;
+            EXPECT_LE(item["rect"][0].get<double>(), r[0].get<double>()) << name << " right of Close";
+        }
+        press_key(p, "Escape");
+        frames(p, 3);
+        EXPECT_TRUE(dialog_now(p).is_null()) << theme;
+    }
+}
+
 TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     REQUIRE_DISPLAY();
     Program p;

@@ -32,8 +32,9 @@ double unit_factor(const ZuvaApp& app);
 // (confirmed, cancelled).
 std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm);
 // Leaves 8 points, then "Close" at the right edge, marked "close"; true when it was clicked or
-// Escape pressed.
-bool close_button();
+// Escape pressed. `primary` draws it as the accent-filled button of a row whose Close is its
+// confirming button; a row that only cancels passes false for a plain one.
+bool close_button(bool primary = true);
 // A row laid out from the right edge of the content leftwards: the first item placed is the
 // rightmost, each further one goes to the left of the previous one. The toolkit lays rows out
 // left to right only, so each item is measured first and the cursor put where it must start.

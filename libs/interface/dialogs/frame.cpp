@@ -169,11 +169,11 @@ std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm) {
     return {ok, cancel};
 }
 
-bool close_button() {
+bool close_button(bool primary) {
     ImGui::Dummy(ImVec2(0, 8));
     bool close = escape_pressed();
     RightToLeft row;
-    if (row.primary(i18n::t("Close"))) close = true;
+    if (primary ? row.primary(i18n::t("Close")) : row.button(i18n::t("Close"))) close = true;
     mark_item("close");
     return close;
 }

@@ -176,7 +176,8 @@ SourcePage sources_ui(ZuvaApp& app, std::optional<std::size_t>& selected, Source
     const bool edit = source_flow_button("Edit\u2026", chosen, "sources.edit", false, row_width);
     const bool remove = source_flow_button("Delete", chosen, "sources.delete", false, row_width);
     const bool cite = source_flow_button("Insert Citation", chosen, "sources.cite", false, row_width);
-    const bool close = dialogs::close_button();
+    // The row holds only the cancelling Close: a plain button.
+    const bool close = dialogs::close_button(false);
     // Close and Escape win over a page asked for in the same frame.
     if (close) return SourcePage::close;
     if (add) {
