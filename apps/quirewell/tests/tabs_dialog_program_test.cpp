@@ -113,6 +113,8 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
         // A plain outline: square corners, the corner pixel on the line too.
         const int top = static_cast<int>(box[1].get<float>());
         EXPECT_EQ(shot->at(x, top), outline) << theme << " corner at " << x << "," << top;
+        // No fill: inside the empty list is the dialog's own background.
+        EXPECT_EQ(shot->at(x + 20, top + 20), shot->at(x - 4, top + 20)) << theme;
         EXPECT_NEAR(box[2].get<float>(), 158, 0.5f);
         EXPECT_NEAR(box[3].get<float>(), 104, 0.5f);
         click_dialog_item(p, "cancel");
