@@ -44,9 +44,6 @@ void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_vi
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
-// The height of a `button` left to size itself: the toolkit's frame height, at least the
-// smallest control's.
-float button_height();
 // Called once the frame is drawn, before the toolkit renders it: keeps the frame's tooltip
 // hidden until the pointer has rested for the tooltip delay (`theme::controls`), counted from the
 // first frame that asked for one at `now` seconds. Gives the seconds still to wait while hidden.
