@@ -123,8 +123,6 @@ std::string key_text(std::string_view chord);
 // The shown form of the first chord that leads to the command now (a default one still its,
 // else the user's own); empty when none does.
 std::string shortcut_text(const ZuvaApp& app, std::string_view id);
-// The shown form of a chord known beforehand (the same as `key_text`).
-inline std::string shortcut_text(std::string_view chord) { return key_text(chord); }
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);
