@@ -587,6 +587,12 @@ bool start_video() {
 
 }  // namespace
 
+std::expected<picture::Image, std::string> app_icon(std::span<const std::uint8_t> png) {
+    auto image = picture::decode(png);
+    if (!image || image->w == 0 || image->h == 0) return std::unexpected(std::string("not a PNG picture that decodes"));
+    return std::move(*image);
+}
+
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
     if (!g) return std::nullopt;
     if (!std::isfinite(g->width) || !std::isfinite(g->height) || g->width <= 0 || g->height <= 0) return std::nullopt;
@@ -681,6 +687,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         return 1;
     }
     SDL_SetWindowMinimumSize(host.window, 760, 480);
+    // The program's icon; one that does not decode leaves the window without.
+    if (auto icon = app_icon(app_icon_png())) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon->px.data(), static_cast<int>(icon->w), static_cast<int>(icon->h),
+                                               32, static_cast<int>(icon->w * 4), SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(host.window, surface);
+            SDL_FreeSurface(surface);
+        }
+    } else {
+        QW_LOG_WARN(kTarget, "app icon: {}", icon.error());
+    }
     SDL_GLContext gl = SDL_GL_CreateContext(host.window);
     if (!gl) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());

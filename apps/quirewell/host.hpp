@@ -1,12 +1,16 @@
 #pragma once
 // The desktop host: the window, the frame loop, the settings file and quitting.
+#include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cli.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/forward.hpp"
+#include "picture/picture.hpp"
 
 namespace quirewell::host {
 
@@ -24,6 +28,12 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
 // allocations hang from; a library the window system unloads at quit (the OpenGL driver) would
 // take those roots with it and leave its allocations reported as leaks of an unknown module.
 void keep_libraries_loaded();
+
+// The program's icon: the PNG picture linked into the program.
+std::span<const std::uint8_t> app_icon_png();
+
+// The icon `png` decoded as straight RGBA rows, or the reason it does not decode.
+std::expected<picture::Image, std::string> app_icon(std::span<const std::uint8_t> png);
 
 // Opens the window and runs frames until the program quits; returns the process status.
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs);

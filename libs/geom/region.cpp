@@ -124,7 +124,7 @@ char Region::decimal() const {
     return '.';
 }
 
-Region Region::from_locale_vars(const EnvLookup& env, std::string_view system_locale) {
+Region Region::from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale) {
     auto usable = [&](const char* name) -> std::optional<std::string> {
         // A value that is not UTF-8 names no locale this program can read.
         auto v = env(name);
@@ -138,8 +138,8 @@ Region Region::from_locale_vars(const EnvLookup& env, std::string_view system_lo
         base_tag = *v;
     } else if (auto lang = usable("LANG")) {
         base_tag = *lang;
-    } else {
-        base_tag = std::string(system_locale);
+    } else if (auto system = system_locale()) {
+        base_tag = std::move(*system);
     }
     const auto paper_tag = usable("LC_PAPER");
     const auto measurement_tag = usable("LC_MEASUREMENT");
@@ -155,7 +155,11 @@ Region Region::from_locale_vars() {
             if (v == nullptr) return std::nullopt;
             return std::string(v);
         },
-        region::system_locale_tag());
+        []() -> std::optional<std::string> {
+            std::string tag = region::system_locale_tag();
+            if (tag.empty()) return std::nullopt;
+            return tag;
+        });
 }
 
 namespace region {

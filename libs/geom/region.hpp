@@ -49,9 +49,11 @@ struct Region {
     // preference is set.
     static Region from_locale_vars();
 
-    // The same over a given variable lookup and system locale tag (empty when none).
+    // The same over a given variable lookup and source of the system locale tag (none when the
+    // system reports none), which is asked only when neither LC_NUMERIC nor LANG names a locale.
     using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
-    static Region from_locale_vars(const EnvLookup& env, std::string_view system_locale);
+    using LocaleSource = std::function<std::optional<std::string>()>;
+    static Region from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale);
 };
 
 namespace region {

@@ -708,16 +708,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     // A status message tells of the last thing the user did: their next command takes it away
     // (and may leave its own). A script's requests, which come through `execute`, leave it.
     if (!id.starts_with("ui.")) status_message.reset();
-    // A file of a format that is read but not written (.doc) is saved by picking a new name, the
-    // .docx one beside it proposed; a script's file.save still fails with the reason.
-    if (id == "file.save" && !(params.is_object() && params.contains("path")) && session->path &&
-        !engine::io::can_save(*session->path)) {
-        auto asked = ask_file(file_dialogs::Save{default_save_name()},
-                              file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}});
-        if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"saved", false}};
-        if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
-        return std::move(asked.second);
-    }
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     // A file is read beside the window, which goes on answering; the open goes on from here once

@@ -176,16 +176,13 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "recentColors") return list(s.recentColors);
     if (name == "theme") {
         if (!v.is_string()) return bad(name, "a string");
-        const auto appearance = theme::appearance_from_code(v.get<std::string>());
-        if (!appearance) return bad(name, "\"light\", \"dark\" or \"system\"");
-        s.theme = *appearance;
+        // A code this version does not know is the light appearance.
+        s.theme = theme::appearance_from_code(v.get<std::string>()).value_or(Appearance::light);
         return {};
     }
     if (name == "animations") {
         if (!v.is_string()) return bad(name, "a string");
-        const auto animations = theme::animations_from_code(v.get<std::string>());
-        if (!animations) return bad(name, "\"system\", \"on\" or \"off\"");
-        s.animations = *animations;
+        s.animations = theme::animations_from_code(v.get<std::string>()).value_or(Animations::system);
         return {};
     }
     if (name == "uiScale") {

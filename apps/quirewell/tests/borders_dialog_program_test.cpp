@@ -292,6 +292,8 @@ TEST(BordersDialogProgram, ShadingPageAndATextBorderAreSaved) {
     EXPECT_EQ(find_colour(*blank, 0xB01E8F), std::nullopt) << "no stripes of a default colour";
     pick_purple(p, shots, "fill");
     EXPECT_EQ(dialog_now(p)["form"]["fill"], "7030A0");
+    EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["recentColors"], Json::array())
+        << "a palette pick in a dialog's field is no recent colour";
     const auto filled = shots.take(p, "shading-page");
     ASSERT_TRUE(filled);
     const Swatch purple = swatch_left_of(*filled, items(p)["fill"]["rect"], 0x7030A0);

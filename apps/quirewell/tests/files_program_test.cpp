@@ -201,6 +201,40 @@ TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
     }
 }
 
+// The browser is a window of its own with a close button, not a modal popup: the window behind it
+// keeps its colours (nothing dims it), and the close button cancels the pick.
+TEST(FileBrowserProgram, AWindowOfItsOwnWhoseCloseButtonCancels) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-window");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Kept"}})["ok"], true);
+    frames(p, 3);
+    const auto before = shots.take(p, "before");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+    const Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    const auto during = shots.take(p, "during");
+    ASSERT_TRUE(during);
+    shots.keep("browser-window-", {"before", "during"});
+    // Points of the title bar, the ribbon and the page's grey backdrop left of the browser.
+    const Json& w = browser["window"];
+    int same = 0, compared = 0;
+    for (int y = 4; y < during->height; y += 37)
+        for (int x = 4; x < w[0].get<double>() - 4; x += 41) {
+            ++compared;
+            if (before->at(x, y) == during->at(x, y)) ++same;
+        }
+    ASSERT_GT(compared, 20);
+    EXPECT_EQ(same, compared) << "the window behind the browser is not dimmed";
+    // The close button at the right of the browser's title bar.
+    const double cx = w[0].get<double>() + w[2].get<double>() - 14, cy = w[1].get<double>() + 11;
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "Kept") << "nothing was opened";
+}
+
 // A name longer than the file system takes: a notice says why in words, and the document stays
 // unsaved.
 TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
@@ -482,15 +516,13 @@ TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {
     EXPECT_EQ(behind["ok"], false) << behind.dump();
 }
 
-// Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
-// built-in browser opens in the file's folder with the same name as a .docx, and saving there
-// makes that file the document's own. A script's save is told why it cannot.
-TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
+// Ctrl+S on a document read from a format not written here (.doc) fails as a script's file.save
+// does, with the reason: no file dialog opens, the document keeps its changes and the file stays.
+TEST(FileBrowserProgram, CtrlSOnALegacyDocumentSaysItCantBeSaved) {
     REQUIRE_DISPLAY();
     Shots shots("browser-legacy-save");
     const fs::path own = shots.dir / "Lists.doc";
     fs::copy_file(fs::path(testdata_dir()) / "docbin" / "Lists.doc", own, fs::copy_options::overwrite_existing);
-    fs::remove(shots.dir / "Lists.docx");
     const std::string before = file_bytes(own);
     Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
@@ -501,20 +533,17 @@ TEST(FileBrowserProgram, CtrlSOnALegacyDocumentProposesTheDocxBesideIt) {
     EXPECT_NE(scripted.dump().find("can't save as `.doc`"), std::string::npos) << scripted.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
-    Json browser = browser_shown(p);
-    ASSERT_TRUE(browser.is_object());
-    EXPECT_EQ(browser["saving"], true);
-    EXPECT_EQ(browser["fileName"], "Lists.docx");
-    EXPECT_EQ(fs::path(browser["folder"].get<std::string>()), shots.dir);
-    EXPECT_TRUE(shots.take(p, "proposed"));
-    p.call("ui.click", centre(browser["accept"]));
-    EXPECT_TRUE(until([&] { return head(shots.dir / "Lists.docx", 2) == "PK"; }));
     Json ui;
     EXPECT_TRUE(until([&] {
         ui = inspect_after_frame(p);
-        return ui["title"] == "Lists" && ui["dirty"] == false;
-    })) << ui["title"]
-        << ui["dirty"];
+        return ui["dialog"].is_object() && ui["dialog"]["name"] == "notice";
+    })) << ui["dialog"].dump();
+    EXPECT_NE(ui["dialog"].dump().find("Couldn't save Lists.doc"), std::string::npos) << ui["dialog"].dump();
+    frames(p, 3);
+    ui = inspect_after_frame(p);
+    EXPECT_TRUE(ui["fileBrowser"].is_null()) << "no file dialog";
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_FALSE(fs::exists(shots.dir / "Lists.docx"));
     EXPECT_EQ(file_bytes(own), before) << "the .doc file stays as it was";
 }
 

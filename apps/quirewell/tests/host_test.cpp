@@ -20,6 +20,20 @@ namespace host_test {
 
 namespace fs = std::filesystem;
 
+// The icon linked into the program decodes; bytes that are no picture give the reason, which
+// start-up logs before opening the window without an icon.
+TEST(Host, TheProgramsIconDecodes) {
+    const auto icon = host::app_icon(host::app_icon_png());
+    ASSERT_TRUE(icon) << icon.error();
+    EXPECT_EQ(icon->w, 256u);
+    EXPECT_EQ(icon->h, 256u);
+    EXPECT_EQ(icon->px.size(), 256u * 256u * 4u);
+    const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    const auto bad = host::app_icon(junk);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "not a PNG picture that decodes");
+}
+
 TEST(Host, SavedGeometryIsCheckedBeforeUse) {
     using G = interface::WindowGeometry;
     auto g = host::checked_geometry(G{std::array<float, 2>{40000, 10}, 100, 20000, false, std::nullopt});

@@ -2,11 +2,13 @@
 // its name and the mark of unsaved changes, as the X server holds it in the window's properties.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "host.hpp"
 #include "program_driver.hpp"
 #include "x_windows.hpp"
 
@@ -88,6 +90,38 @@ TEST(WindowTitleProgram, TheWindowManagersTitleCarriesTheUnsavedChangesMark) {
     ASSERT_EQ(p.call("text.insert", {{"text", "!"}})["ok"], true);
     is("R\u00e9union \u2022 - Velmarrow Dore");
     fs::remove_all(dir);
+}
+
+// The window carries the program's icon (_NET_WM_ICON: width, height, then ARGB pixels), the
+// picture linked into the program.
+TEST(WindowTitleProgram, TheWindowCarriesTheProgramsIcon) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const auto icon = quirewell::host::app_icon(quirewell::host::app_icon_png());
+    ASSERT_TRUE(icon) << icon.error();
+    std::optional<std::pair<unsigned long, unsigned long>> size;
+    const bool shown = until([&] {
+        each_window_of(p.pid(), nullptr, [&](Display* display, Window window) {
+            const Atom net_icon = XInternAtom(display, "_NET_WM_ICON", False);
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, window, net_icon, 0, 2, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data && format == 32 && items == 2) {
+                const auto* words = reinterpret_cast<const unsigned long*>(data);
+                size = std::pair{words[0], words[1]};
+            }
+            if (data) XFree(data);
+            return true;
+        });
+        return size.has_value();
+    });
+    ASSERT_TRUE(shown) << "the window has no _NET_WM_ICON";
+    EXPECT_EQ(size->first, icon->w);
+    EXPECT_EQ(size->second, icon->h);
 }
 
 }  // namespace window_title_program_test

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 using namespace quirewell::geom;
 
@@ -162,7 +163,43 @@ TEST(Region, LocaleVariablesInOrder) {
          {"it", "IT", {}, {}}},
     };
     for (const auto& c : cases) {
-        const Region got = Region::from_locale_vars(Env{c.vars}, c.system);
+        const Region got = Region::from_locale_vars(Env{c.vars}, [&]() -> std::optional<std::string> {
+            if (c.system.empty()) return std::nullopt;
+            return std::string(c.system);
+        });
+        EXPECT_EQ(got, c.expected) << got.language << "-" << got.territory;
+    }
+}
+
+// The variables are read in a fixed order, and the system locale is asked only when neither
+// LC_NUMERIC nor LANG names a usable locale; it is taken as it comes.
+TEST(Region, ReadsTheVariablesAndTheSystemLocaleInOrder) {
+    struct Case {
+        std::map<std::string, std::string> vars;
+        std::vector<std::string> read;
+        Region expected;
+    } cases[] = {
+        {{{"QUIREWELL_REGION", "de_DE"}, {"LC_PAPER", "en_US"}}, {"QUIREWELL_REGION"}, {"de", "DE", {}, {}}},
+        {{{"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}},
+         {"QUIREWELL_REGION", "LC_ALL", "LC_NUMERIC", "LANG", "LC_PAPER", "LC_MEASUREMENT"},
+         {"fr", "FR", {}, {}}},
+        {{{"LC_ALL", "POSIX"}, {"LC_NUMERIC", " "}},
+         {"QUIREWELL_REGION", "LC_ALL", "LC_NUMERIC", "LANG", "system", "LC_PAPER", "LC_MEASUREMENT"},
+         {"ja", "JP", {}, {}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> read;
+        const Env env{c.vars};
+        const Region got = Region::from_locale_vars(
+            [&](const char* name) {
+                read.emplace_back(name);
+                return env(name);
+            },
+            [&]() -> std::optional<std::string> {
+                read.emplace_back("system");
+                return "ja_JP.UTF-8";
+            });
+        EXPECT_EQ(read, c.read);
         EXPECT_EQ(got, c.expected) << got.language << "-" << got.territory;
     }
 }

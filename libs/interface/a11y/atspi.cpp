@@ -1142,6 +1142,8 @@ unsigned atspi_role(Role role) {
         return 29;
     case Role::slider:
         return 51;
+    case Role::unknown:
+        return 67;
     }
     return 0;
 }

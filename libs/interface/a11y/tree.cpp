@@ -361,6 +361,11 @@ private:
                     piece_text = "\n";
                     break;
                 case ClKind::Object: {
+                    // Only a picture or a drawing graphic makes a node, and only it cuts the run;
+                    // any other object adds nothing.
+                    const doc::para::InlineObject* object = p.object_at(cl.start);
+                    if (!object || !(object->as<doc::para::obj::Image>() || object->as<doc::para::obj::Graphic>()))
+                        continue;
                     if (!run.lengths.empty()) flush();
                     image(p, pl, piece, line, c, para, run.top, at);
                     continue;
@@ -588,6 +593,8 @@ std::string_view role_name(Role role) {
         return "label";
     case Role::slider:
         return "slider";
+    case Role::unknown:
+        return "unknown";
     }
     return "";
 }

@@ -68,6 +68,7 @@ enum class Role : std::uint8_t {
     tool_bar,         // a bar of tools (the mini toolbar); its controls are its children
     label,            // a line of text the interface shows (the status message), its text as its name
     slider,           // a value dragged between two ends; its value is its number as shown
+    unknown,          // a control of no specific kind (a table ruler's grip), named by what it sets
 };
 
 // The text name of a role, as tests and dumps show it ("text run", "list marker").

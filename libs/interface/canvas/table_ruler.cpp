@@ -60,8 +60,8 @@ void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool
     ImGui::PopID();
     ImGui::PopID();
     const std::string name = i18n::t(column ? "Table Column Width" : "Table Row Height");
-    // Screen readers see the grip as the slider it is, named by what it sets.
-    if (a11y::noting()) a11y::note_item({.role = a11y::Role::slider, .name = name});
+    // Screen readers see the grip as a control of no specific kind, named by what it sets.
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::unknown, .name = name});
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
         ImGui::SetMouseCursor(column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
         if (!ImGui::IsItemActive()) widgets::tooltip("%s", name.c_str());

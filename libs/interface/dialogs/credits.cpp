@@ -13,6 +13,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::credits {
@@ -213,12 +214,10 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
 void contributors_ui(ZuvaApp& app) { contributors_ui(app, contributors()); }
 
 void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID id = ImGui::GetID("credits_view");
-    // The view lives in the toolkit's memory as one packed integer.
-    const int packed = storage->GetInt(id, 1 | (8 << 24));
-    View view{(packed & 1) != 0, static_cast<Layout>((packed >> 8) & 0xFF),
-              static_cast<NameStyle>((packed >> 16) & 0xFF), static_cast<uint8_t>((packed >> 24) & 0xFF)};
+    // The view's choices live in the interface memory, the defaults until first stored.
+    const ImGuiID id = memory::id("credits_view");
+    const View* kept = memory::get<View>(id);
+    View view = kept ? *kept : View{};
 
     // The controls row wraps where the view is too narrow for it.
     const auto text_width = [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; };
@@ -284,8 +283,7 @@ void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
             }
     }
     ImGui::EndChild();
-    storage->SetInt(id, (view.ascending ? 1 : 0) | (static_cast<int>(view.layout) << 8) |
-                            (static_cast<int>(view.names) << 16) | (static_cast<int>(view.column) << 24));
+    memory::set(id, view);
 }
 
 void models_ui() {

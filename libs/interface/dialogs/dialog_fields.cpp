@@ -31,9 +31,10 @@ bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label
     const colors::PaletteResult r = colors::palette(theme_colors, app.ui.recentColors);
     // The palette's last control is "More Colors…": scripts find it under this name.
     dialogs::mark_item("moreColors");
+    // A colour picked from the palette goes into the field; only a colour confirmed in the
+    // colour dialog joins the recent colours.
     if (r.kind == colors::Pick::colour) {
         text = r.text;
-        colors::push_recent(app.ui.recentColors, r.text);
         return true;
     }
     if (r.kind == colors::Pick::more) {

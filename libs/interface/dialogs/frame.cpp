@@ -250,7 +250,7 @@ void show(ZuvaApp& app) {
     forget_earlier_items();
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     if (!dialog) {
-        memory::remove(placement_key());
+        memory::remove<Placement>(placement_key());
         app.dialog_rect.reset();
         return;
     }

@@ -99,11 +99,10 @@ std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name
         const doc::para::Paragraph* p = b->para();
         if (!p) continue;
         for (const auto& [off, o] : doc::para::placed_objects(*p)) {
-            const std::string* instr = nullptr;
-            if (const auto* f = o->as<doc::para::obj::Field>()) instr = &f->instr;
-            if (const auto* f = o->as<doc::para::obj::FieldStart>()) instr = &f->instr;
-            if (instr && engine::cmd::references::FieldCode::parse(*instr).name == name && wanted(*instr))
-                return *instr;
+            // Only simple fields count; a field held as a start and an end is passed over.
+            const auto* f = o->as<doc::para::obj::Field>();
+            if (f && engine::cmd::references::FieldCode::parse(f->instr).name == name && wanted(f->instr))
+                return f->instr;
         }
     }
     return std::nullopt;

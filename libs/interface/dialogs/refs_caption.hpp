@@ -67,8 +67,8 @@ std::string choice_caption(std::string_view value, Choices choices);
 // failure goes to the status line; the page closes whatever the outcome). True when the page
 // closes (OK or Cancel).
 bool confirm_row(ZuvaApp& app, std::string_view command, const nlohmann::json& args);
-// The first field of the main text's top-level paragraphs whose instruction has this field name
-// and passes `wanted`: its instruction.
+// The first simple field of the main text's top-level paragraphs whose instruction has this field
+// name and passes `wanted`: its instruction. Fields held as a start and an end are not searched.
 std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
                                        const std::function<bool(std::string_view)>& wanted);
 // The tab leaders the contents and index pages offer (value, English label), and each one's

@@ -147,14 +147,14 @@ void draw_preview(const ZuvaApp& app, const TableStyleForm& f) {
     mark_item("preview");
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + kTablePreviewWidth, at.y + kTablePreviewHeight);
-    dl->AddRectFilled(at, end, IM_COL32_WHITE);
-    dl->AddRect(at, end, theme::Tokens::get().border_strong.packed(), 0.0f, 0, 1.0f);
+    dl->AddRectFilled(at, end, IM_COL32_WHITE, 2.0f);
+    dl->AddRect(at, end, theme::Tokens::get().border_strong.packed(), 2.0f, 0, 1.0f);
 
     // The style as the command would make it from the arguments OK sends; none draws nothing.
     const std::optional<TableStyleProps> made = engine::cmd::table_style::preview(*app.session, table_style_args(f));
     if (!made) return;
     const TableStyleProps& style = *made;
-    const doc::props::TableLook look = preview_look(app);
+    const doc::props::TableLook look = preview_look(app, f.region);
     static constexpr const char* kTexts[5][5] = {{"", "Mon", "Tue", "Wed", "Sum"},
                                                  {"North", "4", "7", "2", "13"},
                                                  {"South", "6", "1", "5", "12"},
@@ -195,9 +195,32 @@ Json table_region_json(const TableRegion& r) {
 
 }  // namespace
 
-doc::props::TableLook preview_look(const ZuvaApp& app) {
-    if (const doc::table::Table* t = caret_table_of(app)) return t->props->look;
-    return doc::props::TableLook{};
+doc::props::TableLook preview_look(const ZuvaApp& app, std::size_t region) {
+    doc::props::TableLook look;
+    if (const doc::table::Table* t = caret_table_of(app)) look = t->props->look;
+    switch (region) {
+    case 1:
+        look.headerRow = true;
+        break;
+    case 2:
+        look.totalRow = true;
+        break;
+    case 3:
+        look.firstColumn = true;
+        break;
+    case 4:
+        look.lastColumn = true;
+        break;
+    case 5:
+        look.bandedRows = true;
+        break;
+    case 6:
+        look.bandedColumns = true;
+        break;
+    default:
+        break;
+    }
+    return look;
 }
 
 PreviewCell preview_cell(const TableStyleProps& style, const doc::props::TableLook& look, int row, int col) {

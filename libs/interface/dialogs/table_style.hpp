@@ -67,8 +67,9 @@ struct PreviewCell {
     friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
 };
 // The table look the preview is drawn under: that of the table at the caret, else the default
-// look (header row, first column and banded rows), whichever region is being edited.
-doc::props::TableLook preview_look(const ZuvaApp& app);
+// look (header row, first column and banded rows), with the flag of the region being edited
+// (1 to 6) switched on, so that its formatting always shows.
+doc::props::TableLook preview_look(const ZuvaApp& app, std::size_t region);
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 

@@ -261,10 +261,8 @@ void table_grid_picker(ZuvaApp& app) {
         }
     ImGui::PopID();
     ImGui::PopStyleVar();
-    if (hover)
-        memory::set(key, *hover);
-    else
-        memory::remove(key);
+    // The cell hovered in this frame, or (0, 0) for none.
+    memory::set(key, hover.value_or(Size{0, 0}));
     if (pick) {
         (void)app.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
         ImGui::CloseCurrentPopup();

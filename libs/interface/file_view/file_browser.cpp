@@ -454,17 +454,21 @@ void ZuvaApp::file_browser_frame() {
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x / 2, vp->WorkPos.y + vp->WorkSize.y / 2 - 20),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const std::string title = (b->saving() ? i18n::t("Save As") : i18n::t("Open")) + "###builtin_file_browser";
-    // The browser is modal: while it is open, keys and clicks reach nothing behind it.
-    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
+    // A window of its own over the others, its close button a Cancel. While it is open the pages
+    // take no keys, clicks or wheel turns (`modal_open`): typing meant for the name field never
+    // reaches the document behind it.
+    // It takes the focus as it appears, so that its name field takes the keyboard.
+    if (const ImGuiWindow* w = ImGui::FindWindowByName(title.c_str()); !w || !w->WasActive) ImGui::SetNextWindowFocus();
     bool open = true;
     std::optional<file_browser::Outcome> outcome;
-    if (ImGui::BeginPopupModal(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin(
+            title.c_str(), &open,
+            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         outcome = file_browser::show(*b);
         const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         b->window_box = {at.x, at.y, size.x, size.y};
-        if (outcome) ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
     }
+    ImGui::End();
     if (!open && !outcome) outcome = file_browser::Outcome{std::nullopt};
     if (!outcome) {
         if (!file_browser) file_browser = std::move(b);

@@ -551,7 +551,7 @@ void logic(ZuvaApp& app) {
         off(app);
         app.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::off);
-        memory::remove(memory::id(kRectsKey));
+        memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     };
     if (!can) {
         end();
@@ -603,7 +603,7 @@ void logic(ZuvaApp& app) {
         memory::set(memory::id(kLettersKey, app.ui.tab), letters_for(*app.session->registry, app.ui.tab));
         memory::set(memory::id(kRectsKey), std::vector<Badge>{});
     } else {
-        memory::remove(memory::id(kRectsKey));
+        memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     }
     app.keytip_badges.clear();
 }

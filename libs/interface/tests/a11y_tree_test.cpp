@@ -201,6 +201,41 @@ TEST(AccessibilityTree, EdgeCases) {
              EXPECT_EQ(link->url, "https://example.org/");
              EXPECT_EQ(link->bounds, t.find(link->children[0])->bounds);
          }},
+        {"an object that is no picture adds nothing to its run; a picture cuts the run and stands in it",
+         [] {
+             Fake f;
+             f.doc = doc::Document::from_text("abcd\nabcd");
+             doc::para::obj::Image picture;
+             picture.alt = "A chart";
+             EXPECT_TRUE((*f.doc.para_mut(kBody, doc::Path::top(0)))->insert_object(2, doc::para::obj::Opaque{}, {}));
+             EXPECT_TRUE((*f.doc.para_mut(kBody, doc::Path::top(1)))->insert_object(2, std::move(picture), {}));
+             for (std::uint32_t i = 0; i < 2; ++i) {
+                 // One cluster per byte, the object's three bytes one cluster.
+                 const std::string& text = f.doc.para(kBody, doc::Path::top(i))->text;
+                 ParaLayout pl = fake_layout(text.substr(0, 2), 80);
+                 pl.text_len = text.size();
+                 layout::para::Cluster object;
+                 object.start = 2;
+                 object.end = 5;
+                 object.kind = layout::para::ClKind::object_(0);
+                 pl.clusters.push_back(object);
+                 for (std::size_t k = 5; k < text.size(); ++k) {
+                     layout::para::Cluster c;
+                     c.start = k;
+                     c.end = k + 1;
+                     pl.clusters.push_back(c);
+                 }
+                 pl.lines[0].c1 = pl.clusters.size();
+                 std::vector<float> xs;
+                 for (std::size_t k = 0; k <= pl.clusters.size(); ++k) xs.push_back(static_cast<float>(k) * 5);
+                 pl.lines[0].xs = std::move(xs);
+                 f.laid.pages[0].items.push_back(piece(doc::Path::top(i), pl, 0, 1, 72 + 14 * float(i)));
+             }
+             return f;
+         },
+         [](const Fake& f) {
+             EXPECT_EQ(shape(f.build()), "paragraph[text run'abcd\n'] paragraph[text run'ab' image text run'cd\n']");
+         }},
         {"a numbered heading is a heading with its level and a marker",
          [] {
              return paragraphs({"Intro"}, 80, [](std::size_t, ParaLayout& pl) {

@@ -705,8 +705,11 @@ TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
             table_ruler::columns(*app, *laid, 0, ScreenRect{0, 10, 800, 15}, 0, 1);
             ImGui::End();
             for (const auto& [id, n] : a11y::noted())
-                if (n.label == i18n::t("Table Column Width") && n.bounds)
+                if (n.label == i18n::t("Table Column Width") && n.bounds) {
+                    EXPECT_EQ(n.role, a11y::Role::unknown) << "a control of no specific kind";
+                    EXPECT_FALSE(n.disabled);
                     centres.push_back(static_cast<float>((n.bounds->x0 + n.bounds->x1) / 2));
+                }
             a11y::end_frame(*app);
         });
         return centres;

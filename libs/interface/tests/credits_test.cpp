@@ -19,6 +19,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/credits.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -195,13 +196,18 @@ TEST(CreditsView, TheTablesHeadersAreStrong) {
         ImGui::SetNextWindowPos(ImVec2(10, 10));
         ImGui::SetNextWindowSize(ImVec2(1400, 500));
         ImGui::Begin("credits");
-        ImGui::GetStateStorage()->SetInt(ImGui::GetID("credits_view"), 1 | (1 << 8) | (8 << 24));
+        memory::set(memory::id("credits_view"), credits::View{.layout = credits::Layout::table});
         credits::contributors_ui(app, list);
         ImGui::End();
         ImGui::Render();
     }
     ASSERT_FALSE(strong.x == plain.x && strong.y == plain.y) << "two faces";
     EXPECT_TRUE(drawn(strong)) << "\"Commits\" in the strong face";
+    const auto* kept = memory::get<credits::View>(memory::id("credits_view"));
+    ASSERT_TRUE(kept) << "the choices are stored back under their fixed id";
+    EXPECT_EQ(kept->layout, credits::Layout::table);
+    EXPECT_EQ(kept->column, 8u);
+    memory::forget();
 }
 
 }  // namespace

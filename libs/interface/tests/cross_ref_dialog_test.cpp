@@ -188,19 +188,42 @@ TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
     i18n::set_current(i18n::english());
 }
 
-TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
-    doc::Document d = doc::Document::from_text("Figures\nContents\nMore");
-    auto put = [&](std::uint32_t block, const char* instr) {
+// Puts a field with this instruction at the start of a body paragraph: a simple field, or one
+// held as a start and an end with `complex`.
+void put_field(doc::Document& d, std::uint32_t block, const char* instr, bool complex = false) {
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+    ASSERT_TRUE(p);
+    if (!complex) {
         doc::para::obj::Field field;
         field.instr = instr;
-        auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
-        ASSERT_TRUE(p && (*p)->insert_object(0, std::move(field), {}));
-    };
+        ASSERT_TRUE((*p)->insert_object(0, std::move(field), {}));
+        return;
+    }
+    doc::para::obj::FieldStart start;
+    start.instr = instr;
+    ASSERT_TRUE((*p)->insert_object(0, doc::para::obj::FieldEnd{}, {}));
+    ASSERT_TRUE((*p)->insert_object(0, std::move(start), {}));
+}
+
+TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
+    doc::Document d = doc::Document::from_text("Figures\nContents\nMore");
+    auto put = [&](std::uint32_t block, const char* instr) { put_field(d, block, instr); };
     put(0, "TOC \\C \"Figure\" \\o \"1-2\"");
     put(1, "TOC \\o \"2-5\"");
     put(2, "TOC \\o \"1-7\"");
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
     EXPECT_EQ(TocForm::read(app).levels, 5) << "the table of figures is passed over, whatever its switch's case";
+}
+
+TEST(TocForm, AFieldHeldAsAStartAndAnEndIsNotRead) {
+    doc::Document d = doc::Document::from_text("Contents\nIndex");
+    put_field(d, 0, "TOC \\o \"1-6\"", true);
+    put_field(d, 1, "INDEX \\r \\c \"3\"", true);
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    EXPECT_EQ(TocForm::read(app).levels, 3) << "the default instruction, not the complex field";
+    const dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
+    EXPECT_EQ(f.kind, "indented");
+    EXPECT_EQ(f.columns, 2u);
 }
 
 TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {

@@ -552,10 +552,10 @@ TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
     }
 }
 
-// A document from a file of a format that is read but not written asks where to save it from the
-// window, the same name as a .docx proposed. A script's file.save is told why it cannot save, and
-// so is the Save Changes prompt's Save, which saves where the document is.
-TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
+// A document from a file of a format that is read but not written is not saved where it is: the
+// window's Save, a script's file.save and the Save Changes prompt's Save are all told why, and no
+// file dialog opens.
+TEST(FileDialogs, SavingAFileOfAFormatNotWrittenIsRefusedWithTheReason) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     const fs::path own = folder / "Lists.doc";
     fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docbin" / "Lists.doc", own);
@@ -568,15 +568,11 @@ TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
     EXPECT_NE(scripted.error().message().find("can't save as `.doc`"), std::string::npos) << scripted.error().message();
     EXPECT_TRUE(s.asked.empty()) << "a script is not shown a dialog";
 
-    // Save from the window.
+    // Save from the window fails the same way.
     auto saving = s.app.run("file.save", Json::object());
-    ASSERT_TRUE(saving) << saving.error().message();
-    EXPECT_EQ(*saving, (Json{{"pending", "saveAs"}}));
-    ASSERT_EQ(s.asked.size(), 1u);
-    EXPECT_EQ(debug_form(s.asked[0]), R"(Save { name: "Lists.docx" })");
-    s.answer(std::optional<std::string>());  // cancelled: nothing changes
-    auto cancelled = s.app.poll_file_dialog();
-    ASSERT_TRUE(cancelled && *cancelled);
+    ASSERT_FALSE(saving);
+    EXPECT_NE(saving.error().message().find("can't save as `.doc`"), std::string::npos) << saving.error().message();
+    EXPECT_TRUE(s.asked.empty()) << "no file dialog is opened";
     EXPECT_TRUE(s.app.session->dirty);
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string()));
 
@@ -591,7 +587,7 @@ TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
         answered.error().message().starts_with("Couldn't save Lists.doc, so it is still open and nothing was lost: "))
         << answered.error().message();
     EXPECT_NE(answered.error().message().find("can't save as `.doc`"), std::string::npos);
-    EXPECT_EQ(s.asked.size(), 1u) << "no file dialog is opened";
+    EXPECT_TRUE(s.asked.empty()) << "no file dialog is opened";
     const dialogs::SaveChangesForm* again = dialogs::save_changes_prompt(s.app);
     ASSERT_TRUE(again) << "the prompt is not shown again";
     EXPECT_EQ(again->message, answered.error().message());

@@ -486,6 +486,18 @@ TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPictur
     // The field's number belongs to the picture it was set for.
     const std::string first = ribbon::picture_identity(*app.session);
     EXPECT_FALSE(first.empty());
+    // The field shows the number kept for the picture, a 64-bit float; with none kept it is 0.
+    const ImGuiID key = memory::id("picture_transparency", first);
+    auto field_percent = [&] {
+        const Json menu = frame(ribbon::picture_transparency_items);
+        for (const Json& i : menu["items"])
+            if (i["kind"] == "field") return i["args"]["percent"].get<double>();
+        return -1.0;
+    };
+    memory::remove<double>(key);
+    EXPECT_EQ(field_percent(), 0.0) << "nothing kept: the field starts at 0";
+    memory::set<double>(key, 40.0);
+    EXPECT_EQ(field_percent(), 40.0);
     run("caret.docEnd", Json::object());
     EXPECT_TRUE(ribbon::picture_identity(*app.session).empty()) << "no picture at the end of the text";
 }

@@ -208,6 +208,8 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
     EXPECT_TRUE(std::isinf(*inf));
     EXPECT_EQ(boxes::size_text(engine::Json{{"size", 11.0}}), "11");
     EXPECT_EQ(boxes::size_text(engine::Json{{"size", 10.5}}), "10.5");
+    EXPECT_EQ(boxes::size_text(engine::Json{{"size", static_cast<double>(10.3f)}}), "10.3")
+        << "a widened 32-bit size in its shortest form";
     EXPECT_EQ(boxes::size_text(engine::Json{{"size", nullptr}}), "") << "mixed sizes show an empty box";
     EXPECT_EQ(boxes::size_text(engine::Json(nullptr)), "");
     EXPECT_EQ(boxes::font_text(engine::Json{{"font", "Aptos"}}), "Aptos");

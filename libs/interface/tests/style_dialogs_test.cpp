@@ -190,17 +190,40 @@ TEST(TableStylePreview, RegionsLayInTheirOrder) {
 }
 
 // The preview is drawn under the look of the table at the caret, or the default look outside
-// one (header row, first column and banded rows), whichever region the dialog edits.
+// one (header row, first column and banded rows), with the flag of the region being edited on.
 TEST(TableStylePreview, TakesTheLookOfTheTableAtTheCaret) {
     StyleShell s;
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "x"}}));
-    EXPECT_EQ(dialogs::preview_look(s.app), doc::props::TableLook{}) << "outside a table";
+    EXPECT_EQ(dialogs::preview_look(s.app, 0), doc::props::TableLook{}) << "outside a table";
     ASSERT_TRUE(s.app.run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     ASSERT_TRUE(s.app.run("table.look", Json{{"headerRow", false}, {"totalRow", true}}));
     doc::props::TableLook table;
     table.headerRow = false;
     table.totalRow = true;
-    EXPECT_EQ(dialogs::preview_look(s.app), table);
+    EXPECT_EQ(dialogs::preview_look(s.app, 0), table);
+}
+
+// Editing a region the caret's table does not show still shows that region in the preview.
+TEST(TableStylePreview, TheRegionBeingEditedAlwaysShows) {
+    StyleShell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "x"}}));
+    ASSERT_TRUE(s.app.run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    ASSERT_TRUE(s.app.run("table.look", Json{{"headerRow", false}, {"firstColumn", false}, {"bandedRows", false}}));
+    const doc::props::TableLook plain{false, false, false, false, false, false};
+    ASSERT_EQ(dialogs::preview_look(s.app, 0), plain);
+    using Flag = bool doc::props::TableLook::*;
+    const Flag flags[] = {&doc::props::TableLook::headerRow,   &doc::props::TableLook::totalRow,
+                          &doc::props::TableLook::firstColumn, &doc::props::TableLook::lastColumn,
+                          &doc::props::TableLook::bandedRows,  &doc::props::TableLook::bandedColumns};
+    for (std::size_t region = 1; region <= 6; ++region) {
+        doc::props::TableLook want = plain;
+        want.*flags[region - 1] = true;
+        EXPECT_EQ(dialogs::preview_look(s.app, region), want) << region;
+    }
+    // The total row's formatting then shows in the sample's last row.
+    const auto style = banded_style();
+    EXPECT_EQ(dialogs::preview_cell(style, dialogs::preview_look(s.app, 2), 4, 2).color, "FF0000");
+    EXPECT_EQ(dialogs::preview_cell(style, dialogs::preview_look(s.app, 0), 4, 2).color, "");
 }
 
 TEST(TableStylePreview, ShowsTheChangedRegions) {

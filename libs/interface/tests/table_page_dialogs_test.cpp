@@ -141,8 +141,10 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
         ImGui::Render();
     };
     const ImGuiID key = memory::id("table_picker_hover");
-    frame(ImVec2(-100, -100), false);
     EXPECT_EQ(memory::get<Size>(key), nullptr);
+    frame(ImVec2(-100, -100), false);
+    ASSERT_NE(memory::get<Size>(key), nullptr) << "a frame without a hovered cell stores (0, 0)";
+    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0}));
     // The cell of row r, column c, 16 points square with 2 between cells.
     auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
     frame(cell(3, 4), false);
@@ -151,7 +153,8 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     frame(cell(8, 10), false);
     EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
     frame(ImVec2(390, 290), false);
-    EXPECT_EQ(memory::get<Size>(key), nullptr) << "leaving the block forgets the hover";
+    ASSERT_NE(memory::get<Size>(key), nullptr);
+    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0})) << "leaving the block stores no cell";
 
     frame(cell(3, 4), false);
     frame(cell(3, 4), true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +106,26 @@ TEST(UiState, AnOlderUnitsMemberBecomesTheMeasurementUnit) {
     EXPECT_EQ(unit(R"({"editing": {"units": "centimeters"}})"), "centimeters");
     EXPECT_EQ(unit(R"({"editing": {"units": "inches"}})"), regional);
     EXPECT_EQ(unit(R"({"editing": {"units": "centimeters", "measurementUnits": "points"}})"), "points");
+}
+
+// The record reader itself takes a theme or animation code it does not know as the default
+// appearance, rather than refusing the record.
+TEST(UiState, UnknownAppearanceCodesReadAsTheirDefaults) {
+    for (const auto& [name, code, want] :
+         {std::tuple{"theme", "blue", Appearance::light}, std::tuple{"theme", "Darkish", Appearance::light}}) {
+        UiState s;
+        s.theme = Appearance::dark;
+        ASSERT_TRUE(read_member(s, name, Json(code))) << code;
+        EXPECT_EQ(s.theme, want) << code;
+    }
+    UiState s;
+    s.animations = Animations::off;
+    ASSERT_TRUE(read_member(s, "animations", Json("sometimes")));
+    EXPECT_EQ(s.animations, Animations::system);
+    auto whole = UiState::from_value(Json{{"theme", "blue"}, {"animations", "never"}, {"tab", "Insert"}});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->tab, "Insert");
+    EXPECT_FALSE(read_member(s, "theme", Json(1)));
 }
 
 TEST(UiState, AnInterfaceSizeThatIsNotFiniteIsAuto) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -238,6 +239,38 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
+// The field losing the keyboard closes the open list, unless a press of that frame lies on the
+// list: a pointer merely resting over the list keeps nothing open.
+TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardOnlyForAPressOnIt) {
+    for (const bool press : {false, true}) {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        ImGuiID search_id = 0;
+        f.run([&] {
+            (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, true);
+            ImGui::PushID("box");
+            search_id = ImGui::GetID("combo_search");
+            ImGui::PopID();
+        });
+        const auto* before = memory::get<widgets::ComboSearch>(search_id);
+        ASSERT_TRUE(before && before->open && before->list_rect);
+        const std::array<float, 4> r = *before->list_rect;
+        f.run(
+            [&] {
+                ImGui::ClearActiveID();  // the field let go of the keyboard
+                (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, true);
+            },
+            [&](ImGuiIO& io) {
+                io.MousePos = ImVec2(r[0] + r[2] / 2, r[1] + 4);
+                io.MouseDown[0] = press;
+            });
+        const auto* after = memory::get<widgets::ComboSearch>(search_id);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->open, press) << (press ? "a press on the list keeps it" : "a pointer resting there does not");
+    }
+}
+
 // What a box remembers between frames lives in the toolkit context's memory under the box's ids:
 // the typed text and the filter list while it is edited, and the text goes once the field lets go.
 TEST(ComboBox, TheTypedTextAndTheFilterListAreKeptInTheContextsMemory) {
@@ -268,6 +301,28 @@ TEST(ComboBox, TheTypedTextAndTheFilterListAreKeptInTheContextsMemory) {
     });
     f.frame("Segoe UI", true);
     EXPECT_FALSE(memory::get<std::string>(text_id)) << "the field let go: the caller's value shows again";
+}
+
+// Values of two types under one id stand side by side: storing, reading and removing one leaves
+// the other as it was, and a look-up with a third type finds nothing.
+TEST(InterfaceMemory, AValueIsKeptUnderItsIdAndItsOwnType) {
+    ToolkitContext context;
+    const ImGuiID key = memory::id("gallery_start");
+    memory::set<std::size_t>(key, 7);
+    memory::set<std::string>(key, "seven");
+    ASSERT_TRUE(memory::get<std::size_t>(key)) << "a text under the same id leaves the number";
+    EXPECT_EQ(*memory::get<std::size_t>(key), 7u);
+    ASSERT_TRUE(memory::get<std::string>(key));
+    EXPECT_EQ(*memory::get<std::string>(key), "seven");
+    EXPECT_FALSE(memory::get<double>(key)) << "no value of that type is kept there";
+    memory::set<std::size_t>(key, 8);
+    EXPECT_EQ(*memory::get<std::size_t>(key), 8u);
+    EXPECT_EQ(*memory::get<std::string>(key), "seven");
+    memory::remove<std::string>(key);
+    EXPECT_FALSE(memory::get<std::string>(key));
+    ASSERT_TRUE(memory::get<std::size_t>(key)) << "removing the text leaves the number";
+    EXPECT_EQ(*memory::get<std::size_t>(key), 8u);
+    memory::forget();
 }
 
 // Only Enter commits typed text: Tab out of the field closes the filter list and commits nothing,

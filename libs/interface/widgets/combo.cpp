@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -235,10 +237,14 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         } else if (pressed(ImGuiKey_Escape) || pressed(ImGuiKey_Tab)) {
             search.open = false;
         } else if (!focused) {
-            const ImVec2 m = ImGui::GetIO().MousePos;
+            // Only a press of this frame on the list keeps it open.
+            const ImGuiIO& io = ImGui::GetIO();
+            const ImVec2 m = io.MousePos;
+            const bool press = std::any_of(std::begin(io.MouseClicked), std::end(io.MouseClicked), std::identity());
             const bool known = std::isfinite(m.x) && std::isfinite(m.y) && m.x > -1e6f;
             const auto& r = search.list_rect;
-            if (known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] && m.y <= (*r)[1] + (*r)[3])
+            if (press && known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] &&
+                m.y <= (*r)[1] + (*r)[3])
                 refocus = true;
             else
                 search.open = false;
@@ -350,7 +356,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     if (!result && (search.open || focused))
         memory::set(text_id, text);
     else
-        memory::remove(text_id);
+        memory::remove<std::string>(text_id);
     if (fonts) memory::set(search_id, std::move(search));
     ImGui::PopID();
     return result;

@@ -32,7 +32,11 @@ std::string size_text(const Json& state) {
     if (!state.is_object() || !state.contains("size") || !state["size"].is_number()) return {};
     const double v = state["size"].get<double>();
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    // Sizes are 32-bit floats widened for the state: the shortest text of that float (10.3, not
+    // 10.300000190734863), or of the number itself when it is no such float.
+    const float f = static_cast<float>(v);
+    const auto r =
+        static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

@@ -1,15 +1,16 @@
 #include "interface/widgets/memory.hpp"
 
 #include <map>
-#include <unordered_map>
+#include <utility>
 
 #include <imgui_internal.h>
 
 namespace quirewell::interface::memory {
 
 namespace {
-std::map<ImGuiContext*, std::unordered_map<ImGuiID, std::any>>& all() {
-    static std::map<ImGuiContext*, std::unordered_map<ImGuiID, std::any>> values;
+using Key = std::pair<ImGuiID, std::type_index>;
+std::map<ImGuiContext*, std::map<Key, std::any>>& all() {
+    static std::map<ImGuiContext*, std::map<Key, std::any>> values;
     return values;
 }
 }  // namespace
@@ -18,18 +19,21 @@ ImGuiID id(std::string_view key) { return ImHashData(key.data(), key.size()); }
 
 ImGuiID id(std::string_view key, std::string_view with) { return ImHashData(with.data(), with.size(), id(key)); }
 
-std::any* find_any(ImGuiID id) {
+std::any* find_any(ImGuiID id, std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context == all().end()) return nullptr;
-    auto value = context->second.find(id);
+    auto value = context->second.find(Key(id, type));
     return value == context->second.end() ? nullptr : &value->second;
 }
 
-void set_any(ImGuiID id, std::any value) { all()[ImGui::GetCurrentContext()][id] = std::move(value); }
+void set_any(ImGuiID id, std::any value) {
+    const std::type_index type(value.type());
+    all()[ImGui::GetCurrentContext()].insert_or_assign(Key(id, type), std::move(value));
+}
 
-void remove(ImGuiID id) {
+void remove_any(ImGuiID id, std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
-    if (context != all().end()) context->second.erase(id);
+    if (context != all().end()) context->second.erase(Key(id, type));
 }
 
 void forget() { all().erase(ImGui::GetCurrentContext()); }

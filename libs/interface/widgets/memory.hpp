@@ -1,9 +1,12 @@
 #pragma once
 // Values kept between frames by id for the toolkit context in force, beside the toolkit's own
 // per-id state (which holds only numbers and pointers). The key tips publish their state here
-// for the controls that draw badges.
+// for the controls that draw badges. A value is kept under its id and its own type: values of
+// two types under one id stand side by side, and a look-up with another type finds nothing.
 #include <any>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 
 #include <imgui.h>
 
@@ -13,23 +16,28 @@ namespace quirewell::interface::memory {
 ImGuiID id(std::string_view key);
 ImGuiID id(std::string_view key, std::string_view with);
 
+// The value of type `type` under `id`, or null.
+std::any* find_any(ImGuiID id, std::type_index type);
+// Keeps `value` under `id` and the type it holds, replacing only a value of that type.
+void set_any(ImGuiID id, std::any value);
+// Forgets the value of type `type` under `id`; values of other types under it stay.
+void remove_any(ImGuiID id, std::type_index type);
+// Forgets everything kept for the current context (before the context goes).
+void forget();
+
 // The value under `id` when one of type T is kept there.
 template <class T>
-T* get(ImGuiID id);
-void set_any(ImGuiID id, std::any value);
+T* get(ImGuiID id) {
+    std::any* a = find_any(id, std::type_index(typeid(T)));
+    return a ? std::any_cast<T>(a) : nullptr;
+}
 template <class T>
 void set(ImGuiID id, T value) {
     set_any(id, std::any(std::move(value)));
 }
-void remove(ImGuiID id);
-// Forgets everything kept for the current context (before the context goes).
-void forget();
-
-std::any* find_any(ImGuiID id);
 template <class T>
-T* get(ImGuiID id) {
-    std::any* a = find_any(id);
-    return a ? std::any_cast<T>(a) : nullptr;
+void remove(ImGuiID id) {
+    remove_any(id, std::type_index(typeid(T)));
 }
 
 }  // namespace quirewell::interface::memory

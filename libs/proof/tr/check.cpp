@@ -1,12 +1,11 @@
 // The Turkish dictionary slot, loaded once on first use, and the Turkish word check: a listed word
-// as typed, in Turkish lower case or, typed in capitals, capitalised; a proper name before an
-// apostrophe; and the parts of a hyphenated word.
+// as typed or in Turkish lower case, a proper name before an apostrophe and the parts of a
+// hyphenated word.
 #include <mutex>
 #include <shared_mutex>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "proof/affix.hpp"
 #include "proof/chars.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
@@ -41,12 +40,9 @@ std::shared_ptr<const TrDict> load_turkish() {
 }
 
 bool tr_known(const TrDict& dict, std::string_view w) {
-    if (dict.contains(w)) return true;
-    const std::string low = suggest::turkish_to_lower(w);
-    if (dict.contains(low)) return true;
-    // A name in capitals (ANKARA, İSTANBUL) is found in its capitalised form, as in the other
-    // languages' check.
-    return casing(w) == 2 && dict.contains(grammar::turkish_capitalize(low));
+    // A word in capitals is compared as typed and in its lower case only: a name listed with a
+    // capital is not found when typed in capitals.
+    return dict.contains(w) || dict.contains(suggest::turkish_to_lower(w));
 }
 
 // The check of a trimmed-or-not word from its trimming on; the parts of a hyphenated word go

@@ -96,39 +96,31 @@ private:
     std::vector<std::string> out_;
 };
 
-std::string tr_case_each(std::string_view text, bool upper) {
+}  // namespace
+
+namespace suggest {
+
+std::string turkish_to_lower(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto d = base::utf8::decode(text, i);
         const std::size_t len = d.len ? d.len : 1;
-        if (upper && d.cp == U'i')
-            out += "İ";
-        else if (upper && d.cp == U'ı')
-            out += "I";
-        else if (!upper && d.cp == U'I')
+        if (d.cp == U'I')
             out += "ı";
-        else if (!upper && d.cp == U'İ')
+        else if (d.cp == U'İ')
             out += "i";
         else
-            out += upper ? chars::upper(text.substr(i, len)) : chars::lower(text.substr(i, len));
+            out += chars::lower(text.substr(i, len));
         i += len;
     }
     return out;
 }
 
-}  // namespace
-
-namespace suggest {
-
-std::string turkish_to_lower(std::string_view text) { return tr_case_each(text, false); }
-std::string turkish_to_upper(std::string_view text) { return tr_case_each(text, true); }
-
 std::string match_casing(std::string_view suggestion, std::string_view typed) {
     const std::u32string t = chars::decode(typed);
     if (t.empty()) return std::string(suggestion);
-    // In Turkish capitals the dotted i stays dotted (İ) and the dotless one is I.
-    if (std::all_of(t.begin(), t.end(), [](char32_t c) { return chars::is_upper(c); }))
-        return turkish_to_upper(suggestion);
+    // All capitals take the standard upper case, in which i and ı both give I.
+    if (std::all_of(t.begin(), t.end(), [](char32_t c) { return chars::is_upper(c); })) return chars::upper(suggestion);
     if (chars::is_upper(t[0])) return grammar::turkish_capitalize(suggestion);
     return std::string(suggestion);
 }

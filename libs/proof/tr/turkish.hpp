@@ -81,12 +81,12 @@ namespace quirewell::proof::tr::suggest {
 // At most `limit` corrections: the usual misspellings, the Turkish letters typed without their
 // marks, a particle written apart, single edits and the capitalised form.
 std::vector<std::string> suggest_with(const TrDict& dict, std::string_view word, std::size_t limit);
-// The lower-case suggestion in the casing of the typed word (all capitals or a first capital).
+// The lower-case suggestion in the casing of the typed word: typed all in capitals, upper-cased
+// by the standard mapping (i gives a plain I); typed with a first capital, capitalised the
+// Turkish way.
 std::string match_casing(std::string_view suggestion, std::string_view typed);
 // I becomes ı and İ becomes i; every other character takes its full lower-case mapping.
 std::string turkish_to_lower(std::string_view text);
-// i becomes İ and ı becomes I; every other character takes its full upper-case mapping.
-std::string turkish_to_upper(std::string_view text);
 }  // namespace quirewell::proof::tr::suggest
 
 namespace quirewell::proof::tr::grammar {

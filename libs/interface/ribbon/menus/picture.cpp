@@ -69,17 +69,18 @@ void picture_transparency_items(ZuvaApp& app) {
         mi_text(app, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
     menus::separator(app);
     const ImGuiID key = memory::id("picture_transparency", picture_identity(*app.session));
-    const float* kept = memory::get<float>(key);
-    float value = kept ? *kept : 0.0f;
+    const double* kept = memory::get<double>(key);
+    double value = kept ? *kept : 0.0;
+    static constexpr double kLeast = 0, kMost = 100;
     ImGui::SetNextItemWidth(200);
-    const bool changed =
-        ImGui::DragFloat("##transparency", &value, 1.0f, 0.0f, 100.0f, "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
-    menus::note(app, "field", "", "picture.transparency", Json{{"percent", double(value)}});
+    const bool changed = ImGui::DragScalar("##transparency", ImGuiDataType_Double, &value, 1.0f, &kLeast, &kMost,
+                                           "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
+    menus::note(app, "field", "", "picture.transparency", Json{{"percent", value}});
     if (!changed) return;
-    memory::set<float>(key, value);
+    memory::set<double>(key, value);
     if (ImGui::IsItemActive() && !ImGui::IsItemActivated() && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
         app.session->join_previous = true;
-    (void)app.run("picture.transparency", Json{{"percent", double(value)}});
+    (void)app.run("picture.transparency", Json{{"percent", value}});
 }
 
 void picture_style_items(ZuvaApp& app) {
