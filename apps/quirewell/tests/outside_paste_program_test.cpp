@@ -18,8 +18,8 @@
 #include "frame_waits.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "program_driver.hpp"
-#include "window_shots.hpp"
 #include "testing/tools.hpp"
+#include "window_shots.hpp"
 
 namespace outside_paste_program_test {
 

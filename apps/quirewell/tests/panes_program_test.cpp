@@ -83,8 +83,7 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     EXPECT_NEAR(top(sa["list"]) - bottom_of(sa["hint"]), 4 + 2 * 4, 0.5);
     EXPECT_NEAR(top(sa["list"]), top(sa["rows"][0]), 0.5);
     EXPECT_NEAR(bottom_of(sa["list"]), bottom_of(sa["rows"][5]), 0.5);
-    for (const char* b : {"Add", "Promote", "Demote"})
-        EXPECT_EQ(top(sa["buttons"][b]["rect"]), top(remove)) << b;
+    for (const char* b : {"Add", "Promote", "Demote"}) EXPECT_EQ(top(sa["buttons"][b]["rect"]), top(remove)) << b;
     EXPECT_LT(top(remove), bottom_of(sa["list"]) + 20);
 
     auto pic = shots.take(p, "light");

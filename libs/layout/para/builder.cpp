@@ -8,8 +8,8 @@
 #include <unicode/uchar.h>
 
 #include "base/ascii.hpp"
-#include "base/siphash.hpp"
 #include "base/control_char.hpp"
+#include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
@@ -284,8 +284,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     {
         std::vector<char32_t> need;
         for (const Ch& c : chars)
-            if (is_ea(c.cp) && !fontsvc::covers(base.face, c.cp) && !base::is_white_space(c.cp) &&
-                !is_control(c.cp) && c.cp != 0xAD)
+            if (is_ea(c.cp) && !fontsvc::covers(base.face, c.cp) && !base::is_white_space(c.cp) && !is_control(c.cp) &&
+                c.cp != 0xAD)
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
         if (!need.empty())

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/try.hpp"
 #include "base/control_char.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/keywords.hpp"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
-#include "base/try.hpp"
 #include "base/control_char.hpp"
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/text/encoding.hpp"
