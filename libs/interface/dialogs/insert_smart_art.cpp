@@ -286,8 +286,8 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     std::optional<SmartArtLayout> apply = chosen;
     if (ok && !apply) apply = f.layout;
     if (!apply) return cancel;
-    // A failure keeps the dialog open; the status line tells why.
-    return app.run("insert.smartArt", Json{{"layout", std::string(layout_text(*apply).id)}}).has_value() || cancel;
+    // A failure keeps the dialog open, whatever else fired in the frame; the status line tells why.
+    return app.run("insert.smartArt", Json{{"layout", std::string(layout_text(*apply).id)}}).has_value();
 }
 
 }  // namespace quirewell::interface::dialogs_smart_art

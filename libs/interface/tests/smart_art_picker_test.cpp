@@ -64,6 +64,24 @@ TEST(SmartArtPicker, ACategoryClickMovesASelectionItDoesNotShow) {
     EXPECT_EQ(clicks.form()["layout"], "cycle");
 }
 
+// An insertion the document refuses keeps the dialog open with its selection, even when Cancel
+// (here Escape) fired in the same frame; one that succeeds closes it.
+TEST(SmartArtPicker, ARefusedInsertionKeepsTheDialogOpenWhateverElseFired) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
+    DialogClicks clicks(app);
+    clicks.open("insertSmartArt");
+    clicks.click("smartArt.cycle");
+    clicks.click("confirm", true);  // OK and Escape in one frame
+    ASSERT_TRUE(app.dialog) << "a refused insertion leaves the dialog open";
+    EXPECT_EQ(clicks.form()["layout"], "cycle");
+    clicks.click("confirm");
+    EXPECT_TRUE(app.dialog);
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
+    clicks.click("confirm");
+    EXPECT_FALSE(app.dialog) << "the insertion ran and closed the dialog";
+}
+
 TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
     ASSERT_TRUE(dialogs::open_named(app, "insertSmartArt"));
