@@ -351,6 +351,19 @@ CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool sele
 
 // ---- the Symbols tab ----
 
+}  // namespace
+
+widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal) {
+    const widgets::RowPainter families = font_previews::painter(host);
+    return [families, normal](float x, float y, float w, float h, const std::string& name) {
+        if (name != normal) return families(x, y, w, h, name);
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        return font_previews::text_entry(name);
+    };
+}
+
+namespace {
+
 struct Insertion {
     nlohmann::json args;
 };
@@ -365,7 +378,7 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     const std::string normal = i18n::t("(normal text)");
     std::vector<std::string> names{normal};
     for (const std::string& n : widgets::font_boxes::font_names(app)) names.push_back(n);
-    const widgets::RowPainter painter = font_previews::painter(app.host);
+    const widgets::RowPainter painter = symbol_font_rows(app.host, normal);
     ImGui::BeginGroup();
     const auto chosen =
         widgets::combo_impl("symbol_font", f.font.empty() ? normal : f.font, 190, names, &painter, false);

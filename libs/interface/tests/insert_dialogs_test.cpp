@@ -24,6 +24,7 @@
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
+#include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
@@ -432,6 +433,24 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     EXPECT_EQ(host.textures.size(), store.size()) << "the store's textures, made once each";
     store.clear();
     app.host = nullptr;
+}
+
+TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(900, 700);
+    TextureHost host;
+    font_previews::forget();
+    const std::string normal = i18n::t("(normal text)");
+    const widgets::RowPainter rows = dialogs::symbol_font_rows(&host, normal);
+    bool clicked = true;
+    frame_in_window("fonts", 400, 100, [&] { clicked = rows(0, 0, 260, 24, normal); });
+    EXPECT_FALSE(clicked);
+    EXPECT_TRUE(host.textures.empty()) << "the normal-text row is text, not a picture of a face";
+    EXPECT_EQ(font_previews::kept_count(), 0u);
+    frame_in_window("fonts", 400, 100, [&] { rows(0, 0, 260, 24, "DejaVu Sans"); });
+    EXPECT_EQ(host.textures.size(), 1u) << "a family is drawn in its own face";
+    EXPECT_EQ(font_previews::kept_count(), 1u);
+    font_previews::forget();
 }
 
 // ---- Columns ----
