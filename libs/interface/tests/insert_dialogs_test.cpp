@@ -453,6 +453,22 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     font_previews::forget();
 }
 
+TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(900, 700);
+    TextureHost host;
+    ZuvaApp app = make_app();
+    app.host = &host;
+    previews::PreviewCache& store = previews::shared(app);
+    store.clear();
+    SymbolForm f = SymbolForm::make(app, true);
+    for (int i = 0; i < 3; ++i)
+        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs::symbol_dialog(app, f)); });
+    EXPECT_EQ(store.size(), 0u) << "no glyph pictures: the characters are text of the interface font";
+    EXPECT_TRUE(host.textures.empty());
+    app.host = nullptr;
+}
+
 // ---- Columns ----
 
 using dialogs::ColumnsForm;
