@@ -55,7 +55,7 @@ BENCHMARK(BM_FirstUncoveredCharacter)->Unit(benchmark::kMillisecond)->Iterations
 
 void shape_ours(benchmark::State& state, const char* path, const std::string& text) {
     FacePtr face = face_of(path);
-    for (auto _ : state) benchmark::DoNotOptimize(shape(*face, text, {}));
+    for (auto _ : state) benchmark::DoNotOptimize(shape(*face, text, {}, same_char));
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 

@@ -816,14 +816,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         platform::X11Pasteboard* pb = g_pasteboard.get();
         board.text = [pb] { return pb->read(platform::text_forms()); };
         board.html = [pb] { return pb->read_html(); };
-        board.rtf = [pb] { return pb->read(platform::rtf_forms()); };
         board.png = [pb] { return pb->read(platform::png_forms()); };
         board.picture = [pb] { return pb->picture(); };
         board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
         board.set_html = [pb](const std::string& html, const std::string& text) {
             return pb->set({text, platform::html_document(html), std::nullopt});
         };
-        board.formats = [pb] { return pb->targets(); };
     } else {
         board.text = []() -> std::optional<std::string> {
             if (!SDL_HasClipboardText()) return std::nullopt;
@@ -835,6 +833,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         board.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
         board.picture = [] { return std::optional(platform::unopened_picture()); };
     }
+    // RTF is not read from other programs, and what the pasteboard holds is not listed: the
+    // reads above ask only for the forms the owner offers, and take no list of their own.
+    board.rtf = []() -> std::optional<std::string> { return std::nullopt; };
+    board.formats = [] { return std::vector<std::string>{}; };
     services.clipboard.text = board.text;
     services.clipboard.html = board.html;
     services.clipboard.set_text = board.set_text;

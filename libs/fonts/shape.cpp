@@ -1,12 +1,9 @@
 #include "fonts/shape.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <string>
 
 #include "base/utf8.hpp"
-#include "fonts/fontdb.hpp"
 #include "fonts/hb_face.hpp"
 #include "fonts/script.hpp"
 
@@ -140,16 +137,6 @@ void shape_scripts(const FontFace& face, std::string_view text, size_t start, si
     }
 }
 
-// Characters that stay with the face of the character before them.
-bool sticks_to_previous(char32_t c, char32_t prev) {
-    if (prev == 0x200D) return true;  // the character after a zero-width joiner
-    if (c == 0x200D || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-        (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || c == 0x20E3)
-        return true;
-    int8_t t = u_charType(UChar32(c));
-    return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
-}
-
 bool has_gpos_kerning(hb_face_t* face) {
     hb_tag_t tags[64];
     for (unsigned start = 0;;) {
@@ -168,10 +155,6 @@ bool compute_in_pieces(const FontFace& face, bool kerning) {
         if (!face.table(tag).empty()) return false;
     // The shaper applies a legacy kerning table only where the positioning table does not kern.
     return !kerning || face.table("kern").empty() || has_gpos_kerning(sh->face);
-}
-
-bool needs_no_face(char32_t c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029;
 }
 
 }  // namespace
@@ -302,57 +285,6 @@ bool shapes_in_pieces(const FontFace& face, bool kerning) {
     // nothing from pieces: once enough have been shaped, most must have closed.
     const uint32_t open = sh->pieces_open[k].load(std::memory_order_relaxed);
     return open < 64 || open <= sh->pieces_closed[k].load(std::memory_order_relaxed);
-}
-
-std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,
-                                           std::span<const Feature> features, bool bold, bool italic,
-                                           std::string_view language) {
-    std::vector<ShapedRun> runs;
-    if (text.empty() || !face) return runs;
-    // Face of each character, as segments of equal face.
-    struct Seg {
-        size_t start, end;
-        FacePtr face;
-    };
-    std::vector<Seg> segs;
-    char32_t prev = 0;
-    for (size_t o = 0; o < text.size();) {
-        auto d = base::utf8::decode(text, o);
-        size_t len = std::max<size_t>(1, d.len);
-        FacePtr f;
-        if (!segs.empty() && sticks_to_previous(d.cp, prev))
-            f = segs.back().face;
-        else if (needs_no_face(d.cp) || face->covers(d.cp))
-            f = face;
-        else if (auto fb = db.fallback_styled(d.cp, face->id, bold, italic))
-            f = fb;
-        else
-            f = face;
-        if (!segs.empty() && segs.back().face == f && segs.back().end == o)
-            segs.back().end = o + len;
-        else
-            segs.push_back({o, o + len, f});
-        prev = d.cp;
-        o += len;
-    }
-    hb_language_t lang = language_of(language);
-    std::vector<DirectionRun> dirs =
-        has_rtl(text) ? direction_runs(text) : std::vector<DirectionRun>{{0, text.size(), false}};
-    for (const auto& d : dirs) {
-        for (const auto& s : segs) {
-            size_t a = std::max(d.start, s.start), b = std::min(d.end, s.end);
-            if (a >= b) continue;
-            ShapedRun run;
-            run.face = FaceRef::of(s.face);
-            run.start = a;
-            run.end = b;
-            run.rtl = d.rtl;
-            shape_scripts(*s.face, text, a, b, d.rtl, features, same_char, lang, run.glyphs);
-            if (d.rtl) regroup(run.glyphs);
-            runs.push_back(std::move(run));
-        }
-    }
-    return runs;
 }
 
 }  // namespace quirewell::fonts

@@ -1,8 +1,7 @@
 #pragma once
-// Shaping: text into positioned glyphs with one face (shape, shape_run, shape_dir), or with
-// per-character fallback faces (shape_with_fallback). Clusters are UTF-8 byte offsets into the
-// text given; advances and offsets are in font units of the glyph's face (scale by size /
-// units_per_em). Each call returns one flat list of glyphs.
+// Shaping: text into positioned glyphs with one face (shape, shape_run, shape_dir). Clusters are
+// UTF-8 byte offsets into the text given; advances and offsets are in font units of the glyph's
+// face (scale by size / units_per_em). Each call returns one flat list of glyphs.
 // The mapping is called once for every character before it goes to the shaper and gives the
 // character to shape in its place; clusters stay those of the characters as given.
 // `language` is the text's BCP 47 tag ("sr", "tr-TR", "zh-Hans"): it picks the face's localized
@@ -11,8 +10,6 @@
 //   auto glyphs = shape(*face, "office", {}, same_char);   // "ffi" ligature: one glyph, cluster 1
 //   auto caps = shape(*face, "abc", {}, [](char32_t c) { return char32_t(u_toupper(c)); });
 //   auto serbian = shape(*italic, "бгд", {}, same_char, "sr");    // Serbian italic forms
-//   auto runs = shape_with_fallback(db, face, "Hello 世界 😀", {}, false, false);
-//   for (auto& run : runs) draw(run.face, run.glyphs);
 //
 // Any thread.
 #include <array>
@@ -26,8 +23,6 @@
 #include "fonts/shaped_glyph.hpp"
 
 namespace quirewell::fonts {
-
-class FontDb;
 
 // An OpenType feature setting over a range of cluster values (everything by default).
 struct Feature {
@@ -98,21 +93,5 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, std::span<c
 // report looks across a boundary), with `kerning` no legacy kerning table in use (it leaves every
 // boundary open), and of the pieces `shape_piece` shaped so far in it, most were closed.
 bool shapes_in_pieces(const FontFace& face, bool kerning);
-
-// A stretch of text drawn with one face.
-struct ShapedRun {
-    FaceRef face;
-    size_t start = 0;  // byte range of the text
-    size_t end = 0;
-    bool rtl = false;
-    std::vector<ShapedGlyph> glyphs;  // clusters are offsets into the whole text
-};
-
-// Shapes the text with `face`, handing each character the face lacks to the database's
-// fallback (keeping bold/italic where the fallback family has it). Marks, joiners and variation
-// selectors stay with the character before them. Runs come in logical order.
-std::vector<ShapedRun> shape_with_fallback(FontDb& db, const FacePtr& face, std::string_view text,
-                                           std::span<const Feature> features, bool bold, bool italic,
-                                           std::string_view language = {});
 
 }  // namespace quirewell::fonts

@@ -191,15 +191,20 @@ Json render_page(const engine::Session& session, uint64_t page, std::optional<fl
                             {"pages", laid->pages.size()}});
 }
 
-// What `ui.inspect` answers a script: the members that name what the user sees. The program's
-// own tests and benchmarks start it with QUIREWELL_INSPECT_ALL=1 and see everything `inspect`
-// gathers (the drawn controls, panes, drags and frame times they find their way by).
-Json for_scripts(Json all) {
-    static const bool everything = [] {
-        const char* v = std::getenv("QUIREWELL_INSPECT_ALL");
+// Whether the program runs under its own tests and benchmarks (QUIREWELL_TESTING=1): they see
+// everything `inspect` gathers (the drawn controls, panes, drags and frame times they find their
+// way by) and may slow scripted input down.
+bool under_test() {
+    static const bool testing = [] {
+        const char* v = std::getenv("QUIREWELL_TESTING");
         return v && std::string_view(v) == "1";
     }();
-    if (everything) return all;
+    return testing;
+}
+
+// What `ui.inspect` answers a script: the members that name what the user sees.
+Json for_scripts(Json all) {
+    if (under_test()) return all;
     Json out = Json::object();
     for (const char* key : {"ui", "view", "dialog", "window", "canvasRect", "pages", "scale", "caret", "balloons",
                             "balloon", "focused", "title", "dirty"})
@@ -1793,7 +1798,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         if (queue(std::move(events))) reply(control::ok(Json{{"queued", true}}));
         return;
     }
-    if (m == "ui.slowFrames") {
+    if (m == "ui.slowFrames" && under_test()) {
         auto ms = number(p, "ms");
         if (!ms || !(*ms >= 0 && *ms <= 2000)) return fail("`ms` must be a number of milliseconds from 0 to 2000");
         scripted_step_delay = std::chrono::milliseconds(static_cast<int64_t>(*ms));

@@ -65,10 +65,6 @@ const std::vector<std::string>& html_forms() {
     static const std::vector<std::string> f{"text/html"};
     return f;
 }
-const std::vector<std::string>& rtf_forms() {
-    static const std::vector<std::string> f{"text/rtf", "application/rtf"};
-    return f;
-}
 const std::vector<std::string>& png_forms() {
     static const std::vector<std::string> f{"image/png"};
     return f;

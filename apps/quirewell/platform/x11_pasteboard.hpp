@@ -69,7 +69,6 @@ bool wait_for_x_server();
 // The names under which plain text, HTML and pictures are read, in order of preference.
 const std::vector<std::string>& text_forms();
 const std::vector<std::string>& html_forms();
-const std::vector<std::string>& rtf_forms();
 const std::vector<std::string>& png_forms();
 const std::vector<std::string>& file_list_forms();
 

@@ -19,6 +19,7 @@
 #include "platform/x11_pasteboard.hpp"
 #include "program_driver.hpp"
 #include "testing/tools.hpp"
+#include "window_shots.hpp"
 
 namespace outside_paste_program_test {
 
@@ -98,6 +99,30 @@ TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
             return text == c.text;
         })) << text.dump();
     }
+}
+
+// Another program's RTF is not read, and the dialog's note does not list what the clipboard
+// holds: with only RTF on it, Paste Special offers no form and Ctrl+V pastes nothing.
+TEST(OutsidePaste, RtfAloneOffersNothingToPaste) {
+    REQUIRE_DISPLAY();
+    QW_NEED_TOOL(have_program("xclip"), "xclip");
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto board = quirewell::platform::X11Pasteboard::open();
+    ASSERT_TRUE(board);
+    ClipboardTurn turn;
+    ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
+    Xclip holder("text/rtf", "{\\rtf1\\ansi {\\b Bold} words\\par}");
+    ASSERT_TRUE(until([&] {
+        const auto forms = board->targets();
+        return std::find(forms.begin(), forms.end(), "text/rtf") != forms.end();
+    })) << "xclip holds the clipboard";
+    ASSERT_EQ(p.call("engine.execute", {{"command", "edit.pasteSpecial"}})["ok"], true);
+    inspect_after_frame(p);
+    const Json d = dialog_now(p);
+    ASSERT_EQ(d["dialog"], "pasteSpecial") << d.dump();
+    EXPECT_EQ(d["formats"], Json::array()) << d.dump();
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "");
 }
 
 }  // namespace outside_paste_program_test

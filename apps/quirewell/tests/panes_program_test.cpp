@@ -75,6 +75,16 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     EXPECT_EQ(sa["buttons"]["Add"]["enabled"], true);
     const Json remove = sa["buttons"]["Remove"]["rect"];
     EXPECT_LE(remove[0].get<float>() + remove[2].get<float>(), 250 - 10) << "the buttons fit the pane";
+    // 4 points under the hint (besides the toolkit's item spacing of 4 either side); the list is
+    // as high as its rows, and the buttons stand in one row under it. The toolkit puts windows on
+    // whole pixels, so edges may be half a point off.
+    const auto top = [](const Json& r) { return r[1].get<float>(); };
+    const auto bottom_of = [](const Json& r) { return r[1].get<float>() + r[3].get<float>(); };
+    EXPECT_NEAR(top(sa["list"]) - bottom_of(sa["hint"]), 4 + 2 * 4, 0.5);
+    EXPECT_NEAR(top(sa["list"]), top(sa["rows"][0]), 0.5);
+    EXPECT_NEAR(bottom_of(sa["list"]), bottom_of(sa["rows"][5]), 0.5);
+    for (const char* b : {"Add", "Promote", "Demote"}) EXPECT_EQ(top(sa["buttons"][b]["rect"]), top(remove)) << b;
+    EXPECT_LT(top(remove), bottom_of(sa["list"]) + 20);
 
     auto pic = shots.take(p, "light");
     ASSERT_TRUE(pic);
@@ -182,6 +192,10 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     sa = pane(p, "smart_art_pane");
     ASSERT_TRUE(sa.is_object());
     EXPECT_EQ(sa["buttons"]["Add"]["enabled"], true);
+    // Too many rows for the pane: the list stops 40 points above the pane's inner bottom edge
+    // (the pane's padding is 10) and scrolls.
+    EXPECT_NEAR(bottom_of(sa["list"]) + 40, sa["rect"][1].get<float>() + sa["rect"][3].get<float>() - 10, 0.5);
+    EXPECT_GT(bottom_of(sa["rows"][98]), bottom_of(sa["list"]));
     for (std::size_t want : {100u, 100u}) {
         click_rect(p, pane(p, "smart_art_pane")["rows"][0]);
         frames(p);

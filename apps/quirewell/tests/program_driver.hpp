@@ -241,7 +241,7 @@ private:
             ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
             ::setenv("QUIREWELL_LANGUAGE", "en", 1);
             // The tests find their way by everything the window drew, not only what a script sees.
-            ::setenv("QUIREWELL_INSPECT_ALL", "1", 1);
+            ::setenv("QUIREWELL_TESTING", "1", 1);
             ::unsetenv("QUIREWELL_CONTROL_PORT");
             for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
             std::string port = std::to_string(port_);

@@ -95,10 +95,11 @@ TEST(ScreenshotProgram, AnswersWaitForTheirFrameAndCarryTheFileOrThePicture) {
 // A page rendered without a file comes back in the reply: the same page as the exported picture,
 // except that headers and footers are faded as the canvas shows them beside the body.
 // A script's look at the window: the members that name what the user sees, and no more; the
-// program's own tests see further only when they ask for it in the environment.
+// program's own tests see further, and slow scripted input down, only when they ask for it in the
+// environment.
 TEST(ScreenshotProgram, InspectionAnswersWhatTheUserSees) {
     REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_INSPECT_ALL=0"});
+    Program p({"QUIREWELL_TESTING=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("document.setText", {{"text", "A line to look at"}})["ok"], true);
     Json ui;
@@ -129,6 +130,8 @@ TEST(ScreenshotProgram, InspectionAnswersWhatTheUserSees) {
 
     ASSERT_EQ(p.call("ui.dialog", {{"name", "zoom"}})["ok"], true);
     EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_object());
+    // Slowing scripted input down is the tests' own request: a script's runs as a command id.
+    EXPECT_EQ(p.call("ui.slowFrames", {{"ms", 10}})["error"], "unknown command `ui.slowFrames`");
 }
 
 TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "base/control_char.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/chars.hpp"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kScanChars = 1020;
 constexpr std::size_t kKeepChars = 255;
 
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 
 ChartSeries series_of(std::string name, std::initializer_list<double> values) {
     return ChartSeries{std::move(name), {values.begin(), values.end()}};

@@ -118,6 +118,8 @@ TEST_F(ContentControls, EachKindGetsItsContent) {
         {"developer.datePicker", json::object(), "Pick a date.", true},
         {"developer.datePicker", {{"date", "2024-02-29"}}, "2/29/2024", false},
         {"developer.datePicker", {{"date", "2024-03-05"}, {"format", "   "}}, "3/5/2024", false},
+        // Other white space counts as blank too (an ideographic and a no-break space).
+        {"developer.datePicker", {{"date", "2024-03-05"}, {"format", "\u3000\u00A0"}}, "3/5/2024", false},
     };
     for (const auto& c : cases) {
         load("ab");

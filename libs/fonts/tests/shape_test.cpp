@@ -101,30 +101,6 @@ TEST(Shape, FeaturesRunsAndEmptyText) {
     EXPECT_EQ(rtl[0].cluster, 0u);
 }
 
-TEST(Shape, WithFallbackPicksFacesPerCharacter) {
-    TempDir dir;
-    dir.link({kNoto / "NotoSansThai-Regular.ttf", kNoto / "NotoColorEmoji.ttf", kNoto / "NotoSansHebrew-Regular.ttf"});
-    auto db = FontDb::with_font_dirs({dir.path});
-    FacePtr base = db->face("Source Serif 4", "Regular");
-    std::string text = "Hi \u0E2A\u0E27\u0E31 \u65E5\u672C \U0001F468\u200D\U0001F469 e\u0301";
-    auto runs = shape_with_fallback(*db, base, text, {}, false, false);
-    std::vector<std::string> fams;
-    size_t covered = 0;
-    for (const auto& r : runs) {
-        fams.push_back(r.face->family);
-        EXPECT_EQ(r.start, covered);
-        covered = r.end;
-        for (const auto& g : r.glyphs) {
-            EXPECT_GE(g.cluster, r.start);
-            EXPECT_LT(g.cluster, r.end);
-            EXPECT_NE(g.glyph_id, 0u) << r.face->family;
-        }
-    }
-    EXPECT_EQ(covered, text.size());
-    EXPECT_EQ(fams, (std::vector<std::string>{"Source Serif 4", "Noto Sans Thai", "Source Serif 4", "Shippori Mincho",
-                                              "Source Serif 4", "Noto Color Emoji", "Source Serif 4"}));
-}
-
 // The text's language picks the face's localized forms, as hb-shape --language does; the
 // glyphs differ from those of another language, so a language that is dropped shows.
 TEST(Shape, LanguageChoosesLocalizedForms) {
@@ -154,19 +130,6 @@ TEST(Shape, LanguageChoosesLocalizedForms) {
             << c.font << " " << c.language << " vs " << c.other;
         EXPECT_EQ(shape_run(*face, c.text, {}, same_char, false, c.language), ours) << c.language;
     }
-    // The fallback path hands the language to every face it shapes with.
-    TempDir dir;
-    dir.link({kDejaVu / "DejaVuSerif-Italic.ttf"});
-    auto db = FontDb::with_font_dirs({dir.path});
-    FacePtr italic = db->face("DejaVu Serif", "Italic");
-    ASSERT_TRUE(italic);
-    std::string text = "\u0431\u0433\u0434";
-    auto sr = shape_with_fallback(*db, italic, text, {}, false, true, "sr");
-    auto ru = shape_with_fallback(*db, italic, text, {}, false, true, "ru");
-    ASSERT_EQ(sr.size(), 1u);
-    ASSERT_EQ(ru.size(), 1u);
-    EXPECT_EQ(sr[0].glyphs, shape(*italic, text, {}, same_char, "sr"));
-    EXPECT_NE(sr[0].glyphs, ru[0].glyphs);
 }
 
 std::vector<uint64_t> clusters_of(const std::vector<ShapedGlyph>& glyphs) {

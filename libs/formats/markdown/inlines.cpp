@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include "base/ascii.hpp"
+#include "base/control_char.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "formats/html/entities.hpp"
@@ -60,7 +61,7 @@ bool is_alnum(char32_t c) {
     const auto t = u_charType(static_cast<UChar32>(c));
     return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 bool is_punct(char32_t c) { return !is_alnum(c) && !is_ws(c) && !is_control(c); }
 
 char32_t char_before(std::string_view t, std::size_t p) {

@@ -778,56 +778,6 @@ constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
     {"pencil", "pen"},
 };
 
-// Commands whose action has another icon.
-constexpr std::pair<std::string_view, std::string_view> kCommandIcons[] = {
-    {"file.new", "blankPage"},
-    {"file.print", "print"},
-    {"edit.paste", "paste"},
-    {"edit.find", "find"},
-    {"edit.replace", "replace"},
-    {"select.all", "select"},
-    {"format.color", "fontcolor"},
-    {"format.strikethrough", "strike"},
-    {"format.clear", "clear"},
-    {"format.changeCase", "case"},
-    {"edit.formatPainter", "painter"},
-    {"review.acceptAll", "accept"},
-    {"review.rejectAll", "reject"},
-    {"review.deleteComment", "deleteComment"},
-    {"review.previousComment", "previous"},
-    {"view.marks", "pilcrow"},
-    {"insert.picture", "picture"},
-    {"text.pageBreak", "pageBreak"},
-    {"insert.textBox", "textBox"},
-    {"insert.symbol", "symbol"},
-    {"insert.equation", "equation"},
-    {"view.commentsPane", "comment"},
-    {"review.newComment", "newComment"},
-    {"review.trackChanges", "trackChanges"},
-    {"review.comments", "comment"},
-    {"format.highlight", "highlight"},
-    {"review.spelling", "spelling"},
-    {"review.readAloud", "readAloud"},
-    {"references.footnote", "footnote"},
-    {"references.endnote", "endnote"},
-    {"references.toc", "toc"},
-    {"view.ruler", "ruler"},
-    {"view.gridlines", "gridlines"},
-    {"view.navigationPane", "navPane"},
-    {"view.onePage", "onePage"},
-    {"view.multiplePages", "multiplePages"},
-    {"view.pageWidth", "pageWidth"},
-    {"view.darkMode", "darkMode"},
-    {"layout.margins", "margins"},
-    {"layout.orientation", "orientation"},
-    {"layout.size", "size"},
-    {"layout.columns", "columns"},
-    {"layout.break", "breaks"},
-    {"design.watermark", "watermark"},
-    {"design.pageColor", "pageColor"},
-    {"design.pageBorders", "pageBorders"},
-};
-
 constexpr std::size_t kNameCount = std::size(kIcons) + std::size(kAliases);
 
 const std::array<std::string_view, kNameCount>& sorted_names() {
@@ -881,16 +831,6 @@ void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32
 bool known(std::string_view name) { return find_drawing(name) != nullptr; }
 
 std::span<const std::string_view> names() { return sorted_names(); }
-
-std::string_view command_icon(std::string_view id) {
-    for (const auto& [cmd, icon] : kCommandIcons)
-        if (cmd == id) return icon;
-    const size_t dot = id.rfind('.');
-    const std::string_view action = dot == std::string_view::npos ? id : id.substr(dot + 1);
-    for (std::string_view n : sorted_names())
-        if (n == action) return n;
-    return {};
-}
 
 void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent,
            Fixed fixed) {

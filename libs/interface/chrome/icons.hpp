@@ -30,9 +30,6 @@ void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, 
 bool known(std::string_view name);
 // Every name with a drawing, in alphabetical order.
 std::span<const std::string_view> names();
-// The icon of a command: the drawing named like the command's action ("format.bold" → "bold")
-// or one the command is known by; empty when none fits.
-std::string_view command_icon(std::string_view command_id);
 // The character the fallback box shows: the name's first character, a to z as capitals.
 std::string fallback_initial(std::string_view name);
 

@@ -337,7 +337,7 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         dl->AddRect(p, q, t.field_border.packed(), 2.0f, 0, 1.0f);
     fonts::push(fonts::Family::proportional, 13.0f);
     const bool empty = form.pressed.empty();
-    const std::string shown = empty ? i18n::t("Press a key combination") : widgets::shortcut_text(form.pressed);
+    const std::string shown = empty ? i18n::t("Press a key combination") : widgets::key_text(form.pressed);
     dl->AddText(ImVec2(p.x + 6, p.y + (size.y - ImGui::GetFontSize()) * 0.5f),
                 (empty ? t.text_disabled : t.text).packed(), shown.c_str());
     fonts::pop();
@@ -354,7 +354,7 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     std::vector<dialogs_keyboard::Entry> keys;
     if (!form.command.empty())
         for (const auto& k : app.session->keymap.keys_for(registry, form.command))
-            keys.emplace_back(k, widgets::shortcut_text(k));
+            keys.emplace_back(k, widgets::key_text(k));
     // A key the command does not have is not chosen: its first key is, when it has one.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
         form.current = keys.empty() ? std::string() : keys.front().first;

@@ -535,7 +535,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             ImGui::TableSetColumnIndex(2);
             if (!s.command.empty()) {
                 const auto keys = app.session->keymap.keys_for(*app.session->registry, s.command);
-                if (!keys.empty()) ImGui::TextUnformatted(widgets::shortcut_text(keys.front()).c_str());
+                if (!keys.empty()) ImGui::TextUnformatted(widgets::key_text(keys.front()).c_str());
             }
         }
         ImGui::EndTable();

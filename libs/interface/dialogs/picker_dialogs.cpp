@@ -52,7 +52,7 @@ std::vector<std::string_view> words(std::string_view query) { return base::white
 // A command's button: its title and ribbon place, and at the right its shortcut dimmed.
 bool command_button(const engine::CommandSpec& c, std::size_t n) {
     const std::string label = i18n::t(c.title) + "   \u2014   " + i18n::location(c.location);
-    const std::string keys = c.shortcut.empty() ? std::string() : widgets::shortcut_text(c.shortcut);
+    const std::string keys = c.shortcut.empty() ? std::string() : widgets::key_text(c.shortcut);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float need = ImGui::CalcTextSize(label.c_str()).x +
                        (keys.empty() ? 0 : 24 + ImGui::CalcTextSize(keys.c_str()).x) + style.FramePadding.x * 2;

@@ -124,7 +124,8 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::TextUnformatted(i18n::t("One line per item. Enter adds an item.").c_str());
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0, 2));
+    const Json hint = panes::item_rect();
+    ImGui::Dummy(ImVec2(0, 4));
 
     // Something else changed the document while an item was being typed into (an undo, a
     // script): the field lets go, so that it shows the item as it now is instead of writing its
@@ -144,21 +145,19 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     ImGuiID typing = 0;
     std::optional<std::size_t> enter_in;
     Json rows = Json::array();
-    const ImGuiStyle& style = ImGui::GetStyle();
-    // The four buttons share one row at their own widths when they fit, else two rows of two.
-    static constexpr const char* kButtons[] = {"Add", "Promote", "Demote", "Remove"};
-    const float avail = ImGui::GetContentRegionAvail().x;
-    float natural = 3 * style.ItemSpacing.x;
-    for (const char* label : kButtons)
-        natural += ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * style.FramePadding.x;
-    const bool one_row = natural <= avail;
-    const float half = std::max(1.0f, (avail - style.ItemSpacing.x) / 2);
-    const float button_rows =
-        (one_row ? 1.0f : 2.0f) * (widgets::button_height() + style.ItemSpacing.y) + style.ItemSpacing.y + 1;
-    if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_rows), false))
+    // The list grows with its items up to the height left less 40 points, never below 60, and
+    // scrolls beyond that. Its content height is the one measured in the last frame.
+    const float max_height = std::max(ImGui::GetContentRegionAvail().y - 40.0f, 60.0f);
+    const ImGuiID content_id = ImGui::GetID("smart_art_items_height");
+    // A height of 0 would make the toolkit fill the pane, so an empty list keeps a point.
+    const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
+    if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
         for (std::size_t i = 0; i < n; ++i)
             item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
+        storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
+    }
     ImGui::EndChild();
+    const Json list = panes::item_rect();
 
     if (enter_in && n < SmartArtSpec::kMaxItems) {
         mem.smart_art_edited.reset();
@@ -175,7 +174,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     Json buttons = Json::object();
     auto button = [&](const char* label, bool enabled) {
         ImGui::BeginDisabled(!enabled);
-        const bool clicked = widgets::button(i18n::t(label).c_str(), ImVec2(one_row ? 0.0f : half, 0));
+        const bool clicked = widgets::button(i18n::t(label).c_str());
         ImGui::EndDisabled();
         buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
         return clicked;
@@ -189,7 +188,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
         mem.smart_art_edited.reset();
         (void)app.run("smartArt.promote", target_args(selected, n, "index"));
     }
-    if (one_row) ImGui::SameLine();
+    ImGui::SameLine();
     if (button("Demote", true)) {
         mem.smart_art_edited.reset();
         (void)app.run("smartArt.demote", target_args(selected, n, "index"));
@@ -206,6 +205,8 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     mem.smart_art_typing = typing;
     mem.smart_art_generation = app.session->edit_generation;
     mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
+                                       {"hint", hint},
+                                       {"list", list},
                                        {"buttons", std::move(buttons)},
                                        {"selected", index_json(mem.smart_art_selected)},
                                        {"edited", index_json(mem.smart_art_edited)}};

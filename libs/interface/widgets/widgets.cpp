@@ -134,8 +134,6 @@ bool button(const char* label, const ImVec2& size) {
     return clicked;
 }
 
-float button_height() { return std::max(ImGui::GetFrameHeight(), theme::controls().min_height); }
-
 std::optional<float> delay_tooltips(double now) {
     static double since = -1;
     ImGuiContext& g = *GImGui;

@@ -44,9 +44,6 @@ void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_vi
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
-// The height of a `button` left to size itself: the toolkit's frame height, at least the
-// smallest control's.
-float button_height();
 // Called once the frame is drawn, before the toolkit renders it: keeps the frame's tooltip
 // hidden until the pointer has rested for the tooltip delay (`theme::controls`), counted from the
 // first frame that asked for one at `now` seconds. Gives the seconds still to wait while hidden.
@@ -126,8 +123,6 @@ std::string key_text(std::string_view chord);
 // The shown form of the first chord that leads to the command now (a default one still its,
 // else the user's own); empty when none does.
 std::string shortcut_text(const ZuvaApp& app, std::string_view id);
-// The shown form of a chord known beforehand (the same as `key_text`).
-inline std::string shortcut_text(std::string_view chord) { return key_text(chord); }
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(ZuvaApp& app, std::string_view id);

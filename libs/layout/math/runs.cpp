@@ -30,13 +30,13 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         std::u32string chars;
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
         FaceRef face;
-        bool synth_bold = false, synth_italic = false;
+        bool synth_italic = false;
         std::size_t off = 0;
     } pending;
     auto flush = [&] {
         if (pending.chars.empty()) return;
-        out.push_back(text_atom(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col,
-                                pending.synth_bold, pending.synth_italic, pending.off));
+        out.push_back(text_atom(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col, false,
+                                pending.synth_italic, pending.off));
         pending.chars.clear(), pending.ranges.clear();
     };
     std::size_t index = 0;  // of the character in the run
@@ -68,13 +68,15 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         const bool italic =
             r.sty ? r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic
                   : letter(c) && !in(c, 0x391, 0x3A9) && r.scr == dm::MScr::roman && !r.lit && !st.upright;
-        bool synth_bold = false, synth_italic = false;
+        // Math text is never made bold synthetically; a letter whose styled form the face lacks
+        // is slanted when it is italic.
+        bool synth_italic = false;
         const char32_t m = dm::math_alnum(c, bold, italic, r.scr);
         if (m != c) {
             if (fontsvc::covers(face, m))
                 c = m;
             else
-                synth_bold = bold, synth_italic = italic;
+                synth_italic = italic;
         }
         FaceRef f = face;
         if (!fontsvc::covers(face, c) && !base::is_white_space(c))
@@ -82,17 +84,13 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         const Cls cls = r.lit ? Cls::Ord : class_of(c);
         if (cls != Cls::Ord) {
             flush();
-            Box b =
-                text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, synth_bold, synth_italic, off);
+            Box b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, false, synth_italic, off);
             b.classes(cls);
             out.push_back(std::move(b));
             continue;
         }
-        if (!pending.chars.empty() &&
-            (!(pending.face == f) || pending.synth_bold != synth_bold || pending.synth_italic != synth_italic))
-            flush();
-        if (pending.chars.empty())
-            pending.face = f, pending.synth_bold = synth_bold, pending.synth_italic = synth_italic, pending.off = off;
+        if (!pending.chars.empty() && (!(pending.face == f) || pending.synth_italic != synth_italic)) flush();
+        if (pending.chars.empty()) pending.face = f, pending.synth_italic = synth_italic, pending.off = off;
         pending.chars.push_back(c);
         pending.ranges.push_back(range);
     }

@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include "base/ascii.hpp"
+#include "base/control_char.hpp"
 #include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -43,7 +44,7 @@ bool is_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x660 && c <=
 bool is_digit_neutral(char32_t c) {
     return is_digit(c) || (c >= 0x6F0 && c <= 0x6F9) || c == 0x66B || c == 0x66C || c == 0x09 || c == 0x20;
 }
-bool is_c1_or_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 // A non-spacing mark or boundary-neutral character other than a control: it keeps the face of
 // the character before it. Below U+0300 only the soft hyphen is one.
 bool is_mark_like(char32_t c) {
@@ -283,8 +284,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     {
         std::vector<char32_t> need;
         for (const Ch& c : chars)
-            if (is_ea(c.cp) && !fontsvc::covers(base.face, c.cp) && !base::is_white_space(c.cp) &&
-                !is_c1_or_control(c.cp) && c.cp != 0xAD)
+            if (is_ea(c.cp) && !fontsvc::covers(base.face, c.cp) && !base::is_white_space(c.cp) && !is_control(c.cp) &&
+                c.cp != 0xAD)
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
         if (!need.empty())
@@ -362,7 +363,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 base_candidate = true;
             }
             if (!decided && candidate && !(base_candidate ? base_covers(x) : fontsvc::covers(*candidate, x))) {
-                bool blank = (x >= 0x09 && x <= 0x0D) || base::is_white_space(x) || is_c1_or_control(x) || x == 0xAD;
+                bool blank = (x >= 0x09 && x <= 0x0D) || base::is_white_space(x) || is_control(x) || x == 0xAD;
                 if (!blank) {
                     if (!segs.empty() && segs.back().key.face && fontsvc::covers(*segs.back().key.face, x))
                         key.face = segs.back().key.face;

@@ -1096,6 +1096,34 @@ TEST(MathFace, TheMathFaceOfThisMachineCoversEquationText) {
     EXPECT_TRUE(other->covers(U'\u4E2D'));
 }
 
+// A bold or italic letter whose styled form the math face lacks stays as it is: slanted when
+// italic, never made bold by hand.
+TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
+    RealFonts real;
+    math::typeset::Ctx ctx;
+    ctx.face = fontsvc::resolve("DejaVu Sans", false, false).face;
+    ASSERT_TRUE(fontsvc::covers(ctx.face, U'x'));
+    ASSERT_FALSE(fontsvc::covers(ctx.face, U'\U0001D431')) << "a face without the mathematical letters";
+    struct Case {
+        std::optional<dm::MSty> sty;
+        bool slanted;
+    };
+    for (const Case& c : {Case{dm::MSty::bold, false}, Case{dm::MSty::boldItalic, true}, Case{std::nullopt, true}}) {
+        dm::MRun r{"xy"};
+        r.sty = c.sty;
+        std::vector<math::typeset::Box> out;
+        ctx.run(r, math::typeset::Style{}, 0, out);
+        ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
+        const MGlyphs* g = nullptr;
+        for (const auto& it : out[0].items)
+            if (const auto* p = std::get_if<MGlyphs>(&it)) g = p;
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->text, "xy");
+        EXPECT_FALSE(g->synth_bold);
+        EXPECT_EQ(g->synth_italic, c.slanted);
+    }
+}
+
 TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
     RealFonts real;
     std::ifstream in(std::string(testing::testdata_dir()) + "/docx/equation.docx", std::ios::binary);

@@ -9,6 +9,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -51,8 +52,6 @@ doc::props::CharProps props_at_offset(const doc::para::Paragraph& p, std::size_t
     if (out.style == "PlaceholderText") out.style.reset();
     return out;
 }
-
-bool blank(std::string_view t) { return t.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 std::string iso_full_date(const ParsedDate& d) {
     char iso[32];
@@ -145,7 +144,7 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         control.kind.storeAs = "dateTime";
         if (const auto f = p::str(args, "format")) {
             std::string cleaned = clean_text(*f);
-            if (!blank(cleaned)) control.kind.format = std::move(cleaned);
+            if (!base::is_blank(cleaned)) control.kind.format = std::move(cleaned);
         }
         break;
     default:

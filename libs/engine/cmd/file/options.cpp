@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/control_char.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -44,7 +45,7 @@ constexpr std::array<MarkSetter, 4> mark_flags{{{"tabs", &FormattingMarks::tabs}
                                                 {"paragraphs", &FormattingMarks::paragraphs},
                                                 {"hidden", &FormattingMarks::hidden}}};
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 
 bool has_control(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/control_char.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -31,7 +32,7 @@ namespace {
 using doc::section::NotePos;
 using doc::section::NoteRestart;
 
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 
 // The custom mark: trimmed, control characters dropped, at most ten characters.
 std::string custom_mark(const Json& args) {

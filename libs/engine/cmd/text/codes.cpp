@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/control_char.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
@@ -24,7 +25,7 @@ namespace {
 constexpr std::array<uint16_t, 10> kAnsiPages{874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
 constexpr std::array<uint16_t, 6> kOemPages{437, 737, 850, 852, 857, 866};
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+using base::is_control;
 
 // A code-page argument: absent, not a number or negative gives the default; a fraction is cut.
 template <std::size_t N>
