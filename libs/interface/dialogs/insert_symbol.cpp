@@ -319,10 +319,6 @@ float display_scale() {
     return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
 
-// The side of a Special Characters row's character, in points, and the part of the cell's image
-// cut away at each side (so that the 16-point glyph shows at about 15 points).
-constexpr float kSpecialGlyph = 19, kSpecialCrop = 0.5f * (1 - 21.0f / 28);
-
 struct CellHit {
     bool clicked = false, double_clicked = false;
 };
@@ -351,6 +347,19 @@ CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool sele
 
 // ---- the Symbols tab ----
 
+}  // namespace
+
+widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal) {
+    const widgets::RowPainter families = font_previews::painter(host);
+    return [families, normal](float x, float y, float w, float h, const std::string& name) {
+        if (name != normal) return families(x, y, w, h, name);
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        return font_previews::text_entry(name);
+    };
+}
+
+namespace {
+
 struct Insertion {
     nlohmann::json args;
 };
@@ -365,7 +374,7 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     const std::string normal = i18n::t("(normal text)");
     std::vector<std::string> names{normal};
     for (const std::string& n : widgets::font_boxes::font_names(app)) names.push_back(n);
-    const widgets::RowPainter painter = font_previews::painter(app.host);
+    const widgets::RowPainter painter = symbol_font_rows(app.host, normal);
     ImGui::BeginGroup();
     const auto chosen =
         widgets::combo_impl("symbol_font", f.font.empty() ? normal : f.font, 190, names, &painter, false);
@@ -486,7 +495,6 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
 
 void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
     const theme::Tokens& t = theme::Tokens::get();
-    const float scale = display_scale();
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
     if (ImGui::BeginTable("special_grid", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
@@ -505,16 +513,16 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
             const bool blank = base::is_white_space(s.ch) || s.ch == 0xAD || s.ch == 0x200B || s.ch == 0x2060;
-            // Drawn by the document's renderer in the text font: the interface font lacks some.
-            const ImVec2 at = ImGui::GetCursorScreenPos();
-            ImGui::Dummy(ImVec2(kSpecialGlyph, kSpecialGlyph));
-            if (!blank)
-                if (const auto tex = glyph_texture(app, f.textFont, s.ch, scale))
-                    // The middle of the cell's image, where its line of text lies.
-                    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->id)),
-                                                         at, ImVec2(at.x + kSpecialGlyph, at.y + kSpecialGlyph),
-                                                         ImVec2(kSpecialCrop, kSpecialCrop),
-                                                         ImVec2(1 - kSpecialCrop, 1 - kSpecialCrop), t.text.packed());
+            if (!blank) {
+                // A character the interface's atlas lacks is in it from the next frame on.
+                const std::string text = utf8_of(s.ch);
+                if (fonts::want(text) && app.host) app.host->request_repaint();
+                fonts::push(fonts::Family::proportional, 15);
+                ImGui::PushStyleColor(ImGuiCol_Text, t.text.packed());
+                ImGui::TextUnformatted(text.c_str());
+                ImGui::PopStyleColor();
+                fonts::pop();
+            }
             ImGui::TableSetColumnIndex(1);
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(i18n::t(s.name).c_str(), f.special == i)) f.special = i;

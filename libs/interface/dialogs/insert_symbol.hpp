@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/forward.hpp"
+#include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -87,6 +88,10 @@ struct GlyphImage {
     uint32_t width = 0, height = 0;
 };
 std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale);
+
+// The rows of the Symbol dialog's font box: the entry `normal` (the translated "(normal text)") as
+// plain interface text, every family by the font-preview renderer in its own face.
+widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
 
 // Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
 bool symbol_dialog(ZuvaApp& app, SymbolForm& f);

@@ -112,6 +112,29 @@ std::size_t kept_count() { return storage(nullptr).entries.size(); }
 
 Budget budget() { return storage(nullptr).budget; }
 
+namespace {
+
+// The name as 12-point interface text in the entry whose top left is `at`.
+void entry_text(ImVec2 at, const std::string& text) {
+    fonts::push(fonts::Family::proportional, kTextSize);
+    const float th = ImGui::GetTextLineHeight();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + kTextIndent, at.y + (kEntryHeight - th) / 2),
+                                        theme::Tokens::get().text.packed(), text.c_str());
+    fonts::pop();
+}
+
+}  // namespace
+
+bool text_entry(const std::string& text) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##font_entry", ImVec2(kEntryWidth, kEntryHeight));
+    if (ImGui::IsItemHovered())
+        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + kEntryWidth, at.y + kEntryHeight),
+                                                  theme::Tokens::get().hover.packed(), 3);
+    entry_text(at, text);
+    return clicked;
+}
+
 bool entry(Host* host, const std::string& family) {
     Storage& s = storage(host);
     const theme::Tokens& t = theme::Tokens::get();
@@ -143,10 +166,7 @@ bool entry(Host* host, const std::string& family) {
         }
     }
     if (found == s.entries.end()) {
-        fonts::push(fonts::Family::proportional, kTextSize);
-        const float th = ImGui::GetTextLineHeight();
-        dl->AddText(ImVec2(at.x + kTextIndent, at.y + (kEntryHeight - th) / 2), t.text.packed(), family.c_str());
-        fonts::pop();
+        entry_text(at, family);
         return clicked;
     }
     const Kept& k = found->second;

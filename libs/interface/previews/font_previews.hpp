@@ -71,6 +71,9 @@ Budget budget();
 // under the pointer, the name's picture (built now when the budget allows, else the name as text
 // and another frame asked for). True when the entry was clicked. Interface thread.
 bool entry(Host* host, const std::string& family);
+// Draws a plain entry at the cursor: the same 260 × 24 point area and hover colour, with `text` as
+// 12-point text of the interface font 8 points in. True when it was clicked. Interface thread.
+bool text_entry(const std::string& text);
 
 // Drops the kept pictures of these families (their textures freed), so that they are drawn again.
 void fonts_changed(Host* host, const std::vector<std::string>& families);

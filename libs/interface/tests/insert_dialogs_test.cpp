@@ -24,6 +24,7 @@
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
+#include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
@@ -407,16 +408,31 @@ TEST(SymbolCells, GlyphKeysAndImages) {
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
 }
 
+// A window's toolkit, its textures and its interface root with an empty preview store, emptied
+// again at the end.
+struct StoreWindow {
+    ToolkitContext toolkit;
+    TextureHost host;
+    ZuvaApp app = make_app();
+    previews::PreviewCache& store;
+    StoreWindow() : store(previews::shared(app)) {
+        ImGui::GetIO().DisplaySize = ImVec2(900, 700);
+        app.host = &host;
+        store.clear();
+    }
+    ~StoreWindow() {
+        store.clear();
+        app.host = nullptr;
+    }
+};
+
 // The grid's glyphs are textures of the window's preview store: nine new ones a frame, each
 // made once under its key and drawn again from the store, until every cell in view has one.
 TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
-    ToolkitContext toolkit;
-    ImGui::GetIO().DisplaySize = ImVec2(900, 700);
-    TextureHost host;
-    ZuvaApp app = make_app();
-    app.host = &host;
-    previews::PreviewCache& store = previews::shared(app);
-    store.clear();
+    StoreWindow w;
+    ZuvaApp& app = w.app;
+    TextureHost& host = w.host;
+    previews::PreviewCache& store = w.store;
     SymbolForm f = SymbolForm::make(app, false);
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
@@ -430,8 +446,33 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     EXPECT_GT(held.back(), 18u);
     EXPECT_EQ(held.back(), held[held.size() - 2]) << "every cell in view drawn from the store";
     EXPECT_EQ(host.textures.size(), store.size()) << "the store's textures, made once each";
-    store.clear();
-    app.host = nullptr;
+}
+
+TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(900, 700);
+    TextureHost host;
+    font_previews::forget();
+    const std::string normal = i18n::t("(normal text)");
+    const widgets::RowPainter rows = dialogs::symbol_font_rows(&host, normal);
+    bool clicked = true;
+    frame_in_window("fonts", 400, 100, [&] { clicked = rows(0, 0, 260, 24, normal); });
+    EXPECT_FALSE(clicked);
+    EXPECT_TRUE(host.textures.empty()) << "the normal-text row is text, not a picture of a face";
+    EXPECT_EQ(font_previews::kept_count(), 0u);
+    frame_in_window("fonts", 400, 100, [&] { rows(0, 0, 260, 24, "DejaVu Sans"); });
+    EXPECT_EQ(host.textures.size(), 1u) << "a family is drawn in its own face";
+    EXPECT_EQ(font_previews::kept_count(), 1u);
+    font_previews::forget();
+}
+
+TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
+    StoreWindow w;
+    SymbolForm f = SymbolForm::make(w.app, true);
+    for (int i = 0; i < 3; ++i)
+        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs::symbol_dialog(w.app, f)); });
+    EXPECT_EQ(w.store.size(), 0u) << "no glyph pictures: the characters are text of the interface font";
+    EXPECT_TRUE(w.host.textures.empty());
 }
 
 // ---- Columns ----
