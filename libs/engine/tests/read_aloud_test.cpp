@@ -58,8 +58,10 @@ TEST(ReadAloudSentences, SentenceEnds) {
         {"One\ttwo  three.\nFour", {"One two three.", "Four"}},
         {"\u2014 .", {}},
         {"text ( ) .", {"text."}},
-        // An initial is a word of one letter: stops in front of it make a longer word.
-        {"See ..A. Smith for it.", {"See..A.", "Smith for it."}},
+        // An initial is one letter once the stops before it are taken away.
+        {"See ..A. Smith for it.", {"See..A. Smith for it."}},
+        {"Chapter \u216B. Next part", {"Chapter \u216B. Next part"}},
+        {"Page 5. Next part", {"Page 5.", "Next part"}},
         {"Le Dr. \u00C9. Zola \u00E9crit.", {"Le Dr. \u00C9. Zola \u00E9crit."}},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
