@@ -74,9 +74,9 @@ TEST_F(AutoCorrectTyping, OrdinalsAreRaisedAndNotCapitalised) {
     EXPECT_FALSE(cmd::tools::ordinal_suffix("1sts"));
 }
 
-// Typed text becomes a link only to a web or mail address: never to a file, a script or any
-// other scheme a typed word could name.
-TEST_F(AutoCorrectTyping, LinksOnlyToWebAndMailAddresses) {
+// Typed text becomes a link only to a web address: never to a mail address, a file, a script or
+// any other scheme a typed word could name.
+TEST_F(AutoCorrectTyping, LinksOnlyToWebAddresses) {
     load("");
     type("see www.example.com, then ");
     const auto& p = para();
@@ -85,10 +85,7 @@ TEST_F(AutoCorrectTyping, LinksOnlyToWebAndMailAddresses) {
     EXPECT_FALSE(byte(p, 19).link);  // the comma
     EXPECT_FALSE(byte(p, 21).link);  // typed after it
 
-    load("");
-    type("mail mailto:ann@example.com ");
-    EXPECT_EQ(byte(para(), 6).link, "mailto:ann@example.com");
-    for (const char* word : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "data:text/html,x",
+    for (const char* word : {"mailto:ann@example.com", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "data:text/html,x",
                              "\\\\server\\share\\x"}) {
         load("");
         type(std::string("go ") + word + " ");

@@ -322,8 +322,7 @@ std::optional<std::string> typed_link_target(std::string_view word) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     const bool web = lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("www.");
-    const bool mail = lower.starts_with("mailto:");
-    if (!(web || mail) || word.size() <= 8) return std::nullopt;
+    if (!web || word.size() <= 8) return std::nullopt;
     const std::string_view address = link_address(word);
     if (address.size() <= 8) return std::nullopt;
     return lower.starts_with("www.") ? "http://" + std::string(address) : std::string(address);
