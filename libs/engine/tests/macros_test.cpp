@@ -102,5 +102,16 @@ TEST_F(Macros, PasswordsAreNeverKeptOrListed) {
     EXPECT_EQ(run("tools.macros")["d"][0]["params"], (json{{"list", {{{"x", 1}}}}, {"mode", "readOnly"}}));
 }
 
+// Only commands whose ids begin with "caret." or "select." are recorded without changing the
+// document; every such command is.
+TEST(MacroRecording, CaretAndSelectionCommandsAreExactlyTheRecordedOnes) {
+    const Registry registry = cmd::registry();
+    for (const CommandSpec& c : registry.records()) {
+        if (c.changes) continue;
+        const bool moves = c.id.starts_with("caret.") || c.id.starts_with("select.");
+        EXPECT_EQ(c.has(CmdFlag::recorded), moves) << c.id;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::engine

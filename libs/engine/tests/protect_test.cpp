@@ -210,4 +210,32 @@ TEST(Protection, NoCommandGetsPastTheProtection) {
     }
 }
 
+// What protection lets through and what it refuses follows from the command's id: file commands,
+// undo, redo and Restrict Editing always run; only a content control's properties can change its
+// locks; comment commands are the comments mode's own; and the formatting limit takes the format,
+// paragraph and style-changing commands.
+TEST(Protection, WhatItAllowsFollowsFromTheCommandId) {
+    const Registry reg = cmd::registry();
+    auto starts = [](std::string_view id, std::string_view prefix) { return id.starts_with(prefix); };
+    for (const auto& r : reg.records()) {
+        if (!r.changes) continue;
+        const std::string_view id = r.id;
+        SCOPED_TRACE(std::string(id));
+        const bool always = id == "review.restrict" || starts(id, "file.") || id == "edit.undo" || id == "edit.redo";
+        EXPECT_EQ(r.has(CmdFlag::ignores_protection), always);
+        EXPECT_EQ(r.has(CmdFlag::control_locks), id == "developer.properties");
+        const bool comment =
+            (starts(id, "review.") && id.find("Comment") != std::string_view::npos) || id == "review.reply";
+        EXPECT_EQ(r.has(CmdFlag::comment), comment);
+        const bool names_style = id == "para.style" || id == "format.charStyle" || id == "para.normal" ||
+                                 id == "para.heading1" || id == "para.heading2" || id == "para.heading3";
+        EXPECT_EQ(r.applies != nullptr, names_style);
+        const bool formatting =
+            (starts(id, "format.") && id != "format.state" && id != "format.changeCase" && id != "format.fontDialog") ||
+            (starts(id, "para.") && id != "para.dialog" && id != "para.sort") || starts(id, "styles.create") ||
+            starts(id, "styles.modify") || starts(id, "styles.update") || starts(id, "styles.delete");
+        EXPECT_EQ(r.has(CmdFlag::formatting), formatting);
+    }
+}
+
 }  // namespace
