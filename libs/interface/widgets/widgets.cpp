@@ -583,7 +583,6 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     ImGuiStorage* storage = ImGui::GetStateStorage();
     if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
     ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
