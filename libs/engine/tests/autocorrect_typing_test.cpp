@@ -85,8 +85,8 @@ TEST_F(AutoCorrectTyping, LinksOnlyToWebAddresses) {
     EXPECT_FALSE(byte(p, 19).link);  // the comma
     EXPECT_FALSE(byte(p, 21).link);  // typed after it
 
-    for (const char* word : {"mailto:ann@example.com", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", "data:text/html,x",
-                             "\\\\server\\share\\x"}) {
+    for (const char* word : {"mailto:ann@example.com", "file:///etc/passwd", "javascript:alert(1)",
+                             "ftp://example.com/x", "data:text/html,x", "\\\\server\\share\\x"}) {
         load("");
         type(std::string("go ") + word + " ");
         EXPECT_FALSE(byte(para(), 4).link) << word;
