@@ -452,9 +452,7 @@ bool enabled(const ZuvaApp& app, std::string_view id) {
     if (id == "ui.crop") return crop::can_toggle(app);
     // Linking text boxes is the engine's link command, chosen on the page.
     if (id == "ui.linkTextBox") return enabled(app, "shape.link");
-    if (id.starts_with("ui.")) return true;
-    // The table pens are the interface's own, though their ids look like the engine's.
-    return id == "table.draw" || id == "table.eraser";
+    return id.starts_with("ui.");
 }
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
@@ -583,7 +581,6 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     ImGuiStorage* storage = ImGui::GetStateStorage();
     if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
     ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
