@@ -286,13 +286,11 @@ Reader::Number Reader::number() {
                 n.u = v;
                 return n;
             }
-            if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
+            // "-0" is no integer: it stands for the float -0.0, as a number beyond the 64-bit
+            // integers does.
+            if (v != 0 && v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
                 n.kind = Number::negative;
-                n.i = v == 0 ? 0 : static_cast<std::int64_t>(0 - v);
-                if (v == 0) {
-                    n.kind = Number::unsigned_;
-                    n.u = 0;
-                }
+                n.i = static_cast<std::int64_t>(0 - v);
                 return n;
             }
         }

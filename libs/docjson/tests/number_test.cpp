@@ -163,7 +163,7 @@ TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
     struct Case {
         const char* text;
         float value;
-    } ok[] = {{"7", 7.0f}, {"-0.0", -0.0f}, {"0.1", 0.1f}, {"1e-400", 0.0f}, {"3.4028235e38", FLT_MAX}};
+    } ok[] = {{"7", 7.0f}, {"-0.0", -0.0f}, {"-0", -0.0f}, {"0.1", 0.1f}, {"1e-400", 0.0f}, {"3.4028235e38", FLT_MAX}};
     for (const auto& c : ok) {
         auto d = read_tab(c.text);
         ASSERT_TRUE(d) << c.text << ": " << d.error().text();

@@ -245,6 +245,32 @@ TEST_F(Comments, NextAndPreviousWrapAround) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(2, 0)));
 }
 
+// Every start mark counts, as a damaged file may leave them: a second start mark of one comment
+// lists it twice, and a start mark without a record is a stop of Next and Previous too.
+TEST_F(Comments, EveryStartMarkIsListedAndVisited) {
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    const uint32_t id = run("review.newComment", {{"text", "twice"}})["id"].get<uint32_t>();
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(1));
+        ASSERT_TRUE(p);
+        ASSERT_TRUE((*p)->insert_object(6, doc::para::obj::CommentStart{id}, {}));
+        ASSERT_TRUE((*p)->insert_object(0, doc::para::obj::CommentStart{77}, {}));
+    }
+    const json listed = run("review.comments");
+    ASSERT_EQ(listed.size(), 2u) << listed.dump() << ": no description for the stray mark's id";
+    EXPECT_EQ(listed[0]["id"], id);
+    EXPECT_EQ(listed[0]["anchor"], cmd::pos_json(doc::Pos::body(0, 0)));
+    EXPECT_EQ(listed[1]["id"], id);
+    EXPECT_EQ(listed[1]["anchor"], cmd::pos_json(doc::Pos::body(1, 9))) << "after the stray mark (3 bytes)";
+    s.selection = Selection::caret(doc::Pos::body(0, 4));
+    run("review.nextComment");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 0))) << "the stray mark";
+    run("review.nextComment");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 9)));
+    run("review.previousComment");
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 0)));
+}
+
 // A failed step leaves nothing behind: Session::run restores the document.
 TEST_F(Comments, ProtectedDocumentsTakeCommentsOnlyInCommentsMode) {
     s.doc.settings.protection = "readOnly";

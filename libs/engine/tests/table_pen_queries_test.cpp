@@ -206,15 +206,17 @@ doc::Document comment_marks_document() {
 TEST(CommentAnchors, ListedInTextOrderThenTheRestByIdAndFoundAroundTheCaret) {
     const doc::Document d = comment_marks_document();
     const auto list = review::comment_list(d);
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0].first, 1u);
-    EXPECT_EQ(list[0].second, doc::Pos::body(0, 7)) << "after the mark of comment 5 (3 bytes)";
-    EXPECT_EQ(list[1].first, 2u);
-    EXPECT_EQ(list[1].second, doc::Pos::body(0, 11));
-    EXPECT_EQ(list[2].first, 3u) << "no marks: after the anchored ones, by id";
-    EXPECT_FALSE(list[2].second);
-    EXPECT_EQ(list[3].first, 9u);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].first, 5u) << "a start mark without a record is listed too";
+    EXPECT_EQ(list[0].second, doc::Pos::body(0, 0));
+    EXPECT_EQ(list[1].first, 1u);
+    EXPECT_EQ(list[1].second, doc::Pos::body(0, 7)) << "after the mark of comment 5 (3 bytes)";
+    EXPECT_EQ(list[2].first, 2u);
+    EXPECT_EQ(list[2].second, doc::Pos::body(0, 11));
+    EXPECT_EQ(list[3].first, 3u) << "no marks: after the anchored ones, by id";
     EXPECT_FALSE(list[3].second);
+    EXPECT_EQ(list[4].first, 9u);
+    EXPECT_FALSE(list[4].second);
 
     // "one " + mark5 (0..3) → text "one " 3..7, mark1 at 7, "t" 10, mark2 at 11, "w" 14, end2 at
     // 15, "o" 18, end1 at 19.

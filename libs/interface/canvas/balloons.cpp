@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <set>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -306,10 +307,12 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         std::optional<uint32_t> active = app.canvas.selected_balloon;
         if (!active) active = engine::cmd::review::comment_range_at(s.doc, s.selection.focus);
         const bool only_active = m.commentDisplay == layout::display::CommentDisplay::selected;
+        std::set<uint32_t> drawn;  // one balloon per comment, none for a stray mark
         for (const auto& [id, pos] : engine::cmd::review::comment_list(s.doc)) {
             if (!pos) continue;
             auto c = s.doc.comments.find(id);
-            if (c != s.doc.comments.end() && c->second.parent && s.doc.comments.count(*c->second.parent)) continue;
+            if (c == s.doc.comments.end() || !drawn.insert(id).second) continue;
+            if (c->second.parent && s.doc.comments.count(*c->second.parent)) continue;
             if (only_active && active != id) continue;
             add(*pos, Balloon{id, "", ""});
         }

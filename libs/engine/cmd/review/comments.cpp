@@ -38,8 +38,13 @@ std::vector<Marker> markers(const doc::Document& d) {
 std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comment_list(const doc::Document& d) {
     std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> out;
     std::set<uint32_t> placed;
+    // Every start mark of the body is listed, a stray one without a record and an id marked twice
+    // included: Next and Previous Comment stop at each of them.
     for (const Marker& m : markers(d))
-        if (m.start && d.comments.count(m.id) && placed.insert(m.id).second) out.emplace_back(m.id, m.pos);
+        if (m.start) {
+            out.emplace_back(m.id, m.pos);
+            placed.insert(m.id);
+        }
     for (const auto& [id, comment] : d.comments)
         if (!placed.count(id)) out.emplace_back(id, std::nullopt);
     return out;
