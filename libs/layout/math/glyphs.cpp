@@ -111,8 +111,9 @@ Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const 
     std::string t;
     base::utf8::append(t, stands_for);
     b.width = advance(face, gid) * scale;
-    if (auto ink = this->ink(face, gid)) b.ascent = ink->y1 * scale, b.descent = -ink->y0 * scale;
-    b.ascent = std::max(finite_or_zero(b.ascent), 0.0f), b.descent = std::max(finite_or_zero(b.descent), 0.0f);
+    // The ink as it lies: a mark wholly above (below) the baseline has a negative descent (ascent).
+    if (auto ink = this->ink(face, gid))
+        b.ascent = finite_or_zero(ink->y1 * scale), b.descent = finite_or_zero(-ink->y0 * scale);
     b.italic = italic_of(gid, at);
     b.items.push_back(MGlyphs{face, at, col, false, false, {{gid, 0, 0}}, t, {{0, t.size()}}});
     return b;

@@ -668,6 +668,35 @@ TEST(MathFace, WideAccentsStretchToTheirBase) {
     }
 }
 
+// A glyph box measures the glyph's ink as it lies: a mark wholly above the baseline has a
+// negative descent, one wholly below it a negative ascent.
+TEST(MathFace, AGlyphBoxHasTheExtentsOfItsInk) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(table);
+    math::typeset::Ctx ctx;
+    ctx.face = para::FaceRef{std::max(face->units_per_em, 1.0), face.get(), face->id, face->weight, face->italic};
+    ctx.table = table;
+    const float k = 10.0f / float(face->units_per_em);
+    struct Case {
+        const char* what;
+        char32_t chr;
+        bool above;
+    };
+    for (const Case& c : {Case{"a circumflex", U'\u0302', true}, Case{"a low line", U'\u0332', false}}) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t gid = face->glyph_for(c.chr);
+        ASSERT_NE(gid, 0u);
+        auto ink = fonts::math::glyph_bounds(face, gid);
+        ASSERT_TRUE(ink);
+        ASSERT_TRUE(c.above ? ink->y_min > 0 : ink->y_max < 0) << "the mark lies off the baseline";
+        const math::typeset::Box b = ctx.glyph(gid, c.chr, 10, {});
+        EXPECT_NEAR(b.ascent, ink->y_max * k, 1e-4);
+        EXPECT_NEAR(b.descent, -ink->y_min * k, 1e-4);
+        EXPECT_NEAR(b.width, face->advance(gid) * k, 1e-4);
+    }
+}
+
 // A circumflex over one italic letter sits on the letter's accent attachment point by its own,
 // lowered by the face's accent base height but never below the letter's baseline.
 TEST(MathFace, AnAccentSitsOnItsBasesAttachmentPoint) {
