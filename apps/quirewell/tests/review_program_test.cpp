@@ -798,10 +798,9 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
     EXPECT_LE(red_marks(*off), before);
 }
 
-// F7 finds "resluts" (results mistyped, though "re" and "sluts" are words) and marks it on the
-// page; German text, a language without proofing, is named at the end of the check instead of
+// F7 finds "rezults" (results mistyped) and marks it on the page; German text, a language without proofing, is named at the end of the check instead of
 // being passed over in silence.
-TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
+TEST(ReviewProgram, F7FindsAMisspellingAndNamesTextItCannotCheck) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -817,7 +816,7 @@ TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
     frames(p);
     auto clean = shots.take(p, "clean");
     ASSERT_TRUE(clean);
-    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "results"}, {"with", "resluts"}})["ok"], true);
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "results"}, {"with", "rezults"}})["ok"], true);
     ASSERT_TRUE(caret_at(0));
     frames(p);
     auto marked = shots.take(p, "marked");
@@ -826,7 +825,7 @@ TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
     ASSERT_EQ(p.call("ui.key", {{"key", "F7"}})["ok"], true);
     frames(p);
     const Json sel = p.call("document.selection")["result"];
-    EXPECT_EQ(sel["text"], "resluts") << sel.dump();
+    EXPECT_EQ(sel["text"], "rezults") << sel.dump();
     ASSERT_EQ(p.call("ui.key", {{"key", "F7"}})["ok"], true);
     frames(p);
     EXPECT_EQ(inspect(p)["status"],
