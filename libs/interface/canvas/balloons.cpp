@@ -334,7 +334,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         };
         if (m.formatting)
             add_all(listed(cards.formatted, [&] {
-                auto formatted = review::format_changes(s.doc, review::story_changes(s, doc::StoryRef::Body()));
+                auto formatted = review::format_changes(s.doc, review::changes(s));
                 formatted.resize(std::min(formatted.size(), kChangeLimit));
                 ChangeCards::Cards out;
                 for (const auto& f : formatted)
@@ -343,7 +343,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
             }));
         if (m.insertionsDeletions)
             add_all(listed(cards.moved, [&] {
-                auto moved = review::move_changes(s.doc);
+                auto moved = review::move_changes(s);
                 moved.resize(std::min(moved.size(), kChangeLimit));
                 ChangeCards::Cards out;
                 for (const auto& mv : moved)
