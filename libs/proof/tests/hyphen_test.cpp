@@ -12,7 +12,7 @@ namespace quirewell::proof {
 namespace {
 
 using Points = std::vector<std::size_t>;
-const HyphenSettings kLayout{5, 2, 2, true};
+const HyphenLimits kLayout{5, 2, 2, true};
 
 std::vector<std::uint8_t> deflate_raw(std::string_view text) {
     z_stream zs{};
@@ -361,12 +361,12 @@ TEST(HyphenPoints, StemsAndShortWords) {
 
 // Words not written in the language's own letters go the English way.
 TEST(HyphenPoints, ForeignLettersTakeTheEnglishChain) {
-    const Points english = word_breaks_in("hyphenation", ProofLang::english);
+    const Points english = zuva_breaks_in("hyphenation", ProofLang::english);
     ASSERT_FALSE(english.empty());
     for (ProofLang lang : {ProofLang::russian, ProofLang::bulgarian, ProofLang::none})
-        EXPECT_EQ(word_breaks_in("hyphenation", lang), english) << static_cast<int>(lang);
+        EXPECT_EQ(zuva_breaks_in("hyphenation", lang), english) << static_cast<int>(lang);
     // A Turkish word with an apostrophe is no Turkish word to the syllable rules.
-    EXPECT_EQ(word_breaks_in("hyphenation's", ProofLang::turkish), word_breaks_in("hyphenation's", ProofLang::english));
+    EXPECT_EQ(zuva_breaks_in("hyphenation's", ProofLang::turkish), zuva_breaks_in("hyphenation's", ProofLang::english));
 }
 
 TEST(HyphenPoints, OtherLanguages) {
@@ -383,7 +383,7 @@ TEST(HyphenPoints, OtherLanguages) {
     // Croatian words always go the English way: the word list, the US English patterns, then the
     // syllable rules for a word with letters the patterns lack.
     for (std::string_view w : {"raskrižje", "hyphenation", "kuća", "prijatelj", "Zagreb"})
-        EXPECT_EQ(word_breaks_in(w, ProofLang::croatian), word_breaks_in(w, ProofLang::english)) << w;
+        EXPECT_EQ(zuva_breaks_in(w, ProofLang::croatian), zuva_breaks_in(w, ProofLang::english)) << w;
 }
 
 }  // namespace
