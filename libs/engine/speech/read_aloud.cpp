@@ -29,8 +29,8 @@ namespace {
 
 using Programs = std::vector<ReadAloud::Program>;
 
-// The speech programs of this system, each reading the text on its standard input.
-Programs default_programs() { return {{"espeak-ng", "--stdin"}, {"espeak", "--stdin"}}; }
+// The speech program of this system, reading the text on its standard input.
+Programs default_programs() { return {{"espeak-ng", "--stdin"}}; }
 
 bool silent_by_environment() {
     const char* v = std::getenv("QUIREWELL_SPEECH");
