@@ -219,6 +219,32 @@ TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
     }
 }
 
+// An arrow key pressed with any modifier held is none of the list's: it passes on, and the
+// highlighted row stays on the first match.
+TEST(ComboBox, ArrowsWithAModifierHeldAreNotTakenByTheList) {
+    const std::pair<const char*, bool ImGuiIO::*> modifiers[] = {
+        {"Shift", &ImGuiIO::KeyShift}, {"Alt", &ImGuiIO::KeyAlt}, {"Ctrl", &ImGuiIO::KeyCtrl},
+        {"Super", &ImGuiIO::KeySuper}};
+    for (const auto& [name, held] : modifiers) {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        bool seen = false;
+        f.run(
+            [&] {
+                (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, true);
+                seen = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow), false);
+            },
+            [held = held](ImGuiIO& io) {
+                io.*held = true;
+                io.KeysDown[io.KeyMap[ImGuiKey_DownArrow]] = true;
+            });
+        f.frame("Segoe UI", true, [held = held](ImGuiIO& io) { io.*held = false; });
+        EXPECT_TRUE(seen) << name << "+Down passes on";
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Arial Black") << name << "+Down moves no row";
+    }
+}
+
 TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
     Frames f;
     f.clear("Segoe UI", true);
