@@ -222,9 +222,10 @@ TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
 // An arrow key pressed with any modifier held is none of the list's: it passes on, and the
 // highlighted row stays on the first match.
 TEST(ComboBox, ArrowsWithAModifierHeldAreNotTakenByTheList) {
-    const std::pair<const char*, bool ImGuiIO::*> modifiers[] = {
-        {"Shift", &ImGuiIO::KeyShift}, {"Alt", &ImGuiIO::KeyAlt}, {"Ctrl", &ImGuiIO::KeyCtrl},
-        {"Super", &ImGuiIO::KeySuper}};
+    const std::pair<const char*, bool ImGuiIO::*> modifiers[] = {{"Shift", &ImGuiIO::KeyShift},
+                                                                 {"Alt", &ImGuiIO::KeyAlt},
+                                                                 {"Ctrl", &ImGuiIO::KeyCtrl},
+                                                                 {"Super", &ImGuiIO::KeySuper}};
     for (const auto& [name, held] : modifiers) {
         Frames f;
         f.clear("Segoe UI", true);
