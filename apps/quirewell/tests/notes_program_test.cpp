@@ -137,7 +137,7 @@ TEST(NotesProgram, TheConvertMenuOffersThreeButtonsAndConvertsAtOnce) {
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some text"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", body_pos(0, 4)}, {"focus", body_pos(0, 4)}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(0, 4)}})["ok"], true);
     ASSERT_EQ(run(p, "references.footnote")["ok"], true);
     ASSERT_EQ(parts_of(p, "footnote").size(), 1u);
     ASSERT_EQ(open_dialog_by_name(p, "noteOptions"), (Json{{"dialog", "noteOptions"}}));
