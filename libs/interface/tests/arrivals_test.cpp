@@ -77,6 +77,11 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx")));
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.DOCM"), std::string("/home//u/./a.DOCM")))
         << "the same file written another way";
+    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx/")));
+    const auto elsewhere =
+        arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/link/../a.docx"));
+    ASSERT_TRUE(elsewhere) << "a parent-folder component may lead elsewhere";
+    EXPECT_EQ(elsewhere->kind, K::opened_only);
     // A save to OpenDocument or RTF writes a copy and leaves the document unsaved: AutoSave would
     // write that copy again and again and never make the document saved.
     for (const char* copy : {"/home/u/a.odt", "/home/u/b.RTF"}) {
