@@ -793,8 +793,8 @@ void ZuvaApp::run_held_commands() {
 
 std::string ZuvaApp::prompt_name() const {
     if (session->path) {
-        std::string file = std::filesystem::path(*session->path).filename().string();
-        if (!file.empty()) return file;
+        const std::filesystem::path file = std::filesystem::path(*session->path).filename();
+        if (!file.empty() && file != "." && file != "..") return base::utf8::sanitize(file.native());
     }
     return title_stem();
 }
