@@ -88,7 +88,9 @@ std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& pa
     if (!path) return AutoSaveBlock{AutoSaveBlock::Kind::never_saved, {}};
     if (!keeps_everything(*path)) {
         std::filesystem::path p(*path);
-        std::string name = p.has_filename() && p.filename() != ".." && p.filename() != "." ? p.filename().string() : "";
+        std::string name = p.has_filename() && p.filename() != ".." && p.filename() != "."
+                               ? base::utf8::sanitize(p.filename().native())
+                               : "";
         return AutoSaveBlock{AutoSaveBlock::Kind::format, name};
     }
     if (user_saved_path && same_path(*user_saved_path, *path)) return std::nullopt;

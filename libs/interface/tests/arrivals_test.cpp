@@ -71,6 +71,12 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
               "AutoSave only keeps .docx files; Old Letter.DOC can't keep all formatting. "
               "Save as .docx to turn on AutoSave.");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/x/.."), std::nullopt)->name, "");
+    // A name that is not UTF-8 is shown with a replacement character for each bad byte: the
+    // reason goes to a script as the switch's error.
+    const auto raw = arrivals::autosave_block(std::string("/home/u/caf\xE9.txt"), std::nullopt);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->name, "caf\uFFFD.txt");
+    EXPECT_NO_THROW((void)Json(raw->reason()).dump());
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::nullopt)->kind, K::opened_only);
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/b.docx"))->kind,
               K::opened_only);
