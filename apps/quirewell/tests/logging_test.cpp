@@ -154,7 +154,6 @@ TEST_F(LogFile, KeepsTheFirst512LinesUntilAttachedAndCountsTheRest) {
     EXPECT_TRUE(lines[511].ends_with("t: line 511"));
     EXPECT_EQ(lines[512], "88 earlier log lines were dropped before the log file was opened");
     EXPECT_TRUE(lines[513].ends_with("t: after"));
-
 }
 
 // The file and the folders are made as any other the user creates: 0666 and 0777 less the

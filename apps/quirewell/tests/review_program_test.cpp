@@ -961,8 +961,9 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
         if (part["kind"] == "header") header_story = {{"part", part["id"]}};
     ASSERT_TRUE(header_story.is_object()) << parts.dump();
     EXPECT_EQ(run(p, "document.text", {{"story", header_story}})["result"]["text"], "Header text added in header end");
-    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", header_story}, {"path", {0}}, {"off", 12}}},
-                                      {"focus", {{"story", header_story}, {"path", {0}}, {"off", 27}}}})["ok"],
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", header_story}, {"path", {0}}, {"off", 12}}},
+                   {"focus", {{"story", header_story}, {"path", {0}}, {"off", 27}}}})["ok"],
               true);
     ASSERT_EQ(run(p, "review.reject")["ok"], true);
     EXPECT_EQ(run(p, "document.text", {{"story", header_story}})["result"]["text"], "Header text  end");

@@ -271,8 +271,8 @@ TEST_F(SpeechProgram, TheSpeechProgramIsEspeakNg) {
     ::unsetenv("QUIREWELL_SPEECH");
     // Stand-ins that record their name, arguments and what they read.
     for (const char* name : {"espeak", "espeak-ng"}) {
-        std::ofstream(dir / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << file("spoken")
-                                  << "'\ncat >> '" << file("spoken") << "'\necho >> '" << file("spoken") << "'\n";
+        std::ofstream(dir / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << file("spoken") << "'\ncat >> '"
+                                  << file("spoken") << "'\necho >> '" << file("spoken") << "'\n";
         std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
     }
     ::setenv("PATH", (dir.string() + ":/usr/bin:/bin").c_str(), 1);

@@ -217,7 +217,6 @@ TEST(CommentAnchors, ListedInTextOrderThenTheRestByIdAndFoundAroundTheCaret) {
     EXPECT_FALSE(list[3].second);
     EXPECT_EQ(list[4].first, 9u);
     EXPECT_FALSE(list[4].second);
-
 }
 
 }  // namespace

@@ -252,7 +252,8 @@ std::vector<review::MoveEntry> review::move_changes(const Session& s) {
     for (const Change& c : changes(s)) {
         if (c.kind != "moveTo" && c.kind != "moveFrom") continue;
         const bool from = c.kind == "moveFrom";
-        const doc::Revision* rev = c.revision && *c.revision < s.doc.revisions.size() ? &s.doc.revisions[*c.revision] : nullptr;
+        const doc::Revision* rev =
+            c.revision && *c.revision < s.doc.revisions.size() ? &s.doc.revisions[*c.revision] : nullptr;
         std::string name = rev && rev->move_name ? *rev->move_name : std::string();
         if (seen.emplace(name, from).second) out.push_back({c.start, std::move(name), rev ? rev->author : "", from});
     }
