@@ -349,4 +349,42 @@ TEST(CustomizeDialogsProgram, AssigningAChordInUseMovesIt) {
     EXPECT_EQ(items(p)["Reset All\u2026"]["enabled"], true);
 }
 
+// Neither dialog has anything to confirm: their "Close" is a plain button, not the accent-filled
+// one of a confirming button, and it stands at the right end of its row.
+TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRow) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("customize-close");
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const char* kind : {"customizeKeyboard", "customizeRibbon", "customizeQuickAccess"}) {
+            ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
+            frames(p, 3);
+            const Json drawn = items(p);
+            ASSERT_TRUE(drawn.contains("close")) << kind << " " << drawn.dump();
+            const Json& r = drawn["close"]["rect"];
+            const auto pic = shots.take(p, std::string(kind) + "-" + theme);
+            ASSERT_TRUE(pic);
+            const uint32_t fill = pic->at(static_cast<int>(r[0].get<double>()) + 3,
+                                          static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2));
+            for (uint32_t accent : {0x3B5BDBu, 0x2B47B5u, 0x7A93F0u, 0x9CB0F5u})
+                EXPECT_NE(fill, accent) << std::hex << fill << " behind Close of " << kind << " in the " << theme
+                                        << " look";
+            // Nothing of the row under the lists stands right of Close.
+            for (const auto& [name, item] : drawn.items()) {
+                if (name == "close" || !item.contains("rect") || !item["rect"].is_array()) continue;
+                const Json& other = item["rect"];
+                const bool same_row = other[1].get<double>() < r[1].get<double>() + r[3].get<double>() &&
+                                      other[1].get<double>() + other[3].get<double>() > r[1].get<double>();
+                if (same_row) {
+                    EXPECT_LE(other[0].get<double>(), r[0].get<double>()) << name << " right of Close";
+                }
+            }
+            click_dialog_item(p, "close");
+            EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
+        }
+    }
+}
+
 }  // namespace customize_dialogs_program_test

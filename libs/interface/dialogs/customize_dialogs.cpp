@@ -412,8 +412,9 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     ImGui::SameLine();
     bool close = false;
     {
+        // The row's closing button: a plain one, as the dialog has nothing to confirm.
         dialogs::RightToLeft row;
-        close = row.primary(i18n::t("Close"));
+        close = row.button(i18n::t("Close"));
         dialogs::mark_item("close");
     }
     return close || escape;
@@ -633,7 +634,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();
     dialogs::RightToLeft row;
-    const bool close = row.primary(i18n::t("Close"));
+    const bool close = row.button(i18n::t("Close"));  // plain: every change is made at once
     dialogs::mark_item("close");
     return close || escape;
 }
