@@ -387,4 +387,34 @@ TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRow) {
     }
 }
 
+// The command chooser of Customize Ribbon is its heading and the two lists, with no captions of
+// their own: the lists start under "Choose a command" as the tree and the toolbar list start
+// under their headings, row level with row.
+TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideThem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const auto top = [](const Json& drawn, const std::string& list) {
+        double least = 1e9;
+        for (const auto& [name, item] : drawn.items())
+            if (name.starts_with(list + ".")) least = std::min(least, item["rect"][1].get<double>());
+        return least;
+    };
+    for (const auto& [kind, beside] : {std::pair{"customizeRibbon", "tree"}, std::pair{"customizeQuickAccess", "rb_qat"}}) {
+        ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
+        frames(p, 3);
+        const Json drawn = items(p);
+        const double chooser = top(drawn, "rb_categories"), other = top(drawn, beside);
+        ASSERT_LT(chooser, 1e9) << drawn.dump();
+        ASSERT_LT(other, 1e9) << drawn.dump();
+        EXPECT_NEAR(chooser, top(drawn, "rb_commands"), 0.5) << kind;
+        // A tree row's label stands a little lower, beside its tab's check box; a caption line
+        // above the chooser's lists would put them a whole line lower.
+        EXPECT_NEAR(chooser, other, std::string(beside) == "tree" ? 4 : 0.5)
+            << kind << ": the chooser's first row against the " << beside << "'s";
+        click_dialog_item(p, "close");
+        EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
+    }
+}
+
 }  // namespace customize_dialogs_program_test

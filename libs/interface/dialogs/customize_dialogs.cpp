@@ -67,13 +67,14 @@ struct ChooserLook {
     const char* categories_id;
     const char* commands_id;
     float categories_width, commands_width, height;
+    bool captions;  // "Categories:" and "Commands:" above the lists
 };
 
 bool chooser(ZuvaApp& app, std::string& category, std::string& command, const ChooserLook& look) {
     const engine::Registry& registry = *app.session->registry;
     bool changed = false;
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(i18n::t("Categories:").c_str());
+    if (look.captions) ImGui::TextUnformatted(i18n::t("Categories:").c_str());
     if (auto c = dialogs_keyboard::list(look.categories_id, category_entries(registry), look.categories_width,
                                         look.height, category)) {
         category = *c;
@@ -84,7 +85,7 @@ bool chooser(ZuvaApp& app, std::string& category, std::string& command, const Ch
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(i18n::t("Commands:").c_str());
+    if (look.captions) ImGui::TextUnformatted(i18n::t("Commands:").c_str());
     if (auto c = dialogs_keyboard::list(look.commands_id, dialogs_keyboard::commands(registry, category),
                                         look.commands_width, look.height, command)) {
         command = *c;
@@ -348,7 +349,7 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
 bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const engine::Registry& registry = *app.session->registry;
     heading("Choose a command");
-    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170}))
+    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170, true}))
         form.current.clear();
     heading("Choose a shortcut");
     std::vector<dialogs_keyboard::Entry> keys;
@@ -599,7 +600,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     ImGui::Separator();
     ImGui::BeginGroup();
     heading("Choose a command");
-    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight});
+    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
     if (form.page == 1)
