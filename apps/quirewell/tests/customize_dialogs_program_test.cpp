@@ -417,4 +417,31 @@ TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideT
     }
 }
 
+// The tree of the ribbon's tabs stands in a frame with corners rounded by 2 points: the frame's
+// very corner is not drawn in the outline's colour that runs along its edges.
+TEST(CustomizeDialogsProgram, TheRibbonTreesFrameHasRoundedCorners) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("customize-tree-frame");
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeRibbon"}})["ok"], true);
+        frames(p, 3);
+        const Json drawn = items(p);
+        ASSERT_TRUE(drawn.contains("rb_tree")) << drawn.dump();
+        const Json& r = drawn["rb_tree"]["rect"];
+        const int x0 = static_cast<int>(std::lround(r[0].get<double>()));
+        const int y0 = static_cast<int>(std::lround(r[1].get<double>()));
+        const int x1 = static_cast<int>(std::lround(r[0].get<double>() + r[2].get<double>())) - 1;
+        const auto pic = shots.take(p, std::string("tree-") + theme);
+        ASSERT_TRUE(pic);
+        const uint32_t edge = pic->at(x0 + 20, y0), corner = pic->at(x0, y0), far_corner = pic->at(x1, y0);
+        EXPECT_NE(corner, edge) << std::hex << corner << " at the corner, " << edge << " along the top, " << theme;
+        EXPECT_NE(far_corner, edge) << std::hex << far_corner << " at the right corner, " << theme;
+        click_dialog_item(p, "close");
+        EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; }));
+    }
+}
+
 }  // namespace customize_dialogs_program_test

@@ -161,6 +161,7 @@ std::string tree_key(const dialogs_ribbon::TreeItem& item) {
 // The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
 void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 2);
     ImGui::BeginChild("rb_tree", ImVec2(250 + 4, height + 4), true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, ImGui::GetStyle().ItemSpacing.y));
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -184,7 +185,8 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
-    ImGui::PopStyleVar();
+    dialogs::mark_item("rb_tree");
+    ImGui::PopStyleVar(2);
 }
 
 std::optional<std::string> text_member(const std::optional<Json>& result, const char* name) {
