@@ -350,15 +350,18 @@ TEST(CustomizeDialogsProgram, AssigningAChordInUseMovesIt) {
 }
 
 // Neither dialog has anything to confirm: their "Close" is a plain button, not the accent-filled
-// one of a confirming button, and it stands at the right end of its row.
-TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRow) {
+// one of a confirming button, and it stands at the right end of its row. The tree of the ribbon's
+// tabs stands in a frame with corners rounded by 2 points: its very corners are not drawn in the
+// outline's colour that runs along its edges.
+TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRowAndTheTreeFrameIsRounded) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("customize-close");
+    const char* const kinds[] = {"customizeKeyboard", "customizeRibbon", "customizeQuickAccess"};
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-        for (const char* kind : {"customizeKeyboard", "customizeRibbon", "customizeQuickAccess"}) {
+        for (const char* kind : kinds) {
             ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
             frames(p, 3);
             const Json drawn = items(p);
@@ -380,6 +383,17 @@ TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRow) {
                 if (same_row) {
                     EXPECT_LE(other[0].get<double>(), r[0].get<double>()) << name << " right of Close";
                 }
+            }
+            if (drawn.contains("rb_tree")) {
+                const Json& t = drawn["rb_tree"]["rect"];
+                const int x0 = static_cast<int>(std::lround(t[0].get<double>()));
+                const int y0 = static_cast<int>(std::lround(t[1].get<double>()));
+                const int x1 = static_cast<int>(std::lround(t[0].get<double>() + t[2].get<double>())) - 1;
+                const uint32_t edge = pic->at(x0 + 20, y0);
+                EXPECT_NE(pic->at(x0, y0), edge) << std::hex << edge << " along the top and at the corner, " << theme;
+                EXPECT_NE(pic->at(x1, y0), edge) << std::hex << edge << " also at the right corner, " << theme;
+            } else {
+                EXPECT_NE(std::string(kind), "customizeRibbon") << "the ribbon page shows its tree";
             }
             click_dialog_item(p, "close");
             EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
@@ -414,33 +428,6 @@ TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideT
             << kind << ": the chooser's first row against the " << beside << "'s";
         click_dialog_item(p, "close");
         EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
-    }
-}
-
-// The tree of the ribbon's tabs stands in a frame with corners rounded by 2 points: the frame's
-// very corner is not drawn in the outline's colour that runs along its edges.
-TEST(CustomizeDialogsProgram, TheRibbonTreesFrameHasRoundedCorners) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
-    Shots shots("customize-tree-frame");
-    for (const char* theme : {"light", "dark"}) {
-        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
-        ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeRibbon"}})["ok"], true);
-        frames(p, 3);
-        const Json drawn = items(p);
-        ASSERT_TRUE(drawn.contains("rb_tree")) << drawn.dump();
-        const Json& r = drawn["rb_tree"]["rect"];
-        const int x0 = static_cast<int>(std::lround(r[0].get<double>()));
-        const int y0 = static_cast<int>(std::lround(r[1].get<double>()));
-        const int x1 = static_cast<int>(std::lround(r[0].get<double>() + r[2].get<double>())) - 1;
-        const auto pic = shots.take(p, std::string("tree-") + theme);
-        ASSERT_TRUE(pic);
-        const uint32_t edge = pic->at(x0 + 20, y0), corner = pic->at(x0, y0), far_corner = pic->at(x1, y0);
-        EXPECT_NE(corner, edge) << std::hex << corner << " at the corner, " << edge << " along the top, " << theme;
-        EXPECT_NE(far_corner, edge) << std::hex << far_corner << " at the right corner, " << theme;
-        click_dialog_item(p, "close");
-        EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; }));
     }
 }
 
