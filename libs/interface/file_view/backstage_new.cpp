@@ -116,7 +116,9 @@ std::optional<TemplatePreview> template_preview(const engine::Session& user, con
     const layout::Page& page = laid->pages[0];
     double scale = kTileWidth * ppp / page.w;
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
-    TemplatePreview out{render::render_page(scratch->doc, page, scale, render::RenderOptions{}), kTileHeight};
+    render::RenderOptions options;
+    options.darken = true;  // shown on screen
+    TemplatePreview out{render::render_page(scratch->doc, page, scale, options), kTileHeight};
     if (out.pixels.width == 0 || out.pixels.height == 0) return std::nullopt;
     if (page.w > 0) out.shown_h = static_cast<float>(page.h * kTileWidth / page.w);
     return out;

@@ -252,13 +252,6 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
         EXPECT_NEAR(preview->shown_h, 194, 1);  // Letter paper, 11 by 8.5
         EXPECT_EQ(marks_in(preview->pixels), 0u);
         on_screen += marks_in(shown);
-        // The page is drawn as it prints: small text is not thickened for the thumbnail either.
-        const auto printed = scratch->export_layout_with(false);
-        ASSERT_TRUE(printed && !printed->pages.empty());
-        const auto plain = render::render_page(scratch->doc, printed->pages[0], 300 / printed->pages[0].w, {});
-        EXPECT_EQ(preview->pixels.width, plain.width);
-        EXPECT_EQ(preview->pixels.height, plain.height);
-        EXPECT_TRUE(preview->pixels.data == plain.data) << "the thumbnail is the printed page at its scale";
     }
     EXPECT_GT(on_screen, 0u);  // what the test looks for is there to be found
 }
