@@ -667,6 +667,57 @@ TEST(PanesProgram, CommentsPaneDocksRightmostBesideTheOtherRightPanes) {
     EXPECT_EQ(pane(p, "comments_pane"), nullptr);
 }
 
+// A pane column is as wide as its default until its inner edge is dragged; it never gets narrower
+// than 96 points, has no upper bound of its own and comes back at its dragged width when closed
+// and opened again. A pane command given {"value": true} leaves an open pane open; without a
+// value it turns the pane over.
+TEST(PanesProgram, PaneColumnsResizeFromTheirInnerEdge) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p);
+    auto rect = [&](const char* id) { return pane(p, id)["rect"]; };
+    const float window = rect("styles_pane")[0].get<float>() + rect("styles_pane")[2].get<float>();
+    ASSERT_EQ(rect("nav_pane")[2], 260);
+    ASSERT_EQ(rect("styles_pane")[2], 250);
+    const float mid = rect("nav_pane")[1].get<float>() + rect("nav_pane")[3].get<float>() / 2;
+    auto drag = [&](float from, float to) {
+        ASSERT_EQ(p.call("ui.drag", {{"x", from}, {"y", mid}, {"toX", to}, {"toY", mid}})["ok"], true);
+        frames(p, 3);
+    };
+    // The edge takes hold on either side of it: just inside the column as just beside it.
+    struct Step {
+        const char* id;
+        float from, to;
+        float width;  // the column's width afterwards
+    };
+    for (const Step& step : {Step{"nav_pane", 262, 20, 96}, Step{"nav_pane", 94, 400, 402},
+                             Step{"styles_pane", window - 252, window - 10, 96},
+                             Step{"styles_pane", window - 95, window - 700, 701},
+                             Step{"styles_pane", window - 701, window - 600, 600}}) {
+        drag(step.from, step.to);
+        const Json r = rect(step.id);
+        EXPECT_EQ(r[2], step.width) << step.id << " dragged to " << step.to;
+        if (std::string(step.id) == "styles_pane") {
+            EXPECT_EQ(r[0].get<float>() + r[2].get<float>(), window) << "docked on the right";
+        } else {
+            EXPECT_EQ(r[0], 0) << "docked on the left";
+        }
+    }
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(rect("nav_pane")[2], 402) << "a true value leaves the open pane open";
+    ASSERT_EQ(run(p, "view.navigationPane")["ok"], true);
+    frames(p);
+    EXPECT_EQ(pane(p, "nav_pane"), nullptr) << "no value turns it over";
+    ASSERT_EQ(run(p, "view.navigationPane")["ok"], true);
+    frames(p);
+    EXPECT_EQ(rect("nav_pane")[2], 402) << "opened again at its dragged width";
+}
+
 // The text a comment was about deleted, the pane shows that comment no more (nor its reply);
 // the text cut and pasted back brings its card back.
 TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
