@@ -718,6 +718,57 @@ TEST(PanesProgram, PaneColumnsResizeFromTheirInnerEdge) {
     EXPECT_EQ(rect("nav_pane")[2], 402) << "opened again at its dragged width";
 }
 
+// A heading or a style name holding "##" is shown whole in its pane row: the toolkit would end a
+// label there. The row of "Notes ## draft" reaches further right than the row of "Notes".
+TEST(PanesProgram, RowsShowADocumentsTextWhole) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-hash-rows");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nNotes ## draft\nNotes"}})["ok"], true);
+    // Each style made goes on the caret's paragraph, which then goes back to Normal.
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    for (const char* name : {"Notes ## draft", "Notes"}) ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.apply", {{"style", "Normal"}})["ok"], true);
+    for (const int block : {1, 2}) {
+        ASSERT_EQ(caret_at(p, {block})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    const Json nav = pane(p, "nav_pane"), styles = pane(p, "styles_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    Json long_row, short_row;
+    for (const Json& r : styles["rows"]) {
+        if (r["name"] == "Notes ## draft") long_row = r["rect"];
+        if (r["name"] == "Notes") short_row = r["rect"];
+    }
+    ASSERT_TRUE(long_row.is_array() && short_row.is_array()) << styles.dump();
+    auto pic = shots.take(p, "rows");
+    ASSERT_TRUE(pic);
+    // The rightmost column of the row that holds dark ink.
+    auto ink_end = [&](const Json& rect) {
+        int end = -1;
+        const int x0 = rect[0].get<int>(), y0 = rect[1].get<int>();
+        for (int y = y0; y < y0 + rect[3].get<int>(); ++y)
+            for (int x = x0; x < x0 + rect[2].get<int>(); ++x)
+                if (pic->ink(x, y)) end = std::max(end, x);
+        return end;
+    };
+    struct Pair {
+        const char* where;
+        Json whole, plain;
+    };
+    for (const Pair& pr : {Pair{"navigation", nav["headings"][0]["rect"], nav["headings"][1]["rect"]},
+                           Pair{"styles", long_row, short_row}}) {
+        const int whole = ink_end(pr.whole), plain = ink_end(pr.plain);
+        EXPECT_GT(plain, 0) << pr.where;
+        EXPECT_GT(whole, plain + 20) << pr.where << ": \" ## draft\" is drawn after \"Notes\"";
+    }
+}
+
 // The text a comment was about deleted, the pane shows that comment no more (nor its reply);
 // the text cut and pasted back brings its card back.
 TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {

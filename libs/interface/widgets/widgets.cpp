@@ -241,6 +241,21 @@ bool selectable(const char* label, bool selected, int flags, const ImVec2& size)
     return clicked;
 }
 
+bool text_selectable(std::string_view text, bool selected, int flags, const ImVec2& size) {
+    const std::string shown(text);
+    fonts::want(shown.c_str());
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, theme::visuals().selection_stroke.colour.packed());
+    const bool clicked = ImGui::Selectable("##text", selected, flags, size);
+    const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const char* end = shown.c_str() + shown.size();
+    ImGui::RenderTextClippedEx(window->DrawList, at, row.Max, shown.c_str(), end, nullptr, ImVec2(0, 0), &row);
+    if (selected) ImGui::PopStyleColor();
+    a11y::note_item({.role = a11y::Role::list_item, .name = shown, .selected = selected});
+    return clicked;
+}
+
 void begin_tooltip() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
     ImGui::BeginTooltip();
