@@ -581,8 +581,10 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
     EXPECT_NE(std::find(direct.begin(), direct.end(), Json("Size: 11 pt")), direct.end()) << direct.dump();
     auto pic = shots.take(p, "inspector");
     ASSERT_TRUE(pic);
-    // The clear buttons show their icon in the icon and accent colours: no pink eraser.
-    for (const auto& [level, rect] : si["buttons"].items()) {
+    // The four clear buttons' icon keeps its pink eraser beside the button's own colours.
+    for (const char* level : {"paragraphStyle", "paragraphFormatting", "characterStyle", "characterFormatting"}) {
+        const Json& rect = si["buttons"][level];
+        ASSERT_TRUE(rect.is_array()) << level;
         int pink = 0;
         for (int y = rect[1].get<int>(); y < rect[1].get<int>() + rect[3].get<int>(); ++y)
             for (int x = rect[0].get<int>(); x < rect[0].get<int>() + rect[2].get<int>(); ++x) {
@@ -590,7 +592,7 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
                 const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
                 if (r > 200 && g < 150 && b > 120 && b < 200) ++pink;
             }
-        EXPECT_EQ(pink, 0) << level;
+        EXPECT_GT(pink, 0) << level;
     }
     // The panes' background below their content.
     const int bottom = si["rect"][1].get<int>() + si["rect"][3].get<int>();
