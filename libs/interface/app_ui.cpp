@@ -587,8 +587,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         const bool clicked = ImGui::InvisibleButton("document_name", size);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(std::string("Rename Document")).c_str());
         a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
-        // Without arguments the command asks for the new name.
-        if (clicked) (void)app.run("file.rename", Json());
+        // Without a name the command asks for one.
+        if (clicked) (void)app.run("file.rename", Json::object());
         (void)theme::paint_text(dl, {theme::Horizontal::centre, theme::Vertical::centre}, ImVec2(cx, cy), shown,
                                 title_font, col(t.text), kTitleTracking);
         fonts::pop();
