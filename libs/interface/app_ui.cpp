@@ -380,7 +380,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             }
             theme::Rgba ink = enabled ? t.icon : t.text_disabled;
             icons::paint(dl, "dropdown", a.x + 1.5f, cy - 4.5f, 9.0f, ink, ink);
-            ImGui::SetNextWindowPos(ImVec2(a.x - 26, cy + 12));
+            ImGui::SetNextWindowPos(ImVec2(a.x, cy + 12));  // under the arrow
             if (ImGui::BeginPopup("##undoHistory")) {
                 undo_list(app, t);
                 ImGui::EndPopup();
