@@ -504,7 +504,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
                 (void)app.ask_file(file_dialogs::Save{app.default_save_name()},
                                    file_dialogs::after::SaveDocument{file_dialogs::after_save::EnableAutoSave{}});
         }
-        x = q.x + 8;
+        x = q.x + kTitleRowSpacing + 8;
     }
     // Quick Access Toolbar.
     x = quick_access(app, t, x, cy);
@@ -527,7 +527,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         a11y::note(ImGui::GetItemID(), a11y::Role::button, i18n::t(std::string("Account")), ScreenRect{p.x, p.y, h, h},
                    true, false);
         if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
-        rx = p.x - 8;
+        rx = p.x - kTitleRowSpacing - 8;
     }
     if (app.ui.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
@@ -542,7 +542,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         dl->AddText(ImVec2(p.x + 24, cy - ss.y * 0.5f), col(t.on_accent), s.c_str());
         fonts::pop();
         if (clicked) (void)app.run("ui.discord", Json::object());
-        rx = p.x - 8;
+        rx = p.x - kTitleRowSpacing - 8;
     }
     {
         float h = item_h;

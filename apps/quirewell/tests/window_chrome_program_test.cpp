@@ -388,3 +388,55 @@ TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
 }
 
 }  // namespace window_chrome_program_test
+
+namespace window_chrome_program_test {
+
+// The rectangle a key-tip badge of the top level gives its control: x, y, width, height.
+Json badged(Program& p, const std::string& code) {
+    pages_hold_keys(p);
+    EXPECT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
+    Json box, k;
+    until([&] {
+        k = inspect_after_frame(p)["keytips"];
+        for (const Json& b : k["badges"])
+            if (b["code"] == code) box = b["rect"];
+        return box.is_array();
+    });
+    EXPECT_TRUE(box.is_array()) << code << ": " << k.dump();
+    EXPECT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    return box;
+}
+
+// The title bar's row keeps its 2 points of spacing beside its gaps of 8: the Quick Access
+// Toolbar starts 8 + 2 points after the 30-point AutoSave switch; from the right, the 26-point
+// account button stands 10 points in, then 8 + 2 points, the 84-point community button while it
+// shows and again 8 + 2, then the search box.
+TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
+    REQUIRE_DISPLAY();
+    Shots shots("right-group");
+    for (const bool community : {true, false}) {
+        const fs::path settings = shots.dir / (community ? "with" : "without");
+        fs::create_directories(settings);
+        std::ofstream(settings / "ui.json") << Json{{"showDiscord", community}, {"startScreen", false}}.dump();
+        Program p({}, {}, settings);
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        const float width = inspect_after_frame(p)["window"][0].get<float>();
+        const Json first = badged(p, "1");
+        ASSERT_TRUE(first.is_array());
+        const auto pic = shots.take(p, "title");
+        ASSERT_TRUE(pic);
+        const auto runs = title_bar_runs(*pic);
+        const auto capsule = autosave_capsule(runs);
+        ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+        EXPECT_NEAR(first[0].get<float>(), float(capsule->first) + 30 + 8 + 2, 1.0f);
+        const Json box = badged(p, "Q");
+        ASSERT_TRUE(box.is_array());
+        EXPECT_EQ(box[2], 260);
+        const float right = width - 10 - 26 - (8 + 2) - (community ? 84 + 8 + 2 : 0);
+        EXPECT_FLOAT_EQ(box[0].get<float>() + box[2].get<float>(), right) << "community button " << community;
+    }
+}
+
+}  // namespace window_chrome_program_test
