@@ -439,4 +439,38 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
     }
 }
 
+
+// The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
+// Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
+// Layout (drawn selected in print layout).
+TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
+    REQUIRE_DISPLAY();
+    Shots shots("status-focus");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const Json window = inspect_after_frame(p)["window"];
+    const int width = static_cast<int>(window[0].get<float>()), height = static_cast<int>(window[1].get<float>());
+    const int cy = height - 13, inside = cy - 8;  // the buttons are 20 high, centred in the 26-point bar
+    // Edges are found where a fill covers at least half a pixel: the buttons stand on fractional
+    // places.
+    auto selected = [](uint32_t c) { return (c & 0xFF) > (0xF0 + 0xF8) / 2; };     // accent_soft on the bar
+    auto hovered = [](uint32_t c) { return ((c >> 8) & 0xFF) < (0xE6 + 0xF0) / 2; };  // hover on the bar
+    auto pic = shots.take(p, "print-selected");
+    ASSERT_TRUE(pic);
+    int print = -1;  // Print Layout's left edge: the start of its 22-point selected fill
+    for (int x = width / 2; x + 20 < width && print < 0; ++x)
+        if (selected(pic->at(x, inside)) && selected(pic->at(x + 20, inside))) print = x;
+    ASSERT_GE(print, 0) << "no selected view button";
+    const int read = print - 4 - 22;
+    ASSERT_EQ(p.call("ui.move", {{"x", read - 32}, {"y", cy}})["ok"], true);
+    frames(p, 2);
+    pic = shots.take(p, "focus-hovered");
+    ASSERT_TRUE(pic);
+    ASSERT_TRUE(hovered(pic->at(read - 32, inside))) << "the Focus button is not hovered";
+    int end = read - 32;  // the first column right of the Focus button's fill
+    while (end < width && hovered(pic->at(end, inside))) ++end;
+    EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
+}
+
 }  // namespace window_chrome_program_test
