@@ -577,9 +577,11 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {
         fonts::push(fonts::Family::semibold, 12.5f);
-        // However wide the window, a title shows at most its first 240 characters.
-        std::string shown = widgets::fit_text(std::string(base::utf8::first_chars(name, 240)), avail);
         const theme::FontId title_font = theme::semibold(12.5f);
+        // However wide the window, a title shows at most its first 240 characters, measured as
+        // they are painted.
+        const std::string shown =
+            theme::fit_text(base::utf8::first_chars(name, 240), title_font, kTitleTracking, avail);
         const ImVec2 ns(theme::text_width(shown, title_font, kTitleTracking), title_font.size);
         // The Rename button: screen readers hear the whole title, however much of it shows.
         const ImVec2 p(cx - ns.x * 0.5f - 4, cy - item_h * 0.5f), size(ns.x + 8, item_h);
