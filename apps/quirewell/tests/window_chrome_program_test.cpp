@@ -445,10 +445,10 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
 // Layout (drawn selected in print layout).
 TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     REQUIRE_DISPLAY();
-    Shots shots("status-focus");
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    Shots shots("status-focus");
     const Json window = inspect_after_frame(p)["window"];
     const int width = static_cast<int>(window[0].get<float>()), height = static_cast<int>(window[1].get<float>());
     const int cy = height - 13, inside = cy - 8;  // the buttons are 20 high, centred in the 26-point bar
