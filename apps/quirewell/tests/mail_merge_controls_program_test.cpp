@@ -327,8 +327,7 @@ TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     // A condition's list holds the recipient fields and no "(none)".
     click_dialog_item(p, "rf_field.1");
     Json drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"}))
-        << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
     EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
     ASSERT_TRUE(shots.take(p, "condition-list"));
     click_dialog_item(p, "rf_field.1.Amount");
@@ -337,8 +336,7 @@ TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     EXPECT_EQ(d["filter"]["rules"][0]["field"], "Name") << "the other row keeps its field";
     click_dialog_item(p, "rf_field.0");
     drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.0"), (std::vector<std::string>{"Amount", "City", "Name"}))
-        << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.0"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
     EXPECT_FALSE(drawn.contains("rf_field.0.")) << drawn.dump();
     click_dialog_item(p, "rf_field.0.City");
     EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["field"], "City");

@@ -439,7 +439,6 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
     }
 }
 
-
 // The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
 // Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
 // Layout (drawn selected in print layout).
@@ -454,7 +453,7 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     const int cy = height - 13, inside = cy - 8;  // the buttons are 20 high, centred in the 26-point bar
     // Edges are found where a fill covers at least half a pixel: the buttons stand on fractional
     // places.
-    auto selected = [](uint32_t c) { return (c & 0xFF) > (0xF0 + 0xF8) / 2; };     // accent_soft on the bar
+    auto selected = [](uint32_t c) { return (c & 0xFF) > (0xF0 + 0xF8) / 2; };        // accent_soft on the bar
     auto hovered = [](uint32_t c) { return ((c >> 8) & 0xFF) < (0xE6 + 0xF0) / 2; };  // hover on the bar
     auto pic = shots.take(p, "print-selected");
     ASSERT_TRUE(pic);

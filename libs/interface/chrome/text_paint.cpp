@@ -48,8 +48,7 @@ float text_width(std::string_view text, FontId font, float tracking) {
     return walk(tracked_job(text, font, 0, tracking), [](ImFont*, ImWchar, float, float) {});
 }
 
-std::string fit_measured(std::string_view text, float width,
-                         const std::function<float(const std::string&)>& measure) {
+std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure) {
     const std::string whole(text);
     if (measure(whole) <= width) return whole;
     // The starts grow wider with their length, so the longest that fits is searched by halves.

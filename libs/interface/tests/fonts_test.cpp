@@ -284,8 +284,9 @@ TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
     EXPECT_TRUE(title.starts_with(start)) << cut;
     const std::string longer = title.substr(0, start.size() + 1) + "\u2026";
     EXPECT_GT(theme::text_width(longer, font, -0.15f), tracked - 20) << "the longest start that fits";
-    EXPECT_EQ(theme::fit_text("\u00E9\u00E9\u00E9\u00E9", font, -0.15f, theme::text_width("\u00E9\u2026", font, -0.15f)),
-              "\u00E9\u2026")
+    EXPECT_EQ(
+        theme::fit_text("\u00E9\u00E9\u00E9\u00E9", font, -0.15f, theme::text_width("\u00E9\u2026", font, -0.15f)),
+        "\u00E9\u2026")
         << "cut between characters";
     EXPECT_EQ(theme::fit_text(title, font, -0.15f, 1), "\u2026");
 }
