@@ -414,7 +414,8 @@ TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideT
             if (name.starts_with(list + ".")) least = std::min(least, item["rect"][1].get<double>());
         return least;
     };
-    for (const auto& [kind, beside] : {std::pair{"customizeRibbon", "tree"}, std::pair{"customizeQuickAccess", "rb_qat"}}) {
+    for (const auto& [kind, beside] :
+         {std::pair{"customizeRibbon", "tree"}, std::pair{"customizeQuickAccess", "rb_qat"}}) {
         ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
         frames(p, 3);
         const Json drawn = items(p);

@@ -696,10 +696,10 @@ TEST(PanesProgram, PaneColumnsResizeFromTheirInnerEdge) {
         float from, to;
         float width;  // the column's width afterwards
     };
-    for (const Step& step : {Step{"nav_pane", 262, 20, 96}, Step{"nav_pane", 94, 400, 402},
-                             Step{"styles_pane", window - 252, window - 10, 96},
-                             Step{"styles_pane", window - 95, window - 700, 701},
-                             Step{"styles_pane", window - 701, window - 600, 600}}) {
+    for (const Step& step :
+         {Step{"nav_pane", 262, 20, 96}, Step{"nav_pane", 94, 400, 402},
+          Step{"styles_pane", window - 252, window - 10, 96}, Step{"styles_pane", window - 95, window - 700, 701},
+          Step{"styles_pane", window - 701, window - 600, 600}}) {
         drag(step.from, step.to);
         const Json r = rect(step.id);
         EXPECT_EQ(r[2], step.width) << step.id << " dragged to " << step.to;
@@ -730,7 +730,8 @@ TEST(PanesProgram, RowsShowADocumentsTextWhole) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nNotes ## draft\nNotes"}})["ok"], true);
     // Each style made goes on the caret's paragraph, which then goes back to Normal.
     ASSERT_EQ(caret_at(p, {0})["ok"], true);
-    for (const char* name : {"Notes ## draft", "Notes"}) ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
+    for (const char* name : {"Notes ## draft", "Notes"})
+        ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
     ASSERT_EQ(run(p, "styles.apply", {{"style", "Normal"}})["ok"], true);
     for (const int block : {1, 2}) {
         ASSERT_EQ(caret_at(p, {block})["ok"], true);
