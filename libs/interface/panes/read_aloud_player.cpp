@@ -184,17 +184,16 @@ std::string status_text(PlayState state, std::size_t index, std::size_t count) {
 void poll(ZuvaApp& app) {
     if (!app.session->read_aloud || !app.session->read_aloud->open) {
         app.read_aloud_caret.reset();
-        if (!app.session->read_aloud) return;
+        return;
     }
     const engine::speech::ReadAloud& ra = *app.session->read_aloud;
-    const auto error = ra.error();
-    if (error && error != app.read_aloud_announced) {
+    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
+    if (const auto error = ra.error(); error && error != app.read_aloud_announced) {
         app.status(*error);
         app.read_aloud_announced = error;
     }
-    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
     // The caret goes to each sentence as reading reaches it.
-    const std::optional<engine::speech::Utterance> now = ra.open ? ra.current() : std::nullopt;
+    const std::optional<engine::speech::Utterance> now = ra.current();
     if (!now) {
         app.read_aloud_caret.reset();
         return;
@@ -241,7 +240,7 @@ void show(ZuvaApp& app) {
     ImGui::End();
     if (!open) slot = std::make_pair(std::string("readAloud.stop"), Json::object());
     if (!slot) return;
-    if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error().message());
+    (void)app.run(slot->first, slot->second);
     app.ui.readAloudRate = app.session->read_aloud->rate();
     app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
     if (app.host) app.host->request_repaint();
