@@ -364,8 +364,8 @@ struct Insertion {
     nlohmann::json args;
 };
 
-// Draws the tab; true when the font box took a committed name (its Enter) this frame.
-bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
+// Draws the tab.
+void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     f.load();
     // Font and subset.
     ImGui::AlignTextToFramePadding();
@@ -490,7 +490,6 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     }
     if (insert_now)
         if (auto args = f.params()) now = Insertion{std::move(*args)};
-    return chosen.has_value();
 }
 
 void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
@@ -575,11 +574,12 @@ bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
         }
         return false;
     }
-    const bool font_committed = symbols_tab(app, f, prepared);
+    symbols_tab(app, f, prepared);
     const auto [insert, close] = insert_buttons(app, "Insert", "Close", f.selected.has_value());
     if (close) return true;
-    // The Enter that commits a typed font name belongs to the font box.
-    if (insert && !font_committed)
+    // Enter confirms also when it commits a name typed into the font box: the character selected
+    // in that font goes in.
+    if (insert)
         if (auto args = f.params()) prepared = Insertion{std::move(*args)};
     if (prepared && app.run("insert.symbol", prepared->args))
         remember_symbol(app, prepared->args["char"].get<std::string>(),
