@@ -706,6 +706,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
+    // Making the context ran the graphics driver's compiler once (some 43 MiB of its code read
+    // in); what follows needs a part of it again: the pages go now, before the glyph atlas and the
+    // window's buffers take their memory beside them, and each step below reads in only its own.
+    release_library_code("libLLVM");
     host.spares = std::make_unique<SpareTextures>();
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
@@ -760,6 +764,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         upload_atlas_as_coverage(*io.Fonts);
         io.Fonts->ClearTexData();
     }
+    release_library_code("libLLVM");  // and what building the toolkit's shaders read in
     {
         // The ways a frame draws are made ready now: a software rasteriser would build them in the
         // first frames that show a document. Besides a page-like picture, the kinds of texture the
