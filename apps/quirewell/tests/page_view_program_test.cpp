@@ -164,8 +164,10 @@ TEST(PageViewProgram, TheCaretIsToldOnlyWhereTheWindowShowsIt) {
         const int made_fd = p.open(), told_fd = p.open();
         ASSERT_GE(made_fd, 0);
         ASSERT_GE(told_fd, 0);
-        ASSERT_TRUE(send_all(made_fd, Json{{"id", 1}, {"method", "file.new"}, {"params", Json::object()}}.dump() + "\n"));
-        ASSERT_TRUE(send_all(told_fd, Json{{"id", 2}, {"method", "ui.inspect"}, {"params", Json::object()}}.dump() + "\n"));
+        ASSERT_TRUE(
+            send_all(made_fd, Json{{"id", 1}, {"method", "file.new"}, {"params", Json::object()}}.dump() + "\n"));
+        ASSERT_TRUE(
+            send_all(told_fd, Json{{"id", 2}, {"method", "ui.inspect"}, {"params", Json::object()}}.dump() + "\n"));
         const auto made = read_line(made_fd), told = read_line(told_fd);
         ::close(made_fd);
         ::close(told_fd);
