@@ -330,14 +330,13 @@ std::expected<std::filesystem::path, base::OsError> AppLogger::attach_dir(const 
         closed_ = true;
         return std::unexpected(folder.string() + ": " + std::strerror(err));
     };
-    // The log tells what the user did; keep it private to the user.
-    if (auto made = base::create_dirs(folder, 0700); !made) return fail(made.error().value());
+    if (auto made = base::create_dirs(folder, 0777); !made) return fail(made.error().value());
     const std::filesystem::path current = folder / "quirewell.log";
     const std::filesystem::path first = folder / "quirewell.1.log";
     const std::filesystem::path second = folder / "quirewell.2.log";
     if (::rename(first.c_str(), second.c_str()) != 0 && errno != ENOENT) return fail(errno);
     if (::rename(current.c_str(), first.c_str()) != 0 && errno != ENOENT) return fail(errno);
-    int fd = ::open(current.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(current.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return fail(errno);
     close_file();
     fd_ = fd;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -793,8 +794,8 @@ void ZuvaApp::run_held_commands() {
 
 std::string ZuvaApp::prompt_name() const {
     if (session->path) {
-        std::string file = std::filesystem::path(*session->path).filename().string();
-        if (!file.empty()) return file;
+        const std::filesystem::path file = std::filesystem::path(*session->path).filename();
+        if (!file.empty() && file != "." && file != "..") return base::utf8::sanitize(file.native());
     }
     return title_stem();
 }
@@ -1281,9 +1282,12 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 if (lower == "auto")
                     automatic = true;
                 else {
-                    char* end = nullptr;
-                    double d = std::strtod(s.c_str(), &end);
-                    if (!s.empty() && end && *end == '\0') n = d;
+                    // A decimal number, with an optional sign (no hexadecimal form).
+                    std::string_view digits = s;
+                    if (digits.starts_with('+')) digits.remove_prefix(1);
+                    double d = 0;
+                    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+                    if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size()) n = d;
                 }
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);

@@ -23,10 +23,12 @@ bool ends_with_any(std::string_view name, std::initializer_list<std::string_view
 
 bool same_path(const std::string& a, const std::string& b) {
     if (a == b) return true;
+    // A doubled separator or a current-folder component names the same file; a parent-folder
+    // component is kept, since "x/.." is not the folder itself where x is a link.
     auto components = [](const std::string& p) {
         std::vector<std::string> out;
-        for (const auto& c : std::filesystem::path(p).lexically_normal())
-            if (!c.empty()) out.push_back(c.string());
+        for (const auto& c : std::filesystem::path(p))
+            if (!c.empty() && c != ".") out.push_back(c.string());
         return out;
     };
     return components(a) == components(b);
@@ -86,7 +88,9 @@ std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& pa
     if (!path) return AutoSaveBlock{AutoSaveBlock::Kind::never_saved, {}};
     if (!keeps_everything(*path)) {
         std::filesystem::path p(*path);
-        std::string name = p.has_filename() && p.filename() != ".." && p.filename() != "." ? p.filename().string() : "";
+        std::string name = p.has_filename() && p.filename() != ".." && p.filename() != "."
+                               ? base::utf8::sanitize(p.filename().native())
+                               : "";
         return AutoSaveBlock{AutoSaveBlock::Kind::format, name};
     }
     if (user_saved_path && same_path(*user_saved_path, *path)) return std::nullopt;

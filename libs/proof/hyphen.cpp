@@ -100,7 +100,7 @@ std::optional<std::vector<std::size_t>> core_breaks(std::u32string_view word) {
     return std::nullopt;
 }
 
-std::vector<std::size_t> word_breaks_in(std::string_view text, ProofLang lang) {
+std::vector<std::size_t> zuva_breaks_in(std::string_view text, ProofLang lang) {
     const std::u32string cs = chars::decode(text);
     std::vector<std::size_t> out;
     auto in_word = [](char32_t c) { return hyphen_letter(c) || hy_apostrophe(c); };
@@ -125,8 +125,8 @@ std::vector<std::size_t> word_breaks_in(std::string_view text, ProofLang lang) {
     return out;
 }
 
-std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenSettings& settings, ProofLang lang) {
-    std::vector<std::size_t> pos = word_breaks_in(text, lang);
+std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenLimits& settings, ProofLang lang) {
+    std::vector<std::size_t> pos = zuva_breaks_in(text, lang);
     if (pos.empty()) return {};
     const std::u32string cs = chars::decode(text);
     const std::size_t n = cs.size();
@@ -149,7 +149,7 @@ std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenSet
         for (std::size_t q = a; q < b; ++q) span[q] = {s, e};
         k = b;
     }
-    const std::size_t min_word = std::max<std::size_t>(settings.min_word, 2);
+    const std::size_t min_zuva = std::max<std::size_t>(settings.min_zuva, 2);
     const std::size_t min_before = std::max<std::size_t>(settings.min_before, 1);
     const std::size_t min_after = std::max<std::size_t>(settings.min_after, 1);
     std::vector<std::size_t> out;
@@ -157,7 +157,7 @@ std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenSet
         if (p >= n) continue;
         auto [s, e] = span[p];
         const std::size_t l = letters[e] - letters[s];
-        if (l < min_word) continue;
+        if (l < min_zuva) continue;
         if (upper[e] - upper[s] == l) continue;
         if (!settings.capitalized && hy_upper(cs[s])) continue;
         if (letters[p] - letters[s] < min_before || letters[e] - letters[p] < min_after) continue;

@@ -104,17 +104,17 @@ std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, Pr
 
 // ---- hyphenation ----
 
-struct HyphenSettings {
-    std::uint32_t min_word = 5;    // letters a word needs to be broken at all (below 2 acts as 2)
-    std::uint32_t min_before = 2;  // letters before a break (0 acts as 1)
-    std::uint32_t min_after = 2;   // letters after a break (0 acts as 1)
+struct HyphenLimits {
+    std::uint64_t min_zuva = 5;    // letters a word needs to be broken at all (below 2 acts as 2)
+    std::uint64_t min_before = 2;  // letters before a break (0 acts as 1)
+    std::uint64_t min_after = 2;   // letters after a break (0 acts as 1)
     bool capitalized = true;       // whether words beginning with a capital may break
 };
 
 // The character indices of the text at which a hyphen may go (a break before that character),
 // ascending, within the limits.
-std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenSettings& settings, ProofLang lang);
+std::vector<std::size_t> hyphen_points_in(std::string_view text, const HyphenLimits& settings, ProofLang lang);
 // The language's break positions of every word of the text, before the limits.
-std::vector<std::size_t> word_breaks_in(std::string_view text, ProofLang lang);
+std::vector<std::size_t> zuva_breaks_in(std::string_view text, ProofLang lang);
 
 }  // namespace quirewell::proof

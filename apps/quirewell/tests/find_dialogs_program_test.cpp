@@ -144,7 +144,7 @@ TEST(FindDialogsProgram, SearchOptionsSpecialMenuHighlightAndPageStrip) {
     EXPECT_EQ(dialog(p)["message"], "");
     click(p, 724, 502);  // Special
     ASSERT_TRUE(shots.take(p, "special"));
-    click(p, 775, 514);  // Paragraph Mark
+    click_dialog_item(p, "special.^p");  // Paragraph Mark
     EXPECT_EQ(dialog(p)["query"], "alpha^p");
     key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "no matches");

@@ -48,7 +48,11 @@ TEST(FindReplaceControlsProgram, FindAndReplacePagesSendWhatTheirControlsHold) {
     EXPECT_EQ(dialog_now(p)["match_case"], true) << "a disabled box keeps its value";
     // The Special menu appends its code to the end of the search text.
     click_dialog_item(p, "special");
-    expect_dialog_items(dialog_items(p), {"special.?", "special.^13"});
+    drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"special.?", "special.^13"});
+    // Its entries are buttons each as wide as its own caption, not rows as wide as the menu.
+    EXPECT_LT(drawn["special.?"]["rect"][2].get<double>(), drawn["special.^13"]["rect"][2].get<double>())
+        << "Any Character   ? is narrower than Paragraph Mark   ^13";
     click_dialog_item(p, "special.?");
     EXPECT_EQ(dialog_now(p)["query"], "cat?");
     click_dialog_item(p, "wildcards");

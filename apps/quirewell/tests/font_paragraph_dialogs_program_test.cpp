@@ -145,6 +145,12 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(dialog(p)["color"], "C00000");
     click_dialog_item(p, "color");
     ASSERT_TRUE(shots.take(p, "colour-menu"));
+    {
+        // The first entry is a button as wide as its caption, not a row across the menu.
+        const Json items = dialog_items(p);
+        ASSERT_TRUE(items.contains("noColor") && items.contains("moreColors")) << items.dump();
+        EXPECT_LT(items["noColor"]["rect"][2].get<double>(), items["moreColors"]["rect"][2].get<double>());
+    }
     click_dialog_item(p, "noColor");  // its first entry, "Automatic"
     EXPECT_EQ(dialog(p)["color"], "auto") << dialog(p).dump();
     key(p, "Enter");

@@ -154,12 +154,26 @@ TEST_F(LogFile, KeepsTheFirst512LinesUntilAttachedAndCountsTheRest) {
     EXPECT_TRUE(lines[511].ends_with("t: line 511"));
     EXPECT_EQ(lines[512], "88 earlier log lines were dropped before the log file was opened");
     EXPECT_TRUE(lines[513].ends_with("t: after"));
+}
 
-    struct stat st {};
-    ASSERT_EQ(::stat(path->c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0077, 0u) << "log file must be private";
-    ASSERT_EQ(::stat((dir / "logs").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0077, 0u) << "log folder must be private";
+// The file and the folders are made as any other the user creates: 0666 and 0777 less the
+// process's file-creation mask.
+TEST_F(LogFile, FileAndFoldersFollowTheCreationMask) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const mode_t before = ::umask(mask);
+        AppLogger logger(Filter::parse("trace"), false);
+        const fs::path folder = dir / ("mask" + std::to_string(mask)) / "logs";
+        auto path = logger.attach_dir(folder);
+        ::umask(before);
+        ASSERT_TRUE(path) << path.error().message();
+        struct stat st {};
+        ASSERT_EQ(::stat(path->c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "mask " << mask;
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << "mask " << mask;
+        ASSERT_EQ(::stat(folder.parent_path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << "mask " << mask;
+    }
 }
 
 TEST_F(LogFile, RotatesTwoEarlierRuns) {

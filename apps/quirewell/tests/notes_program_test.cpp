@@ -130,4 +130,27 @@ TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
     })) << parts_of(p, "header").dump();
 }
 
+// The Footnote and Endnote dialog's Convert menu: three buttons, each as wide as its caption, and
+// the one clicked converts the notes at once.
+TEST(NotesProgram, TheConvertMenuOffersThreeButtonsAndConvertsAtOnce) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some text"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(0, 4)}})["ok"], true);
+    ASSERT_EQ(run(p, "references.footnote")["ok"], true);
+    ASSERT_EQ(parts_of(p, "footnote").size(), 1u);
+    ASSERT_EQ(open_dialog_by_name(p, "noteOptions"), (Json{{"dialog", "noteOptions"}}));
+    click_dialog_item(p, "convert");
+    const Json drawn = dialog_items(p);
+    expect_dialog_items(drawn, {"convert.endnote", "convert.footnote", "convert.swap"});
+    if (drawn.contains("convert.endnote") && drawn.contains("convert.swap")) {
+        EXPECT_LT(drawn["convert.endnote"]["rect"][2].get<double>(), drawn["convert.swap"]["rect"][2].get<double>())
+            << "Footnotes to endnotes is narrower than Swap footnotes and endnotes";
+    }
+    click_dialog_item(p, "convert.endnote");
+    EXPECT_EQ(parts_of(p, "footnote").size(), 0u);
+    EXPECT_EQ(parts_of(p, "endnote").size(), 1u) << "the footnote became an endnote";
+}
+
 }  // namespace notes_program_test

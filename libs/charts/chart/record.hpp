@@ -33,8 +33,8 @@ std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& 
 // below it, its "val" read as an unsigned decimal number with an optional "+"; 0 when there is
 // none, or it is anything else or beyond 64 bits.
 std::uint64_t declared_count(const El& el);
-// A point value as written: the whole text as a decimal number (sign, fraction, exponent, or the
-// words for infinity and not-a-number in any case), not trimmed; nothing when it is not one.
+// A point value as written: the whole text as a decimal number (sign, fraction, exponent), not
+// trimmed; nothing when it is not one, or when it is infinite or not a number.
 std::optional<double> point_value(std::string_view text);
 
 // The description of a chart part's root; nothing unless writing that description with its

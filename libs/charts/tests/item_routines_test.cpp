@@ -214,7 +214,6 @@ TEST(ItemRoutines, DeclaredPointCount) {
 }
 
 TEST(ItemRoutines, PointValues) {
-    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -225,9 +224,12 @@ TEST(ItemRoutines, PointValues) {
         {"-3e2", -300},
         {".5", 0.5},
         {"5.", 5},
-        {"INF", inf},
-        {"-Infinity", -inf},
-        {"+inf", inf},
+        {"INF", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"+inf", std::nullopt},
+        {"1e999", std::nullopt},
+        {"nan", std::nullopt},
+        {"-NAN", std::nullopt},
         {" 1", std::nullopt},
         {"1 ", std::nullopt},
         {"", std::nullopt},
@@ -239,11 +241,6 @@ TEST(ItemRoutines, PointValues) {
         {"0x10", std::nullopt},
     };
     for (const Case& k : cases) EXPECT_EQ(chart_spec::point_value(k.text), k.value) << k.text;
-    for (const char* nan : {"nan", "NaN", "-NAN"}) {
-        const auto v = chart_spec::point_value(nan);
-        ASSERT_TRUE(v) << nan;
-        EXPECT_TRUE(std::isnan(*v)) << nan;
-    }
 }
 
 }  // namespace

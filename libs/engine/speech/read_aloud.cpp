@@ -29,8 +29,8 @@ namespace {
 
 using Programs = std::vector<ReadAloud::Program>;
 
-// The speech programs of this system, each reading the text on its standard input.
-Programs default_programs() { return {{"espeak-ng", "--stdin"}, {"espeak", "--stdin"}}; }
+// The speech program of this system, reading the text on its standard input.
+Programs default_programs() { return {{"espeak-ng", "--stdin"}}; }
 
 bool silent_by_environment() {
     const char* v = std::getenv("QUIREWELL_SPEECH");
@@ -213,7 +213,9 @@ ReadAloud::~ReadAloud() {
         shared_->state = PlayState::stopped;
         wake_locked();
     }
-    // The worker stops the speech program it runs and ends.
+    // The worker stops the speech program it runs and ends. It is waited for: left to run on, it
+    // could still be polling when the process exits, and the speech program would go on speaking
+    // after the window has gone.
     if (worker_.joinable()) worker_.join();
 }
 

@@ -54,6 +54,10 @@ TEST_F(Ink, ToolsAndTheirSettings) {
     EXPECT_EQ(run("draw.removePen", {{"index", 1.9}})["pens"], 23);
     EXPECT_EQ(fails("draw.removePen", {{"index", -1}}), "bad parameters: `index` (0-based) is required");
     EXPECT_EQ(fails("draw.removePen", {{"index", 23}}), "bad parameters: no pen 23");
+    // An index past the 64-bit range is named as given, its fraction cut off.
+    EXPECT_EQ(fails("draw.removePen", {{"index", 1e20}}), "bad parameters: no pen 100000000000000000000");
+    EXPECT_EQ(fails("draw.removePen", {{"index", 18446744073709551615.5}}),
+              "bad parameters: no pen 18446744073709551616");
     EXPECT_EQ(run("review.hideInk")["value"], true);
     EXPECT_EQ(run("review.hideInk")["value"], false);
 }

@@ -341,7 +341,7 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
     auto edit = [&](std::uint32_t block) { return *d.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
     ASSERT_TRUE(edit(0)->format(5, 9, [](doc::props::CharProps& c) { c.del = 0; }));
     edit(0)->mark.mut().del = 0;
-    // Moved away and moved in again, and inserted besides: both sides show.
+    // Moved away and moved in again: a move, and no deletion.
     ASSERT_TRUE(edit(1)->format(0, 5, [](doc::props::CharProps& c) {
         c.del = 1;
         c.ins = 2;
@@ -352,8 +352,6 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
     EXPECT_EQ(review::deletion_balloons(d),
               (std::vector<review::DeletionBalloon>{{body_at(0, 5), "Ann", "gone\u00B6"}, {body_at(2, 0), "", "pl"}}))
         << "the mark's deletion joins the text before it; the move is no deletion; an unknown revision has no author";
-    EXPECT_EQ(review::move_changes(d),
-              (std::vector<review::MoveEntry>{{body_at(1, 0), "m1", "Bob", true}, {body_at(1, 0), "m1", "Cy", false}}));
 
     ASSERT_TRUE(edit(2)->format(
         2, 5, [](doc::props::CharProps& c) { c.fmtChange = doc::props::PropChange<doc::props::CharProps>{}; }));

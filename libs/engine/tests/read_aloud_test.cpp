@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -257,6 +258,48 @@ TEST_F(SpeechProgram, MissingProgramIsReportedAndKeepsThePlace) {
     EXPECT_EQ(ra.error(), "Read Aloud couldn't start the speech program: No such file or directory");
     EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{0, 3}));
     EXPECT_EQ(ra.status()["error"], *ra.error());
+}
+
+// The system's speech program is espeak-ng, found on the search path, reading its text on
+// standard input with the rate in words per minute; no other program stands in for it.
+TEST_F(SpeechProgram, TheSpeechProgramIsEspeakNg) {
+    const char* before_path = std::getenv("PATH");
+    const std::string kept_path = before_path ? before_path : "/usr/bin:/bin";
+    const char* before_switch = std::getenv("QUIREWELL_SPEECH");
+    const std::optional<std::string> kept_switch =
+        before_switch ? std::optional<std::string>(before_switch) : std::nullopt;
+    ::unsetenv("QUIREWELL_SPEECH");
+    // Stand-ins that record their name, arguments and what they read.
+    for (const char* name : {"espeak", "espeak-ng"}) {
+        std::ofstream(dir / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << file("spoken") << "'\ncat >> '"
+                                  << file("spoken") << "'\necho >> '" << file("spoken") << "'\n";
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
+    }
+    ::setenv("PATH", (dir.string() + ":/usr/bin:/bin").c_str(), 1);
+    {
+        sp::ReadAloud ra;
+        ra.start({three().front()});
+        EXPECT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+        EXPECT_FALSE(ra.error());
+    }
+    EXPECT_EQ(slurp(file("spoken")), "espeak-ng --stdin -s 180\nOne.\n");
+
+    std::filesystem::remove(dir / "espeak-ng");
+    std::filesystem::remove(file("spoken"));
+    ::setenv("PATH", dir.string().c_str(), 1);
+    {
+        sp::ReadAloud ra;
+        ra.start(three());
+        EXPECT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+        EXPECT_EQ(ra.error(), "Read Aloud couldn't start the speech program: No such file or directory");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("spoken"))) << "espeak is not espeak-ng";
+
+    ::setenv("PATH", kept_path.c_str(), 1);
+    if (kept_switch)
+        ::setenv("QUIREWELL_SPEECH", kept_switch->c_str(), 1);
+    else
+        ::unsetenv("QUIREWELL_SPEECH");
 }
 
 TEST_F(SpeechProgram, StopEndsTheRunningProgram) {

@@ -53,6 +53,9 @@ TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
         EXPECT_EQ(s.merge.fields, std::vector<std::string>{"Start of 2nd sheet"}) << name;
         EXPECT_EQ(s.merge.all, (Rows{{"Sheet 2 row 2"}, {"I'm in bold blue, on a yellow background"}, {"cb=1"}, {"1"}}))
             << name;
+        // A whole number written with a fraction part is a number all the same.
+        EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", 2.0}})["sheet"], "Sheet Number 2")
+            << name;
         run("mailings.recipients", {{"path", sheet_path(name)}, {"sheet", 1}, {"headers", false}});
         EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"Column 1", "Column 2"})) << name;
         EXPECT_EQ(s.merge.all.size(), 3u) << name;
@@ -74,6 +77,10 @@ TEST_F(RecipientWorkbooks, RefusalsPassThrough) {
         {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 4}}, "the workbook has 3 sheets; there is no sheet 4"},
         {{{"path", sheet_path("SampleSS.ods")}, {"sheet", "Nope"}}, "no sheet named \"Nope\""},
         {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 0}},
+         "bad parameters: `sheet` must be a sheet name or number"},
+        {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 1.5}},
+         "bad parameters: `sheet` must be a sheet name or number"},
+        {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", -2}},
          "bad parameters: `sheet` must be a sheet name or number"},
         {{{"data", "UEsDBAo="}, {"path", "list.xlsx"}},
          "not a valid spreadsheet package (invalid Zip archive: Could not find EOCD)"},

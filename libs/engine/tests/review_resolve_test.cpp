@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -386,9 +387,11 @@ TEST_F(Review, TextWithTwoMarksIsListedAsBothChanges) {
                          e["author"].get<std::string>());
     EXPECT_EQ(listed, (std::vector<std::string>{"insert moved  b", "moveFrom moved  a", "moveTo th a", "delete th b",
                                                 "moveTo ere a", "moveTo \n a", "delete \n b"}));
-    std::set<std::pair<std::string, bool>> sides;
-    for (const auto& m : cmd::review::move_changes(s.doc)) sides.emplace(m.name, m.from);
-    EXPECT_EQ(sides, (std::set<std::pair<std::string, bool>>{{"move1", true}, {"move1", false}}));
+    // One move entry per side, in list order, with the author of its revision.
+    std::vector<std::tuple<std::string, bool, std::string>> entries;
+    for (const auto& m : cmd::review::move_changes(s)) entries.emplace_back(m.name, m.from, m.author);
+    EXPECT_EQ(entries,
+              (std::vector<std::tuple<std::string, bool, std::string>>{{"move1", true, "a"}, {"move1", false, "a"}}));
 }
 
 // The list follows the walk of each paragraph: its property change, then run by run the run's

@@ -1,5 +1,5 @@
 // Tracked changes outside the main text: those of headers, footers, notes, comments and text
-// boxes are listed after the body's, visited by Next and Previous and settled one at a time.
+// boxes are not listed or visited by Next and Previous; Accept All and Reject All settle them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,94 +65,45 @@ protected:
     }
 };
 
-TEST_F(ReviewStories, ChangesOfHeadersAndNotesAreListedAfterTheBodysInPositionOrder) {
+TEST_F(ReviewStories, OnlyTheBodysChangesAreListedAndVisited) {
     open_office_file();
     const json list = run("review.changes");
-    ASSERT_EQ(list.size(), 3u) << list.dump();
-    // The body first; then the parts, which sort by their ids as positions do.
-    const auto all = listed();
-    EXPECT_EQ(all[0], (Listed{"body", "delete", "Ann Body", "gone "}));
-    std::vector<Listed> rest(all.begin() + 1, all.end());
-    std::sort(rest.begin(), rest.end());
-    EXPECT_EQ(rest, (std::vector<Listed>{{"footnote", "insert", "Nora Note", "added in note"},
-                                         {"header", "insert", "Hal Header", "added in header"}}));
-    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(pos_of(list[i - 1]["start"]), pos_of(list[i]["start"]));
-    EXPECT_EQ(list[1]["date"].is_string() ? list[1]["date"].get<std::string>().substr(0, 8) : "", "2026-01-");
-}
-
-TEST_F(ReviewStories, NextAndPreviousVisitEveryStorysChangesAndWrapAround) {
-    open_office_file();
-    const json list = run("review.changes");
-    ASSERT_EQ(list.size(), 3u);
-    // Next from the start of the body visits each change in list order, then wraps to the first.
-    for (std::size_t i : {0u, 1u, 2u, 0u}) {
-        SCOPED_TRACE(i);
-        const json sel = run("review.nextChange");
-        EXPECT_EQ(sel["anchor"], list[i]["start"]);
-        EXPECT_EQ(sel["focus"], list[i]["end"]);
-    }
-    // Previous from the first goes back round to the last, then to the one before it.
-    for (std::size_t i : {2u, 1u}) {
-        SCOPED_TRACE(i);
-        const json sel = run("review.previousChange");
-        EXPECT_EQ(sel["anchor"], list[i]["start"]);
+    EXPECT_EQ(listed(), (std::vector<Listed>{{"body", "delete", "Ann Body", "gone "}})) << list.dump();
+    ASSERT_EQ(list.size(), 1u);
+    // Next and Previous come back to the body's one change.
+    for (const char* command : {"review.nextChange", "review.nextChange", "review.previousChange"}) {
+        SCOPED_TRACE(command);
+        const json sel = run(command);
+        EXPECT_EQ(sel["anchor"], list[0]["start"]);
+        EXPECT_EQ(sel["focus"], list[0]["end"]);
     }
 }
 
-TEST_F(ReviewStories, OneChangeOfAHeaderOrANoteIsAcceptedOrRejectedAlone) {
+TEST_F(ReviewStories, AcceptAllAndRejectAllSettleTheHeadersAndTheNotesChangesToo) {
     struct Case {
-        const char* story;  // the story of the change visited
         bool accept;
         const char* header;  // the header's and the note's text afterwards
         const char* note;
     };
     const Case cases[] = {
-        {"header", false, "Header text  end", "Note text added in note here."},
-        {"header", true, "Header text added in header end", "Note text added in note here."},
-        {"footnote", false, "Header text added in header end", "Note text  here."},
-        {"footnote", true, "Header text added in header end", "Note text added in note here."},
+        {false, "Header text  end", "Note text  here."},
+        {true, "Header text added in header end", "Note text added in note here."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.story) + (c.accept ? " accepted" : " rejected"));
+        SCOPED_TRACE(c.accept ? "accepted" : "rejected");
         open_office_file();
-        json chosen;
-        for (int i = 0; i < 3 && story_kind(chosen.is_null() ? json{{"story", "body"}} : chosen["anchor"]) != c.story;
-             ++i)
-            chosen = run("review.nextChange");
-        ASSERT_EQ(story_kind(chosen["anchor"]), c.story);
-        run(c.accept ? "review.accept" : "review.reject");
+        run(c.accept ? "review.acceptAll" : "review.rejectAll");
         EXPECT_EQ(part_text(doc::PartKind::header), c.header);
         std::string note = part_text(doc::PartKind::footnote);
         // The note's text starts after its own mark and a space.
         const auto at = note.find("Note text");
         EXPECT_EQ(at == std::string::npos ? note : note.substr(at), c.note);
-        // The other two changes are still listed, the body's among them.
-        const auto left = listed();
-        ASSERT_EQ(left.size(), 2u);
-        EXPECT_EQ(std::get<0>(left[0]), "body");
-        EXPECT_NE(std::get<0>(left[1]), c.story);
+        EXPECT_TRUE(run("review.changes").empty());
+        EXPECT_TRUE(s.doc.revisions.empty());
     }
 }
 
-TEST_F(ReviewStories, ANoteWhoseMarkWasDeletedListsNoChanges) {
-    open_office_file();
-    // The body's note mark goes, untracked; its story is left behind, unshown.
-    std::size_t at = 0;
-    const auto& p = para(0);
-    const auto offsets = p.object_offsets();
-    for (std::size_t i = 0; i < p.objects.size(); ++i)
-        if (p.objects[i].is<doc::para::obj::NoteRef>()) at = offsets[i];
-    ASSERT_GT(at, 0u);
-    s.doc.settings.trackChanges = false;
-    select(0, at, 0, at + engine::testing::kObjectChar.size());
-    run("text.delete");
-    const auto left = listed();
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(std::get<0>(left[0]), "body");
-    EXPECT_EQ(std::get<0>(left[1]), "header");
-}
-
-TEST_F(ReviewStories, TextBoxesAndCommentsHoldListedChanges) {
+TEST_F(ReviewStories, TextBoxesAndCommentsHoldNoListedChanges) {
     load("alpha beta");
     select(0, 0, 0, 5);
     run("review.newComment", {{"text", "a remark"}});
@@ -169,11 +120,9 @@ TEST_F(ReviewStories, TextBoxesAndCommentsHoldListedChanges) {
     std::vector<std::string> found;
     for (const auto& [where, kind, author, text] : listed())
         if (where != "body") found.push_back(where + ":" + kind + ":" + author + ":" + text);
-    std::sort(found.begin(), found.end());
-    // The box's text and its paragraph mark (at the end of its story, an empty range).
-    EXPECT_EQ(found, (std::vector<std::string>{"comment:insert:Cy:remark", "textBox:insert:" + s.author + ":",
-                                               "textBox:insert:" + s.author + ":boxed"}))
-        << run("review.changes").dump();
+    EXPECT_TRUE(found.empty()) << run("review.changes").dump();
+    // The body's own insertion (the box's anchor) is listed.
+    EXPECT_FALSE(listed().empty());
 }
 
 }  // namespace

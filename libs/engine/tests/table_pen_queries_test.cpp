@@ -217,17 +217,6 @@ TEST(CommentAnchors, ListedInTextOrderThenTheRestByIdAndFoundAroundTheCaret) {
     EXPECT_FALSE(list[3].second);
     EXPECT_EQ(list[4].first, 9u);
     EXPECT_FALSE(list[4].second);
-
-    // "one " + mark5 (0..3) → text "one " 3..7, mark1 at 7, "t" 10, mark2 at 11, "w" 14, end2 at
-    // 15, "o" 18, end1 at 19.
-    struct Case {
-        std::size_t off;
-        std::optional<uint32_t> id;
-    };
-    const Case cases[] = {{3, std::nullopt}, {7, 1u},  {10, 1u}, {12, 2u},
-                          {15, 2u},          {18, 1u}, {19, 1u}, {22, std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(0, c.off)), c.id) << c.off;
-    EXPECT_EQ(review::comment_range_at(d, doc::Pos::body(1, 0)), std::nullopt);
 }
 
 }  // namespace

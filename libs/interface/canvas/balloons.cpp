@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/review/comment_commands.hpp"
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/services.hpp"
@@ -305,7 +306,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
     };
     if (m.comments) {
         std::optional<uint32_t> active = app.canvas.selected_balloon;
-        if (!active) active = engine::cmd::review::comment_range_at(s.doc, s.selection.focus);
+        if (!active) active = engine::cmd::review::comment_range_at_caret(s);
         const bool only_active = m.commentDisplay == layout::display::CommentDisplay::selected;
         std::set<uint32_t> drawn;  // one balloon per comment, none for a stray mark
         for (const auto& [id, pos] : engine::cmd::review::comment_list(s.doc)) {
@@ -334,7 +335,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         };
         if (m.formatting)
             add_all(listed(cards.formatted, [&] {
-                auto formatted = review::format_changes(s.doc, review::story_changes(s, doc::StoryRef::Body()));
+                auto formatted = review::format_changes(s.doc, review::changes(s));
                 formatted.resize(std::min(formatted.size(), kChangeLimit));
                 ChangeCards::Cards out;
                 for (const auto& f : formatted)
@@ -343,7 +344,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
             }));
         if (m.insertionsDeletions)
             add_all(listed(cards.moved, [&] {
-                auto moved = review::move_changes(s.doc);
+                auto moved = review::move_changes(s);
                 moved.resize(std::min(moved.size(), kChangeLimit));
                 ChangeCards::Cards out;
                 for (const auto& mv : moved)

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -52,9 +53,11 @@ bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_E
 constexpr const char* kTarget = "quirewell_ui::files";
 
 // The name a file goes by in a message: its last component, or the whole text when it has none.
+// Both as text a person reads: a name that is not UTF-8 shows a replacement character for each
+// bad byte.
 std::string file_name(const std::string& path) {
-    std::string name = std::filesystem::path(path).filename().string();
-    return name.empty() ? path : name;
+    std::string name = std::filesystem::path(path).filename().native();
+    return base::utf8::sanitize(name.empty() ? path : name);
 }
 
 // A table as the user would point at it: "Table 2 (“Revenue”)", "A table (“Notes”)".
@@ -372,7 +375,7 @@ void after_save(ZuvaApp& app, const std::string& path, const UiError& error) {
     app.notice = std::make_unique<NoticeForm>(NoticeForm{
         i18n::fmt(i18n::t("Couldn't save {name}"), {{"name", file_name(path)}}),
         save_failure_reason(error.message()) + " " + i18n::t("The document is still open and nothing was lost."),
-        path});
+        base::utf8::sanitize(path)});
     // The notice says it; the status line keeps nothing of the failure.
     app.status_message.reset();
 }
@@ -382,9 +385,9 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json,
     if (!result) {
         QW_LOG_WARN(kTarget, "couldn't open {}: {}", path, result.error().message());
         app.close_dialogs();
-        app.notice =
-            std::make_unique<NoticeForm>(NoticeForm{i18n::fmt(i18n::t("Couldn't open {name}"), {{"name", name}}),
-                                                    open_failure_reason(result.error().message()), path});
+        app.notice = std::make_unique<NoticeForm>(
+            NoticeForm{i18n::fmt(i18n::t("Couldn't open {name}"), {{"name", name}}),
+                       open_failure_reason(result.error().message()), base::utf8::sanitize(path)});
         // The notice says it; the status line keeps nothing of the failure.
         app.status_message.reset();
         return;
@@ -403,7 +406,7 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json,
                        "under another name (Save As).",
                        "Saving over {name} would lose these for good. To keep them, save your changes under another "
                        "name (Save As)."),
-        path});
+        base::utf8::sanitize(path)});
 }
 
 void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result) {

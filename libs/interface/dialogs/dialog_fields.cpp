@@ -21,7 +21,7 @@ ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 // The colours of the field's drop-down: the default first, then the palette.
 bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label, std::string_view default_value,
                  const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
-    const bool none = widgets::menu_item(i18n::t(default_label).c_str());
+    const bool none = dialogs::plain_button(i18n::t(default_label));
     dialogs::mark_item("noColor");
     if (none) {
         text = default_value;
@@ -98,7 +98,7 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
     if (in_menu) {
         if (widgets::begin_menu(look.caption.c_str())) {
             shown = true;
-            colors_body(app, text, default_label, default_value, theme_colors, field);
+            if (colors_body(app, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             widgets::end_menu();
         }
     } else {

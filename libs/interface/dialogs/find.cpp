@@ -174,7 +174,7 @@ void special_menu(FindForm& f) {
     if (!ImGui::BeginPopup("find_special")) return;
     for (const SpecialEntry& e : special_entries(f.extra)) {
         const std::string item = i18n::t(e.name) + "   " + std::string(e.code);
-        const bool picked = widgets::selectable(item.c_str());
+        const bool picked = plain_button(item);
         mark_item("special." + std::string(e.code));
         if (picked) {
             (f.extra.toReplace ? f.replace : f.query) += e.code;

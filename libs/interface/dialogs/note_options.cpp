@@ -179,12 +179,15 @@ bool draw(ZuvaApp& app, NoteForm& f) {
         if (widgets::button((i18n::t("Convert") + "\u2026").c_str())) ImGui::OpenPopup("notes_convert");
         mark_item("convert");
         if (ImGui::BeginPopup("notes_convert")) {
-            for (const auto& [value, label] : kConversions)
-                if (widgets::selectable(i18n::t(label).c_str())) {
+            for (const auto& [value, label] : kConversions) {
+                const bool picked = plain_button(i18n::t(label));
+                mark_item("convert." + value);
+                if (picked) {
                     action = NoteAction::convert;
                     convert_to = value;
                     ImGui::CloseCurrentPopup();
                 }
+            }
             ImGui::EndPopup();
         }
         end_grid();

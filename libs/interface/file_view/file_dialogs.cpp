@@ -196,11 +196,9 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         [&](auto& a) -> PickResult {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, after::OpenDocument>) {
+                // A failed open tells what the open itself tells, and nothing under it.
                 auto r = run("file.open", Json{{"path", p}});
                 ui.backstage = false;
-                if (!r)
-                    status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
-                                     {{"path", p}, {"error", r.error().message()}}));
                 return r;
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});

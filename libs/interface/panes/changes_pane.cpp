@@ -7,7 +7,6 @@
 
 #include <imgui.h>
 
-#include "doc/model/document.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
@@ -48,7 +47,7 @@ using Card = panes::Memory::ChangeCard;
 constexpr float kPadX = 8, kPadY = 6, kGap = 3, kAfter = 4;
 
 // The cards of the listed changes with their words and sizes at the width `avail`.
-void lay_out_cards(panes::Memory& mem, const doc::Document& d, const Json& list, float avail) {
+void lay_out_cards(panes::Memory& mem, const Json& list, float avail) {
     const float wrap = avail - 2 * kPadX;
     const float step_extra = kAfter + 2 * ImGui::GetStyle().ItemSpacing.y;
     mem.change_cards.clear();
@@ -58,7 +57,6 @@ void lay_out_cards(panes::Memory& mem, const doc::Document& d, const Json& list,
         if (!e.is_object()) continue;
         Card c;
         c.label = kind_label(e);
-        if (const std::string where = story_label(d, e); !where.empty()) c.label += " (" + where + ")";
         c.who = widgets::bounded(member_text(e, "author"));
         c.when = panes::date_stamp(member_text(e, "date"));
         c.text = shown_text(member_text(e, "text"), 200);
@@ -161,32 +159,6 @@ std::string kind_label(const Json& e) {
     return canvas::format_label(props);
 }
 
-std::string story_label(const doc::Document& d, const Json& e) {
-    const auto start = e.find("start");
-    if (start == e.end() || !start->is_object()) return {};
-    const auto story = start->find("story");
-    if (story == start->end() || !story->is_object() || !story->contains("part") ||
-        !(*story)["part"].is_number_unsigned())
-        return {};
-    const auto it = d.parts.find((*story)["part"].get<uint32_t>());
-    if (it == d.parts.end()) return {};
-    switch (it->second.kind) {
-    case doc::PartKind::header:
-        return i18n::t("Header");
-    case doc::PartKind::footer:
-        return i18n::t("Footer");
-    case doc::PartKind::footnote:
-        return i18n::t("Footnotes");
-    case doc::PartKind::endnote:
-        return i18n::t("Endnotes");
-    case doc::PartKind::comment:
-        return i18n::t("Comments");
-    case doc::PartKind::textBox:
-        return i18n::t("Text Box");
-    }
-    return {};
-}
-
 std::string shown_text(std::string_view text, std::size_t limit) {
     std::string out;
     std::size_t chars = 0;
@@ -228,7 +200,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         const void* language = &i18n::current();
         if (mem.change_cards_for != mem.changes_for || mem.change_cards_width != avail ||
             mem.change_cards_type != type || mem.change_cards_language != language) {
-            lay_out_cards(mem, app.session->doc, list, avail);
+            lay_out_cards(mem, list, avail);
             mem.change_cards_for = mem.changes_for;
             mem.change_cards_width = avail;
             mem.change_cards_type = type;

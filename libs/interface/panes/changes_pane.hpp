@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/forward.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
@@ -17,10 +16,6 @@ namespace quirewell::interface::changes_pane {
 // The line that names a change on its card, translated: "Inserted", "Deleted", "Moved from",
 // "Moved to", or for a formatting change "Formatted" and the changed properties.
 std::string kind_label(const nlohmann::json& entry);
-// Where a change outside the main text lies, as its card names it after the kind, translated:
-// "Header", "Footer", "Footnotes", "Endnotes", "Comments" or "Text Box"; empty for the main text
-// and for a part the document does not have.
-std::string story_label(const doc::Document& d, const nlohmann::json& entry);
 // The changed text as a card shows it: each line break a pilcrow, and at most `limit` characters
 // (whole characters, an ellipsis after a cut).
 std::string shown_text(std::string_view text, std::size_t limit);

@@ -271,8 +271,9 @@ void cell_size_boxes(Flow& f) {
     const geom::Unit unit = s.units();
     const float per = unit.points_per_unit();
     // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
-    // 0.02 to 22 of the unit, whichever unit it is.
-    constexpr float kBoxHeight = 18, kGap = 2, kLeast = 0.02f, kMost = 22;
+    // 0.02 to 22 inches (1.44 to 1584 points) in the shown unit: the same length whatever the unit.
+    constexpr float kBoxHeight = 18, kGap = 2;
+    const float kLeast = 1.44f / per, kMost = 1584.0f / per;
     f.stack([&] {
         f.row(
             [&] {

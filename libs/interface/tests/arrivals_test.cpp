@@ -71,12 +71,23 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
               "AutoSave only keeps .docx files; Old Letter.DOC can't keep all formatting. "
               "Save as .docx to turn on AutoSave.");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/x/.."), std::nullopt)->name, "");
+    // A name that is not UTF-8 is shown with a replacement character for each bad byte: the
+    // reason goes to a script as the switch's error.
+    const auto raw = arrivals::autosave_block(std::string("/home/u/caf\xE9.txt"), std::nullopt);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->name, "caf\uFFFD.txt");
+    EXPECT_NO_THROW((void)Json(raw->reason()).dump());
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::nullopt)->kind, K::opened_only);
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/b.docx"))->kind,
               K::opened_only);
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx")));
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.DOCM"), std::string("/home//u/./a.DOCM")))
         << "the same file written another way";
+    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx/")));
+    const auto elsewhere =
+        arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/link/../a.docx"));
+    ASSERT_TRUE(elsewhere) << "a parent-folder component may lead elsewhere";
+    EXPECT_EQ(elsewhere->kind, K::opened_only);
     // A save to OpenDocument or RTF writes a copy and leaves the document unsaved: AutoSave would
     // write that copy again and again and never make the document saved.
     for (const char* copy : {"/home/u/a.odt", "/home/u/b.RTF"}) {

@@ -37,34 +37,6 @@ TEST(ChangesPane, EachKindOfChangeHasItsLabel) {
     i18n::set_current(i18n::english());
 }
 
-TEST(ChangesPane, ChangesOutsideTheMainTextNameTheirStory) {
-    doc::Document d;
-    const auto header = d.add_part(doc::PartKind::header, {});
-    const auto note = d.add_part(doc::PartKind::footnote, {});
-    const auto box = d.add_part(doc::PartKind::textBox, {});
-    auto at = [](Json story) { return Json{{"start", {{"story", story}, {"path", {0}}, {"off", 0}}}}; };
-    struct Case {
-        Json entry;
-        std::string english, german;
-    };
-    const Case cases[] = {
-        {at("body"), "", ""},
-        {at({{"part", header}}), "Header", "Kopfzeile"},
-        {at({{"part", note}}), "Footnotes", "Fußnoten"},
-        {at({{"part", box}}), "Text Box", ""},
-        {at({{"part", 999}}), "", ""},  // a part the document lacks
-        {Json::object(), "", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(changes_pane::story_label(d, c.entry), c.english) << c.entry.dump();
-    i18n::set_current(*i18n::from_code("de"));
-    for (const Case& c : cases) {
-        if (!c.german.empty()) {
-            EXPECT_EQ(changes_pane::story_label(d, c.entry), c.german) << c.entry.dump();
-        }
-    }
-    i18n::set_current(i18n::english());
-}
-
 TEST(ChangesPane, TextShowsLineBreaksAsPilcrowsAndIsCutAtWholeCharacters) {
     struct Case {
         std::string text;

@@ -326,6 +326,22 @@ TEST(FileNotice, ASaveOpeningWouldRefuseSaysSoInWords) {
         std::string("The file would be too large to open again (a paragraph of more than 4 MiB of text). ") + tail);
 }
 
+// A document whose file name is not UTF-8 (opened from the command line) that cannot be saved is
+// named in the notice with a replacement character for each bad byte, and a script still sees
+// the window with the notice open.
+TEST(FileNotice, AFileNameThatIsNotUtf8IsNamedReadably) {
+    Shell s;
+    s.app.session->path = "/nonexistent-qw-folder/caf\xE9.docx";
+    s.app.session->dirty = true;
+    ASSERT_FALSE(s.app.run("file.save", Json::object()));
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->title, "Couldn't save caf\uFFFD.docx");
+    EXPECT_EQ(s.app.notice->path, "/nonexistent-qw-folder/caf\uFFFD.docx");
+    Json seen;
+    ASSERT_NO_THROW(seen = s.app.inspect());
+    EXPECT_EQ(seen["dialog"]["form"]["title"], "Couldn't save caf\uFFFD.docx");
+}
+
 // The key that opened the file (Enter in a file browser drawn before the notice in the same
 // frame) does not dismiss the notice; Enter pressed afterwards does.
 TEST(FileNotice, EnterDismissesItOnlyOnceItIsShown) {

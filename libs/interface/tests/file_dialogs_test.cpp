@@ -179,6 +179,31 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
     }
 }
 
+// A document picked in the Open dialog is opened by the open command alone: a failure is told as
+// the command tells it, with no second message under it, and the File view closes either way.
+TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
+    quirewell::testing::TempFolder folder("qw_dialogs_open_");
+    const fs::path missing = folder / "missing.docx";
+    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ASSERT_FALSE(opener.run("file.open", Json{{"path", missing.string()}}));
+    ASSERT_TRUE(opener.notice) << "the open told nothing";
+
+    Shell s;
+    s.app.ui.backstage = true;
+    s.app.open_dialog();
+    ASSERT_TRUE(s.app.pending_dialog);
+    s.answer(std::optional<std::string>(missing.string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(*done);
+    ASSERT_TRUE(s.app.notice) << "the failure was not told";
+    EXPECT_EQ(s.app.notice->title, opener.notice->title);
+    EXPECT_EQ(s.app.notice->message, opener.notice->message);
+    EXPECT_EQ(s.app.status_message, opener.status_message) << "the pick told the failure a second time";
+    EXPECT_FALSE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
+}
+
 // Insert › Pictures without a file asks for a picture, and the picked file goes in at the caret,
 // selected; a cancel inserts nothing.
 TEST(FileDialogs, InsertPicturesAsksForAPictureAndInsertsIt) {

@@ -320,9 +320,9 @@ TEST_F(RibbonGroups, TheCellSizeBoxesAreTwoRowsOfEighteenTwoApart) {
     EXPECT_FLOAT_EQ(width.y - height.y, 18 + 2);
 }
 
-// The Cell Size boxes hold 0.02 to 22 of the interface's unit: dragging the height box far to the
-// right stops at 22 points in points and at 22 inches (1584 points) in inches.
-TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoOfTheUnitAtMost) {
+// The Cell Size boxes hold 0.02 to 22 inches, whatever the unit shown: dragging the height box far
+// to the right stops at 1584 points in points, inches and millimetres alike.
+TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoInchesAtMost) {
     ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     auto row_height = [&]() -> std::optional<float> {
         for (const auto& b : app.session->doc.body)
@@ -330,7 +330,8 @@ TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoOfTheUnitAtMost) {
         return std::nullopt;
     };
     for (const auto& [unit, most] :
-         {std::pair{geom::Unit(geom::Unit::points), 22.0f}, std::pair{geom::Unit(geom::Unit::inches), 1584.0f}}) {
+         {std::pair{geom::Unit(geom::Unit::points), 1584.0f}, std::pair{geom::Unit(geom::Unit::inches), 1584.0f},
+          std::pair{geom::Unit(geom::Unit::millimeters), 1584.0f}}) {
         SCOPED_TRACE(std::string(unit.name()));
         app.session->prefs.measurementUnits = unit;
         frame("Table Layout");

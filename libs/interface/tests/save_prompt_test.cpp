@@ -151,6 +151,22 @@ TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
     EXPECT_FALSE(s.app.document_open());
 }
 
+// A document whose file name is not UTF-8 (opened from the command line) is named in the prompt
+// and its messages with a replacement character for each bad byte: the prompt can be shown to
+// a script and its failure sent as a reply.
+TEST(SavePrompt, AFileNameThatIsNotUtf8IsNamedReadably) {
+    Shell s;
+    s.app.session->path = "/nonexistent-qw-folder/caf\xE9.docx";
+    EXPECT_EQ(s.app.prompt_name(), "caf\uFFFD.docx");
+    s.app.run("file.close", Json::object());
+    ASSERT_TRUE(s.prompt());
+    EXPECT_EQ(s.app.inspect()["dialog"]["name"], "caf\uFFFD.docx");
+    Json failed = s.answer("save");
+    ASSERT_TRUE(failed.is_string()) << failed.dump();
+    EXPECT_TRUE(failed.get<std::string>().starts_with("Couldn't save caf\uFFFD.docx, so it is still open")) << failed;
+    EXPECT_NO_THROW((void)failed.dump());
+}
+
 TEST(SavePrompt, ClosingTheWindowAsksThenQuits) {
     Shell s;
     EXPECT_FALSE(s.app.close_requested());

@@ -60,7 +60,12 @@ TEST_F(UiCommands, SettingsAndTheirRefusals) {
         const Json r = ok("ui.interfaceSize", {{"value", c.value}});
         EXPECT_EQ(r, Json({{"auto", false}, {"percent", c.percent}})) << c.value.dump();
     }
+    EXPECT_EQ(ok("ui.interfaceSize", {{"percent", " +150%% "}}), Json({{"auto", false}, {"percent", 150}}));
     EXPECT_EQ(refused("ui.interfaceSize", {{"value", true}}), "`percent` must be \"auto\" or a number from 50 to 300");
+    for (const char* text : {"0x7D", "12 5", "inf", "%", "125 px"})
+        EXPECT_EQ(refused("ui.interfaceSize", {{"percent", text}}),
+                  "`percent` must be \"auto\" or a number from 50 to 300")
+            << text;
     EXPECT_EQ(ok("ui.interfaceSize", {{"percent", "AUTO"}})["auto"], true);
     EXPECT_EQ(refused("ui.keytips", {{"value", 1}}), "`value` must be a boolean");
     EXPECT_EQ(ok("ui.keytips", {{"value", false}}), Json({{"enabled", false}}));

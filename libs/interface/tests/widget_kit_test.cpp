@@ -201,6 +201,23 @@ TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
     }
 }
 
+// Draws the combo in a frame where Down is pressed (with `held` down too when given, and let go
+// in the frame after); whether something drawn after the combo still sees the press.
+bool down_passes_on(Frames& f, bool fonts, bool ImGuiIO::*held = nullptr) {
+    bool seen = false;
+    f.run(
+        [&] {
+            (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, fonts);
+            seen = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow), false);
+        },
+        [&](ImGuiIO& io) {
+            if (held) io.*held = true;
+            io.KeysDown[io.KeyMap[ImGuiKey_DownArrow]] = true;
+        });
+    if (held) f.frame("Segoe UI", fonts, [&](ImGuiIO& io) { io.*held = false; });
+    return seen;
+}
+
 // Up and Down move through the open filter list and reach nothing drawn after the combo; with the
 // list closed (a size box) they pass on.
 TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
@@ -208,14 +225,24 @@ TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
         Frames f;
         f.clear("Segoe UI", fonts);
         EXPECT_FALSE(f.type("Segoe UI", fonts, "ari"));
-        bool seen = true;
-        f.run(
-            [&] {
-                (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, fonts);
-                seen = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow), false);
-            },
-            [](ImGuiIO& io) { io.KeysDown[io.KeyMap[ImGuiKey_DownArrow]] = true; });
-        EXPECT_EQ(seen, !fonts) << (fonts ? "the list took the press" : "no list: the press goes on");
+        EXPECT_EQ(down_passes_on(f, fonts), !fonts)
+            << (fonts ? "the list took the press" : "no list: the press goes on");
+    }
+}
+
+// An arrow key pressed with any modifier held is none of the list's: it passes on, and the
+// highlighted row stays on the first match.
+TEST(ComboBox, ArrowsWithAModifierHeldAreNotTakenByTheList) {
+    const std::pair<const char*, bool ImGuiIO::*> modifiers[] = {{"Shift", &ImGuiIO::KeyShift},
+                                                                 {"Alt", &ImGuiIO::KeyAlt},
+                                                                 {"Ctrl", &ImGuiIO::KeyCtrl},
+                                                                 {"Super", &ImGuiIO::KeySuper}};
+    for (const auto& [name, held] : modifiers) {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        EXPECT_TRUE(down_passes_on(f, true, held)) << name << "+Down passes on";
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Arial Black") << name << "+Down moves no row";
     }
 }
 

@@ -27,10 +27,11 @@ namespace {
 
 constexpr float kButton = 16, kListHeight = 420, kPainterRow = 24;
 
-// Whether `key` was pressed this frame without Ctrl or Super.
+// Whether `key` was pressed this frame with no modifier held.
 bool plain_press(ImGuiKey_ key) {
     const ImGuiIO& io = ImGui::GetIO();
-    return !io.KeyCtrl && !io.KeySuper && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+    const bool modified = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+    return !modified && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
 bool pressed(ImGuiKey_ key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }

@@ -222,7 +222,7 @@ std::vector<std::uint32_t> hyphenation_points(std::span<Cluster> clusters, std::
     for (std::size_t i = s.find("\xC2\xAD"); i != std::string_view::npos; i = s.find("\xC2\xAD", i + 2))
         points.push_back(i + 2);
     if (automatic) {
-        proof::HyphenSettings settings{5, 2, 2, true};
+        proof::HyphenLimits settings{5, 2, 2, true};
         std::size_t i = 0;
         while (i < s.size()) {
             auto d = base::utf8::decode(s, i);

@@ -41,24 +41,6 @@ bool common_word(std::string_view w) {
 
 bool listed(std::string_view w) { return Dictionary::en_us().get(w).has_value() || extra_words().contains(w); }
 
-// Whether swapping two neighbouring letters of the word gives a listed word. A word the prefix
-// rules would take as a prefix and a listed word ("re" and "sluts") but that is such a swap away
-// from a listed word ("results") is that word mistyped far more often than a word of its own.
-bool transposed_listed(std::string_view w) {
-    std::string swapped(w);
-    for (std::size_t i = 0; i + 1 < swapped.size(); ++i) {
-        // Letters of more than one byte are left as they are: the list's words mistyped so are rare.
-        if (swapped[i] == swapped[i + 1] || static_cast<unsigned char>(swapped[i]) >= 0x80 ||
-            static_cast<unsigned char>(swapped[i + 1]) >= 0x80)
-            continue;
-        std::swap(swapped[i], swapped[i + 1]);
-        const bool found = listed(swapped);
-        std::swap(swapped[i], swapped[i + 1]);
-        if (found) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const std::unordered_set<std::string_view>& extra_words() {
@@ -98,7 +80,7 @@ bool known_core(std::string_view w) {
     }
     if (w.size() < 2) return false;
     for (std::string_view p : kPrefixes)
-        if (w.starts_with(p) && w.size() - p.size() >= 3 && listed(w.substr(p.size()))) return !transposed_listed(w);
+        if (w.starts_with(p) && w.size() - p.size() >= 3 && listed(w.substr(p.size()))) return true;
     return false;
 }
 

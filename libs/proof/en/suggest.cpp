@@ -67,11 +67,13 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit) {
         if (d > 2) return;
         found.push_back({d, (b.empty() || b[0] != a[0]) ? 1 : 0, m > n ? m - n : n - m, std::string(cand)});
     };
-    Dictionary::en_us().for_each([&](std::string_view w, std::uint64_t) {
+    const Dictionary& dict = Dictionary::en_us();
+    for (std::size_t i = 0; i < dict.size(); ++i) {
+        const std::string_view w = dict.word(i);
         // The byte length bounds the character count: a cheap first window.
-        if (w.size() + 2 < n) return;
+        if (w.size() + 2 < n) continue;
         consider(w);
-    });
+    }
     for (std::string_view w : extra_words()) consider(w);
     std::stable_sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
         if (x.distance != y.distance) return x.distance < y.distance;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -286,7 +287,7 @@ CmdResult remove_pen(Session& s, const Json& args) {
     const double n = std::floor(v->get<double>());
     auto& pens = s.view.draw.pens;
     if (n >= static_cast<double>(pens.size()))
-        return std::unexpected(CmdError::bad_params("no pen " + std::to_string(static_cast<uint64_t>(n))));
+        return std::unexpected(CmdError::bad_params(fmt::format("no pen {:.0f}", n)));
     const CustomPen removed = pens[static_cast<std::size_t>(n)];
     pens.erase(pens.begin() + static_cast<std::ptrdiff_t>(n));
     return Json{{"removed", Json(custom_pen_json(removed))}, {"pens", pens.size()}};

@@ -1,6 +1,7 @@
 #include "engine/cmd/mailings/recipients.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,18 @@ bool spreadsheet_name(std::string_view path) {
     return formats::sheet::is_extension(name.substr(dot + 1));
 }
 
+// A sheet's number from 1: a positive whole number, also when written with a fraction part ("2.0").
+std::optional<std::uint64_t> sheet_number(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() >= 1 ? std::optional(v.get<std::uint64_t>()) : std::nullopt;
+    if (v.is_number_integer())
+        return v.get<std::int64_t>() >= 1 ? std::optional<std::uint64_t>(v.get<std::int64_t>()) : std::nullopt;
+    if (!v.is_number_float()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!(d >= 1 && d < 18446744073709551616.0) || std::trunc(d) != d) return std::nullopt;
+    return static_cast<std::uint64_t>(d);
+}
+
 // The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name. With
 // several sheets and none named, nothing is read and `choose` gets the sheet names.
 std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_view bytes, const Json& args,
@@ -55,8 +68,8 @@ std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_vi
         }
     } else if (sheet->is_string()) {
         sel = formats::sheet::SheetName{sheet->get<std::string>()};
-    } else if (sheet->is_number_integer() && sheet->get<std::int64_t>() >= 1) {
-        sel = formats::sheet::SheetIndex{static_cast<std::size_t>(sheet->get<std::int64_t>() - 1)};
+    } else if (const auto n = sheet_number(*sheet)) {
+        sel = formats::sheet::SheetIndex{static_cast<std::size_t>(*n - 1)};
     } else {
         return std::unexpected(bad("`sheet` must be a sheet name or number"));
     }

@@ -153,7 +153,7 @@ CmdResult manual_hyphenation(Session& s, const Json& args) {
         if (!pos) return std::unexpected(CmdError::bad_params("bad `from`"));
         from = *pos;
     }
-    const proof::HyphenSettings settings{5, 2, 2, true};
+    const proof::HyphenLimits settings{5, 2, 2, true};
     return next_hyphenation(s, from, [&](std::string_view word) {
         return proof::hyphen_points_in(word, settings, proof::ProofLang::english);
     });

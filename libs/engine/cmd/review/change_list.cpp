@@ -207,30 +207,6 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Docume
     return deletion_balloons(std::move(entries));
 }
 
-std::vector<review::MoveEntry> review::move_changes(const doc::Document& d) {
-    const doc::StoryRef body = doc::StoryRef::Body();
-    std::vector<MoveEntry> out;
-    std::set<std::pair<std::string, bool>> seen;
-    auto visit = [&](const doc::Pos& at, const std::optional<uint32_t>& del, const std::optional<uint32_t>& ins) {
-        for (const auto& [mark, from] : {std::pair{&del, true}, std::pair{&ins, false}}) {
-            if (!in_move(d, *mark)) continue;
-            const doc::Revision& rev = d.revisions[**mark];
-            if (seen.emplace(*rev.move_name, from).second) out.push_back({at, *rev.move_name, rev.author, from});
-        }
-    };
-    for (const doc::Path& path : d.para_paths(body)) {
-        const doc::para::Paragraph* p = d.para(body, path);
-        if (!p) continue;
-        std::size_t off = 0;
-        for (const doc::para::Run& run : p->runs) {
-            visit({body, path, off}, run.props->del, run.props->ins);
-            off += run.len;
-        }
-        visit({body, path, p->text.size()}, p->mark->del, p->mark->ins);
-    }
-    return out;
-}
-
 namespace {
 
 auto deletion_test(const doc::Document& d) {

@@ -86,9 +86,6 @@ struct MoveEntry {
     bool from = false;   // the side the text moved away from
     friend bool operator==(const MoveEntry&, const MoveEntry&) = default;
 };
-// The first run or paragraph mark of the body on each (move name, side), in reading order; a run
-// that is both moved away and moved in counts on both sides, the side moved away from first.
-std::vector<MoveEntry> move_changes(const doc::Document& d);
 
 // Whether the body holds a tracked deletion that is not a move, or a tracked formatting change:
 // what the margin needs room for (with `moves::has_moves`).

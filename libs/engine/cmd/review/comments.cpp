@@ -81,26 +81,6 @@ std::set<uint32_t> unanchored_comments(const doc::Document& d) {
     return out;
 }
 
-std::optional<uint32_t> comment_range_at(const doc::Document& d, const doc::Pos& pos) {
-    std::map<uint32_t, doc::Pos> open;
-    std::optional<std::pair<doc::Pos, uint32_t>> best;  // the latest start holding the position
-    auto offer = [&](uint32_t id, const doc::Pos& start, const doc::Pos& end) {
-        if (!d.comments.count(id) || pos < start || end < pos) return;
-        if (!best || best->first < start) best = std::pair{start, id};
-    };
-    for (const Marker& m : markers(d)) {
-        if (m.start) {
-            open.emplace(m.id, m.pos);
-            continue;
-        }
-        auto it = open.find(m.id);
-        if (it == open.end()) continue;
-        offer(m.id, it->second, m.pos);
-        open.erase(it);
-    }
-    return best ? std::optional<uint32_t>(best->second) : std::nullopt;
-}
-
 std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments) {
     std::vector<doc::Pos> out;
     for (auto& [id, at] : comments)

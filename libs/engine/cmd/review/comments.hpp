@@ -25,8 +25,4 @@ std::set<uint32_t> unanchored_comments(const doc::Document& d);
 // Previous comment go.
 std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
 
-// The comment whose range (from its start marker to its end marker, both included) holds the
-// position; of nested ranges the innermost, the one that starts last.
-std::optional<uint32_t> comment_range_at(const doc::Document& d, const doc::Pos& pos);
-
 }  // namespace quirewell::engine::cmd::review

@@ -169,25 +169,8 @@ std::vector<StoryRef> review::listed_stories(const doc::Document& d) {
 }
 
 std::vector<review::Change> review::changes(const Session& s) {
-    std::vector<Change> out = story_changes(s, StoryRef::Body());
-    // The parts are small: their changes are gathered first, and only when one has any is it
-    // asked which of them the document still shows (a walk over the whole body).
-    std::map<uint32_t, std::vector<Change>> in_parts;
-    for (const auto& [id, part] : s.doc.parts)
-        if (auto found = story_changes(s, StoryRef::Part(id)); !found.empty()) in_parts.emplace(id, std::move(found));
-    if (in_parts.empty()) return out;
-    for (const StoryRef& story : listed_stories(s.doc)) {
-        if (story.is_body()) continue;
-        auto it = in_parts.find(story.id);
-        if (it == in_parts.end()) continue;
-        out.insert(out.end(), std::make_move_iterator(it->second.begin()), std::make_move_iterator(it->second.end()));
-    }
-    return out;
-}
-
-std::vector<review::Change> review::story_changes(const Session& s, StoryRef story) {
     const doc::Document& d = s.doc;
-    const bool is_body = story.is_body();
+    const StoryRef story = StoryRef::Body();
     std::vector<Change> out;
     const std::vector<Path> paths = d.para_paths(story);
     for (const Path& path : paths) {
@@ -252,13 +235,27 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
         if (p->mark->fmtChange)
             out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
         if (auto m = mark_change(s, story, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);
-        if (is_body && p->section && p->section->fmtChange)
+        if (p->section && p->section->fmtChange)
             out.push_back(
                 {text_end, text_end, fmt_revisions::section_diff(*p->section), p->section->fmtChange->rev, "format"});
     }
-    if (is_body && d.lastSection.fmtChange) {
+    if (d.lastSection.fmtChange) {
         const Pos end = d.end_of(story);
         out.push_back({end, end, fmt_revisions::section_diff(d.lastSection), d.lastSection.fmtChange->rev, "format"});
+    }
+    return out;
+}
+
+std::vector<review::MoveEntry> review::move_changes(const Session& s) {
+    std::vector<MoveEntry> out;
+    std::set<std::pair<std::string, bool>> seen;
+    for (const Change& c : changes(s)) {
+        if (c.kind != "moveTo" && c.kind != "moveFrom") continue;
+        const bool from = c.kind == "moveFrom";
+        const doc::Revision* rev =
+            c.revision && *c.revision < s.doc.revisions.size() ? &s.doc.revisions[*c.revision] : nullptr;
+        std::string name = rev && rev->move_name ? *rev->move_name : std::string();
+        if (seen.emplace(name, from).second) out.push_back({c.start, std::move(name), rev ? rev->author : "", from});
     }
     return out;
 }

@@ -25,14 +25,15 @@ namespace quirewell::engine::cmd::review {
 // it; gives {"value": the new state}.
 CmdResult track_changes(Session& s, const nlohmann::json& args);
 
-// The stories whose changes are listed: the body first, then, by ascending part id, the headers
-// and footers the sections show, the comments, and the notes and text boxes these hold. A part
+// The stories the document shows: the body first, then, by ascending part id, the headers and
+// footers the sections show, the comments, and the notes and text boxes these hold. A part
 // nothing refers to any more (the story of a note whose mark was deleted) is not among them.
 std::vector<doc::StoryRef> listed_stories(const doc::Document& d);
-// The tracked changes of one story in reading order.
-std::vector<Change> story_changes(const Session& s, doc::StoryRef story);
-// The tracked changes of every listed story, story by story: the order of their positions.
+// The tracked changes of the body in reading order (headers, footers, notes, comments and text
+// boxes are not listed).
 std::vector<Change> changes(const Session& s);
+// The first change of each tracked move on each side (move name, side) in the order of `changes`.
+std::vector<MoveEntry> move_changes(const Session& s);
 // The insertion or deletion of the paragraph's mark, from the end of its text to the start of
 // the next paragraph (or the end of its text when none follows).
 std::optional<Change> mark_change(const Session& s, doc::StoryRef story, const doc::Path& path);

@@ -28,20 +28,19 @@ using engine::Json;
 namespace {
 
 // A tile of the equation galleries, `w` × `h`: the equation typeset in it (`nodes` when given,
-// else `linear` read), `hover` its tooltip; true when clicked while its command can run.
+// else `linear` read), `hover` its tooltip; true when clicked.
 bool equation_tile(ZuvaApp& app, const std::string& key, std::string_view linear, const doc::math::Row* nodes, float w,
                    float h, float size, const std::string& hover, std::string_view id, const Json& args) {
     const theme::Tokens& t = theme::Tokens::get();
-    const auto why = widgets::disabled_reason(app, id);
     const menus::Area a = menus::area(key.c_str(), w, h);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
-    if (a.hovered && !why) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
+    if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
     equation_tab::paint_math(app, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
                              nodes, true);
-    if (a.hovered) widgets::tooltip("%s", why ? why->c_str() : hover.c_str());
-    menus::note(app, "cell", std::string(linear), id, args, false, !why);
-    return a.clicked && !why;
+    if (a.hovered) widgets::tooltip("%s", hover.c_str());
+    menus::note(app, "cell", std::string(linear), id, args, false, true);
+    return a.clicked;
 }
 
 // A scroll area `width` wide that is as high as what it held in the last frame, at most `cap`.
