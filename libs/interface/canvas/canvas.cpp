@@ -1071,6 +1071,10 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
 
 std::optional<CaretScreen> caret_screen(const ZuvaApp& app) {
     engine::Session& s = *app.session;
+    // Until a frame has placed the pages of the document open now, the pages placed are another
+    // document's: its caret is not on the screen yet (a request answered in the frame that opened
+    // the document, before the frame draws it).
+    if (app.canvas.rects_document != s.document_generation) return std::nullopt;
     auto laid = s.view_layout();
     if (!laid) return std::nullopt;
     auto caret = caret_box(s, *laid);
@@ -1680,6 +1684,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (drawn.took_prepared) ++c.prepared_shown;
     if (c.prepared_page && (drawn.took_prepared || c.prepared_page->layout != laid)) c.prepared_page.reset();
     c.page_rects = drawn.rects;
+    c.rects_document = s.document_generation;
     c.pages_current.assign(drawn.pages.size(), false);
     c.pages_unshown = 0;
     const PageMarks marks = page_marks(s);
