@@ -175,6 +175,42 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
 }
 
+// The font and style tables hold at most 4,096 entries; once full they take nothing more, not
+// even a new name for a number they hold.
+TEST(RtfRead, AFullTableTakesNoFurtherEntry) {
+    std::string fonts = "{\\fonttbl", styles = "{\\stylesheet";
+    for (int n = 0; n < 4096; ++n) {
+        fonts += "{\\f" + std::to_string(n) + " Face" + std::to_string(n) + ";}";
+        styles += "{\\s" + std::to_string(n) + " Mine" + std::to_string(n) + ";}";
+    }
+    struct Case {
+        const char* what;
+        std::string late;
+        std::string want_font;
+        bool heading;
+    };
+    const Case cases[] = {
+        {"nothing late", "", "Face1", false},
+        {"a font again", "{\\fonttbl{\\f1 Georgia;}}", "Face1", false},
+        {"a style again", "{\\stylesheet{\\s1 heading 1;}}", "Face1", false},
+        {"a new font number", "{\\fonttbl{\\f5000 Georgia;}}", "Face1", false},
+    };
+    for (const Case& c : cases) {
+        doc::Document d = read("{\\rtf1" + fonts + "}" + styles + "}" + c.late + "\\pard\\s1 {\\f1 x}\\par}");
+        ASSERT_FALSE(d.body.empty()) << c.what;
+        const auto& p = *d.body[0]->para();
+        EXPECT_EQ(run_at(p, 0).font, c.want_font) << c.what;
+        EXPECT_EQ(p.props->style == "Heading1", c.heading) << c.what;
+    }
+    // Below the limit a later entry of the same number does replace the earlier one.
+    doc::Document d = read(
+        "{\\rtf1{\\fonttbl{\\f1 Face1;}}{\\stylesheet{\\s1 Mine1;}}{\\fonttbl{\\f1 Georgia;}}"
+        "{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 {\\f1 x}\\par}");
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(run_at(p, 0).font, "Georgia");
+    EXPECT_EQ(p.props->style, "Heading1");
+}
+
 TEST(RtfRead, InfoAndCreationDate) {
     doc::Document d = read(
         "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"
