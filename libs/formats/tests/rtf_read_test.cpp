@@ -183,24 +183,14 @@ TEST(RtfRead, AFullTableTakesNoFurtherEntry) {
         fonts += "{\\f" + std::to_string(n) + " Face" + std::to_string(n) + ";}";
         styles += "{\\s" + std::to_string(n) + " Mine" + std::to_string(n) + ";}";
     }
-    struct Case {
-        const char* what;
-        std::string late;
-        std::string want_font;
-        bool heading;
-    };
-    const Case cases[] = {
-        {"nothing late", "", "Face1", false},
-        {"a font again", "{\\fonttbl{\\f1 Georgia;}}", "Face1", false},
-        {"a style again", "{\\stylesheet{\\s1 heading 1;}}", "Face1", false},
-        {"a new font number", "{\\fonttbl{\\f5000 Georgia;}}", "Face1", false},
-    };
-    for (const Case& c : cases) {
-        doc::Document d = read("{\\rtf1" + fonts + "}" + styles + "}" + c.late + "\\pard\\s1 {\\f1 x}\\par}");
-        ASSERT_FALSE(d.body.empty()) << c.what;
+    // Whatever comes after the full tables, font 1 and style 1 keep their first names.
+    for (const std::string late : {"", "{\\fonttbl{\\f1 Georgia;}}", "{\\stylesheet{\\s1 heading 1;}}",
+                                   "{\\fonttbl{\\f5000 Georgia;}}"}) {
+        doc::Document d = read("{\\rtf1" + fonts + "}" + styles + "}" + late + "\\pard\\s1 {\\f1 x}\\par}");
+        ASSERT_FALSE(d.body.empty()) << late;
         const auto& p = *d.body[0]->para();
-        EXPECT_EQ(run_at(p, 0).font, c.want_font) << c.what;
-        EXPECT_EQ(p.props->style == "Heading1", c.heading) << c.what;
+        EXPECT_EQ(run_at(p, 0).font, "Face1") << late;
+        EXPECT_NE(p.props->style, "Heading1") << late;
     }
     // Below the limit a later entry of the same number does replace the earlier one.
     doc::Document d = read(
