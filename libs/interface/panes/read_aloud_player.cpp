@@ -205,11 +205,11 @@ void poll(ZuvaApp& app) {
     app.read_aloud_caret = now->start;
 }
 
-std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const ZuvaApp& app) {
-    if (!app.session || !app.session->read_aloud || !app.session->read_aloud->open) return std::nullopt;
-    const auto now = app.session->read_aloud->current();
+std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session) {
+    if (!session.read_aloud || !session.read_aloud->open) return std::nullopt;
+    const auto now = session.read_aloud->current();
     if (!now) return std::nullopt;
-    const doc::Document& d = app.session->doc;
+    const doc::Document& d = session.doc;
     return std::make_pair(d.clamp(now->start), d.clamp(now->end));
 }
 
