@@ -184,8 +184,8 @@ TEST(RtfRead, AFullTableTakesNoFurtherEntry) {
         styles += "{\\s" + std::to_string(n) + " Mine" + std::to_string(n) + ";}";
     }
     // Whatever comes after the full tables, font 1 and style 1 keep their first names.
-    for (const std::string late : {"", "{\\fonttbl{\\f1 Georgia;}}", "{\\stylesheet{\\s1 heading 1;}}",
-                                   "{\\fonttbl{\\f5000 Georgia;}}"}) {
+    for (const std::string late :
+         {"", "{\\fonttbl{\\f1 Georgia;}}", "{\\stylesheet{\\s1 heading 1;}}", "{\\fonttbl{\\f5000 Georgia;}}"}) {
         doc::Document d = read("{\\rtf1" + fonts + "}" + styles + "}" + late + "\\pard\\s1 {\\f1 x}\\par}");
         ASSERT_FALSE(d.body.empty()) << late;
         const auto& p = *d.body[0]->para();

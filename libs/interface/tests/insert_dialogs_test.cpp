@@ -14,6 +14,7 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -26,7 +27,6 @@
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
-#include "gallery_frames.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 

@@ -258,8 +258,8 @@ TEST(NoteOptionsDialog, EscapeInTheFrameOfEnterDoesNotStopTheInsert) {
         frame(c.escape, c.enter);
         std::vector<std::string> sent;
         for (const auto& [id, args] : note_sent) sent.push_back(id);
-        const std::string name = std::string(c.escape ? "Escape " : "") + (c.enter ? "Enter " : "") +
-                                 (c.refused ? "refused" : "");
+        const std::string name =
+            std::string(c.escape ? "Escape " : "") + (c.enter ? "Enter " : "") + (c.refused ? "refused" : "");
         EXPECT_EQ(sent, c.sent) << name;
         EXPECT_EQ(static_cast<bool>(sh.app.dialog), c.open) << name;
         if (c.refused) {

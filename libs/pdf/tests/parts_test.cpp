@@ -168,8 +168,7 @@ TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
         p.doc.settings.pagePicture = doc::PagePicture{"bg.png", c.fill, ""};
         p.doc.settings.watermark = doc::Watermark{"DRAFT", "DejaVu Sans", {0, 0, 255}, false, true};
         layout::Page pg;
-        std::string pdf =
-            page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
+        std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
         EXPECT_EQ(count(pdf, " Do Q\n"), c.draws) << c.file << " " << c.fill;
         // Operators in the page's content stream (picture streams may hold the same bytes).
         const auto colour = pdf.find("\n1 0 1 rg\n"), text = pdf.find("\nBT\n", colour);
@@ -188,8 +187,7 @@ TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
     Pass p;
     p.doc.settings.watermark = doc::Watermark{" \t ", "DejaVu Sans", {0, 0, 255}, true, false};
     layout::Page pg;
-    std::string pdf =
-        page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
     EXPECT_EQ(pdf.find("\nBT\n"), std::string::npos);
     EXPECT_EQ(pdf.find(" re\n"), std::string::npos);
 }
