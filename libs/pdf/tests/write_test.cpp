@@ -163,6 +163,28 @@ TEST(PdfExport, LinksBookmarksAndTags) {
     EXPECT_NE(pages2.find("page 3 = " + m[1].str() + " 0 R"), std::string::npos) << pages2;
 }
 
+// Each paragraph of a tagged export is a structure element of its own, also where the document
+// holds one paragraph record at two places (a block shared between them, as a pasted copy is).
+TEST(PdfExport, AParagraphRecordAtTwoPlacesIsTwoStructureElements) {
+    doc::Document d = doc::Document::from_text("First words\nSecond words");
+    d.core.created = "2024-05-06T07:08:09Z";
+    d.body.push_back(d.body[0]);
+    ASSERT_EQ(d.para(doc::StoryRef::Body(), doc::Pos::body(0, 0).path),
+              d.para(doc::StoryRef::Body(), doc::Pos::body(2, 0).path))
+        << "the first and third paragraphs are one record";
+    auto laid = lay_out(d);
+    PdfOptions o;
+    o.tagged = true;
+    auto pdf = export_layout(d, laid, o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    peers::TempPdf f(*pdf);
+    const std::string tree = peers::run("pdfinfo -struct " + f.path()).out;
+    std::size_t paragraphs = 0;
+    for (std::size_t at = tree.find("  P (block)"); at != std::string::npos; at = tree.find("  P (block)", at + 1))
+        ++paragraphs;
+    EXPECT_EQ(paragraphs, 3u) << tree;
+}
+
 // A link lands on the bookmark's own place: the point where the bookmark stands in its line, on
 // the page that shows it. When that page is not exported there is no link, even when a later
 // piece of the bookmark's paragraph is.
