@@ -154,6 +154,28 @@ TEST(ItemRoutines, DiagramParagraphText) {
     }
 }
 
+// A diagram shape's line breaker estimates every character at 0.55 of the font size, a space
+// likewise, and never splits a word; East Asian characters are no wider than others here.
+TEST(ItemRoutines, DiagramWrapEstimatesEveryCharacterAlike) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        std::size_t max_lines;
+        float size, width;
+        V lines;
+    };
+    const Case cases[] = {
+        {"a b", 10, 10, 10, V{"a", "b"}},                     // 5.5 + 5.5 + 5.5 > 10
+        {"a b", 10, 10, 16.5f, V{"a b"}},                     // exactly the limit fits
+        {"one two three", 1, 10, 5, V{"one"}},                // the lines stop at the limit
+        {"one two three", 10, 10, 0, V{"one two three"}},     // no width: no wrapping
+        {"\u6F22 \u5B57", 10, 10, 17, V{"\u6F22 \u5B57"}},  // two ideographs and a space: 16.5
+        {"\u6F22\u5B57\u6F22 \u5B57", 10, 10, 28, V{"\u6F22\u5B57\u6F22 \u5B57"}},  // 16.5 + 5.5 + 5.5
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(diagram::wrap(c.text, c.max_lines, c.size, c.width), c.lines) << c.text << " in " << c.width;
+}
+
 // Regenerated parts are compared by the text children that hold more than white space: the
 // line breaks and indentation another writer puts between elements do not count, other text does,
 // whole.
