@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,56 @@ TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
             text = p.call("document.text")["result"]["text"];
             return text == c.text;
         })) << text.dump();
+    }
+}
+
+// Only a person's paste reads the clipboard: a script's paste takes what the script gives and the
+// program's own copy, and fails plainly without them, while Ctrl+V pastes another program's text,
+// or its picture, which is then selected.
+TEST(OutsidePaste, OnlyThePersonsPasteReadsTheClipboard) {
+    REQUIRE_DISPLAY();
+    QW_NEED_TOOL(have_program("xclip"), "xclip");
+    std::ifstream png_file(std::string(testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(png_file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    struct Case {
+        const char* target;
+        std::string bytes;
+        bool picture;  // Ctrl+V puts in a picture rather than text
+    };
+    const Case cases[] = {{"UTF8_STRING", "From elsewhere", false}, {"image/png", png, true}};
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto board = quirewell::platform::X11Pasteboard::open();
+    ASSERT_TRUE(board);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ClipboardTurn turn;
+        ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
+        Xclip holder(c.target, c.bytes);
+        ASSERT_TRUE(until([&] {
+            const auto forms = board->targets();
+            return std::find(forms.begin(), forms.end(), c.target) != forms.end();
+        })) << "xclip holds the clipboard";
+        const Json scripted = p.call("engine.execute", {{"command", "edit.paste"}});
+        EXPECT_EQ(scripted["error"], "the clipboard is empty") << scripted.dump();
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "");
+        EXPECT_EQ(p.call("document.inspect")["result"]["blocks"][0]["objects"], nullptr);
+
+        ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
+        Json text, objects;
+        EXPECT_TRUE(until([&] {
+            inspect_after_frame(p);
+            text = p.call("document.text")["result"]["text"];
+            objects = p.call("document.inspect")["result"]["blocks"][0]["objects"];
+            return c.picture ? objects.is_array() && objects.size() == 1 : text == c.bytes;
+        })) << text.dump()
+            << " " << objects.dump();
+        if (!c.picture) continue;
+        EXPECT_EQ(objects[0]["type"], "image") << objects.dump();
+        const Json sel = p.call("document.selection")["result"];
+        EXPECT_EQ(sel["anchor"]["off"], 0) << "the pasted picture is selected: " << sel.dump();
+        EXPECT_EQ(sel["focus"]["off"], 3) << sel.dump();
     }
 }
 
