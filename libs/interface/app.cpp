@@ -1418,16 +1418,17 @@ void ZuvaApp::select_inserted_picture(const Json& result) {
 void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
-        // A close asked for by a step of a macro (a close run by itself has closed already) is
-        // carried out as the window's own: unsaved changes are asked about first, whatever the
-        // step's arguments say; only a script's own close through the control channel may
-        // discard them unasked.
-        if (request.is_object() && request.value("close", Json(false)) == Json(true) && document_open()) {
+        // A close asked for by a step of a macro (a close run by itself has closed the document
+        // already) ends the program. Unsaved changes are asked about first, whatever the step's
+        // arguments say (only a script's own close through the control channel may discard them
+        // unasked), and the answer that lets the close go on ends it.
+        if (request.is_object() && request.contains("close") && document_open()) {
             if (session->dirty) {
                 options_open = false;
                 dialogs::ask_save_changes(*this, "file.close", Json::object());
+                quit_after_prompt = true;
             } else {
-                (void)execute("file.close", Json::object());
+                quit_requested = true;
             }
             continue;
         }

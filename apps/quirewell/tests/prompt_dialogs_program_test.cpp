@@ -129,29 +129,44 @@ TEST(PromptDialogsProgram, TheUnsavedChangesPromptAnswersKeysAndScripts) {
     EXPECT_TRUE(until([&] { return again.call("document.text")["result"]["text"] == "Second draft"; }));
 }
 
-// A macro whose step closes the document shows the unsaved-changes prompt instead of doing
-// nothing while it reports that it ran; Don't Save then closes the document.
-TEST(PromptDialogsProgram, AMacroThatClosesAnUnsavedDocumentAsksFirst) {
+// A macro whose step closes the document ends the program. With unsaved changes the prompt asks
+// first, whatever the step's arguments say: Cancel keeps the document open, Don't Save ends the
+// program. With none the program ends at once.
+TEST(PromptDialogsProgram, AMacroThatClosesTheDocumentEndsTheProgramAskingFirst) {
     REQUIRE_DISPLAY();
     Shots shots("macro-close");
-    Program p;
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("document.setText", {{"text", "Unsaved words"}})["ok"], true);
     const Json macro = {
         {"define", {{"name", "Shut"}, {"steps", {{{"command", "file.close"}, {"params", {{"force", true}}}}}}}},
         {"run", "Shut"}};
-    ASSERT_EQ(p.call("tools.macros", macro)["ok"], true);
-    ASSERT_TRUE(until([&] {
-        const Json d = dialog(p);
-        return d.is_object() && d["dialog"] == "saveChanges";
-    })) << dialog(p);
-    frames(p);
-    EXPECT_EQ(dialog(p)["then"], "file.close");
-    EXPECT_TRUE(shots.take(p, "asked"));
-    EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words");
-    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
-    EXPECT_EQ(dialog(p), nullptr);
-    EXPECT_EQ(p.call("document.text")["ok"], false) << "no document is open";
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Unsaved words"}})["ok"], true);
+    for (const char* answer : {"cancel", "dontSave"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_EQ(p.call("tools.macros", macro)["ok"], true);
+        ASSERT_TRUE(until([&] {
+            const Json d = dialog(p);
+            return d.is_object() && d["dialog"] == "saveChanges";
+        })) << dialog(p);
+        frames(p);
+        EXPECT_EQ(dialog(p)["then"], "file.close");
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words");
+        if (std::string_view(answer) == "cancel") {
+            EXPECT_TRUE(shots.take(p, "asked"));
+            EXPECT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["result"]["done"], false);
+            frames(p);
+            EXPECT_EQ(dialog(p), nullptr);
+            EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words") << "the program goes on";
+        } else {
+            EXPECT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["result"]["done"], true);
+        }
+    }
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(20)), std::optional<int>(0)) << "Don't Save ended the program";
+
+    Program clean;
+    ASSERT_TRUE(clean.started());
+    ASSERT_EQ(clean.call("tools.macros", macro)["ok"], true);
+    EXPECT_EQ(clean.wait_exit(std::chrono::seconds(20)), std::optional<int>(0)) << "nothing to lose: it ended at once";
 }
 
 // The paragraphs of a DOCX file as python-docx reads them, a line each.
