@@ -1316,8 +1316,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json::object();
     }
     if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
-    if (id == "ui.notice") return confirm::notice_answer(*this, args);
-    if (id == "ui.saveLoss") return confirm::loss_answer(*this, args);
     if (id == "ui.discord") {
         canvas.open_url = std::string(kSupportPage);
         if (host) host->request_repaint();

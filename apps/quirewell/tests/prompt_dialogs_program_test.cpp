@@ -359,4 +359,34 @@ TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
     EXPECT_TRUE(until([&] { return listed() == 0; }));
 }
 
+// The question before a copy is discarded takes only the open dialog's place: a colour dialog
+// stays beside it. When the copy is gone by the time the answer comes, the discard fails and the
+// question stays, as after any failed discard.
+TEST(PromptDialogsProgram, TheDiscardQuestionTakesOnlyTheDialogsPlace) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string id = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(leave_and_list_recovery_copy(p, id));
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "colors"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["result"], (Json{{"pending", "discardRecovery"}}));
+    frames(p);
+    EXPECT_EQ(dialog(p)["dialog"], "colors") << "the colour dialog stays open";
+    ASSERT_EQ(p.call("ui.closeDialog")["ok"], true);
+    frames(p);
+    ASSERT_EQ(dialog(p), nullptr);
+
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(dialog(p)["dialog"], "discardRecovery");
+    ASSERT_EQ(p.call("engine.execute", {{"command", "file.recover"}, {"params", {{"discard", id}}}})["ok"], true);
+    ASSERT_TRUE(until([&] { return recovery_copies_listed(p) == 0; }));
+    const Json late = p.call("ui.recoveryDiscard", {{"answer", "discard"}});
+    EXPECT_EQ(late["error"], "no such recovery copy") << late.dump();
+    frames(p);
+    EXPECT_EQ(dialog(p)["dialog"], "discardRecovery") << "the question stays";
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
 }  // namespace prompt_dialogs_program_test
