@@ -68,45 +68,18 @@ private:
     pid_t pid_ = -1;
 };
 
-TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
-    REQUIRE_DISPLAY();
-    QW_NEED_TOOL(have_program("xclip"), "xclip");
-    struct Case {
-        const char* target;
-        std::string bytes;
-        std::string text;  // the document's text after the paste
-    };
-    const Case cases[] = {
-        {"UTF8_STRING", "Line A\nLine B\tcol2", "Line A\nLine B\tcol2"},
-        {"text/html", "<p>First <b>bold</b></p><p>Second</p>", "First bold\nSecond"},
-    };
-    Program p;
-    ASSERT_TRUE(p.started());
-    auto board = quirewell::platform::X11Pasteboard::open();
-    ASSERT_TRUE(board);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.target);
-        ClipboardTurn turn;
-        ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
-        Xclip holder(c.target, c.bytes);
-        ASSERT_TRUE(until([&] {
-            const auto forms = board->targets();
-            return std::find(forms.begin(), forms.end(), c.target) != forms.end();
-        })) << "xclip holds the clipboard";
-        ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
-        Json text;
-        EXPECT_TRUE(until([&] {
-            inspect_after_frame(p);
-            text = p.call("document.text")["result"]["text"];
-            return text == c.text;
-        })) << text.dump();
-    }
+// Whether the clipboard comes to offer the form `target`, asking until it does.
+bool clipboard_offers(auto& board, const std::string& target) {
+    return until([&] {
+        const auto forms = board.targets();
+        return std::find(forms.begin(), forms.end(), target) != forms.end();
+    });
 }
 
 // Only a person's paste reads the clipboard: a script's paste takes what the script gives and the
 // program's own copy, and fails plainly without them, while Ctrl+V pastes another program's text,
 // or its picture, which is then selected.
-TEST(OutsidePaste, OnlyThePersonsPasteReadsTheClipboard) {
+TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
     REQUIRE_DISPLAY();
     QW_NEED_TOOL(have_program("xclip"), "xclip");
     std::ifstream png_file(std::string(testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
@@ -115,9 +88,14 @@ TEST(OutsidePaste, OnlyThePersonsPasteReadsTheClipboard) {
     struct Case {
         const char* target;
         std::string bytes;
-        bool picture;  // Ctrl+V puts in a picture rather than text
+        std::string text;  // the document's text after the paste
+        bool picture;      // the paste puts in a picture instead
     };
-    const Case cases[] = {{"UTF8_STRING", "From elsewhere", false}, {"image/png", png, true}};
+    const Case cases[] = {
+        {"UTF8_STRING", "Line A\nLine B\tcol2", "Line A\nLine B\tcol2", false},
+        {"text/html", "<p>First <b>bold</b></p><p>Second</p>", "First bold\nSecond", false},
+        {"image/png", png, "", true},
+    };
     Program p;
     ASSERT_TRUE(p.started());
     auto board = quirewell::platform::X11Pasteboard::open();
@@ -127,10 +105,7 @@ TEST(OutsidePaste, OnlyThePersonsPasteReadsTheClipboard) {
         ClipboardTurn turn;
         ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
         Xclip holder(c.target, c.bytes);
-        ASSERT_TRUE(until([&] {
-            const auto forms = board->targets();
-            return std::find(forms.begin(), forms.end(), c.target) != forms.end();
-        })) << "xclip holds the clipboard";
+        ASSERT_TRUE(clipboard_offers(*board, c.target)) << "xclip holds the clipboard";
         const Json scripted = p.call("engine.execute", {{"command", "edit.paste"}});
         EXPECT_EQ(scripted["error"], "the clipboard is empty") << scripted.dump();
         EXPECT_EQ(p.call("document.text")["result"]["text"], "");
@@ -142,7 +117,7 @@ TEST(OutsidePaste, OnlyThePersonsPasteReadsTheClipboard) {
             inspect_after_frame(p);
             text = p.call("document.text")["result"]["text"];
             objects = p.call("document.inspect")["result"]["blocks"][0]["objects"];
-            return c.picture ? objects.is_array() && objects.size() == 1 : text == c.bytes;
+            return c.picture ? objects.is_array() && objects.size() == 1 : text == c.text;
         })) << text.dump()
             << " " << objects.dump();
         if (!c.picture) continue;
@@ -165,10 +140,7 @@ TEST(OutsidePaste, RtfAloneOffersNothingToPaste) {
     ClipboardTurn turn;
     ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
     Xclip holder("text/rtf", "{\\rtf1\\ansi {\\b Bold} words\\par}");
-    ASSERT_TRUE(until([&] {
-        const auto forms = board->targets();
-        return std::find(forms.begin(), forms.end(), "text/rtf") != forms.end();
-    })) << "xclip holds the clipboard";
+    ASSERT_TRUE(clipboard_offers(*board, "text/rtf")) << "xclip holds the clipboard";
     ASSERT_EQ(p.call("engine.execute", {{"command", "edit.pasteSpecial"}})["ok"], true);
     inspect_after_frame(p);
     const Json d = dialog_now(p);
