@@ -1170,12 +1170,6 @@ void to_rgba_bytes(std::uint32_t* px, std::size_t count) {
     for (; i < count; ++i) px[i] = rgba_word(px[i]);
 }
 
-void to_bgra_bytes(std::uint32_t* px, std::size_t count) {
-    // A little-endian machine keeps 0xAARRGGBB words as B, G, R, A already.
-    if constexpr (std::endian::native != std::endian::little)
-        for (std::size_t i = 0; i < count; ++i) px[i] = __builtin_bswap32(px[i]);
-}
-
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {
     Rendered r;
     r.width = width;

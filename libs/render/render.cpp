@@ -203,10 +203,7 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         }
         for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
         painter.flush();
-        if (options.bgra)
-            to_bgra_bytes(rows, std::size_t(y1 - y0) * width);
-        else
-            to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
+        to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
     };
     if (grid.count <= 1) {
         paint_band(0, height);

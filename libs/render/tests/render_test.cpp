@@ -8,6 +8,7 @@
 #include <limits>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,26 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 std::array<std::uint8_t, 4> px(const Rendered& r, std::uint32_t x, std::uint32_t y) {
     std::size_t i = (std::size_t(y) * r.width + x) * 4;
     return {r.data[i], r.data[i + 1], r.data[i + 2], r.data[i + 3]};
+}
+
+// The options are the display switches, darkening, dark mode, paper, accent and floor, in that
+// order and no more; every rendering gives its pixels as R, G, B, A bytes.
+TEST(RenderOptionsTest, HoldTheSixMembersInOrder) {
+    RenderOptions o;
+    auto& [display, darken, dark, paper, accent, floor] = o;
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(display)>, layout::display::DisplayOptions>);
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(floor)>, std::uint8_t>);
+    EXPECT_FALSE(darken);
+    EXPECT_FALSE(dark);
+    EXPECT_EQ(paper, (Rgb{255, 255, 255}));
+    EXPECT_EQ(accent, (Rgb{0x2B, 0x57, 0x9A}));
+    EXPECT_EQ(floor, 51);
+    doc::Document d;
+    d.settings.pageColor = Rgb{200, 10, 30};
+    for (unsigned workers : {0u, worker_count(std::thread::hardware_concurrency())}) {
+        const Rendered page = render_list(d, {}, 40, 200, Affine{}, o, workers, 40, 200);
+        EXPECT_EQ(px(page, 3, 150), (std::array<std::uint8_t, 4>{200, 10, 30, 255})) << workers;
+    }
 }
 
 TEST(RenderOptionsTest, DarkModeColourMappings) {
