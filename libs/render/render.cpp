@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/large_page_heap.hpp"
 #include "base/thread_entry.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
@@ -49,96 +44,6 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
 }
 
-// The band painters: threads started on the first banded rendering and kept, so that a
-// rendering starts its helpers without starting threads. One rendering uses them at a time; a
-// rendering that finds them busy (another thread renders meanwhile) starts threads of its own.
-class BandPool {
-public:
-    static BandPool& get() {
-        static BandPool* pool = new BandPool;  // never ended: its threads wait out the process
-        return *pool;
-    }
-
-    // Runs `work` on the calling thread and on up to `helpers` threads of the pool at once;
-    // returns when every call of it has returned. False, having run nothing, when the pool is
-    // in use.
-    bool run(unsigned helpers, const std::function<void()>& work) {
-        std::unique_lock in_use(use, std::try_to_lock);
-        if (!in_use.owns_lock()) return false;
-        {
-            std::lock_guard lock(mutex);
-            start_locked(helpers);
-            job = &work;
-            open = helpers;
-            running = 0;
-            ++round;
-        }
-        wake.notify_all();
-        work();
-        std::unique_lock lock(mutex);
-        open = 0;  // a helper that wakes only now finds nothing left to join
-        done.wait(lock, [&] { return running == 0; });
-        job = nullptr;
-        return true;
-    }
-
-    // Has at least `helpers` threads waiting for renderings.
-    void start(unsigned helpers) {
-        std::lock_guard lock(mutex);
-        start_locked(helpers);
-    }
-
-private:
-    void start_locked(unsigned helpers) {
-        while (started < helpers) {
-            std::thread(&BandPool::serve, this).detach();
-            ++started;
-        }
-    }
-
-    void serve() {
-        base::thread_entry("render band", [this] {
-            std::uint64_t seen = 0;
-            bool painted = false;  // since this thread last gave back its arena's free top
-            std::unique_lock lock(mutex);
-            for (;;) {
-                const auto called = [&] { return round != seen && open > 0; };
-                // What a rendering's painting freed stays in this thread's arena, up to a few MiB
-                // each: a thread left idle a while gives it back, once.
-                if (painted && !wake.wait_for(lock, kIdleGiveBack, called)) {
-                    lock.unlock();
-                    base::give_back_thread_heap_top();
-                    lock.lock();
-                    painted = false;
-                }
-                wake.wait(lock, called);
-                painted = true;
-                seen = round;
-                --open;
-                ++running;
-                const std::function<void()>* work = job;
-                lock.unlock();
-                (*work)();
-                lock.lock();
-                if (--running == 0) done.notify_all();
-            }
-        });
-    }
-
-    // How long a helper that painted waits for the next rendering before it gives back what its
-    // painting left free.
-    static constexpr std::chrono::milliseconds kIdleGiveBack{2000};
-
-    std::mutex use;    // held by the rendering the pool serves
-    std::mutex mutex;  // guards what follows
-    std::condition_variable wake, done;
-    const std::function<void()>* job = nullptr;
-    std::uint64_t round = 0;  // one more for each rendering
-    unsigned open = 0;        // helpers the current rendering may still take
-    unsigned running = 0;     // helpers inside its work
-    unsigned started = 0;
-};
-
 }  // namespace
 
 std::uint32_t clamp_side(double pixels) {
@@ -152,8 +57,6 @@ unsigned worker_count(unsigned processors) {
     if (processors == 1) return 1;
     return std::min(processors - 1, 8u);
 }
-
-void start_band_painters() { BandPool::get().start(worker_count(std::thread::hardware_concurrency())); }
 
 namespace {
 
@@ -221,12 +124,14 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         return;
     }
     base::HelperFailure failure;
-    // The calling thread paints bands too while the pool's workers do; a band is never left
-    // without a thread to paint it, nor a helper taken without a band.
+    // The rendering's own workers, ended before it returns; the calling thread paints bands too
+    // while they do, so a band is never left without a thread to paint it, nor a worker started
+    // without a band.
     const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
-    const std::function<void()> work = [&] { failure.run(take_bands); };
-    if (!BandPool::get().run(helpers, work)) {
+    const auto work = [&] { failure.run(take_bands); };
+    {
         std::vector<std::jthread> pool;
+        pool.reserve(helpers);
         for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
         work();
     }

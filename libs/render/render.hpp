@@ -5,9 +5,8 @@
 //   Rendered p = render_items(doc, draws, opts, x, y, w, h, scale);        // transparent preview
 //   std::vector<uint8_t> png = r.to_png();
 //
-// Page renderings spread bands of rows over a pool of workers (one fewer than the processors,
-// at most 8), started on the first such rendering and kept; previews rasterise on the calling
-// thread.
+// A page rendering spreads bands of rows over workers of its own (one fewer than the processors,
+// at most 8), ended before it returns; previews rasterise on the calling thread.
 #include <cstdint>
 #include <optional>
 
@@ -22,9 +21,6 @@ namespace quirewell::render {
 std::uint32_t clamp_side(double pixels);
 // Workers of a page rendering for `processors` (0: unknown).
 unsigned worker_count(unsigned processors);
-// Starts the workers a page rendering takes on this machine, unless started: a window does it
-// before its first frame, so that the first page it draws in a frame starts no thread.
-void start_band_painters();
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the

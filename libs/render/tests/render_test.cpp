@@ -2,6 +2,7 @@
 // their caches, shape outlines, and display commands painted into pixels.
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <latch>
@@ -233,22 +234,38 @@ std::size_t thread_count() {
     return n;
 }
 
-// Started ahead, the band painters are there for the first page rendering, which starts none of
-// its own; starting them again adds none.
-TEST(RenderBands, APageRenderedAfterThePaintersStartedStartsNoThread) {
+// A page rendering's workers are its own: none is left once it returns, from one rendering
+// or from two at once on different threads, and every band is painted.
+TEST(RenderBands, APageRenderingLeavesNoWorkerBehind) {
     const unsigned workers = worker_count(std::thread::hardware_concurrency());
     if (workers < 2) GTEST_SKIP() << "one processor: pages are painted on the calling thread";
-    const std::size_t before = thread_count();
-    start_band_painters();
-    const std::size_t started = thread_count();
-    EXPECT_EQ(started, before + workers);
-    start_band_painters();
-    EXPECT_EQ(thread_count(), started);
     doc::Document d;
     const ld::DrawList list{ld::Fill{{0, 0, 100, 400}, 1, {20, 40, 60}}};
-    const Rendered page = render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400);
-    EXPECT_EQ(px(page, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the last band painted";
-    EXPECT_EQ(thread_count(), started);
+    const auto render = [&] { return render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400); };
+    // In a process of its own, where no rendering has run before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::size_t at_start = thread_count();
+            const Rendered page = render();
+            std::exit(thread_count() == at_start && px(page, 10, 790)[3] == 255 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::size_t before = thread_count();
+    for (int round = 0; round < 2; ++round) {
+        const Rendered page = render();
+        EXPECT_EQ(px(page, 10, 5), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the first band painted";
+        EXPECT_EQ(px(page, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the last band painted";
+        EXPECT_EQ(thread_count(), before) << round;
+    }
+    Rendered other;
+    {
+        std::jthread beside([&] { other = render(); });
+        const Rendered here = render();
+        EXPECT_EQ(px(here, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255}));
+    }
+    EXPECT_EQ(px(other, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255}));
+    EXPECT_EQ(thread_count(), before);
 }
 
 // However many pictures are drawn, the image cache holds at most its 128 MiB.
