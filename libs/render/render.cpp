@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -74,6 +75,40 @@ BandGrid band_grid(std::uint32_t height, unsigned workers) {
     return {bands, (height + bands - 1) / bands};
 }
 
+// Calls `paint_band` for the rows of bands [first, last) of the grid of a rendering of `height`
+// rows, spread over the calling thread and up to `workers` threads of the call's own.
+void run_bands(BandGrid grid, std::uint32_t height, std::uint32_t first, std::uint32_t last, unsigned workers,
+               const std::function<void(std::uint32_t, std::uint32_t)>& paint_band) {
+    if (grid.count <= 1) {
+        paint_band(0, height);
+        return;
+    }
+    std::atomic<std::uint32_t> next{first};
+    auto take_bands = [&] {
+        for (std::uint32_t b = next++; b < last; b = next++) {
+            std::uint32_t y0 = b * grid.step, y1 = std::min(height, y0 + grid.step);
+            if (y0 < y1) paint_band(y0, y1);
+        }
+    };
+    if (last - first <= 1) {
+        take_bands();
+        return;
+    }
+    base::HelperFailure failure;
+    // The rendering's own workers, ended before it returns; the calling thread paints bands too
+    // while they do, so a band is never left without a thread to paint it, nor a worker started
+    // without a band.
+    const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
+    const auto work = [&] { failure.run(take_bands); };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(helpers);
+        for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
+        work();
+    }
+    failure.rethrow();
+}
+
 // Paints bands [first, last) of a width × height page rendering's grid into `px`, whose first
 // row is the page's row `origin`.
 void paint_bands(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t* px,
@@ -108,34 +143,7 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         painter.flush();
         to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
     };
-    if (grid.count <= 1) {
-        paint_band(0, height);
-        return;
-    }
-    std::atomic<std::uint32_t> next{first};
-    auto take_bands = [&] {
-        for (std::uint32_t b = next++; b < last; b = next++) {
-            std::uint32_t y0 = b * grid.step, y1 = std::min(height, y0 + grid.step);
-            if (y0 < y1) paint_band(y0, y1);
-        }
-    };
-    if (last - first <= 1) {
-        take_bands();
-        return;
-    }
-    base::HelperFailure failure;
-    // The rendering's own workers, ended before it returns; the calling thread paints bands too
-    // while they do, so a band is never left without a thread to paint it, nor a worker started
-    // without a band.
-    const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
-    const auto work = [&] { failure.run(take_bands); };
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(helpers);
-        for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
-        work();
-    }
-    failure.rethrow();
+    run_bands(grid, height, first, last, workers, paint_band);
 }
 
 // Grows `into` by the page points a command can paint (its ink and what its painting may reach
@@ -191,6 +199,13 @@ bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
 }
 
 }  // namespace
+
+void paint_in_bands(std::uint32_t height, unsigned workers,
+                    const std::function<void(std::uint32_t, std::uint32_t)>& band) {
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    const BandGrid grid = band_grid(height, workers);
+    run_bands(grid, height, 0, grid.count, workers, band);
+}
 
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,

@@ -1,12 +1,17 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <latch>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 #include <type_traits>
@@ -241,7 +246,9 @@ TEST(RenderBands, APageRenderingLeavesNoWorkerBehind) {
     if (workers < 2) GTEST_SKIP() << "one processor: pages are painted on the calling thread";
     doc::Document d;
     const ld::DrawList list{ld::Fill{{0, 0, 100, 400}, 1, {20, 40, 60}}};
-    const auto render = [&] { return render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400); };
+    const auto render = [&] {
+        return render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400);
+    };
     // In a process of its own, where no rendering has run before.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -266,6 +273,37 @@ TEST(RenderBands, APageRenderingLeavesNoWorkerBehind) {
     }
     EXPECT_EQ(px(other, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255}));
     EXPECT_EQ(thread_count(), before);
+}
+
+// The rows of a rendering are painted in bands that cover each row once, over more than one
+// thread when it has workers; what a band throws comes out of the call.
+TEST(RenderBands, BandsCoverEveryRowOnceOverTheWorkers) {
+    const unsigned workers = worker_count(std::thread::hardware_concurrency());
+    if (workers < 2) GTEST_SKIP() << "one processor: rows are painted on the calling thread";
+    std::mutex m;
+    std::condition_variable second;
+    std::set<std::thread::id> painters;
+    std::vector<int> painted(3000, 0);
+    paint_in_bands(3000, workers, [&](std::uint32_t y0, std::uint32_t y1) {
+        std::unique_lock lock(m);
+        for (std::uint32_t y = y0; y < y1; ++y) ++painted[y];
+        painters.insert(std::this_thread::get_id());
+        second.notify_all();
+        // The first band waits for another thread to take one (a bound only against a hang).
+        second.wait_for(lock, std::chrono::seconds(20), [&] { return painters.size() > 1; });
+    });
+    EXPECT_GT(painters.size(), 1u);
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), 1), 3000);
+    std::vector<int> alone(40, 0);
+    paint_in_bands(40, workers, [&](std::uint32_t y0, std::uint32_t y1) {
+        for (std::uint32_t y = y0; y < y1; ++y) ++alone[y];
+    });
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), 1), 40);
+    EXPECT_THROW(paint_in_bands(3000, workers,
+                                [](std::uint32_t y0, std::uint32_t) {
+                                    if (y0 > 0) throw std::runtime_error("band");
+                                }),
+                 std::runtime_error);
 }
 
 // However many pictures are drawn, the image cache holds at most its 128 MiB.
