@@ -31,9 +31,6 @@ struct Area {
 
 // The page points visible in a target of width × height pixels under `view`, grown by 40 pt.
 Area visible_area(const Affine& view, double width, double height);
-// The page points that can touch a target of width × height pixels under `view` (two pixels
-// round it): a band of a page needs nothing outside.
-Area band_area(const Affine& view, double width, double height);
 
 // Premultiplied 0xAARRGGBB words as a rendering result (R, G, B, A bytes).
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height);

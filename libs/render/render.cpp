@@ -75,6 +75,124 @@ BandGrid band_grid(std::uint32_t height, unsigned workers) {
     return {bands, (height + bands - 1) / bands};
 }
 
+// Grows `into` by the page points a command can paint (its ink and what its painting may reach
+// beyond it, as the painter's culling allows for). False for a command whose reach is not known
+// here: one of groups, shapes, pictures or paths.
+bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
+    namespace ld = layout::display;
+    auto add = [&](double x0, double y0, double x1, double y1) {
+        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+        if (!any) {
+            into = {x0, y0, x1, y1};
+            any = true;
+        } else {
+            into = {std::min(into.x0, x0), std::min(into.y0, y0), std::max(into.x1, x1), std::max(into.y1, y1)};
+        }
+        return true;
+    };
+    if (const auto* g = std::get_if<ld::Glyphs>(&draw)) {
+        if (g->glyphs.empty()) return true;
+        // A glyph's ink reaches at most 3 ems above its origin, one below and 4 to either side.
+        const double em = std::isfinite(g->size) ? std::abs(double(g->size)) : 0.0;
+        const double reach_x = 4 * em, reach_down = em, reach_up = 3 * em;
+        double x0 = g->glyphs[0].x, x1 = x0, y0 = g->glyphs[0].y, y1 = y0;
+        for (const ld::GlyphPos& gl : g->glyphs) {
+            x0 = std::min<double>(x0, gl.x), x1 = std::max<double>(x1, gl.x);
+            y0 = std::min<double>(y0, gl.y), y1 = std::max<double>(y1, gl.y);
+        }
+        return add(x0 - reach_x - 1, y0 - reach_up - 1, x1 + reach_x + 1, y1 + reach_down + 1);
+    }
+    if (const auto* f = std::get_if<ld::Fill>(&draw)) {
+        const double x0 = f->rect.x, y0 = f->rect.y, x1 = x0 + f->rect.w, y1 = y0 + f->rect.h;
+        return add(std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    }
+    if (const auto* l = std::get_if<ld::Line>(&draw)) {
+        // Doubled strokes, waves and round caps stay within twice the width of the line.
+        if (!std::isfinite(l->width)) return false;
+        const double m = 2 * std::abs(double(l->width)) + 2;
+        return add(std::min(l->x0, l->x1) - m, std::min(l->y0, l->y1) - m, std::max(l->x0, l->x1) + m,
+                   std::max(l->y0, l->y1) + m);
+    }
+    // A formatting mark's symbol or label, in the marks' face or a fallback: a few of its sizes.
+    auto mark = [&](double x, double y, double size, double advance) {
+        const double em = std::isfinite(size) ? std::abs(size) : 0.0;
+        if (!(em < 1000)) return false;
+        return add(x - 4 * em - 1, y - 4 * em - 1, x + advance + 4 * em + 1, y + 2 * em + 1);
+    };
+    if (const auto* m = std::get_if<ld::Mark>(&draw)) return mark(m->x, m->y, m->size, 0);
+    if (const auto* m = std::get_if<ld::MarkText>(&draw))
+        return mark(m->x, m->y, m->size, 2.0 * std::abs(double(m->size)) * double(m->text.size()));
+    return false;
+}
+
+// The page points the glyphs of a run of outline glyphs ink, from the ink boxes of their outlines
+// fetched into `table` (grown by an emboldening stroke), or their reach in ems where the outline
+// is not there. False when a position is not finite.
+bool add_glyph_ink(const layout::display::Glyphs& g, const OutlineTable& table, Area& into, bool& any) {
+    const double em = std::abs(double(g.size));
+    if (!g.face || !(g.opacity > 0) || g.glyphs.empty()) return true;
+    const double s = g.size / std::max(g.face->units_per_em, 1.0), grow = 0.1 * em + 1;
+    for (const layout::display::GlyphPos& gl : g.glyphs) {
+        double y0 = gl.y - 3 * em, y1 = gl.y + em;
+        if (const fonts::PathBounds* b = table.bounds(g.face->id, gl.id)) {
+            y0 = gl.y + s * b->y_min;
+            y1 = gl.y + s * b->y_max;
+        } else if (const fonts::GlyphPath* path = table.find(g.face->id, gl.id); path && path->empty()) {
+            continue;  // no ink
+        }
+        const double x0 = gl.x - 4 * em - grow, x1 = gl.x + 4 * em + grow;
+        const double top = std::min(y0, y1) - grow, bottom = std::max(y0, y1) + grow;
+        if (!(std::isfinite(x0) && std::isfinite(top) && std::isfinite(x1) && std::isfinite(bottom))) return false;
+        into =
+            any ? Area{std::min(into.x0, x0), std::min(into.y0, top), std::max(into.x1, x1), std::max(into.y1, bottom)}
+                : Area{x0, top, x1, bottom};
+        any = true;
+    }
+    return true;
+}
+
+// The rows of a rendering under `view` a command can paint on (two pixels round its reach); none
+// when they are not known here, and the command may paint on any row.
+std::optional<std::pair<double, double>> rows_reached(const layout::display::Draw& draw, const Affine& view,
+                                                      const OutlineTable& table) {
+    namespace ld = layout::display;
+    Area reach;
+    bool any = false;
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+        reach = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        return any = true;
+    };
+    bool known = false;
+    if (const auto* im = std::get_if<ld::Image>(&draw))  // painted within its rectangle
+        known = rect(im->rect.x, im->rect.y, double(im->rect.x) + im->rect.w, double(im->rect.y) + im->rect.h);
+    else if (const auto* c = std::get_if<ld::Clip>(&draw))  // nothing shows outside the clip
+        known = rect(c->rect.x, c->rect.y, double(c->rect.x) + c->rect.w, double(c->rect.y) + c->rect.h);
+    else if (const auto* g = std::get_if<ld::Glyphs>(&draw);
+             g && g->face && std::isfinite(g->size) && !g->face->has_color_glyphs())
+        known = add_glyph_ink(*g, table, reach, any);
+    else if (const auto* p = std::get_if<ld::Polyline>(&draw)) {
+        if (p->points.empty()) return std::pair{0.0, -1.0};
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const auto& pt : p->points)
+            if (std::isfinite(pt.x) && std::isfinite(pt.y) && std::abs(pt.x) < 1e6f && std::abs(pt.y) < 1e6f) {
+                x0 = std::min<double>(x0, pt.x);
+                y0 = std::min<double>(y0, pt.y);
+                x1 = std::max<double>(x1, pt.x);
+                y1 = std::max<double>(y1, pt.y);
+            }
+        if (!(x0 <= x1)) return std::pair{0.0, -1.0};  // no point drawn
+        const double w = std::isfinite(p->width) ? std::clamp(double(p->width), 0.25, 200.0) : 1.0;
+        known = rect(x0 - w, y0 - w, x1 + w, y1 + w);
+    } else
+        known = add_reach(draw, reach, any);
+    if (!known) return std::nullopt;
+    if (!any) return std::pair{0.0, -1.0};
+    const Area rows = reach.mapped(view);
+    if (!(std::isfinite(rows.y0) && std::isfinite(rows.y1))) return std::nullopt;
+    return std::pair{rows.y0 - 2, rows.y1 + 2};
+}
+
 // Calls `paint_band` for the rows of bands [first, last) of the grid of a rendering of `height`
 // rows, spread over the calling thread and up to `workers` threads of the call's own.
 void run_bands(BandGrid grid, std::uint32_t height, std::uint32_t first, std::uint32_t last, unsigned workers,
@@ -121,6 +239,9 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
     if (workers > 1)
         outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
     const Area whole = visible_area(view, width, height);
+    std::vector<std::optional<std::pair<double, double>>> reached(draws.size());
+    if (grid.count > 1)
+        for (std::size_t i = 0; i < draws.size(); ++i) reached[i] = rows_reached(draws[i], view, outlines);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
         std::uint32_t* rows = px + std::size_t(y0 - origin) * width;
         Painter painter(rows, int(width), int(y1 - y0), int(width * 4));
@@ -131,71 +252,15 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         if (document.settings.watermark)
             draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
                            options);
-        // Bands skip what cannot reach their own rows: the page's visible area narrowed to the band
-        // and a few pixels round it (the culling of each command already allows for its own reach).
-        Area vis = whole;
-        if (y0 > 0 || y1 < height) {
-            const Area near = band_area(band_view, width, y1 - y0);
-            vis = {std::max(vis.x0, near.x0), std::max(vis.y0, near.y0), std::min(vis.x1, near.x1),
-                   std::min(vis.y1, near.y1)};
-        }
-        for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
+        // Each command is drawn with the page's visible area; a band leaves out the commands that
+        // cannot paint on its rows.
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            if (!reached[i] || (reached[i]->second >= double(y0) && reached[i]->first <= double(y1)))
+                painter.draw(document, draws[i], band_view, whole, options);
         painter.flush();
         to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
     };
     run_bands(grid, height, first, last, workers, paint_band);
-}
-
-// Grows `into` by the page points a command can paint (its ink and what its painting may reach
-// beyond it, as the painter's culling allows for). False for a command whose reach is not known
-// here: one of groups, shapes, pictures or paths.
-bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
-    namespace ld = layout::display;
-    auto add = [&](double x0, double y0, double x1, double y1) {
-        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
-        if (!any) {
-            into = {x0, y0, x1, y1};
-            any = true;
-        } else {
-            into = {std::min(into.x0, x0), std::min(into.y0, y0), std::max(into.x1, x1), std::max(into.y1, y1)};
-        }
-        return true;
-    };
-    if (const auto* g = std::get_if<ld::Glyphs>(&draw)) {
-        if (g->glyphs.empty()) return true;
-        // The glyphs' culling takes a glyph's ink to reach at most 3 ems above its origin, one
-        // below and 4 to either side (at most 200, 40 and 100 points).
-        const double em = std::isfinite(g->size) ? std::abs(double(g->size)) : 0.0;
-        const double reach_x = std::min(100.0, 4 * em), reach_down = std::min(40.0, em),
-                     reach_up = std::min(200.0, 3 * em);
-        double x0 = g->glyphs[0].x, x1 = x0, y0 = g->glyphs[0].y, y1 = y0;
-        for (const ld::GlyphPos& gl : g->glyphs) {
-            x0 = std::min<double>(x0, gl.x), x1 = std::max<double>(x1, gl.x);
-            y0 = std::min<double>(y0, gl.y), y1 = std::max<double>(y1, gl.y);
-        }
-        return add(x0 - reach_x - 1, y0 - reach_up - 1, x1 + reach_x + 1, y1 + reach_down + 1);
-    }
-    if (const auto* f = std::get_if<ld::Fill>(&draw)) {
-        const double x0 = f->rect.x, y0 = f->rect.y, x1 = x0 + f->rect.w, y1 = y0 + f->rect.h;
-        return add(std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 1, std::max(y0, y1) + 1);
-    }
-    if (const auto* l = std::get_if<ld::Line>(&draw)) {
-        // Doubled strokes, waves and round caps stay within twice the width of the line.
-        if (!std::isfinite(l->width)) return false;
-        const double m = 2 * std::abs(double(l->width)) + 2;
-        return add(std::min(l->x0, l->x1) - m, std::min(l->y0, l->y1) - m, std::max(l->x0, l->x1) + m,
-                   std::max(l->y0, l->y1) + m);
-    }
-    // A formatting mark's symbol or label, in the marks' face or a fallback: a few of its sizes.
-    auto mark = [&](double x, double y, double size, double advance) {
-        const double em = std::isfinite(size) ? std::abs(size) : 0.0;
-        if (!(em < 1000)) return false;
-        return add(x - 4 * em - 1, y - 4 * em - 1, x + advance + 4 * em + 1, y + 2 * em + 1);
-    };
-    if (const auto* m = std::get_if<ld::Mark>(&draw)) return mark(m->x, m->y, m->size, 0);
-    if (const auto* m = std::get_if<ld::MarkText>(&draw))
-        return mark(m->x, m->y, m->size, 2.0 * std::abs(double(m->size)) * double(m->text.size()));
-    return false;
 }
 
 }  // namespace

@@ -1072,6 +1072,42 @@ TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
         for (std::uint32_t x = 0; x < 20; ++x) ASSERT_EQ(px(none, x, y)[3], 0);
 }
 
+// Glyphs are drawn from 100 pt left of the visible area (the image and 40 pt round it) to its
+// right edge and from its top to 200 pt below it; a glyph outside those bounds whose ink reaches
+// into the image all the same (large text) is drawn too, alone or in bands, and one whose ink
+// stays out is not.
+TEST_F(RenderDraw, GlyphsOutsideTheBoundsShowWhereTheirInkReaches) {
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    struct Case {
+        char32_t ch;
+        float size, x, y;
+        bool shows;
+        const char* what;
+    } cases[] = {
+        {U'H', 400, 20, 550, true, "baseline 250 pt below the image, its top reaching in"},
+        {U'W', 400, -150, 80, true, "origin 150 pt left of the image, the glyph reaching across it"},
+        {U'g', 400, 20, -60, true, "baseline 60 pt above the image, the descender reaching in"},
+        {U'H', 12, 20, 550, false, "small text below the image"},
+        {U'W', 12, -150, 80, false, "small text left of the image"},
+        {U'H', 60, 20, -45, false, "a letter without descender just above the image"},
+    };
+    for (const Case& c : cases) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = c.size;
+        g.color = {0, 0, 0};
+        g.glyphs = {{face->glyph_for(c.ch), c.x, c.y}};
+        for (unsigned workers : {0u, 4u}) {
+            const Rendered r = render_list(doc, {g}, 100, 300, Affine{}, opt, workers);
+            int ink = 0;
+            for (std::uint32_t y = 0; y < r.height; ++y)
+                for (std::uint32_t x = 0; x < r.width; ++x) ink += px(r, x, y)[0] < 128;
+            EXPECT_EQ(ink > 0, c.shows) << c.what << ", " << workers << " workers";
+        }
+    }
+}
+
 TEST_F(RenderDraw, BandsMatchOneThread) {
     ld::DrawList l;
     for (int i = 0; i < 40; ++i)
