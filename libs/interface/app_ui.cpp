@@ -380,7 +380,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             }
             theme::Rgba ink = enabled ? t.icon : t.text_disabled;
             icons::paint(dl, "dropdown", a.x + 1.5f, cy - 4.5f, 9.0f, ink, ink);
-            ImGui::SetNextWindowPos(ImVec2(a.x - 26, cy + 12));
+            ImGui::SetNextWindowPos(ImVec2(a.x, cy + 12));  // under the arrow
             if (ImGui::BeginPopup("##undoHistory")) {
                 undo_list(app, t);
                 ImGui::EndPopup();
@@ -504,7 +504,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
                 (void)app.ask_file(file_dialogs::Save{app.default_save_name()},
                                    file_dialogs::after::SaveDocument{file_dialogs::after_save::EnableAutoSave{}});
         }
-        x = q.x + 8;
+        x = q.x + kTitleRowSpacing + 8;
     }
     // Quick Access Toolbar.
     x = quick_access(app, t, x, cy);
@@ -527,7 +527,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         a11y::note(ImGui::GetItemID(), a11y::Role::button, i18n::t(std::string("Account")), ScreenRect{p.x, p.y, h, h},
                    true, false);
         if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
-        rx = p.x - 8;
+        rx = p.x - kTitleRowSpacing - 8;
     }
     if (app.ui.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
@@ -542,7 +542,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         dl->AddText(ImVec2(p.x + 24, cy - ss.y * 0.5f), col(t.on_accent), s.c_str());
         fonts::pop();
         if (clicked) (void)app.run("ui.discord", Json::object());
-        rx = p.x - 8;
+        rx = p.x - kTitleRowSpacing - 8;
     }
     {
         float h = item_h;
@@ -577,9 +577,11 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {
         fonts::push(fonts::Family::semibold, 12.5f);
-        // However wide the window, a title shows at most its first 240 characters.
-        std::string shown = widgets::fit_text(std::string(base::utf8::first_chars(name, 240)), avail);
         const theme::FontId title_font = theme::semibold(12.5f);
+        // However wide the window, a title shows at most its first 240 characters, measured as
+        // they are painted.
+        const std::string shown =
+            theme::fit_text(base::utf8::first_chars(name, 240), title_font, kTitleTracking, avail);
         const ImVec2 ns(theme::text_width(shown, title_font, kTitleTracking), title_font.size);
         // The Rename button: screen readers hear the whole title, however much of it shows.
         const ImVec2 p(cx - ns.x * 0.5f - 4, cy - item_h * 0.5f), size(ns.x + 8, item_h);
@@ -587,8 +589,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         const bool clicked = ImGui::InvisibleButton("document_name", size);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(std::string("Rename Document")).c_str());
         a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
-        // Without arguments the command asks for the new name.
-        if (clicked) (void)app.run("file.rename", Json());
+        // Without a name the command asks for one.
+        if (clicked) (void)app.run("file.rename", Json::object());
         (void)theme::paint_text(dl, {theme::Horizontal::centre, theme::Vertical::centre}, ImVec2(cx, cy), shown,
                                 title_font, col(t.text), kTitleTracking);
         fonts::pop();

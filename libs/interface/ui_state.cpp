@@ -113,9 +113,12 @@ OrderedJson WindowGeometry::to_json(FloatText floats) const {
 }
 
 std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v) {
-    static constexpr std::array<std::string_view, 5> kNames = {"position", "width", "height", "maximized", "monitor"};
+    if (!v.is_object()) return bad("window", "a window geometry");
     WindowGeometry g;
-    auto member = [&](std::string_view name, const Json& m) -> std::expected<void, UiError> {
+    // The size and the maximised flag are required; a missing position or monitor is none.
+    for (const std::string_view required : {"width", "height", "maximized"})
+        if (!v.contains(required)) return bad(required, "present");
+    for (const auto& [name, m] : v.items()) {
         if (name == "position" || name == "monitor") {
             (name == "position" ? g.position : g.monitor) = QW_TRY(pair_of_numbers(name, m));
         } else if (name == "width" || name == "height") {
@@ -125,18 +128,8 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
             if (!m.is_boolean()) return bad(name, "a boolean");
             g.maximized = m.get<bool>();
         }
-        return {};
-    };
-    if (v.is_object()) {
-        for (const auto& [k, m] : v.items()) QW_TRY(member(k, m));
-        return g;
     }
-    if (v.is_array()) {
-        if (v.size() > kNames.size()) return bad("window", "at most five members");
-        for (size_t i = 0; i < v.size(); ++i) QW_TRY(member(kNames[i], v[i]));
-        return g;
-    }
-    return bad("window", "a window geometry");
+    return g;
 }
 
 std::vector<engine::JsonBox> lenient_pens(const Json& value) {

@@ -49,8 +49,8 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
 
 ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o,
                              const std::vector<const layout::Placed*>& clip_cells) const {
-    // A page of its own for the item, with the page's size and frame; lines take the table cell
-    // that clips them along so that text inside it is clipped as on the page.
+    // A page of its own for the item, with the page's size and frame; lines take every clipping
+    // table cell of the page along so that text inside one is clipped as on the page.
     layout::Page one;
     one.w = page.w;
     one.h = page.h;
@@ -59,12 +59,8 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
     one.section = page.section;
     one.number = page.number;
     one.items.push_back(item);
-    if (const auto* lines = item.get<lp::Lines>())
-        for (const auto* cell : clip_cells)
-            if (ld::clips(*cell->get<lp::Cell>(), *lines)) {
-                one.items.push_back(*cell);
-                break;
-            }
+    if (item.get<lp::Lines>())
+        for (const auto* cell : clip_cells) one.items.push_back(*cell);
     return ld::page_display(doc, one, o);
 }
 

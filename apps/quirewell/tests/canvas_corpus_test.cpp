@@ -526,6 +526,16 @@ TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
             for (int xx = r[0].get<int>(); xx < r[0].get<int>() + r[2].get<int>(); ++xx) inked += pic->ink(xx, yy, 500);
         EXPECT_GE(inked, d.least) << d.part << " is drawn";
     }
+    // It sits in a frame drawn as the interface's windows are: their fill (white in the light
+    // look, not the grey of a panel) with rounded corners.
+    const Json frame = bar["frame"];
+    ASSERT_TRUE(frame.is_array()) << bar.dump();
+    const int fx = frame[0].get<int>(), fy = frame[1].get<int>();
+    const int fw = frame[2].get<int>(), fh = frame[3].get<int>();
+    const int gap_x = bar["previous"]["rect"][0].get<int>() - 3;
+    EXPECT_EQ(pic->at(gap_x, fy + fh / 2) & 0xFFFFFFu, 0xFFFFFFu) << std::hex << pic->at(gap_x, fy + fh / 2);
+    EXPECT_NE(pic->at(fx + 1, fy + 1) & 0xFFFFFFu, 0xFFFFFFu) << "the corner is rounded off";
+    EXPECT_NE(pic->at(fx + fw - 2, fy + fh - 2) & 0xFFFFFFu, 0xFFFFFFu) << "the corner is rounded off";
 
     auto click = [&](const char* part) {
         const Json r = inspect()["readBar"][part]["rect"];

@@ -349,4 +349,87 @@ TEST(CustomizeDialogsProgram, AssigningAChordInUseMovesIt) {
     EXPECT_EQ(items(p)["Reset All\u2026"]["enabled"], true);
 }
 
+// Neither dialog has anything to confirm: their "Close" is a plain button, not the accent-filled
+// one of a confirming button, and it stands at the right end of its row. The tree of the ribbon's
+// tabs stands in a frame with corners rounded by 2 points: its very corners are not drawn in the
+// outline's colour that runs along its edges.
+TEST(CustomizeDialogsProgram, CloseIsAPlainButtonAtTheRightOfItsRowAndTheTreeFrameIsRounded) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("customize-close");
+    const char* const kinds[] = {"customizeKeyboard", "customizeRibbon", "customizeQuickAccess"};
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        for (const char* kind : kinds) {
+            ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
+            frames(p, 3);
+            const Json drawn = items(p);
+            ASSERT_TRUE(drawn.contains("close")) << kind << " " << drawn.dump();
+            const Json& r = drawn["close"]["rect"];
+            const auto pic = shots.take(p, std::string(kind) + "-" + theme);
+            ASSERT_TRUE(pic);
+            const uint32_t fill = pic->at(static_cast<int>(r[0].get<double>()) + 3,
+                                          static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2));
+            for (uint32_t accent : {0x3B5BDBu, 0x2B47B5u, 0x7A93F0u, 0x9CB0F5u})
+                EXPECT_NE(fill, accent) << std::hex << fill << " behind Close of " << kind << " in the " << theme
+                                        << " look";
+            // Nothing of the row under the lists stands right of Close.
+            for (const auto& [name, item] : drawn.items()) {
+                if (name == "close" || !item.contains("rect") || !item["rect"].is_array()) continue;
+                const Json& other = item["rect"];
+                const bool same_row = other[1].get<double>() < r[1].get<double>() + r[3].get<double>() &&
+                                      other[1].get<double>() + other[3].get<double>() > r[1].get<double>();
+                if (same_row) {
+                    EXPECT_LE(other[0].get<double>(), r[0].get<double>()) << name << " right of Close";
+                }
+            }
+            if (drawn.contains("rb_tree")) {
+                const Json& t = drawn["rb_tree"]["rect"];
+                const int x0 = static_cast<int>(std::lround(t[0].get<double>()));
+                const int y0 = static_cast<int>(std::lround(t[1].get<double>()));
+                const int x1 = static_cast<int>(std::lround(t[0].get<double>() + t[2].get<double>())) - 1;
+                const uint32_t edge = pic->at(x0 + 20, y0);
+                EXPECT_NE(pic->at(x0, y0), edge) << std::hex << edge << " along the top and at the corner, " << theme;
+                EXPECT_NE(pic->at(x1, y0), edge) << std::hex << edge << " also at the right corner, " << theme;
+            } else {
+                EXPECT_NE(std::string(kind), "customizeRibbon") << "the ribbon page shows its tree";
+            }
+            click_dialog_item(p, "close");
+            EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
+        }
+    }
+}
+
+// The command chooser of Customize Ribbon is its heading and the two lists, with no captions of
+// their own: the lists start under "Choose a command" as the tree and the toolbar list start
+// under their headings, row level with row.
+TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideThem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const auto top = [](const Json& drawn, const std::string& list) {
+        double least = 1e9;
+        for (const auto& [name, item] : drawn.items())
+            if (name.starts_with(list + ".")) least = std::min(least, item["rect"][1].get<double>());
+        return least;
+    };
+    for (const auto& [kind, beside] :
+         {std::pair{"customizeRibbon", "tree"}, std::pair{"customizeQuickAccess", "rb_qat"}}) {
+        ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
+        frames(p, 3);
+        const Json drawn = items(p);
+        const double chooser = top(drawn, "rb_categories"), other = top(drawn, beside);
+        ASSERT_LT(chooser, 1e9) << drawn.dump();
+        ASSERT_LT(other, 1e9) << drawn.dump();
+        EXPECT_NEAR(chooser, top(drawn, "rb_commands"), 0.5) << kind;
+        // A tree row's label stands a little lower, beside its tab's check box; a caption line
+        // above the chooser's lists would put them a whole line lower.
+        EXPECT_NEAR(chooser, other, std::string(beside) == "tree" ? 4 : 0.5)
+            << kind << ": the chooser's first row against the " << beside << "'s";
+        click_dialog_item(p, "close");
+        EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
+    }
+}
+
 }  // namespace customize_dialogs_program_test

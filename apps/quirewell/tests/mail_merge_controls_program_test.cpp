@@ -312,7 +312,7 @@ TEST(MailMergeControlsProgram, ALongCellAndConditionValueAreEditedWhole) {
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-TEST(MailMergeControlsProgram, ConditionAndSortFieldListsBothOfferNone) {
+TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -324,23 +324,22 @@ TEST(MailMergeControlsProgram, ConditionAndSortFieldListsBothOfferNone) {
     click_dialog_item(p, "addCondition");
     ASSERT_EQ(dialog_now(p)["filter"]["rules"].size(), 2u);
 
-    // A condition's list starts with "(none)", then the recipient fields.
+    // A condition's list holds the recipient fields and no "(none)".
     click_dialog_item(p, "rf_field.1");
     Json drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"", "Amount", "City", "Name"}))
-        << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
     EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
     ASSERT_TRUE(shots.take(p, "condition-list"));
     click_dialog_item(p, "rf_field.1.Amount");
     Json d = dialog_now(p);
     EXPECT_EQ(d["filter"]["rules"][1]["field"], "Amount");
     EXPECT_EQ(d["filter"]["rules"][0]["field"], "Name") << "the other row keeps its field";
-    // "(none)" leaves the condition without a field: it stays in the panel and is not sent.
     click_dialog_item(p, "rf_field.0");
-    click_dialog_item(p, "rf_field.0.");
-    d = dialog_now(p);
-    EXPECT_EQ(d["filter"]["rules"][0]["field"], "");
-    EXPECT_EQ(d["filter"]["rules"].size(), 2u);
+    drawn = dialog_items(p);
+    EXPECT_EQ(list_entries(drawn, "rf_field.0"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
+    EXPECT_FALSE(drawn.contains("rf_field.0.")) << drawn.dump();
+    click_dialog_item(p, "rf_field.0.City");
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["field"], "City");
 
     // A sort key's list starts with "(none)", which leaves or makes the key unused.
     click_dialog_item(p, "rs_field.2");
@@ -356,12 +355,13 @@ TEST(MailMergeControlsProgram, ConditionAndSortFieldListsBothOfferNone) {
     click_dialog_item(p, "rs_field.2");
     click_dialog_item(p, "rs_field.2.");
     EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"", false})) << "choosing (none) again keeps it empty";
-    // OK sends only the condition that names a field.
+    // OK sends both conditions.
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     const Json rules = run(p, "mailings.editRecipients")["result"]["rules"];
-    ASSERT_EQ(rules.size(), 1u) << rules.dump();
-    EXPECT_EQ(rules[0]["field"], "Amount");
+    ASSERT_EQ(rules.size(), 2u) << rules.dump();
+    EXPECT_EQ(rules[0]["field"], "City");
+    EXPECT_EQ(rules[1]["field"], "Amount");
 }
 
 }  // namespace mail_merge_controls_program_test

@@ -172,7 +172,7 @@ TEST(MigratedDialogsProgram, CustomizeRibbonChangesTheLayoutAtOnce) {
     EXPECT_EQ(d["qatSelected"], "file.save");
     ASSERT_TRUE(shots.take(p, "toolbar"));
     // Close, and Escape on a dialog opened on the toolbar page.
-    click(p, 1102, 636);
+    click(p, 1102, 611);
     EXPECT_EQ(dialog_of(p), nullptr);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeQuickAccess"}})["result"], (Json{{"dialog", "customizeRibbon"}}));
     frames(p);

@@ -581,8 +581,10 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
     EXPECT_NE(std::find(direct.begin(), direct.end(), Json("Size: 11 pt")), direct.end()) << direct.dump();
     auto pic = shots.take(p, "inspector");
     ASSERT_TRUE(pic);
-    // The clear buttons show their icon in the icon and accent colours: no pink eraser.
-    for (const auto& [level, rect] : si["buttons"].items()) {
+    // The four clear buttons' icon keeps its pink eraser beside the button's own colours.
+    for (const char* level : {"paragraphStyle", "paragraphFormatting", "characterStyle", "characterFormatting"}) {
+        const Json& rect = si["buttons"][level];
+        ASSERT_TRUE(rect.is_array()) << level;
         int pink = 0;
         for (int y = rect[1].get<int>(); y < rect[1].get<int>() + rect[3].get<int>(); ++y)
             for (int x = rect[0].get<int>(); x < rect[0].get<int>() + rect[2].get<int>(); ++x) {
@@ -590,7 +592,7 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
                 const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
                 if (r > 200 && g < 150 && b > 120 && b < 200) ++pink;
             }
-        EXPECT_EQ(pink, 0) << level;
+        EXPECT_GT(pink, 0) << level;
     }
     // The panes' background below their content.
     const int bottom = si["rect"][1].get<int>() + si["rect"][3].get<int>();
@@ -665,6 +667,109 @@ TEST(PanesProgram, CommentsPaneDocksRightmostBesideTheOtherRightPanes) {
     ASSERT_EQ(run(p, "view.commentsPane", {{"value", false}})["ok"], true);
     frames(p);
     EXPECT_EQ(pane(p, "comments_pane"), nullptr);
+}
+
+// A pane column is as wide as its default until its inner edge is dragged; it never gets narrower
+// than 96 points, has no upper bound of its own and comes back at its dragged width when closed
+// and opened again. A pane command given {"value": true} leaves an open pane open; without a
+// value it turns the pane over.
+TEST(PanesProgram, PaneColumnsResizeFromTheirInnerEdge) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p);
+    auto rect = [&](const char* id) { return pane(p, id)["rect"]; };
+    const float window = rect("styles_pane")[0].get<float>() + rect("styles_pane")[2].get<float>();
+    ASSERT_EQ(rect("nav_pane")[2], 260);
+    ASSERT_EQ(rect("styles_pane")[2], 250);
+    const float mid = rect("nav_pane")[1].get<float>() + rect("nav_pane")[3].get<float>() / 2;
+    auto drag = [&](float from, float to) {
+        ASSERT_EQ(p.call("ui.drag", {{"x", from}, {"y", mid}, {"toX", to}, {"toY", mid}})["ok"], true);
+        frames(p, 3);
+    };
+    // The edge takes hold on either side of it: just inside the column as just beside it.
+    struct Step {
+        const char* id;
+        float from, to;
+        float width;  // the column's width afterwards
+    };
+    for (const Step& step :
+         {Step{"nav_pane", 262, 20, 96}, Step{"nav_pane", 94, 400, 402},
+          Step{"styles_pane", window - 252, window - 10, 96}, Step{"styles_pane", window - 95, window - 700, 701},
+          Step{"styles_pane", window - 701, window - 600, 600}}) {
+        drag(step.from, step.to);
+        const Json r = rect(step.id);
+        EXPECT_EQ(r[2], step.width) << step.id << " dragged to " << step.to;
+        if (std::string(step.id) == "styles_pane") {
+            EXPECT_EQ(r[0].get<float>() + r[2].get<float>(), window) << "docked on the right";
+        } else {
+            EXPECT_EQ(r[0], 0) << "docked on the left";
+        }
+    }
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(rect("nav_pane")[2], 402) << "a true value leaves the open pane open";
+    ASSERT_EQ(run(p, "view.navigationPane")["ok"], true);
+    frames(p);
+    EXPECT_EQ(pane(p, "nav_pane"), nullptr) << "no value turns it over";
+    ASSERT_EQ(run(p, "view.navigationPane")["ok"], true);
+    frames(p);
+    EXPECT_EQ(rect("nav_pane")[2], 402) << "opened again at its dragged width";
+}
+
+// A heading or a style name holding "##" is shown whole in its pane row: the toolkit would end a
+// label there. The row of "Notes ## draft" reaches further right than the row of "Notes".
+TEST(PanesProgram, RowsShowADocumentsTextWhole) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-hash-rows");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nNotes ## draft\nNotes"}})["ok"], true);
+    // Each style made goes on the caret's paragraph, which then goes back to Normal.
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    for (const char* name : {"Notes ## draft", "Notes"})
+        ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.apply", {{"style", "Normal"}})["ok"], true);
+    for (const int block : {1, 2}) {
+        ASSERT_EQ(caret_at(p, {block})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    const Json nav = pane(p, "nav_pane"), styles = pane(p, "styles_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    Json long_row, short_row;
+    for (const Json& r : styles["rows"]) {
+        if (r["name"] == "Notes ## draft") long_row = r["rect"];
+        if (r["name"] == "Notes") short_row = r["rect"];
+    }
+    ASSERT_TRUE(long_row.is_array() && short_row.is_array()) << styles.dump();
+    auto pic = shots.take(p, "rows");
+    ASSERT_TRUE(pic);
+    // The rightmost column of the row that holds dark ink.
+    auto ink_end = [&](const Json& rect) {
+        int end = -1;
+        const int x0 = rect[0].get<int>(), y0 = rect[1].get<int>();
+        for (int y = y0; y < y0 + rect[3].get<int>(); ++y)
+            for (int x = x0; x < x0 + rect[2].get<int>(); ++x)
+                if (pic->ink(x, y)) end = std::max(end, x);
+        return end;
+    };
+    struct Pair {
+        const char* where;
+        Json whole, plain;
+    };
+    for (const Pair& pr : {Pair{"navigation", nav["headings"][0]["rect"], nav["headings"][1]["rect"]},
+                           Pair{"styles", long_row, short_row}}) {
+        const int whole = ink_end(pr.whole), plain = ink_end(pr.plain);
+        EXPECT_GT(plain, 0) << pr.where;
+        EXPECT_GT(whole, plain + 20) << pr.where << ": \" ## draft\" is drawn after \"Notes\"";
+    }
 }
 
 // The text a comment was about deleted, the pane shows that comment no more (nor its reply);

@@ -226,8 +226,8 @@ TEST(QuickAccessProgram, TheUndoHistoryIsANarrowScrollingList) {
     const Box undo = buttons[1];
     ASSERT_EQ(p.call("ui.click", {{"x", undo.x + 26 + 6}, {"y", undo.cy()}})["ok"], true);
     frames(p);
-    // The list opens under the Undo button, its rows inside the pop-up's 6-point margin.
-    const float left = undo.x + 6, top = undo.y + 24 + 6;
+    // The list opens under the history arrow, its rows inside the pop-up's 6-point margin.
+    const float left = undo.x + 26 + 6, top = undo.y + 24 + 6;
     ASSERT_EQ(p.call("ui.move", {{"x", left + 40}, {"y", top + 10}})["ok"], true);
     frames(p);
     const auto hovered = shots.take(p, "first-row");
@@ -241,6 +241,7 @@ TEST(QuickAccessProgram, TheUndoHistoryIsANarrowScrollingList) {
     };
     EXPECT_TRUE(marked(hovered->at(int((left + 3) * scale), row_y)))
         << std::hex << hovered->at(int((left + 3) * scale), row_y);
+    EXPECT_FALSE(marked(hovered->at(int((undo.x + 10) * scale), row_y))) << "nothing of it under the Undo button";
     int run_end = int((left + 3) * scale);
     while (run_end < hovered->width && marked(hovered->at(run_end, row_y))) ++run_end;
     // As wide as the list, less its scroll bar.

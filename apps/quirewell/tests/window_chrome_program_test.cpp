@@ -388,3 +388,88 @@ TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
 }
 
 }  // namespace window_chrome_program_test
+
+namespace window_chrome_program_test {
+
+// The rectangle a key-tip badge of the top level gives its control: x, y, width, height.
+Json badged(Program& p, const std::string& code) {
+    pages_hold_keys(p);
+    EXPECT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
+    Json box, k;
+    until([&] {
+        k = inspect_after_frame(p)["keytips"];
+        for (const Json& b : k["badges"])
+            if (b["code"] == code) box = b["rect"];
+        return box.is_array();
+    });
+    EXPECT_TRUE(box.is_array()) << code << ": " << k.dump();
+    EXPECT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    return box;
+}
+
+// The title bar's row keeps its 2 points of spacing beside its gaps of 8: the Quick Access
+// Toolbar starts 8 + 2 points after the 30-point AutoSave switch; from the right, the 26-point
+// account button stands 10 points in, then 8 + 2 points, the 84-point community button while it
+// shows and again 8 + 2, then the search box.
+TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
+    REQUIRE_DISPLAY();
+    Shots shots("right-group");
+    for (const bool community : {true, false}) {
+        const fs::path settings = shots.dir / (community ? "with" : "without");
+        fs::create_directories(settings);
+        std::ofstream(settings / "ui.json") << Json{{"showDiscord", community}, {"startScreen", false}}.dump();
+        Program p({}, {}, settings);
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        const float width = inspect_after_frame(p)["window"][0].get<float>();
+        const Json first = badged(p, "1");
+        ASSERT_TRUE(first.is_array());
+        const auto pic = shots.take(p, "title");
+        ASSERT_TRUE(pic);
+        const auto runs = title_bar_runs(*pic);
+        const auto capsule = autosave_capsule(runs);
+        ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+        EXPECT_NEAR(first[0].get<float>(), float(capsule->first) + 30 + 8 + 2, 1.0f);
+        const Json box = badged(p, "Q");
+        ASSERT_TRUE(box.is_array());
+        EXPECT_EQ(box[2], 260);
+        const float right = width - 10 - 26 - (8 + 2) - (community ? 84 + 8 + 2 : 0);
+        EXPECT_FLOAT_EQ(box[0].get<float>() + box[2].get<float>(), right) << "community button " << community;
+    }
+}
+
+// The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
+// Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
+// Layout (drawn selected in print layout).
+TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    Shots shots("status-focus");
+    const Json window = inspect_after_frame(p)["window"];
+    const int width = static_cast<int>(window[0].get<float>()), height = static_cast<int>(window[1].get<float>());
+    const int cy = height - 13, inside = cy - 8;  // the buttons are 20 high, centred in the 26-point bar
+    // Edges are found where a fill covers at least half a pixel: the buttons stand on fractional
+    // places.
+    auto selected = [](uint32_t c) { return (c & 0xFF) > (0xF0 + 0xF8) / 2; };        // accent_soft on the bar
+    auto hovered = [](uint32_t c) { return ((c >> 8) & 0xFF) < (0xE6 + 0xF0) / 2; };  // hover on the bar
+    auto pic = shots.take(p, "print-selected");
+    ASSERT_TRUE(pic);
+    int print = -1;  // Print Layout's left edge: the start of its 22-point selected fill
+    for (int x = width / 2; x + 20 < width && print < 0; ++x)
+        if (selected(pic->at(x, inside)) && selected(pic->at(x + 20, inside))) print = x;
+    ASSERT_GE(print, 0) << "no selected view button";
+    const int read = print - 4 - 22;
+    ASSERT_EQ(p.call("ui.move", {{"x", read - 32}, {"y", cy}})["ok"], true);
+    frames(p, 2);
+    pic = shots.take(p, "focus-hovered");
+    ASSERT_TRUE(pic);
+    ASSERT_TRUE(hovered(pic->at(read - 32, inside))) << "the Focus button is not hovered";
+    int end = read - 32;  // the first column right of the Focus button's fill
+    while (end < width && hovered(pic->at(end, inside))) ++end;
+    EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
+}
+
+}  // namespace window_chrome_program_test

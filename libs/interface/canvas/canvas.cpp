@@ -46,6 +46,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
@@ -1206,12 +1207,24 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
     CanvasState& c = app.canvas;
     chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
     const std::size_t current = read::shown_page(c, pages);
-    ImGui::SetCursorScreenPos(ImVec2(area.x + area.w - 260, area.y + area.h - 38));
-    ImGui::BeginChild("##readPageBar", ImVec2(250, 32), true,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    const ImVec2 at(area.x + area.w - 260, area.y + area.h - 38), size(250, 32);
+    // A frame as the interface's windows have: their fill, outline, corners, shadow and margin.
+    const theme::Visuals& look = theme::visuals();
+    theme::shadows::paint(*ImGui::GetWindowDrawList(), at, ImVec2(at.x + size.x, at.y + size.y), look.window_rounding,
+                          look.window_shadow);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, style.Colors[ImGuiCol_WindowBg]);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, style.WindowRounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, style.WindowBorderSize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, style.WindowPadding);
+    ImGui::SetCursorScreenPos(at);
+    ImGui::BeginChild("##readPageBar", size, true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     c.read_bar =
         chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
     ImGui::EndChild();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    (*c.read_bar)["frame"] = Json::array({at.x, at.y, size.x, size.y});
     c.read_turn_target = scroll.target;
 }
 

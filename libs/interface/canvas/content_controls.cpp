@@ -247,8 +247,7 @@ void popup(ZuvaApp& app) {
         if (control && control->control.kind == ControlKind::date) {
             YearMonth shown{cs.control_popup->year, cs.control_popup->month};
             if (auto day = calendar(t, shown)) {
-                const int32_t year = std::clamp(shown.year, 1, 9999), month = std::clamp(shown.month, 1, 12);
-                (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(year, month, *day)}});
+                (void)app.run("developer.setDate", Json{{"at", at}, {"date", picked_date(shown, *day)}});
                 done = true;
             }
             cs.control_popup->year = shown.year;
@@ -332,6 +331,8 @@ Date today_utc() {
 std::string date_text(int32_t year, int32_t month, int32_t day) {
     return fmt::format("{:04}-{:02}-{:02}", year, month, day);
 }
+
+std::string picked_date(YearMonth shown, int32_t day) { return date_text(shown.year, shown.month, day); }
 
 std::string month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
 

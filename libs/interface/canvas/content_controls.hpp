@@ -73,6 +73,9 @@ struct Date {
 };
 Date today_utc();
 std::string date_text(int32_t year, int32_t month, int32_t day);
+// The date a day picked in the calendar stands for: that day of the month the calendar shows,
+// whatever its year.
+std::string picked_date(YearMonth shown, int32_t day);
 // The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
 std::string month_text(int32_t year, int32_t month);
 

@@ -135,7 +135,7 @@ std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(b
     const auto faces = ::quirewell::fonts::ui_cjk_fonts(chinese);
     const std::vector<char32_t> missing = cjk_uncovered(cjk_font_text(chinese), faces);
     if (missing.empty()) return std::nullopt;
-    QW_LOG_WARN("quirewell_ui::theme", "interface: {} CJK characters lack an embedded glyph", missing.size());
+    QW_LOG_DEBUG("quirewell_ui::theme", "interface: {} CJK characters lack an embedded glyph", missing.size());
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
 }
 

@@ -15,6 +15,7 @@
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "engine/text/unicode.hpp"
 #include "interface/error.hpp"
 
@@ -377,7 +378,7 @@ ParsedCatalog parse_catalog(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t\r\f\v") == std::string_view::npos || line.front() == '#') continue;
+        if (base::is_blank(line) || line.front() == '#') continue;
         auto problem = [&](std::string what) {
             out.problems.push_back("line " + std::to_string(line_no) + ": " + what);
         };

@@ -38,12 +38,10 @@ struct Pen {
     ImDrawList* dl;
     ImVec2 lo, hi;
     ImU32 ink, accent;
-    Fixed fixed_colours = Fixed::kept;
     float width = 1.25f;  // grid units
     float s = 0, cx = 0, cy = 0;
 
-    Pen(ImDrawList* d, ImVec2 a, ImVec2 b, ImU32 i, ImU32 acc, Fixed f)
-        : dl(d), lo(a), hi(b), ink(i), accent(acc), fixed_colours(f) {
+    Pen(ImDrawList* d, ImVec2 a, ImVec2 b, ImU32 i, ImU32 acc) : dl(d), lo(a), hi(b), ink(i), accent(acc) {
         const float w = b.x - a.x, h = b.y - a.y;
         s = (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
         cx = (a.x + b.x) * 0.5f;
@@ -51,8 +49,6 @@ struct Pen {
     }
     ImVec2 p(float gx, float gy) const { return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s); }
     float stroke() const { return width * s; }
-    // A fixed colour of a drawing as this pen paints it.
-    ImU32 fixed(ImU32 c) const { return fixed_colours == Fixed::kept ? c : accent; }
     bool strokes(ImU32 c) const { return stroke() > 0 && visible(c); }
 
     // The accent with its four components multiplied by `k` in linear light.
@@ -179,18 +175,13 @@ void chevron_h(const Pen& pen, ImU32 c, float x, float y, float dir, float h = 5
 
 using Draw = void (*)(const Pen&, std::string_view);
 
-void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent, Fixed fixed);
+void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent);
 
-// A drawing: its body sees the pen, the name it is drawn for, the ink (I) and accent (A), and the
-// fixed colours as the pen paints them.
-#define ICON(...)                                                                                              \
-    [](const Pen& pen, [[maybe_unused]] std::string_view name) {                                               \
-        [[maybe_unused]] const ImU32 I = pen.ink, A = pen.accent;                                              \
-        [[maybe_unused]] const ImU32 kRed = pen.fixed(icons::kRed), kGreen = pen.fixed(icons::kGreen),         \
-                                     kOrange = pen.fixed(icons::kOrange), kYellow = pen.fixed(icons::kYellow), \
-                                     kPink = pen.fixed(icons::kPink), kWhite = pen.fixed(icons::kWhite),       \
-                                     kShadow = pen.fixed(icons::kShadow), kMoon = pen.fixed(icons::kMoon);     \
-        __VA_ARGS__;                                                                                           \
+// A drawing: its body sees the pen, the name it is drawn for, and the ink (I) and accent (A).
+#define ICON(...)                                                 \
+    [](const Pen& pen, [[maybe_unused]] std::string_view name) {  \
+        [[maybe_unused]] const ImU32 I = pen.ink, A = pen.accent; \
+        __VA_ARGS__;                                              \
     }
 
 // Every drawing under the first of its names; the names that share it follow in kAliases.
@@ -483,7 +474,7 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"onlinePicture",
      ICON(paint_in(pen.dl, pen.lo,
                    ImVec2(pen.lo.x + (pen.hi.x - pen.lo.x) * 0.8f, pen.lo.y + (pen.hi.y - pen.lo.y) * 0.8f), "picture",
-                   I, A, pen.fixed_colours);
+                   I, A);
           pen.circle(A, 15, 15, 3.5f))},
     {"open", ICON(pen.line_c({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {15, 6}, {15, 9}}, I);
                   pen.closed({{3, 16}, {6, 9}, {18, 9}, {15, 16}}, A))},
@@ -611,10 +602,9 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"setDefault", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
                         tick(pen, kGreen, 7, 13, 9.5f, 15.5f, 14, 10.5f))},
     {"shading", ICON(pen.closed({{4, 10}, {10, 4}, {15, 9}, {9, 15}}, I); pen.frect(kYellow, 3, 16, 17, 18))},
-    {"shapeEffects", ICON(pen.frect(pen.fixed(IM_COL32(0, 0, 0, 30)), 5, 5, 20, 20);
-                          pen.frect(pen.fixed(IM_COL32(0, 0, 0, 50)), 6, 6, 19, 19);
-                          pen.frect(pen.fixed(IM_COL32(0, 0, 0, 80)), 7, 7, 18, 18); pen.frect(A, 3, 3, 14, 14);
-                          pen.rect(I, 3, 3, 14, 14))},
+    {"shapeEffects",
+     ICON(pen.frect(IM_COL32(0, 0, 0, 30), 5, 5, 20, 20); pen.frect(IM_COL32(0, 0, 0, 50), 6, 6, 19, 19);
+          pen.frect(IM_COL32(0, 0, 0, 80), 7, 7, 18, 18); pen.frect(A, 3, 3, 14, 14); pen.rect(I, 3, 3, 14, 14))},
     {"shapes", ICON(pen.circle(I, 7, 7, 4); pen.rect(A, 9, 9, 17, 17))},
     {"share", ICON(pen.line_c({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}}, I); pen.line(A, 10, 3, 10, 12);
                    pen.line_c({{6.5f, 6.5f}, {10, 3}, {13.5f, 6.5f}}, A))},
@@ -807,9 +797,9 @@ Draw find_drawing(std::string_view name) {
     return it == drawings.end() ? nullptr : it->second;
 }
 
-void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent, Fixed fixed) {
+void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent) {
     if (Draw draw = find_drawing(name)) {
-        draw(Pen(dl, lo, hi, ink, accent, fixed), name);
+        draw(Pen(dl, lo, hi, ink, accent), name);
         return;
     }
     // Not in the catalogue: a box inset by 12 % of the width on every side, with the name's first
@@ -832,14 +822,12 @@ bool known(std::string_view name) { return find_drawing(name) != nullptr; }
 
 std::span<const std::string_view> names() { return sorted_names(); }
 
-void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent,
-           Fixed fixed) {
-    paint_in(dl, ImVec2(x, y), ImVec2(x + size, y + size), name, ink.packed(), accent.packed(), fixed);
+void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent) {
+    paint_in(dl, ImVec2(x, y), ImVec2(x + size, y + size), name, ink.packed(), accent.packed());
 }
 
-void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent,
-           Fixed fixed) {
-    paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, ink.packed(), accent.packed(), fixed);
+void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent) {
+    paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, ink.packed(), accent.packed());
 }
 
 std::string fallback_initial(std::string_view name) {

@@ -2,7 +2,6 @@
 // The built-in interface icons, drawn procedurally from their names on a design grid of 20 units
 // in an ink and an accent colour (and a few fixed colours that stay the same in every theme). An
 // unknown name draws a boxed initial.
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,14 +18,9 @@ namespace quirewell::interface::icons {
 struct IconRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-// How a drawing's fixed colours are painted: as themselves, or in the accent colour, so that the
-// icon shows in the caller's two colours alone.
-enum class Fixed : std::uint8_t { kept, accent };
-void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent,
-           Fixed fixed = Fixed::kept);
+void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent);
 // The icon in the square of side `size` whose top left corner is (x, y).
-void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent,
-           Fixed fixed = Fixed::kept);
+void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent);
 bool known(std::string_view name);
 // Every name with a drawing, in alphabetical order.
 std::span<const std::string_view> names();

@@ -453,8 +453,9 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (small_icon("readMode", "##read", "Read Mode", read, 22, 20)) (void)app.run("view.readMode", Json::object());
     fonts::pop();
 
-    // Focus: its label measured in the 11.5-point face, the box at least 56 points wide.
-    rx -= 8;
+    // Focus, 8 points beyond the spacing after Read Mode: its label measured in the 11.5-point
+    // face, the box at least 56 points wide.
+    rx -= 4 + 8;
     const std::string focus = i18n::t("Focus");
     fonts::push(fonts::Family::proportional, 11.5f);
     const float fw = std::max(ImGui::CalcTextSize(focus.c_str()).x + 26, 56.0f);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace quirewell::interface::theme {
 
@@ -45,6 +46,30 @@ float text_width(std::string_view text, FontId font, float tracking) {
     if (text.empty()) return 0;
     if (std::fabs(tracking) <= kPlain) return plain_size(text, font).x;
     return walk(tracked_job(text, font, 0, tracking), [](ImFont*, ImWchar, float, float) {});
+}
+
+std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure) {
+    const std::string whole(text);
+    if (measure(whole) <= width) return whole;
+    // The starts grow wider with their length, so the longest that fits is searched by halves.
+    auto boundary = [&](std::size_t n) {
+        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        return n;
+    };
+    auto fits = [&](std::size_t n) { return measure(std::string(text.substr(0, n)) + "\u2026") <= width; };
+    std::size_t lo = 0, hi = text.size();  // fits(lo) or lo == 0; !fits(hi)
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (fits(boundary(mid)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::string(text.substr(0, boundary(lo))) + "\u2026";
+}
+
+std::string fit_text(std::string_view text, FontId font, float tracking, float width) {
+    return fit_measured(text, width, [&](const std::string& t) { return text_width(t, font, tracking); });
 }
 
 ImRect paint_text(ImDrawList* painter, Anchor anchor, ImVec2 position, std::string_view text, FontId font, ImU32 colour,

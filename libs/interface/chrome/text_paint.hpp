@@ -1,6 +1,8 @@
 #pragma once
 // One line of interface text painted or measured in a family at a size, with letter tracking:
 // extra space in points after every character.
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include <imgui.h>
@@ -41,5 +43,10 @@ ImRect paint_text(ImDrawList* painter, Anchor anchor, ImVec2 position, std::stri
                   float tracking);
 // The width of the line in points without painting it; 0 for an empty text.
 float text_width(std::string_view text, FontId font, float tracking);
+// The line as it fits `width` by `measure`: the whole text when it fits, else its longest start,
+// cut between characters, that fits with "…" after it (only "…" when no start does).
+std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure);
+// The line as it fits `width` when painted in `font` with `tracking`.
+std::string fit_text(std::string_view text, FontId font, float tracking, float width);
 
 }  // namespace quirewell::interface::theme

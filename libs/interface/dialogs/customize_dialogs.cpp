@@ -67,13 +67,14 @@ struct ChooserLook {
     const char* categories_id;
     const char* commands_id;
     float categories_width, commands_width, height;
+    bool captions;  // "Categories:" and "Commands:" above the lists
 };
 
 bool chooser(ZuvaApp& app, std::string& category, std::string& command, const ChooserLook& look) {
     const engine::Registry& registry = *app.session->registry;
     bool changed = false;
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(i18n::t("Categories:").c_str());
+    if (look.captions) ImGui::TextUnformatted(i18n::t("Categories:").c_str());
     if (auto c = dialogs_keyboard::list(look.categories_id, category_entries(registry), look.categories_width,
                                         look.height, category)) {
         category = *c;
@@ -84,7 +85,7 @@ bool chooser(ZuvaApp& app, std::string& category, std::string& command, const Ch
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(i18n::t("Commands:").c_str());
+    if (look.captions) ImGui::TextUnformatted(i18n::t("Commands:").c_str());
     if (auto c = dialogs_keyboard::list(look.commands_id, dialogs_keyboard::commands(registry, category),
                                         look.commands_width, look.height, command)) {
         command = *c;
@@ -160,6 +161,7 @@ std::string tree_key(const dialogs_ribbon::TreeItem& item) {
 // The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
 void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 2);
     ImGui::BeginChild("rb_tree", ImVec2(250 + 4, height + 4), true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, ImGui::GetStyle().ItemSpacing.y));
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -183,7 +185,8 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
-    ImGui::PopStyleVar();
+    dialogs::mark_item("rb_tree");
+    ImGui::PopStyleVar(2);
 }
 
 std::optional<std::string> text_member(const std::optional<Json>& result, const char* name) {
@@ -348,7 +351,7 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
 bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const engine::Registry& registry = *app.session->registry;
     heading("Choose a command");
-    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170}))
+    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170, true}))
         form.current.clear();
     heading("Choose a shortcut");
     std::vector<dialogs_keyboard::Entry> keys;
@@ -412,8 +415,9 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     ImGui::SameLine();
     bool close = false;
     {
+        // The row's closing button: a plain one, as the dialog has nothing to confirm.
         dialogs::RightToLeft row;
-        close = row.primary(i18n::t("Close"));
+        close = row.button(i18n::t("Close"));
         dialogs::mark_item("close");
     }
     return close || escape;
@@ -598,7 +602,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     ImGui::Separator();
     ImGui::BeginGroup();
     heading("Choose a command");
-    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight});
+    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
     if (form.page == 1)
@@ -633,7 +637,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();
     dialogs::RightToLeft row;
-    const bool close = row.primary(i18n::t("Close"));
+    const bool close = row.button(i18n::t("Close"));  // plain: every change is made at once
     dialogs::mark_item("close");
     return close || escape;
 }

@@ -152,8 +152,9 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(0);
             if (i > 0) two_way("##rf_join", "rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
-            // "(none)" leaves the condition without a field, which is then not sent.
-            dialogs_merge::field_combo("rf_field", i, row.field, fields);
+            // A condition's list offers the fields only; one without a field (a new row) shows
+            // "(none)" and is not sent.
+            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
@@ -198,7 +199,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(i18n::t(slot == 0 ? "Sort by" : "Then by").c_str());
             ImGui::TableSetColumnIndex(1);
-            dialogs_merge::field_combo("rs_field", slot, field, fields);
+            dialogs_merge::field_combo("rs_field", slot, field, true, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::BeginDisabled(field.empty());  // the direction is kept
             two_way("##rs_dir", "rs_dir", static_cast<int>(slot), 110, descending, "Ascending", "Descending",

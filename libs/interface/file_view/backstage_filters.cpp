@@ -27,7 +27,8 @@ std::vector<TemplateEntry> matching_templates(std::string_view query, const std:
 
 namespace dialogs_merge {
 
-void field_combo(const char* id, std::size_t row, std::string& chosen, const std::vector<std::string>& fields) {
+void field_combo(const char* id, std::size_t row, std::string& chosen, bool allow_none,
+                 const std::vector<std::string>& fields) {
     const std::string none = i18n::t("(none)");
     const std::string combo_id = "##" + std::string(id) + std::to_string(row);
     // Scripts find the box as "<id>.<row>" and its entries under that and "." and the field name
@@ -37,8 +38,10 @@ void field_combo(const char* id, std::size_t row, std::string& chosen, const std
     const bool listing = widgets::combo_begin(combo_id.c_str(), chosen.empty() ? none.c_str() : chosen.c_str());
     dialogs::mark_item(key);
     if (!listing) return;
-    if (widgets::selectable(none.c_str(), chosen.empty())) chosen.clear();
-    dialogs::mark_item(key + ".");
+    if (allow_none) {
+        if (widgets::selectable(none.c_str(), chosen.empty())) chosen.clear();
+        dialogs::mark_item(key + ".");
+    }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (widgets::selectable(fields[i].c_str(), fields[i] == chosen)) chosen = fields[i];

@@ -17,9 +17,11 @@ std::vector<TemplateEntry> matching_templates(std::string_view query, const std:
 }  // namespace backstage
 
 namespace dialogs_merge {
-// A combo box 130 points wide with the id `id` and the row index, listing "(none)" and the
-// recipient list's field names; the choice is written into `chosen` ("(none)" empties it).
-void field_combo(const char* id, std::size_t row, std::string& chosen, const std::vector<std::string>& fields);
+// A combo box 130 points wide with the id `id` and the row index, listing "(none)" when
+// `allow_none` and then the recipient list's field names; the choice is written into `chosen`
+// ("(none)" empties it). An empty field shows "(none)" either way.
+void field_combo(const char* id, std::size_t row, std::string& chosen, bool allow_none,
+                 const std::vector<std::string>& fields);
 }  // namespace dialogs_merge
 
 }  // namespace quirewell::interface

@@ -259,8 +259,9 @@ void proofing(ZuvaApp& app) {
     flag(app, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
     gap();
     section("As you type");
+    flag(app, "Check spelling as you type", "checkSpelling", app.session->view.proofing);
+    // Read after the switch above: turning spelling off greys the grammar switch in that frame.
     const bool checking = app.session->view.proofing;
-    flag(app, "Check spelling as you type", "checkSpelling", checking);
     ImGui::BeginDisabled(!checking);
     flag(app, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
     ImGui::EndDisabled();

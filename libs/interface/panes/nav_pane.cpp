@@ -51,7 +51,7 @@ void headings_body(ZuvaApp& app, Json& drawn) {
         const float indent = static_cast<float>(list[i].level) * 14.0f;
         if (indent > 0) ImGui::Dummy(ImVec2(indent, 0)), ImGui::SameLine(0, 0);
         fonts::push(list[i].level == 0 ? fonts::Family::semibold : fonts::Family::proportional, 12.5f);
-        if (widgets::selectable(list[i].text.c_str(), current == i)) chosen = i;
+        if (widgets::text_selectable(list[i].text, current == i)) chosen = i;
         fonts::pop();
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", list[i].text.c_str());
         drawn["headings"].push_back({{"rect", panes::item_rect()}, {"current", current == i}, {"text", list[i].text}});

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/cmd/review/accessibility.hpp"
 #include "engine/json_util.hpp"
@@ -117,7 +118,10 @@ float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
     const float x = row.side == Side::left ? rect.x + rect.w - 3 : rect.x - 3;
     ImGui::SetCursorScreenPos(ImVec2(x, rect.y));
     ImGui::PushID(row.id);
-    ImGui::InvisibleButton("##resize", ImVec2(6, std::max(1.0f, rect.h)));
+    // The strip lies half over the column itself, whose child window would otherwise take the
+    // pointer from the strip's inner half.
+    ImGui::InvisibleButton("##resize", ImVec2(6, std::max(1.0f, rect.h)),
+                           ImGuiButtonFlags_MouseButtonLeft | int(ImGuiButtonFlags_FlattenChildren));
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     if (ImGui::IsItemActive()) {
         const float dx = ImGui::GetIO().MouseDelta.x;

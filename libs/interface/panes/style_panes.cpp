@@ -399,7 +399,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             const bool selected = e.id == current;
             const float avail = ImGui::GetContentRegionAvail().x;
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            if (widgets::selectable(e.display.c_str(), selected, 0, ImVec2(std::max(1.0f, avail - marker_w - 8), 0)))
+            if (widgets::text_selectable(e.display, selected, 0, ImVec2(std::max(1.0f, avail - marker_w - 8), 0)))
                 apply = e.id;
             if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##style_menu");
             const Json rect = panes::item_rect();

@@ -236,6 +236,10 @@ TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     EXPECT_EQ(cc::step_month({2024, 1}, -1), (cc::YearMonth{2023, 12}));
     EXPECT_EQ(cc::step_month({1, 1}, -1), (cc::YearMonth{0, 12}));
     EXPECT_EQ(cc::date_text(2024, 2, 9), "2024-02-09");
+    // A day picked is a day of the month shown, however far the arrows paged.
+    EXPECT_EQ(cc::picked_date({2024, 2}, 9), "2024-02-09");
+    EXPECT_EQ(cc::picked_date({12025, 11}, 5), "12025-11-05");
+    EXPECT_EQ(cc::picked_date({0, 12}, 31), "0000-12-31");
     // The heading shows the whole year however far the arrows page.
     EXPECT_EQ(cc::month_text(2024, 2), "2024-02");
     EXPECT_EQ(cc::month_text(12025, 11), "12025-11");

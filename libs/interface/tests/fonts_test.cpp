@@ -267,6 +267,30 @@ TEST(InterfaceFonts, TrackedTextIsMeasuredAndPlacedByItsAnchor) {
     dl->PopClipRect();
 }
 
+// A line fitted to a width is measured as it is painted: a title whose plain width is too wide
+// but whose tracked width fits stays whole; a narrower width keeps the longest start that fits
+// with "…", cut between characters.
+TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
+    Frame f;
+    const theme::FontId font = theme::semibold(12.5f);
+    const std::string title = "Quarterly report for the board \u2014 Edited";
+    const float tracked = theme::text_width(title, font, -0.15f), plain = theme::text_width(title, font, 0);
+    ASSERT_LT(tracked + 1, plain);
+    EXPECT_EQ(theme::fit_text(title, font, -0.15f, tracked + 0.5f), title);
+    const std::string cut = theme::fit_text(title, font, -0.15f, tracked - 20);
+    ASSERT_TRUE(cut.ends_with("\u2026")) << cut;
+    EXPECT_LE(theme::text_width(cut, font, -0.15f), tracked - 20);
+    const std::string start = cut.substr(0, cut.size() - 3);
+    EXPECT_TRUE(title.starts_with(start)) << cut;
+    const std::string longer = title.substr(0, start.size() + 1) + "\u2026";
+    EXPECT_GT(theme::text_width(longer, font, -0.15f), tracked - 20) << "the longest start that fits";
+    EXPECT_EQ(
+        theme::fit_text("\u00E9\u00E9\u00E9\u00E9", font, -0.15f, theme::text_width("\u00E9\u2026", font, -0.15f)),
+        "\u00E9\u2026")
+        << "cut between characters";
+    EXPECT_EQ(theme::fit_text(title, font, -0.15f, 1), "\u2026");
+}
+
 // Which faces a text needs beyond the current ones.
 TEST(InterfaceFallbackFaces, FacesForText) {
     using ::quirewell::fonts::FacePtr;

@@ -198,6 +198,11 @@ TEST(Catalogs, ParserReportsEachBadLine) {
         }
     }
     EXPECT_EQ(i18n::parse_catalog("\tx\ta\\\\b").plain[0].second, "a\\b");
+    // A line of white space of any kind is skipped like an empty one, and still counted.
+    const auto spaced = i18n::parse_catalog("\u3000\u00A0\u2003\n\tTitle\tBa\u015Fl\u0131k\n \t \n\ta\t");
+    EXPECT_EQ(spaced.plain.size(), 1u);
+    ASSERT_EQ(spaced.problems.size(), 1u);
+    EXPECT_EQ(spaced.problems[0], "line 4: source and translation must be nonempty");
 }
 
 TEST(Languages, TagsAndCodes) {

@@ -28,10 +28,9 @@ const theme::Rgba kAccent{0x3B, 0x5B, 0xDB, 255};
 
 // The vertices one icon adds, painted into the rectangle in one toolkit frame.
 std::vector<Vertex> vertices(std::string_view name, icons::IconRect rect, theme::Rgba ink = kInk,
-                             theme::Rgba accent = kAccent, icons::Fixed fixed = icons::Fixed::kept) {
+                             theme::Rgba accent = kAccent) {
     std::vector<Vertex> out;
-    for (const ImDrawVert& v :
-         drawn_vertices([&](ImDrawList* dl) { icons::paint(dl, name, rect, ink, accent, fixed); }))
+    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList* dl) { icons::paint(dl, name, rect, ink, accent); }))
         out.push_back({v.pos.x, v.pos.y, v.col});
     return out;
 }
@@ -230,25 +229,6 @@ TEST(BuiltInIcons, FixedColoursStayWhenInkAndAccentAreOne) {
     }
     // A pen's tip is the accent, a pencil's is orange.
     EXPECT_FALSE(has_colour(square("pen"), IM_COL32(0xE0, 0x7B, 0x1F, 255)));
-}
-
-// Painted in two colours alone, a drawing's fixed colours take the accent: the clear icon's
-// eraser is the accent, and with ink and accent one colour nothing else shows.
-TEST(BuiltInIcons, InTwoColoursAloneTheFixedColoursTakeTheAccent) {
-    ToolkitContext toolkit;
-    const ImU32 pink = IM_COL32(0xE8, 0x6F, 0xA0, 255);
-    EXPECT_TRUE(has_colour(square("clear"), pink)) << "kept as they are unless asked";
-    const auto two = vertices("clear", {0, 0, 20, 20}, kInk, kAccent, icons::Fixed::accent);
-    EXPECT_FALSE(has_colour(two, pink));
-    EXPECT_TRUE(has_colour(two, packed(kAccent)));
-    EXPECT_TRUE(has_colour(two, packed(kInk)));
-    const theme::Rgba grey{0xA8, 0xA8, 0xA8, 255};
-    for (std::string_view name : {"clear", "eraser", "picture", "darkMode", "effects", "shapeEffects", "onlinePicture",
-                                  "outlineExpand", "chart"}) {
-        const auto vs = vertices(name, {0, 0, 20, 20}, grey, grey, icons::Fixed::accent);
-        ASSERT_FALSE(vs.empty()) << name;
-        for (const Vertex& v : vs) EXPECT_EQ(rgb_of(v.col), rgb_of(packed(grey))) << name;
-    }
 }
 
 // Faded accents multiply the accent's components in linear light.

@@ -148,13 +148,15 @@ std::set<ImU32> clear_button_colours(bool enabled) {
 }
 
 // The clear button's icon is drawn in the icon colour with the accent as its second colour, and
-// wholly in the disabled-text colour when the button is disabled: no fixed pink eraser.
-TEST(StyleInspector, TheClearButtonsIconShowsInTheButtonsColoursAlone) {
+// in the disabled-text colour when the button is disabled; its eraser keeps the icon's own pink
+// either way (the drawing has no part in the accent).
+TEST(StyleInspector, TheClearButtonsIconShowsInTheButtonsColoursAndItsPinkEraser) {
     ToolkitContext toolkit;
     const theme::Tokens& t = theme::Tokens::get();
     auto rgb = [](theme::Rgba c) { return c.packed() & ~IM_COL32_A_MASK; };
-    EXPECT_EQ(clear_button_colours(true), (std::set<ImU32>{rgb(t.icon), rgb(t.accent)}));
-    EXPECT_EQ(clear_button_colours(false), (std::set<ImU32>{rgb(t.text_disabled)}));
+    const ImU32 pink = IM_COL32(0xE8, 0x6F, 0xA0, 0);
+    EXPECT_EQ(clear_button_colours(true), (std::set<ImU32>{rgb(t.icon), pink}));
+    EXPECT_EQ(clear_button_colours(false), (std::set<ImU32>{rgb(t.text_disabled), pink}));
 }
 
 TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {

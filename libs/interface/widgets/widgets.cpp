@@ -23,6 +23,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/zotero_link.hpp"
@@ -241,6 +242,21 @@ bool selectable(const char* label, bool selected, int flags, const ImVec2& size)
     return clicked;
 }
 
+bool text_selectable(std::string_view text, bool selected, int flags, const ImVec2& size) {
+    const std::string shown(text);
+    fonts::want(shown.c_str());
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, theme::visuals().selection_stroke.colour.packed());
+    const bool clicked = ImGui::Selectable("##text", selected, flags, size);
+    const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const char* end = shown.c_str() + shown.size();
+    ImGui::RenderTextClippedEx(window->DrawList, at, row.Max, shown.c_str(), end, nullptr, ImVec2(0, 0), &row);
+    if (selected) ImGui::PopStyleColor();
+    a11y::note_item({.role = a11y::Role::list_item, .name = shown, .selected = selected});
+    return clicked;
+}
+
 void begin_tooltip() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
     ImGui::BeginTooltip();
@@ -423,23 +439,7 @@ void drop_overfull_drawings() {
 }
 
 std::string fit_text(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    // The longest start of the text, cut between characters, that fits with the ellipsis: the
-    // width grows with the length, so the cut is searched by halves.
-    auto boundary = [&](std::size_t n) {
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-        return n;
-    };
-    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize((text.substr(0, n) + "\u2026").c_str()).x <= width; };
-    std::size_t lo = 0, hi = text.size();  // fits(lo) or lo == 0; !fits(hi)
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (fits(boundary(mid)))
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return text.substr(0, boundary(lo)) + "\u2026";
+    return theme::fit_measured(text, width, [](const std::string& t) { return ImGui::CalcTextSize(t.c_str()).x; });
 }
 
 bool enabled(const ZuvaApp& app, std::string_view id) {

@@ -73,6 +73,9 @@ bool slider(const char* id, float* value, float min, float max, const char* form
 // A list row: noted as a list item, shown selected when `selected`, its label then drawn in the
 // selection's stroke colour (`theme::visuals`).
 bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
+// A list row whose label is a document's text (a heading, a style name), drawn whole: a "##" in
+// it is text, where `selectable` would end the label there.
+bool text_selectable(std::string_view text, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
 // The toolkit's tooltip window with the corners of the theme's menus and pop-ups: begun (closed
 // with `ImGui::EndTooltip`), or set to a formatted text.
 void begin_tooltip();
