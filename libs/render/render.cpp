@@ -11,6 +11,7 @@
 
 #include "base/ascii.hpp"
 #include "base/thread_entry.hpp"
+#include "fonts/path.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "picture/picture.hpp"
@@ -151,28 +152,32 @@ bool add_glyph_ink(const layout::display::Glyphs& g, const OutlineTable& table, 
     return true;
 }
 
-// The rows of a rendering under `view` a command can paint on (two pixels round its reach); none
-// when they are not known here, and the command may paint on any row.
-std::optional<std::pair<double, double>> rows_reached(const layout::display::Draw& draw, const Affine& view,
-                                                      const OutlineTable& table) {
+// Grows `into` by the page points a command can paint, groups and paths included; false for a
+// command whose reach is not known here (a shape or ZuvaArt with their effects), which may paint
+// anywhere.
+bool add_band_reach(const layout::display::Draw& draw, const OutlineTable& table, Area& into, bool& any) {
     namespace ld = layout::display;
-    Area reach;
-    bool any = false;
-    const auto rect = [&](double x0, double y0, double x1, double y1) {
+    const auto add = [&](double x0, double y0, double x1, double y1) {
         if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
-        reach = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        const Area a{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        into = any ? Area{std::min(into.x0, a.x0), std::min(into.y0, a.y0), std::max(into.x1, a.x1),
+                          std::max(into.y1, a.y1)}
+                   : a;
         return any = true;
     };
-    bool known = false;
+    const auto children = [&](const std::vector<ld::Draw>& items, Area& area, bool& some) {
+        for (const ld::Draw& item : items)
+            if (!add_band_reach(item, table, area, some)) return false;
+        return true;
+    };
     if (const auto* im = std::get_if<ld::Image>(&draw))  // painted within its rectangle
-        known = rect(im->rect.x, im->rect.y, double(im->rect.x) + im->rect.w, double(im->rect.y) + im->rect.h);
-    else if (const auto* c = std::get_if<ld::Clip>(&draw))  // nothing shows outside the clip
-        known = rect(c->rect.x, c->rect.y, double(c->rect.x) + c->rect.w, double(c->rect.y) + c->rect.h);
-    else if (const auto* g = std::get_if<ld::Glyphs>(&draw);
-             g && g->face && std::isfinite(g->size) && !g->face->has_color_glyphs())
-        known = add_glyph_ink(*g, table, reach, any);
-    else if (const auto* p = std::get_if<ld::Polyline>(&draw)) {
-        if (p->points.empty()) return std::pair{0.0, -1.0};
+        return add(im->rect.x, im->rect.y, double(im->rect.x) + im->rect.w, double(im->rect.y) + im->rect.h);
+    if (const auto* c = std::get_if<ld::Clip>(&draw))  // nothing shows outside the clip
+        return add(c->rect.x, c->rect.y, double(c->rect.x) + c->rect.w, double(c->rect.y) + c->rect.h);
+    if (const auto* g = std::get_if<ld::Glyphs>(&draw);
+        g && g->face && std::isfinite(g->size) && !g->face->has_color_glyphs())
+        return add_glyph_ink(*g, table, into, any);
+    if (const auto* p = std::get_if<ld::Polyline>(&draw)) {
         double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         for (const auto& pt : p->points)
             if (std::isfinite(pt.x) && std::isfinite(pt.y) && std::abs(pt.x) < 1e6f && std::abs(pt.y) < 1e6f) {
@@ -181,12 +186,58 @@ std::optional<std::pair<double, double>> rows_reached(const layout::display::Dra
                 x1 = std::max<double>(x1, pt.x);
                 y1 = std::max<double>(y1, pt.y);
             }
-        if (!(x0 <= x1)) return std::pair{0.0, -1.0};  // no point drawn
+        if (!(x0 <= x1)) return true;  // no point drawn
         const double w = std::isfinite(p->width) ? std::clamp(double(p->width), 0.25, 200.0) : 1.0;
-        known = rect(x0 - w, y0 - w, x1 + w, y1 + w);
-    } else
-        known = add_reach(draw, reach, any);
-    if (!known) return std::nullopt;
+        return add(x0 - w, y0 - w, x1 + w, y1 + w);
+    }
+    if (const auto* p = std::get_if<ld::Path>(&draw)) {
+        // The points (curve controls included) hold the path; its stroke reaches half its width
+        // beyond them.
+        const auto path = ld::seg_path(p->segs);
+        if (path.empty()) return true;
+        const auto b = fonts::path_bounds(path);
+        if (!b) return false;
+        const double w = std::isfinite(p->width) && p->width > 0 ? std::clamp(double(p->width), 0.25, 200.0) : 0.75;
+        return add(b->x_min - w, b->y_min - w, b->x_max + w, b->y_max + w);
+    }
+    if (const auto* gr = std::get_if<ld::Graphic>(&draw)) return children(gr->items, into, any);
+    if (const auto* t = std::get_if<ld::Turn>(&draw)) {
+        // A quarter turn about (x, y): the children's area turned with them.
+        Area area;
+        bool some = false;
+        if (!children(t->items, area, some)) return false;
+        if (!some) return true;
+        double A = 1, B = 0, C = 0;
+        if (t->turns == 1)
+            A = 0, B = 1, C = -1;
+        else if (t->turns == 2)
+            A = 0, B = -1, C = 1;
+        const Area turned = area.mapped(Affine{A, B, C, A, t->x, t->y});
+        return add(turned.x0, turned.y0, turned.x1, turned.y1);
+    }
+    if (const auto* sp = std::get_if<ld::Spun>(&draw)) {
+        // Turned and flipped about its centre, the children's area stays within the circle round
+        // the centre through its farthest corner.
+        Area area;
+        bool some = false;
+        if (!children(sp->items, area, some)) return false;
+        if (!some) return true;
+        const double cx = std::isfinite(sp->cx) ? sp->cx : 0.0, cy = std::isfinite(sp->cy) ? sp->cy : 0.0;
+        const double r = std::hypot(std::max(std::abs(area.x0 - cx), std::abs(area.x1 - cx)),
+                                    std::max(std::abs(area.y0 - cy), std::abs(area.y1 - cy))) +
+                         1;
+        return add(cx - r, cy - r, cx + r, cy + r);
+    }
+    return add_reach(draw, into, any);
+}
+
+// The rows of a rendering under `view` a command can paint on (two pixels round its reach); none
+// when they are not known here, and the command may paint on any row.
+std::optional<std::pair<double, double>> rows_reached(const layout::display::Draw& draw, const Affine& view,
+                                                      const OutlineTable& table) {
+    Area reach;
+    bool any = false;
+    if (!add_band_reach(draw, table, reach, any)) return std::nullopt;
     if (!any) return std::pair{0.0, -1.0};
     const Area rows = reach.mapped(view);
     if (!(std::isfinite(rows.y0) && std::isfinite(rows.y1))) return std::nullopt;

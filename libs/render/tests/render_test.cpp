@@ -1156,6 +1156,25 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
                          Rgb{0, 90, 0},
                          6});
     l.push_back(ld::Clip{{ld::Fill{{0, 0, 320, 600}, 0.5f, {0, 160, 0}, false}}, {100, 290, 120, 20}});
+    // Groups turned, spun and gathered, their text and fills across band edges.
+    ld::Glyphs word;
+    word.face = face;
+    word.size = 18;
+    word.color = {0, 60, 120};
+    for (int i = 0; i < 6; ++i) word.glyphs.push_back({face->glyph_for(U"Hygjpl"[i]), float(i * 12), 0});
+    l.push_back(ld::Turn{{word, ld::Fill{{0, 4, 60, 3}, 1, {120, 0, 0}, false}}, 260, 130, 1});
+    const auto moved_to = [&](float x, float y) {
+        ld::Glyphs g = word;
+        for (auto& gl : g.glyphs) gl.x += x, gl.y += y;
+        return g;
+    };
+    l.push_back(ld::Spun{
+        {moved_to(190, 455), ld::Fill{{180, 440, 80, 20}, 0.7f, {0, 0, 160}, false}}, {37, false, true}, 220, 450});
+    const ld::Glyphs moved = moved_to(100, 372);
+    l.push_back(ld::Graphic{
+        "",
+        {moved,
+         ld::Path{{doc::graphic::PathMove{10, 500}, doc::graphic::PathLine{90, 530}}, std::nullopt, Rgb{0, 0, 0}, 4}}});
     // Slanted glyphs may differ by a level of coverage where a band's offset changes how a
     // coordinate rounds; nothing may be missing or added.
     auto largest_difference = [](const Rendered& a, const Rendered& b) {
