@@ -216,7 +216,8 @@ public:
 
     // Presses and releases the key of `symbol` once the watched band has stood still, and returns
     // the milliseconds from the press until the band's pixels changed, or none when they did not
-    // in two seconds.
+    // in two seconds. The key goes up as a person's does, once the character shows or after a
+    // tenth of a second: held longer, the server would repeat it.
     std::optional<double> type(KeySym symbol, Watch at) {
         at.x = std::clamp(at.x, 0, width_ - 1);
         at.y = std::clamp(at.y, 0, height_ - 1);
@@ -240,15 +241,21 @@ public:
         const auto pressed = Clock::now();
         XFlush(d_);
         std::optional<double> shown;
+        bool up = false;
+        const auto release = [&] {
+            XTestFakeKeyEvent(d_, code, False, CurrentTime);
+            XFlush(d_);
+            up = true;
+        };
         while (ms_since(pressed) < 2000) {
             if (take() != before) {
                 shown = ms_since(pressed);
                 break;
             }
+            if (!up && ms_since(pressed) >= 100) release();
             std::this_thread::sleep_for(100us);
         }
-        XTestFakeKeyEvent(d_, code, False, CurrentTime);
-        XFlush(d_);
+        if (!up) release();
         return shown;
     }
 
@@ -300,8 +307,14 @@ void type_keys(Program& p, Typist& typist, Pace& pace, int most, Figures& into, 
     for (int i = 0; i < most; ++i) {
         const char c = kWords[static_cast<std::size_t>(i) % kWords.size()];
         const KeySym symbol = c == ' ' ? XK_space : XK_a + (c - 'a');
-        const Json inspected = p.call("ui.inspect")["result"];
+        Json inspected = p.call("ui.inspect")["result"];
         if (!go(inspected)) break;
+        // No caret before the window has drawn the document just opened: it is looked for again
+        // (each inspection wakes a frame), for a second at most.
+        for (int wait = 0; wait < 500 && inspected["caret"].is_null(); ++wait) {
+            std::this_thread::sleep_for(2ms);
+            inspected = p.call("ui.inspect")["result"];
+        }
         const auto at = next_character(inspected);
         if (!at) {
             ++into.lost;

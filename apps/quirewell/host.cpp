@@ -508,12 +508,32 @@ void give_coverage(GLuint texture, int width, int height, const unsigned char* a
 // a texel the backend uploads; a software rasteriser keeps its textures in the program's memory,
 // where the atlas took 8 MiB. An atlas with colours in it, or a context that cannot swizzle, keeps
 // the backend's texture. Done once the backend made its texture and before the atlas's pixels go.
+bool goes_as_coverage(const ImFontAtlas& atlas) {
+    return atlas.TexPixelsAlpha8 && !atlas.TexPixelsUseColors && atlas.TexWidth > 0 && atlas.TexHeight > 0 &&
+           swizzles_channels();
+}
 void upload_atlas_as_coverage(ImFontAtlas& atlas) {
-    if (!atlas.TexID || !atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
-        atlas.TexHeight <= 0 || !swizzles_channels())
-        return;
+    if (!atlas.TexID || !goes_as_coverage(atlas)) return;
     give_coverage(GLuint(reinterpret_cast<std::uintptr_t>(atlas.TexID)), atlas.TexWidth, atlas.TexHeight,
                   atlas.TexPixelsAlpha8);
+}
+
+// Runs `make`, which has the backend make the atlas's texture. The backend makes it from a copy of
+// the atlas with four bytes a texel, which it uploads whole: for an atlas that then goes as
+// coverage, the copy, its upload and the driver's texture of that size (some 8 MiB each) are
+// wasted. Such an atlas is shown to the backend as one texel while it makes the texture, which
+// `upload_atlas_as_coverage` then gives the whole atlas; its copy of that one texel goes at once.
+template <class Make>
+auto making_atlas_texture(ImFontAtlas& atlas, Make make) {
+    if (!goes_as_coverage(atlas) || atlas.TexPixelsRGBA32) return make();
+    const int width = atlas.TexWidth, height = atlas.TexHeight;
+    atlas.TexWidth = atlas.TexHeight = 1;
+    auto made = make();
+    atlas.TexWidth = width;
+    atlas.TexHeight = height;
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+    return made;
 }
 
 // The window as the desktop portal names a parent: "x11:" and the window id in hexadecimal.
@@ -706,6 +726,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
+    // Making the context ran the graphics driver's compiler once (some 43 MiB of its code read
+    // in); what follows needs a part of it again: the pages go now, before the glyph atlas and the
+    // window's buffers take their memory beside them, and each step below reads in only its own.
+    release_library_code("libLLVM");
     host.spares = std::make_unique<SpareTextures>();
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
@@ -756,10 +780,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The toolkit's shaders and the glyph atlas's texture are made now, and the atlas goes to the
     // graphics side as coverage at once: its pixel copies (~10 MiB) are let go before the driver
     // builds its ways of drawing below, not held beside them until the first frame.
-    if (ImGui_ImplOpenGL3_CreateDeviceObjects() && io.Fonts->TexID) {
+    if (making_atlas_texture(*io.Fonts, [] { return ImGui_ImplOpenGL3_CreateDeviceObjects(); }) && io.Fonts->TexID) {
         upload_atlas_as_coverage(*io.Fonts);
         io.Fonts->ClearTexData();
     }
+    release_library_code("libLLVM");  // and what building the toolkit's shaders read in
     {
         // The ways a frame draws are made ready now: a software rasteriser would build them in the
         // first frames that show a document. Besides a page-like picture, the kinds of texture the
@@ -1041,7 +1066,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (host.x_display) app.native_scale = platform::desktop_scale(host.x_display);
         if (app.prepare_fonts()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
+            making_atlas_texture(*io.Fonts, [] { return ImGui_ImplOpenGL3_CreateFontsTexture(); });
             host.presenter.forget();
         }
         int ww = 0, wh = 0, dw = 0, dh = 0;

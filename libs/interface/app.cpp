@@ -265,6 +265,7 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
     // The fonts there are now are no change for the first frame.
     font_generation = quirewell::fonts::FontDb::global().generation();
     user_font_families = current_user_font_families();
+    build_contexts();
 }
 
 ZuvaApp::~ZuvaApp() = default;
@@ -464,11 +465,7 @@ void ZuvaApp::close_document() {
     let_go(std::move(leftovers));
 }
 
-double ZuvaApp::now_ms() {
-    using namespace std::chrono;
-    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    return since > 0 ? static_cast<double>(since) / 1000.0 : 0.0;
-}
+double ZuvaApp::now_ms() { return interface::now_ms(); }
 
 bool ZuvaApp::modal_open() const { return dialog || colors_dialog || file_browser || notice || loss_form; }
 
@@ -2073,7 +2070,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
         {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)
                                                                                        : Json(nullptr)},
         {"highlight", nullptr}};
-    if (const auto reading = read_aloud::highlight(*this))
+    if (const auto reading = read_aloud::highlight(*session))
         out["readAloud"]["highlight"] = {{"start", engine::cmd::pos_json(reading->first)},
                                          {"end", engine::cmd::pos_json(reading->second)}};
     Json pages = Json::array(), current = Json::array();

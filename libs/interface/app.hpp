@@ -27,6 +27,7 @@
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/title_bar_geometry.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/command_entry.hpp"
 #include "interface/control.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
@@ -36,6 +37,7 @@
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
+#include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
 #include "interface/ribbon/keytips.hpp"
@@ -60,6 +62,9 @@ struct Memory;
 }
 namespace a11y {
 struct State;
+}
+namespace canvas {
+struct CanvasContext;
 }
 namespace confirm {
 struct NoticeForm;
@@ -148,7 +153,7 @@ struct ScreenshotWait {
     bool asked = false;          // the host was asked for the picture of its next presented frame
 };
 
-class ZuvaApp {
+class ZuvaApp : public CommandEntry, public FrameServices {
 public:
     ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
     ~ZuvaApp();
@@ -231,8 +236,8 @@ public:
     // Adds `measured` to the frame's `part`, less the time the session spent laying out since
     // the last charge, which goes to the layout part. A part measured from its start takes the
     // layout before it out first (`take_layout_time`, which returns it).
-    void charge_frame_part(FramePart part, Span measured);
-    Span take_layout_time();
+    void charge_frame_part(FramePart part, Span measured) override;
+    Span take_layout_time() override;
     double layout_seen_wall_ms = 0, layout_seen_cpu_ms = 0;
     // The first frames only let the window settle and draw nothing; input waits for the first
     // frame that draws.
@@ -284,6 +289,11 @@ public:
     // frame of the window's own input.
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
+    // What the canvas reaches of the window; the root hands it to every canvas function.
+    canvas::CanvasContext& canvas_context();
+    const canvas::CanvasContext& canvas_context() const;
+    operator canvas::CanvasContext&() { return canvas_context(); }
+    operator const canvas::CanvasContext&() const { return canvas_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -400,13 +410,14 @@ public:
     void logic();
     void ui_frame();
     // Whether the window may close now.
-    bool close_requested();
+    bool close_requested() override;
     // The picture of a presented frame: RGBA rows from the top, straight alpha.
     void screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba);
 
     // ---- commands ----
     // The interface's command entry: command result or error text.
-    std::expected<engine::Json, UiError> run(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, UiError> run(std::string_view id, const engine::Json& params) override;
+    bool enabled(std::string_view id) const override;
     // Runs the held commands whose pages are laid out, in order, up to one that still waits.
     void run_held_commands();
     // Routes a command after the prompts (no dialog, no save prompt).
@@ -502,14 +513,14 @@ public:
     // Change Picture when one is pending and its picture is still selected, else Insert Picture.
     std::expected<engine::Json, UiError> insert_or_change_picture(const engine::Json& args);
     // The media name of the picture the selection holds, if it holds exactly one.
-    std::optional<std::string> selected_picture_media() const;
+    std::optional<std::string> selected_picture_media() const override;
     // Selects the object a picture command just put before the caret.
     void select_inserted_picture(const engine::Json& result);
 
     // ---- settings ----
     UiState prefs() const;
     void apply_prefs(UiState state);
-    void status(std::string text);
+    void status(std::string text) override;
     // Shows why a command failed in the status line; the same failure again while it shows is
     // not told anew (a key held down in a protected part of a document).
     void tell_failure(std::string_view error);
@@ -520,15 +531,9 @@ public:
     // display's own scale when the size is automatic.
     float pixels_per_point() const;
     bool document_open() const;
-    // Whether a dialog, the built-in file browser or the unsaved-changes prompt is over the window
-    // (the pages get no keys, clicks or wheel turns).
-    bool modal_open() const;
-    // Where this frame's keys go. The pages hold the keyboard unless a dialog is open, a text
-    // field of the toolkit is being edited (in this frame or the last), or a new comment's box
-    // asked for the keyboard and takes it in the next frame; `none` when the pages gave it up (a
-    // press beside them) and nothing else took it.
-    enum class Keyboard { pages, field, dialog, none };
-    Keyboard keyboard() const;
+    bool modal_open() const override;
+    using Keyboard = interface::Keyboard;
+    Keyboard keyboard() const override;
     // Whether a text field of the toolkit holds the keyboard (the one being edited).
     bool text_field_active() const;
     // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
@@ -587,6 +592,9 @@ private:
     // The heap in use as last measured, and when (`inspect`, `memory_tick`).
     mutable uint64_t heap_measured = 0;
     mutable double heap_measured_ms = -1e300;
+    // Builds the contexts handed to the parts of the window (from the constructor).
+    void build_contexts();
+    std::unique_ptr<canvas::CanvasContext> canvas_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Declarations of the interface's records, for headers that name them without needing their
-// members: the interface root, the desktop host, the settings, the page images, the theme's
-// colours and tokens, and the toolkit's drawing records the interface draws with.
+// members: the interface root, the canvas's context, the desktop host, the settings, the page
+// images, the theme's colours and tokens, and the toolkit's drawing records the interface draws
+// with.
 
 struct ImDrawList;
 struct ImVec2;
@@ -12,6 +13,9 @@ class Host;
 struct UiState;
 struct ScreenRect;
 struct Mods;
+namespace canvas {
+struct CanvasContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

@@ -7,6 +7,12 @@
 
 namespace quirewell::interface {
 
+double now_ms() {
+    using namespace std::chrono;
+    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return since > 0 ? static_cast<double>(since) / 1000.0 : 0.0;
+}
+
 namespace {
 
 double wall_ms() {

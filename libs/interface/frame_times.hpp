@@ -19,6 +19,9 @@ struct Switches {
 };
 Switches thread_switches();
 
+// Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
+double now_ms();
+
 // A stretch of time measured both ways.
 struct Span {
     double wall_ms = 0;

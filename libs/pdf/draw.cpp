@@ -109,24 +109,7 @@ void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
         [&](const auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, ld::Glyphs>) {
-                // The run made ahead with the page's lists: the next one, unless a command
-                // before was left out.
-                const ReadyRun* made = nullptr;
-                if (drawing) {
-                    const auto& runs = drawing->runs;
-                    auto at =
-                        next_run < runs.size() && runs[next_run].first == &c
-                            ? runs.begin() + std::ptrdiff_t(next_run)
-                            : std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == &c; });
-                    if (at != runs.end()) {
-                        made = &at->second;
-                        next_run = std::size_t(at - runs.begin()) + 1;
-                    }
-                }
-                if (made)
-                    glyphs(s, *made, &c);
-                else
-                    glyphs(s, run_of(c));
+                glyphs(s, run_of(c));
                 if (!c.link || c.glyphs.empty() || !c.face) return;
                 const auto& first = c.glyphs.front();
                 const auto& last = c.glyphs.back();

@@ -163,9 +163,6 @@ struct Exporter {
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
     // The lists of the page being drawn, and the next of their runs.
-    struct PageDraws;
-    const PageDraws* drawing = nullptr;
-    std::size_t next_run = 0;
 
     // ---- fonts ----
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
@@ -190,8 +187,7 @@ struct Exporter {
         std::vector<ByteRange> clusters;
     };
     // A run with what drawing it needs that depends on the run alone: its dominant baseline and
-    // its glyphs as the writer's records of text, from the first glyph drawn (x, y). Page workers
-    // make them ahead of the page being written.
+    // its glyphs as the writer's records of text, from the first glyph drawn (x, y).
     struct ReadyRun {
         Run run;
         float baseline = 0;
@@ -201,13 +197,10 @@ struct Exporter {
         float x = 0, y = 0;
         std::string_view text() const { return run_text ? run.text : std::string_view(own_text); }
     };
-    // None for a run that draws nothing. `slim` lets go of the run's placed glyphs and clusters
-    // once the records are made: a run made ahead with its page keeps its glyphs command, which
-    // gives them again where a face must be drawn as outlines.
-    std::optional<ReadyRun> ready(Run run, bool slim = false) const;
+    // None for a run that draws nothing.
+    std::optional<ReadyRun> ready(Run run) const;
     void glyphs(writer::Surface& s, const Run& run);
-    // `command`, when given, is the glyphs command the run was made of.
-    void glyphs(writer::Surface& s, const ReadyRun& ready, const layout::display::Glyphs* command = nullptr);
+    void glyphs(writer::Surface& s, const ReadyRun& ready);
     enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
     static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
                      float width, float opacity);
@@ -232,14 +225,9 @@ struct Exporter {
     // The display lists of a page's placed items, one per item: its header's and footer's, then
     // its body's. They read only the document and its layout, so worker threads may make them
     // ahead of the page being written (write.cpp says why the writing thread makes them).
-    struct PageDraws {
-        std::vector<layout::display::DrawList> header_footer, body;
-        // The runs of the lists' glyphs commands that draw anything, in drawing order.
-        std::vector<std::pair<const layout::display::Glyphs*, ReadyRun>> runs;
-    };
-    PageDraws page_draws(const layout::Page& page) const;
-    // Draws one page of W × H points (the writer's clamped size) from its display lists.
-    void page(writer::Surface& s, const layout::Page& page, const PageDraws& draws, float w, float h);
+    // Draws one page of W × H points (the writer's clamped size), each item from its own display
+    // list.
+    void page(writer::Surface& s, const layout::Page& page, float w, float h);
     // The display list of one placed item drawn on its own; lines take the cell of the page's
     // clipping table cells that clips them.
     layout::display::DrawList draws(const layout::Page& page, const layout::Placed& item,

@@ -14,7 +14,7 @@ bool coordinate(float v) { return std::isfinite(v) && std::abs(v) < 1e6f; }
 
 }  // namespace
 
-std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
+std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
     if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face)
         return std::nullopt;
     for (const PlacedGlyph& g : run.glyphs)
@@ -24,11 +24,11 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     r.baseline = dominant_baseline(run.glyphs);
     const GlyphChars& chars = this->chars(face);
     // Usable clusters are the ranges, in the run's text (held by the command the run was made of,
-    // as long as the run): a run made ahead lets them go.
+    // as long as the run).
     Mapped mapped;
     r.run_text = usable_clusters(run.glyphs, run.text, run.clusters);
     if (r.run_text)
-        mapped.ranges = slim ? std::move(run.clusters) : run.clusters;
+        mapped.ranges = run.clusters;
     else
         mapped = map_text(run.glyphs, run.text, run.clusters, chars);
     Ordered ordered =
@@ -43,10 +43,6 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     }
     r.own_text = std::move(mapped.text);
     r.run = std::move(run);
-    if (slim) {
-        std::vector<PlacedGlyph>().swap(r.run.glyphs);
-        std::vector<ByteRange>().swap(r.run.clusters);
-    }
     return r;
 }
 
@@ -54,7 +50,7 @@ void Exporter::glyphs(writer::Surface& s, const Run& run) {
     if (auto r = ready(run)) glyphs(s, *r);
 }
 
-void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready, const layout::display::Glyphs* command) {
+void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
     const Run& run = ready.run;
     const fonts::FontFace& face = *run.face;
     auto pdf_font = font(run.face);
@@ -76,9 +72,7 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready, const layout::d
 
     if (pdf_font) {
         if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text(), run.size);
-    } else if (!run.glyphs.empty() || !command) {
-        if (auto path = glyph_outlines(face, run.glyphs, run.size)) s.draw_path(*path);
-    } else if (auto path = glyph_outlines(face, run_of(*command).glyphs, run.size)) {
+    } else if (auto path = glyph_outlines(face, run.glyphs, run.size)) {
         s.draw_path(*path);
     }
     s.set_fill(std::nullopt);

@@ -90,46 +90,16 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
     return entry;
 }
 
-Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
+void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h) {
     ld::DisplayOptions o;
     o.markup = options.markup;
     o.markup_options.balloons = ld::BalloonMode::commentsAndFormatting;
-    // The clipping table cells of the page, in header, footer and body order.
+    // The clipping table cells of the page, in header, footer and body order. Each item's display
+    // list is made just before it is drawn and let go after it.
     std::vector<const layout::Placed*> clip_cells;
     for (const auto* list : {&pg.header_items, &pg.footer_items, &pg.items})
         for (const auto& other : *list)
             if (const auto* cell = other.get<lp::Cell>(); cell && cell->clip) clip_cells.push_back(&other);
-    PageDraws out;
-    for (const auto* list : {&pg.header_items, &pg.footer_items})
-        for (const auto& item : *list) out.header_footer.push_back(draws(pg, item, o, clip_cells));
-    for (const auto& item : pg.items) out.body.push_back(draws(pg, item, o, clip_cells));
-    // The runs, in the order the page draws them.
-    auto visit = [&](auto&& self, const ld::Draw& d) -> void {
-        std::visit(
-            [&](const auto& c) {
-                using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, ld::Glyphs>) {
-                    if (auto r = ready(run_of(c), true)) out.runs.emplace_back(&c, std::move(*r));
-                } else if constexpr (std::is_same_v<T, ld::Graphic> || std::is_same_v<T, ld::Turn> ||
-                                     std::is_same_v<T, ld::Spun> || std::is_same_v<T, ld::Clip>) {
-                    for (const auto& child : c.items) self(self, child);
-                }
-            },
-            d.variant());
-    };
-    for (const auto* lists : {&out.header_footer, &out.body})
-        for (const auto& list : *lists)
-            for (const auto& d : list) visit(visit, d);
-    return out;
-}
-
-void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws& lists, float w, float h) {
-    drawing = &lists;
-    next_run = 0;
-    struct Done {
-        Exporter& ex;
-        ~Done() { ex.drawing = nullptr; }
-    } done{*this};
     const bool tagged = options.tagged;
     auto artifact = [&](bool on) {
         if (!tagged) return;
@@ -175,16 +145,17 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
         if (tagged) s.end_tagged();
     }
     // (d) header and footer
-    for (const auto& cmds : lists.header_footer) {
-        if (cmds.empty()) continue;
-        artifact(true);
-        for (const auto& c : cmds) draw(s, c);
-        artifact(false);
-    }
+    for (const auto* list : {&pg.header_items, &pg.footer_items})
+        for (const auto& item : *list) {
+            const ld::DrawList cmds = draws(pg, item, o, clip_cells);
+            if (cmds.empty()) continue;
+            artifact(true);
+            for (const auto& c : cmds) draw(s, c);
+            artifact(false);
+        }
     // (e) body
-    for (std::size_t i = 0; i < pg.items.size() && i < lists.body.size(); ++i) {
-        const layout::Placed& item = pg.items[i];
-        const ld::DrawList& cmds = lists.body[i];
+    for (const layout::Placed& item : pg.items) {
+        const ld::DrawList cmds = draws(pg, item, o, clip_cells);
         if (cmds.empty()) continue;
         if (!tagged) {
             for (const auto& c : cmds) draw(s, c);

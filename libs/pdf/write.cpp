@@ -18,7 +18,6 @@
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/types.hpp"
-#include "pdf/ahead.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/metadata.hpp"
 #include "pdf/write.hpp"
@@ -176,17 +175,6 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     if (!headings.empty()) out.set_outline(build_outline(headings));
     std::vector<HeadingEntry>().swap(headings);  // the outline holds what the file needs of them
 
-    // The pages' display lists are made on the writing thread, each just before its page is
-    // written (no page workers). Made ahead on three worker threads they cost an eighth more
-    // processor time in all, for a quarter less waiting: each page's lists and runs went from one
-    // processor's cache to another's, and their memory back again for the next page, which cost
-    // those lists more than half again what they cost where they are used. The streams are still
-    // compressed on workers (writer/later.hpp), whose work goes across in one block.
-    constexpr unsigned kPageWorkers = 0;
-    std::optional<Ahead<Exporter::PageDraws>> lists;
-    lists.emplace(selection.size(), kPageWorkers, 16, [&](std::size_t k) {
-        return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
-    });
     Progress* progress = options.progress.get();
     if (progress) {
         progress->done = 0;
@@ -201,7 +189,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         ex.links.clear();
         Scale sc = markup_scale(pg);
         if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
-        lists->use(k, [&](const Exporter::PageDraws& draws) { ex.page(s, pg, draws, W, H); });
+        ex.page(s, pg, W, H);
         if (sc.s < 1) s.pop();
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};
@@ -225,7 +213,6 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         if (progress) progress->done = k + 1;
     }
     // What only the pages needed goes before the file is put together.
-    lists.reset();
     ex.para_tags = {};
     decltype(ex.placeless_tags)().swap(ex.placeless_tags);
     ex.targets.reset();

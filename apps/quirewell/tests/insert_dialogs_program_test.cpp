@@ -205,15 +205,22 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     EXPECT_EQ(body_text(p), "x\u00A9");
     ASSERT_TRUE(shots.take(p, "recent"));
 
-    // Another font, typed into the font box: Enter commits it and the grid shows its characters.
+    // Another font, typed into the font box: Enter commits it, the grid shows its characters and,
+    // as the dialog's confirm key, inserts the selection in that font.
     click(p, "symbol.font", 1, 30);
     key(p, "A", {{"ctrl", true}});
     type(p, "DejaVu Serif");
     key(p, "Enter");
     d = dialog(p);
-    ASSERT_TRUE(d.is_object());
+    ASSERT_TRUE(d.is_object()) << "the dialog stays";
     EXPECT_EQ(d["font"], "DejaVu Serif") << d.dump();
     EXPECT_EQ(d["selected"], "\u00A9") << "the selection stays when the font has it";
+    EXPECT_EQ(body_text(p), "x\u00A9\u00A9");
+    {
+        const Json runs = paragraph(p, 0)["runs"];
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.back()["props"]["font"], "DejaVu Serif") << runs.dump();
+    }
     // A double click on a cell inserts it at once in that font.
     click(p, "symbol.code");
     key(p, "A", {{"ctrl", true}});
@@ -223,17 +230,19 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     click(p, "symbol.cell.2192", 2);
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(body_text(p), "x\u00A9\u2192");
+    EXPECT_EQ(body_text(p), "x\u00A9\u00A9\u2192");
     const Json runs = paragraph(p, 0)["runs"];
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.back()["props"]["font"], "DejaVu Serif") << runs.dump();
 
-    // The recent row holds both, newest first; a click takes its font and character back.
+    // The recent row holds all three, newest first, the copyright sign once in each font; a click
+    // takes its font and character back.
     const Json ui = inspect(p);
-    EXPECT_EQ(ui["ui"]["recentSymbols"],
-              (Json::array({{{"ch", "\u2192"}, {"font", "DejaVu Serif"}}, {{"ch", "\u00A9"}, {"font", ""}}})))
+    EXPECT_EQ(ui["ui"]["recentSymbols"], (Json::array({{{"ch", "\u2192"}, {"font", "DejaVu Serif"}},
+                                                       {{"ch", "\u00A9"}, {"font", "DejaVu Serif"}},
+                                                       {{"ch", "\u00A9"}, {"font", ""}}})))
         << ui["ui"].dump();
-    click(p, "symbol.recent.1");
+    click(p, "symbol.recent.2");
     d = dialog(p);
     EXPECT_EQ(d["font"], "");
     EXPECT_EQ(d["selected"], "\u00A9");
@@ -255,29 +264,22 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
     }
     ASSERT_TRUE(shots.take(p, "special-scrolled"));
     click(p, "special.13", 2);
-    EXPECT_EQ(body_text(p), "x\u00A9\u2192\u2026");
+    EXPECT_EQ(body_text(p), "x\u00A9\u00A9\u2192\u2026");
     EXPECT_EQ(dialog(p)["special"], 13);
     click(p, "special.7");
     key(p, "Enter");
-    EXPECT_EQ(body_text(p), "x\u00A9\u2192\u2026\u00A0");
+    EXPECT_EQ(body_text(p), "x\u00A9\u00A9\u2192\u2026\u00A0");
     EXPECT_EQ(inspect(p)["ui"]["recentSymbols"][0], (Json{{"ch", "\u00A0"}, {"font", ""}}));
 
-    // Saved: the arrow's run is set in its font, the text around it in the text's own.
+    // Saved: the second copyright sign and the arrow are set in their font, the text around them
+    // in the text's own.
     const Json saved =
         saved_and_read(p, shots.dir, "print(json.dumps([[r.text, r.font.name] for r in d.paragraphs[0].runs]))\n");
     ASSERT_TRUE(saved.is_array()) << saved.dump();
-    bool arrow = false;
-    for (const Json& r : saved) {
-        const std::string t = r[0].get<std::string>();
-        if (t.find("\u2192") != std::string::npos) {
-            arrow = true;
-            EXPECT_EQ(t, "\u2192") << saved.dump();
-            EXPECT_EQ(r[1], "DejaVu Serif") << saved.dump();
-        } else {
-            EXPECT_NE(r[1], "DejaVu Serif") << saved.dump();
-        }
-    }
-    EXPECT_TRUE(arrow) << saved.dump();
+    std::string in_font, elsewhere;
+    for (const Json& r : saved) (r[1] == "DejaVu Serif" ? in_font : elsewhere) += r[0].get<std::string>();
+    EXPECT_EQ(in_font, "\u00A9\u2192") << saved.dump();
+    EXPECT_EQ(elsewhere, "x\u00A9\u2026\u00A0") << saved.dump();
 
     // Close (Escape) closes; "specialCharacters" opens on the second tab.
     key(p, "Escape");

@@ -141,6 +141,57 @@ TEST(PageViewProgram, TheFirstFrameCoversWhatTheDrawingBeforeItLeft) {
     }
 }
 
+// A request answered in the frame that put another document in the window's place, before that
+// frame draws it, is not told a caret the screen does not show: the new document's caret placed
+// on the former document's pages (here the last of them, scrolled to the end of 400 paragraphs,
+// where a blank document's caret would lie far above the window). Once drawn, the caret is told
+// where it shows, in the blank document's first line. The two requests go on two connections at
+// once, a few times over, until the inspection is answered in that frame (the document clean and
+// new, the pages still the former ones).
+TEST(PageViewProgram, TheCaretIsToldOnlyWhereTheWindowShowsIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += "Paragraph " + std::to_string(i) + " of the long document.\n";
+    int seen = 0;
+    for (int attempt = 0; attempt < 20 && seen < 3; ++attempt) {
+        ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+        ASSERT_EQ(p.call("caret.docEnd")["ok"], true);
+        const Json before = p.inspect_after_frames(kSettleFrames);
+        ASSERT_TRUE(before["caret"].is_object()) << before.dump();
+        ASSERT_GT(before["pages"].size(), 3u);
+        const int made_fd = p.open(), told_fd = p.open();
+        ASSERT_GE(made_fd, 0);
+        ASSERT_GE(told_fd, 0);
+        ASSERT_TRUE(
+            send_all(made_fd, Json{{"id", 1}, {"method", "file.new"}, {"params", Json::object()}}.dump() + "\n"));
+        ASSERT_TRUE(
+            send_all(told_fd, Json{{"id", 2}, {"method", "ui.inspect"}, {"params", Json::object()}}.dump() + "\n"));
+        const auto made = read_line(made_fd), told = read_line(told_fd);
+        ::close(made_fd);
+        ::close(told_fd);
+        ASSERT_TRUE(made && told);
+        ASSERT_EQ(Json::parse(*made)["ok"], true) << *made;
+        const Json soon = Json::parse(*told)["result"];
+        const Json after = p.inspect_after_frames(kSettleFrames);
+        ASSERT_EQ(after["pages"].size(), 1u);
+        const Json caret = after["caret"], page = after["pages"][0];
+        ASSERT_TRUE(caret.is_object()) << after.dump();
+        // On the one page, in its upper part.
+        EXPECT_GT(caret["x"].get<double>(), page[0].get<double>());
+        EXPECT_GT(caret["y"].get<double>(), page[1].get<double>());
+        EXPECT_LT(caret["y"].get<double>(), page[1].get<double>() + page[3].get<double>() / 3);
+        if (soon["dirty"] != false || soon["pages"].size() < 2) continue;
+        ++seen;
+        if (!soon["caret"].is_null()) {
+            EXPECT_NEAR(soon["caret"]["x"].get<double>(), caret["x"].get<double>(), 0.5) << soon["caret"].dump();
+            EXPECT_NEAR(soon["caret"]["y"].get<double>(), caret["y"].get<double>(), 0.5) << soon["caret"].dump();
+        }
+    }
+    EXPECT_GT(seen, 0) << "the inspection was never answered in the frame that made the new document";
+}
+
 // Zoomed while its new image is still being drawn, a page shows its former image drawn at the
 // new scale: paper and text, not a blank of the window's background colour.
 TEST(PageViewProgram, APageAwaitingItsImageAfterAZoomShowsTheFormerOne) {

@@ -199,6 +199,31 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
     EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
 }
 
+// The kind-of-editing box is 220 points wide however narrow the pane is dragged: it is not
+// squeezed to the pane.
+TEST(RestrictPaneProgram, TheEditingKindBoxKeepsItsWidthInANarrowPane) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("restrict-narrow");
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["ok"], true);
+    click(p, "limitEditing");
+    Json pane = restrict_pane(p);
+    ASSERT_TRUE(pane.is_object());
+    EXPECT_EQ(pane["items"]["mode"]["rect"][2], 220) << pane.dump();
+    // The pane's inner edge dragged 110 points outwards: 160 points wide.
+    const Json r = pane["rect"];
+    ASSERT_TRUE(r.is_array()) << pane.dump();
+    const float x = r[0].get<float>() - 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    ASSERT_EQ(p.call("ui.drag", {{"x", x}, {"y", y}, {"toX", x + 110}, {"toY", y}})["ok"], true);
+    frames(p, 3);
+    pane = restrict_pane(p);
+    EXPECT_NEAR(pane["rect"][2].get<float>(), r[2].get<float>() - 110, 1) << pane.dump();
+    EXPECT_EQ(pane["items"]["mode"]["rect"][2], 220) << pane.dump();
+    EXPECT_EQ(pane["items"]["mode"]["enabled"], true);
+    ASSERT_TRUE(shots.take(p, "narrow"));
+}
+
 // A form the office suite wrote, protected for filling in: a field picked has its whole content
 // selected, the drop-down list showing its button, typing replaces the field's placeholder, a
 // space typed on the check box is refused with the way to tick it, the list's button opens its

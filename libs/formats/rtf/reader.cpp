@@ -2303,7 +2303,8 @@ void Reader::text(std::string_view s) {
 
 void Reader::commit_font() {
     std::string name = entry_name(std::exchange(font_name_, {}));
-    if (!name.empty() && (fonts_.size() < kMaxTable || fonts_.contains(font_number_))) {
+    // A full table stores nothing more, not even a new name for a number it holds.
+    if (!name.empty() && fonts_.size() < kMaxTable) {
         fonts_[font_number_] = std::move(name);
         if (font_code_page_) {
             font_code_pages_[font_number_] = *font_code_page_;
@@ -2338,14 +2339,14 @@ void Reader::para_default_word(std::string_view name, bool has_param, std::int32
 
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
+    // A full table stores nothing more, not even a new name for a number it holds.
+    if (styles_.size() >= kMaxTable) return;
     // A heading style's entry gives the document's heading style of its level its look.
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
-    if (styles_.size() < kMaxTable || styles_.contains(style_number_)) {
-        styles_[style_number_] = std::move(name);
-        style_looks_[style_number_] = style_look_;
-    }
+    styles_[style_number_] = std::move(name);
+    style_looks_[style_number_] = style_look_;
 }
 
 // A paragraph of Normal leaves to it the spacing, line spacing and indents it repeats of Normal's

@@ -175,6 +175,32 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
 }
 
+// The font and style tables hold at most 4,096 entries; once full they take nothing more, not
+// even a new name for a number they hold.
+TEST(RtfRead, AFullTableTakesNoFurtherEntry) {
+    std::string fonts = "{\\fonttbl", styles = "{\\stylesheet";
+    for (int n = 0; n < 4096; ++n) {
+        fonts += "{\\f" + std::to_string(n) + " Face" + std::to_string(n) + ";}";
+        styles += "{\\s" + std::to_string(n) + " Mine" + std::to_string(n) + ";}";
+    }
+    // Whatever comes after the full tables, font 1 and style 1 keep their first names.
+    for (const std::string late :
+         {"", "{\\fonttbl{\\f1 Georgia;}}", "{\\stylesheet{\\s1 heading 1;}}", "{\\fonttbl{\\f5000 Georgia;}}"}) {
+        doc::Document d = read("{\\rtf1" + fonts + "}" + styles + "}" + late + "\\pard\\s1 {\\f1 x}\\par}");
+        ASSERT_FALSE(d.body.empty()) << late;
+        const auto& p = *d.body[0]->para();
+        EXPECT_EQ(run_at(p, 0).font, "Face1") << late;
+        EXPECT_NE(p.props->style, "Heading1") << late;
+    }
+    // Below the limit a later entry of the same number does replace the earlier one.
+    doc::Document d = read(
+        "{\\rtf1{\\fonttbl{\\f1 Face1;}}{\\stylesheet{\\s1 Mine1;}}{\\fonttbl{\\f1 Georgia;}}"
+        "{\\stylesheet{\\s1 heading 1;}}\\pard\\s1 {\\f1 x}\\par}");
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(run_at(p, 0).font, "Georgia");
+    EXPECT_EQ(p.props->style, "Heading1");
+}
+
 TEST(RtfRead, InfoAndCreationDate) {
     doc::Document d = read(
         "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"

@@ -7,6 +7,7 @@
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/host.hpp"
 #include "layout/page/records.hpp"
 
@@ -150,16 +151,16 @@ void note_menu(std::string_view name) {
 
 std::span<const std::pair<NodeId, Node>> noted() { return store().nodes; }
 
-void expose(ZuvaApp& app, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
+void expose(canvas::CanvasContext& ctx, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
             std::span<const ScreenRect> page_rects, std::size_t page_count, const ScreenRect& visible) {
-    if (!app.a11y || !app.a11y->outlet || !app.a11y->outlet->listening() || !layout) return;
-    State& st = *app.a11y;
+    if (!ctx.a11y || !ctx.a11y->outlet || !ctx.a11y->outlet->listening() || !layout) return;
+    State& st = *ctx.a11y;
     st.exposed = true;
     st.canvas = canvas_id;
     st.canvas_bounds = bounds_of(visible);
-    st.canvas_focused = app.canvas.had_focus;
+    st.canvas_focused = ctx.canvas.had_focus;
     const auto [first, end] = page_window(page_rects, page_count, visible);
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     Key key;
     key.page_rects.assign(page_rects.begin() + std::ptrdiff_t(std::min(first, page_rects.size())),
                           page_rects.begin() + std::ptrdiff_t(std::min(end, page_rects.size())));

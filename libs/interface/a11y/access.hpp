@@ -97,7 +97,7 @@ std::span<const std::pair<NodeId, Node>> noted();
 // Called by the canvas once a frame with its own widget id, the shared layout, the screen
 // rectangle of every page in page order, the page count and its visible rectangle: builds the
 // tree when its inputs changed, keeps the cached one otherwise.
-void expose(ZuvaApp& app, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
+void expose(canvas::CanvasContext& ctx, unsigned canvas_id, const std::shared_ptr<const layout::DocLayout>& layout,
             std::span<const ScreenRect> page_rects, std::size_t page_count, const ScreenRect& visible);
 
 // At the end of the interface's frame: publishes what changed to the outlet, empties the cache

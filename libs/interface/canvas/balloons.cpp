@@ -22,8 +22,9 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -115,12 +116,12 @@ void connector(ImDrawList* dl, float ax, float ay, float page_right, float card_
     dl->AddLine(ImVec2(page_right, ay), ImVec2(card_x, card_top + 10), c, width);
 }
 
-void commit_drafts(ZuvaApp& app, uint32_t id) {
-    CanvasState& c = app.canvas;
+void commit_drafts(CanvasContext& ctx, uint32_t id) {
+    CanvasState& c = ctx.canvas;
     std::vector<uint32_t> ids{id};
     // The map is held while its replies are walked: a range over an element of a temporary map
     // would outlive the map.
-    const auto replies = comment_replies(app.session->doc);
+    const auto replies = comment_replies(ctx.session.doc);
     if (auto it = replies.find(id); it != replies.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
     // The card's drafts start from the trimmed text, so an untouched one equals it trimmed.
     for (uint32_t k : ids) {
@@ -128,11 +129,11 @@ void commit_drafts(ZuvaApp& app, uint32_t id) {
         if (it == c.comment_drafts.end()) continue;
         const std::string draft = it->second;
         c.comment_drafts.erase(it);
-        if (std::string(base::trim_white_space(draft)) != comment_text(app.session->doc, k))
-            (void)app.run("review.editComment", Json{{"id", k}, {"text", draft}});
+        if (std::string(base::trim_white_space(draft)) != comment_text(ctx.session.doc, k))
+            (void)ctx.run("review.editComment", Json{{"id", k}, {"text", draft}});
     }
     // The reply being written goes to the thread as the comments pane sends it.
-    panes::commit_reply(app, id);
+    panes::commit_reply(ctx, id);
 }
 
 // The open card's column: what its rows take as the room beside them ends at `right`, as in a
@@ -224,17 +225,17 @@ MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& sc
 
 namespace {
 
-const MarkupNeeds& needs(ZuvaApp& app) {
-    CanvasState& c = app.canvas;
-    if (!c.markup_needs || c.markup_needs->first != app.session->edit_generation)
-        c.markup_needs = std::make_pair(app.session->edit_generation, markup_needs(*app.session, c.markup_scan));
+const MarkupNeeds& needs(CanvasContext& ctx) {
+    CanvasState& c = ctx.canvas;
+    if (!c.markup_needs || c.markup_needs->first != ctx.session.edit_generation)
+        c.markup_needs = std::make_pair(ctx.session.edit_generation, markup_needs(ctx.session, c.markup_scan));
     return c.markup_needs->second;
 }
 
 // The change cards kept for the session's document as it is now and the interface language.
-ChangeCards& change_cards(ZuvaApp& app) {
-    std::shared_ptr<ChangeCards>& kept = app.canvas.change_cards;
-    const engine::Session& s = *app.session;
+ChangeCards& change_cards(CanvasContext& ctx) {
+    std::shared_ptr<ChangeCards>& kept = ctx.canvas.change_cards;
+    const engine::Session& s = ctx.session;
     const void* language = &i18n::current();
     if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
         kept->language != language) {
@@ -263,22 +264,22 @@ std::string format_label(const std::vector<Json>& props) {
     return details.empty() ? i18n::t("Formatted") : i18n::t("Formatted") + ": " + details;
 }
 
-float markup_width(ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+float markup_width(CanvasContext& ctx) {
+    const engine::Session& s = ctx.session;
     if (!column_view(s)) return 0;
     const auto& m = s.prefs.markup;
-    const MarkupNeeds& n = needs(app);
+    const MarkupNeeds& n = needs(ctx);
     const bool wanted = (m.comments && n.comments && m.commentDisplay == layout::display::CommentDisplay::margin) ||
                         (m.formatting && n.formatting) || (m.insertionsDeletions && n.moves) ||
                         (m.insertionsDeletions && m.balloons == layout::display::BalloonMode::revisions && n.deletions);
     return wanted ? kMarkupColumn : 0;
 }
 
-bool floating_comment(ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+bool floating_comment(CanvasContext& ctx) {
+    const engine::Session& s = ctx.session;
     const auto& m = s.prefs.markup;
     return column_view(s) && m.comments && m.commentDisplay == layout::display::CommentDisplay::selected &&
-           !s.doc.comments.empty() && markup_width(app) <= 0;
+           !s.doc.comments.empty() && markup_width(ctx) <= 0;
 }
 
 std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d) {
@@ -292,9 +293,9 @@ float card_top(float anchor_y, float next_free, bool overlay_comment) {
     return std::max(overlay_comment ? anchor_y + 4 : anchor_y - 12, next_free);
 }
 
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
                                                                  bool floating) {
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     const auto& m = s.prefs.markup;
     std::map<std::size_t, std::vector<BalloonEntry>> pages;
     const auto& caret_on = s.services.layout.caret_on;
@@ -305,7 +306,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         pages[caret->page].push_back({caret->x, caret->y + caret->height, std::move(b), pos});
     };
     if (m.comments) {
-        std::optional<uint32_t> active = app.canvas.selected_balloon;
+        std::optional<uint32_t> active = ctx.canvas.selected_balloon;
         if (!active) active = engine::cmd::review::comment_range_at_caret(s);
         const bool only_active = m.commentDisplay == layout::display::CommentDisplay::selected;
         std::set<uint32_t> drawn;  // one balloon per comment, none for a stray mark
@@ -321,7 +322,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
     if (!floating && (m.formatting || m.insertionsDeletions)) {
         const bool deletions =
             column_view(s) && m.balloons == layout::display::BalloonMode::revisions && m.insertionsDeletions;
-        ChangeCards& cards = change_cards(app);
+        ChangeCards& cards = change_cards(ctx);
         namespace review = engine::cmd::review;
         auto listed = [&](std::optional<ChangeCards::Cards>& kept, auto&& list) -> const ChangeCards::Cards& {
             if (!kept) {
@@ -371,25 +372,26 @@ void stack_balloons(std::vector<BalloonEntry>& list) {
     });
 }
 
-void deselect_balloon(ZuvaApp& app) {
-    CanvasState& c = app.canvas;
+void deselect_balloon(CanvasContext& ctx) {
+    CanvasState& c = ctx.canvas;
     if (!c.selected_balloon) return;
     const uint32_t id = *c.selected_balloon;
     c.selected_balloon.reset();
     c.balloon_focus = false;
     c.reply_open = false;
-    commit_drafts(app, id);
+    commit_drafts(ctx, id);
 }
 
-void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale, const ScreenRect& visible) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
+              const ScreenRect& visible) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const theme::Tokens& t = theme::Tokens::get();
     c.balloon_rects.clear();
-    const float w = markup_width(app);
-    const bool floating = w <= 0 && floating_comment(app);
+    const float w = markup_width(ctx);
+    const bool floating = w <= 0 && floating_comment(ctx);
     if (c.selected_balloon && (!(w > 0 || floating) || !s.doc.comments.count(*c.selected_balloon)))
-        deselect_balloon(app);
+        deselect_balloon(ctx);
     if (w <= 0 && !floating) return;
 
     auto page_s = [&](std::size_t i) { return page_scale(c.page_rects[i], laid, i, scale); };
@@ -408,7 +410,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
     Authors authors;
     std::optional<uint32_t> clicked;
     doc::Pos clicked_at;
-    const auto pages = gather_balloons(app, laid, floating);
+    const auto pages = gather_balloons(ctx, laid, floating);
     for (const auto& [page, list] : pages) {
         if (page >= c.page_rects.size()) continue;
         const ScreenRect& r = c.page_rects[page];
@@ -498,7 +500,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 // The comments pane's text boxes: a change is kept as the draft and sent when the
                 // box lets go of the keyboard; Enter gives the keyboard back to the pages.
                 const CardColumn column(x + 10 + ew);
-                panes::comment_editor(app, id, T, take_focus && !c.reply_open);
+                panes::comment_editor(ctx, id, T, take_focus && !c.reply_open);
                 for (uint32_t k : kids) {
                     space(4);
                     auto rc = s.doc.comments.find(k);
@@ -506,10 +508,10 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s",
                                        shown_author(rc == s.doc.comments.end() ? "" : rc->second.author).c_str());
                     fonts::pop();
-                    panes::comment_editor(app, k, T, false);
+                    panes::comment_editor(ctx, k, T, false);
                 }
                 // The reply box sends its reply when it lets go of the keyboard, and closes.
-                if (c.reply_open && panes::reply_editor(app, id, T, take_focus)) c.reply_open = false;
+                if (c.reply_open && panes::reply_editor(ctx, id, T, take_focus)) c.reply_open = false;
                 space(2);
                 fonts::push(fonts::Family::proportional, small);
                 const bool reply = widgets::small_button(i18n::t("Reply").c_str());
@@ -527,16 +529,16 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 dl->ChannelsSetCurrent(0);
                 card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true);
                 dl->ChannelsMerge();
-                if (std::fabs(c.balloon_height - (bottom - top)) > 0.5f && app.host) app.host->request_repaint();
+                if (std::fabs(c.balloon_height - (bottom - top)) > 0.5f && ctx.host) ctx.host->request_repaint();
                 c.balloon_height = bottom - top;
                 if (reply) {
                     c.balloon_focus = true;
                     c.reply_open = true;
                 }
-                if (resolve) (void)app.run("review.resolveComment", Json{{"id", id}});
+                if (resolve) (void)ctx.run("review.resolveComment", Json{{"id", id}});
                 if (remove) {
-                    deselect_balloon(app);
-                    (void)app.run("review.deleteComment", Json{{"id", id}});
+                    deselect_balloon(ctx);
+                    (void)ctx.run("review.deleteComment", Json{{"id", id}});
                 }
                 c.balloon_rects.emplace_back(id, ScreenRect{x, top, bw, bottom - top});
                 next = bottom + 6;
@@ -602,13 +604,13 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
     // A click opens the card and puts the caret at its comment's place.
     if (clicked) {
         if (c.selected_balloon != clicked) {
-            deselect_balloon(app);
+            deselect_balloon(ctx);
             c.selected_balloon = clicked;
             c.balloon_focus = true;
             c.balloon_height = 0;
         }
         s.selection = engine::Selection::caret(clicked_at);
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
     }
 }
 

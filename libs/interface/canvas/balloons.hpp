@@ -33,11 +33,11 @@ MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& 
 MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan);
 
 // The markup column's width in points: 216 when balloons show beside the pages, else 0.
-float markup_width(ZuvaApp& app);
+float markup_width(CanvasContext& ctx);
 
 // Whether the one card of the active comment floats over the canvas: comments shown in
 // "selected" display while nothing else needs the column.
-bool floating_comment(ZuvaApp& app);
+bool floating_comment(CanvasContext& ctx);
 
 // One card of the column.
 struct Balloon {
@@ -66,7 +66,7 @@ struct ChangeCards {
 std::string format_label(const std::vector<nlohmann::json>& props);
 // The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
 // comments, formatting, moves and deletions in that order).
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, const layout::DocLayout& laid,
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
                                                                  bool floating);
 
 // Puts one page's cards in column order: by anchor y, then x (both by the total order of
@@ -80,9 +80,10 @@ std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d
 float card_top(float anchor_y, float next_free, bool overlay_comment);
 
 // Paints the column and the cards (inside the page area's clip) and takes clicks on them.
-void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float scale, const ScreenRect& visible);
+void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
+              const ScreenRect& visible);
 
 // Closes the open comment card, committing its pending edits and reply.
-void deselect_balloon(ZuvaApp& app);
+void deselect_balloon(CanvasContext& ctx);
 
 }  // namespace quirewell::interface::canvas

@@ -27,10 +27,10 @@
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/content_controls.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
@@ -41,6 +41,7 @@
 #include "interface/canvas/read_page_bar.hpp"
 #include "interface/canvas/record_text.hpp"
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
@@ -50,6 +51,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
@@ -74,8 +76,8 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 
 // The click count of this frame's primary press: the count a scripted click sequence gave it,
 // else by the double-click delay and distance since the last press.
-uint8_t press_count(const ZuvaApp& app, const std::optional<Press>& last, double now, float x, float y) {
-    if (const uint8_t n = app.scripted_clicks[0]) return std::min<uint8_t>(n, 3);
+uint8_t press_count(const CanvasContext& ctx, const std::optional<Press>& last, double now, float x, float y) {
+    if (const uint8_t n = ctx.scripted_clicks[0]) return std::min<uint8_t>(n, 3);
     return click_count(last, now, x, y);
 }
 
@@ -299,13 +301,13 @@ PageView page_view(const engine::Session& s, const layout::DocLayout& laid) {
     return canvas::page_view(s, caret_outside_body(s, laid));
 }
 
-bool animations_on(const ZuvaApp& app) {
-    return app.ui.animations == Animations::on ||
-           (app.ui.animations == Animations::system && app.system_animations.value_or(true));
+bool animations_on(const CanvasContext& ctx) {
+    return ctx.ui.animations == Animations::on ||
+           (ctx.ui.animations == Animations::system && ctx.system_animations.value_or(true));
 }
 
 // The frame's pointer and keys as auto-scroll reads them; `on_top`: no popup lies over the pages.
-ScrollInput scroll_input(const ZuvaApp& app, bool on_top) {
+ScrollInput scroll_input(const CanvasContext& ctx, bool on_top) {
     const ImGuiIO& io = ImGui::GetIO();
     ScrollInput in;
     if (ImGui::IsMousePosValid(&io.MousePos)) in.hover_x = io.MousePos.x, in.hover_y = io.MousePos.y;
@@ -316,7 +318,7 @@ ScrollInput scroll_input(const ZuvaApp& app, bool on_top) {
     for (int b : {0, 1, 3, 4})
         if (!in.other_press && io.MouseClicked[b]) in.other_press = b;
     bool input = false;
-    for (const InputEvent& e : app.frame_events)
+    for (const InputEvent& e : ctx.frame_events)
         input = input || (e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::wheel;
     in.cancel = in.other_press || io.AppFocusLost || input;
     in.frame_time = io.DeltaTime;
@@ -338,15 +340,15 @@ bool over_menu(float x, float y) {
 // The frame's events as the wheel handling reads them: the wheel turns over the page area (none
 // while a dialog is over the pages: it takes the wheel), and the presses and typing that end a
 // scroll's follow-up.
-scroll::FrameInput wheel_frame(const ZuvaApp& app, const ScreenRect& area) {
+scroll::FrameInput wheel_frame(const CanvasContext& ctx, const ScreenRect& area) {
     const ImGuiIO& io = ImGui::GetIO();
     scroll::FrameInput in;
     in.time = ImGui::GetTime();
     in.dt = io.DeltaTime;
     in.screen_height = io.DisplaySize.y;
-    const bool modal = app.modal_open();
+    const bool modal = ctx.modal_open();
     using Kind = scroll::FrameEvent::Kind;
-    for (const InputEvent& e : app.frame_events) {
+    for (const InputEvent& e : ctx.frame_events) {
         scroll::FrameEvent f;
         if (e.kind == InputEvent::Kind::wheel) {
             if (modal || !area.contains(e.x, e.y) || over_menu(e.x, e.y)) continue;
@@ -381,9 +383,9 @@ std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayou
 
 // Whether the caret is black (else white) at a point of a page: the page background under it, as
 // the page image draws it, decides; the answer is kept until the point, layout or view change.
-bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y) {
+bool caret_is_black(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y) {
     if (page >= laid.pages.size()) return true;
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     const PageView view = page_view(s, laid);
     std::string bytes;
     auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
@@ -402,7 +404,7 @@ bool caret_is_black(ZuvaApp& app, const layout::DocLayout& laid, std::size_t pag
     put(flags, sizeof flags);
     put(&s.edit_generation, 8);
     const uint64_t key = base::siphash13({}, bytes);
-    CanvasState& c = app.canvas;
+    CanvasState& c = ctx.canvas;
     if (c.caret_black && c.caret_black->first == key) return c.caret_black->second;
     const doc::props::Rgb bg = render::background_at(s.doc, laid.pages[page], render_options(view), x, y);
     const bool black = black_caret_on(bg.r, bg.g, bg.b);
@@ -503,10 +505,10 @@ void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Sess
 }
 
 // The selection, the find matches and the caret over the page images.
-void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& laid, const Geometry& g, ImVec2 origin,
-              bool focused) {
-    engine::Session& s = *app.session;
-    CanvasState& c = app.canvas;
+void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayout& laid, const Geometry& g,
+              ImVec2 origin, bool focused) {
+    engine::Session& s = ctx.session;
+    CanvasState& c = ctx.canvas;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // Find matches.
     const engine::MatchList& matches = s.find_highlights();
@@ -517,7 +519,7 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
             if (auto sr = to_screen(c, laid, page, r)) draw_rect(dl, *sr, col(t.highlight));
     // The selection; a selected object of the body, a header or a footer shows its frame instead.
     // A cell range shows its cells; a selection through whole table rows shows them as cells.
-    if (!objects::selected(app)) {
+    if (!objects::selected(ctx)) {
         std::vector<std::pair<std::size_t, geom::Rect>> rects;
         if (auto range = s.cell_range()) {
             for (const auto& r : engine::cmd::table_mouse::cell_rects(laid, s.doc, *range))
@@ -543,9 +545,9 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         c.mini_anchor.reset();
     }
     // Content-control chrome lies over the selection, so a selected control keeps its outline.
-    content_controls::paint(app, dl, t, laid, g.scale);
+    content_controls::paint(ctx, dl, t, laid, g.scale);
     // The sentence being read aloud: a faint wash of the accent colour, underlined in it.
-    if (const auto reading = read_aloud::highlight(app)) {
+    if (const auto reading = read_aloud::highlight(ctx.session)) {
         const ImU32 wash = col(t.accent.dimmed(0.16f)), line = col(t.accent);
         for (const auto& [page, r] :
              layout::hit::selection_rects(laid, s.doc, reading->first, reading->second, s.caret_page))
@@ -584,11 +586,11 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         line = {x, top, x, top + height};
     }
     const bool shown_caret = s.selection.is_caret() && focused;
-    const double since = ZuvaApp::now_ms() - app.last_command_ms;
+    const double since = now_ms() - ctx.last_command_ms;
     // Glide and blink.
     caret_glide::Look look{line, std::fmod(since, 2 * kBlink) < kBlink || since < kBlink ? 1.0f : 0.0f, false};
     const double glide = caret_glide::glide_secs();
-    const bool glide_on = app.ui.caretAnimation && animations_on(app) && glide > 0;
+    const bool glide_on = ctx.ui.caretAnimation && animations_on(ctx) && glide > 0;
     if (glide_on) {
         const ImGuiIO& io = ImGui::GetIO();
         caret_glide::FrameInput in;
@@ -601,9 +603,9 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         in.frame = c.frame_number;
         in.blink_time = since / 1000.0;
         in.shown = shown_caret;
-        in.keyboard = caret_glide::keyboard_activity(app.frame_events);
+        in.keyboard = caret_glide::keyboard_activity(ctx.frame_events);
         in.pointer =
-            caret_glide::pointer_activity(app.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+            caret_glide::pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
         c.glide.glide_time = glide;
         look = c.glide.frame(in);
         if (c.glide.gliding)
@@ -611,14 +613,14 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
                          look.line.y1 + origin.y};
         else
             look.line = line;
-        if (look.animating && app.host)
-            app.host->request_repaint(0);
-        else if (shown_caret && since >= kBlink && std::fmod(since / 1000.0, kBlink / 1000.0) < glide && app.host)
-            app.host->request_repaint(16);
+        if (look.animating && ctx.host)
+            ctx.host->request_repaint(0);
+        else if (shown_caret && since >= kBlink && std::fmod(since / 1000.0, kBlink / 1000.0) < glide && ctx.host)
+            ctx.host->request_repaint(16);
     } else {
         c.glide.reset();
     }
-    const theme::Rgba ink = caret_is_black(app, laid, caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0),
+    const theme::Rgba ink = caret_is_black(ctx, laid, caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0),
                                            caret->y + caret->height / 2)
                                 ? theme::Rgba{0, 0, 0, 255}
                                 : theme::Rgba{255, 255, 255, 255};
@@ -628,19 +630,19 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
         dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
     }
     if (!focused) return;
-    if (app.host) {
+    if (ctx.host) {
         const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
-        app.host->request_repaint(static_cast<uint32_t>(std::ceil(next)));
+        ctx.host->request_repaint(static_cast<uint32_t>(std::ceil(next)));
         const ScreenRect ime{left, top, 1, height};
         if (!c.ime_rect || c.ime_rect->x != ime.x || c.ime_rect->y != ime.y || c.ime_rect->h != ime.h) {
             c.ime_rect = ime;
-            app.host->set_text_input_rect(ime.x, ime.y, ime.w, ime.h);
+            ctx.host->set_text_input_rect(ime.x, ime.y, ime.w, ime.h);
         }
     }
     // The input method's text being composed, at the caret, underlined.
     if (!c.composition_text.empty() && height > 0) {
         // Characters the interface fonts lack are drawn from the next frame on, with the faces found for them.
-        if (fonts::want(c.composition_text) && app.host) app.host->request_repaint();
+        if (fonts::want(c.composition_text) && ctx.host) ctx.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const float size = 0.8f * height;
         const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, c.composition_text.c_str());
@@ -659,8 +661,8 @@ std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef sto
 
 }  // namespace
 
-PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
-    const engine::Session& s = *app.session;
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
+    const engine::Session& s = ctx.session;
     const doc::StoryRef f = s.selection.focus.story;
     const auto kind = part_kind(s.doc, f);
     using K = doc::PartKind;
@@ -703,9 +705,9 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
     return out;
 }
 
-std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page,
+std::optional<std::string> link_under(const CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y) {
-    const doc::Document& d = app.session->doc;
+    const doc::Document& d = ctx.session.doc;
     const doc::para::Paragraph* p = d.para(pos.story, pos.path);
     if (!p) return std::nullopt;
     // The link of the character from `a` to `b` (the run holding `a`), when the point is on it.
@@ -754,10 +756,10 @@ std::string link_tip_text(const doc::Document& d, const std::string& target) {
     return target;
 }
 
-void follow_link(ZuvaApp& app, const std::string& target) {
+void follow_link(CanvasContext& ctx, const std::string& target) {
     if (target.starts_with('#')) {
-        if (app.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
-            (void)app.run("select.collapse", Json::object());
+        if (ctx.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
+            (void)ctx.run("select.collapse", Json::object());
         return;
     }
     if (doc::link::is_web_or_mail_link(target)) {
@@ -765,10 +767,10 @@ void follow_link(ZuvaApp& app, const std::string& target) {
         std::string url = target;
         for (std::size_t i = 0; i < url.size() && url[i] != ':'; ++i)
             if (url[i] >= 'A' && url[i] <= 'Z') url[i] = static_cast<char>(url[i] - 'A' + 'a');
-        app.canvas.open_url = std::move(url);
+        ctx.canvas.open_url = std::move(url);
         return;
     }
-    app.status(i18n::t("Only web (http, https) and email (mailto) links can be followed"));
+    ctx.status(i18n::t("Only web (http, https) and email (mailto) links can be followed"));
 }
 
 namespace {
@@ -792,13 +794,13 @@ std::optional<doc::Pos> field_showing_code(const engine::Session& s, const doc::
 
 // The rules of a completed double click: open the header or footer of a margin from the body,
 // leave a part for the body; false when none applied.
-bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at,
+bool double_click_rules(CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at,
                         const std::optional<std::pair<std::optional<doc::StoryRef>, bool>>& zone) {
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     const doc::StoryRef f = s.selection.focus.story;
     const auto& service = s.services.layout;
     if (zone && f.is_body()) {
-        if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
+        if (!ctx.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
         if (auto fresh = s.view_layout(); fresh && service.hit)
             if (auto h = service.hit(*fresh, at.page, s.selection.focus.story, at.x, at.y))
                 s.selection = engine::Selection::caret(*h);
@@ -806,7 +808,7 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
         return true;
     }
     if (!f.is_body() && !zone && part_kind(s.doc, f) != doc::PartKind::textBox) {
-        (void)app.run("insert.closeHeader", Json::object());
+        (void)ctx.run("insert.closeHeader", Json::object());
         if (service.hit)
             if (auto h = service.hit(laid, at.page, doc::StoryRef{}, at.x, at.y))
                 s.selection = engine::Selection::caret(*h);
@@ -818,16 +820,16 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
         if (auto h = service.hit(laid, at.page, f, at.x, at.y))
             if (auto start = field_showing_code(s, *h)) {
                 s.selection = engine::Selection::caret(*start);
-                (void)app.run("fields.setCode", Json::object());
+                (void)ctx.run("fields.setCode", Json::object());
                 return true;
             }
     return false;
 }
 
 // Presses and drags on the pages: caret placement, word and paragraph selection, drag selection.
-void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
     const auto& service = s.services.layout;
     if (!service.hit) return;
@@ -858,9 +860,9 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     if (s.view.mode == engine::ViewMode::outline)
         if (auto block = layout::hit::outline_symbol_at(laid, at->page, at->x, at->y)) {
             if (completed == 2) {
-                (void)app.run("outline.toggle", Json{{"block", *block}});
+                (void)ctx.run("outline.toggle", Json{{"block", *block}});
             } else if (io.MouseClicked[0] && hovered) {
-                (void)app.run("outline.selectSubtree", Json{{"block", *block}});
+                (void)ctx.run("outline.selectSubtree", Json{{"block", *block}});
                 s.caret_page = at->page;
             }
             return;
@@ -871,12 +873,12 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     }
     if (completed == 2 && !c.unit_drag) {
         c.cancel_text_drag();
-        if (!double_click_rules(app, laid, *at, zone)) (void)app.run("select.zuva", Json::object());
+        if (!double_click_rules(ctx, laid, *at, zone)) (void)ctx.run("select.zuva", Json::object());
         return;
     }
     if (completed == 3 && !c.unit_drag) {
         c.cancel_text_drag();
-        (void)app.run("select.paragraph", Json::object());
+        (void)ctx.run("select.paragraph", Json::object());
         return;
     }
 
@@ -884,21 +886,21 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
     if (io.MouseClicked[0] && hovered && !on_balloon) {
         const double now = ImGui::GetTime();
-        const uint8_t count = press_count(app, c.last_press, now, px, py);
+        const uint8_t count = press_count(ctx, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
         c.column_drag.reset();
-        const PressStory story = press_story(app, laid, *at, zone.has_value());
+        const PressStory story = press_story(ctx, laid, *at, zone.has_value());
         const doc::StoryRef target = story.target;
         // A press on an equation enters it; any other press leaves the one being edited.
         if (!mods.shift)
             if (auto eq = layout::hit::equation_hit(laid, at->page, target, at->x, at->y)) {
                 s.selection = engine::Selection::caret(eq->pos);
-                (void)app.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
+                (void)ctx.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
                 s.caret_page = at->page;
                 return;
             }
-        if (s.math) (void)app.run("equation.exit", Json::object());
+        if (s.math) (void)ctx.run("equation.exit", Json::object());
         // The selection bar beside the lines selects lines, paragraphs or the whole story.
         if (target.is_body() && !mods.alt) {
             if (auto line = layout::hit::selection_bar_at(laid, at->page, at->x, at->y)) {
@@ -906,7 +908,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
                 c.text_drag_active = true;
                 if (mods.shift) {
                     const doc::Pos a = s.selection.anchor;
-                    (void)app.run("select.dragUnit", Json{{"unit", "line"},
+                    (void)ctx.run("select.dragUnit", Json{{"unit", "line"},
                                                           {"start", engine::cmd::pos_json(a)},
                                                           {"end", engine::cmd::pos_json(a)},
                                                           {"pos", engine::cmd::pos_json(*line)}});
@@ -914,11 +916,11 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
                     return;
                 }
                 const char* unit = count == 3 || mods.command ? "document" : count == 2 ? "paragraph" : "line";
-                (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*line)}});
+                (void)ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(*line)}});
                 if (std::string_view(unit) == "document")
-                    (void)app.run("select.all", Json{{"whole", true}});
+                    (void)ctx.run("select.all", Json{{"whole", true}});
                 else
-                    (void)app.run(std::string("select.") + unit, Json::object());
+                    (void)ctx.run(std::string("select.") + unit, Json::object());
                 const auto [a, b] = s.selection.ordered();
                 c.unit_drag = UnitDrag{unit, a, b, *line, count};
                 return;
@@ -928,19 +930,19 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (!h) return;
         // Ctrl+click follows the link under the pointer.
         if (mods.command)
-            if (auto link = link_under(app, laid, at->page, *h, at->x, at->y)) {
-                follow_link(app, *link);
+            if (auto link = link_under(ctx, laid, at->page, *h, at->x, at->y)) {
+                follow_link(ctx, *link);
                 return;
             }
         s.caret_page = at->page;
         c.text_drag_active = true;
         // Alt starts a column selection at the press.
         if (mods.alt && !mods.shift && !mods.command) {
-            (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}});
+            (void)ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}});
             c.column_drag = ColumnDrag{at->page, at->x, at->y, at->page, at->x, at->y};
             return;
         }
-        (void)app.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
+        (void)ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
         // A press in a header or footer margin from the body places the body caret only until a
         // double click opens the margin: the view stays put, so that the second press of that
         // double click lands where the first did even when the nearest body line is out of view.
@@ -954,7 +956,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
                            : count == 3               ? "paragraph"
                                                       : nullptr;
         if (!unit) return;
-        if (app.run(std::string("select.") + unit, Json::object())) {
+        if (ctx.run(std::string("select.") + unit, Json::object())) {
             const auto [a, b] = s.selection.ordered();
             c.unit_drag = UnitDrag{unit, a, b, *h, count};
         }
@@ -969,7 +971,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             d.x = at->x;
             d.y = at->y;
             auto number = [](float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); };
-            (void)app.run(
+            (void)ctx.run(
                 "select.column",
                 Json{{"from", {{"page", d.origin_page}, {"x", number(d.origin_x)}, {"y", number(d.origin_y)}}},
                      {"to", {{"page", d.page}, {"x", number(d.x)}, {"y", number(d.y)}}},
@@ -982,7 +984,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
                                                  : service.hit(laid, at->page, focus_story, at->x, at->y);
             if (!p || c.unit_drag->last == *p) return;
             c.unit_drag->last = *p;
-            (void)app.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
+            (void)ctx.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
                                                   {"start", engine::cmd::pos_json(c.unit_drag->start)},
                                                   {"end", engine::cmd::pos_json(c.unit_drag->end)},
                                                   {"pos", engine::cmd::pos_json(*p)}});
@@ -993,30 +995,30 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (!p || *p == s.sel_ends().focus) return;
         (void)s.run("caret.set", Json{{"pos", engine::cmd::pos_json(*p)}, {"extend", true}});
         s.caret_page = at->page;
-        app.last_command_ms = ZuvaApp::now_ms();
-        if (app.host) app.host->request_repaint();
+        ctx.last_command_ms = now_ms();
+        if (ctx.host) ctx.host->request_repaint();
         return;
     }
     if (io.MouseReleased[0]) {
         // The painter paints what the press and drag selected; a plain click selects nothing.
         c.cancel_text_drag();
-        if (s.painter_props && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
+        if (s.painter_props && !s.selection.is_caret()) (void)ctx.run("edit.pasteFormat", Json::object());
     }
 }
 
 // The link under a resting pointer shows its target and how to follow it, at once.
-void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
-    CanvasState& c = app.canvas;
+void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = ctx.canvas;
     c.link_tip.reset();
     if (!hovered || c.text_drag_active) return;
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
     if (!s.services.layout.hit || !std::isfinite(io.MousePos.x) || !std::isfinite(io.MousePos.y)) return;
     const auto at = page_at(c.page_rects, laid, c.last_scale, io.MousePos.x, io.MousePos.y);
     if (!at) return;
     const auto h = s.services.layout.hit(laid, at->page, s.selection.focus.story, at->x, at->y);
     if (!h) return;
-    c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
+    c.link_tip = link_under(ctx, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
     widgets::tooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
@@ -1069,14 +1071,18 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
     return s.services.layout.caret_on(laid, s.sel_ends().focus, s.caret_page);
 }
 
-std::optional<CaretScreen> caret_screen(const ZuvaApp& app) {
-    engine::Session& s = *app.session;
+std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
+    engine::Session& s = ctx.session;
+    // Until a frame has placed the pages of the document open now, the pages placed are another
+    // document's: its caret is not on the screen yet (a request answered in the frame that opened
+    // the document, before the frame draws it).
+    if (ctx.canvas.rects_document != s.document_generation) return std::nullopt;
     auto laid = s.view_layout();
     if (!laid) return std::nullopt;
     auto caret = caret_box(s, *laid);
-    if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
-    const ScreenRect& r = app.canvas.page_rects[caret->page];
-    const float ps = page_scale(r, *laid, caret->page, app.canvas.last_scale);
+    if (!caret || caret->page >= ctx.canvas.page_rects.size()) return std::nullopt;
+    const ScreenRect& r = ctx.canvas.page_rects[caret->page];
+    const float ps = page_scale(r, *laid, caret->page, ctx.canvas.last_scale);
     const float length = std::isnan(caret->width) ? caret->height : std::max(caret->height, caret->width);
     return CaretScreen{r.x + caret->x * ps, r.y + caret->y * ps, length * ps};
 }
@@ -1173,10 +1179,10 @@ namespace {
 // Read mode's page turns: the wheel's turns, while the wheel is the pages', from the page turned
 // to (else the one shown), then the strip moving toward the page turned to, eased when animations
 // are on.
-void read_turns(ZuvaApp& app, const ScreenRect& area, float dt, bool wheel_ours) {
-    CanvasState& c = app.canvas;
+void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel_ours) {
+    CanvasState& c = ctx.canvas;
     const float stride = c.read_stride;
-    const int n = wheel_ours ? read::wheel_turns(app.frame_events, area, c.read_wheel_accumulator) : 0;
+    const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, area, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1187,7 +1193,7 @@ void read_turns(ZuvaApp& app, const ScreenRect& area, float dt, bool wheel_ours)
     if (!c.read_turn_target) return;
     const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll_x);
     float x = target;
-    if (animations_on(app)) {
+    if (animations_on(ctx)) {
         const float step = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
         x = c.scroll_x + (target - c.scroll_x) * (1 - std::exp(-18 * step));
         if (!std::isfinite(x) || !std::isfinite(target))
@@ -1198,13 +1204,13 @@ void read_turns(ZuvaApp& app, const ScreenRect& area, float dt, bool wheel_ours)
     c.read_scroll_target = x;
     if (x == target)
         c.read_turn_target.reset();
-    else if (app.host)
-        app.host->request_repaint(0);
+    else if (ctx.host)
+        ctx.host->request_repaint(0);
 }
 
 // The page bar of read mode at the bottom right of the page area.
-void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
-    CanvasState& c = app.canvas;
+void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
+    CanvasState& c = ctx.canvas;
     chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
     const std::size_t current = read::shown_page(c, pages);
     const ImVec2 at(area.x + area.w - 260, area.y + area.h - 38), size(250, 32);
@@ -1220,7 +1226,7 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
     ImGui::SetCursorScreenPos(at);
     ImGui::BeginChild("##readPageBar", size, true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     c.read_bar =
-        chrome::read_page_bar(app, scroll, app.session->view.readColumnSize.first, c.last_scale, current, pages);
+        chrome::read_page_bar(ctx, scroll, ctx.session.view.readColumnSize.first, c.last_scale, current, pages);
     ImGui::EndChild();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
@@ -1230,7 +1236,7 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
 
 }  // namespace
 
-void turn_read_page(ZuvaApp& app, bool forward) { read::turn(app.canvas, forward); }
+void turn_read_page(CanvasContext& ctx, bool forward) { read::turn(ctx.canvas, forward); }
 
 namespace {
 
@@ -1358,30 +1364,30 @@ std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
 // While the whole layout is made on a thread of its own the window shows its first pages: once it
 // has run half a second the status line says so, with the pages it has come to, until it is done;
 // and the frames go on, so that its pages show once it is.
-void tell_layout_progress(ZuvaApp& app) {
-    const auto progress = app.session->layout_progress();
-    if (progress && app.host) app.host->request_repaint(100);
+void tell_layout_progress(CanvasContext& ctx) {
+    const auto progress = ctx.session.layout_progress();
+    if (progress && ctx.host) ctx.host->request_repaint(100);
     if (progress && progress->seconds >= 0.5) {
-        app.status(i18n::fmt(i18n::t("Laying out pages… {pages}"), {{"pages", std::to_string(progress->pages)}}));
-        app.status_tells_layout = true;
-    } else if (!progress && app.status_tells_layout) {
-        app.status_tells_layout = false;
-        app.status_message.reset();
+        ctx.status(i18n::fmt(i18n::t("Laying out pages… {pages}"), {{"pages", std::to_string(progress->pages)}}));
+        ctx.status_tells_layout = true;
+    } else if (!progress && ctx.status_tells_layout) {
+        ctx.status_tells_layout = false;
+        ctx.status_message.reset();
     }
 }
 
 // The pages in `area` with all their handling: the caret, the keys, the mouse, the tools.
-void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     ImGuiIO& io = ImGui::GetIO();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
     c.read_bar.reset();
-    ink::replay_tick(app);
+    ink::replay_tick(ctx);
     // With rulers the pages stand below and right of their strips.
     const ScreenRect whole = area;
-    const bool with_rulers = rulers::shown(app);
+    const bool with_rulers = rulers::shown(ctx);
     if (with_rulers)
         area = ScreenRect{area.x + rulers::kStrip, area.y + rulers::kStrip, std::max(area.w - rulers::kStrip, 0.0f),
                           std::max(area.h - rulers::kStrip, 0.0f)};
@@ -1389,53 +1395,53 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     c.canvas_rect = area;
 
     // Read mode: the read pages take the size of the page area.
-    read::before_layout(app, area, ImGui::GetTime());
+    read::before_layout(ctx, area, ImGui::GetTime());
 
     // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
     // ends it does nothing else.
     ScrollStep auto_step;
-    if (app.modal_open()) {
+    if (ctx.modal_open()) {
         c.autoscroll.reset();
     } else {
         const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
         const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
         const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
                                std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
-        auto_step = c.autoscroll.update(scroll_input(app, ImGui::IsWindowHovered()), shown);
+        auto_step = c.autoscroll.update(scroll_input(ctx, ImGui::IsWindowHovered()), shown);
         if (auto_step.take_escape)
-            std::erase_if(app.frame_events, [](const InputEvent& e) {
+            std::erase_if(ctx.frame_events, [](const InputEvent& e) {
                 return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};
             });
-        if (auto_step.more_frames && app.host) app.host->request_repaint(0);
+        if (auto_step.more_frames && ctx.host) ctx.host->request_repaint(0);
     }
 
     // The wheel's events, read before the keys take theirs.
-    const scroll::FrameInput wheel_in = wheel_frame(app, area);
+    const scroll::FrameInput wheel_in = wheel_frame(ctx, area);
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
-    if (app.keyboard() == ZuvaApp::Keyboard::pages) {
-        for (const InputEvent& e : app.frame_events) {
+    if (ctx.keyboard() == Keyboard::pages) {
+        for (const InputEvent& e : ctx.frame_events) {
             const bool typed = e.kind == InputEvent::Kind::text || (e.kind == InputEvent::Kind::key && e.pressed);
             c.took_keys = c.took_keys || typed || e.kind == InputEvent::Kind::key;
             if (typed && e.arrived_ms > 0 && c.keys_unshown.size() < 256) c.keys_unshown.push_back(e.arrived_ms);
         }
-        (void)app.take_layout_time();
+        (void)ctx.frame.take_layout_time();
         SpanClock took;
-        keys::canvas_events(app, app.frame_events, held);
-        app.charge_frame_part(FramePart::keys, took.elapsed());
+        keys::canvas_events(ctx, ctx.frame_events, held);
+        ctx.frame.charge_frame_part(FramePart::keys, took.elapsed());
     }
 
     // Where the pages would stand, known with the page area even before the document has pages
     // (a file read beside the window draws its first page for it).
     c.last_fit_w = s.view.readMode ? area.w : area.w - kScrollBar;
     c.last_fit_h = area.h;
-    c.last_markup = markup_width(app);
+    c.last_markup = markup_width(ctx);
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
     c.last_ppp = ppp;
 
     auto laid = s.view_layout();
-    tell_layout_progress(app);
+    tell_layout_progress(ctx);
     if (!laid || laid->pages.empty()) {
         dl->AddRectFilled(ImVec2(whole.x, whole.y), ImVec2(whole.x + whole.w, whole.y + whole.h), col(t.workspace));
         c.page_rects.clear();
@@ -1449,10 +1455,10 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // a scroll bar, a ruler's marker) is being dragged across them; the pages' own drags keep it.
     const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
     const bool wheel_ours =
-        over && !app.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
-    const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(app));
+        over && !ctx.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
+    const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
-    const bool zoom_ours = over && !app.modal_open();
+    const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
         std::size_t page;
         float x, y;    // page points
@@ -1462,12 +1468,12 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours && s.view.readMode) {
         // Reading zooms its text size; the print layout's zoom stays as it was.
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 75.0f, 150.0f);
-        (void)app.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
+        (void)ctx.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
     } else if (std::fabs(zoom_factor - 1) > 0.001f && zoom_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
-        (void)app.run("view.zoom", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
+        (void)ctx.run("view.zoom", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
     }
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
@@ -1483,11 +1489,11 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     c.read_scroll_target.reset();
     if (reading) {
         c.read_stride = s.view.readColumnSize.first * scale + 18;
-        read::after_layout(app, *laid, c.read_stride);
+        read::after_layout(ctx, *laid, c.read_stride);
     }
     if (!s.view.fit.empty() && !s.view.readMode && s.view.mode == engine::ViewMode::print && std::isfinite(scale))
         s.view.zoom = std::clamp(scale / kPointScale, 0.1f, 5.0f);
-    if (std::fabs(scale - c.last_scale) > 1e-6f && app.host) app.host->request_repaint();
+    if (std::fabs(scale - c.last_scale) > 1e-6f && ctx.host) ctx.host->request_repaint();
     c.last_scale = scale;
     c.content_w = g.content_w;
     c.content_h = g.content_h;
@@ -1564,12 +1570,12 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     float dx = 0, dy = 0;
     if (reading) {
         c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
-        read_turns(app, area, io.DeltaTime, wheel_ours);
+        read_turns(ctx, area, io.DeltaTime, wheel_ours);
     } else {
-        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(app),
+        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx),
                                                 wheel_step(c.last_scale), area.h);
         if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
-            if (app.host) app.host->request_repaint(0);
+            if (ctx.host) ctx.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
@@ -1596,7 +1602,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         const float ey = known ? edge(io.MousePos.y, v.y, v.y + v.h) : 0.0f;
         dx += ex;
         dy += ey;
-        if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
+        if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
     if (target && !reading) {
         c.scroll_x = target->first;
@@ -1618,7 +1624,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (c.scroll_y == before_y && dy != 0) c.wheel_scroll.pending_y = 0;
     if (c.scroll_x == before_x && dx != 0) c.wheel_scroll.pending_x = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
-    const double frame_ms = ZuvaApp::now_ms();
+    const double frame_ms = now_ms();
     if (c.scroll_x != before_x || c.scroll_y != before_y) {
         auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
         c.wheel_scroll.heading = {frame_ms, way(c.scroll_x, before_x), way(c.scroll_y, before_y)};
@@ -1627,7 +1633,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // The scroll bars take their presses first (never in read mode).
-    const auto [v_bar, h_bar] = reading || app.modal_open()
+    const auto [v_bar, h_bar] = reading || ctx.modal_open()
                                     ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
                                     : scroll_bars(c, area, g.content_w, g.content_h);
 
@@ -1637,11 +1643,11 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const ImGuiID pages_id = ImGui::GetItemID();
     // A dialog window over the pages keeps their clicks, beside it as well as on it.
-    const bool hovered = ImGui::IsItemHovered() && !app.modal_open() && !c.autoscroll.taken;
+    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.autoscroll.taken;
     c.viewport_rect = area;
 
     // The pages: each visible page shows its image, rendered in this frame when its key changed.
-    if (!c.page_images) c.page_images = std::make_unique<PageCache>(app.host);
+    if (!c.page_images) c.page_images = std::make_unique<PageCache>(ctx.host);
     PageCache& cache = *c.page_images;
     const double pass_start = pass_clock_ms();
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
@@ -1672,18 +1678,19 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                                      c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
     pass.prepared = c.prepared_page;
-    (void)app.take_layout_time();
+    (void)ctx.frame.take_layout_time();
     SpanClock rendering;
-    const PassResult drawn = page_pass(c, cache, app.host, pass);
-    app.charge_frame_part(FramePart::pages, rendering.elapsed());
+    const PassResult drawn = page_pass(c, cache, ctx.host, pass);
+    ctx.frame.charge_frame_part(FramePart::pages, rendering.elapsed());
     if (drawn.took_prepared) ++c.prepared_shown;
     if (c.prepared_page && (drawn.took_prepared || c.prepared_page->layout != laid)) c.prepared_page.reset();
     c.page_rects = drawn.rects;
+    c.rects_document = s.document_generation;
     c.pages_current.assign(drawn.pages.size(), false);
     c.pages_unshown = 0;
     const PageMarks marks = page_marks(s);
     // Page images and the workspace are opaque: the host may draw them without blending.
-    const Host::OpaqueDrawing opaque = app.host ? app.host->opaque_drawing() : Host::OpaqueDrawing{};
+    const Host::OpaqueDrawing opaque = ctx.host ? ctx.host->opaque_drawing() : Host::OpaqueDrawing{};
     std::vector<ScreenRect> shown;  // the visible parts of the pages
     for (std::size_t k = 0; k < drawn.pages.size(); ++k) {
         const PassPage& pp = drawn.pages[k];
@@ -1725,7 +1732,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                               ImVec2(origin.x + last.x + last.w, y + last.h + 2), col(t.shadow));
         }
     }
-    a11y::expose(app, pages_id, laid, c.page_rects, laid->pages.size(), area);
+    a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
     if (white_space_hidden(g))
         for (std::size_t i = 0; i + 1 < c.page_rects.size() && i < g.bands.size(); ++i) {
@@ -1744,21 +1751,21 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
-    const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
+    const bool focused = c.had_focus && ctx.keyboard() != Keyboard::field;
 
     // The balloons of the markup column lie under everything else drawn for the session, their
     // connectors under the find matches, the selection and the caret; the one comment that floats
     // over the pages lies over all of it. (A separate toolkit window for it would take the pointer
     // from the pages it covers.)
-    const bool floating = markup_width(app) <= 0 && floating_comment(app);
-    if (!floating) balloons(app, dl, *laid, g.scale, area);
-    overlays(app, t, *laid, g, origin, focused);
-    objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
-    ink::paint(app, dl, t, *laid, g.scale);
-    table_pen::paint(app, dl, t, *laid, g.scale);
-    table_resize::paint(app, dl, t, *laid, g.scale);
-    table_mouse::paint(app, dl, t, *laid, g.scale);
-    if (floating) balloons(app, dl, *laid, g.scale, area);
+    const bool floating = markup_width(ctx) <= 0 && floating_comment(ctx);
+    if (!floating) balloons(ctx, dl, *laid, g.scale, area);
+    overlays(ctx, t, *laid, g, origin, focused);
+    objects::paint(ctx, dl, t, *laid, c.page_rects, g.scale);
+    ink::paint(ctx, dl, t, *laid, g.scale);
+    table_pen::paint(ctx, dl, t, *laid, g.scale);
+    table_resize::paint(ctx, dl, t, *laid, g.scale);
+    table_mouse::paint(ctx, dl, t, *laid, g.scale);
+    if (floating) balloons(ctx, dl, *laid, g.scale, area);
 
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.
@@ -1781,7 +1788,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         area.contains(io.MousePos.x, io.MousePos.y)) {
         bool on_balloon = false;
         for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
-        if (!on_balloon) deselect_balloon(app);
+        if (!on_balloon) deselect_balloon(ctx);
     }
 
     // A double-click between two pages shows or hides the white space between them; the pages'
@@ -1790,9 +1797,9 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (io.MouseClicked[0] && hovered && s.view.mode == engine::ViewMode::print && !s.view.readMode) {
         const double now = ImGui::GetTime();
         const float mx = io.MousePos.x, my = io.MousePos.y;
-        if (press_count(app, c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
+        if (press_count(ctx, c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
             c.last_press = Press{now, mx, my, 2};
-            (void)app.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
+            (void)ctx.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
             white_space_click = true;
         }
     }
@@ -1804,32 +1811,32 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     // A table tool owns the pointer while it is on, also over a drawing tool chosen before it;
     // then the drawing tools, the objects and the table gestures, and last the text.
-    if (!white_space_click && !on_dropdown && !table_pen::pointer(app, hovered, *laid, g.scale) &&
-        !ink::pointer(app, hovered, *laid, g.scale) &&
-        !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
-        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale)) {
-        mouse(app, *laid, hovered);
-        link_tip(app, *laid, hovered);
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, *laid, g.scale) &&
+        !ink::pointer(ctx, hovered, *laid, g.scale) &&
+        !(object_tool && objects::pointer(ctx, hovered, *laid, g.scale)) &&
+        !table_resize::pointer(ctx, hovered, *laid, g.scale) && !table_mouse::pointer(ctx, hovered, *laid, g.scale)) {
+        mouse(ctx, *laid, hovered);
+        link_tip(ctx, *laid, hovered);
     } else {
         c.link_tip.reset();
     }
-    content_controls::clicks(app, primary_click, io.MousePos.x, io.MousePos.y);
+    content_controls::clicks(ctx, primary_click, io.MousePos.x, io.MousePos.y);
 
     if (reading) {
-        read::record_place(app, *laid, c.read_stride);
-        read_bar(app, area, laid->pages.size());
+        read::record_place(ctx, *laid, c.read_stride);
+        read_bar(ctx, area, laid->pages.size());
     }
 
     // The context menu, then the pointer's shape.
-    context_step(app, *laid, hovered, false);
-    pointer_shape(app, *laid, hovered);
+    context_step(ctx, *laid, hovered, false);
+    pointer_shape(ctx, *laid, hovered);
     c.autoscroll.paint(*dl, area, col(t.panel), col(t.text));
 
-    if (with_rulers) rulers::show(app, whole, *laid);
-    content_controls::popup(app);
-    ink::replay_bar(app, area);
-    mini_toolbar::track_dismissal(app, area);
-    if (c.mini_anchor && app.ui.miniToolbar) mini_toolbar::show(app, *c.mini_anchor, area);
+    if (with_rulers) rulers::show(ctx, whole, *laid);
+    content_controls::popup(ctx);
+    ink::replay_bar(ctx, area);
+    mini_toolbar::track_dismissal(ctx, area);
+    if (c.mini_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_anchor, area);
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window
@@ -1838,14 +1845,14 @@ constexpr float kLeastPane = 40;  // a pane dragged smaller than this goes, and 
 // The pane of a split window that is not the active one: the pages as the active pane drew them
 // in this frame, at this pane's own scroll offset, which the wheel over it changes. It shows no
 // caret and handles no press: a press on it makes it the active pane (`show`).
-void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
-    CanvasState& c = app.canvas;
+void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane) {
+    CanvasState& c = ctx.canvas;
     Split& sp = *c.split;
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // With rulers the pages stand where they stand in the active pane, below and right of strips.
     ScreenRect area = pane;
-    if (rulers::shown(app))
+    if (rulers::shown(ctx))
         area = ScreenRect{pane.x + rulers::kStrip, pane.y + rulers::kStrip, std::max(pane.w - rulers::kStrip, 0.0f),
                           std::max(pane.h - rulers::kStrip, 0.0f)};
     sp.other_w = area.w;
@@ -1861,8 +1868,8 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
     // The wheel over this pane scrolls it at once, by lines of the pages' wheel step; with the
     // zoom's modifier it does nothing here (the zoom is the active pane's).
     float dx = 0, dy = 0;
-    if (!app.modal_open())
-        for (const InputEvent& e : app.frame_events) {
+    if (!ctx.modal_open())
+        for (const InputEvent& e : ctx.frame_events) {
             if (e.kind != InputEvent::Kind::wheel || e.mods.command || !area.contains(e.x, e.y) || over_menu(e.x, e.y))
                 continue;
             const float unit = e.unit == WheelUnit::lines   ? wheel_step(c.last_scale)
@@ -1879,7 +1886,7 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
     const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_x);
     const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_y);
     const PageMarks marks = page_marks(s);
-    const Host::OpaqueDrawing opaque = app.host ? app.host->opaque_drawing() : Host::OpaqueDrawing{};
+    const Host::OpaqueDrawing opaque = ctx.host ? ctx.host->opaque_drawing() : Host::OpaqueDrawing{};
     dl->PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
     for (std::size_t i = 0; c.page_images && i < c.page_rects.size(); ++i) {
         const ScreenRect& p = c.page_rects[i];
@@ -1917,12 +1924,12 @@ void swap_panes(CanvasState& c) {
 
 }  // namespace
 
-void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
-    CanvasState& c = app.canvas;
+void show(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
+    CanvasState& c = ctx.canvas;
     const float usable = area.h - kDivider;
     // Reading shows one strip of pages; a page area too low for two panes shows one.
-    if (!c.split || app.session->view.readMode || usable < 2 * kLeastPane) {
-        show_pane(app, t, area);
+    if (!c.split || ctx.session.view.readMode || usable < 2 * kLeastPane) {
+        show_pane(ctx, t, area);
         return;
     }
     Split& sp = *c.split;
@@ -1945,7 +1952,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (ImGui::IsItemDeactivated() && (top_h < kLeastPane || usable - top_h < kLeastPane)) {
         if ((top_h >= kLeastPane) != sp.top_active) swap_panes(c);
         c.split.reset();
-        show_pane(app, t, area);
+        show_pane(ctx, t, area);
         return;
     }
     sp.top = ScreenRect{area.x, area.y, area.w, top_h};
@@ -1954,11 +1961,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // A press on the other pane makes it the active one, in time for the press to place the caret.
     const ScreenRect& other = sp.top_active ? sp.bottom : sp.top;
-    if ((io.MouseClicked[0] || io.MouseClicked[1]) && !app.modal_open() && ImGui::IsWindowHovered() &&
+    if ((io.MouseClicked[0] || io.MouseClicked[1]) && !ctx.modal_open() && ImGui::IsWindowHovered() &&
         other.contains(io.MousePos.x, io.MousePos.y))
         swap_panes(c);
-    show_pane(app, t, sp.top_active ? sp.top : sp.bottom);
-    show_other_pane(app, t, sp.top_active ? sp.bottom : sp.top);
+    show_pane(ctx, t, sp.top_active ? sp.top : sp.bottom);
+    show_other_pane(ctx, t, sp.top_active ? sp.bottom : sp.top);
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     draw_rect(dl, sp.divider, col(on_divider ? t.accent : t.border_strong));

@@ -4,7 +4,7 @@
 // the page images with the selection, the find matches and the caret over them, and turns presses
 // and drags on the pages into caret and selection commands.
 //
-//   canvas::show(app, tokens, area);   // once a frame while a document is shown
+//   canvas::show(ctx, tokens, area);   // once a frame while a document is shown
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,10 +23,10 @@ namespace quirewell::interface::canvas {
 // Screen points per page point at a zoom of 1.
 inline constexpr float kPointScale = 4.0f / 3.0f;
 
-void show(ZuvaApp& app, const theme::Tokens& tokens, ScreenRect area);
+void show(CanvasContext& ctx, const theme::Tokens& tokens, ScreenRect area);
 
 // Read mode: turns one page back or forward (the page bar and the keys).
-void turn_read_page(ZuvaApp& app, bool forward);
+void turn_read_page(CanvasContext& ctx, bool forward);
 
 // Where the pages stand for a view: their rectangles in content coordinates (rows of pages
 // centred with 18 px between them and around them, or in read mode one strip from left to
@@ -75,13 +75,13 @@ struct PressStory {
     doc::StoryRef target;
     bool switching = false;
 };
-PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at, bool zone);
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
 
 // The caret's top-left screen point and its screen length.
 struct CaretScreen {
     float x = 0, y = 0, h = 0;
 };
-std::optional<CaretScreen> caret_screen(const ZuvaApp& app);
+std::optional<CaretScreen> caret_screen(const CanvasContext& ctx);
 // Where the caret stands, in page points: in the equation being edited, at the slot of its caret
 // position; otherwise the layout's caret at the selection's focus.
 std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout::DocLayout& laid);
@@ -111,7 +111,7 @@ std::string cursor_name(PointerShape own, int toolkit_cursor);
 
 // The target of the hyperlink on the character after `pos` (else the one before it), only when
 // the page point lies inside that character's rectangle on `page`; none elsewhere.
-std::optional<std::string> link_under(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page,
+std::optional<std::string> link_under(const CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y);
 
 // What the hover text of a link shows as its target: for a link to a hidden bookmark (a contents
@@ -122,7 +122,7 @@ std::string link_tip_text(const doc::Document& d, const std::string& target);
 // Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
 // start), an http, https or mailto address opens in the system browser, and any other target only
 // says in the status bar that it cannot be followed.
-void follow_link(ZuvaApp& app, const std::string& target);
+void follow_link(CanvasContext& ctx, const std::string& target);
 
 // The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);

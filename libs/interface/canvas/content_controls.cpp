@@ -17,7 +17,8 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/shadows.hpp"
@@ -50,9 +51,9 @@ ImVec2 v(float x, float y) { return ImVec2(x, y); }
 
 }  // namespace
 
-std::vector<ScreenRect> frames(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                               const ControlRange& range, float scale) {
-    const engine::Session& s = *app.session;
+std::vector<ScreenRect> frames(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                               const std::vector<ScreenRect>& pages, const ControlRange& range, float scale) {
+    const engine::Session& s = ctx.session;
     const doc::Pos from = range.content_start();
     std::vector<std::size_t> order;  // pages in the order of their first rectangle
     std::vector<ScreenRect> boxes;
@@ -83,9 +84,9 @@ ScreenRect tab_rect(const ScreenRect& f, float label_width) {
 
 ScreenRect dropdown_rect(const ScreenRect& l) { return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)}; }
 
-Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale,
-          const std::function<float(std::string_view)>& measure) {
-    const engine::Session& s = *app.session;
+Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+          float scale, const std::function<float(std::string_view)>& measure) {
+    const engine::Session& s = ctx.session;
     const bool design = s.view.designMode;
     Plan out;
     const doc::Pos caret = s.selection.focus;
@@ -102,7 +103,7 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
     for (const ControlRange& r : design ? shown : all) {
         if (r.control.kind != ControlKind::checkBox) continue;
         if (++boxes > kShownLimit) break;
-        const auto f = frames(app, laid, pages, r, scale);
+        const auto f = frames(ctx, laid, pages, r, scale);
         if (!f.empty()) out.zones.emplace_back(f.front(), r.content_start());
     }
 
@@ -110,7 +111,7 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
                      [](const ControlRange& a, const ControlRange& b) { return a.depth < b.depth; });
     for (const ControlRange& r : shown) {
         Chrome c;
-        c.frames = frames(app, laid, pages, r, scale);
+        c.frames = frames(ctx, laid, pages, r, scale);
         c.current = current && same_place(current->start, r.start);
         c.label = r.control.title;
         if (design && c.label.empty()) c.label = r.control.tag;
@@ -124,12 +125,13 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
     return out;
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& cs = app.canvas;
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale) {
+    canvas::CanvasState& cs = ctx.canvas;
     cs.control_zones.clear();
     cs.control_dropdown.reset();
     fonts::push(fonts::Family::proportional, kTabTextSize);
-    const Plan p = plan(app, laid, cs.page_rects, scale, [](std::string_view label) {
+    const Plan p = plan(ctx, laid, cs.page_rects, scale, [](std::string_view label) {
         // A title may be in a script the atlas does not hold yet: it shows from the next frame.
         fonts::want(label);
         return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
@@ -162,7 +164,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
 
     // The pop-up goes when the caret leaves its control.
     if (cs.control_popup) {
-        const auto current = app.session->doc.control_at(app.session->selection.focus);
+        const auto current = ctx.session.doc.control_at(ctx.session.selection.focus);
         if (!current || !same_place(current->content_start(), cs.control_popup->at)) cs.control_popup.reset();
     }
 }
@@ -171,12 +173,12 @@ namespace {
 
 // Opens the pop-up of the control whose drop-down button was drawn last: a date's on the month
 // of its date.
-void open_popup(ZuvaApp& app) {
-    canvas::CanvasState& cs = app.canvas;
+void open_popup(canvas::CanvasContext& ctx) {
+    canvas::CanvasState& cs = ctx.canvas;
     const doc::Pos at = cs.control_dropdown->second;
     const Date today = today_utc();
     canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
-    if (const auto control = app.session->doc.control_at(at); control && control->control.kind == ControlKind::date)
+    if (const auto control = ctx.session.doc.control_at(at); control && control->control.kind == ControlKind::date)
         if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
             popup.year = d->year;
             popup.month = d->month;
@@ -198,28 +200,28 @@ std::optional<std::vector<std::string>> popup_entries(const engine::Session& s, 
 
 }  // namespace
 
-void clicks(ZuvaApp& app, bool clicked, float x, float y) {
-    canvas::CanvasState& cs = app.canvas;
+void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y) {
+    canvas::CanvasState& cs = ctx.canvas;
     if (!clicked || !std::isfinite(x) || !std::isfinite(y)) return;
     if (cs.control_dropdown && cs.control_dropdown->first.contains(x, y)) {
         if (cs.control_popup)
             cs.control_popup.reset();
         else
-            open_popup(app);
-        if (app.host) app.host->request_repaint();
+            open_popup(ctx);
+        if (ctx.host) ctx.host->request_repaint();
         return;
     }
     for (const auto& [rect, at] : cs.control_zones)
         if (rect.contains(x, y)) {
-            (void)app.run("developer.toggleCheckBox", Json{{"at", engine::cmd::pos_json(at)}});
+            (void)ctx.run("developer.toggleCheckBox", Json{{"at", engine::cmd::pos_json(at)}});
             return;
         }
 }
 
-void popup(ZuvaApp& app) {
-    canvas::CanvasState& cs = app.canvas;
+void popup(canvas::CanvasContext& ctx) {
+    canvas::CanvasState& cs = ctx.canvas;
     if (!cs.control_popup) return;
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     const auto control = s.doc.control_at(cs.control_popup->at);
     const auto entries = popup_entries(s, cs.control_popup->at);
     if (!control && !entries) {
@@ -247,14 +249,14 @@ void popup(ZuvaApp& app) {
         if (control && control->control.kind == ControlKind::date) {
             YearMonth shown{cs.control_popup->year, cs.control_popup->month};
             if (auto day = calendar(t, shown)) {
-                (void)app.run("developer.setDate", Json{{"at", at}, {"date", picked_date(shown, *day)}});
+                (void)ctx.run("developer.setDate", Json{{"at", at}, {"date", picked_date(shown, *day)}});
                 done = true;
             }
             cs.control_popup->year = shown.year;
             cs.control_popup->month = shown.month;
             if (widgets::button(i18n::t("Today").c_str())) {
                 const Date d = today_utc();
-                (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
+                (void)ctx.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
                 done = true;
             }
         } else if (entries) {
@@ -265,7 +267,7 @@ void popup(ZuvaApp& app) {
                     fonts::want((*entries)[i]);
                     ImGui::PushID(static_cast<int>(i));
                     if (widgets::selectable((*entries)[i].c_str())) {
-                        (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
+                        (void)ctx.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }
                     ImGui::PopID();
@@ -288,7 +290,7 @@ void popup(ZuvaApp& app) {
         pressed_outside = pressed_outside || (io.MouseClicked[b] && !area.contains(mx, my) && !anchor.contains(mx, my));
     if (done || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || pressed_outside) {
         cs.control_popup.reset();
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
     }
 }
 

@@ -3,9 +3,9 @@
 // control's content, a title tab, a drop-down button for list and date controls), one-click check
 // boxes, and the pop-up with a list's entries or a month calendar.
 //
-//   content_controls::paint(app, dl, tokens, laid, scale);   // after the page images
-//   content_controls::clicks(app, clicked, x, y);             // after the canvas's mouse handling
-//   content_controls::popup(app);                             // once a frame, after the pages
+//   content_controls::paint(ctx, dl, tokens, laid, scale);   // after the page images
+//   content_controls::clicks(ctx, clicked, x, y);             // after the canvas's mouse handling
+//   content_controls::popup(ctx);                             // once a frame, after the pages
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,8 +26,9 @@ namespace quirewell::interface::content_controls {
 
 // The screen rectangles of a control's content: one per page (the bounds of its lines there), or
 // for an empty control a 4-point-wide box at its caret.
-std::vector<ScreenRect> frames(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                               const doc::control::ControlRange& range, float scale);
+std::vector<ScreenRect> frames(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                               const std::vector<ScreenRect>& pages, const doc::control::ControlRange& range,
+                               float scale);
 
 // What `paint` draws for one control.
 struct Chrome {
@@ -44,16 +45,17 @@ struct Plan {
 };
 // The chrome of the shown controls and the click zones, for a label measure (its width in
 // screen points at the tab's text size).
-Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale,
-          const std::function<float(std::string_view)>& measure);
+Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+          float scale, const std::function<float(std::string_view)>& measure);
 
 // The tab over a frame for a label of that width, and the drop-down button beside a frame.
 ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
 ScreenRect dropdown_rect(const ScreenRect& last_frame);
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
-void clicks(ZuvaApp& app, bool clicked, float x, float y);
-void popup(ZuvaApp& app);
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale);
+void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y);
+void popup(canvas::CanvasContext& ctx);
 
 // ---- dates ----
 struct YearMonth {

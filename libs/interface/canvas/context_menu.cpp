@@ -18,10 +18,11 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -121,9 +122,9 @@ TableSelection table_selection_kind(const engine::Session& s) {
     return TableSelection::one_cell;
 }
 
-void context_suggestions(ZuvaApp& app) {
-    engine::Session& s = *app.session;
-    CanvasState& c = app.canvas;
+void context_suggestions(CanvasContext& ctx) {
+    engine::Session& s = ctx.session;
+    CanvasState& c = ctx.canvas;
     c.context_spelling.reset();
     c.context_synonyms.reset();
     // Failures leave the menu without suggestions and show nothing.
@@ -134,9 +135,9 @@ void context_suggestions(ZuvaApp& app) {
     s.message = message;
 }
 
-std::vector<MenuEntry> context_entries(ZuvaApp& app) {
-    engine::Session& s = *app.session;
-    const CanvasState& c = app.canvas;
+std::vector<MenuEntry> context_entries(CanvasContext& ctx) {
+    engine::Session& s = ctx.session;
+    const CanvasState& c = ctx.canvas;
     std::vector<MenuEntry> out;
     using K = MenuEntry::Kind;
     auto item = [&](const char* label, const char* id, Json args = Json::object()) {
@@ -219,7 +220,7 @@ std::vector<MenuEntry> context_entries(ZuvaApp& app) {
     const bool cell = in_table(s.selection.focus);
     if (holds_object(s) || cell) item("View Alt Text\u2026", "view.altTextPane", Json{{"value", true}});
     const bool single = one_object(s);
-    const bool picture = app.selected_picture_media().has_value();
+    const bool picture = ctx.frame.selected_picture_media().has_value();
     if (single || picture) {
         sep();
         if (picture) {
@@ -304,15 +305,15 @@ engine::Selection synonym_target(const doc::Document& d, const engine::Selection
 namespace {
 
 // Replaces the word at the caret with a synonym, keeping the spaces after the word.
-void apply_synonym(ZuvaApp& app, const std::string& synonym) {
-    engine::Session& s = *app.session;
-    (void)app.run("select.zuva", Json::object());
+void apply_synonym(CanvasContext& ctx, const std::string& synonym) {
+    engine::Session& s = ctx.session;
+    (void)ctx.run("select.zuva", Json::object());
     s.selection = synonym_target(s.doc, s.selection);
-    (void)app.run("text.insert", Json{{"text", synonym}, {"raw", true}});
+    (void)ctx.run("text.insert", Json{{"text", synonym}, {"raw", true}});
 }
 
 // Draws the entries from `i` up to the matching end of a sub-menu (or the list's end).
-void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size_t& i) {
+void draw_entries(CanvasContext& ctx, const std::vector<MenuEntry>& entries, std::size_t& i) {
     using K = MenuEntry::Kind;
     while (i < entries.size()) {
         const MenuEntry& e = entries[i++];
@@ -338,7 +339,7 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
         case K::submenu: {
             const bool open = widgets::begin_menu(i18n::t(e.label).c_str());
             if (open) {
-                draw_entries(app, entries, i);
+                draw_entries(ctx, entries, i);
                 widgets::end_menu();
             } else {
                 // Skip the closed sub-menu's entries.
@@ -360,22 +361,22 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
             if (strong) fonts::pop();
             if (clicked) {
                 if (e.kind == K::synonym)
-                    apply_synonym(app, e.label);
+                    apply_synonym(ctx, e.label);
                 else
-                    (void)app.run(e.id, Json::parse(e.args));
+                    (void)ctx.run(e.id, Json::parse(e.args));
                 ImGui::CloseCurrentPopup();
             }
             break;
         }
         case K::item: {
-            const auto* record = app.session->registry->get(e.id);
+            const auto* record = ctx.session.registry->get(e.id);
             const std::string shortcut = record && !record->shortcut.empty() && !e.id.starts_with("equation.")
                                              ? first_chord(record->shortcut)
                                              : "";
-            const bool enabled = e.id.starts_with("equation.") || widgets::enabled(app, e.id);
+            const bool enabled = e.id.starts_with("equation.") || ctx.enabled(e.id);
             if (widgets::menu_item(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
                                    e.checked ? std::optional<bool>(true) : std::nullopt, enabled)) {
-                (void)app.run(e.id, Json::parse(e.args));
+                (void)ctx.run(e.id, Json::parse(e.args));
                 ImGui::CloseCurrentPopup();
             }
             break;
@@ -386,13 +387,13 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
 
 }  // namespace
 
-void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, bool autoscrolling) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, bool autoscrolling) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
     bool open = false;
     // A long touch is a secondary click.
-    const bool secondary = (io.MouseClicked[1] || app.long_touched) && hovered && !autoscrolling;
+    const bool secondary = (io.MouseClicked[1] || ctx.long_touched) && hovered && !autoscrolling;
     if (secondary) {
         const float px = io.MousePos.x, py = io.MousePos.y;
         const bool known = std::isfinite(px) && std::isfinite(py) && px > -1e6f;
@@ -416,13 +417,13 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
             if (at) {
                 if (auto eq = layout::hit::equation_hit(laid, at->page, story, at->x, at->y)) {
                     s.selection = engine::Selection::caret(eq->pos);
-                    (void)app.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
+                    (void)ctx.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
                 } else if (s.math) {
-                    (void)app.run("equation.exit", Json::object());
+                    (void)ctx.run("equation.exit", Json::object());
                 }
             }
             // A secondary click on an object selects it and keeps the caret where it is.
-            const bool on_object = !s.math && at && objects::select_at(app, laid, c.page_rects, c.last_scale, px, py);
+            const bool on_object = !s.math && at && objects::select_at(ctx, laid, c.page_rects, c.last_scale, px, py);
             if (!s.math && at && !on_object) {
                 if (auto h = hit()) {
                     const auto [a, b] = s.selection.ordered();
@@ -434,7 +435,7 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
                 c.context_spelling.reset();
                 c.context_synonyms.reset();
             } else if (!s.math && at) {
-                context_suggestions(app);
+                context_suggestions(ctx);
             }
             c.context_menu_anchor = std::make_pair(px, py);
         } else {
@@ -444,8 +445,8 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
     }
     if (c.context_menu_request) {
         c.context_menu_request = false;
-        context_suggestions(app);
-        if (auto caret = caret_screen(app))
+        context_suggestions(ctx);
+        if (auto caret = caret_screen(ctx))
             c.context_menu_anchor = std::make_pair(caret->x, caret->y + caret->h);
         else
             c.context_menu_anchor.reset();
@@ -454,7 +455,7 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
     const bool close = !open && io.MouseClicked[0] && hovered;
     if (open) {
         ImGui::OpenPopup(kPopup);
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
     }
     if (ImGui::IsPopupOpen(kPopup) && c.context_menu_anchor)
         ImGui::SetNextWindowPos(ImVec2(c.context_menu_anchor->first, c.context_menu_anchor->second),
@@ -466,15 +467,15 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
         if (close) {
             ImGui::CloseCurrentPopup();
         } else {
-            const auto entries = context_entries(app);
+            const auto entries = context_entries(ctx);
             std::size_t i = 0;
-            draw_entries(app, entries, i);
+            draw_entries(ctx, entries, i);
         }
         fonts::pop();
         ImGui::EndPopup();
     }
     const bool now_open = ImGui::IsPopupOpen(kPopup);
-    if (now_open != c.context_menu_open && app.host) app.host->request_repaint();
+    if (now_open != c.context_menu_open && ctx.host) ctx.host->request_repaint();
     c.context_menu_open = now_open;
 }
 
@@ -497,17 +498,17 @@ ImGuiMouseCursor toolkit_cursor(objects::Cursor c) {
     }
 }
 
-std::optional<objects::Cursor> object_cursor(const ZuvaApp& app, const layout::DocLayout& laid) {
+std::optional<objects::Cursor> object_cursor(const CanvasContext& ctx, const layout::DocLayout& laid) {
     const ImGuiIO& io = ImGui::GetIO();
     if (!std::isfinite(io.MousePos.x) || !std::isfinite(io.MousePos.y) || io.MousePos.x < -1e6f) return std::nullopt;
-    return objects::cursor(app, laid, app.canvas.page_rects, app.canvas.last_scale, io.MousePos.x, io.MousePos.y);
+    return objects::cursor(ctx, laid, ctx.canvas.page_rects, ctx.canvas.last_scale, io.MousePos.x, io.MousePos.y);
 }
 
 }  // namespace
 
-void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
     c.pointer_shape = PointerShape::toolkit;
     std::optional<ImGuiMouseCursor> cursor;
@@ -523,7 +524,7 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     };
     // An object's own cursor (its handles, its body, the drag in progress), else the text rule.
     auto object_or_text = [&] {
-        if (auto own = object_cursor(app, laid)) {
+        if (auto own = object_cursor(ctx, laid)) {
             if (*own == objects::Cursor::crosshair)
                 c.pointer_shape = PointerShape::crosshair;
             else
@@ -549,23 +550,23 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         break;
     case engine::DrawMode::select:
         if (c.resize_drag) {
-            cursor = table_resize::cursor(app, hovered, laid, c.last_scale);
+            cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }
         if (c.table_drag) {
-            cursor = table_mouse::cursor(app, hovered, laid, c.last_scale);
+            cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }
         if (!hovered && !c.object_drag) break;
-        if (c.object_drag || object_cursor(app, laid)) {
+        if (c.object_drag || object_cursor(ctx, laid)) {
             object_or_text();
             break;
         }
-        if (auto border = table_resize::cursor(app, hovered, laid, c.last_scale)) {
+        if (auto border = table_resize::cursor(ctx, hovered, laid, c.last_scale)) {
             cursor = *border;
             break;
         }
-        if (auto aid = table_mouse::cursor(app, hovered, laid, c.last_scale)) {
+        if (auto aid = table_mouse::cursor(ctx, hovered, laid, c.last_scale)) {
             cursor = *aid;
             break;
         }

@@ -18,7 +18,7 @@ enum class TableSelection { one_cell, several_cells, whole_rows, whole_columns, 
 TableSelection table_selection_kind(const engine::Session& s);
 
 // The caret's spelling finding and synonyms, asked for when the menu opens.
-void context_suggestions(ZuvaApp& app);
+void context_suggestions(CanvasContext& ctx);
 
 // What a chosen synonym replaces, from the selection of the word at the caret: the same start,
 // the end drawn back over the white space after the word (to the start when the ends do not
@@ -36,10 +36,10 @@ struct MenuEntry {
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 // The entries of the menu for the session's caret and selection and the kept suggestions.
-std::vector<MenuEntry> context_entries(ZuvaApp& app);
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
 
 // Frame steps after the pointer routing: the secondary click and the menu, then the pointer.
-void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, bool autoscrolling);
-void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered);
+void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, bool autoscrolling);
+void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered);
 
 }  // namespace quirewell::interface::canvas

@@ -15,9 +15,10 @@
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
@@ -49,9 +50,9 @@ bool croppable_story(const doc::Document& d, doc::StoryRef story) {
 }
 
 // The selected picture of the body, a header or a footer, turned or not.
-std::optional<std::pair<doc::Pos, obj::Image>> selected_picture(const ZuvaApp& app) {
-    const auto sel = engine::cmd::objects::object_selection(*app.session);
-    if (!sel || !croppable_story(app.session->doc, sel->first.story)) return std::nullopt;
+std::optional<std::pair<doc::Pos, obj::Image>> selected_picture(const canvas::CanvasContext& ctx) {
+    const auto sel = engine::cmd::objects::object_selection(ctx.session);
+    if (!sel || !croppable_story(ctx.session.doc, sel->first.story)) return std::nullopt;
     const auto* image = sel->second.as<obj::Image>();
     if (!image) return std::nullopt;
     return std::make_pair(sel->first, *image);
@@ -98,7 +99,7 @@ Axis crop_axis(float near, float far, float length, int8_t sign, float d) {
     return a;
 }
 
-void dragless(ZuvaApp& app) { app.canvas.crop_drag.reset(); }
+void dragless(canvas::CanvasContext& ctx) { ctx.canvas.crop_drag.reset(); }
 
 }  // namespace
 
@@ -116,12 +117,12 @@ std::optional<picture::Image> source_image(std::span<const uint8_t> bytes) {
     return img;
 }
 
-uint64_t source_texture(ZuvaApp& app, const std::string& media) {
-    if (!app.host) return 0;
-    const auto& store = app.session->doc.media;
+uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media) {
+    if (!ctx.host) return 0;
+    const auto& store = ctx.session.doc.media;
     auto it = store.find(media);
     if (it == store.end()) return 0;
-    auto& kept = app.canvas.crop_source;
+    auto& kept = ctx.canvas.crop_source;
     if (!kept) kept = std::make_shared<Source>();
     const auto key = std::make_pair(media, it->second->size());
     if (auto found = kept->textures.find(key); found != kept->textures.end()) return found->second;
@@ -129,8 +130,8 @@ uint64_t source_texture(ZuvaApp& app, const std::string& media) {
     // remembered.
     uint64_t& texture = kept->textures[key];
     if (const auto image = source_image(*it->second)) {
-        texture = app.host->create_texture(image->w, image->h, image->px.data());
-        if (texture) app.host->name_texture(texture, "crop_source_" + media);
+        texture = ctx.host->create_texture(image->w, image->h, image->px.data());
+        if (texture) ctx.host->name_texture(texture, "crop_source_" + media);
     }
     return texture;
 }
@@ -163,104 +164,104 @@ void CropDrag::follow(frame::Point pointer, float scale) {
     dx = r.dx, dy = r.dy;
 }
 
-std::optional<Candidate> picture(const ZuvaApp& app) {
-    const auto sel = selected_picture(app);
+std::optional<Candidate> picture(const canvas::CanvasContext& ctx) {
+    const auto sel = selected_picture(ctx);
     if (!sel) return std::nullopt;
     const obj::Image& image = sel->second;
     if (turned(image.float_.rot)) return std::nullopt;
     return Candidate{sel->first, image.media, image.crop, image.w, image.h, image.float_.flipH, image.float_.flipV};
 }
 
-std::optional<doc::Pos> active(const ZuvaApp& app) {
-    const auto& target = app.canvas.crop_target;
+std::optional<doc::Pos> active(const canvas::CanvasContext& ctx) {
+    const auto& target = ctx.canvas.crop_target;
     if (!target) return std::nullopt;
-    const auto c = picture(app);
+    const auto c = picture(ctx);
     if (!c || !(c->pos == *target)) return std::nullopt;
     return target;
 }
 
-bool can_toggle(const ZuvaApp& app) { return active(app) || selected_picture(app).has_value(); }
+bool can_toggle(const canvas::CanvasContext& ctx) { return active(ctx) || selected_picture(ctx).has_value(); }
 
-std::expected<Json, UiError> toggle(ZuvaApp& app) {
-    canvas::CanvasState& c = app.canvas;
-    if (active(app)) {
-        leave(app);
+std::expected<Json, UiError> toggle(canvas::CanvasContext& ctx) {
+    canvas::CanvasState& c = ctx.canvas;
+    if (active(ctx)) {
+        leave(ctx);
         return Json{{"crop", false}};
     }
-    const auto sel = selected_picture(app);
+    const auto sel = selected_picture(ctx);
     if (!sel) return std::unexpected(i18n::t("select a picture first"));
     if (turned(sel->second.float_.rot)) {
         std::string text = i18n::t(
             "Crop on the page works on unturned pictures: set Rotation to 0\u00B0 first, or use the crop boxes");
-        app.status(text);
+        ctx.status(text);
         return std::unexpected(std::move(text));
     }
     c.crop_target = sel->first;
-    dragless(app);
-    if (app.host) app.host->request_repaint();
+    dragless(ctx);
+    if (ctx.host) ctx.host->request_repaint();
     return Json{{"crop", true}};
 }
 
-std::optional<Placed> laid_out(const ZuvaApp& app, const layout::DocLayout& laid) {
-    const auto target = active(app);
+std::optional<Placed> laid_out(const canvas::CanvasContext& ctx, const layout::DocLayout& laid) {
+    const auto target = active(ctx);
     if (!target) return std::nullopt;
-    const auto hit = layout::hit::object(laid, *target, app.session->caret_page);
+    const auto hit = layout::hit::object(laid, *target, ctx.session.caret_page);
     if (!hit) return std::nullopt;
     return Placed{hit->page, frame::Box{hit->rect.x, hit->rect.y, hit->rect.w, hit->rect.h}};
 }
 
-void leave(ZuvaApp& app) {
-    app.canvas.crop_target.reset();
-    app.canvas.crop_drag.reset();
-    if (app.host) app.host->request_repaint();
+void leave(canvas::CanvasContext& ctx) {
+    ctx.canvas.crop_target.reset();
+    ctx.canvas.crop_drag.reset();
+    if (ctx.host) ctx.host->request_repaint();
 }
 
-bool key(ZuvaApp& app, int scancode) {
-    if (!active(app)) {
-        app.canvas.crop_target.reset();
-        app.canvas.crop_drag.reset();
+bool key(canvas::CanvasContext& ctx, int scancode) {
+    if (!active(ctx)) {
+        ctx.canvas.crop_target.reset();
+        ctx.canvas.crop_drag.reset();
         return false;
     }
     if (scancode != SDL_SCANCODE_ESCAPE && scancode != SDL_SCANCODE_RETURN && scancode != SDL_SCANCODE_KP_ENTER)
         return false;
     // Also during a handle drag: the drag is dropped with the mode, nothing is committed.
-    leave(app);
+    leave(ctx);
     return true;
 }
 
-bool pointer_event(ZuvaApp& app, const PointerEvent& e, const layout::DocLayout& laid,
+bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
                    const std::vector<ScreenRect>& pages, float scale) {
-    canvas::CanvasState& c = app.canvas;
+    canvas::CanvasState& c = ctx.canvas;
     if (c.crop_drag) {
         CropDrag d = *c.crop_drag;
         c.crop_drag.reset();
         if (e.escape) return true;
-        const auto target = active(app);
+        const auto target = active(ctx);
         if (!target || !(*target == d.target)) return true;
         if (e.down) {
             const float s = d.page < pages.size() ? page_scale_at(pages, laid, d.page, scale) : scale;
             if (e.known) d.follow(e.at, s);
             c.crop_drag = std::make_shared<CropDrag>(d);
-            if (app.host) app.host->request_repaint();
+            if (ctx.host) ctx.host->request_repaint();
             return true;
         }
         if (d.moved)
-            (void)app.run("picture.crop", Json{{"left", number(d.crop[0])},
+            (void)ctx.run("picture.crop", Json{{"left", number(d.crop[0])},
                                                {"top", number(d.crop[1])},
                                                {"right", number(d.crop[2])},
                                                {"bottom", number(d.crop[3])},
                                                {"width", number(d.w)},
                                                {"height", number(d.h)}});
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
         return true;
     }
-    if (!active(app)) {
+    if (!active(ctx)) {
         c.crop_target.reset();
         return false;
     }
     if (!e.pressed || !e.known) return false;
-    const auto placed = laid_out(app, laid);
-    const auto cand = picture(app);
+    const auto placed = laid_out(ctx, laid);
+    const auto cand = picture(ctx);
     if (!placed || !cand || placed->page >= pages.size()) return false;
     const float s = page_scale_at(pages, laid, placed->page, scale);
     const ScreenRect r = on_screen(pages[placed->page], s, placed->rect);
@@ -280,12 +281,12 @@ bool pointer_event(ZuvaApp& app, const PointerEvent& e, const layout::DocLayout&
         return true;
     }
     if (r.contains(e.at.x, e.at.y)) return true;
-    leave(app);
+    leave(ctx);
     return false;
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    if (!app.canvas.crop_target && !app.canvas.crop_drag) return false;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    if (!ctx.canvas.crop_target && !ctx.canvas.crop_drag) return false;
     const ImGuiIO& io = ImGui::GetIO();
     PointerEvent e;
     e.at = {io.MousePos.x, io.MousePos.y};
@@ -293,13 +294,13 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     e.pressed = io.MouseClicked[0] && hovered;
     e.down = io.MouseDown[0];
     e.escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    return pointer_event(app, e, laid, app.canvas.page_rects, scale);
+    return pointer_event(ctx, e, laid, ctx.canvas.page_rects, scale);
 }
 
-std::optional<objects::Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<objects::Cursor> cursor(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                                       const std::vector<ScreenRect>& pages, float scale, float px, float py) {
-    if (app.canvas.crop_drag) return objects::handle_cursor(app.canvas.crop_drag->handle);
-    const auto placed = laid_out(app, laid);
+    if (ctx.canvas.crop_drag) return objects::handle_cursor(ctx.canvas.crop_drag->handle);
+    const auto placed = laid_out(ctx, laid);
     if (!placed || placed->page >= pages.size()) return std::nullopt;
     const ScreenRect r = on_screen(pages[placed->page], page_scale_at(pages, laid, placed->page, scale), placed->rect);
     if (const auto h = frame::handle_at(r, 0, px, py)) return objects::handle_cursor(*h);
@@ -307,12 +308,12 @@ std::optional<objects::Cursor> cursor(const ZuvaApp& app, const layout::DocLayou
     return std::nullopt;
 }
 
-bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+bool paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale) {
-    const auto placed = laid_out(app, laid);
-    const auto cand = picture(app);
+    const auto placed = laid_out(ctx, laid);
+    const auto cand = picture(ctx);
     if (!placed || !cand) return false;
-    const CropDrag* drag = app.canvas.crop_drag && app.canvas.crop_drag->moved ? app.canvas.crop_drag.get() : nullptr;
+    const CropDrag* drag = ctx.canvas.crop_drag && ctx.canvas.crop_drag->moved ? ctx.canvas.crop_drag.get() : nullptr;
     const std::size_t page = drag ? drag->page : placed->page;
     if (page >= pages.size()) return false;
     frame::Box visible = placed->rect;
@@ -332,7 +333,7 @@ bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     const float fh = v.h / std::max(1 - cut[1] - cut[3], kMinVisible);
     const ScreenRect full{v.x - cut[0] * fw, v.y - cut[1] * fh, fw, fh};
 
-    const uint64_t tex = source_texture(app, cand->media);
+    const uint64_t tex = source_texture(ctx, cand->media);
     // Draws the source picture's part under a screen rectangle of the full picture.
     auto picture_part = [&](const ScreenRect& r) {
         if (!tex || full.w <= 0 || full.h <= 0) return;

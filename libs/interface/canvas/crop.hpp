@@ -89,17 +89,17 @@ struct Source {
 std::optional<picture::Image> source_image(std::span<const uint8_t> bytes);
 // The texture of the picture `media` of the session's document for the live preview, made the
 // first time its name and byte length are asked for; 0 when it has none or there is no host.
-uint64_t source_texture(ZuvaApp& app, const std::string& media);
+uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media);
 
-std::optional<Candidate> picture(const ZuvaApp& app);
-std::optional<doc::Pos> active(const ZuvaApp& app);
-bool can_toggle(const ZuvaApp& app);
+std::optional<Candidate> picture(const canvas::CanvasContext& ctx);
+std::optional<doc::Pos> active(const canvas::CanvasContext& ctx);
+bool can_toggle(const canvas::CanvasContext& ctx);
 // The `ui.crop` command: {"crop": whether crop mode is now on}, or an error text.
-std::expected<nlohmann::json, UiError> toggle(ZuvaApp& app);
-std::optional<Placed> laid_out(const ZuvaApp& app, const layout::DocLayout& laid);
+std::expected<nlohmann::json, UiError> toggle(canvas::CanvasContext& ctx);
+std::optional<Placed> laid_out(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
 // A key on the canvas (SDL scancode); true when crop mode used it.
-bool key(ZuvaApp& app, int scancode);
-void leave(ZuvaApp& app);
+bool key(canvas::CanvasContext& ctx, int scancode);
+void leave(canvas::CanvasContext& ctx);
 
 // One pointer event as crop mode reads it.
 struct PointerEvent {
@@ -109,15 +109,15 @@ struct PointerEvent {
     bool down = false;     // the primary button is held
     bool escape = false;   // Escape was pressed in this frame
 };
-bool pointer_event(ZuvaApp& app, const PointerEvent& e, const layout::DocLayout& laid,
+bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
                    const std::vector<ScreenRect>& pages, float scale);
 // The toolkit's pointer for this frame through `pointer_event`; true when crop mode took it.
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 
-std::optional<objects::Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<objects::Cursor> cursor(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                                       const std::vector<ScreenRect>& pages, float scale, float px, float py);
 // Paints crop mode; true when it painted (the object frames are then left out).
-bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+bool paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale);
 
 }  // namespace quirewell::interface::crop

@@ -11,8 +11,9 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/host.hpp"
@@ -93,12 +94,13 @@ void dashed_loop(ImDrawList* dl, const std::vector<ImVec2>& pts, uint32_t colour
     }
 }
 
-void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
+void lasso_pointer(canvas::CanvasContext& ctx, bool fresh, bool known, frame::Point at, const layout::DocLayout& laid,
+                   float scale) {
+    canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     if (fresh && known)
         if (const auto p = on_page(c, laid, scale, at)) {
-            const auto bounds = engine::cmd::draw::lasso_bounds(*app.session, laid);
+            const auto bounds = engine::cmd::draw::lasso_bounds(ctx.session, laid);
             const frame::Point q = p->second;
             if (bounds && bounds->first == p->first && q.x >= bounds->second.x - 4 &&
                 q.x <= bounds->second.x + bounds->second.w + 4 && q.y >= bounds->second.y - 4 &&
@@ -121,7 +123,7 @@ void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const 
                         std::hypot(q.x - l.points.back().x, q.y - l.points.back().y) * ps >= kLassoStep)) {
                 l.points.push_back(q);
             }
-            if (app.host) app.host->request_repaint();
+            if (ctx.host) ctx.host->request_repaint();
         }
         return;
     }
@@ -129,30 +131,30 @@ void lasso_pointer(ZuvaApp& app, bool fresh, bool known, frame::Point at, const 
     if (done->move) {
         const float dx = done->current.x - done->start.x, dy = done->current.y - done->start.y;
         if (std::fabs(dx) + std::fabs(dy) > 0.25f)
-            (void)app.run("draw.lassoMove", Json{{"dx", number(dx)}, {"dy", number(dy)}});
+            (void)ctx.run("draw.lassoMove", Json{{"dx", number(dx)}, {"dy", number(dy)}});
     } else if (done->points.size() > 2) {
         Json points = Json::array();
         for (const frame::Point& p : done->points) points.push_back(Json::array({number(p.x), number(p.y)}));
-        (void)app.run("draw.lasso", Json{{"page", done->page}, {"points", std::move(points)}});
+        (void)ctx.run("draw.lasso", Json{{"page", done->page}, {"points", std::move(points)}});
     } else {
-        (void)app.run("draw.lasso", Json{{"clear", true}});
+        (void)ctx.run("draw.lasso", Json{{"clear", true}});
     }
 }
 
 }  // namespace
 
-bool key(ZuvaApp& app, int scancode) {
-    if (scancode == SDL_SCANCODE_ESCAPE && app.session->view.draw.replay) {
-        stop_replay(app);
+bool key(canvas::CanvasContext& ctx, int scancode) {
+    if (scancode == SDL_SCANCODE_ESCAPE && ctx.session.view.draw.replay) {
+        stop_replay(ctx);
         return true;
     }
-    if (!engine::cmd::draw::lasso_live(*app.session)) return false;
+    if (!engine::cmd::draw::lasso_live(ctx.session)) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
-        (void)app.run("draw.lasso", Json{{"clear", true}});
+        (void)ctx.run("draw.lasso", Json{{"clear", true}});
         return true;
     }
     if (scancode == SDL_SCANCODE_BACKSPACE || scancode == SDL_SCANCODE_DELETE) {
-        (void)app.run("draw.lassoDelete", Json::object());
+        (void)ctx.run("draw.lassoDelete", Json::object());
         return true;
     }
     return false;
@@ -180,15 +182,15 @@ void time_strokes(std::vector<ReplayStroke>& strokes) {
     }
 }
 
-void stop_replay(ZuvaApp& app) {
-    app.canvas.replay.reset();
-    (void)app.run("draw.replay", Json{{"value", false}});
-    if (app.host) app.host->request_repaint();
+void stop_replay(canvas::CanvasContext& ctx) {
+    ctx.canvas.replay.reset();
+    (void)ctx.run("draw.replay", Json{{"value", false}});
+    if (ctx.host) ctx.host->request_repaint();
 }
 
-void replay_tick(ZuvaApp& app) {
-    canvas::CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void replay_tick(canvas::CanvasContext& ctx) {
+    canvas::CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     if (!s.view.draw.replay) {
         c.replay.reset();
         return;
@@ -221,7 +223,7 @@ void replay_tick(ZuvaApp& app) {
             r->strokes.push_back(std::move(st));
         }
         if (r->strokes.empty()) {
-            stop_replay(app);
+            stop_replay(ctx);
             return;
         }
         time_strokes(r->strokes);
@@ -232,12 +234,12 @@ void replay_tick(ZuvaApp& app) {
         const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.1f);
         r.clock = std::min(r.clock + dt, r.end());
         if (r.clock >= r.end()) r.playing = false;
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
     }
 }
 
-void replay_bar(ZuvaApp& app, const ScreenRect& area) {
-    canvas::CanvasState& c = app.canvas;
+void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& area) {
+    canvas::CanvasState& c = ctx.canvas;
     if (!c.replay) return;
     Replay& r = *c.replay;
     ImGui::SetNextWindowPos(ImVec2(area.x + area.w / 2, area.y + area.h - 18), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
@@ -266,7 +268,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
     ImGui::PopStyleVar();
     if (action.empty()) return;
     if (action == "close") {
-        stop_replay(app);
+        stop_replay(ctx);
         return;
     }
     if (action == "play") {
@@ -281,7 +283,7 @@ void replay_bar(ZuvaApp& app, const ScreenRect& area) {
     } else if (action == "forward") {
         r.clock = r.forward();
     }
-    if (app.host) app.host->request_repaint();
+    if (ctx.host) ctx.host->request_repaint();
 }
 
 bool extend(Stroke& s, frame::Point at, float scale) {
@@ -293,9 +295,9 @@ bool extend(Stroke& s, frame::Point at, float scale) {
     return true;
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const engine::DrawMode mode = s.view.draw.mode;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
@@ -304,7 +306,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     // Under another tool neither the lasso gesture nor the lasso selection stays.
     if (mode.kind != engine::DrawMode::lasso) {
         c.lasso.reset();
-        if (s.view.draw.lasso) (void)app.run("draw.lasso", Json{{"clear", true}});
+        if (s.view.draw.lasso) (void)ctx.run("draw.lasso", Json{{"clear", true}});
     }
     if (mode.kind == engine::DrawMode::select) {
         c.ink_stroke.reset();
@@ -312,27 +314,27 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         return false;
     }
     if (mode.kind == engine::DrawMode::lasso) {
-        lasso_pointer(app, fresh, known, at, laid, scale);
+        lasso_pointer(ctx, fresh, known, at, laid, scale);
         return true;
     }
     if (mode.kind == engine::DrawMode::pen) {
         if (fresh && known)
             if (const auto p = on_page(c, laid, scale, at)) {
                 c.ink_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
-                if (app.host) app.host->request_repaint();
+                if (ctx.host) ctx.host->request_repaint();
             }
         if (c.ink_stroke && io.MouseDown[0] && known && c.ink_stroke->page < c.page_rects.size()) {
             const std::size_t page = c.ink_stroke->page;
             const ScreenRect& r = c.page_rects[page];
             const float ps = std::max(canvas::page_scale(r, laid, page, scale), 0.01f);
-            if (extend(*c.ink_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && app.host)
-                app.host->request_repaint();
+            if (extend(*c.ink_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && ctx.host)
+                ctx.host->request_repaint();
         }
         if (c.ink_stroke && !io.MouseDown[0]) {
             const auto stroke = std::move(c.ink_stroke);
             Json points = Json::array();
             for (const frame::Point& p : stroke->points) points.push_back(Json::array({number(p.x), number(p.y)}));
-            (void)app.run(
+            (void)ctx.run(
                 "draw.stroke",
                 Json{{"page", stroke->page}, {"points", std::move(points)}, {"tool", tool_name(stroke->tool)}});
         }
@@ -344,7 +346,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         if (const auto p = on_page(c, laid, scale, at))
             if (engine::cmd::draw::ink_at(s, laid, p->first, p->second.x, p->second.y)) {
                 if (c.eraser == canvas::Eraser::erased) s.join_previous = true;
-                const auto r = app.run(
+                const auto r = ctx.run(
                     "draw.erase", Json{{"page", p->first}, {"x", number(p->second.x)}, {"y", number(p->second.y)}});
                 if (r) c.eraser = canvas::Eraser::erased;
             }
@@ -352,8 +354,9 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     return true;
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
-    const canvas::CanvasState& c = app.canvas;
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale) {
+    const canvas::CanvasState& c = ctx.canvas;
     const uint32_t accent = t.accent.packed();
     // Ink Replay: each begun stroke grows along its paths.
     if (c.replay)
@@ -361,7 +364,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
             if (st.start > c.replay->clock || st.page >= c.page_rects.size()) continue;
             const ScreenRect& r = c.page_rects[st.page];
             const float ps = canvas::page_scale(r, laid, st.page, scale);
-            const theme::Rgba colour = screen_ink(app.session->view.darkMode, st.color, st.alpha);
+            const theme::Rgba colour = screen_ink(ctx.session.view.darkMode, st.color, st.alpha);
             if (colour.a == 0) continue;
             const float width = std::max(st.width * ps, 1.0f);
             const float progress =
@@ -396,7 +399,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         }
     }
     // The frame round the lasso selection, following a drag.
-    if (const auto bounds = engine::cmd::draw::lasso_bounds(*app.session, laid);
+    if (const auto bounds = engine::cmd::draw::lasso_bounds(ctx.session, laid);
         bounds && bounds->first < c.page_rects.size()) {
         const ScreenRect& r = c.page_rects[bounds->first];
         const float ps = canvas::page_scale(r, laid, bounds->first, scale);
@@ -409,7 +412,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     }
     if (!c.ink_stroke || c.ink_stroke->page >= c.page_rects.size() || c.ink_stroke->points.empty()) return;
     const Stroke& st = *c.ink_stroke;
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const engine::PenSettings& pen = settings(s.view.draw, st.tool);
     const theme::Rgba colour = screen_ink(s.view.darkMode, pen.color, tool_alpha(st.tool));
     const ScreenRect& r = c.page_rects[st.page];

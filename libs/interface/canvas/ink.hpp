@@ -65,19 +65,20 @@ void time_strokes(std::vector<ReplayStroke>& strokes);
 
 // Once a frame: prepares the replay when it was switched on, advances its clock, drops it when
 // it was switched off.
-void replay_tick(ZuvaApp& app);
+void replay_tick(canvas::CanvasContext& ctx);
 // The player bar at the bottom of the canvas while a replay runs.
-void replay_bar(ZuvaApp& app, const ScreenRect& canvas);
+void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& canvas);
 // Ends the replay: the page images show the ink again.
-void stop_replay(ZuvaApp& app);
+void stop_replay(canvas::CanvasContext& ctx);
 
 // The pointer on the pages while an ink tool is in use; true when it was the ink's.
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // Escape ends a replay, else drops a lasso selection; Backspace and Delete delete a lasso
 // selection; true when the key was used.
-bool key(ZuvaApp& app, int scancode);
+bool key(canvas::CanvasContext& ctx, int scancode);
 // The lasso loop, the frame round the lasso selection and the stroke being drawn.
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale);
 
 // The colour ink is shown in: on a dark page its lightness turned over (the hue kept) and lifted
 // above the page's grey; premultiplied by the alpha.

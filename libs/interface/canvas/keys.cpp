@@ -13,11 +13,13 @@
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/dialogs/prompts.hpp"
+#include "interface/ui_state.hpp"
 
 namespace quirewell::interface::keys {
 
@@ -119,34 +121,34 @@ std::string combo(const Mods& mods, std::string_view name, bool with_shift) {
     return out;
 }
 
-bool dispatch(ZuvaApp& app, int scancode, const Mods& mods) {
+bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
     if (mods.command && mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_R) {
-        (void)app.run("ui.collapseRibbon", Json::object());
+        (void)ctx.run("ui.collapseRibbon", Json::object());
         return true;
     }
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     // Mod+Q quits as the window's close button does (unsaved changes are asked about first),
     // unless the user gave the chord to a command of their own.
     if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q &&
         !s.keymap.resolve(*s.registry, "Mod+Q")) {
-        if (app.close_requested()) app.quit_requested = true;
+        if (ctx.frame.close_requested()) ctx.quit_requested = true;
         return true;
     }
     const auto name = key_name(scancode);
     if (!name) return false;
     if (const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
-        (void)app.run(record->id, Json::object());
+        (void)ctx.run(record->id, Json::object());
         return true;
     }
     if (!mods.shift) return false;
     const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, false));
     if (!record) return false;
     if (record->has(engine::CmdFlag::caret)) {  // Shift with a caret move extends the selection
-        (void)app.run(record->id, Json{{"extend", true}});
+        (void)ctx.run(record->id, Json{{"extend", true}});
         return true;
     }
     if (record->id == "text.backspace") {
-        (void)app.run(record->id, Json::object());
+        (void)ctx.run(record->id, Json::object());
         return true;
     }
     return false;
@@ -169,7 +171,7 @@ bool typeable(std::string_view text) {
 namespace {
 
 // The keys of the equation being edited; false when the key goes on to the normal handling.
-bool equation_key(ZuvaApp& app, const InputEvent& e) {
+bool equation_key(canvas::CanvasContext& ctx, const InputEvent& e) {
     if (e.mods.alt || e.mods.command) return false;
     const char* dir = nullptr;
     const char* id = nullptr;
@@ -212,9 +214,9 @@ bool equation_key(ZuvaApp& app, const InputEvent& e) {
         return false;
     }
     if (dir)
-        (void)app.run("equation.move", Json{{"dir", dir}});
+        (void)ctx.run("equation.move", Json{{"dir", dir}});
     else
-        (void)app.run(id, Json::object());
+        (void)ctx.run(id, Json::object());
     return true;
 }
 
@@ -235,24 +237,24 @@ std::optional<doc::Pos> text_box_left_by_escape(const engine::Session& s) {
 // A key press on the pages, through the steps that take keys before the key map; Escape runs
 // through them in turn: the format painter, the ink, a drawing tool, the table pen or eraser,
 // the objects, a text box, a header or other part, full screen, and last the key map.
-void key_press(ZuvaApp& app, const InputEvent& e) {
-    engine::Session& s = *app.session;
-    canvas::CanvasState& c = app.canvas;
+void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
+    engine::Session& s = ctx.session;
+    canvas::CanvasState& c = ctx.canvas;
     const bool escape = e.key == SDL_SCANCODE_ESCAPE;
     if (escape && s.painter_props) {
         s.painter_props.reset();
         s.painter_sticky = false;
         return;
     }
-    if (ink::key(app, e.key)) return;
+    if (ink::key(ctx, e.key)) return;
     if (e.key == SDL_SCANCODE_INSERT && no_mods(e.mods)) {
-        if (s.prefs.insertKeyOvertype) (void)app.run("text.overtype", Json::object());
+        if (s.prefs.insertKeyOvertype) (void)ctx.run("text.overtype", Json::object());
         return;
     }
     if (escape) {
         if (s.view.draw.mode.kind != engine::DrawMode::select) {
             c.ink_stroke.reset();
-            (void)app.run("draw.select", Json::object());
+            (void)ctx.run("draw.select", Json::object());
             return;
         }
         const bool table_tool = c.table_pen_mode != canvas::TablePen::none;
@@ -261,7 +263,7 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (table_tool) return;
     }
     // Arrows nudge a selected object and Enter enters a text box, when they apply.
-    if (objects::key(app, e.key, e.mods)) return;
+    if (objects::key(ctx, e.key, e.mods)) return;
     if (e.key == SDL_SCANCODE_F10 && e.mods.shift && !e.mods.alt && !e.mods.command && !e.mods.ctrl) {
         c.context_menu_request = true;
         return;
@@ -271,68 +273,70 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (const std::optional<doc::Pos> after = text_box_left_by_escape(s)) {
             doc::Pos before = *after;
             before.off -= 3;
-            (void)app.run("select.range",
+            (void)ctx.run("select.range",
                           Json{{"anchor", engine::cmd::pos_json(before)}, {"focus", engine::cmd::pos_json(*after)}});
             return;
         }
         if (s.selection.is_caret() && !s.selection.focus.story.is_body()) {
-            (void)app.run("insert.closeHeader", Json::object());
+            (void)ctx.run("insert.closeHeader", Json::object());
             return;
         }
     }
-    if (leave_full_screen(app, e.key, e.mods, true)) return;
-    const bool ran = dispatch(app, e.key, e.mods);
+    if (leave_full_screen(ctx, e.key, e.mods, true)) return;
+    const bool ran = dispatch(ctx, e.key, e.mods);
     c.swallow_next_text = ran && e.mods.alt;
 }
 
 }  // namespace
 
-bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection) {
-    const engine::Session& s = *app.session;
+bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mods, bool check_selection) {
+    const engine::Session& s = ctx.session;
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
     // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu.
-    if (dialogs::save_changes_prompt(app) || app.modal_open() || app.options_open || app.ui.backstage) return false;
-    if (app.keytip_phase != keytips::Phase::off) return false;
+    if ((ctx.dialog && ctx.dialog->get<dialogs::SaveChangesForm>()) || ctx.modal_open() || ctx.options_open ||
+        ctx.ui.backstage)
+        return false;
+    if (ctx.keytip_phase != keytips::Phase::off) return false;
     if (ImGui::GetCurrentContext() &&
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return false;
     // A drag in progress on the pages takes the Escape that ends it, and nothing more.
-    const canvas::CanvasState& c = app.canvas;
+    const canvas::CanvasState& c = ctx.canvas;
     if (c.object_drag || c.resize_drag || c.table_drag || c.crop_drag) return false;
     if (check_selection && !s.selection.is_caret()) return false;
-    (void)app.run("view.fullScreen", Json{{"value", false}});
+    (void)ctx.run("view.fullScreen", Json{{"value", false}});
     return true;
 }
 
-bool leave_focus_mode(ZuvaApp& app) {
-    if (!app.session->view.focusMode || app.modal_open()) return false;
-    const std::size_t before = app.frame_events.size();
-    std::erase_if(app.frame_events, [](const InputEvent& e) {
+bool leave_focus_mode(canvas::CanvasContext& ctx) {
+    if (!ctx.session.view.focusMode || ctx.modal_open()) return false;
+    const std::size_t before = ctx.frame_events.size();
+    std::erase_if(ctx.frame_events, [](const InputEvent& e) {
         return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods);
     });
-    if (app.frame_events.size() == before) return false;
-    (void)app.run("view.focus", Json{{"value", false}});
+    if (ctx.frame_events.size() == before) return false;
+    (void)ctx.run("view.focus", Json{{"value", false}});
     return true;
 }
 
-void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
+void global_shortcuts(canvas::CanvasContext& ctx, const InputQueue& events, bool text_field_active) {
     // The keyboard-customisation dialog records the chords pressed in it; any other dialog leaves
     // the window's shortcuts working.
-    const bool capturing = app.dialog && app.dialog->name() == "customizeKeyboard";
-    if (app.canvas.had_focus || text_field_active || capturing) return;
+    const bool capturing = ctx.dialog && ctx.dialog->name() == "customizeKeyboard";
+    if (ctx.canvas.had_focus || text_field_active || capturing) return;
     for (const InputEvent& e : events) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
-        if (leave_full_screen(app, e.key, e.mods, false)) continue;
+        if (leave_full_screen(ctx, e.key, e.mods, false)) continue;
         const bool function_key = e.key >= SDL_SCANCODE_F1 && e.key <= SDL_SCANCODE_F12;
-        if (e.mods.alt || e.mods.command || function_key) (void)dispatch(app, e.key, e.mods);
+        if (e.mods.alt || e.mods.command || function_key) (void)dispatch(ctx, e.key, e.mods);
     }
 }
 
 namespace {
 
 // Whether the key map gives the pressed chord to Copy.
-bool copy_chord(const ZuvaApp& app, const InputEvent& e) {
-    const engine::Session& s = *app.session;
+bool copy_chord(const canvas::CanvasContext& ctx, const InputEvent& e) {
+    const engine::Session& s = ctx.session;
     const auto name = key_name(e.key);
     if (!name) return false;
     const auto* record = s.keymap.resolve(*s.registry, combo(e.mods, *name, true));
@@ -341,29 +345,29 @@ bool copy_chord(const ZuvaApp& app, const InputEvent& e) {
 
 }  // namespace
 
-void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
+void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;
-    canvas::CanvasState& c = app.canvas;
+    canvas::CanvasState& c = ctx.canvas;
     // What is typed while key tips show is theirs, even the keys they do not know.
-    if (app.keytip_phase != keytips::Phase::off) return;
+    if (ctx.keytip_phase != keytips::Phase::off) return;
     // Read mode takes only its few keys: Escape back to print layout, the arrows and the page
     // keys to turn pages; nothing types.
-    if (app.session->view.readMode) {
+    if (ctx.session.view.readMode) {
         for (const InputEvent& e : events) {
             if (e.kind != K::key || !e.pressed) continue;
             if (e.key == SDL_SCANCODE_ESCAPE) {
-                (void)app.run("view.printLayout", Json::object());
+                (void)ctx.run("view.printLayout", Json::object());
                 return;
             }
             // The copy chord puts the selected text on the clipboard; no command runs.
-            if (copy_chord(app, e)) {
-                if (const std::string text = app.session->selected_text(); !text.empty())
+            if (copy_chord(ctx, e)) {
+                if (const std::string text = ctx.session.selected_text(); !text.empty())
                     ImGui::SetClipboardText(text.c_str());
                 continue;
             }
             if (e.mods.alt || e.mods.ctrl || e.mods.shift || e.mods.command) continue;
-            if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(app, false);
-            if (e.key == SDL_SCANCODE_RIGHT || e.key == SDL_SCANCODE_PAGEDOWN) canvas::turn_read_page(app, true);
+            if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(ctx, false);
+            if (e.key == SDL_SCANCODE_RIGHT || e.key == SDL_SCANCODE_PAGEDOWN) canvas::turn_read_page(ctx, true);
         }
         return;
     }
@@ -378,7 +382,7 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
         // for it (a chord with Mod, such as Mod+Alt+1, types nothing, and what an input method
         // commits after it comes with no key press of its own).
         if (e.kind == K::key) c.swallow_next_text = false;
-        const bool equation = app.session->math.has_value();
+        const bool equation = ctx.session.math.has_value();
         switch (e.kind) {
         case K::text: {
             // A text input while the input method composes is its commit.
@@ -388,8 +392,8 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
             if (e.text.empty()) break;
             // Typing over a text box chosen as an object goes on at the end of its text; the box
             // is not replaced by what is typed.
-            if (!equation && !commit) (void)objects::enter_text_box(app);
-            (void)app.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
+            if (!equation && !commit) (void)objects::enter_text_box(ctx);
+            (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
             break;
         }
         case K::composition:
@@ -397,8 +401,8 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
             break;
         case K::key:
             if (!e.pressed) break;
-            if (equation && equation_key(app, e)) break;
-            key_press(app, e);
+            if (equation && equation_key(ctx, e)) break;
+            key_press(ctx, e);
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/font_previews.hpp"
@@ -264,20 +265,20 @@ std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect
     return ScreenRect{tx, ty, width, height};
 }
 
-bool visible(const ZuvaApp& app) {
-    const engine::Session& s = *app.session;
-    const canvas::CanvasState& c = app.canvas;
-    if (s.view.readMode || app.modal_open() || app.colors_dialog_open || app.ui.backstage) return false;
+bool visible(const canvas::CanvasContext& ctx) {
+    const engine::Session& s = ctx.session;
+    const canvas::CanvasState& c = ctx.canvas;
+    if (s.view.readMode || ctx.modal_open() || ctx.colors_dialog_open || ctx.ui.backstage) return false;
     if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
-    if (app.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
+    if (ctx.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
     if (s.cell_range()) return false;
     if (c.mini_dismissed && *c.mini_dismissed == s.selection) return false;
     return !s.selection.is_caret();
 }
 
-void track_dismissal(ZuvaApp& app, const ScreenRect& area) {
-    canvas::CanvasState& c = app.canvas;
-    const engine::Selection& sel = app.session->selection;
+void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
+    canvas::CanvasState& c = ctx.canvas;
+    const engine::Selection& sel = ctx.session.selection;
     if (c.mini_dismissed && !(*c.mini_dismissed == sel)) c.mini_dismissed.reset();
     const ImGuiIO& io = ImGui::GetIO();
     const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];

@@ -25,10 +25,10 @@ std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selectio
 std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& bounds, float width = kWidth,
                                       float height = kHeight);
 // Whether the bar may show now.
-bool visible(const ZuvaApp& app);
+bool visible(const canvas::CanvasContext& ctx);
 // A press outside the canvas dismisses the bar for the selection; a new selection or a press on
 // the canvas brings it back.
-void track_dismissal(ZuvaApp& app, const ScreenRect& canvas);
+void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& canvas);
 // Draws the bar when it may show and finds room, sized to fit the controls it drew in the frame
 // before (the starting size until then).
 void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& visible_canvas);

@@ -14,15 +14,17 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/guides.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "interface/ui_state.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -41,8 +43,8 @@ Json range_over(const doc::Pos& at) {
                 {"focus", engine::cmd::pos_json(doc::Pos{at.story, at.path, at.off + 3})}};
 }
 
-void end_drag(ZuvaApp& app, ObjectDrag& d) {
-    if (d.preview && app.host) app.host->destroy_texture(*d.preview);
+void end_drag(canvas::CanvasContext& ctx, ObjectDrag& d) {
+    if (d.preview && ctx.host) ctx.host->destroy_texture(*d.preview);
     d.preview.reset();
 }
 
@@ -57,7 +59,7 @@ frame::Box rotated_bounds(const frame::Box& r, float degrees) {
     return {finite_or_zero(r.x + (r.w - bw) / 2), finite_or_zero(r.y + (r.h - bh) / 2), bw, bh};
 }
 
-ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, bool copy, bool behind) {
+ObjectDrag start_drag(const canvas::CanvasContext& ctx, const Grab& g, frame::Point pointer, bool copy, bool behind) {
     ObjectDrag d;
     d.hit = g.hit;
     d.drag.start = d.drag.rect = frame::Box{g.hit.rect.x, g.hit.rect.y, g.hit.rect.w, g.hit.rect.h};
@@ -68,7 +70,7 @@ ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, b
                   : g.kind == GrabKind::resize ? frame::Mode::resize
                                                : frame::Mode::turn;
     d.drag.handle = g.handle;
-    const para::InlineObject* o = object_at(app.session->doc, g.hit.pos());
+    const para::InlineObject* o = object_at(ctx.session.doc, g.hit.pos());
     d.min_side = o && is_text_box(*o) ? 18.0f : 4.0f;
     d.keep_aspect = o && o->is<para::obj::Image>();
     d.behind = behind;
@@ -78,21 +80,21 @@ ObjectDrag start_drag(const ZuvaApp& app, const Grab& g, frame::Point pointer, b
 
 }  // namespace
 
-std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                                    const std::vector<ScreenRect>& pages, float scale, float px, float py) {
     const auto page = canvas::nearest_page(pages, px, py);
     if (!page || *page >= laid.pages.size()) return std::nullopt;
     const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
     const float x = (px - pages[*page].x) / ps, y = (py - pages[*page].y) / ps;
     const float reach = 5.0f / std::max(scale, 0.01f);
-    const doc::StoryRef story = context_story(app, laid);
+    const doc::StoryRef story = context_story(ctx, laid);
     const layout::Page& pg = laid.pages[*page];
     for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
             const auto* o = it->get<layout::placed::Object>();
             if (!o || o->story != story || o->wrap != para::Wrap::behindText || o->path.size() != 1) continue;
             ObjectHit h{o->story, o->path, o->text_box, o->spin, *page, o->rect, o->off, o->origin, o->wrap};
-            if (!object_story(app.session->doc, h.story) || !behind_draggable(app, h)) continue;
+            if (!object_story(ctx.session.doc, h.story) || !behind_draggable(ctx, h)) continue;
             const auto p = h.unspin({x, y});
             if (p.x >= h.rect.x - reach && p.x <= h.rect.x + h.rect.w + reach && p.y >= h.rect.y - reach &&
                 p.y <= h.rect.y + h.rect.h + reach)
@@ -113,26 +115,26 @@ std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y) {
 
 namespace {
 
-void commit(ZuvaApp& app, const ObjectDrag& d) {
+void commit(canvas::CanvasContext& ctx, const ObjectDrag& d) {
     const frame::Drag& g = d.drag;
     const doc::Pos at = d.hit.pos();
     switch (g.mode) {
     case frame::Mode::move:
-        (void)app.run(d.copy ? "arrange.copyTo" : "arrange.bounds",
+        (void)ctx.run(d.copy ? "arrange.copyTo" : "arrange.bounds",
                       Json{{"page", g.page}, {"x", number(g.rect.x)}, {"y", number(g.rect.y)}});
         break;
     case frame::Mode::resize: {
         Json args{{"width", number(g.rect.w)}, {"height", number(g.rect.h)}};
-        if (d.hit.wrap != para::Wrap::inline_ && at.path.size() == 1 && object_story(app.session->doc, at.story)) {
+        if (d.hit.wrap != para::Wrap::inline_ && at.path.size() == 1 && object_story(ctx.session.doc, at.story)) {
             args["page"] = g.start_page;
             args["x"] = number(g.rect.x);
             args["y"] = number(g.rect.y);
         }
-        (void)app.run("arrange.bounds", args);
+        (void)ctx.run("arrange.bounds", args);
         break;
     }
     case frame::Mode::turn:
-        (void)app.run("arrange.rotation", Json{{"degrees", number(g.angle)}});
+        (void)ctx.run("arrange.rotation", Json{{"degrees", number(g.angle)}});
         break;
     }
 }
@@ -166,9 +168,9 @@ void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
     d.guides = s.touched;
 }
 
-void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float scale) {
-    if (d.preview || !app.host) return;
-    const engine::Session& s = *app.session;
+void preview(ObjectDrag& d, canvas::CanvasContext& ctx, const layout::DocLayout& laid, float scale) {
+    if (d.preview || !ctx.host) return;
+    const engine::Session& s = ctx.session;
     const para::InlineObject* o = object_at(s.doc, d.hit.pos());
     if (!o || d.hit.page >= laid.pages.size()) return;
     const layout::Page& pg = laid.pages[d.hit.page];
@@ -186,15 +188,15 @@ void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float s
     // The renderer gives premultiplied pixels; the window blends textures with straight alpha.
     std::vector<std::uint8_t> straight(pixels.data.begin(), pixels.data.end());
     previews::unpremultiply(straight);
-    const uint64_t tex = app.host->create_texture(pixels.width, pixels.height, straight.data());
+    const uint64_t tex = ctx.host->create_texture(pixels.width, pixels.height, straight.data());
     if (!tex) return;
-    app.host->name_texture(tex, "object-drag");
+    ctx.host->name_texture(tex, "object-drag");
     d.preview = tex;
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
     const std::vector<ScreenRect>& pages = c.page_rects;
     const frame::Point pt{io.MousePos.x, io.MousePos.y};
@@ -202,19 +204,19 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     const bool shift = io.KeyShift, alt = io.KeyAlt, command = io.KeyCtrl;
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 
-    if (crop::pointer(app, hovered, laid, scale)) return true;
+    if (crop::pointer(ctx, hovered, laid, scale)) return true;
     if (c.object_drag) {
         ObjectDrag d = std::move(*c.object_drag);
         c.object_drag.reset();
         if (escape) {
-            end_drag(app, d);
+            end_drag(ctx, d);
             return true;
         }
         if (!d.end) {
             if (d.behind) {
                 if (!io.MouseDown[0]) {
                     c.cancel_text_drag();
-                    end_drag(app, d);
+                    end_drag(ctx, d);
                     return false;
                 }
                 d.drag.update(pages, shift != d.keep_aspect, pt, scale, d.min_side);
@@ -222,7 +224,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                     c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
                     return false;
                 }
-                (void)app.run("select.range", range_over(d.hit.pos()));
+                (void)ctx.run("select.range", range_over(d.hit.pos()));
                 c.cancel_text_drag();
                 d.behind = false;
             }
@@ -233,7 +235,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                 } else {
                     d.drag.update(pages, shift != d.keep_aspect, pt, scale, d.min_side);
                     d.guides.clear();
-                    if (d.drag.mode == frame::Mode::move && d.drag.moved && app.ui.alignmentGuides && !alt)
+                    if (d.drag.mode == frame::Mode::move && d.drag.moved && ctx.ui.alignmentGuides && !alt)
                         snap_move(laid, d, scale);
                 }
                 if (d.drag.moved && !d.preview) {
@@ -241,14 +243,14 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                     const bool plain_picture =
                         o && o->is<para::obj::Image>() && d.drag.angle == 0 && !d.hit.spin.flip_h && !d.hit.spin.flip_v;
                     if (d.drag.mode == frame::Mode::move || (d.drag.mode == frame::Mode::resize && plain_picture))
-                        preview(d, app, laid, scale);
+                        preview(d, ctx, laid, scale);
                 }
                 c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
-                if (app.host) app.host->request_repaint();
+                if (ctx.host) ctx.host->request_repaint();
                 return true;
             }
-            if (d.drag.moved) commit(app, d);
-            end_drag(app, d);
+            if (d.drag.moved) commit(ctx, d);
+            end_drag(ctx, d);
             return true;
         }
         // A connector's end.
@@ -263,10 +265,10 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
             return true;
         }
         if (d.drag.moved)
-            (void)app.run("shape.connect",
+            (void)ctx.run("shape.connect",
                           Json{{*d.end ? "end" : "start",
                                 {{"page", d.hit.page}, {"x", number(d.end_point.x)}, {"y", number(d.end_point.y)}}}});
-        end_drag(app, d);
+        end_drag(ctx, d);
         return true;
     }
 
@@ -281,11 +283,11 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
                 target = link_click(laid.pages[*page], (pt.x - pages[*page].x) / ps, (pt.y - pages[*page].y) / ps);
             }
             if (target) {
-                (void)app.run("select.range", range_over(source));
-                if (auto r = app.run("shape.link", Json{{"target", engine::cmd::pos_json(*target)}}); !r)
-                    app.status(r.error().message());
+                (void)ctx.run("select.range", range_over(source));
+                if (auto r = ctx.run("shape.link", Json{{"target", engine::cmd::pos_json(*target)}}); !r)
+                    ctx.status(r.error().message());
             } else {
-                app.status(i18n::t("Not linked: click a text box"));
+                ctx.status(i18n::t("Not linked: click a text box"));
             }
             return true;
         }
@@ -296,7 +298,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     }
     if (!fresh) return false;
 
-    if (auto end = connector_end_at(app, laid, pages, scale, pt.x, pt.y)) {
+    if (auto end = connector_end_at(ctx, laid, pages, scale, pt.x, pt.y)) {
         ObjectDrag d;
         d.hit = end->second.hit;
         d.drag.start = {end->second.start.x, end->second.start.y, 0, 0};
@@ -307,25 +309,25 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         c.object_drag = std::make_shared<ObjectDrag>(std::move(d));
         return true;
     }
-    auto g = grab_at(app, laid, pages, scale, pt.x, pt.y);
-    if (!g) g = behind_drag_at(app, laid, pages, scale, pt.x, pt.y);
+    auto g = grab_at(ctx, laid, pages, scale, pt.x, pt.y);
+    if (!g) g = behind_drag_at(ctx, laid, pages, scale, pt.x, pt.y);
     if (!g) return false;
-    const auto sel = selected(app);
+    const auto sel = selected(ctx);
     if ((shift || command) && g->kind == GrabKind::move && sel && (g->hit.pos() != *sel || shift)) {
-        (void)app.run("select.addObject", Json{{"pos", engine::cmd::pos_json(g->hit.pos())}});
+        (void)ctx.run("select.addObject", Json{{"pos", engine::cmd::pos_json(g->hit.pos())}});
         return true;
     }
-    if (g->kind == GrabKind::move && g->hit.wrap == para::Wrap::behindText && behind_draggable(app, g->hit)) {
-        c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, true));
+    if (g->kind == GrabKind::move && g->hit.wrap == para::Wrap::behindText && behind_draggable(ctx, g->hit)) {
+        c.object_drag = std::make_shared<ObjectDrag>(start_drag(ctx, *g, pt, false, true));
         return false;
     }
-    (void)app.run("select.range", range_over(g->hit.pos()));
+    (void)ctx.run("select.range", range_over(g->hit.pos()));
     c.cancel_text_drag();
-    if (!fixed(app, g->hit)) {
+    if (!fixed(ctx, g->hit)) {
         if (g->kind != GrabKind::move)
-            c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, false));
-        else if (movable(app, g->hit))
-            c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, command, false));
+            c.object_drag = std::make_shared<ObjectDrag>(start_drag(ctx, *g, pt, false, false));
+        else if (movable(ctx, g->hit))
+            c.object_drag = std::make_shared<ObjectDrag>(start_drag(ctx, *g, pt, command, false));
     }
     return true;
 }
@@ -354,10 +356,10 @@ void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const la
 
 namespace quirewell::interface::objects {
 
-bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+bool paint_drag(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
                 const std::vector<ScreenRect>& pages, float scale) {
-    if (!app.canvas.object_drag) return false;
-    const ObjectDrag& d = *app.canvas.object_drag;
+    if (!ctx.canvas.object_drag) return false;
+    const ObjectDrag& d = *ctx.canvas.object_drag;
     const uint32_t accent = t.accent.packed();
     if (d.end) {
         if (!d.drag.moved) return true;
@@ -373,7 +375,7 @@ bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layo
         for (const auto& it : laid.pages[page].items) {
             const auto* o = it.get<layout::placed::Object>();
             if (!o) continue;
-            const para::InlineObject* obj = object_at(app.session->doc, doc::Pos{o->story, o->path, o->off});
+            const para::InlineObject* obj = object_at(ctx.session.doc, doc::Pos{o->story, o->path, o->off});
             const auto* sh = obj ? obj->as<para::obj::Shape>() : nullptr;
             if (!sh || is_connector(*obj)) continue;
             if (d.end_point.x < o->rect.x - 48 || d.end_point.x > o->rect.x + o->rect.w + 48 ||
@@ -405,7 +407,7 @@ bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layo
         frame::paint_turning(dl, t, r, d.drag.angle);
         return true;
     }
-    const para::InlineObject* o = object_at(app.session->doc, d.hit.pos());
+    const para::InlineObject* o = object_at(ctx.session.doc, d.hit.pos());
     const bool turned = d.drag.angle != 0 || d.hit.spin.flip_h || d.hit.spin.flip_v;
     const bool plain_picture = o && o->is<para::obj::Image>() && !turned;
     if ((d.drag.mode == frame::Mode::move || plain_picture) && d.preview) {

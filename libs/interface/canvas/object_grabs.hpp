@@ -45,7 +45,7 @@ struct ObjectDrag {
 
 // A placed object behind the text of the story being edited, on the page under the screen point,
 // that the pointer may drag directly: topmost first, grabbed up to 5 px outside its turned outline.
-std::optional<Grab> behind_drag_at(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                                    const std::vector<ScreenRect>& pages, float scale, float px, float py);
 // The topmost placed text box whose rectangle (edges included) holds a page point.
 std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y);

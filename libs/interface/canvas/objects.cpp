@@ -15,10 +15,11 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/input.hpp"
 #include "layout/page/records.hpp"
@@ -61,7 +62,7 @@ std::optional<ScreenRect> screen_rect(const ObjectHit& h, const layout::DocLayou
 
 float angle_of(const ObjectHit& h) { return frame::normalized(h.spin.deg); }
 
-std::size_t caret_page(const ZuvaApp& app) { return app.session->caret_page; }
+std::size_t caret_page(const canvas::CanvasContext& ctx) { return ctx.session.caret_page; }
 
 }  // namespace
 
@@ -96,8 +97,8 @@ bool drawing(const para::InlineObject& o) {
 
 }  // namespace
 
-std::optional<doc::Pos> selected(const ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+std::optional<doc::Pos> selected(const canvas::CanvasContext& ctx) {
+    const engine::Session& s = ctx.session;
     const auto [a, b] = s.selection.ordered();
     if (a.story != b.story || a.path != b.path || b.off != a.off + 3) return std::nullopt;
     const para::InlineObject* o = object_at(s.doc, a);
@@ -105,45 +106,45 @@ std::optional<doc::Pos> selected(const ZuvaApp& app) {
     return a;
 }
 
-std::optional<Active> active(const ZuvaApp& app, const layout::DocLayout& laid) {
-    const engine::Session& s = *app.session;
-    if (auto sel = selected(app)) {
-        if (auto h = layout::hit::object(laid, *sel, caret_page(app))) return Active{*h, false};
+std::optional<Active> active(const canvas::CanvasContext& ctx, const layout::DocLayout& laid) {
+    const engine::Session& s = ctx.session;
+    if (auto sel = selected(ctx)) {
+        if (auto h = layout::hit::object(laid, *sel, caret_page(ctx))) return Active{*h, false};
         return std::nullopt;
     }
     const doc::StoryRef story = s.selection.focus.story;
     if (part_kind(s.doc, story) == doc::PartKind::textBox)
-        if (auto h = layout::hit::text_box(laid, story.id, caret_page(app))) return Active{*h, true};
+        if (auto h = layout::hit::text_box(laid, story.id, caret_page(ctx))) return Active{*h, true};
     return std::nullopt;
 }
 
-doc::StoryRef context_story(const ZuvaApp& app, const layout::DocLayout& laid) {
-    const engine::Session& s = *app.session;
+doc::StoryRef context_story(const canvas::CanvasContext& ctx, const layout::DocLayout& laid) {
+    const engine::Session& s = ctx.session;
     const doc::StoryRef story = s.selection.focus.story;
     if (part_kind(s.doc, story) == doc::PartKind::textBox)
-        if (auto h = layout::hit::text_box(laid, story.id, caret_page(app))) return h->story;
+        if (auto h = layout::hit::text_box(laid, story.id, caret_page(ctx))) return h->story;
     return story;
 }
 
-bool movable(const ZuvaApp& app, const ObjectHit& hit) {
-    return hit.path.size() <= 3 && object_story(app.session->doc, hit.story);
+bool movable(const canvas::CanvasContext& ctx, const ObjectHit& hit) {
+    return hit.path.size() <= 3 && object_story(ctx.session.doc, hit.story);
 }
 
-bool fixed(const ZuvaApp& app, const ObjectHit& hit) {
-    const para::InlineObject* o = object_at(app.session->doc, hit.pos());
+bool fixed(const canvas::CanvasContext& ctx, const ObjectHit& hit) {
+    const para::InlineObject* o = object_at(ctx.session.doc, hit.pos());
     return o && o->is<para::obj::Graphic>();
 }
 
-bool behind_draggable(const ZuvaApp& app, const ObjectHit& hit) {
-    const para::InlineObject* o = object_at(app.session->doc, hit.pos());
+bool behind_draggable(const canvas::CanvasContext& ctx, const ObjectHit& hit) {
+    const para::InlineObject* o = object_at(ctx.session.doc, hit.pos());
     return o && behind_kind(*o);
 }
 
-std::optional<Grab> grab_at(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                            float scale, float px, float py) {
-    const engine::Session& s = *app.session;
-    const doc::StoryRef story = context_story(app, laid);
-    if (auto act = active(app, laid); act && act->hit.story == story && !fixed(app, act->hit))
+std::optional<Grab> grab_at(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                            const std::vector<ScreenRect>& pages, float scale, float px, float py) {
+    const engine::Session& s = ctx.session;
+    const doc::StoryRef story = context_story(ctx, laid);
+    if (auto act = active(ctx, laid); act && act->hit.story == story && !fixed(ctx, act->hit))
         if (auto r = screen_rect(act->hit, laid, pages, scale)) {
             const float a = angle_of(act->hit);
             const frame::Point k = frame::knob_point(*r, a);
@@ -156,10 +157,10 @@ std::optional<Grab> grab_at(const ZuvaApp& app, const layout::DocLayout& laid, c
     const float x = (px - pages[*page].x) / ps, y = (py - pages[*page].y) / ps;
     const float reach = kReachPx / std::max(scale, 0.01f);
     // A selected object behind the text stays grabbable over its whole area.
-    if (auto sel = selected(app)) {
+    if (auto sel = selected(ctx)) {
         const para::InlineObject* o = object_at(s.doc, *sel);
         if (o && behind_kind(*o) && sel->path.size() == 1)
-            if (auto h = layout::hit::object(laid, *sel, caret_page(app));
+            if (auto h = layout::hit::object(laid, *sel, caret_page(ctx));
                 h && h->page == *page && h->wrap == para::Wrap::behindText) {
                 const auto p = h->unspin({x, y});
                 if (p.x >= h->rect.x - reach && p.x <= h->rect.x + h->rect.w + reach && p.y >= h->rect.y - reach &&
@@ -171,29 +172,29 @@ std::optional<Grab> grab_at(const ZuvaApp& app, const layout::DocLayout& laid, c
     return std::nullopt;
 }
 
-bool select_at(ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale, float px,
-               float py) {
-    const engine::Session& s = *app.session;
-    const doc::StoryRef story = context_story(app, laid);
+bool select_at(canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+               float scale, float px, float py) {
+    const engine::Session& s = ctx.session;
+    const doc::StoryRef story = context_story(ctx, laid);
     const auto kind = part_kind(s.doc, story);
     if (kind == doc::PartKind::header || kind == doc::PartKind::footer) return false;
-    const auto g = grab_at(app, laid, pages, scale, px, py);
+    const auto g = grab_at(ctx, laid, pages, scale, px, py);
     if (!g) return false;
     const doc::Pos at = g->hit.pos();
     // One of several objects picked together keeps them all picked.
     const std::vector<doc::Pos> picked = engine::cmd::objects::picked_objects(s);
     if (std::find(picked.begin(), picked.end(), at) != picked.end()) return true;
-    (void)app.run("select.range", Json{{"anchor", engine::cmd::pos_json(at)},
+    (void)ctx.run("select.range", Json{{"anchor", engine::cmd::pos_json(at)},
                                        {"focus", engine::cmd::pos_json(doc::Pos{at.story, at.path, at.off + 3})}});
     return true;
 }
 
-std::optional<ConnectorEnds> connector_ends(const ZuvaApp& app, const layout::DocLayout& laid) {
-    const auto sel = selected(app);
+std::optional<ConnectorEnds> connector_ends(const canvas::CanvasContext& ctx, const layout::DocLayout& laid) {
+    const auto sel = selected(ctx);
     if (!sel) return std::nullopt;
-    const para::InlineObject* o = object_at(app.session->doc, *sel);
+    const para::InlineObject* o = object_at(ctx.session.doc, *sel);
     if (!o || !is_connector(*o)) return std::nullopt;
-    const auto h = layout::hit::object(laid, *sel, caret_page(app));
+    const auto h = layout::hit::object(laid, *sel, caret_page(ctx));
     if (!h) return std::nullopt;
     const auto& r = h->rect;
     const frame::Point start{h->spin.flip_h ? r.x + r.w : r.x, h->spin.flip_v ? r.y + r.h : r.y};
@@ -201,10 +202,11 @@ std::optional<ConnectorEnds> connector_ends(const ZuvaApp& app, const layout::Do
     return ConnectorEnds{*h, start, end};
 }
 
-std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const canvas::CanvasContext& ctx,
+                                                               const layout::DocLayout& laid,
                                                                const std::vector<ScreenRect>& pages, float scale,
                                                                float px, float py) {
-    const auto ends = connector_ends(app, laid);
+    const auto ends = connector_ends(ctx, laid);
     if (!ends || ends->hit.page >= pages.size()) return std::nullopt;
     const ScreenRect& p = pages[ends->hit.page];
     const float s = page_scale_of(pages, laid, ends->hit.page, scale);
@@ -220,10 +222,10 @@ Cursor handle_cursor(frame::Handle h) {
     return h.dx == h.dy ? Cursor::resize_nwse : Cursor::resize_nesw;
 }
 
-std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                             float scale, float px, float py) {
-    if (auto own = crop::cursor(app, laid, pages, scale, px, py)) return own;
-    if (const auto& d = app.canvas.object_drag) {
+std::optional<Cursor> cursor(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                             const std::vector<ScreenRect>& pages, float scale, float px, float py) {
+    if (auto own = crop::cursor(ctx, laid, pages, scale, px, py)) return own;
+    if (const auto& d = ctx.canvas.object_drag) {
         if (d->end) return Cursor::crosshair;
         if (d->copy && d->drag.moved) return Cursor::copy;
         switch (d->drag.mode) {
@@ -235,10 +237,10 @@ std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, 
             return handle_cursor(d->drag.handle);
         }
     }
-    if (connector_end_at(app, laid, pages, scale, px, py)) return Cursor::crosshair;
-    const auto g = grab_at(app, laid, pages, scale, px, py);
+    if (connector_end_at(ctx, laid, pages, scale, px, py)) return Cursor::crosshair;
+    const auto g = grab_at(ctx, laid, pages, scale, px, py);
     if (!g) return std::nullopt;
-    if (fixed(app, g->hit)) return Cursor::arrow;
+    if (fixed(ctx, g->hit)) return Cursor::arrow;
     switch (g->kind) {
     case GrabKind::move:
         return Cursor::move;
@@ -250,9 +252,9 @@ std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, 
     return std::nullopt;
 }
 
-bool key(ZuvaApp& app, int scancode, const Mods& mods) {
-    if (crop::key(app, scancode)) return true;
-    if (!selected(app)) return false;
+bool key(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
+    if (crop::key(ctx, scancode)) return true;
+    if (!selected(ctx)) return false;
     const float step = mods.alt || mods.ctrl || mods.command ? 1.0f : 6.0f;
     float dx = 0, dy = 0;
     switch (scancode) {
@@ -270,16 +272,16 @@ bool key(ZuvaApp& app, int scancode, const Mods& mods) {
         break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-        return enter_text_box(app);
+        return enter_text_box(ctx);
     default:
         return false;
     }
-    return app.run("arrange.nudge", Json{{"dx", dx}, {"dy", dy}}).has_value();
+    return ctx.run("arrange.nudge", Json{{"dx", dx}, {"dy", dy}}).has_value();
 }
 
-bool enter_text_box(ZuvaApp& app) {
-    const engine::Session& s = *app.session;
-    const auto sel = selected(app);
+bool enter_text_box(canvas::CanvasContext& ctx) {
+    const engine::Session& s = ctx.session;
+    const auto sel = selected(ctx);
     if (!sel) return false;
     const para::InlineObject* o = object_at(s.doc, *sel);
     const auto* sh = o ? o->as<para::obj::Shape>() : nullptr;
@@ -289,23 +291,23 @@ bool enter_text_box(ZuvaApp& app) {
     uint32_t first = *sh->story;
     if (auto chain = s.doc.text_box_chain(*sh->story); chain && !chain->empty()) first = chain->front();
     const doc::Pos end = s.doc.end_of(doc::StoryRef::Part(first));
-    return app.run("caret.set", Json{{"pos", engine::cmd::pos_json(end)}}).has_value();
+    return ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(end)}}).has_value();
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale) {
-    if (crop::paint(app, dl, t, laid, pages, scale)) return;
+    if (crop::paint(ctx, dl, t, laid, pages, scale)) return;
     // A connector end being dragged paints itself (nothing before it moves).
-    if (app.canvas.object_drag && app.canvas.object_drag->end) {
-        paint_drag(app, dl, t, laid, pages, scale);
+    if (ctx.canvas.object_drag && ctx.canvas.object_drag->end) {
+        paint_drag(ctx, dl, t, laid, pages, scale);
         return;
     }
     // A selected connector shows its two ends and no frame, also while it is dragged as a whole.
-    if (auto ends = connector_ends(app, laid)) {
+    if (auto ends = connector_ends(ctx, laid)) {
         if (ends->hit.page >= pages.size()) return;
         const ScreenRect& p = pages[ends->hit.page];
         const float s = page_scale_of(pages, laid, ends->hit.page, scale);
-        const para::InlineObject* o = object_at(app.session->doc, ends->hit.pos());
+        const para::InlineObject* o = object_at(ctx.session.doc, ends->hit.pos());
         const auto* sh = o ? o->as<para::obj::Shape>() : nullptr;
         const uint32_t accent = t.accent.packed();
         for (const auto& [pt, glued] : {std::make_pair(ends->start, sh && sh->look().extra.start.has_value()),
@@ -316,17 +318,17 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         }
         return;
     }
-    if (paint_drag(app, dl, t, laid, pages, scale)) return;
+    if (paint_drag(ctx, dl, t, laid, pages, scale)) return;
     // The objects picked together, each with a plain frame; the active one gets its own below.
-    for (const doc::Pos& at : engine::cmd::objects::picked_objects(*app.session))
-        if (auto h = layout::hit::object(laid, at, caret_page(app)))
+    for (const doc::Pos& at : engine::cmd::objects::picked_objects(ctx.session))
+        if (auto h = layout::hit::object(laid, at, caret_page(ctx)))
             if (auto r = screen_rect(*h, laid, pages, scale))
                 frame::paint(dl, t, *r, false, false, false, angle_of(*h));
-    const auto act = active(app, laid);
+    const auto act = active(ctx, laid);
     if (!act) return;
     const auto r = screen_rect(act->hit, laid, pages, scale);
     if (!r) return;
-    const bool handles = object_story(app.session->doc, act->hit.story) && !fixed(app, act->hit);
+    const bool handles = object_story(ctx.session.doc, act->hit.story) && !fixed(ctx, act->hit);
     frame::paint(dl, t, *r, act->caret_box, handles, handles, angle_of(act->hit));
 }
 

@@ -27,55 +27,56 @@ struct ConnectorEnds;
 struct ObjectDrag;
 
 // The single selected drawing object of the body, a header or a footer.
-std::optional<doc::Pos> selected(const ZuvaApp& app);
+std::optional<doc::Pos> selected(const canvas::CanvasContext& ctx);
 
-std::optional<Active> active(const ZuvaApp& app, const layout::DocLayout& laid);
+std::optional<Active> active(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
 
 // The story whose objects the pointer reaches: the one holding the caret's text box, else the caret's.
-doc::StoryRef context_story(const ZuvaApp& app, const layout::DocLayout& laid);
+doc::StoryRef context_story(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
 
-bool movable(const ZuvaApp& app, const ObjectHit& hit);
-bool fixed(const ZuvaApp& app, const ObjectHit& hit);
-bool behind_draggable(const ZuvaApp& app, const ObjectHit& hit);
+bool movable(const canvas::CanvasContext& ctx, const ObjectHit& hit);
+bool fixed(const canvas::CanvasContext& ctx, const ObjectHit& hit);
+bool behind_draggable(const canvas::CanvasContext& ctx, const ObjectHit& hit);
 
 enum class GrabKind : uint8_t { move, resize, turn };
-std::optional<Grab> grab_at(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                            float scale, float px, float py);
+std::optional<Grab> grab_at(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                            const std::vector<ScreenRect>& pages, float scale, float px, float py);
 // A secondary click: selects the object under the pointer; true when one is (or stays) selected.
-bool select_at(ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages, float scale, float px,
-               float py);
+bool select_at(canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
+               float scale, float px, float py);
 
-std::optional<ConnectorEnds> connector_ends(const ZuvaApp& app, const layout::DocLayout& laid);
+std::optional<ConnectorEnds> connector_ends(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
 // Which end of the selected connector is under the pointer (true: the end, false: the start).
-std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const ZuvaApp& app, const layout::DocLayout& laid,
+std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const canvas::CanvasContext& ctx,
+                                                               const layout::DocLayout& laid,
                                                                const std::vector<ScreenRect>& pages, float scale,
                                                                float px, float py);
 
 enum class Cursor : uint8_t { arrow, crosshair, copy, move, resize_ew, resize_ns, resize_nesw, resize_nwse };
 Cursor handle_cursor(frame::Handle h);
-std::optional<Cursor> cursor(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
-                             float scale, float px, float py);
+std::optional<Cursor> cursor(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                             const std::vector<ScreenRect>& pages, float scale, float px, float py);
 
 // A key press on the canvas (SDL scancode); true when the object tool used it.
-bool key(ZuvaApp& app, int scancode, const Mods& mods);
+bool key(canvas::CanvasContext& ctx, int scancode, const Mods& mods);
 // Puts the caret at the end of the selected text box's chain text; true when it moved.
-bool enter_text_box(ZuvaApp& app);
+bool enter_text_box(canvas::CanvasContext& ctx);
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale);
 
 // ---- drags ----
 
 // The pointer on the pages, before the text's own handling; true when the event was used.
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // Moves a drag's rectangle onto the nearest alignment guides of its page.
 void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale);
 // Renders the dragged object once into a texture.
-void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float scale);
+void preview(ObjectDrag& d, canvas::CanvasContext& ctx, const layout::DocLayout& laid, float scale);
 void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const layout::DocLayout& laid,
                   const std::vector<ScreenRect>& pages, float scale);
 // The drag in progress; true when it painted (nothing else is then framed).
-bool paint_drag(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+bool paint_drag(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
                 const std::vector<ScreenRect>& pages, float scale);
 
 // Shared by the object tool's files.

@@ -6,8 +6,9 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/host.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -69,9 +70,9 @@ void turn(CanvasState& c, bool forward) {
     c.read_turn_target = std::min(forward ? from + 1 : (from ? from - 1 : 0), last);
 }
 
-void before_layout(ZuvaApp& app, const ScreenRect& area, double now) {
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+void before_layout(canvas::CanvasContext& ctx, const ScreenRect& area, double now) {
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     if (!s.view.readMode) {
         c.read_view_size.reset();
         c.read_relayout_pending = false;
@@ -100,17 +101,17 @@ void before_layout(ZuvaApp& app, const ScreenRect& area, double now) {
         c.keep_caret_visible = false;
         c.read_restore = c.read_anchor.has_value();
     } else if (differs) {
-        if (app.host) app.host->request_repaint(170);  // the relayout waits until resizing pauses
+        if (ctx.host) ctx.host->request_repaint(170);  // the relayout waits until resizing pauses
     } else if (pending && !first) {
         c.read_restore = c.read_anchor.has_value();
     }
 }
 
-void after_layout(ZuvaApp& app, const layout::DocLayout& laid, float stride) {
-    CanvasState& c = app.canvas;
+void after_layout(canvas::CanvasContext& ctx, const layout::DocLayout& laid, float stride) {
+    CanvasState& c = ctx.canvas;
     if (!c.read_restore) return;
     c.read_restore = false;
-    const auto& service = app.session->services.layout;
+    const auto& service = ctx.session.services.layout;
     if (!c.read_anchor || !service.caret_on) return;
     if (auto caret = service.caret_on(laid, *c.read_anchor, 0)) {
         c.read_turn_target.reset();
@@ -118,8 +119,8 @@ void after_layout(ZuvaApp& app, const layout::DocLayout& laid, float stride) {
     }
 }
 
-void record_place(ZuvaApp& app, const layout::DocLayout& laid, float stride) {
-    CanvasState& c = app.canvas;
+void record_place(canvas::CanvasContext& ctx, const layout::DocLayout& laid, float stride) {
+    CanvasState& c = ctx.canvas;
     if (!std::isnormal(stride) || stride <= 0 || laid.pages.empty()) return;
     const std::size_t p = std::min(page_at(c.scroll_x, stride), laid.pages.size() - 1);
     for (const layout::Placed& item : laid.pages[p].items)

@@ -3,8 +3,8 @@
 // side in one strip, and are turned one at a time with the wheel, the keys and the page bar; the
 // reader's place (the text at the top of the page shown) survives a new page size.
 //
-//   read::before_layout(app, area, now);     // each frame in read mode, before the layout is fetched
-//   read::after_layout(app, laid, stride);   // then, with the new layout
+//   read::before_layout(ctx, area, now);     // each frame in read mode, before the layout is fetched
+//   read::after_layout(ctx, laid, stride);   // then, with the new layout
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -39,12 +39,12 @@ void turn(CanvasState& c, bool forward);
 // Sizes the read pages for the canvas area (waiting until a resize pauses) and, after a change
 // of size or read settings, asks for the reader's place to be shown again. `now` in seconds.
 // Outside read mode it forgets the read state.
-void before_layout(ZuvaApp& app, const ScreenRect& area, double now);
+void before_layout(canvas::CanvasContext& ctx, const ScreenRect& area, double now);
 
 // With the layout of the frame: the reader's place restored when asked for.
-void after_layout(ZuvaApp& app, const layout::DocLayout& laid, float stride);
+void after_layout(canvas::CanvasContext& ctx, const layout::DocLayout& laid, float stride);
 
 // The reader's place: the start of the first body line on the page the strip shows.
-void record_place(ZuvaApp& app, const layout::DocLayout& laid, float stride);
+void record_place(canvas::CanvasContext& ctx, const layout::DocLayout& laid, float stride);
 
 }  // namespace quirewell::interface::canvas::read

@@ -6,7 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -38,8 +39,8 @@ nlohmann::json item_rect() {
 
 }  // namespace
 
-nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
-                             std::size_t count) {
+nlohmann::json read_page_bar(canvas::CanvasContext& ctx, ReadScroll& scroll, float page_width, float scale,
+                             std::size_t current, std::size_t count) {
     nlohmann::json drawn = nlohmann::json::object();
     auto step_button = [&](const char* label, const char* id, const char* tip, bool enabled, bool forward) {
         ImGui::BeginDisabled(!enabled);
@@ -62,7 +63,7 @@ nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width,
     const std::string edit = i18n::t("Edit Document");
     const bool leave = widgets::button(edit.c_str());
     drawn["edit"] = {{"rect", item_rect()}, {"enabled", true}, {"label", edit}};
-    if (leave) (void)app.run("view.printLayout", nlohmann::json::object());
+    if (leave) (void)ctx.run("view.printLayout", nlohmann::json::object());
     return drawn;
 }
 

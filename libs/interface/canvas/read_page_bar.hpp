@@ -34,8 +34,8 @@ std::string page_counter(std::size_t current, std::size_t count);
 // Draws the bar in one row; its buttons move `scroll.target` or leave read mode. Answers what it
 // drew, for scripts: "previous", "next" and "edit" each with its screen `rect` and `enabled`, and
 // the counter's `text` with its `rect`.
-nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width, float scale, std::size_t current,
-                             std::size_t count);
+nlohmann::json read_page_bar(canvas::CanvasContext& ctx, ReadScroll& scroll, float page_width, float scale,
+                             std::size_t current, std::size_t count);
 
 }  // namespace chrome
 }  // namespace quirewell::interface

@@ -14,7 +14,8 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/canvas/table_ruler.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -115,7 +116,7 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 // A margin's handle gives way to the indent handles drawn over it (`under`): where they overlap,
 // the indent marker the pointer is on is the one that moves.
 template <class Step>
-void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, std::optional<ImGuiMouseCursor> cursor,
+void drag_handle(canvas::CanvasContext& ctx, const char* id, ImVec2 a, ImVec2 b, std::optional<ImGuiMouseCursor> cursor,
                  const char* tip, Step&& step, bool under = false) {
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton(id, ImVec2(std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)),
@@ -127,7 +128,7 @@ void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, std::optional
     if (!active) return;
     const ImVec2 m = ImGui::GetIO().MousePos;
     if (!std::isfinite(m.x) || !std::isfinite(m.y) || m.x < -1e6f) return;
-    if (!ImGui::IsItemActivated()) app.session->join_previous = true;
+    if (!ImGui::IsItemActivated()) ctx.session.join_previous = true;
     step(m);
 }
 
@@ -187,15 +188,15 @@ float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& s
     return std::clamp(std::round(value / 4.5f) * 4.5f, 0.0f, std::max(limit, 0.0f));
 }
 
-bool shown(const ZuvaApp& app) {
-    const engine::ViewState& v = app.session->view;
+bool shown(const canvas::CanvasContext& ctx) {
+    const engine::ViewState& v = ctx.session.view;
     return v.ruler && !v.readMode && v.mode == engine::ViewMode::print;
 }
 
-void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
+void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocLayout& laid) {
     const theme::Tokens& t = theme::Tokens::get();
-    CanvasState& c = app.canvas;
-    engine::Session& s = *app.session;
+    CanvasState& c = ctx.canvas;
+    engine::Session& s = ctx.session;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float x0 = area.x, y0 = area.y, x1 = area.x + area.w, y1 = area.y + area.h;
     dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + kStrip, y0 + kStrip), col(t.workspace));
@@ -238,7 +239,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
 
     // The text area the indents and tab stops count from: the caret cell's, less its margins, in
     // a table; the band and the scale stay the page body's.
-    const auto cell_area = table_ruler::text_area(app, laid, k);
+    const auto cell_area = table_ruler::text_area(ctx, laid, k);
     const float area_x = cell_area ? cell_area->x : page.body.x, area_w = cell_area ? cell_area->w : page.body.w;
 
     // ---- the horizontal ruler ----
@@ -258,7 +259,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
         }
         dl->PopClipRect();
         // The caret's table: a marker at each column border of its row.
-        table_ruler::columns(app, laid, k, ScreenRect{x0 + kStrip, top, x1 - x0 - kStrip, bottom - top}, ox, sc);
+        table_ruler::columns(ctx, laid, k, ScreenRect{x0 + kStrip, top, x1 - x0 - kStrip, bottom - top}, ox, sc);
         // The margins of the sides.
         const float left_edge = ox + page.body.x * sc, right_edge = ox + (page.body.x + page.body.w) * sc;
         for (MarginEdge edge : {MarginEdge::left, MarginEdge::right}) {
@@ -266,11 +267,11 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
             const ImVec2 a(edge == MarginEdge::left ? ex - 10 : ex - 3, top);
             const ImVec2 b(edge == MarginEdge::left ? ex + 3 : ex + 10, bottom);
             drag_handle(
-                app, edge == MarginEdge::left ? "##ruler_margin_left" : "##ruler_margin_right", a, b,
+                ctx, edge == MarginEdge::left ? "##ruler_margin_left" : "##ruler_margin_right", a, b,
                 ImGuiMouseCursor_ResizeEW, edge_text(edge),
                 [&](ImVec2 m) {
                     const float v = margin_value(edge, (m.x - ox) / sc, section());
-                    (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
+                    (void)ctx.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
                 },
                 true);
         }
@@ -306,26 +307,26 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                 tabs_clicked = tabs_clicked || (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0));
             }
             dl->PopClipRect();
-            if (tabs_clicked) (void)app.run("para.tabs", Json::object());
+            if (tabs_clicked) (void)ctx.run("para.tabs", Json::object());
             auto pointer = [&](ImVec2 m) {
                 const float p = (m.x - ox) / sc;
                 return rtl ? pw - p : p;
             };
-            drag_handle(app, "##ruler_left", ImVec2(lx - 6, y0 + 10), ImVec2(lx + 6, y0 + 22), std::nullopt, nullptr,
+            drag_handle(ctx, "##ruler_left", ImVec2(lx - 6, y0 + 10), ImVec2(lx + 6, y0 + 22), std::nullopt, nullptr,
                         [&](ImVec2 m) {
                             float v = std::clamp(pointer(m) - o, -a, std::max(w - 18, -a));
                             v = std::round(v / 4.5f) * 4.5f;
-                            (void)app.run("para.indents", Json{{"left", number_or_null(v)}});
+                            (void)ctx.run("para.indents", Json{{"left", number_or_null(v)}});
                         });
-            drag_handle(app, "##ruler_first", ImVec2(fx - 6, y0 + 2), ImVec2(fx + 6, y0 + 12), std::nullopt, nullptr,
+            drag_handle(ctx, "##ruler_first", ImVec2(fx - 6, y0 + 2), ImVec2(fx + 6, y0 + 12), std::nullopt, nullptr,
                         [&](ImVec2 m) {
                             const float v = std::round((pointer(m) - o - L) / 4.5f) * 4.5f;
-                            (void)app.run("para.indents", Json{{"firstLine", number_or_null(v)}});
+                            (void)ctx.run("para.indents", Json{{"firstLine", number_or_null(v)}});
                         });
-            drag_handle(app, "##ruler_right", ImVec2(rx - 6, y0 + 10), ImVec2(rx + 6, y0 + 22), std::nullopt, nullptr,
+            drag_handle(ctx, "##ruler_right", ImVec2(rx - 6, y0 + 10), ImVec2(rx + 6, y0 + 22), std::nullopt, nullptr,
                         [&](ImVec2 m) {
                             const float v = std::round((w - (pointer(m) - o)) / 4.5f) * 4.5f;
-                            (void)app.run("para.indents", Json{{"right", number_or_null(v)}});
+                            (void)ctx.run("para.indents", Json{{"right", number_or_null(v)}});
                         });
         }
     }
@@ -346,14 +347,14 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                 dl->AddLine(ImVec2(mid - 2.5f, y), ImVec2(mid + 2.5f, y), ink, 1.0f);
         }
         dl->PopClipRect();
-        table_ruler::rows(app, laid, k, ScreenRect{left, y0 + kStrip, right - left, y1 - y0 - kStrip}, oy, sc);
+        table_ruler::rows(ctx, laid, k, ScreenRect{left, y0 + kStrip, right - left, y1 - y0 - kStrip}, oy, sc);
         for (MarginEdge edge : {MarginEdge::top, MarginEdge::bottom}) {
             const float ey = oy + (edge == MarginEdge::top ? page.body.y : page.body.y + page.body.h) * sc;
-            drag_handle(app, edge == MarginEdge::top ? "##ruler_margin_top" : "##ruler_margin_bottom",
+            drag_handle(ctx, edge == MarginEdge::top ? "##ruler_margin_top" : "##ruler_margin_bottom",
                         ImVec2(left, ey - 4), ImVec2(right, ey + 4), ImGuiMouseCursor_ResizeNS, edge_text(edge),
                         [&](ImVec2 m) {
                             const float v = margin_value(edge, (m.y - oy) / sc, section());
-                            (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
+                            (void)ctx.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
                         });
         }
     }

@@ -3,7 +3,7 @@
 // caret's page with its margins and text area, a scale in the user's unit, the caret paragraph's
 // indents and tab stops; dragging the margins and the indents changes them.
 //
-//   rulers::show(app, area, laid);   // after the pages, with the whole canvas area
+//   rulers::show(ctx, area, laid);   // after the pages, with the whole canvas area
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,10 +40,10 @@ enum class MarginEdge : std::uint8_t { left, right, top, bottom };
 float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& section);
 
 // Whether the rulers show in this view.
-bool shown(const ZuvaApp& app);
+bool shown(const canvas::CanvasContext& ctx);
 
 // Draws both rulers into the strips of `area` (the canvas area with the strips) and handles the
 // drags of their margins and indents.
-void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid);
+void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocLayout& laid);
 
 }  // namespace quirewell::interface::canvas::rulers

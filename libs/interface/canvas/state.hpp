@@ -131,6 +131,7 @@ struct CanvasState {
     std::optional<ScreenRect> canvas_rect;    // the page area
     std::optional<ScreenRect> viewport_rect;  // its visible part
     std::vector<ScreenRect> page_rects;       // one per page, in page order
+    uint64_t rects_document = 0;              // the document (its generation) they were placed for
     float last_scale = 4.0f / 3.0f;           // screen points per page point
     float last_ppp = 1;                       // physical pixels per screen point
     float last_fit_w = 0, last_fit_h = 0;     // the view size the pages were last placed for

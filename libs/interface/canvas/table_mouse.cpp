@@ -10,8 +10,9 @@
 
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
@@ -41,8 +42,8 @@ std::optional<float> scale_of(const canvas::CanvasState& c, const layout::DocLay
     return s;
 }
 
-bool escape_pressed(const ZuvaApp& app) {
-    return std::any_of(app.frame_events.begin(), app.frame_events.end(), [](const InputEvent& e) {
+bool escape_pressed(const canvas::CanvasContext& ctx) {
+    return std::any_of(ctx.frame_events.begin(), ctx.frame_events.end(), [](const InputEvent& e) {
         return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE;
     });
 }
@@ -66,12 +67,12 @@ struct Under {
     std::size_t page = 0;
     float scale = 1, x = 0, y = 0;
 };
-std::optional<Under> under_pointer(const ZuvaApp& app, const layout::DocLayout& laid, float scale) {
+std::optional<Under> under_pointer(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, float scale) {
     const ImGuiIO& io = ImGui::GetIO();
     if (!pointer_known(io)) return std::nullopt;
-    const auto at = canvas::page_at(app.canvas.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
+    const auto at = canvas::page_at(ctx.canvas.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
     if (!at) return std::nullopt;
-    const auto s = scale_of(app.canvas, laid, at->page, scale);
+    const auto s = scale_of(ctx.canvas, laid, at->page, scale);
     if (!s) return std::nullopt;
     return Under{at->page, *s, at->x, at->y};
 }
@@ -85,41 +86,41 @@ Json args_of(const TableMouseDrag& d, bool with_end) {
     return a;
 }
 
-void report(ZuvaApp& app, const std::expected<Json, UiError>& r) {
-    if (!r) app.status(r.error().message());
+void report(canvas::CanvasContext& ctx, const std::expected<Json, UiError>& r) {
+    if (!r) ctx.status(r.error().message());
 }
 
 ImVec2 v(float x, float y) { return ImVec2(x, y); }
 
 }  // namespace
 
-bool idle(const ZuvaApp& app) {
-    const canvas::CanvasState& c = app.canvas;
+bool idle(const canvas::CanvasContext& ctx) {
+    const canvas::CanvasState& c = ctx.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag && !c.text_drag_active &&
-           !c.crop_drag && app.session->view.draw.mode.kind == engine::DrawMode::select;
+           !c.crop_drag && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
     if (!c.table_drag) {
-        if (!idle(app) || !io.MouseClicked[0] || !hovered || !known) return false;
+        if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         const auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
         const auto s = scale_of(c, laid, *page, scale);
         if (!s) return false;
         const ScreenRect& r = c.page_rects[*page];
         const float x = (io.MousePos.x - r.x) / *s, y = (io.MousePos.y - r.y) / *s, reach = kReachPx / *s;
-        auto target = mouse::target_at(laid, app.session->doc, app.session->selection.focus.story, *page, x, y, reach);
+        auto target = mouse::target_at(laid, ctx.session.doc, ctx.session.selection.focus.story, *page, x, y, reach);
         if (!target) return false;
         TableMouseDrag d{std::move(*target), *page, x, y, x, y, x, y, reach, io.MouseDoubleClicked[0]};
         const Kind kind = d.target.spot.kind;
         if (kind == Kind::InsertRow || kind == Kind::InsertColumn) {
-            report(app, app.run("table.insertAt", args_of(d, false)));
+            report(ctx, ctx.run("table.insertAt", args_of(d, false)));
             return true;
         }
-        if (selection_kind(kind)) report(app, app.run("table.selectAt", args_of(d, false)));
+        if (selection_kind(kind)) report(ctx, ctx.run("table.selectAt", args_of(d, false)));
         c.table_drag = std::make_shared<TableMouseDrag>(std::move(d));
         return true;
     }
@@ -131,7 +132,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     }
     const Kind kind = d->target.spot.kind;
     if (kind == Kind::MoveHandle) {
-        if (escape_pressed(app)) return true;
+        if (escape_pressed(ctx)) return true;
         if (io.MouseDown[0]) {
             c.table_drag = std::move(d);
             return true;
@@ -139,39 +140,40 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         const bool moved = std::fabs(d->now_x - d->start_x) >= kMoved || std::fabs(d->now_y - d->start_y) >= kMoved;
         const auto& g = d->target.table;
         if (moved && g.story.is_body() && g.path.size() == 1)
-            report(app, app.run("table.moveDrag", args_of(*d, true)));
+            report(ctx, ctx.run("table.moveDrag", args_of(*d, true)));
         else
-            report(app, app.run("table.selectAt", args_of(*d, false)));
+            report(ctx, ctx.run("table.selectAt", args_of(*d, false)));
         return true;
     }
     if (io.MouseDown[0]) {
         if (d->now_x != d->sent_x || d->now_y != d->sent_y) {
             d->sent_x = d->now_x;
             d->sent_y = d->now_y;
-            (void)app.run("table.selectAt", args_of(*d, true));  // a growing drag drops its errors
+            (void)ctx.run("table.selectAt", args_of(*d, true));  // a growing drag drops its errors
         }
         c.table_drag = std::move(d);
         return true;
     }
-    if (kind == Kind::SelectCell && d->double_click) report(app, app.run("table.selectRow", Json::object()));
+    if (kind == Kind::SelectCell && d->double_click) report(ctx, ctx.run("table.selectRow", Json::object()));
     return true;
 }
 
-std::optional<int> cursor(const ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    if (const auto& d = app.canvas.table_drag) return cursor_of(d->target.spot.kind);
-    if (!idle(app) || !hovered) return std::nullopt;
-    const auto at = under_pointer(app, laid, scale);
+std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    if (const auto& d = ctx.canvas.table_drag) return cursor_of(d->target.spot.kind);
+    if (!idle(ctx) || !hovered) return std::nullopt;
+    const auto at = under_pointer(ctx, laid, scale);
     if (!at) return std::nullopt;
-    const auto t = mouse::target_at(laid, app.session->doc, app.session->selection.focus.story, at->page, at->x, at->y,
+    const auto t = mouse::target_at(laid, ctx.session.doc, ctx.session.selection.focus.story, at->page, at->x, at->y,
                                     kReachPx / at->scale);
     if (!t) return std::nullopt;
     return cursor_of(t->spot.kind);
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
-    const canvas::CanvasState& c = app.canvas;
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale) {
+    const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
-    const bool dark_pages = app.session->view.darkMode;
+    const bool dark_pages = ctx.session.view.darkMode;
     if (const auto& d = c.table_drag) {
         if (d->target.spot.kind == Kind::MoveHandle) {
             const auto s = scale_of(c, laid, d->page, scale);
@@ -193,18 +195,18 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         }
         return;
     }
-    if (!idle(app)) return;
-    const auto at = under_pointer(app, laid, scale);
+    if (!idle(ctx)) return;
+    const auto at = under_pointer(ctx, laid, scale);
     if (!at) return;
-    const doc::StoryRef story = app.session->selection.focus.story;
+    const doc::StoryRef story = ctx.session.selection.focus.story;
     const float reach = kReachPx / at->scale;
     const ScreenRect& p = c.page_rects[at->page];
-    if (const auto g = mouse::handle_table(laid, app.session->doc, story, at->page, at->x, at->y, reach)) {
+    if (const auto g = mouse::handle_table(laid, ctx.session.doc, story, at->page, at->x, at->y, reach)) {
         const auto h = mouse::move_handle(*g);
         move_handle(dl, ScreenRect{p.x + h[0] * at->scale, p.y + h[1] * at->scale, h[2] * at->scale, h[3] * at->scale},
                     t.text.packed(), t.text_muted.packed());
     }
-    const auto target = mouse::target_at(laid, app.session->doc, story, at->page, at->x, at->y, reach);
+    const auto target = mouse::target_at(laid, ctx.session.doc, story, at->page, at->x, at->y, reach);
     if (!target) return;
     if (const auto mark = mouse::insert_mark(*target)) {
         auto sx = [&](float x) { return p.x + x * at->scale; };

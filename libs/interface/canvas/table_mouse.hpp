@@ -27,13 +27,14 @@ struct TableMouseDrag {
 };
 
 // Whether the table aids react: no other tool or drag is at work.
-bool idle(const ZuvaApp& app);
+bool idle(const canvas::CanvasContext& ctx);
 // The pointer: true when the event was the aids' (an insert button, a handle or a strip).
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // The pointer's shape over an aid or during a gesture (the toolkit's cursor number).
-std::optional<int> cursor(const ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // The aid under the pointer, or the gesture's feedback.
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale);
 
 // The pictures: the move handle in a screen rectangle, an insert button at its centre with the
 // guide line from the table edge along the new row or column, and a selection arrow whose tip is

@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/table/pointer.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
@@ -41,7 +42,7 @@ std::optional<std::pair<float, float>> to_page(const canvas::CanvasState& c, con
 
 }  // namespace
 
-std::optional<Json> toggle(ZuvaApp& app, std::string_view id, const Json& args) {
+std::optional<Json> toggle(canvas::CanvasContext& ctx, std::string_view id, const Json& args) {
     TablePen tool;
     if (id == "table.draw")
         tool = TablePen::draw;
@@ -50,7 +51,7 @@ std::optional<Json> toggle(ZuvaApp& app, std::string_view id, const Json& args) 
     else
         return std::nullopt;
     if (args.is_object() && args.contains("page")) return std::nullopt;
-    canvas::CanvasState& c = app.canvas;
+    canvas::CanvasState& c = ctx.canvas;
     TablePen next;
     if (args.is_object() && args.contains("on") && args["on"].is_boolean())
         next = args["on"].get<bool>() ? tool : TablePen::none;
@@ -60,21 +61,21 @@ std::optional<Json> toggle(ZuvaApp& app, std::string_view id, const Json& args) 
     c.table_pen_stroke.reset();
     if (next == tool) {
         c.focus_request = true;
-        app.status(i18n::t(tool == TablePen::draw
+        ctx.status(i18n::t(tool == TablePen::draw
                                ? "Drag a rectangle to draw a table, or a line across cells to split them. Esc stops."
                                : "Click a border between two cells to merge them. Esc stops."));
     }
-    if (app.host) app.host->request_repaint();
+    if (ctx.host) ctx.host->request_repaint();
     if (next == TablePen::none) return Json{{"tool", nullptr}};
     return Json{{"tool", next == TablePen::draw ? "table.draw" : "table.eraser"}};
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = ctx.canvas;
     if (c.table_pen_mode == TablePen::none) return false;
     const ImGuiIO& io = ImGui::GetIO();
     if (!c.had_focus)
-        for (const InputEvent& e : app.frame_events)
+        for (const InputEvent& e : ctx.frame_events)
             if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE) {
                 c.table_pen_mode = TablePen::none;
                 c.table_pen_stroke.reset();
@@ -100,16 +101,16 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     c.table_pen_stroke.reset();
     std::expected<Json, UiError> r = Json(nullptr);
     if (c.table_pen_mode == TablePen::eraser) {
-        r = app.run("table.eraser", Json{{"page", done.page}, {"x", number(done.x1)}, {"y", number(done.y1)}});
+        r = ctx.run("table.eraser", Json{{"page", done.page}, {"x", number(done.x1)}, {"y", number(done.y1)}});
     } else {
         if (std::fabs(done.x1 - done.x0) < 2 && std::fabs(done.y1 - done.y0) < 2) return true;
-        r = app.run("table.draw", Json{{"page", done.page},
+        r = ctx.run("table.draw", Json{{"page", done.page},
                                        {"x0", number(done.x0)},
                                        {"y0", number(done.y0)},
                                        {"x1", number(done.x1)},
                                        {"y1", number(done.y1)}});
     }
-    if (!r) app.status(r.error().message());
+    if (!r) ctx.status(r.error().message());
     return true;
 }
 
@@ -153,8 +154,9 @@ void dashed_rect(ImDrawList* dl, const ScreenRect& r, float width, uint32_t colo
     }
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
-    const canvas::CanvasState& c = app.canvas;
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale) {
+    const canvas::CanvasState& c = ctx.canvas;
     if (c.table_pen_mode == TablePen::none) return;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);

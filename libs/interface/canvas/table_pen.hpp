@@ -19,14 +19,15 @@ namespace quirewell::interface::table_pen {
 
 // The command entry's turn: `table.draw` and `table.eraser` without a page switch their tool
 // (on, off, or as {"on": bool} says) and answer {"tool": …}; anything else is not for the pen.
-std::optional<nlohmann::json> toggle(ZuvaApp& app, std::string_view id, const nlohmann::json& args);
+std::optional<nlohmann::json> toggle(canvas::CanvasContext& ctx, std::string_view id, const nlohmann::json& args);
 
 // The pointer while a tool is on: true when it took it (the canvas's own mouse handling then
 // skips the frame).
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 
 // The tool's feedback over the pages.
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale);
 
 // The dashes of a rectangle's outline: 5 px dashes with 3 px gaps running around it from the
 // top-left corner clockwise, a dash first; each dash a list of points (a dash may turn a corner).

@@ -9,8 +9,9 @@
 
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
@@ -39,21 +40,22 @@ std::optional<float> scale_of(const canvas::CanvasState& c, const layout::DocLay
     return s;
 }
 
-bool escape_pressed(const ZuvaApp& app) {
-    return std::any_of(app.frame_events.begin(), app.frame_events.end(), [](const InputEvent& e) {
+bool escape_pressed(const canvas::CanvasContext& ctx) {
+    return std::any_of(ctx.frame_events.begin(), ctx.frame_events.end(), [](const InputEvent& e) {
         return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE;
     });
 }
 
 // The border under a page point, with the canvas's reach of 4 px.
-std::optional<tr::ResizeTarget> target_under(const ZuvaApp& app, const layout::DocLayout& laid, float scale) {
+std::optional<tr::ResizeTarget> target_under(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
+                                             float scale) {
     const ImGuiIO& io = ImGui::GetIO();
-    const canvas::CanvasState& c = app.canvas;
+    const canvas::CanvasState& c = ctx.canvas;
     auto at = canvas::page_at(c.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
     if (!at) return std::nullopt;
     auto s = scale_of(c, laid, at->page, scale);
     if (!s) return std::nullopt;
-    return tr::resize_target(laid, app.session->doc, at->page, at->x, at->y, kReachPx / *s);
+    return tr::resize_target(laid, ctx.session.doc, at->page, at->x, at->y, kReachPx / *s);
 }
 
 int cursor_of(Kind k) {
@@ -79,27 +81,27 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
     return shift != from_ruler ? tr::Share::Alone : tr::Share::Neighbour;
 }
 
-bool idle(const ZuvaApp& app) {
-    const canvas::CanvasState& c = app.canvas;
+bool idle(const canvas::CanvasContext& ctx) {
+    const canvas::CanvasState& c = ctx.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
-           !c.text_drag_active && app.session->view.draw.mode.kind == engine::DrawMode::select;
+           !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
 }
 
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    canvas::CanvasState& c = app.canvas;
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
     if (!c.resize_drag) {
-        if (!idle(app) || !io.MouseClicked[0] || !hovered || !known) return false;
+        if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
         auto s = scale_of(c, laid, *page, scale);
         if (!s) return false;
         const ScreenRect& r = c.page_rects[*page];
         const float x = (io.MousePos.x - r.x) / *s, y = (io.MousePos.y - r.y) / *s;
-        auto target = tr::resize_target(laid, app.session->doc, *page, x, y, kReachPx / *s);
+        auto target = tr::resize_target(laid, ctx.session.doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
-        target->limit_to_selection(*app.session, y);
+        target->limit_to_selection(ctx.session, y);
         c.resize_drag = std::make_shared<ResizeDrag>(
             ResizeDrag{std::move(*target), *page, x, y, x, y, false, io.MouseDoubleClicked[0]});
         return true;
@@ -111,7 +113,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         drag->now_x = (io.MousePos.x - r.x) / *s;
         drag->now_y = (io.MousePos.y - r.y) / *s;
     }
-    if (escape_pressed(app)) return true;
+    if (escape_pressed(ctx)) return true;
     if (io.MouseDown[0]) {
         c.resize_drag = std::move(drag);
         return true;
@@ -122,48 +124,48 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
     std::expected<Json, UiError> r = Json(nullptr);
     if (std::fabs(drag->now_x - drag->start_x) < 0.5f && std::fabs(drag->now_y - drag->start_y) < 0.5f) {
         // A click: a double click on a column border fits the column to its contents.
-        if (drag->double_click && drag->target.kind == Kind::Column) r = app.run("table.fitColumn", args);
+        if (drag->double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
     } else {
         const tr::Share mode = share(io.KeyCtrl, io.KeyShift, drag->from_ruler);
         args["toX"] = number(drag->now_x);
         args["toY"] = number(drag->now_y);
         args["shift"] = mode == tr::Share::Alone;
         args["ctrl"] = mode == tr::Share::Proportional;
-        r = app.run("table.resizeDrag", args);
+        r = ctx.run("table.resizeDrag", args);
     }
-    if (!r) app.status(r.error().message());
+    if (!r) ctx.status(r.error().message());
     return true;
 }
 
-std::optional<int> cursor(const ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {
-    const canvas::CanvasState& c = app.canvas;
+std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+    const canvas::CanvasState& c = ctx.canvas;
     if (c.resize_drag) return cursor_of(c.resize_drag->target.kind);
-    if (!idle(app) || !hovered || !pointer_known(ImGui::GetIO())) return std::nullopt;
-    if (auto t = target_under(app, laid, scale)) return cursor_of(t->kind);
+    if (!idle(ctx) || !hovered || !pointer_known(ImGui::GetIO())) return std::nullopt;
+    if (auto t = target_under(ctx, laid, scale)) return cursor_of(t->kind);
     return std::nullopt;
 }
 
-bool grab(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (!idle(app) || app.canvas.resize_drag) return false;
-    auto target = tr::resize_target(laid, app.session->doc, page, x, y, 1.0f);
+bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y) {
+    if (!idle(ctx) || ctx.canvas.resize_drag) return false;
+    auto target = tr::resize_target(laid, ctx.session.doc, page, x, y, 1.0f);
     if (!target) return false;
-    target->limit_to_selection(*app.session, y);
-    app.canvas.resize_drag =
+    target->limit_to_selection(ctx.session, y);
+    ctx.canvas.resize_drag =
         std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
     return true;
 }
 
-const ResizeDrag* caret_drag(const ZuvaApp& app, std::size_t page) {
-    const ResizeDrag* d = app.canvas.resize_drag.get();
+const ResizeDrag* caret_drag(const canvas::CanvasContext& ctx, std::size_t page) {
+    const ResizeDrag* d = ctx.canvas.resize_drag.get();
     if (!d || d->page != page) return nullptr;
-    const doc::Pos& caret = app.session->selection.focus;
+    const doc::Pos& caret = ctx.session.selection.focus;
     if (caret.story != d->target.story || caret.path.size() <= 3) return nullptr;
     const std::vector<uint32_t> table(caret.path.ix.begin(), caret.path.ix.end() - 3);
     return table == d->target.path.ix ? d : nullptr;
 }
 
-float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
-    const ResizeDrag* d = caret_drag(app, page);
+float moved(const canvas::CanvasContext& ctx, std::size_t page, bool column, float pos) {
+    const ResizeDrag* d = caret_drag(ctx, page);
     if (!d) return pos;
     const ImGuiIO& io = ImGui::GetIO();
     const tr::ResizeTarget& g = d->target;
@@ -171,7 +173,7 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
         g.plan(d->now_x - d->start_x, d->now_y - d->start_y, share(io.KeyCtrl, io.KeyShift, d->from_ruler));
     if (column) {
         // The ruler shows the caret's row: in a move limited to selected rows, its borders as planned for it.
-        const doc::Path& caret = app.session->selection.focus.path;
+        const doc::Path& caret = ctx.session.selection.focus.path;
         const uint32_t row = caret.ix[caret.ix.size() - 3];
         for (uint32_t i = 0; i < g.borders.size(); ++i)
             if (std::fabs(g.borders[i] - pos) <= 0.5f) return g.planned_x(plan, row, i);
@@ -190,8 +192,8 @@ float moved(const ZuvaApp& app, std::size_t page, bool column, float pos) {
     return pos + shift;
 }
 
-bool measuring(const ZuvaApp& app, std::size_t page) {
-    const ResizeDrag* d = caret_drag(app, page);
+bool measuring(const canvas::CanvasContext& ctx, std::size_t page) {
+    const ResizeDrag* d = caret_drag(ctx, page);
     return d && ImGui::GetIO().KeyAlt && d->target.kind == Kind::Column;
 }
 
@@ -218,16 +220,17 @@ std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by)
     return out;
 }
 
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale) {
-    const canvas::CanvasState& c = app.canvas;
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale) {
+    const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     if (!c.resize_drag) {
-        if (!idle(app) || !pointer_known(io)) return;
+        if (!idle(ctx) || !pointer_known(io)) return;
         auto at = canvas::page_at(c.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
         if (!at) return;
         auto s = scale_of(c, laid, at->page, scale);
         if (!s) return;
-        auto table = tr::table_under(laid, app.session->doc, at->page, at->x, at->y, kReachPx / *s);
+        auto table = tr::table_under(laid, ctx.session.doc, at->page, at->x, at->y, kReachPx / *s);
         if (!table) return;
         const auto h = table->handle();
         const ScreenRect& r = c.page_rects[at->page];

@@ -28,26 +28,27 @@ struct ResizeDrag {
 engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
 
 // Whether border drags may start: no other tool or drag is at work.
-bool idle(const ZuvaApp& app);
+bool idle(const canvas::CanvasContext& ctx);
 
 // The pointer: true when the event was the drag's (a press on a border starts one).
-bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 
 // The pointer's shape over a border or during a drag (the toolkit's cursor number).
-std::optional<int> cursor(const ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale);
+std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 
 // The corner handle of the table under the pointer, or the dashed preview of the drag.
-void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid, float scale);
+void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
+           float scale);
 
 // Starts a drag from a ruler grip at a page point (a border within 1 pt); true when it did.
-bool grab(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, float x, float y);
+bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y);
 // The drag when it is on that page and concerns the table holding the caret.
-const ResizeDrag* caret_drag(const ZuvaApp& app, std::size_t page);
+const ResizeDrag* caret_drag(const canvas::CanvasContext& ctx, std::size_t page);
 // Where a border of the caret's table on that page stands under the drag in progress: a column
 // border at x (column) or the bottom of the row at y; the position itself without such a drag.
-float moved(const ZuvaApp& app, std::size_t page, bool column, float pos);
+float moved(const canvas::CanvasContext& ctx, std::size_t page, bool column, float pos);
 // Whether a column border of the caret's table on that page is dragged with Alt held.
-bool measuring(const ZuvaApp& app, std::size_t page);
+bool measuring(const canvas::CanvasContext& ctx, std::size_t page);
 
 // The drawn rows whose cells a column border move changes, in their order: every drawn row for a
 // move of the whole grid, the rows listed in the plan for a move limited to selected rows, none

@@ -11,7 +11,8 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -31,8 +32,8 @@ struct CaretCell {
 };
 
 // The caret's table, row and cell: a path of more than three elements ends in (row, cell, block).
-std::optional<CaretCell> caret_cell(const ZuvaApp& app) {
-    const doc::Pos& caret = app.session->selection.focus;
+std::optional<CaretCell> caret_cell(const canvas::CanvasContext& ctx) {
+    const doc::Pos& caret = ctx.session.selection.focus;
     const auto& ix = caret.path.ix;
     if (ix.size() <= 3) return std::nullopt;
     return CaretCell{caret.story, doc::Path(std::vector<uint32_t>(ix.begin(), ix.end() - 3)), ix[ix.size() - 3],
@@ -51,8 +52,8 @@ Colours colours() {
 }
 
 // The interactive grip over a marker: a drag starting on it drags the border it stands for.
-void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool column, std::size_t index,
-          std::size_t page, float px, float py) {
+void grip(canvas::CanvasContext& ctx, const layout::DocLayout& laid, const ScreenRect& r, bool column,
+          std::size_t index, std::size_t page, float px, float py) {
     ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
     ImGui::PushID(column ? "ruler_column" : "ruler_row");
     ImGui::PushID(static_cast<int>(index));
@@ -66,14 +67,15 @@ void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool
         ImGui::SetMouseCursor(column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
         if (!ImGui::IsItemActive()) widgets::tooltip("%s", name.c_str());
     }
-    if (ImGui::IsItemActivated()) table_resize::grab(app, laid, page, px, py);
+    if (ImGui::IsItemActivated()) table_resize::grab(ctx, laid, page, px, py);
 }
 
 }  // namespace
 
-std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page) {
+std::vector<CellRect> cells(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
+                            std::size_t page) {
     std::vector<CellRect> out;
-    const auto at = caret_cell(app);
+    const auto at = caret_cell(ctx);
     if (!at || page >= pages.size()) return out;
     for (const layout::Placed& item : pages[page].items.get())
         if (const auto* c = item.get<layout::placed::Cell>())
@@ -83,10 +85,11 @@ std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>&
     return out;
 }
 
-std::vector<CellRect> caret_row(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page) {
-    const auto at = caret_cell(app);
+std::vector<CellRect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
+                                std::size_t page) {
+    const auto at = caret_cell(ctx);
     if (!at) return {};
-    return row_of(cells(app, pages, page), at->row);
+    return row_of(cells(ctx, pages, page), at->row);
 }
 
 std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
@@ -129,17 +132,17 @@ std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
     return out;
 }
 
-std::optional<TextArea> text_area(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page) {
-    const auto at = caret_cell(app);
+std::optional<TextArea> text_area(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page) {
+    const auto at = caret_cell(ctx);
     if (!at) return std::nullopt;
-    for (const CellRect& c : cells(app, laid.pages, page)) {
+    for (const CellRect& c : cells(ctx, laid.pages, page)) {
         if (c.row != at->row || c.cell != at->cell) continue;
-        const doc::Document& d = app.session->doc;
+        const doc::Document& d = ctx.session.doc;
         const doc::table::Table* table = d.table(at->story, at->table);
         if (!table) return std::nullopt;
         layout::LayoutCache cache;
-        const layout::Ctx ctx(d, cache, {});
-        const auto m = layout::table::cell_margins(ctx, *table, at->row, at->cell);  // top, left, bottom, right
+        const layout::Ctx lctx(d, cache, {});
+        const auto m = layout::table::cell_margins(lctx, *table, at->row, at->cell);  // top, left, bottom, right
         const float left = std::max(m[1], 0.0f), right = std::max(m[3], 0.0f);
         return TextArea{c.x + left, std::max(c.w - left - right, 0.0f)};
     }
@@ -161,9 +164,9 @@ void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
     }
 }
 
-void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
-             float scale) {
-    const std::vector<CellRect> row = caret_row(app, laid.pages, page);
+void columns(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,
+             float offset, float scale) {
+    const std::vector<CellRect> row = caret_row(ctx, laid.pages, page);
     if (row.empty()) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const Colours k = colours();
@@ -171,13 +174,13 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     const float grip_y = row.front().y + row.front().h / 2;
     dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
     for (const float b : edges) {
-        const float x = table_resize::moved(app, page, true, b) * scale + offset;
+        const float x = table_resize::moved(ctx, page, true, b) * scale + offset;
         marker(dl, ScreenRect{x - 3.5f, ruler.y + 1, 7, ruler.h - 2}, k.line, k.fill);
     }
-    if (table_resize::measuring(app, page)) {
+    if (table_resize::measuring(ctx, page)) {
         ImFont* font = ImGui::GetFont();
         // Cell widths read in inches, whatever unit the interface measures in.
-        for (const CellSpan& cell : spans(row, [&](float x) { return table_resize::moved(app, page, true, x); })) {
+        for (const CellSpan& cell : spans(row, [&](float x) { return table_resize::moved(ctx, page, true, x); })) {
             const std::string text = width_label(cell.width, geom::Unit::inches, U'.');
             const ImVec2 size = font->CalcTextSizeA(9.5f, FLT_MAX, 0, text.c_str());
             const float cx = cell.centre * scale + offset, cy = ruler.y + ruler.h / 2;
@@ -189,27 +192,27 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     }
     dl->PopClipRect();
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        const float x = table_resize::moved(app, page, true, edges[i]) * scale + offset;
-        grip(app, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, edges[i], grip_y);
+        const float x = table_resize::moved(ctx, page, true, edges[i]) * scale + offset;
+        grip(ctx, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, edges[i], grip_y);
     }
 }
 
-void rows(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
-          float scale) {
-    const std::vector<CellRect> ends = row_ends(cells(app, laid.pages, page));
+void rows(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,
+          float offset, float scale) {
+    const std::vector<CellRect> ends = row_ends(cells(ctx, laid.pages, page));
     if (ends.empty()) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const Colours k = colours();
     dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
     for (const CellRect& c : ends) {
-        const float y = table_resize::moved(app, page, false, c.y + c.h) * scale + offset;
+        const float y = table_resize::moved(ctx, page, false, c.y + c.h) * scale + offset;
         marker(dl, ScreenRect{ruler.x + 1, y - 3.5f, ruler.w - 2, 7}, k.line, k.fill);
     }
     dl->PopClipRect();
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const CellRect& c = ends[i];
-        const float y = table_resize::moved(app, page, false, c.y + c.h) * scale + offset;
-        grip(app, laid, ScreenRect{ruler.x, y - 4, ruler.w, 8}, false, i, page, c.x + c.w / 2, c.y + c.h);
+        const float y = table_resize::moved(ctx, page, false, c.y + c.h) * scale + offset;
+        grip(ctx, laid, ScreenRect{ruler.x, y - 4, ruler.w, 8}, false, i, page, c.x + c.w / 2, c.y + c.h);
     }
 }
 

@@ -26,9 +26,10 @@ struct CellRect {
 };
 
 // The caret table's cells on the page; empty when the caret is not in a table cell.
-std::vector<CellRect> cells(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page);
+std::vector<CellRect> cells(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages, std::size_t page);
 // The cells of the caret's row on the page, by x.
-std::vector<CellRect> caret_row(const ZuvaApp& app, const std::vector<layout::Page>& pages, std::size_t page);
+std::vector<CellRect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
+                                std::size_t page);
 // The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
 std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
 // A row's column borders: the left edge of its first cell, then the right edge of every cell.
@@ -47,15 +48,15 @@ std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 struct TextArea {
     float x = 0, w = 0;
 };
-std::optional<TextArea> text_area(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page);
+std::optional<TextArea> text_area(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page);
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
 
 // The column markers over the horizontal ruler `ruler` (screen x = page x × scale + offset).
-void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
-             float scale);
+void columns(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,
+             float offset, float scale);
 // The row markers over the vertical ruler (screen y = page y × scale + offset).
-void rows(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler, float offset,
-          float scale);
+void rows(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,
+          float offset, float scale);
 // One marker: a rounded rectangle with three grip lines across its middle.
 void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill);
 

@@ -9,6 +9,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
@@ -27,7 +28,6 @@
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
-#include "render/text.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -261,41 +261,29 @@ std::string glyph_key(std::string_view font, char32_t c, float scale) {
     return "symbol:" + std::string(font) + ":" + hex + ":" + density;
 }
 
-std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale) {
-    if (!(std::isfinite(scale) && scale > 0)) return std::nullopt;
-    scale = std::min(scale, 8.0f);
-    const auto resolved = quirewell::fonts::word::resolve(font, false, false);
-    if (!resolved.face) return std::nullopt;
-    // Drawn with room around it, then moved so that its ink is centred across the cell and its
-    // line box down it.
-    constexpr float kSize = 16, kRoom = 64, kInset = 16;
-    const render::Rendered r = render::render_text_line(resolved.face, utf8_of(c), kSize, kRoom, kRoom, kInset, scale);
-    if (r.width == 0 || r.height == 0 || r.data.size() < std::size_t(r.width) * r.height * 4) return std::nullopt;
-    auto level = [&](uint32_t x, uint32_t y) {
-        const std::size_t i = (std::size_t(y) * r.width + x) * 4;
-        return (int(r.data[i]) + r.data[i + 1] + r.data[i + 2]) / 3;
-    };
-    const int background = level(0, 0);
-    uint32_t left = r.width, right = 0;
-    for (uint32_t y = 0; y < r.height; ++y)
-        for (uint32_t x = 0; x < r.width; ++x)
-            if (level(x, y) != background) left = std::min(left, x), right = std::max(right, x);
-    GlyphImage out;
-    out.width = out.height = static_cast<uint32_t>(std::lround(kGlyphBox * scale));
-    out.rgba.assign(std::size_t(out.width) * out.height * 4, 0);
-    if (left > right) return out;  // nothing drawn: a clear mask
-    const double upm = resolved.face->units_per_em > 0 ? resolved.face->units_per_em : 1000.0;
-    const double k = kSize / upm;
-    const double line = (std::max(resolved.face->ascent, 0.0) + std::max(resolved.face->descent, 0.0)) * k;
-    const long dx = std::lround((left + right + 1) / 2.0 - out.width / 2.0);
-    const long dy = std::lround((kInset + line / 2) * scale - out.height / 2.0);
-    for (uint32_t y = 0; y < out.height; ++y)
-        for (uint32_t x = 0; x < out.width; ++x) {
-            const long sx = long(x) + dx, sy = long(y) + dy;
-            if (sx < 0 || sy < 0 || sx >= long(r.width) || sy >= long(r.height)) continue;
-            const auto v = static_cast<uint8_t>(std::abs(level(uint32_t(sx), uint32_t(sy)) - background));
-            std::fill_n(out.rgba.begin() + (std::size_t(y) * out.width + x) * 4, 4, v);
-        }
+std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
+                                      float scale) {
+    doc::props::CharProps chars;
+    chars.font = std::string(font);
+    chars.size = 16;
+    doc::para::Paragraph p = doc::para::Paragraph::with_text(utf8_of(c), chars);
+    doc::props::ParaProps& props = p.props.mut();
+    props.align = doc::props::Align::center;
+    props.spaceBefore = 4.6f;
+    props.spaceAfter = 0.0f;
+    props.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1.0f};
+    std::vector<doc::Block> blocks;
+    blocks.emplace_back(std::move(p));
+    const doc::Document blank;
+    auto image = previews::snippet_blocks(services_of, blank, std::move(blocks), false, kGlyphBox, kGlyphBox, scale, 0);
+    if (!image || image->rgba.empty() || image->rgba.size() < std::size_t(image->width) * image->height * 4)
+        return std::nullopt;
+    // A mask: each pixel's distance in lightness from the top-left one, the background.
+    GlyphImage out{std::move(image->rgba), image->width, image->height};
+    auto level = [&](std::size_t i) { return (int(out.rgba[i]) + out.rgba[i + 1] + out.rgba[i + 2]) / 3; };
+    const int background = level(0);
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4)
+        std::fill_n(out.rgba.begin() + i, 4, static_cast<uint8_t>(std::abs(level(i) - background)));
     return out;
 }
 
@@ -308,7 +296,7 @@ std::optional<previews::Texture> glyph_texture(ZuvaApp& app, const std::string& 
     if (!app.host) return std::nullopt;
     return previews::shared(app).get_or(glyph_key(font, c, scale), static_cast<uint64_t>(ImGui::GetFrameCount()),
                                         [&]() -> std::optional<previews::Image> {
-                                            auto image = glyph_image(font, c, scale);
+                                            auto image = glyph_image(*app.session, font, c, scale);
                                             if (!image) return std::nullopt;
                                             return previews::Image{image->width, image->height, std::move(image->rgba)};
                                         });
@@ -364,8 +352,8 @@ struct Insertion {
     nlohmann::json args;
 };
 
-// Draws the tab; true when the font box took a committed name (its Enter) this frame.
-bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
+// Draws the tab.
+void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     f.load();
     // Font and subset.
     ImGui::AlignTextToFramePadding();
@@ -490,7 +478,6 @@ bool symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     }
     if (insert_now)
         if (auto args = f.params()) now = Insertion{std::move(*args)};
-    return chosen.has_value();
 }
 
 void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
@@ -575,11 +562,12 @@ bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
         }
         return false;
     }
-    const bool font_committed = symbols_tab(app, f, prepared);
+    symbols_tab(app, f, prepared);
     const auto [insert, close] = insert_buttons(app, "Insert", "Close", f.selected.has_value());
     if (close) return true;
-    // The Enter that commits a typed font name belongs to the font box.
-    if (insert && !font_committed)
+    // Enter confirms also when it commits a name typed into the font box: the character selected
+    // in that font goes in.
+    if (insert)
         if (auto args = f.params()) prepared = Insertion{std::move(*args)};
     if (prepared && app.run("insert.symbol", prepared->args))
         remember_symbol(app, prepared->args["char"].get<std::string>(),

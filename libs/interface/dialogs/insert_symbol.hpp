@@ -13,6 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/forward.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -82,12 +86,15 @@ std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c
 // The key of a cell's glyph texture: "symbol:" font ":" lower-case hex ":" pixels per point.
 std::string glyph_key(std::string_view font, char32_t c, float scale);
 // A 28 × 28 point grey coverage mask of the character in the font at `scale` pixels per point
-// (every byte of a pixel the same), or none when nothing can be drawn.
+// (every byte of a pixel the same), or none when nothing can be drawn: the character as a
+// centred paragraph of a new document, laid out and drawn with the services of `services_of`
+// as the document's pages would show it, its difference from the background kept.
 struct GlyphImage {
     std::vector<uint8_t> rgba;
     uint32_t width = 0, height = 0;
 };
-std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale);
+std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
+                                      float scale);
 
 // The rows of the Symbol dialog's font box: the entry `normal` (the translated "(normal text)") as
 // plain interface text, every family by the font-preview renderer in its own face.

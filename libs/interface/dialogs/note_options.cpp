@@ -242,14 +242,18 @@ bool draw(ZuvaApp& app, NoteForm& f) {
     ImGui::Dummy(ImVec2(0, 8));
     {
         RightToLeft row;
-        if (row.button(i18n::t("Cancel")) || escape_pressed()) action = NoteAction::cancel;
+        const bool cancel = row.button(i18n::t("Cancel")) || escape_pressed();
         mark_item("cancel");
-        if (row.button(i18n::t("Apply")) && action == NoteAction::none) action = NoteAction::apply;
+        const bool apply = row.button(i18n::t("Apply"));
         mark_item("apply");
-        if ((row.primary(i18n::t(f.endnote ? "Insert Endnote" : "Insert Footnote")) || enter_pressed()) &&
-            action == NoteAction::none)
-            action = NoteAction::insert;
+        const bool insert = row.primary(i18n::t(f.endnote ? "Insert Endnote" : "Insert Footnote")) || enter_pressed();
         mark_item("insert");
+        // Cancel only closes: with Apply or Insert in the same frame the options are written (and
+        // the note inserted) all the same, and a refusal keeps the dialog open.
+        if ((insert || apply) && action == NoteAction::none)
+            action = insert ? NoteAction::insert : NoteAction::apply;
+        else if (cancel)
+            action = NoteAction::cancel;
     }
     return note_outcome(app, f, action, convert_to);
 }

@@ -161,7 +161,7 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
     widgets::check(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
     note(app, "limitEditing");
     ImGui::BeginDisabled(!pane.limit_editing);
-    ImGui::SetNextItemWidth(std::min(kModeBoxWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
+    ImGui::SetNextItemWidth(kModeBoxWidth);
     const char* label = mode_label(pane.mode);
     if (widgets::combo_begin("##restrict_mode", *label ? i18n::t(label).c_str() : "")) {
         for (unsigned i = 0; i < kModeCount; ++i) {

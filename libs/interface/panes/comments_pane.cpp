@@ -12,6 +12,7 @@
 #include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/panes.hpp"
@@ -99,56 +100,56 @@ std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_
     return doc.story_text(doc::StoryRef::Part(comment->second.part), false);
 }
 
-void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
-    const std::optional<std::string> stored = stored_comment_text(app.session->doc, id);
+void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus) {
+    const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored) return;
-    auto& drafts = app.canvas.comment_drafts;
+    auto& drafts = ctx.canvas.comment_drafts;
     const auto draft = drafts.find(id);
     std::string text = draft != drafts.end() ? draft->second : *stored;
     ImGui::PushID(static_cast<int>(id));
     const BoxOutcome box = text_box("##comment_edit", text, "Add a comment", font_size, focus);
     ImGui::PopID();
     if (box.changed) drafts[id] = text;
-    if (box.let_go) commit_comment(app, id);
+    if (box.let_go) commit_comment(ctx, id);
 }
 
-bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus) {
-    if (!app.session->doc.comments.count(id)) return false;
-    Memory& mem = memory(app);
+bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus) {
+    if (!ctx.session.doc.comments.count(id)) return false;
+    Memory& mem = memory(ctx.pane_memory);
     const auto draft = mem.reply_drafts.find(id);
     std::string text = draft != mem.reply_drafts.end() ? draft->second : std::string();
     ImGui::PushID(static_cast<int>(id));
     const BoxOutcome box = text_box("##comment_reply", text, "Write a reply", font_size, focus);
     ImGui::PopID();
     if (box.changed) mem.reply_drafts[id] = text;
-    if (box.let_go) commit_reply(app, id);
+    if (box.let_go) commit_reply(ctx, id);
     return box.let_go;
 }
 
-void commit_comment(ZuvaApp& app, uint32_t id) {
-    auto& drafts = app.canvas.comment_drafts;
+void commit_comment(canvas::CanvasContext& ctx, uint32_t id) {
+    auto& drafts = ctx.canvas.comment_drafts;
     const auto draft = drafts.find(id);
     if (draft == drafts.end()) return;
     const std::string text = std::move(draft->second);
     drafts.erase(draft);
-    const std::optional<std::string> stored = stored_comment_text(app.session->doc, id);
+    const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored || text == *stored) return;
-    (void)app.run("review.editComment", Json{{"id", id}, {"text", text}});
+    (void)ctx.run("review.editComment", Json{{"id", id}, {"text", text}});
 }
 
-void send_reply(ZuvaApp& app, uint32_t id, std::string_view text) {
+void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) {
     if (base::trim_white_space(text).empty()) return;
-    (void)app.run("review.reply", Json{{"id", reply_target(app.session->doc, id)},
+    (void)ctx.run("review.reply", Json{{"id", reply_target(ctx.session.doc, id)},
                                        {"text", std::string(base::trim_white_space_end(text))}});
 }
 
-void commit_reply(ZuvaApp& app, uint32_t id) {
-    Memory& mem = memory(app);
+void commit_reply(canvas::CanvasContext& ctx, uint32_t id) {
+    Memory& mem = memory(ctx.pane_memory);
     const auto draft = mem.reply_drafts.find(id);
     if (draft == mem.reply_drafts.end()) return;
     const std::string text = std::move(draft->second);
     mem.reply_drafts.erase(draft);
-    send_reply(app, id, text);
+    send_reply(ctx, id, text);
 }
 
 }  // namespace panes

@@ -27,16 +27,16 @@ std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_
 
 // The text box of one comment (nothing when it does not exist): shows the draft or the stored
 // text, keeps every change as the draft and commits it when the box lets go of the keyboard.
-void comment_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus);
+void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus);
 // The reply box of one comment; true in the frame in which it let go of the keyboard (the reply
 // was then committed).
-bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, bool focus);
+bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus);
 // Sends a pending draft of the comment's text, unless it equals the stored text.
-void commit_comment(ZuvaApp& app, uint32_t id);
+void commit_comment(canvas::CanvasContext& ctx, uint32_t id);
 // Sends a pending reply draft that holds more than white space, without its trailing white space.
-void commit_reply(ZuvaApp& app, uint32_t id);
+void commit_reply(canvas::CanvasContext& ctx, uint32_t id);
 // Sends a reply to the comment's thread by the same rule, from a draft kept elsewhere.
-void send_reply(ZuvaApp& app, uint32_t id, std::string_view text);
+void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
 
 }  // namespace panes
 

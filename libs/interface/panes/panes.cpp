@@ -135,9 +135,11 @@ float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
 
 namespace panes {
 
-Memory& memory(ZuvaApp& app) {
-    if (!app.pane_memory) app.pane_memory = std::make_unique<Memory>();
-    return *app.pane_memory;
+Memory& memory(ZuvaApp& app) { return memory(app.pane_memory); }
+
+Memory& memory(std::unique_ptr<Memory>& held) {
+    if (!held) held = std::make_unique<Memory>();
+    return *held;
 }
 
 ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {

@@ -95,6 +95,7 @@ struct Memory {
 
 // The panes' memory kept in the root object, made on first use.
 Memory& memory(ZuvaApp& app);
+Memory& memory(std::unique_ptr<Memory>& held);
 
 // Draws every open pane docked inside `area` (left panes from the left edge inwards, right
 // panes from the right edge inwards) and gives what is left for the canvas.

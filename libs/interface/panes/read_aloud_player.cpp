@@ -184,17 +184,16 @@ std::string status_text(PlayState state, std::size_t index, std::size_t count) {
 void poll(ZuvaApp& app) {
     if (!app.session->read_aloud || !app.session->read_aloud->open) {
         app.read_aloud_caret.reset();
-        if (!app.session->read_aloud) return;
+        return;
     }
     const engine::speech::ReadAloud& ra = *app.session->read_aloud;
-    const auto error = ra.error();
-    if (error && error != app.read_aloud_announced) {
+    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
+    if (const auto error = ra.error(); error && error != app.read_aloud_announced) {
         app.status(*error);
         app.read_aloud_announced = error;
     }
-    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
     // The caret goes to each sentence as reading reaches it.
-    const std::optional<engine::speech::Utterance> now = ra.open ? ra.current() : std::nullopt;
+    const std::optional<engine::speech::Utterance> now = ra.current();
     if (!now) {
         app.read_aloud_caret.reset();
         return;
@@ -206,11 +205,11 @@ void poll(ZuvaApp& app) {
     app.read_aloud_caret = now->start;
 }
 
-std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const ZuvaApp& app) {
-    if (!app.session || !app.session->read_aloud || !app.session->read_aloud->open) return std::nullopt;
-    const auto now = app.session->read_aloud->current();
+std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session) {
+    if (!session.read_aloud || !session.read_aloud->open) return std::nullopt;
+    const auto now = session.read_aloud->current();
     if (!now) return std::nullopt;
-    const doc::Document& d = app.session->doc;
+    const doc::Document& d = session.doc;
     return std::make_pair(d.clamp(now->start), d.clamp(now->end));
 }
 
@@ -241,7 +240,7 @@ void show(ZuvaApp& app) {
     ImGui::End();
     if (!open) slot = std::make_pair(std::string("readAloud.stop"), Json::object());
     if (!slot) return;
-    if (auto r = app.run(slot->first, slot->second); !r) app.status(r.error().message());
+    (void)app.run(slot->first, slot->second);
     app.ui.readAloudRate = app.session->read_aloud->rate();
     app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
     if (app.host) app.host->request_repaint();

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/position.hpp"
+#include "engine/forward.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
@@ -35,7 +36,7 @@ std::string status_text(engine::speech::PlayState state, std::size_t index, std:
 // reaches it (once per sentence: the caret may be moved away while it is read).
 void poll(ZuvaApp& app);
 // The range of the sentence being read, clamped to the document; none when not reading.
-std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const ZuvaApp& app);
+std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session);
 // A 30-point transport button with a named icon and a tooltip; true when clicked while enabled.
 bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip, bool enabled);
 // The player window while reading is open; runs the command its body left.

@@ -14,6 +14,7 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -378,12 +379,14 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
 }
 
 TEST(SymbolCells, GlyphKeysAndImages) {
+    const auto laid = laid_out_session("");
+    const engine::Session& services = *laid;
     EXPECT_EQ(dialogs::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
     EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
     EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
     EXPECT_EQ(dialogs::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
     for (float scale : {1.0f, 2.0f}) {
-        const auto image = dialogs::glyph_image("DejaVu Sans", U'A', scale);
+        const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'A', scale);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
         EXPECT_EQ(image->height, image->width);
@@ -403,9 +406,33 @@ TEST(SymbolCells, GlyphKeysAndImages) {
         }
         EXPECT_LT(std::abs(left - right), (left + right) / 5);
     }
-    const auto space = dialogs::glyph_image("DejaVu Sans", U' ', 1.0f);
+    const auto space = dialogs::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
     ASSERT_TRUE(space);
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
+}
+
+// A character its font lacks shows as the document would show it, in the face the layout falls
+// back to: 中 in DejaVu Sans is the ideograph, whose middle stroke runs down the cell's centre
+// (a missing-glyph box would leave the centre column clear between its two edges), and the
+// line sits below a small space before it, as in a page.
+TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
+    const auto laid = laid_out_session("");
+    const engine::Session& services = *laid;
+    const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 56u);
+    ASSERT_EQ(image->height, 56u);
+    auto at = [&](uint32_t x, uint32_t y) { return image->rgba[(std::size_t(y) * image->width + x) * 4]; };
+    uint32_t down_the_middle = 0, top = image->height;
+    for (uint32_t y = 0; y < image->height; ++y) {
+        bool inked = false;
+        for (uint32_t x = image->width / 2 - 2; x <= image->width / 2 + 2; ++x) inked = inked || at(x, y) > 128;
+        down_the_middle += inked;
+        for (uint32_t x = 0; x < image->width; ++x)
+            if (at(x, y) > 128) top = std::min(top, y);
+    }
+    EXPECT_GT(down_the_middle, 20u) << "the ideograph's middle stroke, 16 points at 2 pixels a point";
+    EXPECT_GE(top, 9u) << "below 4.6 points of space before the line";
 }
 
 // A window's toolkit, its textures and its interface root with an empty preview store, emptied
@@ -416,6 +443,9 @@ struct StoreWindow {
     ZuvaApp app = make_app();
     previews::PreviewCache& store;
     StoreWindow() : store(previews::shared(app)) {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        app.session->set_services(std::move(services));
         ImGui::GetIO().DisplaySize = ImVec2(900, 700);
         app.host = &host;
         store.clear();

@@ -225,6 +225,49 @@ TEST(NoteOptionsDialog, EnterInsertsTheNoteOfTheChosenKind) {
     EXPECT_NE(body->dump().find("\"\u2020\""), std::string::npos) << "the mark, trimmed: " << body->dump();
 }
 
+// Escape only closes: pressed in the same frame as Enter, the options are written and the note
+// inserted all the same, and a refusal of the options keeps the dialog open.
+TEST(NoteOptionsDialog, EscapeInTheFrameOfEnterDoesNotStopTheInsert) {
+    struct Case {
+        bool escape, enter, refused;
+        std::vector<std::string> sent;
+        bool open;
+    };
+    const Case cases[] = {
+        {true, false, false, {}, false},
+        {true, true, false, {"references.noteOptions", "references.footnote"}, false},
+        {false, true, false, {"references.noteOptions", "references.footnote"}, false},
+        {true, true, true, {"references.noteOptions"}, true},
+    };
+    for (const Case& c : cases) {
+        NoteShell sh;
+        ToolkitContext toolkit;
+        ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions"));
+        note_sent.clear();
+        if (c.refused) note_failures["references.noteOptions"] = "no such place";
+        ImGuiIO& io = ImGui::GetIO();
+        auto frame = [&](bool escape, bool enter) {
+            io.DeltaTime = 1.0f / 60;
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
+            io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+            ImGui::NewFrame();
+            dialogs::show(sh.app);
+            ImGui::Render();
+        };
+        frame(false, false);
+        frame(c.escape, c.enter);
+        std::vector<std::string> sent;
+        for (const auto& [id, args] : note_sent) sent.push_back(id);
+        const std::string name =
+            std::string(c.escape ? "Escape " : "") + (c.enter ? "Enter " : "") + (c.refused ? "refused" : "");
+        EXPECT_EQ(sent, c.sent) << name;
+        EXPECT_EQ(static_cast<bool>(sh.app.dialog), c.open) << name;
+        if (c.refused) {
+            EXPECT_EQ(sh.app.status_message, "no such place") << name;
+        }
+    }
+}
+
 // ---- the Style Organizer ----
 
 TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {

@@ -168,8 +168,7 @@ TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
         p.doc.settings.pagePicture = doc::PagePicture{"bg.png", c.fill, ""};
         p.doc.settings.watermark = doc::Watermark{"DRAFT", "DejaVu Sans", {0, 0, 255}, false, true};
         layout::Page pg;
-        std::string pdf =
-            page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, ex.page_draws(pg), 612, 792); }, p.ex);
+        std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
         EXPECT_EQ(count(pdf, " Do Q\n"), c.draws) << c.file << " " << c.fill;
         // Operators in the page's content stream (picture streams may hold the same bytes).
         const auto colour = pdf.find("\n1 0 1 rg\n"), text = pdf.find("\nBT\n", colour);
@@ -188,39 +187,9 @@ TEST(PdfPage, PageColourPictureAndWatermarkLayers) {
     Pass p;
     p.doc.settings.watermark = doc::Watermark{" \t ", "DejaVu Sans", {0, 0, 255}, true, false};
     layout::Page pg;
-    std::string pdf =
-        page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, ex.page_draws(pg), 612, 792); }, p.ex);
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, 612, 792); }, p.ex);
     EXPECT_EQ(pdf.find("\nBT\n"), std::string::npos);
     EXPECT_EQ(pdf.find(" re\n"), std::string::npos);
-}
-
-// The runs made ahead with a page's display lists draw what the runs made on the spot draw:
-// header and body runs, runs turned with vertical text, clipped to their cell, inside drawings.
-TEST(PdfPages, RunsMadeAheadDrawWhatRunsMadeOnTheSpotDraw) {
-    for (const char* file : {"docx/text_direction_tbRl.docx", "docx/Headers.docx", "docx/test_various.docx",
-                             "docx/equation-1.docx", "docx/SmartArt.docx"}) {
-        const doc::Bytes bytes = read_bytes(file);
-        auto doc = docx::read::read(std::string(bytes->begin(), bytes->end()));
-        ASSERT_TRUE(doc) << file;
-        layout::LayoutCache cache;
-        layout::LayoutOptions lo;
-        lo.hide_deleted = true;
-        const auto laid = layout::layout(*doc, cache, lo);
-        PdfOptions options;
-        std::size_t runs = 0;
-        for (const auto& pg : laid.pages) {
-            std::set<uint32_t> outlined;
-            Exporter ahead{*doc, &laid, options, outlined}, spot{*doc, &laid, options, outlined};
-            Exporter::PageDraws made = ahead.page_draws(pg);
-            runs += made.runs.size();
-            Exporter::PageDraws bare = spot.page_draws(pg);
-            bare.runs.clear();
-            EXPECT_EQ(page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, made, 612, 792); }, ahead),
-                      page_with([&](Exporter& ex, writer::Surface& s) { ex.page(s, pg, bare, 612, 792); }, spot))
-                << file << " page " << pg.number;
-        }
-        EXPECT_GT(runs, 0u) << file;
-    }
 }
 
 TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
@@ -328,22 +297,8 @@ TEST(PdfGlyphs, ARunMadeAheadIsOutlinedFromItsCommand) {
         x += float(restricted->advance(g) * 24 / restricted->units_per_em);
     }
     Pass p;
-    Exporter::PageDraws draws;
-    auto made = p.ex.ready(Exporter::run_of(c), true);
-    ASSERT_TRUE(made);
-    EXPECT_TRUE(made->run.glyphs.empty()) << "a run made ahead lets its placed glyphs go";
-    EXPECT_FALSE(made->records.empty());
-    draws.runs.emplace_back(&c, std::move(*made));
     const layout::display::Draw command = c;
-    draws.runs.front().first = &std::get<layout::display::Glyphs>(command.variant());
-    std::string pdf = page_with(
-        [&](Exporter& ex, writer::Surface& s) {
-            ex.drawing = &draws;
-            ex.next_run = 0;
-            ex.draw(s, command);
-            ex.drawing = nullptr;
-        },
-        p.ex);
+    std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.draw(s, command); }, p.ex);
     EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
     EXPECT_EQ(pdf.find("/Font"), std::string::npos);
     EXPECT_GE(count(pdf, " c\n"), 6u) << "the curves of the six letters";

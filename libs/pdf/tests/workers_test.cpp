@@ -1,6 +1,5 @@
-// The export's worker threads: values made ahead of the writer come to it in order, with what
-// their making threw, however many workers there are; bodies made later reach their objects in
-// the order they were added.
+// The export's stream workers: bodies made later reach their objects in the order they were
+// added.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,67 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "pdf/ahead.hpp"
 #include "pdf/writer/later.hpp"
 
 namespace quirewell::pdf {
 namespace {
-
-TEST(PdfAhead, ItemsComeInOrderWithWhatTheirMakingThrew) {
-    for (unsigned workers : {0u, 1u, 3u}) {
-        for (std::size_t window : {1u, 2u, 16u}) {
-            std::atomic<int> made{0};
-            Ahead<std::vector<int>> ahead(40, workers, window, [&](std::size_t i) {
-                ++made;
-                if (i == 7) throw std::runtime_error("item 7");
-                return std::vector<int>(i % 5, int(i));
-            });
-            for (std::size_t i = 0; i < 40; ++i) {
-                if (i == 7) {
-                    EXPECT_THROW(ahead.use(i, [](const std::vector<int>&) {}), std::runtime_error);
-                    continue;
-                }
-                ahead.use(i, [&](const std::vector<int>& v) {
-                    EXPECT_EQ(v, std::vector<int>(i % 5, int(i))) << workers << " workers, item " << i;
-                });
-            }
-            EXPECT_EQ(made.load(), 40) << "each item is made once";
-        }
-    }
-}
-
-TEST(PdfAhead, WorkersStayWithinTheWindowAndStopWithItemsLeft) {
-    std::atomic<std::size_t> highest{0};
-    {
-        Ahead<int> ahead(1000, 3, 4, [&](std::size_t i) {
-            std::size_t seen = highest.load();
-            while (i > seen && !highest.compare_exchange_weak(seen, i)) {}
-            return int(i);
-        });
-        ahead.use(0, [](int v) { EXPECT_EQ(v, 0); });
-        ahead.use(1, [](int v) { EXPECT_EQ(v, 1); });
-    }  // most items were never taken: the workers stop all the same
-    EXPECT_LE(highest.load(), 2u + 4u);
-}
-
-// The items are held in a ring as long as the window: an item left out, whose place a later
-// one takes, is never given for another.
-TEST(PdfAhead, ItemsLeftOutAreNotTakenForLaterOnes) {
-    for (unsigned workers : {0u, 3u}) {
-        Ahead<std::size_t> ahead(200, workers, 4, [](std::size_t i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return i;
-        });
-        std::size_t last = 0;
-        for (std::size_t i : {0u, 1u, 3u, 4u, 9u, 10u, 11u, 17u, 18u, 40u, 41u, 120u, 121u, 199u}) {
-            // Before a jump the workers fill the window; the item after it is taken as they make
-            // the next, their places held by items left out.
-            if (i != last + 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ahead.use(i, [&](std::size_t v) { EXPECT_EQ(v, i) << workers << " workers"; });
-            last = i;
-        }
-    }
-}
 
 TEST(PdfLater, BodiesReachTheirObjectsInTheOrderAdded) {
     writer::Later later;
