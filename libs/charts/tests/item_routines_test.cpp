@@ -165,10 +165,10 @@ TEST(ItemRoutines, DiagramWrapEstimatesEveryCharacterAlike) {
         V lines;
     };
     const Case cases[] = {
-        {"a b", 10, 10, 10, V{"a", "b"}},                     // 5.5 + 5.5 + 5.5 > 10
-        {"a b", 10, 10, 16.5f, V{"a b"}},                     // exactly the limit fits
-        {"one two three", 1, 10, 5, V{"one"}},                // the lines stop at the limit
-        {"one two three", 10, 10, 0, V{"one two three"}},     // no width: no wrapping
+        {"a b", 10, 10, 10, V{"a", "b"}},                   // 5.5 + 5.5 + 5.5 > 10
+        {"a b", 10, 10, 16.5f, V{"a b"}},                   // exactly the limit fits
+        {"one two three", 1, 10, 5, V{"one"}},              // one line at most: the rest dropped
+        {"one two three", 10, 10, 0, V{"one two three"}},   // no width: no wrapping
         {"\u6F22 \u5B57", 10, 10, 17, V{"\u6F22 \u5B57"}},  // two ideographs and a space: 16.5
         {"\u6F22\u5B57\u6F22 \u5B57", 10, 10, 28, V{"\u6F22\u5B57\u6F22 \u5B57"}},  // 16.5 + 5.5 + 5.5
     };

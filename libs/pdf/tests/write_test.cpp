@@ -62,6 +62,16 @@ layout::DocLayout lay_out(const doc::Document& d) {
     return layout::layout(d, cache, lo);
 }
 
+// The tagged PDF of a document laid out as lay_out does; empty (and a failure) when it fails.
+std::string tagged_pdf(const doc::Document& d) {
+    auto laid = lay_out(d);
+    PdfOptions o;
+    o.tagged = true;
+    auto pdf = export_layout(d, laid, o);
+    EXPECT_TRUE(pdf) << pdf.error().message();
+    return pdf ? *pdf : std::string();
+}
+
 std::string show(const peers::TempPdf& f) { return peers::run("mutool show " + f.path() + " grep").out; }
 
 TEST(PdfExport, PageSelectionAndItsErrors) {
@@ -172,12 +182,7 @@ TEST(PdfExport, AParagraphRecordAtTwoPlacesIsTwoStructureElements) {
     ASSERT_EQ(d.para(doc::StoryRef::Body(), doc::Pos::body(0, 0).path),
               d.para(doc::StoryRef::Body(), doc::Pos::body(2, 0).path))
         << "the first and third paragraphs are one record";
-    auto laid = lay_out(d);
-    PdfOptions o;
-    o.tagged = true;
-    auto pdf = export_layout(d, laid, o);
-    ASSERT_TRUE(pdf) << pdf.error().message();
-    peers::TempPdf f(*pdf);
+    peers::TempPdf f(tagged_pdf(d));
     const std::string tree = peers::run("pdfinfo -struct " + f.path()).out;
     std::size_t paragraphs = 0;
     for (std::size_t at = tree.find("  P (block)"); at != std::string::npos; at = tree.find("  P (block)", at + 1))
@@ -380,12 +385,7 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
     ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 7), doc::para::InlineObject(im), {}));
     std::vector<uint8_t> px = {0x89, 'P', 'N', 'G'};
     d.media["px.png"] = doc::Bytes(std::move(px));  // undecodable: drawn as the grey box, still a figure
-    auto laid = lay_out(d);
-    PdfOptions o;
-    o.tagged = true;
-    auto pdf = export_layout(d, laid, o);
-    ASSERT_TRUE(pdf) << pdf.error().message();
-    peers::TempPdf f(*pdf);
+    peers::TempPdf f(tagged_pdf(d));
     ASSERT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
 
     // qpdf gives every string decoded ("u:" text), every stream's data in base 64.
