@@ -72,7 +72,7 @@ ParaLook para_look(const ZuvaApp& app) {
 void home(Flow& f) {
     ZuvaApp& app = f.app;
     // The formatting state once a frame, straight from the session (no prompt can come of it).
-    const auto ran = app.session->run("format.state", Json::object());
+    const auto ran = app.session->run("format.state", Json(nullptr));
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {

@@ -191,7 +191,7 @@ float small_width(const std::optional<std::string>& label) {
 }
 
 Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
-               std::string_view id, Json args, bool checked, std::string_view hover) {
+               std::string_view id, Json args, bool checked) {
     const std::optional<std::string> shown = label ? std::optional<std::string>(i18n::t(*label)) : std::nullopt;
     const std::string title = i18n::t(name);
     const theme::Tokens& t = theme::Tokens::get();
@@ -215,7 +215,7 @@ Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_vi
                     shown->c_str());
         fonts::pop();
     }
-    tooltip(app, r.hovered, hover.empty() ? title : i18n::t(hover), id);
+    tooltip(app, r.hovered, title, id);
     context_menu(app, r, id);
     if (r.clicked && enabled) run_clicked(app, id, args);
     ImGui::PopID();
