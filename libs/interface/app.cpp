@@ -82,6 +82,7 @@
 #include "interface/previews/preview_cache.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
