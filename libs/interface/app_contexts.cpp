@@ -24,9 +24,13 @@ void ZuvaApp::build_contexts() {
         .ui = ui,
         .pages_focus_request = canvas.focus_request,
         .menu_seen = menu_seen,
+        .canvas_focus_request = canvas_focus_request,
         .remembered_font_color = remembered_font_color,
         .remembered_shading = remembered_shading,
         .colors_dialog = colors_dialog,
+        .colors_dialog_open = colors_dialog_open,
+        .color_field_results = color_field_results,
+        .dialog = dialog,
         .customize = [this](int page) { dialogs_ribbon::open(*this, page); },
     });
     canvas_context_.reset(new canvas::CanvasContext{

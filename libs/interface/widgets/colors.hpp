@@ -103,9 +103,9 @@ std::array<Rgb, 15> greys();
 // The font colour of the selection when it is one colour, else none.
 std::optional<Rgb> selection_color(widgets::WidgetContext& ctx);
 // The colour dialog step of each frame: draws the open dialog and carries out OK.
-void show(ZuvaApp& app);
+void show(widgets::WidgetContext& ctx);
 // OK: the colour joins the recent list and goes to the dialog's destination.
-void finish(ZuvaApp& app, const ColorsDialog& dialog);
+void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog);
 
 }  // namespace colors
 }  // namespace quirewell::interface

@@ -4,9 +4,12 @@
 // read, the command entry, the platform host, the interface settings, the open menu's note for
 // scripts and the colour dialog's state. The interface root holds one; every part's context
 // hands it on.
+#include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +30,9 @@ namespace quirewell::interface {
 namespace colors {
 struct ColorsDialog;
 }
+namespace dialogs {
+class Dialog;
+}
 
 namespace widgets {
 
@@ -40,10 +46,17 @@ struct WidgetContext {
     bool& pages_focus_request;
     // The menu open in this frame and its items as drawn, for scripts (null while none is).
     nlohmann::json& menu_seen;
-    // The split buttons' remembered colours and the open colour dialog ("More Colors…").
+    // Set when a dialog or a pane hands the keyboard back to the pages once the panes are drawn.
+    bool& canvas_focus_request;
+    // The split buttons' remembered colours, the open colour dialog ("More Colors…") and whether
+    // it showed in the last frame, and the colours it picked for dialog colour fields (by field id).
     std::string& remembered_font_color;
     std::string& remembered_shading;
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
+    bool& colors_dialog_open;
+    std::map<uint32_t, std::string>& color_field_results;
+    // The open document dialog; none when no dialog is open.
+    const std::optional<dialogs::Dialog>& dialog;
     // Opens the Customize Ribbon dialog on its ribbon (0) or its Quick Access Toolbar page (1).
     std::function<void(int page)> customize;
 
