@@ -282,7 +282,6 @@ void canvas_page(benchmark::State& state) {
     render::RenderOptions options;
     options.display.screen = true;
     options.darken = true;
-    options.bgra = true;
     options.paper = doc::props::Rgb{255, 255, 255};
     const auto& page = l->layout.pages[20];
     const double s = 1.65 * 4 / 3;

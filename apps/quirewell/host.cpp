@@ -814,9 +814,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         for (const uint64_t t : blended)
             if (t) host.destroy_texture(t);
     }
-    // The page renderings' painters too: started inside a frame, they cost the first frame that
-    // draws a page in the window its threads' start.
-    render::start_band_painters();
     // The graphics driver's compiler that built the ways of drawing above runs again only for a
     // new kind of drawing (code_pages.hpp): its pages go before the document comes in.
     release_library_code("libLLVM");

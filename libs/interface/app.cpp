@@ -721,7 +721,34 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         return Json{{"pending", "open"}};
     }
     const std::optional<std::string> document_path = session->path;
-    auto result = execute(id, params);
+    // A paste takes what it leaves out from the system pasteboard; a pasteboard without text
+    // that holds a picture pastes the picture.
+    Json pasted_args;
+    const Json* args = &params;
+    if (system_clipboard::is_paste(id)) {
+        pasted_args = params.is_null() ? Json::object() : params;
+        auto picture_files = [this](const std::string& text) -> std::optional<Json> {
+            // Inside an equation file names are pasted as the text they are.
+            if (session->math || !paste_picture::names_picture_files(text)) return std::nullopt;
+            auto pasted = paste_picture::paste(*this);
+            if (!pasted || !*pasted) return std::nullopt;
+            return **pasted;
+        };
+        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, pasted_args, picture_files))
+            return std::move(*pasted);
+        if (id == "edit.paste" && !(pasted_args.is_object() && pasted_args.contains("text")))
+            if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
+        args = &pasted_args;
+    }
+    auto result = execute(id, *args);
+    // A picture inserted from the window is selected, ready for its tools.
+    if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
+    // A paste that found nothing says what the pasteboard holds instead.
+    if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
+        std::string message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
+        status(message);
+        result = std::unexpected(std::move(message));
+    }
     if (result) focus_new_comment(*this, id, *result);
     // A save that failed says why where the person looks, not only in the status line.
     if (!result && (id == "file.save" || id == "file.saveAs")) {
@@ -930,35 +957,12 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
         return download_save(id, params.is_null() ? Json::object() : params);
     const uint64_t generation = session->document_generation;
-    // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
     // This copy of a password the command carries goes to zeros once the command is done with it.
     struct WipeOnReturn {
         Json& args;
         ~WipeOnReturn() { engine::wipe_passwords(args); }
     } wipe_on_return{args};
-    if (id == "edit.paste" && args.is_object() && !args.contains("text") && !args.contains("html") &&
-        !args.contains("picture")) {
-        // A pasteboard that holds a picture and no text pastes the picture.
-        const auto& board = platform_hooks.pasteboard;
-        auto has = [](const auto& read) {
-            if (!read) return false;
-            auto v = read();
-            return v && !v->empty();
-        };
-        if (!has(board.text) && !has(board.html))
-            if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
-    }
-    auto picture_files = [this](const std::string& text) -> std::optional<Json> {
-        // Inside an equation file names are pasted as the text they are.
-        if (session->math || !paste_picture::names_picture_files(text)) return std::nullopt;
-        auto pasted = paste_picture::paste(*this);
-        if (!pasted || !*pasted) return std::nullopt;
-        return **pasted;
-    };
-    if (system_clipboard::is_paste(id))
-        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, picture_files))
-            return std::move(*pasted);
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
@@ -1031,12 +1035,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         take_ui_requests(args);
         follow_caret(id);
         std::string message = r.error().message();
-        if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
-            message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
-            status(message);
-        } else {
-            tell_failure(message);
-        }
+        tell_failure(message);
         if (host) host->request_repaint();
         return std::unexpected(std::move(message));
     }
@@ -1050,7 +1049,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     keep_user_fonts(platform_hooks, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
-    if (id == "insert.picture" || id == "insert.icon") select_inserted_picture(*r);
     take_ui_requests(args);
     follow_caret(id);
     if (host) host->request_repaint();
@@ -1316,8 +1314,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json::object();
     }
     if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
-    if (id == "ui.notice") return confirm::notice_answer(*this, args);
-    if (id == "ui.saveLoss") return confirm::loss_answer(*this, args);
     if (id == "ui.discord") {
         canvas.open_url = std::string(kSupportPage);
         if (host) host->request_repaint();
@@ -1418,16 +1414,17 @@ void ZuvaApp::select_inserted_picture(const Json& result) {
 void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
-        // A close asked for by a step of a macro (a close run by itself has closed already) is
-        // carried out as the window's own: unsaved changes are asked about first, whatever the
-        // step's arguments say; only a script's own close through the control channel may
-        // discard them unasked.
-        if (request.is_object() && request.value("close", Json(false)) == Json(true) && document_open()) {
+        // A close asked for by a step of a macro (a close run by itself has closed the document
+        // already) ends the program. Unsaved changes are asked about first, whatever the step's
+        // arguments say (only a script's own close through the control channel may discard them
+        // unasked), and the answer that lets the close go on ends it.
+        if (request.is_object() && request.contains("close") && document_open()) {
             if (session->dirty) {
                 options_open = false;
                 dialogs::ask_save_changes(*this, "file.close", Json::object());
+                quit_after_prompt = true;
             } else {
-                (void)execute("file.close", Json::object());
+                quit_requested = true;
             }
             continue;
         }

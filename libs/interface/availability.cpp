@@ -8,7 +8,7 @@ namespace quirewell::interface {
 
 namespace {
 
-constexpr std::array<std::string_view, 35> kWithoutDocument = {
+constexpr std::array<std::string_view, 34> kWithoutDocument = {
     // file
     "file.new", "file.open", "file.close", "file.options", "file.setAuthor",
     // fonts
@@ -22,9 +22,7 @@ constexpr std::array<std::string_view, 35> kWithoutDocument = {
     // interface
     "ui.tab", "ui.dark", "ui.theme", "ui.dialog", "ui.keytips", "ui.discord", "ui.language", "ui.backstage",
     "ui.animations", "ui.closeDialog", "ui.saveChanges", "ui.fileBrowser", "ui.startScreen", "ui.interfaceSize",
-    "ui.collapseRibbon", "ui.openFileDialog", "ui.makeDefaultApp", "ui.caretAnimation",
-    // the notice of a file that could not be opened, which may come while no document is open
-    "ui.notice"};
+    "ui.collapseRibbon", "ui.openFileDialog", "ui.makeDefaultApp", "ui.caretAnimation"};
 
 }  // namespace
 

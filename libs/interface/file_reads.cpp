@@ -42,11 +42,9 @@ namespace {
 // brings, with the view's options, the caret in the body.
 Placing placing_now(const ZuvaApp& app) {
     const canvas::CanvasState& c = app.canvas;
-    Placing placing{app.session->view, c.last_fit_w,
-                    c.last_fit_h,      c.last_markup,
-                    c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
-    placing.look.bgra = app.host && app.host->preferred_order() == Host::PixelOrder::bgra;
-    return placing;
+    return Placing{app.session->view, c.last_fit_w,
+                   c.last_fit_h,      c.last_markup,
+                   c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
 }
 
 }  // namespace

@@ -75,12 +75,6 @@ Area visible_area(const Affine& view, double width, double height) {
     return {a.x0 - 40, a.y0 - 40, a.x1 + 40, a.y1 + 40};
 }
 
-Area band_area(const Affine& view, double width, double height) {
-    auto inv = view.inverse();
-    if (!inv) return {NAN, NAN, NAN, NAN};
-    return Area{-2, -2, width + 2, height + 2}.mapped(*inv);
-}
-
 // The device pixels a picture command covers under a transform whose sides scale by sx and sy,
 // for the whole picture (its cropped part is drawn over the command's rectangle).
 std::pair<std::uint32_t, std::uint32_t> drawn_pixels(const ld::Image& im, double sx, double sy) {
@@ -354,11 +348,11 @@ struct Painter::Impl {
     void draw(const ld::Draw& cmd, const Affine& t, const Area& vis);
     void glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis);
     void fill(const ld::Fill& f, const Affine& t, const Area& vis);
-    void line(const ld::Line& l, const Affine& t, const Area& vis);
+    void line(const ld::Line& l, const Affine& t);
     void picture(const ld::Image& im, const Affine& t, const Area& vis);
     void shape(const ld::Shape& s, const Affine& t);
     void polyline(const ld::Polyline& p, const Affine& t, const Area& vis);
-    void path(const ld::Path& p, const Affine& t, const Area& vis);
+    void path(const ld::Path& p, const Affine& t);
     void mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t);
     void mark_text(const ld::MarkText& m, const Affine& t);
     void zuva_art(const ld::ZuvaArt& z, const Affine& t, const Area& vis);
@@ -465,7 +459,7 @@ void Painter::Impl::draw(const ld::Draw& cmd, const Affine& t, const Area& vis) 
             else if constexpr (std::is_same_v<T, ld::Fill>)
                 fill(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Line>)
-                line(c, t, vis);
+                line(c, t);
             else if constexpr (std::is_same_v<T, ld::Image>)
                 picture(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Shape>)
@@ -473,7 +467,7 @@ void Painter::Impl::draw(const ld::Draw& cmd, const Affine& t, const Area& vis) 
             else if constexpr (std::is_same_v<T, ld::Polyline>)
                 polyline(c, t, vis);
             else if constexpr (std::is_same_v<T, ld::Path>)
-                path(c, t, vis);
+                path(c, t);
             else if constexpr (std::is_same_v<T, ld::Graphic>) {
                 for (const auto& child : c.items) draw(child, t, vis);
             } else if constexpr (std::is_same_v<T, ld::Mark>)
@@ -549,9 +543,26 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     const double W = D + (g.bold ? 0.03 * upm : 0.0);
     const bool colour = face.has_color_glyphs();
     const double em = std::isfinite(g.size) ? std::abs(double(g.size)) : 0.0;
-    const double reach_x = std::min(100.0, 4 * em), reach_down = std::min(40.0, em), reach_up = std::min(200.0, 3 * em);
-    Rgb paint_colour = text_colour;
     auto& db = fonts::FontDb::global();
+    // Whether the ink of a glyph lying outside the bounds below reaches the visible area all the
+    // same: large text, or the descenders of a line whose baseline is just above the area.
+    auto ink_shows = [&](const ld::GlyphPos& gl) {
+        if (!vis.meets(gl.x - 4 * em, gl.y - 3 * em, gl.x + 4 * em, gl.y + em)) return false;
+        if (colour) return true;
+        std::optional<fonts::PathBounds> box;
+        if (const fonts::PathBounds* b = outlines ? outlines->bounds(face.id, gl.id) : nullptr)
+            box = *b;
+        else if (const auto path = db.outline(face, gl.id); path && !path->empty())
+            box = fonts::path_bounds(*path);
+        if (!box) return false;
+        const double grow = (2 * W + 1) * std::abs(s);  // the emboldening stroke with its miters, and a unit
+        const double kx0 = k * (k < 0 ? box->y_max : box->y_min), kx1 = k * (k < 0 ? box->y_min : box->y_max);
+        const double ax0 = gl.x + s * (box->x_min + kx0), ax1 = gl.x + s * (box->x_max + kx1);
+        const double ay0 = gl.y + s * box->y_min, ay1 = gl.y + s * box->y_max;
+        return vis.meets(std::min(ax0, ax1) - grow, std::min(ay0, ay1) - grow, std::max(ax0, ax1) + grow,
+                         std::max(ay0, ay1) + grow);
+    };
+    Rgb paint_colour = text_colour;
     // Outline glyphs gather into one device-space path per run unless they are stroked.
     bool pending = false;
     // Masks are laid straight into the target where it allows (found at the first mask), the
@@ -568,19 +579,10 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     };
     cairo_new_path(cr);
     for (const auto& gl : g.glyphs) {
-        // The area a glyph can ink reaches at most a few ems from its origin: glyphs outside the
-        // visible area by that much are skipped (bands then draw only their own text).
-        if (!(vis.x0 - reach_x <= gl.x && gl.x <= vis.x1 && vis.y0 - reach_down <= gl.y && gl.y <= vis.y1 + reach_up))
+        // Glyphs from 100 pt left of the visible area to its right edge and from its top to 200 pt
+        // below it are drawn: with the area's margin that holds the ink of text of ordinary size.
+        if (!(vis.x0 - 100 <= gl.x && gl.x <= vis.x1 && vis.y0 <= gl.y && gl.y <= vis.y1 + 200) && !ink_shows(gl))
             continue;
-        // With the outlines fetched ahead (a banded rendering), a glyph whose ink box misses the
-        // band is skipped too: each band then draws little more than its own glyphs.
-        if (const fonts::PathBounds* b = outlines && !colour ? outlines->bounds(face.id, gl.id) : nullptr) {
-            const double grow = (2 * W + 1) * s;  // the emboldening stroke with its miters, and a unit
-            const double kx0 = k * (k < 0 ? b->y_max : b->y_min), kx1 = k * (k < 0 ? b->y_min : b->y_max);
-            const double ax0 = gl.x + s * (b->x_min + kx0) - grow, ax1 = gl.x + s * (b->x_max + kx1) + grow;
-            const double ay0 = gl.y + s * b->y_min - grow, ay1 = gl.y + s * b->y_max + grow;
-            if (s > 0 && !vis.meets(ax0, ay0, ax1, ay1)) continue;
-        }
         const Affine gt = t * Affine{s, 0, k * s, s, gl.x, gl.y};
         if (colour) {
             if (auto d = color_glyph::drawable(g.face, gl.id, true, m * g.size)) {
@@ -710,16 +712,7 @@ void Painter::Impl::fill(const ld::Fill& f, const Affine& t, const Area& vis) {
     cairo_fill(cr);
 }
 
-void Painter::Impl::line(const ld::Line& l, const Affine& t, const Area& vis) {
-    // A line far from the visible area cannot reach it: not even its doubled strokes, its wave or
-    // its round caps, which stay within twice its width of it.
-    if (std::isfinite(l.width) && std::isfinite(l.x0) && std::isfinite(l.y0) && std::isfinite(l.x1) &&
-        std::isfinite(l.y1)) {
-        const double m = 2 * std::abs(double(l.width)) + 2;
-        if (!vis.meets(std::min(l.x0, l.x1) - m, std::min(l.y0, l.y1) - m, std::max(l.x0, l.x1) + m,
-                       std::max(l.y0, l.y1) + m))
-            return;
-    }
+void Painter::Impl::line(const ld::Line& l, const Affine& t) {
     set(t);
     paint(options->ink_text(l.color, l.bg), alpha_of(l.opacity));
     const double w = l.width;
@@ -796,14 +789,9 @@ void Painter::Impl::polyline(const ld::Polyline& p, const Affine& t, const Area&
     stroke();
 }
 
-void Painter::Impl::path(const ld::Path& p, const Affine& t, const Area& vis) {
+void Painter::Impl::path(const ld::Path& p, const Affine& t) {
     auto gp = ld::seg_path(p.segs);
     if (gp.empty()) return;
-    // The points (curve controls included) hold the path; its stroke reaches at most 200 pt out.
-    if (auto b = fonts::path_bounds(gp); b && std::isfinite(b->x_min) && std::isfinite(b->y_min) &&
-                                         std::isfinite(b->x_max) && std::isfinite(b->y_max) &&
-                                         !vis.meets(b->x_min - 201, b->y_min - 201, b->x_max + 201, b->y_max + 201))
-        return;
     set(t);
     if (p.fill) {
         cairo_new_path(cr);
@@ -1168,12 +1156,6 @@ void to_rgba_bytes(std::uint32_t* px, std::size_t count) {
         }
     }
     for (; i < count; ++i) px[i] = rgba_word(px[i]);
-}
-
-void to_bgra_bytes(std::uint32_t* px, std::size_t count) {
-    // A little-endian machine keeps 0xAARRGGBB words as B, G, R, A already.
-    if constexpr (std::endian::native != std::endian::little)
-        for (std::size_t i = 0; i < count; ++i) px[i] = __builtin_bswap32(px[i]);
 }
 
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height) {

@@ -31,15 +31,11 @@ struct Area {
 
 // The page points visible in a target of width × height pixels under `view`, grown by 40 pt.
 Area visible_area(const Affine& view, double width, double height);
-// The page points that can touch a target of width × height pixels under `view` (two pixels
-// round it): a band of a page needs nothing outside.
-Area band_area(const Affine& view, double width, double height);
 
 // Premultiplied 0xAARRGGBB words as a rendering result (R, G, B, A bytes).
 Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, std::uint32_t height);
-// The same reordering in place over `count` words; or into B, G, R, A bytes.
+// The same reordering in place over `count` words.
 void to_rgba_bytes(std::uint32_t* px, std::size_t count);
-void to_bgra_bytes(std::uint32_t* px, std::size_t count);
 
 // Lays 8-bit coverage (`mask`, `mask_stride` bytes a row, its top-left at whole pixel (x, y) of
 // the target) over premultiplied 0xAARRGGBB words (`stride` words a row) with the opaque colour

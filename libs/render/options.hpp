@@ -26,7 +26,6 @@ struct RenderOptions {
     Rgb paper{255, 255, 255};
     Rgb accent = Rgb::from_u32(0x2B579A);  // formatting marks without a colour of their own
     std::uint8_t floor = 51;               // lowest channel the dark mapping of ink produces
-    bool bgra = false;  // page renderings' bytes B, G, R, A (the rasteriser's own order) instead of R, G, B, A
 
     // Foreground colours: lightness inverted, hue kept, lifted to `floor` (dark mode only).
     Rgb ink(Rgb c) const;

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "base/ascii.hpp"
-#include "base/large_page_heap.hpp"
 #include "base/thread_entry.hpp"
+#include "fonts/path.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "picture/picture.hpp"
@@ -49,96 +46,6 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
 }
 
-// The band painters: threads started on the first banded rendering and kept, so that a
-// rendering starts its helpers without starting threads. One rendering uses them at a time; a
-// rendering that finds them busy (another thread renders meanwhile) starts threads of its own.
-class BandPool {
-public:
-    static BandPool& get() {
-        static BandPool* pool = new BandPool;  // never ended: its threads wait out the process
-        return *pool;
-    }
-
-    // Runs `work` on the calling thread and on up to `helpers` threads of the pool at once;
-    // returns when every call of it has returned. False, having run nothing, when the pool is
-    // in use.
-    bool run(unsigned helpers, const std::function<void()>& work) {
-        std::unique_lock in_use(use, std::try_to_lock);
-        if (!in_use.owns_lock()) return false;
-        {
-            std::lock_guard lock(mutex);
-            start_locked(helpers);
-            job = &work;
-            open = helpers;
-            running = 0;
-            ++round;
-        }
-        wake.notify_all();
-        work();
-        std::unique_lock lock(mutex);
-        open = 0;  // a helper that wakes only now finds nothing left to join
-        done.wait(lock, [&] { return running == 0; });
-        job = nullptr;
-        return true;
-    }
-
-    // Has at least `helpers` threads waiting for renderings.
-    void start(unsigned helpers) {
-        std::lock_guard lock(mutex);
-        start_locked(helpers);
-    }
-
-private:
-    void start_locked(unsigned helpers) {
-        while (started < helpers) {
-            std::thread(&BandPool::serve, this).detach();
-            ++started;
-        }
-    }
-
-    void serve() {
-        base::thread_entry("render band", [this] {
-            std::uint64_t seen = 0;
-            bool painted = false;  // since this thread last gave back its arena's free top
-            std::unique_lock lock(mutex);
-            for (;;) {
-                const auto called = [&] { return round != seen && open > 0; };
-                // What a rendering's painting freed stays in this thread's arena, up to a few MiB
-                // each: a thread left idle a while gives it back, once.
-                if (painted && !wake.wait_for(lock, kIdleGiveBack, called)) {
-                    lock.unlock();
-                    base::give_back_thread_heap_top();
-                    lock.lock();
-                    painted = false;
-                }
-                wake.wait(lock, called);
-                painted = true;
-                seen = round;
-                --open;
-                ++running;
-                const std::function<void()>* work = job;
-                lock.unlock();
-                (*work)();
-                lock.lock();
-                if (--running == 0) done.notify_all();
-            }
-        });
-    }
-
-    // How long a helper that painted waits for the next rendering before it gives back what its
-    // painting left free.
-    static constexpr std::chrono::milliseconds kIdleGiveBack{2000};
-
-    std::mutex use;    // held by the rendering the pool serves
-    std::mutex mutex;  // guards what follows
-    std::condition_variable wake, done;
-    const std::function<void()>* job = nullptr;
-    std::uint64_t round = 0;  // one more for each rendering
-    unsigned open = 0;        // helpers the current rendering may still take
-    unsigned running = 0;     // helpers inside its work
-    unsigned started = 0;
-};
-
 }  // namespace
 
 std::uint32_t clamp_side(double pixels) {
@@ -152,8 +59,6 @@ unsigned worker_count(unsigned processors) {
     if (processors == 1) return 1;
     return std::min(processors - 1, 8u);
 }
-
-void start_band_painters() { BandPool::get().start(worker_count(std::thread::hardware_concurrency())); }
 
 namespace {
 
@@ -169,71 +74,6 @@ BandGrid band_grid(std::uint32_t height, unsigned workers) {
     if (workers <= 1 || height < 64) return {1, height};
     const std::uint32_t bands = std::min<std::uint32_t>(workers * 2, height / 32);
     return {bands, (height + bands - 1) / bands};
-}
-
-// Paints bands [first, last) of a width × height page rendering's grid into `px`, whose first
-// row is the page's row `origin`.
-void paint_bands(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t* px,
-                 std::uint32_t origin, std::uint32_t width, std::uint32_t height, const Affine& view,
-                 const RenderOptions& options, unsigned workers, float page_width, float page_height,
-                 float markup_width, BandGrid grid, std::uint32_t first, std::uint32_t last) {
-    Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
-    // Outlines and pictures are fetched here, before bands start, so workers only read them.
-    OutlineTable outlines;
-    if (workers > 1)
-        outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
-    const Area whole = visible_area(view, width, height);
-    auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
-        std::uint32_t* rows = px + std::size_t(y0 - origin) * width;
-        Painter painter(rows, int(width), int(y1 - y0), int(width * 4));
-        painter.use_outlines(&outlines);
-        painter.clear_to(page);
-        Affine band_view = Affine::translate(0, -double(y0)) * view;
-        page_picture(painter, document, band_view, page_width, page_height);
-        if (document.settings.watermark)
-            draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
-                           options);
-        // Bands skip what cannot reach their own rows: the page's visible area narrowed to the band
-        // and a few pixels round it (the culling of each command already allows for its own reach).
-        Area vis = whole;
-        if (y0 > 0 || y1 < height) {
-            const Area near = band_area(band_view, width, y1 - y0);
-            vis = {std::max(vis.x0, near.x0), std::max(vis.y0, near.y0), std::min(vis.x1, near.x1),
-                   std::min(vis.y1, near.y1)};
-        }
-        for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
-        painter.flush();
-        if (options.bgra)
-            to_bgra_bytes(rows, std::size_t(y1 - y0) * width);
-        else
-            to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
-    };
-    if (grid.count <= 1) {
-        paint_band(0, height);
-        return;
-    }
-    std::atomic<std::uint32_t> next{first};
-    auto take_bands = [&] {
-        for (std::uint32_t b = next++; b < last; b = next++) {
-            std::uint32_t y0 = b * grid.step, y1 = std::min(height, y0 + grid.step);
-            if (y0 < y1) paint_band(y0, y1);
-        }
-    };
-    if (last - first <= 1) {
-        take_bands();
-        return;
-    }
-    base::HelperFailure failure;
-    // The calling thread paints bands too while the pool's workers do; a band is never left
-    // without a thread to paint it, nor a helper taken without a band.
-    const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
-    const std::function<void()> work = [&] { failure.run(take_bands); };
-    if (!BandPool::get().run(helpers, work)) {
-        std::vector<std::jthread> pool;
-        for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
-        work();
-    }
-    failure.rethrow();
 }
 
 // Grows `into` by the page points a command can paint (its ink and what its painting may reach
@@ -253,11 +93,9 @@ bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
     };
     if (const auto* g = std::get_if<ld::Glyphs>(&draw)) {
         if (g->glyphs.empty()) return true;
-        // The glyphs' culling takes a glyph's ink to reach at most 3 ems above its origin, one
-        // below and 4 to either side (at most 200, 40 and 100 points).
+        // A glyph's ink reaches at most 3 ems above its origin, one below and 4 to either side.
         const double em = std::isfinite(g->size) ? std::abs(double(g->size)) : 0.0;
-        const double reach_x = std::min(100.0, 4 * em), reach_down = std::min(40.0, em),
-                     reach_up = std::min(200.0, 3 * em);
+        const double reach_x = 4 * em, reach_down = em, reach_up = 3 * em;
         double x0 = g->glyphs[0].x, x1 = x0, y0 = g->glyphs[0].y, y1 = y0;
         for (const ld::GlyphPos& gl : g->glyphs) {
             x0 = std::min<double>(x0, gl.x), x1 = std::max<double>(x1, gl.x);
@@ -288,7 +126,202 @@ bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
     return false;
 }
 
+// The page points the glyphs of a run of outline glyphs ink, from the ink boxes of their outlines
+// fetched into `table` (grown by an emboldening stroke), or their reach in ems where the outline
+// is not there. False when a position is not finite.
+bool add_glyph_ink(const layout::display::Glyphs& g, const OutlineTable& table, Area& into, bool& any) {
+    const double em = std::abs(double(g.size));
+    if (!g.face || !(g.opacity > 0) || g.glyphs.empty()) return true;
+    const double s = g.size / std::max(g.face->units_per_em, 1.0), grow = 0.1 * em + 1;
+    for (const layout::display::GlyphPos& gl : g.glyphs) {
+        double y0 = gl.y - 3 * em, y1 = gl.y + em;
+        if (const fonts::PathBounds* b = table.bounds(g.face->id, gl.id)) {
+            y0 = gl.y + s * b->y_min;
+            y1 = gl.y + s * b->y_max;
+        } else if (const fonts::GlyphPath* path = table.find(g.face->id, gl.id); path && path->empty()) {
+            continue;  // no ink
+        }
+        const double x0 = gl.x - 4 * em - grow, x1 = gl.x + 4 * em + grow;
+        const double top = std::min(y0, y1) - grow, bottom = std::max(y0, y1) + grow;
+        if (!(std::isfinite(x0) && std::isfinite(top) && std::isfinite(x1) && std::isfinite(bottom))) return false;
+        into =
+            any ? Area{std::min(into.x0, x0), std::min(into.y0, top), std::max(into.x1, x1), std::max(into.y1, bottom)}
+                : Area{x0, top, x1, bottom};
+        any = true;
+    }
+    return true;
+}
+
+// Grows `into` by the page points a command can paint, groups and paths included; false for a
+// command whose reach is not known here (a shape or ZuvaArt with their effects), which may paint
+// anywhere.
+bool add_band_reach(const layout::display::Draw& draw, const OutlineTable& table, Area& into, bool& any) {
+    namespace ld = layout::display;
+    const auto add = [&](double x0, double y0, double x1, double y1) {
+        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+        const Area a{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        into = any ? Area{std::min(into.x0, a.x0), std::min(into.y0, a.y0), std::max(into.x1, a.x1),
+                          std::max(into.y1, a.y1)}
+                   : a;
+        return any = true;
+    };
+    const auto children = [&](const std::vector<ld::Draw>& items, Area& area, bool& some) {
+        for (const ld::Draw& item : items)
+            if (!add_band_reach(item, table, area, some)) return false;
+        return true;
+    };
+    if (const auto* im = std::get_if<ld::Image>(&draw))  // painted within its rectangle
+        return add(im->rect.x, im->rect.y, double(im->rect.x) + im->rect.w, double(im->rect.y) + im->rect.h);
+    if (const auto* c = std::get_if<ld::Clip>(&draw))  // nothing shows outside the clip
+        return add(c->rect.x, c->rect.y, double(c->rect.x) + c->rect.w, double(c->rect.y) + c->rect.h);
+    if (const auto* g = std::get_if<ld::Glyphs>(&draw);
+        g && g->face && std::isfinite(g->size) && !g->face->has_color_glyphs())
+        return add_glyph_ink(*g, table, into, any);
+    if (const auto* p = std::get_if<ld::Polyline>(&draw)) {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const auto& pt : p->points)
+            if (std::isfinite(pt.x) && std::isfinite(pt.y) && std::abs(pt.x) < 1e6f && std::abs(pt.y) < 1e6f) {
+                x0 = std::min<double>(x0, pt.x);
+                y0 = std::min<double>(y0, pt.y);
+                x1 = std::max<double>(x1, pt.x);
+                y1 = std::max<double>(y1, pt.y);
+            }
+        if (!(x0 <= x1)) return true;  // no point drawn
+        const double w = std::isfinite(p->width) ? std::clamp(double(p->width), 0.25, 200.0) : 1.0;
+        return add(x0 - w, y0 - w, x1 + w, y1 + w);
+    }
+    if (const auto* p = std::get_if<ld::Path>(&draw)) {
+        // The points (curve controls included) hold the path; its stroke reaches half its width
+        // beyond them.
+        const auto path = ld::seg_path(p->segs);
+        if (path.empty()) return true;
+        const auto b = fonts::path_bounds(path);
+        if (!b) return false;
+        const double w = std::isfinite(p->width) && p->width > 0 ? std::clamp(double(p->width), 0.25, 200.0) : 0.75;
+        return add(b->x_min - w, b->y_min - w, b->x_max + w, b->y_max + w);
+    }
+    if (const auto* gr = std::get_if<ld::Graphic>(&draw)) return children(gr->items, into, any);
+    if (const auto* t = std::get_if<ld::Turn>(&draw)) {
+        // A quarter turn about (x, y): the children's area turned with them.
+        Area area;
+        bool some = false;
+        if (!children(t->items, area, some)) return false;
+        if (!some) return true;
+        double A = 1, B = 0, C = 0;
+        if (t->turns == 1)
+            A = 0, B = 1, C = -1;
+        else if (t->turns == 2)
+            A = 0, B = -1, C = 1;
+        const Area turned = area.mapped(Affine{A, B, C, A, t->x, t->y});
+        return add(turned.x0, turned.y0, turned.x1, turned.y1);
+    }
+    if (const auto* sp = std::get_if<ld::Spun>(&draw)) {
+        // Turned and flipped about its centre, the children's area stays within the circle round
+        // the centre through its farthest corner.
+        Area area;
+        bool some = false;
+        if (!children(sp->items, area, some)) return false;
+        if (!some) return true;
+        const double cx = std::isfinite(sp->cx) ? sp->cx : 0.0, cy = std::isfinite(sp->cy) ? sp->cy : 0.0;
+        const double r = std::hypot(std::max(std::abs(area.x0 - cx), std::abs(area.x1 - cx)),
+                                    std::max(std::abs(area.y0 - cy), std::abs(area.y1 - cy))) +
+                         1;
+        return add(cx - r, cy - r, cx + r, cy + r);
+    }
+    return add_reach(draw, into, any);
+}
+
+// The rows of a rendering under `view` a command can paint on (two pixels round its reach); none
+// when they are not known here, and the command may paint on any row.
+std::optional<std::pair<double, double>> rows_reached(const layout::display::Draw& draw, const Affine& view,
+                                                      const OutlineTable& table) {
+    Area reach;
+    bool any = false;
+    if (!add_band_reach(draw, table, reach, any)) return std::nullopt;
+    if (!any) return std::pair{0.0, -1.0};
+    const Area rows = reach.mapped(view);
+    if (!(std::isfinite(rows.y0) && std::isfinite(rows.y1))) return std::nullopt;
+    return std::pair{rows.y0 - 2, rows.y1 + 2};
+}
+
+// Calls `paint_band` for the rows of bands [first, last) of the grid of a rendering of `height`
+// rows, spread over the calling thread and up to `workers` threads of the call's own.
+void run_bands(BandGrid grid, std::uint32_t height, std::uint32_t first, std::uint32_t last, unsigned workers,
+               const std::function<void(std::uint32_t, std::uint32_t)>& paint_band) {
+    if (grid.count <= 1) {
+        paint_band(0, height);
+        return;
+    }
+    std::atomic<std::uint32_t> next{first};
+    auto take_bands = [&] {
+        for (std::uint32_t b = next++; b < last; b = next++) {
+            std::uint32_t y0 = b * grid.step, y1 = std::min(height, y0 + grid.step);
+            if (y0 < y1) paint_band(y0, y1);
+        }
+    };
+    if (last - first <= 1) {
+        take_bands();
+        return;
+    }
+    base::HelperFailure failure;
+    // The rendering's own workers, ended before it returns; the calling thread paints bands too
+    // while they do, so a band is never left without a thread to paint it, nor a worker started
+    // without a band.
+    const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
+    const auto work = [&] { failure.run(take_bands); };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(helpers);
+        for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
+        work();
+    }
+    failure.rethrow();
+}
+
+// Paints bands [first, last) of a width × height page rendering's grid into `px`, whose first
+// row is the page's row `origin`.
+void paint_bands(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t* px,
+                 std::uint32_t origin, std::uint32_t width, std::uint32_t height, const Affine& view,
+                 const RenderOptions& options, unsigned workers, float page_width, float page_height,
+                 float markup_width, BandGrid grid, std::uint32_t first, std::uint32_t last) {
+    Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
+    // Outlines and pictures are fetched here, before bands start, so workers only read them.
+    OutlineTable outlines;
+    if (workers > 1)
+        outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
+    const Area whole = visible_area(view, width, height);
+    std::vector<std::optional<std::pair<double, double>>> reached(draws.size());
+    if (grid.count > 1)
+        for (std::size_t i = 0; i < draws.size(); ++i) reached[i] = rows_reached(draws[i], view, outlines);
+    auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
+        std::uint32_t* rows = px + std::size_t(y0 - origin) * width;
+        Painter painter(rows, int(width), int(y1 - y0), int(width * 4));
+        painter.use_outlines(&outlines);
+        painter.clear_to(page);
+        Affine band_view = Affine::translate(0, -double(y0)) * view;
+        page_picture(painter, document, band_view, page_width, page_height);
+        if (document.settings.watermark)
+            draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
+                           options);
+        // Each command is drawn with the page's visible area; a band leaves out the commands that
+        // cannot paint on its rows.
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            if (!reached[i] || (reached[i]->second >= double(y0) && reached[i]->first <= double(y1)))
+                painter.draw(document, draws[i], band_view, whole, options);
+        painter.flush();
+        to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
+    };
+    run_bands(grid, height, first, last, workers, paint_band);
+}
+
 }  // namespace
+
+void paint_in_bands(std::uint32_t height, unsigned workers,
+                    const std::function<void(std::uint32_t, std::uint32_t)>& band) {
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    const BandGrid grid = band_grid(height, workers);
+    run_bands(grid, height, 0, grid.count, workers, band);
+}
 
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,

@@ -5,10 +5,10 @@
 //   Rendered p = render_items(doc, draws, opts, x, y, w, h, scale);        // transparent preview
 //   std::vector<uint8_t> png = r.to_png();
 //
-// Page renderings spread bands of rows over a pool of workers (one fewer than the processors,
-// at most 8), started on the first such rendering and kept; previews rasterise on the calling
-// thread.
+// A page rendering spreads bands of rows over workers of its own (one fewer than the processors,
+// at most 8), ended before it returns; previews rasterise on the calling thread.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "doc/forward.hpp"
@@ -22,9 +22,13 @@ namespace quirewell::render {
 std::uint32_t clamp_side(double pixels);
 // Workers of a page rendering for `processors` (0: unknown).
 unsigned worker_count(unsigned processors);
-// Starts the workers a page rendering takes on this machine, unless started: a window does it
-// before its first frame, so that the first page it draws in a frame starts no thread.
-void start_band_painters();
+
+// Calls `band(y0, y1)` once for each band of rows [y0, y1) that a rendering of `height` rows
+// (clamped to 1..16,000) is painted in with `workers`, the bands together covering every row
+// once, on the calling thread and up to `workers` threads of the call's own; returns when all
+// are painted, throwing again what a band threw.
+void paint_in_bands(std::uint32_t height, unsigned workers,
+                    const std::function<void(std::uint32_t y0, std::uint32_t y1)>& band);
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the

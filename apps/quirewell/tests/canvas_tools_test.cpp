@@ -785,6 +785,9 @@ TEST(CanvasTools, CropModeShowsNoPreviewOfAMetafilesCutAwayPart) {
     const Json inserted = p.call("insert.picture", {{"path", emf.string()}, {"width", 150}});
     ASSERT_EQ(inserted["ok"], true) << inserted.dump();
     const float height = inserted["result"]["height"].get<float>();
+    const Json at_start{{"story", "body"}, {"path", {0}}, {"off", 0}},
+        after{{"story", "body"}, {"path", {0}}, {"off", 3}};
+    ASSERT_EQ(p.call("select.range", {{"anchor", at_start}, {"focus", after}})["ok"], true);
     const Json cropped = p.call(
         "picture.crop", {{"left", 0}, {"top", 0}, {"right", 0.3}, {"bottom", 0}, {"width", 105}, {"height", height}});
     ASSERT_EQ(cropped["ok"], true) << cropped.dump();

@@ -13,6 +13,18 @@ namespace equation_program_test {
 
 using namespace quirewell::testing;
 
+// The small buttons of Tools and Equation Options go by their tooltips: each one's name, as the
+// ribbon lists it, is the text its tooltip shows.
+struct Tips {
+    const char *unicode, *latex, *normal_text, *display, *inline_, *number;
+};
+constexpr Tips kTip{"Type equations in the linear format (UnicodeMath)",
+                    "Type equations in LaTeX",
+                    "Type normal (non-math) text in the equation",
+                    "Show the equation on a line of its own",
+                    "Show the equation in the line of text",
+                    "Number the equation; the number sits at the right margin (or type # then the number)"};
+
 Json control_of(const Json& ribbon, const std::string& id, const std::string& label) {
     for (const Json& c : ribbon["controls"])
         if (c["id"] == id && c["label"] == label) return c;
@@ -44,30 +56,30 @@ TEST(EquationProgram, TheEquationTabRunsItsCommands) {
     frames(p, 3);
     Json ribbon = inspect_after_frame(p)["ribbon"];
     EXPECT_EQ(ribbon["tab"], "Equation");
-    for (auto [id, label] : {std::pair{"equation.display", "Display"},
-                             {"equation.display", "Inline"},
-                             {"equation.number", "Number"},
+    for (auto [id, label] : {std::pair{"equation.display", kTip.display},
+                             {"equation.display", kTip.inline_},
+                             {"equation.number", kTip.number},
                              {"equation.exit", "Close Equation"},
-                             {"equation.inputFormat", "LaTeX"},
-                             {"equation.normalText", "Normal Text"}}) {
+                             {"equation.inputFormat", kTip.latex},
+                             {"equation.normalText", kTip.normal_text}}) {
         const Json c = control_of(ribbon, id, label);
         ASSERT_TRUE(c.is_object()) << label;
         EXPECT_EQ(c["enabled"], true) << label;
     }
     shots.take(p, "equation-tab");
 
-    click_centre(p, control_of(ribbon, "equation.display", "Display"));
+    click_centre(p, control_of(ribbon, "equation.display", kTip.display));
     EXPECT_TRUE(until([&] { return equation(p)["display"] == true; }));
-    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", "Display"));
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", kTip.display));
     frames(p, 3);
     EXPECT_EQ(equation(p)["display"], true) << "Display sets the flag, it does not toggle it";
-    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", "Inline"));
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.display", kTip.inline_));
     EXPECT_TRUE(until([&] { return equation(p)["display"] == false; }));
 
-    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", "Number"));
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", kTip.number));
     EXPECT_TRUE(until([&] { return equation(p)["linear"] == "A=πr^2#"; })) << equation(p).dump();
     EXPECT_EQ(equation(p)["display"], true);
-    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", "Number"));
+    click_centre(p, control_of(inspect_after_frame(p)["ribbon"], "equation.number", kTip.number));
     EXPECT_TRUE(until([&] { return equation(p)["linear"] == "A=πr^2"; })) << equation(p).dump();
 
     // Typed keys go into the equation and build up.
@@ -135,12 +147,12 @@ TEST(EquationProgram, TheEquationTabShowsTheFormatAndTheEquationsLook) {
         bool unicode, latex, normal, display, inline_, number;
     };
     const auto expect_look = [&](const Look& want, const char* when) {
-        EXPECT_EQ(checked("equation.inputFormat", "Unicode"), want.unicode) << when;
-        EXPECT_EQ(checked("equation.inputFormat", "LaTeX"), want.latex) << when;
-        EXPECT_EQ(checked("equation.normalText", "Normal Text"), want.normal) << when;
-        EXPECT_EQ(checked("equation.display", "Display"), want.display) << when;
-        EXPECT_EQ(checked("equation.display", "Inline"), want.inline_) << when;
-        EXPECT_EQ(checked("equation.number", "Number"), want.number) << when;
+        EXPECT_EQ(checked("equation.inputFormat", kTip.unicode), want.unicode) << when;
+        EXPECT_EQ(checked("equation.inputFormat", kTip.latex), want.latex) << when;
+        EXPECT_EQ(checked("equation.normalText", kTip.normal_text), want.normal) << when;
+        EXPECT_EQ(checked("equation.display", kTip.display), want.display) << when;
+        EXPECT_EQ(checked("equation.display", kTip.inline_), want.inline_) << when;
+        EXPECT_EQ(checked("equation.number", kTip.number), want.number) << when;
     };
     expect_look({true, false, false, false, true, false}, "an inline equation in the linear format");
     ASSERT_EQ(run(p, "equation.inputFormat", {{"format", "latex"}})["ok"], true);

@@ -219,8 +219,10 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
               "Not brought in from HeaderFooter.odt:\n" + list +
                   "\n\nSaving over HeaderFooter.odt would lose these for good. To keep them, save your changes "
                   "under another name (Save As).");
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    frames(p);
+    // The notice is the person's: no request of a script answers it, its OK does.
+    EXPECT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], false);
+    EXPECT_EQ(notice_state(p)["dialog"]["name"], "notice");
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "ok"));
     EXPECT_EQ(notice_state(p)["dialog"], nullptr);
 
     // Ctrl+S asks first, naming the same; Cancel leaves the file as it was.
@@ -234,8 +236,10 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     EXPECT_EQ(dialog["form"]["message"], "Not brought in from HeaderFooter.odt:\n" + list +
                                              "\n\nThese are still in HeaderFooter.odt. Saving over it loses them "
                                              "for good.");
-    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "cancel"}})["ok"], true);
-    frames(p);
+    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "save"}})["ok"], false) << "a script does not answer it";
+    EXPECT_EQ(notice_state(p)["dialog"]["name"], "saveLoss");
+    EXPECT_EQ(file_bytes(file), bytes);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "cancel"));
     EXPECT_EQ(notice_state(p)["dialog"], nullptr);
     EXPECT_EQ(file_bytes(file), bytes);
 
@@ -243,8 +247,7 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
     frames(p, 3);
     ASSERT_EQ(notice_state(p)["dialog"]["name"], "saveLoss");
-    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "save"}})["ok"], true);
-    frames(p);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "save"));
     EXPECT_NE(file_bytes(file), bytes);
     EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
 }
@@ -290,8 +293,7 @@ TEST(FileNoticesProgram, ADamagedFileOpensWithANoticeAndIsNotSavedOverUnasked) {
     EXPECT_EQ(dialog["form"]["message"],
               "Not brought in from report.docx:\n\u2022 What follows the damage in the file (the file is damaged)"
               "\n\nThese are still in report.docx. Saving over it loses them for good.");
-    EXPECT_EQ(p.call("ui.saveLoss", {{"answer", "cancel"}})["ok"], true);
-    frames(p);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "cancel"));
     const Json refused = p.call("file.save");
     EXPECT_EQ(refused["ok"], false) << refused.dump();
     EXPECT_EQ(file_bytes(file), bytes);

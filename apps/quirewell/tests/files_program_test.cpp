@@ -394,7 +394,8 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     EXPECT_NE(dialog["form"]["message"].dump().find("6 headers"), std::string::npos) << dialog.dump();
     EXPECT_TRUE(shots.take(p, "told"));
     EXPECT_NE(file_bytes(shots.dir / "Headers.md").find("Header and footer test"), std::string::npos);
-    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "ok"));
+    EXPECT_EQ(inspect_after_frame(p)["dialog"], nullptr) << "OK dismissed the notice";
     const Json ui = inspect_after_frame(p);
     EXPECT_EQ(ui["title"], "Headers");
     EXPECT_EQ(ui["dirty"], true);
@@ -427,7 +428,7 @@ TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
     ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
     ASSERT_TRUE(until([&] { return file_bytes(own) != original; })) << "Ctrl+S wrote the file";
     if (const Json d = inspect_after_frame(p)["dialog"]; d.is_object() && d["name"] == "notice")
-        p.call("ui.notice", {{"answer", "ok"}});
+        click_dialog_item(p, "ok");
     const std::string saved = file_bytes(own);
     ASSERT_EQ(saved.substr(0, 2), "PK");
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true) << "the file is a copy of the document";
@@ -467,7 +468,8 @@ TEST(FileBrowserProgram, CopiesOfAnEncryptedDocumentAreEncryptedOrSayTheyAreNot)
         << dialog.dump();
     EXPECT_TRUE(file_bytes(shots.dir / "pay.pdf").starts_with("%PDF-"));
     EXPECT_TRUE(shots.take(p, "pdf-told"));
-    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "ok"));
+    EXPECT_EQ(inspect_after_frame(p)["dialog"], nullptr) << "OK dismissed the notice";
 }
 
 // Two windows with one file open: the second Ctrl+S does not silently write over what the
@@ -507,7 +509,7 @@ TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {
     EXPECT_NE(scripted.dump().find("has changed on disk"), std::string::npos) << scripted.dump();
     EXPECT_EQ(file_bytes(own), saved);
 
-    ASSERT_EQ(second.call("ui.saveLoss", {{"answer", "save"}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(click_dialog_item(second, "save"));
     EXPECT_TRUE(until([&] { return inspect_after_frame(second)["dirty"] == false; }));
     EXPECT_NE(file_bytes(own), saved) << "Save Anyway replaces the file";
     // Now the first window is the one behind.

@@ -79,6 +79,13 @@ TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
         EXPECT_NE(para.dump().find("image1.png"), std::string::npos) << para.dump();
         frames(p);
         ASSERT_TRUE(shots.take(p, "inserted"));
+
+        // A script's insertion is not the person's: the caret stays after the new picture.
+        ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.picture", {{"path", picture.string()}})["ok"], true);
+        sel = run(p, "document.selection")["result"];
+        EXPECT_EQ(sel["anchor"]["off"], 3) << sel.dump();
+        EXPECT_EQ(sel["focus"]["off"], 3) << sel.dump();
         if (std::getenv("QW_KEEP_SHOTS")) std::printf("shots in %s\n", shots.dir.c_str());
         ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
     }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,17 +68,33 @@ private:
     pid_t pid_ = -1;
 };
 
+// Whether the clipboard comes to offer the form `target`, asking until it does.
+bool clipboard_offers(auto& board, const std::string& target) {
+    return until([&] {
+        const auto forms = board.targets();
+        return std::find(forms.begin(), forms.end(), target) != forms.end();
+    });
+}
+
+// Only a person's paste reads the clipboard: a script's paste takes what the script gives and the
+// program's own copy, and fails plainly without them, while Ctrl+V pastes another program's text,
+// or its picture, which is then selected.
 TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
     REQUIRE_DISPLAY();
     QW_NEED_TOOL(have_program("xclip"), "xclip");
+    std::ifstream png_file(std::string(testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(png_file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
     struct Case {
         const char* target;
         std::string bytes;
         std::string text;  // the document's text after the paste
+        bool picture;      // the paste puts in a picture instead
     };
     const Case cases[] = {
-        {"UTF8_STRING", "Line A\nLine B\tcol2", "Line A\nLine B\tcol2"},
-        {"text/html", "<p>First <b>bold</b></p><p>Second</p>", "First bold\nSecond"},
+        {"UTF8_STRING", "Line A\nLine B\tcol2", "Line A\nLine B\tcol2", false},
+        {"text/html", "<p>First <b>bold</b></p><p>Second</p>", "First bold\nSecond", false},
+        {"image/png", png, "", true},
     };
     Program p;
     ASSERT_TRUE(p.started());
@@ -87,17 +105,26 @@ TEST(OutsidePaste, CtrlVTakesOnlyTheFormsTheOtherProgramOffers) {
         ClipboardTurn turn;
         ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
         Xclip holder(c.target, c.bytes);
-        ASSERT_TRUE(until([&] {
-            const auto forms = board->targets();
-            return std::find(forms.begin(), forms.end(), c.target) != forms.end();
-        })) << "xclip holds the clipboard";
+        ASSERT_TRUE(clipboard_offers(*board, c.target)) << "xclip holds the clipboard";
+        const Json scripted = p.call("engine.execute", {{"command", "edit.paste"}});
+        EXPECT_EQ(scripted["error"], "the clipboard is empty") << scripted.dump();
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "");
+        EXPECT_EQ(p.call("document.inspect")["result"]["blocks"][0]["objects"], nullptr);
+
         ASSERT_EQ(p.call("ui.key", {{"key", "V"}, {"ctrl", true}})["ok"], true);
-        Json text;
+        Json text, objects;
         EXPECT_TRUE(until([&] {
             inspect_after_frame(p);
             text = p.call("document.text")["result"]["text"];
-            return text == c.text;
-        })) << text.dump();
+            objects = p.call("document.inspect")["result"]["blocks"][0]["objects"];
+            return c.picture ? objects.is_array() && objects.size() == 1 : text == c.text;
+        })) << text.dump()
+            << " " << objects.dump();
+        if (!c.picture) continue;
+        EXPECT_EQ(objects[0]["type"], "image") << objects.dump();
+        const Json sel = p.call("document.selection")["result"];
+        EXPECT_EQ(sel["anchor"]["off"], 0) << "the pasted picture is selected: " << sel.dump();
+        EXPECT_EQ(sel["focus"]["off"], 3) << sel.dump();
     }
 }
 
@@ -113,10 +140,7 @@ TEST(OutsidePaste, RtfAloneOffersNothingToPaste) {
     ClipboardTurn turn;
     ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", ""}}}})["ok"], true);
     Xclip holder("text/rtf", "{\\rtf1\\ansi {\\b Bold} words\\par}");
-    ASSERT_TRUE(until([&] {
-        const auto forms = board->targets();
-        return std::find(forms.begin(), forms.end(), "text/rtf") != forms.end();
-    })) << "xclip holds the clipboard";
+    ASSERT_TRUE(clipboard_offers(*board, "text/rtf")) << "xclip holds the clipboard";
     ASSERT_EQ(p.call("engine.execute", {{"command", "edit.pasteSpecial"}})["ok"], true);
     inspect_after_frame(p);
     const Json d = dialog_now(p);

@@ -1024,7 +1024,12 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
               "Scripts may not save files in this folder. The document is still open and nothing was lost.");
     EXPECT_EQ(after["status"], nullptr);
     EXPECT_EQ(after["dirty"], true);
-    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
+    // The notice's OK, clicked where the window drew it.
+    const Json items = quirewell::testing::inspect_after_frame(p)["dialogItems"];
+    ASSERT_TRUE(items.contains("ok")) << items.dump();
+    ASSERT_EQ(p.call("ui.click", centre(items["ok"]["rect"]))["ok"], true);
+    EXPECT_TRUE(
+        quirewell::testing::until([&] { return quirewell::testing::inspect_after_frame(p)["dialog"].is_null(); }));
 
     const fs::path kept = allowed / "scripted.docx";
     after = pick_in_browser("save", kept);

@@ -129,29 +129,44 @@ TEST(PromptDialogsProgram, TheUnsavedChangesPromptAnswersKeysAndScripts) {
     EXPECT_TRUE(until([&] { return again.call("document.text")["result"]["text"] == "Second draft"; }));
 }
 
-// A macro whose step closes the document shows the unsaved-changes prompt instead of doing
-// nothing while it reports that it ran; Don't Save then closes the document.
-TEST(PromptDialogsProgram, AMacroThatClosesAnUnsavedDocumentAsksFirst) {
+// A macro whose step closes the document ends the program. With unsaved changes the prompt asks
+// first, whatever the step's arguments say: Cancel keeps the document open, Don't Save ends the
+// program. With none the program ends at once.
+TEST(PromptDialogsProgram, AMacroThatClosesTheDocumentEndsTheProgramAskingFirst) {
     REQUIRE_DISPLAY();
     Shots shots("macro-close");
-    Program p;
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("document.setText", {{"text", "Unsaved words"}})["ok"], true);
     const Json macro = {
         {"define", {{"name", "Shut"}, {"steps", {{{"command", "file.close"}, {"params", {{"force", true}}}}}}}},
         {"run", "Shut"}};
-    ASSERT_EQ(p.call("tools.macros", macro)["ok"], true);
-    ASSERT_TRUE(until([&] {
-        const Json d = dialog(p);
-        return d.is_object() && d["dialog"] == "saveChanges";
-    })) << dialog(p);
-    frames(p);
-    EXPECT_EQ(dialog(p)["then"], "file.close");
-    EXPECT_TRUE(shots.take(p, "asked"));
-    EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words");
-    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
-    EXPECT_EQ(dialog(p), nullptr);
-    EXPECT_EQ(p.call("document.text")["ok"], false) << "no document is open";
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Unsaved words"}})["ok"], true);
+    for (const char* answer : {"cancel", "dontSave"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_EQ(p.call("tools.macros", macro)["ok"], true);
+        ASSERT_TRUE(until([&] {
+            const Json d = dialog(p);
+            return d.is_object() && d["dialog"] == "saveChanges";
+        })) << dialog(p);
+        frames(p);
+        EXPECT_EQ(dialog(p)["then"], "file.close");
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words");
+        if (std::string_view(answer) == "cancel") {
+            EXPECT_TRUE(shots.take(p, "asked"));
+            EXPECT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["result"]["done"], false);
+            frames(p);
+            EXPECT_EQ(dialog(p), nullptr);
+            EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words") << "the program goes on";
+        } else {
+            EXPECT_EQ(p.call("ui.saveChanges", {{"answer", answer}})["result"]["done"], true);
+        }
+    }
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(20)), std::optional<int>(0)) << "Don't Save ended the program";
+
+    Program clean;
+    ASSERT_TRUE(clean.started());
+    ASSERT_EQ(clean.call("tools.macros", macro)["ok"], true);
+    EXPECT_EQ(clean.wait_exit(std::chrono::seconds(20)), std::optional<int>(0)) << "nothing to lose: it ended at once";
 }
 
 // The paragraphs of a DOCX file as python-docx reads them, a line each.
@@ -342,6 +357,36 @@ TEST(PromptDialogsProgram, DiscardingARecoveryCopyAsksFirst) {
     ASSERT_EQ(p.call("ui.recoveryDiscard", {{"answer", "discard"}})["ok"], true);
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_TRUE(until([&] { return listed() == 0; }));
+}
+
+// The question before a copy is discarded takes only the open dialog's place: a colour dialog
+// stays beside it. When the copy is gone by the time the answer comes, the discard fails and the
+// question stays, as after any failed discard.
+TEST(PromptDialogsProgram, TheDiscardQuestionTakesOnlyTheDialogsPlace) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string id = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(leave_and_list_recovery_copy(p, id));
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "colors"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["result"], (Json{{"pending", "discardRecovery"}}));
+    frames(p);
+    EXPECT_EQ(dialog(p)["dialog"], "colors") << "the colour dialog stays open";
+    ASSERT_EQ(p.call("ui.closeDialog")["ok"], true);
+    frames(p);
+    ASSERT_EQ(dialog(p), nullptr);
+
+    ASSERT_EQ(p.call("ui.recoveryDiscard", {{"id", id}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(dialog(p)["dialog"], "discardRecovery");
+    ASSERT_EQ(p.call("engine.execute", {{"command", "file.recover"}, {"params", {{"discard", id}}}})["ok"], true);
+    ASSERT_TRUE(until([&] { return recovery_copies_listed(p) == 0; }));
+    const Json late = p.call("ui.recoveryDiscard", {{"answer", "discard"}});
+    EXPECT_EQ(late["error"], "no such recovery copy") << late.dump();
+    frames(p);
+    EXPECT_EQ(dialog(p)["dialog"], "discardRecovery") << "the question stays";
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
 }
 
 }  // namespace prompt_dialogs_program_test

@@ -22,6 +22,16 @@ void choose_tab(Program& p, const std::string& tab) {
     frames(p, 3);
 }
 
+// Selects the object just put in before the caret, as a click on it does (a script's insertion
+// leaves the caret after it).
+void select_inserted(Program& p) {
+    const Json caret = run(p, "document.selection")["result"]["focus"];
+    ASSERT_TRUE(caret["off"].is_number()) << caret.dump();
+    Json before = caret;
+    before["off"] = caret["off"].get<int>() - 3;
+    ASSERT_EQ(run(p, "select.range", {{"anchor", before}, {"focus", caret}})["ok"], true);
+}
+
 Json find_control(const Json& ribbon, const std::string& id, const std::string& label) {
     for (const Json& c : ribbon["controls"])
         if (c["id"] == id && (label.empty() || c["label"] == label)) return c;
@@ -432,10 +442,12 @@ TEST(RibbonMenusProgram, GroupMenusOfLayoutAndPictureFormatOfferGroupAndUngroup)
     const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
     // Two floating pictures, the second selected and the first added to it.
     ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(select_inserted(p));
     ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
     const Json after_first = {{"story", "body"}, {"path", {0}}, {"off", 3}};
     ASSERT_EQ(run(p, "caret.set", {{"pos", after_first}})["ok"], true);
     ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(select_inserted(p));
     ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
     ASSERT_EQ(run(p, "arrange.position", {{"x", 300}, {"y", 100}})["ok"], true);
     const Json first = {{"story", "body"}, {"path", {0}}, {"off", 0}};
@@ -467,9 +479,11 @@ TEST(RibbonMenusProgram, AGreyedItemShowsNothingUnderThePointer) {
     Shots shots("greyed-item");
     const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
     ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(select_inserted(p));
     ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 3}}}})["ok"], true);
     ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(select_inserted(p));
     ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
     ASSERT_EQ(run(p, "arrange.position", {{"x", 300}, {"y", 100}})["ok"], true);
     ASSERT_EQ(run(p, "select.addObject", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
@@ -722,6 +736,7 @@ TEST(RibbonMenusProgram, ScreenshotsOfTheObjectMenus) {
         ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
         const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
         ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+        ASSERT_NO_FATAL_FAILURE(select_inserted(p));
         shoot(theme, {{"Picture Format", "picture.corrections", ""},
                       {"Picture Format", "picture.color", ""},
                       {"Picture Format", "picture.iconColor", ""},

@@ -33,8 +33,8 @@ TEST(RtfListsProgram, ListLabelsAndTheNoteMarkOfRealFiles) {
         Program p({}, {rtf.string()});
         ASSERT_TRUE(p.started());
         frames(p);
-        p.call("ui.notice", {{"answer", "ok"}});  // the text box the file's reading passes over
-        frames(p);
+        // The notice of the text box the file's reading passes over.
+        if (inspect_after_frame(p)["dialog"]["name"] == "notice") click_dialog_item(p, "ok");
         auto shot = shots.take(p, fs::path(c.file).stem().string());
         ASSERT_TRUE(shot);
         const Json page =

@@ -219,7 +219,7 @@ TEST(SavingProgram, ASaveThatFailsSaysWhyInANotice) {
         ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
         if (read_only) {
             EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"]["name"] == "saveLoss"; }));
-            ASSERT_EQ(p.call("ui.saveLoss", {{"answer", "save"}})["ok"], false);
+            ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "save"));
         }
         Json ui;
         EXPECT_TRUE(until([&] {

@@ -165,4 +165,35 @@ TEST(OptionalMembers, CharacterPropertiesByMemberAndByPosition) {
     EXPECT_EQ(twice.error().message, "duplicate field `bold`");
 }
 
+// Fixed arrays and enumeration names behind an optional member, from a command's value and from
+// the document's text.
+TEST(OptionalMembers, FixedArraysAndNamesBehindTheNullTest) {
+    using doc::props::TableProps;
+    auto table = [](const std::string& text) -> std::string {
+        auto v = docjson::from_value<TableProps>(nlohmann::json::parse(text));
+        return v ? docjson::to_value(*v)["cellMargins"].dump() : v.error().text();
+    };
+    const std::pair<std::string, std::string> values[] = {
+        {R"({"cellMargins": [1, 2, 3, 4]})", "[1.0,2.0,3.0,4.0]"},
+        {R"({"cellMargins": [0.5, 0, 0, 1e1]})", "[0.5,0.0,0.0,10.0]"},
+        {R"({"cellMargins": null})", "null"},
+        {R"({"cellMargins": [1, 2, 3]})", "invalid length 3, expected an array of length 4"},
+        {R"({"cellMargins": 5})", "invalid type: integer `5`, expected an array of length 4"},
+    };
+    for (const auto& [in, want] : values) EXPECT_EQ(table(in), want) << in;
+    auto chr = [](const std::string& text) -> std::string {
+        auto v = docjson::from_value<doc::props::CharProps>(nlohmann::json::parse(text));
+        return v ? docjson::to_value(*v).dump() : v.error().text();
+    };
+    EXPECT_EQ(chr(R"({"underline": "single"})"), chr(R"({"underline": {"single": null}})"));
+    EXPECT_NE(chr(R"({"underline": "single"})"), "{}");
+    EXPECT_EQ(chr(R"({"underline": 5})"), "invalid type: integer `5`, expected string or map");
+    EXPECT_EQ(chr(R"({"underline": {}})"), "invalid value: map, expected map with a single key");
+    EXPECT_EQ(chr(R"({"underline": {"single": 1}})"), "invalid type: integer `1`, expected unit");
+    // From the text a number is no name.
+    auto d = with_defaults(R"("underline": 5)");
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), "expected value");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
 #include "engine/session.hpp"
 
@@ -113,6 +114,23 @@ TEST_F(FormatCommands, ARunOfNoLengthInARangeIsNotResolved) {
     EXPECT_EQ(run("format.state")["bold"], true);
     run("format.bold");
     EXPECT_EQ(at(0, 1).bold, false);
+}
+
+// The effective formatting lists one entry for each run the target touches, runs formatted alike
+// included: a range over three paragraphs of one run each gives three.
+TEST_F(FormatCommands, ResolvedFormattingHasAnEntryForEachRunTouched) {
+    load("ab\ncd\nef");
+    select(0, 0, 2, 2);
+    EXPECT_EQ(cmd::format::resolved(s).size(), 3u);
+    select(0, 1, 0, 2);
+    run("format.italic", json{{"value", true}});
+    select(0, 0, 2, 1);  // a, b (italic), cd, e
+    const auto all = cmd::format::resolved(s);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_FALSE(all[0].italic);
+    EXPECT_TRUE(all[1].italic);
+    EXPECT_FALSE(all[2].italic);
+    EXPECT_FALSE(all[3].italic);
 }
 
 TEST_F(FormatCommands, ToggleSettersAndTheirMembers) {

@@ -206,6 +206,13 @@ TEST_F(Outline, TargetsComeFromTheBlockOrTheSelection) {
     const Case cases[] = {
         {"a block naming body text targets nothing, whatever is selected", {{"block", 1}}, 0, 0, 2, 1, json::array()},
         {"a block that is not a whole number leaves it to the selection", {{"block", "2"}}, 2, 0, 2, 0, json{2}},
+        {"a block written with a fraction is no integer and leaves it to the selection",
+         {{"block", 0.0}},
+         2,
+         0,
+         2,
+         0,
+         json{2}},
         {"a block past the end targets nothing", {{"block", 9}}, 0, 0, 0, 0, json::array()},
         {"a selection reaching only the start of a heading leaves it out", json::object(), 1, 0, 2, 0, json{0}},
         {"a selection over two headings takes both", json::object(), 0, 1, 2, 1, json{0, 2}},

@@ -313,9 +313,14 @@ void Parser::table(std::string_view name) {
                     ++p.pos;
                     p.opt_arg();
                     const std::string count = p.arg_raw();
-                    const std::string_view n = base::trim_white_space(count);
+                    std::string_view n = base::trim_white_space(count);
+                    // A signed decimal number: one sign, "+" or "-", may lead.
+                    const bool plus = n.starts_with('+');
+                    if (plus) n.remove_prefix(1);
                     std::int64_t v = 0;
-                    const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
+                    const auto r = plus && n.starts_with('-')
+                                       ? std::from_chars_result{n.data(), std::errc::invalid_argument}
+                                       : std::from_chars(n.data(), n.data() + n.size(), v);
                     const bool ok = !n.empty() && r.ec == std::errc{} && r.ptr == n.data() + n.size() && v != 0;
                     mc.row_span =
                         ok ? static_cast<std::uint32_t>(std::min<std::uint64_t>(

@@ -502,7 +502,11 @@ TEST(LatexReader, Tables) {
                  {"\\multicolumn{x}{c}{X}", 1, 1},
                  {"\\multirow{0}{*}{X}", 1, 1},
                  {"\\multicolumn{+99}{c}{X}", 63, 1},
-                 {"\\multirow{5000}{*}{X}", 1, 1000}};
+                 {"\\multirow{5000}{*}{X}", 1, 1000},
+                 {"\\multirow{+3}{*}{X}", 1, 3},
+                 {"\\multirow{ -4 }{*}{X}", 1, 4},
+                 {"\\multirow{+-3}{*}{X}", 1, 1},
+                 {"\\multirow{99999999999999999999}{*}{X}", 1, 1}};
     for (const auto& c : spans) {
         const Flow f = parse("\\begin{tabular}{l}" + std::string(c.cell) + " & y\\end{tabular}");
         const auto& cell = table_of(f).rows.at(0).at(0);

@@ -1671,7 +1671,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const bool outside_body = caret_outside_body(s, *laid);
     pass.view_key = view_options_key(s, outside_body);
     pass.options = page_render_options(canvas::page_view(s, outside_body));
-    pass.options.bgra = cache.bgra();
     // The other pane of a split window shows the same pages at its own scroll offset: here where
     // it would stand in this pane's coordinates.
     if (c.split)

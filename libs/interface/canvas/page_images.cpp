@@ -130,7 +130,7 @@ std::uint64_t view_options_key(const engine::Session& s, bool caret_in_header_fo
 
 // ---- the cache ----
 
-PageCache::PageCache(Host* host) : host(host), bgra_(host && host->preferred_order() == Host::PixelOrder::bgra) {}
+PageCache::PageCache(Host* host) : host(host) {}
 
 PageCache::~PageCache() {
     for (auto& [index, e] : entries) free(e);
@@ -150,7 +150,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
                       std::shared_ptr<const layout::display::DrawList> draws, std::uint64_t made) {
     ++rendered_;
     if (!host) return false;
-    const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
+    const Host::PixelOrder order = Host::PixelOrder::rgba;
     auto it = entries.find(index);
     if (it != entries.end() && it->second.texture && it->second.width == image.width &&
         it->second.height == image.height &&
@@ -180,7 +180,7 @@ bool PageCache::store_rows(std::size_t index, std::uint64_t key, const render::R
     if (!host || it == entries.end() || !it->second.texture || it->second.width != rows.width ||
         std::uint64_t(top_row) + rows.height > it->second.height)
         return false;
-    const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
+    const Host::PixelOrder order = Host::PixelOrder::rgba;
     if (!host->update_texture(it->second.texture, 0, top_row, rows.width, rows.height, rows.data.data(), order))
         return false;
     ++rendered_;
@@ -380,7 +380,6 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             made_as.f32(page.w);
             made_as.f32(page.h);
             made_as.f32(page.markup_w);
-            made_as.u8(in.options.bgra);
             const std::uint64_t made = made_as.finish();
             // The page drawn ahead from the same layout, list and options is this rendering.
             const PreparedPage* ahead = in.prepared.get();

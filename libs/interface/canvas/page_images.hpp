@@ -121,7 +121,6 @@ public:
     }
     std::size_t size() const { return entries.size(); }
     std::size_t bytes() const;
-    bool bgra() const { return bgra_; }
 
     // Pages rendered since the start; textures made for them.
     std::uint64_t rendered() const { return rendered_; }
@@ -138,7 +137,6 @@ public:
 private:
     void free(Entry& e);
     Host* host;
-    bool bgra_;
     std::unordered_map<std::size_t, Entry> entries;
     std::unordered_map<std::size_t, double> waiting_since;
     std::deque<float> waits;

@@ -182,9 +182,9 @@ std::string losses_message(const engine::Session& s, const std::string& name, st
     return out + "\n\n" + i18n::fmt(i18n::t(kinds.empty() ? columns_closing : closing), {{"name", name}});
 }
 
-// The dialog's buttons from the right edge leftwards: the first is drawn rightmost. Gives the
-// index of the one pressed, or -1.
-int buttons_right(std::initializer_list<std::string> labels) {
+// The dialog's buttons from the right edge leftwards: the first is drawn rightmost, and each is
+// marked for scripts under its key. Gives the index of the one pressed, or -1.
+int buttons_right(std::initializer_list<std::string> labels, std::initializer_list<std::string_view> keys) {
     dialog_fields::align_buttons_right(std::span<const std::string>(labels.begin(), labels.size()));
     int pressed = -1, i = static_cast<int>(labels.size()) - 1;
     bool first = true;
@@ -192,6 +192,7 @@ int buttons_right(std::initializer_list<std::string> labels) {
         if (!first) ImGui::SameLine();
         first = false;
         if (widgets::button(it->c_str())) pressed = i;
+        dialogs::mark_item(keys.begin()[i]);
     }
     return pressed;
 }
@@ -210,13 +211,13 @@ void notice_dialog(ZuvaApp& app) {
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     ImGui::Separator();
-    const bool ok = buttons_right({i18n::t("OK")}) == 0;
+    const bool ok = buttons_right({i18n::t("OK")}, {"ok"}) == 0;
     // Not the key that opened the file (Enter in a file browser drawn earlier in this frame).
     const bool keyed = !ImGui::IsWindowAppearing() &&
                        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) || escape_pressed());
     if (ok || keyed) {
-        (void)app.run("ui.notice", Json{{"answer", "ok"}});
+        dismiss_notice(app);
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -232,11 +233,12 @@ void loss_dialog(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(0, 4));
     // No default: losing columns takes a click on Save Anyway; Escape cancels.
     const char* answers[3] = {"cancel", "saveAs", "save"};
-    int pressed = buttons_right({i18n::t("Cancel"), i18n::t("Save As…"), i18n::t("Save Anyway")});
+    int pressed = buttons_right({i18n::t("Cancel"), i18n::t("Save As…"), i18n::t("Save Anyway")},
+                                {answers[0], answers[1], answers[2]});
     if (pressed < 0 && !ImGui::IsWindowAppearing() && escape_pressed()) pressed = 0;
     if (pressed >= 0) {
-        auto r = app.run("ui.saveLoss", Json{{"answer", answers[pressed]}});
-        if (!r) app.status(r.error().message());
+        // A failure is told where the save tells it (its notice or the status line), once.
+        (void)answer_loss(app, answers[pressed]);
         if (!app.loss_form) ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -498,22 +500,14 @@ bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, 
     return true;
 }
 
-std::expected<Json, UiError> notice_answer(ZuvaApp& app, const Json& args) {
-    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
-    if (!app.notice) return std::unexpected(std::string("no notice is shown"));
-    if (answer && *answer != Json("ok")) return std::unexpected(std::string("`answer` must be ok"));
+void dismiss_notice(ZuvaApp& app) {
     app.notice.reset();
     app.status_message.reset();
     if (app.host) app.host->request_repaint();
-    return Json{{"dismissed", true}};
 }
 
-std::expected<Json, UiError> loss_answer(ZuvaApp& app, const Json& args) {
-    const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
+std::expected<Json, UiError> answer_loss(ZuvaApp& app, std::string_view choice) {
     if (!app.loss_form) return std::unexpected(std::string("no save question is open"));
-    const std::string choice = answer && answer->is_string() ? answer->get<std::string>() : std::string();
-    if (choice != "save" && choice != "saveAs" && choice != "cancel")
-        return std::unexpected(std::string("`answer` must be save, saveAs or cancel"));
     std::unique_ptr<LossForm> form = std::move(app.loss_form);
     if (choice == "cancel") {
         app.quit_after_prompt = false;

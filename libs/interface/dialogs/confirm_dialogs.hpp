@@ -1,7 +1,6 @@
 #pragma once
 // Small dialogs of the shell: the notice of a file that could not be opened or was opened only
-// in part (dismissed through ui.notice), and the question before a save over such a file
-// (answered through ui.saveLoss).
+// in part, which the user dismisses, and the question before a save over such a file.
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -73,11 +72,11 @@ void after_export(ZuvaApp& app, const nlohmann::json& args, const std::expected<
 bool ask_before_losing(ZuvaApp& app, const nlohmann::json& args, const std::string& then = {},
                        const engine::JsonBox& then_args = {}, uint64_t generation = 0);
 
-// ui.notice {"answer": "ok"}: dismisses the notice.
-std::expected<nlohmann::json, UiError> notice_answer(ZuvaApp& app, const nlohmann::json& args);
-// ui.saveLoss {"answer": "save" | "saveAs" | "cancel"}: saves over the file all the same (then
-// runs the waiting command), asks for another name, or leaves everything as it is.
-std::expected<nlohmann::json, UiError> loss_answer(ZuvaApp& app, const nlohmann::json& args);
+// The notice's OK: the notice goes, and the status line with it.
+void dismiss_notice(ZuvaApp& app);
+// The question's buttons, "save" (Save Anyway), "saveAs" or "cancel": saves over the file all the
+// same (then runs the waiting command), asks for another name, or leaves everything as it is.
+std::expected<nlohmann::json, UiError> answer_loss(ZuvaApp& app, std::string_view choice);
 
 // Draws whichever of the dialogs is open.
 void show(ZuvaApp& app);

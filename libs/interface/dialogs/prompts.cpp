@@ -254,7 +254,6 @@ std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
         app.dialog.reset();
         if (choice == "cancel") return Json{{"discarded", false}};
         const std::string id = pending.get<DiscardForm>()->id;
-        if (!listed(id)) return std::unexpected(std::string("no such recovery copy"));
         auto r = app.execute("file.recover", Json{{"discard", id}});
         if (!r) app.dialog = std::move(pending);  // the question stays for another try
         return r;
@@ -263,7 +262,9 @@ std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
     if (!id || !id->is_string()) return std::unexpected(std::string("`id` is required"));
     const auto* entry = listed(id->get<std::string>());
     if (!entry) return std::unexpected(std::string("no such recovery copy"));
-    app.close_dialogs();
+    // The question takes the open dialog's place; a Save Changes prompt of a closing window goes
+    // with its closing.
+    if (save_changes_prompt(app)) app.quit_after_prompt = false;
     app.dialog = Dialog(DiscardForm{entry->id, entry->name});
     if (app.host) app.host->request_repaint();
     return Json{{"pending", "discardRecovery"}};

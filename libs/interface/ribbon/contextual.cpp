@@ -616,16 +616,16 @@ void equation(Flow& f) {
         math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
                     [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
         f.stack([&] {
-            f.small("equation", "Unicode", "Unicode", "equation.inputFormat", Json{{"format", "unicode"}}, !latex,
-                    "Type equations in the linear format (UnicodeMath)");
-            f.small("formula", "LaTeX", "LaTeX", "equation.inputFormat", Json{{"format", "latex"}}, latex,
-                    "Type equations in LaTeX");
+            f.small("equation", "Unicode", "Type equations in the linear format (UnicodeMath)", "equation.inputFormat",
+                    Json{{"format", "unicode"}}, !latex);
+            f.small("formula", "LaTeX", "Type equations in LaTeX", "equation.inputFormat", Json{{"format", "latex"}},
+                    latex);
             f.small_menu("replace", "Convert", "Convert between built-up and linear form", "equation.convert",
                          equation_convert_items);
         });
         f.stack([&] {
-            f.small("case", "Normal Text", "Normal Text", "equation.normalText", Json::object(),
-                    session.equation_normal_text, "Type normal (non-math) text in the equation");
+            f.small("case", "Normal Text", "Type normal (non-math) text in the equation", "equation.normalText",
+                    Json::object(), session.equation_normal_text);
         });
     });
     f.group("Symbols", "", [&] {
@@ -665,12 +665,13 @@ void equation(Flow& f) {
                        linear->get_ref<const std::string&>().find('#') != std::string::npos;
         }
         f.stack([&] {
-            f.small("alignCenter", "Display", "Display", "equation.display", Json{{"value", true}}, displayed,
-                    "Show the equation on a line of its own");
-            f.small("alignLeft", "Inline", "Inline", "equation.display", Json{{"value", false}}, !displayed,
-                    "Show the equation in the line of text");
-            f.small("numbering", "Number", "Number", "equation.number", Json::object(), numbered,
-                    "Number the equation; the number sits at the right margin (or type # then the number)");
+            f.small("alignCenter", "Display", "Show the equation on a line of its own", "equation.display",
+                    Json{{"value", true}}, displayed);
+            f.small("alignLeft", "Inline", "Show the equation in the line of text", "equation.display",
+                    Json{{"value", false}}, !displayed);
+            f.small("numbering", "Number",
+                    "Number the equation; the number sits at the right margin (or type # then the number)",
+                    "equation.number", Json::object(), numbered);
         });
         f.stack([&] {
             f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify",

@@ -267,13 +267,13 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 }
 
 bool Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
-                 std::string_view id, const Json& args, bool checked, std::string_view hover) {
+                 std::string_view id, const Json& args, bool checked) {
     at();
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
     bool clicked = false;
     drawn_or_inert(ctx, command,
-                   [&] { clicked = widgets::small(ctx, icon, label, name, command, args, checked, hover).clicked; });
+                   [&] { clicked = widgets::small(ctx, icon, label, name, command, args, checked).clicked; });
     const bool enabled = widgets::enabled(ctx, command) && !unknown_command(ctx, command);
     note("small", id, name, checked, enabled);
     advance();

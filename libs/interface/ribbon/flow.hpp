@@ -58,11 +58,10 @@ public:
                     MenuFn menu = {});
     void small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                     std::string_view id, MenuFn menu = {});
-    // The small button: icon only without `label`; `tip` is its name, and its tooltip unless
-    // `hover` says more. True when a click ran its command in this frame.
+    // The small button: icon only without `label`; `tip` is its name and tooltip. True when a
+    // click ran its command in this frame.
     bool small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,
-               const nlohmann::json& args = nlohmann::json::object(), bool checked = false,
-               std::string_view hover = {});
+               const nlohmann::json& args = nlohmann::json::object(), bool checked = false);
     // The split button; a colour command's arrow opens the colours when no `menu` is given.
     void split(std::string_view icon, std::string_view tip, std::string_view id, const nlohmann::json& args,
                bool checked = false, std::optional<theme::Rgba> bar = std::nullopt, MenuFn menu = {});

@@ -155,14 +155,13 @@ TEST(Arrivals, CommandsThatWorkWithoutADocument) {
                            "ui.openFileDialog",
                            "ui.makeDefaultApp",
                            "ui.caretAnimation",
-                           "ui.notice",
                            "help.",
                            "help.about",
                            "help.x.y"})
         EXPECT_TRUE(works_without_document(id)) << id;
-    for (const char* id :
-         {"", "help", "Help.about", "file.Open", "ui.backstageX", "file.saveAs", "file.save", "file.print", "file.info",
-          "file.recover", "text.insert", "format.bold", "insert.table", "ui.zoom", "ui.print", "view.zoom", "ui."})
+    for (const char* id : {"", "help", "Help.about", "file.Open", "ui.backstageX", "file.saveAs", "file.save",
+                           "file.print", "file.info", "file.recover", "text.insert", "format.bold", "insert.table",
+                           "ui.zoom", "ui.print", "view.zoom", "ui.", "ui.notice"})
         EXPECT_FALSE(works_without_document(id)) << id;
 }
 
@@ -325,8 +324,7 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
     ASSERT_FALSE(app.document_open());
     confirm::after_open(app, broken.string(), std::unexpected(std::string("broken.docx: not a zip archive")));
     ASSERT_TRUE(app.notice);
-    const auto r = app.run("ui.notice", Json{{"answer", "ok"}});
-    ASSERT_TRUE(r) << r.error().message();
+    confirm::dismiss_notice(app);
     EXPECT_FALSE(app.notice);
     EXPECT_FALSE(app.document_open());
 }

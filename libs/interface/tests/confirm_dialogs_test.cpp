@@ -1,6 +1,6 @@
 // Encrypt with Password (file.encrypt without a password), the question before a recovery copy
-// is discarded (ui.recoveryDiscard), both in the dialog slot, the notices of files that could not be opened or were opened
-// in part (ui.notice), the question before a save loses columns (ui.saveLoss) and the Support
+// is discarded (ui.recoveryDiscard), both in the dialog slot, the notices of files that could not
+// be opened or were opened in part, the question before a save loses columns and the Support
 // button's web page (ui.discord), without a window.
 #include <gtest/gtest.h>
 
@@ -274,10 +274,8 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
                          {{"title", std::string("Couldn't open ") + c.name}, {"message", c.reason}, {"path", path}}}}));
         EXPECT_EQ(s.app.inspect()["status"], nullptr) << "the library's text stays out of the status line";
         EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words") << "the document stays";
-        EXPECT_EQ(s.run_error("ui.notice", Json{{"answer", "yes"}}), "`answer` must be ok");
-        EXPECT_EQ(*s.app.run("ui.notice", Json{{"answer", "ok"}}), (Json{{"dismissed", true}}));
+        confirm::dismiss_notice(s.app);
         EXPECT_FALSE(s.app.modal_open());
-        EXPECT_EQ(s.run_error("ui.notice", Json::object()), "no notice is shown");
     }
     // Text under a name no reader takes opens as text, markup too: a flat OpenDocument file shows
     // its tags.
@@ -421,7 +419,8 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesIt) {
               "footnote\n\u2022 1 comment"
               "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
-    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.notice);
+    confirm::dismiss_notice(s.app);
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "again.md").string()}}));
     EXPECT_FALSE(s.app.notice) << "told already for the document in that format";
     // Another format is told of, though it leaves out the same.
@@ -430,7 +429,8 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesIt) {
     EXPECT_EQ(s.app.notice->message,
               "HTML files have no place for these, so they are not in page.html:\n\u2022 1 header\n\u2022 1 comment"
               "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
-    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.notice);
+    confirm::dismiss_notice(s.app);
     ASSERT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
     ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
     s.app.session->set_document(with_parts());
@@ -546,7 +546,8 @@ TEST(FileNotice, EachFormatATextCopyGoesInNamesWhatItLeavesOut) {
               "OpenDocument text files have no place for these, so they are not in report.odt:\n\u2022 1 comment\n"
               "\u2022 The shading of 2 paragraphs\n\nThe document itself is not saved yet: save it as .docx to keep "
               "everything.");
-    ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+    ASSERT_TRUE(s.app.notice);
+    confirm::dismiss_notice(s.app);
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "report.rtf").string()}}));
     ASSERT_TRUE(s.app.notice) << "another format, which leaves out more";
     EXPECT_EQ(s.app.notice->message,
@@ -576,14 +577,15 @@ TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
         "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, so only its "
         "first 63 are shown.\n\nNot brought in from notes.rtf:\n\u2022 2 footnotes\n\u2022 1 comment\n\nSaving "
         "over notes.rtf would lose these for good. To keep them, save your changes under another name (Save As).");
-    ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+    ASSERT_TRUE(s.app.notice);
+    confirm::dismiss_notice(s.app);
     EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
     EXPECT_EQ(
         s.app.inspect()["dialog"]["form"]["message"],
         "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, so only its "
         "first 63 are shown.\n\nNot brought in from notes.rtf:\n\u2022 2 footnotes\n\u2022 1 comment\n\nThese "
         "are still in notes.rtf. Saving over it loses them for good.");
-    ASSERT_TRUE(s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}));
+    ASSERT_TRUE(confirm::answer_loss(s.app, "cancel"));
     // In Russian the counts take their plural forms.
     i18n::set_current(*i18n::from_code("ru"));
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
@@ -625,12 +627,13 @@ TEST(FileNotice, ADamagedFileAndFurtherBodiesAreNamed) {
                                                  "\n\nSaving over " + c.name +
                                                  " would lose these for good. To keep them, save your changes "
                                                  "under another name (Save As).");
-        ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+        ASSERT_TRUE(s.app.notice);
+        confirm::dismiss_notice(s.app);
         EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
         EXPECT_EQ(s.app.inspect()["dialog"]["form"]["message"], std::string("Not brought in from ") + c.name +
                                                                     ":\n\u2022 " + c.line + "\n\nThese are still in " +
                                                                     c.name + ". Saving over it loses them for good.");
-        ASSERT_TRUE(s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}));
+        ASSERT_TRUE(confirm::answer_loss(s.app, "cancel"));
         EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
         i18n::set_current(*i18n::from_code("ru"));
         ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
@@ -655,7 +658,8 @@ TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
         "Table 1 (\u201cc1\u201d) has 70 columns. Velmarrow Dore keeps at most 63 columns in a table, "
         "so only its first 63 are shown.\n\nSaving over wide.docx would lose the other columns for good. To keep them, save your "
         "changes under another name (Save As).");
-    ASSERT_TRUE(s.app.run("ui.notice", Json::object()));
+    ASSERT_TRUE(s.app.notice);
+    confirm::dismiss_notice(s.app);
 
     // Save asks; Cancel leaves the file as it was.
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "edited"}}));
@@ -664,8 +668,7 @@ TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
     EXPECT_EQ(asked["name"], "saveLoss");
     EXPECT_EQ(asked["form"]["name"], "wide.docx");
     EXPECT_EQ(asked["form"]["then"], nullptr);
-    EXPECT_EQ(s.run_error("ui.saveLoss", Json{{"answer", "maybe"}}), "`answer` must be save, saveAs or cancel");
-    EXPECT_EQ(*s.app.run("ui.saveLoss", Json{{"answer", "cancel"}}), (Json{{"saved", false}}));
+    EXPECT_EQ(*confirm::answer_loss(s.app, "cancel"), (Json{{"saved", false}}));
     EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
     EXPECT_TRUE(s.app.session->dirty);
 
@@ -684,7 +687,7 @@ TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
     EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
     ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "cancel"}}));
     EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
-    auto saved = s.app.run("ui.saveLoss", Json{{"answer", "save"}});
+    auto saved = confirm::answer_loss(s.app, "save");
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ((*saved)["saved"], true);
     EXPECT_NE(quirewell::testing::file_bytes(path), bytes);

@@ -453,7 +453,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
             ASSERT_TRUE(s.app.notice) << "the copy's losses are named";
             EXPECT_EQ(s.app.notice->title, "report.md doesn't keep everything");
             EXPECT_NE(s.app.notice->message.find("6 headers"), std::string::npos) << s.app.notice->message;
-            ASSERT_TRUE(s.app.run("ui.notice", Json{{"answer", "ok"}}));
+            confirm::dismiss_notice(s.app);
         }
     }
     // Saved as the document's own kind of file, it is that file from now on, and AutoSave may

@@ -75,6 +75,33 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     std::filesystem::remove_all(dir);
 }
 
+// The pasteboard is the person's: a script's paste (which comes to `execute`) neither takes its
+// picture nor has its failure explained by what the pasteboard holds; the window's paste does both.
+TEST(PastePicture, OnlyThePersonsPasteTakesThePasteboard) {
+    PlatformHooks hooks;
+    std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
+    hooks.pasteboard.png = [png] { return std::optional<std::string>(png); };
+    hooks.pasteboard.formats = [] { return std::vector<std::string>{"TARGETS", "text/x-moz-url"}; };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
+    auto scripted = app.execute("edit.paste", Json::object());
+    ASSERT_FALSE(scripted);
+    EXPECT_EQ(scripted.error().message(), "the clipboard is empty");
+    EXPECT_TRUE(app.session->doc.media.empty());
+    auto pasted = app.run("edit.paste", Json::object());
+    ASSERT_TRUE(pasted) << pasted.error().message();
+    EXPECT_EQ(app.session->doc.media.size(), 1u);
+
+    app.platform_hooks.pasteboard.png = nullptr;
+    scripted = app.execute("edit.pasteText", Json::object());
+    ASSERT_FALSE(scripted);
+    EXPECT_EQ(scripted.error().message(), "the clipboard is empty");
+    const std::string told = "nothing on the clipboard can be pasted here (it holds text/x-moz-url)";
+    auto empty = app.run("edit.pasteText", Json::object());
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message(), told);
+    EXPECT_EQ(app.status_message, std::optional<std::string>(told));
+}
+
 TEST(PastePicture, FileNamesPasteAsPicturesExceptInsideAnEquation) {
     const auto dir = std::filesystem::temp_directory_path() / "qw-paste-names";
     std::filesystem::create_directories(dir);

@@ -53,10 +53,11 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     EXPECT_FALSE(s.app.document_open());
 }
 
-// A macro that closes the document closes it as the window's close does: with unsaved changes
-// it asks first, even when its step carries "force" (only a script's own close through the
-// control channel may discard them); with none it closes at once.
-TEST(SavePrompt, AMacroThatClosesTheDocumentAsksFirstOrCloses) {
+// A macro that closes the document ends the program: with unsaved changes it asks first, even
+// when its step carries "force" (only a script's own close through the control channel may
+// discard them), and the answer that closes the document ends the program; with none it ends at
+// once.
+TEST(SavePrompt, AMacroThatClosesTheDocumentAsksFirstOrEndsTheProgram) {
     const Json macro = {{"define",
                          {{"name", "Shut"},
                           {"steps",
@@ -71,15 +72,28 @@ TEST(SavePrompt, AMacroThatClosesTheDocumentAsksFirstOrCloses) {
         ASSERT_TRUE(s.prompt()) << "the unsaved words are asked about";
         EXPECT_EQ(s.prompt()->then, "file.close");
         EXPECT_TRUE(s.app.document_open());
+        EXPECT_FALSE(s.app.quit_requested);
         EXPECT_EQ(s.answer("dontSave")["done"], true);
         EXPECT_FALSE(s.app.document_open());
+        EXPECT_TRUE(s.app.quit_requested);
     }
+    Shell cancelled;
+    ASSERT_TRUE(cancelled.app.run("tools.macros", macro));
+    EXPECT_EQ(cancelled.answer("cancel")["done"], false);
+    EXPECT_TRUE(cancelled.app.document_open());
+    EXPECT_FALSE(cancelled.app.quit_requested) << "Cancel keeps the program";
     Shell s;
     s.app.session->dirty = false;
     const Json clean = {{"define", {{"name", "Shut"}, {"steps", {{{"command", "file.close"}}}}}}, {"run", "Shut"}};
     ASSERT_TRUE(s.app.run("tools.macros", clean));
     EXPECT_FALSE(s.prompt());
-    EXPECT_FALSE(s.app.document_open()) << "nothing to lose: closed at once";
+    EXPECT_TRUE(s.app.quit_requested) << "nothing to lose: the program ends at once";
+    // The window's own Close leaves the window without a document and the program running.
+    Shell own;
+    own.app.session->dirty = false;
+    ASSERT_TRUE(own.app.run("file.close", Json::object()));
+    EXPECT_FALSE(own.app.document_open());
+    EXPECT_FALSE(own.app.quit_requested);
 }
 
 // A new document from a template takes the open one's place: the user is asked first.

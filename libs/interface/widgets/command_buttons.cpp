@@ -190,7 +190,7 @@ float small_width(const std::optional<std::string>& label) {
 }
 
 Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
-               std::string_view id, Json args, bool checked, std::string_view hover) {
+               std::string_view id, Json args, bool checked) {
     const std::optional<std::string> shown = label ? std::optional<std::string>(i18n::t(*label)) : std::nullopt;
     const std::string title = i18n::t(name);
     const theme::Tokens& t = theme::Tokens::get();
@@ -214,7 +214,7 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
                     shown->c_str());
         fonts::pop();
     }
-    tooltip(ctx, r.hovered, hover.empty() ? title : i18n::t(hover), id);
+    tooltip(ctx, r.hovered, title, id);
     context_menu(ctx, r, id);
     if (r.clicked && enabled) run_clicked(ctx, id, args);
     ImGui::PopID();

@@ -67,9 +67,9 @@ Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view 
 // The width of a small button with an already translated label (24 without one).
 float small_width(const std::optional<std::string>& label);
 // The small ribbon button, 22 high: the icon, and the label to its right when given. `name` is
-// its key-tip label and accessible name, and its tooltip title unless `hover` (English) gives one.
+// its tooltip title, key-tip label and accessible name.
 Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
-               std::string_view id, nlohmann::json args, bool checked, std::string_view hover = {});
+               std::string_view id, nlohmann::json args, bool checked);
 // A 22 × 22 icon-only button with a plain tooltip; the caller acts on a click.
 Response icon_button(std::string_view icon, const std::string& hover);
 // The width of `icon_text_button_with` for its text.

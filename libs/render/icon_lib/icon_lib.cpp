@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "render/draw.hpp"
+#include "render/render.hpp"
 
 namespace quirewell::render::icon_lib {
 namespace {
@@ -283,13 +285,15 @@ Rendered render(const Icon& icon, std::uint32_t size, Rgb colour) {
     }
     static const doc::Document empty;
     std::vector<std::uint32_t> px(std::size_t(e) * e, 0);
-    {
-        Painter painter(px.data(), int(e), int(e), int(e * 4));
-        const Affine view = Affine::scale(e / 24.0, e / 24.0);
+    const Affine view = Affine::scale(e / 24.0, e / 24.0);
+    // Painted as a page is, its rows in bands over the workers of the call.
+    paint_in_bands(e, worker_count(std::thread::hardware_concurrency()), [&](std::uint32_t y0, std::uint32_t y1) {
+        Painter painter(px.data() + std::size_t(y0) * e, int(e), int(y1 - y0), int(e * 4));
+        const Affine band_view = Affine::translate(0, -double(y0)) * view;
         const Area visible = visible_area(view, e, e);
-        for (const auto& item : items) painter.draw(empty, item, view, visible, RenderOptions{});
+        for (const auto& item : items) painter.draw(empty, item, band_view, visible, RenderOptions{});
         painter.flush();
-    }
+    });
     return to_rendered(px, e, e);
 }
 

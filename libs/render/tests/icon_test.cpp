@@ -1,4 +1,7 @@
 // The icon library: the path language, the table, search and rendering.
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "render/icon_lib/icon_lib.hpp"
@@ -122,6 +125,28 @@ TEST(IconRender, SquareOfTheClampedSize) {
     EXPECT_EQ(r.data[i + 2], 255);
     EXPECT_EQ(r.data[i + 3], 255);
     EXPECT_EQ(render(mail, 10000, {0, 0, 0}).width, 4096u);
+}
+
+// A large icon is painted in bands of rows: the straight sides of the square run on through
+// every band's edge, each row between its corners the same as the next.
+TEST(IconRender, BandsJoinWithoutSeams) {
+    const Rendered r = render(*find("square"), 1200, {20, 120, 220});
+    ASSERT_EQ(r.width, 1200u);
+    const auto row = [&](std::size_t y) {
+        return std::vector<std::uint8_t>(r.data.begin() + std::ptrdiff_t(y * 1200 * 4),
+                                         r.data.begin() + std::ptrdiff_t((y + 1) * 1200 * 4));
+    };
+    // Corners end 6 units from the top and bottom: 300 and 900 pixels at 50 pixels a unit.
+    const auto first = row(310);
+    for (std::size_t y = 311; y < 890; ++y) ASSERT_EQ(row(y), first) << "row " << y;
+    const std::size_t left_edge = 175 * 4;  // x = 3.5 units, in the middle of the 2-unit stroke
+    EXPECT_EQ((std::array<std::uint8_t, 4>{first[left_edge], first[left_edge + 1], first[left_edge + 2],
+                                           first[left_edge + 3]}),
+              (std::array<std::uint8_t, 4>{20, 120, 220, 255}));
+    EXPECT_EQ(first[600 * 4 + 3], 0) << "inside the square nothing is drawn";
+    // The top side, between the corners, from one end to the other.
+    const auto top = row(175);
+    for (std::size_t x = 310; x < 890; ++x) ASSERT_EQ(top[x * 4 + 3], 255) << x;
 }
 
 }  // namespace

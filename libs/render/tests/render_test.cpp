@@ -1,13 +1,20 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <latch>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,26 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 std::array<std::uint8_t, 4> px(const Rendered& r, std::uint32_t x, std::uint32_t y) {
     std::size_t i = (std::size_t(y) * r.width + x) * 4;
     return {r.data[i], r.data[i + 1], r.data[i + 2], r.data[i + 3]};
+}
+
+// The options are the display switches, darkening, dark mode, paper, accent and floor, in that
+// order and no more; every rendering gives its pixels as R, G, B, A bytes.
+TEST(RenderOptionsTest, HoldTheSixMembersInOrder) {
+    RenderOptions o;
+    auto& [display, darken, dark, paper, accent, floor] = o;
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(display)>, layout::display::DisplayOptions>);
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(floor)>, std::uint8_t>);
+    EXPECT_FALSE(darken);
+    EXPECT_FALSE(dark);
+    EXPECT_EQ(paper, (Rgb{255, 255, 255}));
+    EXPECT_EQ(accent, (Rgb{0x2B, 0x57, 0x9A}));
+    EXPECT_EQ(floor, 51);
+    doc::Document d;
+    d.settings.pageColor = Rgb{200, 10, 30};
+    for (unsigned workers : {0u, worker_count(std::thread::hardware_concurrency())}) {
+        const Rendered page = render_list(d, {}, 40, 200, Affine{}, o, workers, 40, 200);
+        EXPECT_EQ(px(page, 3, 150), (std::array<std::uint8_t, 4>{200, 10, 30, 255})) << workers;
+    }
 }
 
 TEST(RenderOptionsTest, DarkModeColourMappings) {
@@ -212,22 +239,71 @@ std::size_t thread_count() {
     return n;
 }
 
-// Started ahead, the band painters are there for the first page rendering, which starts none of
-// its own; starting them again adds none.
-TEST(RenderBands, APageRenderedAfterThePaintersStartedStartsNoThread) {
+// A page rendering's workers are its own: none is left once it returns, from one rendering
+// or from two at once on different threads, and every band is painted.
+TEST(RenderBands, APageRenderingLeavesNoWorkerBehind) {
     const unsigned workers = worker_count(std::thread::hardware_concurrency());
     if (workers < 2) GTEST_SKIP() << "one processor: pages are painted on the calling thread";
-    const std::size_t before = thread_count();
-    start_band_painters();
-    const std::size_t started = thread_count();
-    EXPECT_EQ(started, before + workers);
-    start_band_painters();
-    EXPECT_EQ(thread_count(), started);
     doc::Document d;
     const ld::DrawList list{ld::Fill{{0, 0, 100, 400}, 1, {20, 40, 60}}};
-    const Rendered page = render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400);
-    EXPECT_EQ(px(page, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the last band painted";
-    EXPECT_EQ(thread_count(), started);
+    const auto render = [&] {
+        return render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400);
+    };
+    // In a process of its own, where no rendering has run before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::size_t at_start = thread_count();
+            const Rendered page = render();
+            std::exit(thread_count() == at_start && px(page, 10, 790)[3] == 255 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::size_t before = thread_count();
+    for (int round = 0; round < 2; ++round) {
+        const Rendered page = render();
+        EXPECT_EQ(px(page, 10, 5), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the first band painted";
+        EXPECT_EQ(px(page, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the last band painted";
+        EXPECT_EQ(thread_count(), before) << round;
+    }
+    Rendered other;
+    {
+        std::jthread beside([&] { other = render(); });
+        const Rendered here = render();
+        EXPECT_EQ(px(here, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255}));
+    }
+    EXPECT_EQ(px(other, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255}));
+    EXPECT_EQ(thread_count(), before);
+}
+
+// The rows of a rendering are painted in bands that cover each row once, over more than one
+// thread when it has workers; what a band throws comes out of the call.
+TEST(RenderBands, BandsCoverEveryRowOnceOverTheWorkers) {
+    const unsigned workers = worker_count(std::thread::hardware_concurrency());
+    if (workers < 2) GTEST_SKIP() << "one processor: rows are painted on the calling thread";
+    std::mutex m;
+    std::condition_variable second;
+    std::set<std::thread::id> painters;
+    std::vector<int> painted(3000, 0);
+    paint_in_bands(3000, workers, [&](std::uint32_t y0, std::uint32_t y1) {
+        std::unique_lock lock(m);
+        for (std::uint32_t y = y0; y < y1; ++y) ++painted[y];
+        painters.insert(std::this_thread::get_id());
+        second.notify_all();
+        // The first band waits for another thread to take one (a bound only against a hang).
+        second.wait_for(lock, std::chrono::seconds(20), [&] { return painters.size() > 1; });
+    });
+    EXPECT_GT(painters.size(), 1u);
+    EXPECT_EQ(std::count(painted.begin(), painted.end(), 1), 3000);
+    std::vector<int> alone(40, 0);
+    paint_in_bands(40, workers, [&](std::uint32_t y0, std::uint32_t y1) {
+        for (std::uint32_t y = y0; y < y1; ++y) ++alone[y];
+    });
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), 1), 40);
+    EXPECT_THROW(paint_in_bands(3000, workers,
+                                [](std::uint32_t y0, std::uint32_t) {
+                                    if (y0 > 0) throw std::runtime_error("band");
+                                }),
+                 std::runtime_error);
 }
 
 // However many pictures are drawn, the image cache holds at most its 128 MiB.
@@ -996,6 +1072,42 @@ TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
         for (std::uint32_t x = 0; x < 20; ++x) ASSERT_EQ(px(none, x, y)[3], 0);
 }
 
+// Glyphs are drawn from 100 pt left of the visible area (the image and 40 pt round it) to its
+// right edge and from its top to 200 pt below it; a glyph outside those bounds whose ink reaches
+// into the image all the same (large text) is drawn too, alone or in bands, and one whose ink
+// stays out is not.
+TEST_F(RenderDraw, GlyphsOutsideTheBoundsShowWhereTheirInkReaches) {
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    struct Case {
+        char32_t ch;
+        float size, x, y;
+        bool shows;
+        const char* what;
+    } cases[] = {
+        {U'H', 400, 20, 550, true, "baseline 250 pt below the image, its top reaching in"},
+        {U'W', 400, -150, 80, true, "origin 150 pt left of the image, the glyph reaching across it"},
+        {U'g', 400, 20, -60, true, "baseline 60 pt above the image, the descender reaching in"},
+        {U'H', 12, 20, 550, false, "small text below the image"},
+        {U'W', 12, -150, 80, false, "small text left of the image"},
+        {U'H', 60, 20, -45, false, "a letter without descender just above the image"},
+    };
+    for (const Case& c : cases) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = c.size;
+        g.color = {0, 0, 0};
+        g.glyphs = {{face->glyph_for(c.ch), c.x, c.y}};
+        for (unsigned workers : {0u, 4u}) {
+            const Rendered r = render_list(doc, {g}, 100, 300, Affine{}, opt, workers);
+            int ink = 0;
+            for (std::uint32_t y = 0; y < r.height; ++y)
+                for (std::uint32_t x = 0; x < r.width; ++x) ink += px(r, x, y)[0] < 128;
+            EXPECT_EQ(ink > 0, c.shows) << c.what << ", " << workers << " workers";
+        }
+    }
+}
+
 TEST_F(RenderDraw, BandsMatchOneThread) {
     ld::DrawList l;
     for (int i = 0; i < 40; ++i)
@@ -1044,6 +1156,25 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
                          Rgb{0, 90, 0},
                          6});
     l.push_back(ld::Clip{{ld::Fill{{0, 0, 320, 600}, 0.5f, {0, 160, 0}, false}}, {100, 290, 120, 20}});
+    // Groups turned, spun and gathered, their text and fills across band edges.
+    ld::Glyphs word;
+    word.face = face;
+    word.size = 18;
+    word.color = {0, 60, 120};
+    for (int i = 0; i < 6; ++i) word.glyphs.push_back({face->glyph_for(U"Hygjpl"[i]), float(i * 12), 0});
+    l.push_back(ld::Turn{{word, ld::Fill{{0, 4, 60, 3}, 1, {120, 0, 0}, false}}, 260, 130, 1});
+    const auto moved_to = [&](float x, float y) {
+        ld::Glyphs g = word;
+        for (auto& gl : g.glyphs) gl.x += x, gl.y += y;
+        return g;
+    };
+    l.push_back(ld::Spun{
+        {moved_to(190, 455), ld::Fill{{180, 440, 80, 20}, 0.7f, {0, 0, 160}, false}}, {37, false, true}, 220, 450});
+    const ld::Glyphs moved = moved_to(100, 372);
+    l.push_back(ld::Graphic{
+        "",
+        {moved,
+         ld::Path{{doc::graphic::PathMove{10, 500}, doc::graphic::PathLine{90, 530}}, std::nullopt, Rgb{0, 0, 0}, 4}}});
     // Slanted glyphs may differ by a level of coverage where a band's offset changes how a
     // coordinate rounds; nothing may be missing or added.
     auto largest_difference = [](const Rendered& a, const Rendered& b) {

@@ -105,15 +105,15 @@ CmdResult apply(Session& s, Change change) {
 std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
     std::vector<doc::resolve::ResolvedChar> out;
     const auto& sheet = s.doc.styles;
-    // Every run touched counts towards the bound, but one formatted like the run resolved just
-    // before it (the common case in long passages) adds nothing that the callers' tests could
-    // tell apart, so it is not resolved again.
-    std::size_t entries = 0;
+    // One entry per run touched; a run formatted like the run resolved just before it (the
+    // common case in long passages) takes a copy of that entry rather than being resolved again.
     std::optional<std::string_view> last_style;
     const doc::props::CharProps* last_props = nullptr;
     auto add = [&](std::optional<std::string_view> style, const doc::props::CharProps& props) {
-        ++entries;
-        if (last_props && last_style == style && *last_props == props) return;
+        if (last_props && last_style == style && *last_props == props) {
+            out.push_back(out.back());
+            return;
+        }
         out.push_back(sheet.resolve_char_in(style, nullptr, props));
         last_style = style;
         last_props = &props;
@@ -133,7 +133,7 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
             if (!p) continue;
             if (a == b) add(style_of(p), *p->mark);
             add_runs(*p, static_cast<std::size_t>(a.off), static_cast<std::size_t>(b.off), true);
-            if (entries > kMaxResolved) break;
+            if (out.size() > kMaxResolved) break;
         }
         if (!out.empty()) return out;
     }
@@ -150,7 +150,7 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
         std::size_t from = path == a.path ? static_cast<std::size_t>(a.off) : 0;
         std::size_t to = path == b.path ? static_cast<std::size_t>(b.off) : p->text.size();
         add_runs(*p, from, to, false);
-        if (entries > kMaxResolved) break;
+        if (out.size() > kMaxResolved) break;
     }
     if (out.empty()) {
         const auto* p = s.doc.para(a.story, a.path);

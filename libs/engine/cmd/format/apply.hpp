@@ -29,8 +29,8 @@ std::vector<Range> column_rows(const Session& s, const std::vector<Range>& rows,
 // properties (and the mark of an empty caret paragraph); gives the selection.
 CmdResult apply(Session& s, Change change);
 // The effective character properties of the runs the target touches, in document order, up to
-// the paragraph or row in which more than 10,000 runs have been met; a run formatted as the
-// one before it is left out, as are runs of no length in a range. Never empty.
+// the paragraph or row in which more than 10,000 runs have been met, one entry per run (runs of
+// no length in a range left out). Never empty.
 std::vector<doc::resolve::ResolvedChar> resolved(const Session& s);
 // The on/off rule: a boolean "value" wins; otherwise on unless every resolved run passes
 // `is_on`. Applies `set` with the chosen state.

@@ -41,9 +41,14 @@ std::optional<std::size_t> whole_number(const Json& v) {
     return std::nullopt;
 }
 
+// A block index is a JSON integer of no sign; a number written with a fraction or an exponent
+// is none.
 std::optional<std::size_t> block_arg(const Json& a) {
     if (!a.is_object() || !a.contains("block")) return std::nullopt;
-    return whole_number(a["block"]);
+    const Json& v = a["block"];
+    if (v.is_number_unsigned()) return v.get<std::size_t>();
+    if (v.is_number_integer() && v.get<long long>() >= 0) return static_cast<std::size_t>(v.get<long long>());
+    return std::nullopt;
 }
 
 std::set<std::size_t> current_set(const Session& s) {
@@ -53,7 +58,7 @@ std::set<std::size_t> current_set(const Session& s) {
 }
 
 std::vector<std::size_t> targets(const Session& s, const Json& a, const std::vector<std::uint8_t>& lv) {
-    // A block given as a whole number decides alone; any other value leaves it to the selection.
+    // A block given as an integer decides alone; any other value leaves it to the selection.
     if (const auto b = block_arg(a)) {
         if (*b < lv.size() && lv[*b] <= 9) return {*b};
         return {};
