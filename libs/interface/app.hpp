@@ -324,11 +324,6 @@ public:
     double last_command_ms = 0;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     bool quit_after_prompt = false;          // the prompt was opened by closing the window
-    float ribbon_scroll = 0;                 // the ribbon body's horizontal offset
-    float ribbon_content = 0;                // the width of the chosen tab's groups
-    std::vector<std::string> ribbon_tabs;    // the tab row of the last frame
-    // Where the last frame drew each tab it showed, for scripts and tests.
-    std::vector<std::pair<std::string, ScreenRect>> ribbon_tab_rects;
     // A control of the ribbon body as the last frame drew it, for scripts and tests.
     using RibbonControl = ribbon::RibbonControl;
     std::vector<RibbonControl> ribbon_controls;
@@ -336,12 +331,10 @@ public:
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     using RibbonGroupSeen = ribbon::RibbonGroupSeen;            // a ribbon group as last drawn
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
-    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges and the
-    // badges the last frame drew.
+    // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
     std::vector<keytips::Badge> keytip_badges;
-    std::vector<keytips::Badge> keytip_shown;
     // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
     // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";

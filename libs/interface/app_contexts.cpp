@@ -72,17 +72,12 @@ void ZuvaApp::build_contexts() {
             [this](const std::string& style_id) {
                 if (auto d = dialogs::modify_style(*this, style_id)) dialog = std::move(*d);
             },
-        .ribbon_scroll = ribbon_scroll,
-        .ribbon_content = ribbon_content,
-        .ribbon_tabs = ribbon_tabs,
-        .ribbon_tab_rects = ribbon_tab_rects,
         .ribbon_controls = ribbon_controls,
         .mini_controls = mini_controls,
         .ribbon_groups_seen = ribbon_groups_seen,
         .keytip_phase = keytip_phase,
         .keytip_typed = keytip_typed,
         .keytip_badges = keytip_badges,
-        .keytip_shown = keytip_shown,
         .menu_seen = menu_seen,
         .remembered_font_color = remembered_font_color,
         .remembered_shading = remembered_shading,

@@ -51,14 +51,20 @@ struct RibbonGroupSeen {
     int frame = 0;  // the last frame that drew it
 };
 
-// What only the ribbon keeps between frames: each tab's horizontal offset of its body, the tabs
-// to give back when the Outline view or equation editing ends, and whether the Alt key is held
-// with nothing else pressed yet (and whether by a script), and whether a script's keys started
-// the key tips.
+// What only the ribbon keeps between frames: the body's horizontal offset and the width of the
+// chosen tab's groups, each tab's offset of its body, the tab row of the last frame and where it
+// drew each tab (for scripts and tests), the tabs to give back when the Outline view or equation
+// editing ends, the key-tip badges the last frame drew, whether the Alt key is held with nothing
+// else pressed yet (and whether by a script), and whether a script's keys started the key tips.
 struct RibbonState {
+    float scroll = 0;
+    float content = 0;
     std::map<std::string, float> scrolls;
+    std::vector<std::string> tabs;
+    std::vector<std::pair<std::string, ScreenRect>> tab_rects;
     std::optional<std::string> tab_before_outline;
     std::optional<std::string> tab_before_equation;
+    std::vector<keytips::Badge> keytip_shown;
     bool keytip_alt = false;
     bool keytip_alt_scripted = false;
     bool keytip_scripted = false;
@@ -77,22 +83,15 @@ struct RibbonContext {
     const canvas::CanvasContext& canvas_context;
     // Opens the Modify Style dialog of a style (the Styles gallery's menu).
     std::function<void(const std::string& style_id)> modify_style;
-    // The body's horizontal offset and the width of the chosen tab's groups.
-    float& ribbon_scroll;
-    float& ribbon_content;
-    // What the last frame drew, for scripts and tests: the tab row, where each tab stood, the
-    // controls of the body and of the mini toolbar, and each group (by tab, U+001F and group).
-    std::vector<std::string>& ribbon_tabs;
-    std::vector<std::pair<std::string, ScreenRect>>& ribbon_tab_rects;
+    // What the last frame drew, for scripts and tests: the controls of the body and of the mini
+    // toolbar, and each group (by tab, U+001F and group).
     std::vector<RibbonControl>& ribbon_controls;
     std::vector<RibbonControl>& mini_controls;
     std::map<std::string, RibbonGroupSeen>& ribbon_groups_seen;
-    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges and the
-    // badges the last frame drew.
+    // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
     keytips::Phase& keytip_phase;
     std::string& keytip_typed;
     std::vector<keytips::Badge>& keytip_badges;
-    std::vector<keytips::Badge>& keytip_shown;
     // The open menu's note and the split buttons' remembered colours (the shared controls').
     nlohmann::json& menu_seen;
     std::string& remembered_font_color;

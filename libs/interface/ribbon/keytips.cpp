@@ -628,7 +628,7 @@ void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const th
 }
 
 void show(ribbon::RibbonContext& ctx) {
-    ctx.keytip_shown.clear();
+    ctx.state.keytip_shown.clear();
     if (ctx.keytip_phase == Phase::off || !can_show(ctx)) {
         ctx.keytip_badges.clear();
         return;
@@ -639,7 +639,7 @@ void show(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     for (const Badge& b : badges) badge(dl, ImVec2(b.rect.x, b.rect.y), b.code, t);
-    ctx.keytip_shown = std::move(badges);
+    ctx.state.keytip_shown = std::move(badges);
 }
 
 }  // namespace quirewell::interface::keytips

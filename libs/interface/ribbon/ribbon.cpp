@@ -140,7 +140,7 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
         ImGui::SetCursorScreenPos(p);
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
-        ctx.ribbon_tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
+        ctx.state.tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
@@ -237,8 +237,8 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     const float content = std::max(flow.right() - Flow::kRoomAfter - (view_l - offset), 0.0f);
     memory::set(content_key, content);
     offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
-    ctx.ribbon_content = content;
-    ctx.ribbon_scroll = offset;
+    ctx.state.content = content;
+    ctx.state.scroll = offset;
     // Edge cues over a clipped body.
     auto cue = [&](float left, const char* glyph, const char* tip) {
         ImVec2 p(left, top + 1);
@@ -401,9 +401,9 @@ float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float 
     const std::vector<engine::TabEntry> entries = ctx.session.ribbon.effective_tabs();
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(ctx.session));
     if (std::string chosen = chosen_tab(list, ctx.ui.tab); chosen != ctx.ui.tab) ctx.ui.tab = chosen;
-    ctx.ribbon_tabs.clear();
-    ctx.ribbon_tab_rects.clear();
-    for (const auto& item : list) ctx.ribbon_tabs.push_back(item.name);
+    ctx.state.tabs.clear();
+    ctx.state.tab_rects.clear();
+    for (const auto& item : list) ctx.state.tabs.push_back(item.name);
     tab_row(ctx, t, list, top, width);
     if (ctx.ui.ribbonCollapsed) return kTabStripHeight;
     body(ctx, t, entries, top + kTabStripHeight, width);
