@@ -158,7 +158,11 @@ struct Exporter {
     std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
     TagSpans tag_spans;
     ParaEntries para_tags;
-    // Entries of lines whose paragraph the document does not give.
+    // The story and path of each paragraph entry, by entry: one paragraph record can stand at two places
+    // (blocks are shared), and each place is a structure element of its own.
+    std::deque<std::pair<doc::StoryRef, doc::Path>> tag_places;
+    // Entries of lines whose paragraph the document does not give, or whose paragraph record
+    // already has an entry at another place.
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;

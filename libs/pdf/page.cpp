@@ -65,12 +65,11 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
 }
 
 std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
-    const auto* p = doc.para(lines.story, lines.path);
-    if (p) {
-        if (const auto entry = para_tags.find(p)) return *entry;
-    } else if (auto it = placeless_tags.find(std::make_pair(lines.story, lines.path)); it != placeless_tags.end()) {
-        return it->second;
-    }
+    const doc::para::Paragraph* p = doc.para(lines.story, lines.path);
+    auto place = std::make_pair(lines.story, lines.path);
+    const std::optional<std::size_t> held = p ? para_tags.find(p) : std::nullopt;
+    if (held && *held < tag_places.size() && tag_places[*held] == place) return *held;
+    if (auto it = placeless_tags.find(place); it != placeless_tags.end()) return it->second;
     const std::size_t entry = tag_elements.size();
     writer::FlatTagTree::Element e;
     if (p) {
@@ -83,10 +82,12 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
         }
     }
     tag_elements.push_back(e);
-    if (p)
+    if (tag_places.size() <= entry) tag_places.resize(entry + 1);
+    tag_places[entry] = place;
+    if (p && !held)
         para_tags.insert(p, entry);
     else
-        placeless_tags.emplace(std::make_pair(lines.story, lines.path), entry);
+        placeless_tags.emplace(std::move(place), entry);
     return entry;
 }
 

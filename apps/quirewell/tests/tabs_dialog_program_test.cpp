@@ -97,7 +97,7 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     EXPECT_TRUE(dialog_now(p).is_null());
     EXPECT_EQ(tab_stops(p), Json::array());
 
-    // The stop list's frame is outlined in the field border colour of each theme, with square corners.
+    // The stop list's frame is outlined in the field border colour of each theme, with rounded corners.
     const std::pair<const char*, uint32_t> outlines[] = {{"light", 0x8A8A8A}, {"dark", 0x7A7A7A}};
     for (const auto& [theme, outline] : outlines) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
@@ -110,9 +110,10 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
         const int x = static_cast<int>(box[0].get<float>());
         const int y = static_cast<int>(box[1].get<float>() + box[3].get<float>() / 2);
         EXPECT_EQ(shot->at(x, y), outline) << theme << " at " << x << "," << y;
-        // A plain outline: square corners, the corner pixel on the line too.
+        // Rounded corners: the top edge is on the line, its very corner pixel is not.
         const int top = static_cast<int>(box[1].get<float>());
-        EXPECT_EQ(shot->at(x, top), outline) << theme << " corner at " << x << "," << top;
+        EXPECT_EQ(shot->at(x + 10, top), outline) << theme << " top edge at " << x + 10 << "," << top;
+        EXPECT_NE(shot->at(x, top), outline) << theme << " corner at " << x << "," << top;
         // No fill: inside the empty list is the dialog's own background.
         EXPECT_EQ(shot->at(x + 20, top + 20), shot->at(x - 4, top + 20)) << theme;
         EXPECT_NEAR(box[2].get<float>(), 158, 0.5f);

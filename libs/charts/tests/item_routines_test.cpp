@@ -135,6 +135,112 @@ TEST(ItemRoutines, ArcPointsRunFromTheStartToTheEndAngle) {
     EXPECT_NEAR(pts[18].first, 100 + 50 * std::cos(75 * 0.017453292519943295), 1e-12);
 }
 
+// Preset names map to shape kinds exactly as written; the outline presets are drawn as paths and
+// every other name, in any other capitalisation, as the rectangle.
+TEST(ItemRoutines, PresetKindsByExactName) {
+    using doc::para::ShapeKind;
+    const std::pair<const char*, diagram::PresetKind> cases[] = {
+        {"roundRect", {ShapeKind::roundedRectangle, false}},
+        {"ellipse", {ShapeKind::ellipse, false}},
+        {"Ellipse", {std::nullopt, false}},
+        {"rightArrow", {ShapeKind::arrow, false}},
+        {"star6", {ShapeKind::star, false}},
+        {"heart", {ShapeKind::heart, false}},
+        {"chevron", {std::nullopt, true}},
+        {"upDownArrow", {std::nullopt, true}},
+        {"straightConnector1", {std::nullopt, true}},
+        {"rect", {std::nullopt, false}},
+        {"cloud", {std::nullopt, false}},
+    };
+    for (const auto& [name, kind] : cases) EXPECT_EQ(diagram::kind_of(name), kind) << name;
+}
+
+// Only the first guide of a name counts, and only when it is a literal value.
+TEST(ItemRoutines, AdjustValuesAreLiteralValuesOfTheFirstGuide) {
+    auto geom = [](const std::string& guides) {
+        return parsed(
+            R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst>)" +
+            guides + "</a:avLst></a:prstGeom>");
+    };
+    const std::pair<std::string, double> cases[] = {
+        {R"(<a:gd name="adj" fmla="val 50000"/>)", 50000},
+        {R"(<a:gd name="adj" fmla="val  -120 "/>)", -120},
+        {R"(<a:gd name="adj" fmla="val 5e12"/>)", 1e9},
+        {R"(<a:gd name="adj" fmla="*/ 1 2 3"/>)", 7},
+        {R"(<a:gd name="adj" fmla="val x"/>)", 7},
+        {R"(<a:gd name="adj"/>)", 7},
+        {R"(<a:gd name="adj" fmla="val x"/><a:gd name="adj" fmla="val 3"/>)", 7},
+        {R"(<a:gd name="adj1" fmla="val 3"/>)", 7},
+        {R"(<a:gd name="adj2" fmla="val 4"/><a:gd name="adj" fmla="val 5"/>)", 5},
+    };
+    for (const auto& [guides, value] : cases) {
+        const El g = geom(guides);
+        EXPECT_EQ(diagram::raw_adj(&g, "adj", 7), value) << guides;
+    }
+    EXPECT_EQ(diagram::raw_adj(nullptr, "adj", 7), 7);
+    const El bare = parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"/>)");
+    EXPECT_EQ(diagram::raw_adj(&bare, "adj", 7), 7);
+}
+
+TEST(ItemRoutines, PresetOutlines) {
+    using Pts = std::vector<std::pair<double, double>>;
+    auto with_adj = [](const std::string& guides) {
+        return parsed(R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:avLst>)" +
+                      guides + "</a:avLst></a:prstGeom>");
+    };
+    auto expect_points = [](const diagram::Outline& o, const Pts& want, const char* what) {
+        ASSERT_EQ(o.points.size(), want.size()) << what;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(o.points[i].first, want[i].first, 1e-9) << what << " point " << i;
+            EXPECT_NEAR(o.points[i].second, want[i].second, 1e-9) << what << " point " << i;
+        }
+    };
+    // The hexagon's inset is a share of the shorter side.
+    const El half = with_adj(R"(<a:gd name="adj" fmla="val 50000"/>)");
+    expect_points(diagram::outline("hexagon", 100, 40, &half),
+                  {{0, 20}, {20, 0}, {80, 0}, {100, 20}, {80, 40}, {20, 40}}, "hexagon");
+    // A right arrow with the default adjustments.
+    expect_points(diagram::outline("rightArrow", 100, 40, nullptr),
+                  {{0, 10}, {80, 10}, {80, 0}, {100, 20}, {80, 40}, {80, 30}, {0, 30}}, "rightArrow");
+    expect_points(diagram::outline("leftArrow", 100, 40, nullptr),
+                  {{100, 10}, {20, 10}, {20, 0}, {0, 20}, {20, 40}, {20, 30}, {100, 30}}, "leftArrow");
+    // A chevron on a box narrower than its point is cut back to the box.
+    const El deep = with_adj(R"(<a:gd name="adj" fmla="val 400000"/>)");
+    expect_points(diagram::outline("chevron", 30, 40, &deep), {{0, 0}, {0, 0}, {30, 20}, {0, 40}, {0, 40}, {30, 20}},
+                  "chevron");
+    const diagram::Outline line = diagram::outline("line", 10, 5, nullptr);
+    EXPECT_FALSE(line.closed);
+    expect_points(line, {{0, 0}, {10, 5}}, "line");
+    expect_points(diagram::outline("rect", 10, 5, nullptr), {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, "rect");
+    expect_points(diagram::outline("Hexagon", 10, 5, nullptr), {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, "Hexagon");
+    EXPECT_TRUE(diagram::outline("ellipse", 10, 5, nullptr).points.empty());
+    // A rounded rectangle of the largest radius has half circles at its ends.
+    const El full = with_adj(R"(<a:gd name="adj" fmla="val 100000"/>)");
+    const diagram::Outline round = diagram::outline("roundRect", 100, 40, &full);
+    ASSERT_EQ(round.points.size(), 28u);
+    EXPECT_NEAR(round.points[0].first, 80, 1e-9);
+    EXPECT_NEAR(round.points[0].second, 0, 1e-9);
+    EXPECT_NEAR(round.points[6].first, 100, 1e-9);
+    EXPECT_NEAR(round.points[6].second, 20, 1e-9);
+    EXPECT_NEAR(round.points[7].first, 100, 1e-9);
+    EXPECT_NEAR(round.points[7].second, 20, 1e-9);
+    // A pie whose two angles are equal sweeps nothing: the centre and 37 copies of the start.
+    const El flat = with_adj(R"(<a:gd name="adj1" fmla="val 5400000"/><a:gd name="adj2" fmla="val 5400000"/>)");
+    const diagram::Outline pie = diagram::outline("pie", 100, 40, &flat);
+    ASSERT_EQ(pie.points.size(), 38u);
+    EXPECT_EQ(pie.points[0], (std::pair<double, double>{50, 20}));
+    for (std::size_t i = 1; i < pie.points.size(); ++i) {
+        EXPECT_NEAR(pie.points[i].first, 50, 1e-9) << i;
+        EXPECT_NEAR(pie.points[i].second, 40, 1e-9) << i;
+    }
+    // A block arc: the outer arc, then the inner one backwards.
+    const diagram::Outline arc = diagram::outline("blockArc", 100, 40, nullptr);
+    ASSERT_EQ(arc.points.size(), 74u);
+    EXPECT_NEAR(arc.points[0].first, 0, 1e-9);
+    EXPECT_NEAR(arc.points[73].first, 10, 1e-9);
+    EXPECT_NEAR(arc.points[73].second, 20, 1e-9);
+}
+
 TEST(ItemRoutines, DiagramParagraphText) {
     struct Case {
         const char* xml;
@@ -152,6 +258,28 @@ TEST(ItemRoutines, DiagramParagraphText) {
         xml.insert(xml.find_first_of("/>"), ns);
         EXPECT_EQ(diagram::text(parsed(xml)), c.text) << c.xml;
     }
+}
+
+// A diagram shape's line breaker estimates every character at 0.55 of the font size, a space
+// likewise, and never splits a word; East Asian characters are no wider than others here.
+TEST(ItemRoutines, DiagramWrapEstimatesEveryCharacterAlike) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        std::size_t max_lines;
+        float size, width;
+        V lines;
+    };
+    const Case cases[] = {
+        {"a b", 10, 10, 10, V{"a", "b"}},                   // 5.5 + 5.5 + 5.5 > 10
+        {"a b", 10, 10, 16.5f, V{"a b"}},                   // exactly the limit fits
+        {"one two three", 1, 10, 5, V{"one"}},              // one line at most: the rest dropped
+        {"one two three", 10, 10, 0, V{"one two three"}},   // no width: no wrapping
+        {"\u6F22 \u5B57", 10, 10, 17, V{"\u6F22 \u5B57"}},  // two ideographs and a space: 16.5
+        {"\u6F22\u5B57\u6F22 \u5B57", 10, 10, 28, V{"\u6F22\u5B57\u6F22 \u5B57"}},  // 16.5 + 5.5 + 5.5
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(diagram::wrap(c.text, c.max_lines, c.size, c.width), c.lines) << c.text << " in " << c.width;
 }
 
 // Regenerated parts are compared by the text children that hold more than white space: the

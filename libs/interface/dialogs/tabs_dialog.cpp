@@ -179,7 +179,7 @@ bool draw(ZuvaApp& app, TabsForm& f) {
         const theme::Tokens& t = theme::Tokens::get();
         ImGui::PushStyleColor(ImGuiCol_Border, t.field_border.packed());
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));  // no fill of its own
-        ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 0);
+        ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
         if (ImGui::BeginChild("tab_stops", ImVec2(158, 104), true)) {
             for (std::size_t i = 0; i < f.stops.size(); ++i) {

@@ -59,22 +59,6 @@ bool nav_row(const char* id, std::string_view label, float y, float height, bool
     return clicked && enabled;
 }
 
-// One of the entries at the foot of the navigation column, in 13-point text; true when clicked.
-bool footer_row(const char* id, std::string_view label, float y) {
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p(0, y), q(kNavWidth, y + kFooterRowHeight);
-    ImGui::SetCursorScreenPos(p);
-    const std::string text = i18n::t(label);
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kNavWidth, kFooterRowHeight));
-    a11y::note_item({.role = a11y::Role::button, .name = text});
-    if (ImGui::IsItemHovered()) dl->AddRectFilled(p, q, IM_COL32(255, 255, 255, 26));
-    fonts::push(fonts::Family::proportional, 13.0f);
-    dl->AddText(ImVec2(22, y + (kFooterRowHeight - ImGui::GetFontSize()) * 0.5f), theme::kNavigationText.packed(),
-                text.c_str());
-    fonts::pop();
-    return clicked;
-}
-
 void navigation(ZuvaApp& app, float height, ImU32 fill) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(kNavWidth, height), fill);
@@ -97,9 +81,11 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     }
     // About, and under it Support.
     const float support_y = height - 12 - kFooterRowHeight;
-    if (footer_row("backstage_about", "About", support_y - kFooterRowHeight))
+    // Drawn like the entries above, never current and always enabled.
+    if (nav_row("backstage_about", "About", support_y - kFooterRowHeight, kFooterRowHeight, false, true))
         (void)app.run("ui.dialog", Json{{"name", "about"}});
-    if (footer_row("backstage_support", "Support", support_y)) (void)app.run("ui.discord", Json::object());
+    if (nav_row("backstage_support", "Support", support_y, kFooterRowHeight, false, true))
+        (void)app.run("ui.discord", Json::object());
     if (clicked) activate(app, *clicked);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !app.pending_dialog &&
                         !app.file_browser && !app.modal_open();

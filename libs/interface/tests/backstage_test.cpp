@@ -399,6 +399,39 @@ TEST(FileView, ProtectionButtonsUseTheMediumFont) {
     });
 }
 
+// The rows at the foot of the navigation column, About and under it Support, are drawn like the
+// entries above them: white labels at 14 points in the medium family, 22 points in.
+TEST(FileView, AboutAndSupportRowsAreDrawnLikeTheEntries) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    Shell s;
+    s.app.ui.backstagePage = "home";
+    // The white label glyphs of the column in a band of heights: their left and right ends.
+    auto label = [](const std::vector<ImDrawVert>& v, float y0, float y1) {
+        float left = 1e9f, right = -1e9f;
+        for (const ImDrawVert& p : v)
+            if (p.col == IM_COL32_WHITE && p.pos.x < 200 && p.pos.y >= y0 && p.pos.y < y1) {
+                left = std::min(left, p.pos.x);
+                right = std::max(right, p.pos.x);
+            }
+        return std::pair{left, right};
+    };
+    std::vector<ImDrawVert> v;
+    for (int i = 0; i < 2; ++i) v = drawn_vertices([&](ImDrawList*) { backstage::show(s.app); });
+    const float height = ImGui::GetIO().DisplaySize.y;
+    const float support_top = height - 12 - 32, about_top = support_top - 32;
+    frame_with(false, [&] {
+        fonts::push(fonts::Family::medium, 14.0f);
+        for (const auto& [text, top] : {std::pair{"About", about_top}, std::pair{"Support", support_top}}) {
+            const auto [left, right] = label(v, top, top + 32);
+            ASSERT_LT(left, right) << text;
+            EXPECT_NEAR(left, 22, 1.5) << text;
+            EXPECT_NEAR(right - 22, ImGui::CalcTextSize(text).x, 1.0) << text;
+        }
+        fonts::pop();
+    });
+}
+
 // In a narrow page every column of the recovery grid is still at least 180 points wide, so the
 // row buttons start two such columns in.
 TEST(FileView, RecoveryGridColumnsAreAtLeast180Wide) {

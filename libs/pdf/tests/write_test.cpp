@@ -62,6 +62,16 @@ layout::DocLayout lay_out(const doc::Document& d) {
     return layout::layout(d, cache, lo);
 }
 
+// The tagged PDF of a document laid out as lay_out does; empty (and a failure) when it fails.
+std::string tagged_pdf(const doc::Document& d) {
+    auto laid = lay_out(d);
+    PdfOptions o;
+    o.tagged = true;
+    auto pdf = export_layout(d, laid, o);
+    EXPECT_TRUE(pdf) << pdf.error().message();
+    return pdf ? *pdf : std::string();
+}
+
 std::string show(const peers::TempPdf& f) { return peers::run("mutool show " + f.path() + " grep").out; }
 
 TEST(PdfExport, PageSelectionAndItsErrors) {
@@ -163,17 +173,37 @@ TEST(PdfExport, LinksBookmarksAndTags) {
     EXPECT_NE(pages2.find("page 3 = " + m[1].str() + " 0 R"), std::string::npos) << pages2;
 }
 
-// A bookmark whose own page is not exported still takes its link to the paragraph's first piece
-// that is, here the continuation of a long paragraph on a later page.
-TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
+// Each paragraph of a tagged export is a structure element of its own, also where the document
+// holds one paragraph record at two places (a block shared between them, as a pasted copy is).
+TEST(PdfExport, AParagraphRecordAtTwoPlacesIsTwoStructureElements) {
+    doc::Document d = doc::Document::from_text("First words\nSecond words");
+    d.core.created = "2024-05-06T07:08:09Z";
+    d.body.push_back(d.body[0]);
+    ASSERT_EQ(d.para(doc::StoryRef::Body(), doc::Pos::body(0, 0).path),
+              d.para(doc::StoryRef::Body(), doc::Pos::body(2, 0).path))
+        << "the first and third paragraphs are one record";
+    peers::TempPdf f(tagged_pdf(d));
+    const std::string tree = peers::run("pdfinfo -struct " + f.path()).out;
+    std::size_t paragraphs = 0;
+    for (std::size_t at = tree.find("  P (block)"); at != std::string::npos; at = tree.find("  P (block)", at + 1))
+        ++paragraphs;
+    EXPECT_EQ(paragraphs, 3u) << tree;
+}
+
+// A link lands on the bookmark's own place: the point where the bookmark stands in its line, on
+// the page that shows it. When that page is not exported there is no link, even when a later
+// piece of the bookmark's paragraph is.
+TEST(PdfExport, LinksLandOnTheBookmarkItselfOrNowhere) {
     std::string text = "Contents\n";
     for (int i = 0; i < 30; ++i) text += "Short paragraph " + std::to_string(i) + "\n";
     for (int i = 0; i < 900; ++i) text += "long ";
     doc::Document d = doc::Document::from_text(text + "\nThe end");
     const std::size_t long_para = 31;
+    // The bookmark stands after the first four words of the paragraph, well right of its start.
+    const std::size_t inside = std::string("long long long long ").size();
     doc::para::InlineObject mark;
     mark.v = doc::para::obj::BookmarkStart{"long"};
-    ASSERT_TRUE(d.insert_object(doc::Pos::body(long_para, 0), mark, {}));
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(long_para, inside), mark, {}));
     ASSERT_TRUE(
         d.format_range(doc::Pos::body(0, 0), doc::Pos::body(0, 8), [](doc::props::CharProps& c) { c.link = "#long"; }));
     auto laid = lay_out(d);
@@ -182,16 +212,26 @@ TEST(PdfExport, LinksFallBackToAnExportedPieceOfTheParagraph) {
         if (pages.empty() || pages.back() != page) pages.push_back(page);
     ASSERT_GE(pages.size(), 2u) << "the paragraph runs over a page break";
     ASSERT_GT(pages[0], 0u) << "and starts after the first page";
+
+    // The bookmark's page exported: the destination is that page, at the bookmark's point.
     PdfOptions o;
-    o.pages = std::vector<std::size_t>{0, pages[1]};
+    o.pages = std::vector<std::size_t>{0, pages[0]};
     auto pdf = export_layout(d, laid, o);
     ASSERT_TRUE(pdf);
     peers::TempPdf f(*pdf);
     std::smatch m;
     std::string objects = show(f);
-    ASSERT_TRUE(std::regex_search(objects, m, std::regex("Contents\\(#long\\)/Dest\\[(\\d+) 0 R"))) << objects;
+    ASSERT_TRUE(std::regex_search(objects, m, std::regex("Contents\\(#long\\)/Dest\\[(\\d+) 0 R ?/XYZ ([-0-9.]+) ")))
+        << objects;
     EXPECT_NE(peers::run("mutool show " + f.path() + " pages").out.find("page 2 = " + m[1].str() + " 0 R"),
               std::string::npos);
+    const double left = d.lastSection.marginLeft;
+    EXPECT_GT(std::stod(m[2].str()), left + 40) << "the bookmark's own x, not its line's left edge";
+
+    // Only a later piece of the paragraph exported: no link.
+    o.pages = std::vector<std::size_t>{0, pages[1]};
+    peers::TempPdf later(*export_layout(d, laid, o));
+    EXPECT_EQ(show(later).find("#long"), std::string::npos);
     // Neither the bookmark's page nor any other piece of its paragraph: no link.
     o.pages = std::vector<std::size_t>{0};
     peers::TempPdf alone(*export_layout(d, laid, o));
@@ -345,12 +385,7 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
     ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 7), doc::para::InlineObject(im), {}));
     std::vector<uint8_t> px = {0x89, 'P', 'N', 'G'};
     d.media["px.png"] = doc::Bytes(std::move(px));  // undecodable: drawn as the grey box, still a figure
-    auto laid = lay_out(d);
-    PdfOptions o;
-    o.tagged = true;
-    auto pdf = export_layout(d, laid, o);
-    ASSERT_TRUE(pdf) << pdf.error().message();
-    peers::TempPdf f(*pdf);
+    peers::TempPdf f(tagged_pdf(d));
     ASSERT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
 
     // qpdf gives every string decoded ("u:" text), every stream's data in base 64.

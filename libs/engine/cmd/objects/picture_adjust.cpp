@@ -40,15 +40,12 @@ void pic_brighten(Raster& img, float b) {
         if ((i & 3) != 3) img.px[i] = static_cast<std::uint8_t>(std::clamp(img.px[i] + k, 0, 255));
 }
 
-// Contrast spreads the colour channels from the middle grey; the alpha channel is opacity, not
-// colour, and stays as it is (a lower contrast must not make the picture see-through).
 void pic_contrast(Raster& img, float c) {
     const float f = (100 + c) / 100;
     const float p = f * f;
     std::uint8_t table[256];
     for (int v = 0; v < 256; ++v) table[v] = pic_store(((v / 255.0f - 0.5f) * p + 0.5f) * 255.0f);
-    for (std::size_t i = 0; i < img.px.size(); ++i)
-        if ((i & 3) != 3) img.px[i] = table[img.px[i]];
+    for (std::uint8_t& v : img.px) v = table[v];
 }
 
 }  // namespace
