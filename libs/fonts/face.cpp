@@ -171,7 +171,8 @@ bool FontFace::covers(char32_t c) const {
         hb_set_add(set, 0xFFFF);
         for (hb_codepoint_t cp = HB_SET_VALUE_INVALID; hb_set_next(set, &cp) && cp < 0x10000;) {
             hb_codepoint_t g = 0;
-            if (hb_font_get_nominal_glyph(shaper_->font, cp, &g) && g != 0) (*bits)[cp >> 6] |= uint64_t(1) << (cp & 63);
+            if (hb_font_get_nominal_glyph(shaper_->font, cp, &g) && g != 0)
+                (*bits)[cp >> 6] |= uint64_t(1) << (cp & 63);
         }
         hb_set_destroy(set);
         coverage_ = std::move(bits);
