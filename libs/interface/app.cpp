@@ -75,6 +75,7 @@
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/paste_picture.hpp"
@@ -2064,11 +2065,11 @@ Json ZuvaApp::inspect(bool heap_now) const {
                           {"badges", std::move(badges)},
                           {"targets", std::move(targets)}};
     }
-    out["readAloud"] = {
-        {"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
-        {"player", session->read_aloud && session->read_aloud->open && read_aloud_rect ? rect_json(*read_aloud_rect)
-                                                                                       : Json(nullptr)},
-        {"highlight", nullptr}};
+    out["readAloud"] = {{"status", session->read_aloud ? session->read_aloud->status() : Json(nullptr)},
+                        {"player", session->read_aloud && session->read_aloud->open && read_aloud_player_->rect
+                                       ? rect_json(*read_aloud_player_->rect)
+                                       : Json(nullptr)},
+                        {"highlight", nullptr}};
     if (const auto reading = read_aloud::highlight(*session))
         out["readAloud"]["highlight"] = {{"start", engine::cmd::pos_json(reading->first)},
                                          {"end", engine::cmd::pos_json(reading->second)}};

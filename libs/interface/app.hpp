@@ -60,7 +60,8 @@ struct FileBrowser;
 }
 namespace panes {
 struct Memory;
-}
+struct PlayerState;
+}  // namespace panes
 namespace a11y {
 struct State;
 }
@@ -305,6 +306,11 @@ public:
     const ribbon::RibbonContext& ribbon_context() const;
     operator ribbon::RibbonContext&() { return ribbon_context(); }
     operator const ribbon::RibbonContext&() const { return ribbon_context(); }
+    // What the side panes and the read-aloud player reach of the window.
+    panes::PaneContext& pane_context();
+    const panes::PaneContext& pane_context() const;
+    operator panes::PaneContext&() { return pane_context(); }
+    operator const panes::PaneContext&() const { return pane_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -351,17 +357,14 @@ public:
     // the pages did not hold the keyboard: one that closes without handing it to anything else
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
-    std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
-    bool recipients_pending = false;                  // the platform was asked for a recipient list
-    std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
-    std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
-    std::optional<ExportTold> export_told;            // what the last notice of a save's losses named
-    std::unique_ptr<confirm::LossForm> loss_form;     // the question before a save that loses columns
-    std::optional<std::string> read_aloud_announced;  // the read-aloud error last shown in the status line
-    std::optional<ScreenRect> read_aloud_rect;        // the read-aloud player as last drawn
-    std::optional<doc::Pos> read_aloud_caret;         // the start of the sentence the caret was last moved to
-    zotero::LinkHandle zotero_link;                   // the citation manager's link, once used
-    std::shared_ptr<a11y::State> a11y;                // what screen readers see, while one listens
+    std::optional<std::string> change_picture;     // the media a pending Change Picture replaces
+    bool recipients_pending = false;               // the platform was asked for a recipient list
+    std::unique_ptr<panes::Memory> pane_memory;    // the side panes between frames
+    std::unique_ptr<confirm::NoticeForm> notice;   // a message about a file until it is dismissed
+    std::optional<ExportTold> export_told;         // what the last notice of a save's losses named
+    std::unique_ptr<confirm::LossForm> loss_form;  // the question before a save that loses columns
+    zotero::LinkHandle zotero_link;                // the citation manager's link, once used
+    std::shared_ptr<a11y::State> a11y;             // what screen readers see, while one listens
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser; the folder the last browser showed; the template file picked for the templates dialog.
     std::optional<file_dialogs::PendingDialog> pending_dialog;
@@ -586,6 +589,8 @@ private:
     std::unique_ptr<widgets::WidgetContext> widget_context_;
     std::unique_ptr<ribbon::RibbonState> ribbon_state_;  // what only the ribbon keeps between frames
     std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
+    std::unique_ptr<panes::PaneContext> pane_context_;
+    std::unique_ptr<panes::PlayerState> read_aloud_player_;  // the read-aloud player between frames
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

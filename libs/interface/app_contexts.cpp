@@ -8,7 +8,9 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/styles.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/zotero_link.hpp"
@@ -82,6 +84,22 @@ void ZuvaApp::build_contexts() {
         .remembered_font_color = remembered_font_color,
         .remembered_shading = remembered_shading,
     });
+    read_aloud_player_ = std::make_unique<panes::PlayerState>();
+    pane_context_.reset(new panes::PaneContext{
+        .widgets = *widget_context_,
+        .session = *session,
+        .canvas = canvas,
+        .canvas_context = *canvas_context_,
+        .host = host,
+        .ui = ui,
+        .pane_memory = pane_memory,
+        .canvas_focus_request = canvas_focus_request,
+        .player = *read_aloud_player_,
+        .restrict_shown = [this] { return dialogs_review::shown(*this); },
+        .restrict_hide = [this] { dialogs_review::state(*this).visible = false; },
+        .restrict_body = [this](const theme::Tokens& t) { dialogs_review::restrict_pane(*this, t); },
+        .modify_style = [this](const std::string& style_id) { dialog = dialogs::modify_style(*this, style_id); },
+    });
 }
 
 widgets::WidgetContext& ZuvaApp::widget_context() { return *widget_context_; }
@@ -89,6 +107,9 @@ const widgets::WidgetContext& ZuvaApp::widget_context() const { return *widget_c
 
 ribbon::RibbonContext& ZuvaApp::ribbon_context() { return *ribbon_context_; }
 const ribbon::RibbonContext& ZuvaApp::ribbon_context() const { return *ribbon_context_; }
+
+panes::PaneContext& ZuvaApp::pane_context() { return *pane_context_; }
+const panes::PaneContext& ZuvaApp::pane_context() const { return *pane_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }

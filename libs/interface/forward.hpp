@@ -22,6 +22,9 @@ struct WidgetContext;
 namespace ribbon {
 struct RibbonContext;
 }
+namespace panes {
+struct PaneContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

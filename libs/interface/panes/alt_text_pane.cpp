@@ -9,8 +9,8 @@
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -59,9 +59,9 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
     return std::nullopt;
 }
 
-std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::string& where,
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const std::string& where,
                                      const std::string& current, bool multi_line, bool enabled) {
-    panes::Memory& mem = panes::memory(app);
+    panes::Memory& mem = panes::memory(ctx);
     const std::string id = std::string(key) + ":" + where;
     const auto found = mem.drafts.find(id);
     std::optional<std::string> draft;
@@ -94,11 +94,11 @@ std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::s
     return committed;
 }
 
-void alt_text(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Alt Text", "view.altTextPane")) return;
-    panes::Memory& mem = panes::memory(app);
+void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Alt Text", "view.altTextPane")) return;
+    panes::Memory& mem = panes::memory(ctx);
     mem.drawn["alt_text_pane"] = Json{{"form", nullptr}, {"boxes", Json::object()}};
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const auto selected = engine::cmd::objects::selected_all(s, 1);
     if (!selected.empty()) {
         mem.drawn["alt_text_pane"]["form"] = "object";
@@ -107,15 +107,15 @@ void alt_text(ZuvaApp& app, const theme::Tokens& t) {
         dimmed("Describe what this object shows, for people who can't see it.");
         ImGui::Dummy(ImVec2(0, 4));
         const std::string where = where_of(pos);
-        if (auto text = draft_box(app, "alt_obj", where, description, true, !decorative)) {
+        if (auto text = draft_box(ctx, "alt_obj", where, description, true, !decorative)) {
             // Only while the same object is still the first one selected.
-            const auto now = engine::cmd::objects::selected_all(*app.session, 1);
-            if (!now.empty() && now[0].first == pos) (void)app.run("object.altText", Json{{"text", *text}});
+            const auto now = engine::cmd::objects::selected_all(ctx.session, 1);
+            if (!now.empty() && now[0].first == pos) (void)ctx.run("object.altText", Json{{"text", *text}});
         }
         ImGui::Dummy(ImVec2(0, 6));
         bool flag = decorative;
         if (widgets::check(i18n::t("Mark as decorative").c_str(), &flag))
-            (void)app.run("object.altText", Json{{"decorative", flag}});
+            (void)ctx.run("object.altText", Json{{"decorative", flag}});
         mem.drawn["alt_text_pane"]["decorative"] = panes::item_rect();
         dimmed("Decorative objects only add visual interest: screen readers skip them.");
         return;
@@ -129,12 +129,12 @@ void alt_text(ZuvaApp& app, const theme::Tokens& t) {
         dimmed("Describe what this table shows, for people who can't see it.");
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::TextUnformatted(i18n::t("Title:").c_str());
-        if (auto text = draft_box(app, "alt_table_title", where, title, false))
-            (void)app.run("table.altText", Json{{"title", *text}});
+        if (auto text = draft_box(ctx, "alt_table_title", where, title, false))
+            (void)ctx.run("table.altText", Json{{"title", *text}});
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::TextUnformatted(i18n::t("Description:").c_str());
-        if (auto text = draft_box(app, "alt_table_text", where, description, true))
-            (void)app.run("table.altText", Json{{"text", *text}});
+        if (auto text = draft_box(ctx, "alt_table_text", where, description, true))
+            (void)ctx.run("table.altText", Json{{"text", *text}});
         return;
     }
     dimmed("Select a picture, shape, chart or table to describe it.");

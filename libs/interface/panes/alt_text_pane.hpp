@@ -27,11 +27,11 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
                                         const std::string& current);
 
 // A text box over `current` with its draft kept under (key, where); gives the text to commit.
-std::optional<std::string> draft_box(ZuvaApp& app, const char* key, const std::string& where,
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const std::string& where,
                                      const std::string& current, bool multi_line, bool enabled = true);
 
 // The pane's body below the frame.
-void alt_text(ZuvaApp& app, const theme::Tokens& t);
+void alt_text(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace a11y_pane
 }  // namespace quirewell::interface

@@ -10,11 +10,11 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -30,12 +30,12 @@ std::string member_text(const Json& e, const char* name) {
 }
 
 // The changes as `review.changes` lists them, read again only after the document changed.
-const Json& listed(ZuvaApp& app) {
-    panes::Memory& mem = panes::memory(app);
-    const std::pair<uint64_t, uint64_t> now{app.session->document_generation, app.session->edit_generation};
+const Json& listed(panes::PaneContext& ctx) {
+    panes::Memory& mem = panes::memory(ctx);
+    const std::pair<uint64_t, uint64_t> now{ctx.session.document_generation, ctx.session.edit_generation};
     if (mem.changes_for != now) {
         Json list = Json::array();
-        if (auto r = app.session->run("review.changes", Json::object()); r && r->is_array()) list = std::move(*r);
+        if (auto r = ctx.session.run("review.changes", Json::object()); r && r->is_array()) list = std::move(*r);
         mem.changes = std::move(list);
         mem.changes_for = now;
     }
@@ -179,10 +179,10 @@ std::string shown_text(std::string_view text, std::size_t limit) {
     return out;
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Reviewing Pane", "review.changes")) return;
-    const Json& list = listed(app);
-    panes::Memory& mem = panes::memory(app);
+void body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Reviewing Pane", "review.changes")) return;
+    const Json& list = listed(ctx);
+    panes::Memory& mem = panes::memory(ctx);
     fonts::push(fonts::Family::proportional, 12.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
     ImGui::TextUnformatted(i18n::fmt(i18n::t("Changes ({n})"), {{"n", std::to_string(list.size())}}).c_str());
@@ -208,7 +208,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             laid = true;
         }
         // The selection's ends once, for every card to compare with its change's.
-        const auto [a, b] = app.session->selection.ordered();
+        const auto [a, b] = ctx.session.selection.ordered();
         Json selection = Json::array({engine::cmd::pos_json(a), engine::cmd::pos_json(b)});
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         const float clip_top = ImGui::GetWindowPos().y, clip_bottom = clip_top + ImGui::GetWindowSize().y;
@@ -258,8 +258,8 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         if (!e.is_object()) continue;
         if (index++ != *chosen) continue;
         const Json range{{"anchor", e["start"]}, {"focus", e["end"]}};
-        (void)app.run("select.range", range);
-        app.canvas_focus_request = true;
+        (void)ctx.run("select.range", range);
+        ctx.canvas_focus_request = true;
         return;
     }
 }

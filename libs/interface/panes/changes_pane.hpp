@@ -20,6 +20,6 @@ std::string kind_label(const nlohmann::json& entry);
 // (whole characters, an ellipsis after a cut).
 std::string shown_text(std::string_view text, std::size_t limit);
 // The pane's body.
-void body(ZuvaApp& app, const theme::Tokens& t);
+void body(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace quirewell::interface::changes_pane

@@ -7,9 +7,9 @@
 
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -73,9 +73,9 @@ std::vector<std::string> card_lines(std::string_view text, float width, std::siz
     return lines;
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Clipboard", "edit.clipboardPane")) return;
-    const std::vector<engine::ClipItem>& history = app.session->clip_history.items;
+void body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Clipboard", "edit.clipboardPane")) return;
+    const std::vector<engine::ClipItem>& history = ctx.session.clip_history.items;
     std::vector<std::string> previews;
     previews.reserve(history.size());
     for (const engine::ClipItem& item : history) {
@@ -94,10 +94,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::EndDisabled();
     drawn["enabled"] = any;
     if (paste_all) {
-        (void)app.run("edit.pasteAllClipboard", Json::object());
-        app.canvas_focus_request = true;
+        (void)ctx.run("edit.pasteAllClipboard", Json::object());
+        ctx.canvas_focus_request = true;
     }
-    if (clear_all) (void)app.run("edit.clearClipboard", Json::object());
+    if (clear_all) (void)ctx.run("edit.clearClipboard", Json::object());
 
     ImGui::Dummy(ImVec2(0, 4));
     const char* hint = any ? "Click an item to paste it." : "Nothing collected yet. Items you copy or cut appear here.";
@@ -149,13 +149,13 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         }
     }
     ImGui::EndChild();
-    panes::memory(app).drawn["clipboard_pane"] = std::move(drawn);
+    panes::memory(ctx).drawn["clipboard_pane"] = std::move(drawn);
 
     if (paste) {
-        (void)app.run("edit.pasteClipboardItem", Json{{"index", *paste}});
-        app.canvas_focus_request = true;
+        (void)ctx.run("edit.pasteClipboardItem", Json{{"index", *paste}});
+        ctx.canvas_focus_request = true;
     } else if (remove) {
-        (void)app.run("edit.deleteClipboardItem", Json{{"index", *remove}});
+        (void)ctx.run("edit.deleteClipboardItem", Json{{"index", *remove}});
     }
 }
 

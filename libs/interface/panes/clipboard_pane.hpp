@@ -22,7 +22,7 @@ std::vector<std::string> card_lines(std::string_view text, float width, std::siz
                                     const std::function<float(std::string_view)>& measure);
 
 // The pane's body below the frame: header, buttons, hint and cards.
-void body(ZuvaApp& app, const theme::Tokens& t);
+void body(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace clipboard_pane
 }  // namespace quirewell::interface

@@ -11,10 +11,10 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -175,10 +175,10 @@ float button_width(const char* label) {
 }
 
 // One comment's card; what it drew goes into `drawn`.
-void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
+void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& drawn) {
     const uint32_t id = entry_id(e);
     const bool resolved = e.value("resolved", Json(false)) == Json(true);
-    panes::Memory& mem = panes::memory(app);
+    panes::Memory& mem = panes::memory(ctx);
     ImGui::PushID(static_cast<int>(id));
     Json card_drawn{{"id", id}};
     const Json rect = panes::framed_box(t, 6.0f, [&] {
@@ -201,12 +201,12 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
         }
         const bool focus = mem.comment_focus == id;
         if (focus) mem.comment_focus.reset();
-        panes::comment_editor(app, id, std::nullopt, focus);
+        panes::comment_editor(ctx, id, std::nullopt, focus);
         card_drawn["text"] = panes::item_rect();
 
         const auto anchor = e.find("anchor");
         if (widgets::small_button(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
-            (void)app.run("caret.set", Json{{"pos", *anchor}});
+            (void)ctx.run("caret.set", Json{{"pos", *anchor}});
         card_drawn["goTo"] = panes::item_rect();
         panes::same_line_if_fits(button_width("Reply"));
         if (widgets::small_button(i18n::t("Reply").c_str())) {
@@ -216,15 +216,15 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
         card_drawn["reply"] = panes::item_rect();
         panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
         if (widgets::small_button(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
-            (void)app.run("review.resolveComment", Json{{"id", id}});
+            (void)ctx.run("review.resolveComment", Json{{"id", id}});
         card_drawn["resolve"] = panes::item_rect();
         panes::same_line_if_fits(button_width("Delete"));
-        if (widgets::small_button(i18n::t("Delete").c_str())) (void)app.run("review.deleteComment", Json{{"id", id}});
+        if (widgets::small_button(i18n::t("Delete").c_str())) (void)ctx.run("review.deleteComment", Json{{"id", id}});
         card_drawn["delete"] = panes::item_rect();
 
         if (mem.reply_open.count(id)) {
             const bool focus = mem.reply_focus.erase(id) > 0;
-            if (panes::reply_editor(app, id, std::nullopt, focus)) mem.reply_open.erase(id);
+            if (panes::reply_editor(ctx, id, std::nullopt, focus)) mem.reply_open.erase(id);
             card_drawn["replyBox"] = panes::item_rect();
         }
     });
@@ -236,24 +236,24 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
 
 }  // namespace
 
-void body(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Comments", "view.commentsPane")) return;
+void body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Comments", "view.commentsPane")) return;
     Json drawn{{"cards", Json::array()}};
     const std::string label = i18n::t("New Comment");
     if (widgets::icon_text_button_with("newComment", label, fonts::Family::proportional, 12.5f, false).clicked)
-        (void)app.run("review.newComment", Json{{"text", ""}});
+        (void)ctx.run("review.newComment", Json{{"text", ""}});
     drawn["newComment"] = panes::item_rect();
     ImGui::Separator();
 
     Json list = Json::array();
-    if (auto r = app.session->run("review.comments", Json::object()); r && r->is_array()) list = std::move(*r);
+    if (auto r = ctx.session.run("review.comments", Json::object()); r && r->is_array()) list = std::move(*r);
     // A comment whose text was deleted stays in the document, so that the cut text pasted back
     // brings it back, but it has nothing on the page to be about: it and its replies are not shown.
     const bool loose = std::any_of(list.begin(), list.end(), [](const Json& e) {
         return e.is_object() && e.value("anchor", Json()).is_null() && e.value("parent", Json()).is_null();
     });
     if (loose) {
-        const std::set<uint32_t> gone = engine::cmd::review::unanchored_comments(app.session->doc);
+        const std::set<uint32_t> gone = engine::cmd::review::unanchored_comments(ctx.session.doc);
         Json shown = Json::array();
         for (Json& e : list)
             if (!e.is_object() || !e.contains("id") || !e["id"].is_number_unsigned() ||
@@ -263,10 +263,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     }
     if (ImGui::BeginChild("comments_list", ImVec2(0, 0), false)) {
         for (const Json& e : list)
-            if (e.is_object()) card(app, t, e, drawn);
+            if (e.is_object()) card(ctx, t, e, drawn);
     }
     ImGui::EndChild();
-    panes::memory(app).drawn["comments_pane"] = std::move(drawn);
+    panes::memory(ctx).drawn["comments_pane"] = std::move(drawn);
 }
 
 }  // namespace comments_pane

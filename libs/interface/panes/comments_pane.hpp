@@ -42,7 +42,7 @@ void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
 
 namespace comments_pane {
 // The pane's body.
-void body(ZuvaApp& app, const theme::Tokens& t);
+void body(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace comments_pane
 
 }  // namespace quirewell::interface

@@ -13,10 +13,11 @@
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
@@ -30,8 +31,8 @@ constexpr std::size_t kMaxResults = 500;
 
 Json pos_json(const doc::Pos& p) { return engine::cmd::pos_json(p); }
 
-void headings_body(ZuvaApp& app, Json& drawn) {
-    const engine::Session& s = *app.session;
+void headings_body(panes::PaneContext& ctx, Json& drawn) {
+    const engine::Session& s = ctx.session;
     const std::vector<Heading> list = headings(s.doc);
     const std::optional<std::size_t> current = current_heading(list, s.selection.focus.path);
     drawn["headings"] = Json::array();
@@ -59,39 +60,39 @@ void headings_body(ZuvaApp& app, Json& drawn) {
     }
     if (chosen) {
         const doc::Pos at{doc::StoryRef::Body(), list[*chosen].path, 0};
-        (void)app.run("caret.set", Json{{"pos", pos_json(at)}});
+        (void)ctx.run("caret.set", Json{{"pos", pos_json(at)}});
         // The heading goes near the top of the view rather than just into it.
-        app.canvas.keep_caret_visible = false;
-        app.canvas.caret_to_top = true;
-        app.canvas_focus_request = true;
+        ctx.canvas.keep_caret_visible = false;
+        ctx.canvas.caret_to_top = true;
+        ctx.canvas_focus_request = true;
     }
 }
 
-void pages_body(ZuvaApp& app, Json& drawn) {
+void pages_body(panes::PaneContext& ctx, Json& drawn) {
     drawn["pages"] = Json::array();
     // While the layout runs, the pages laid out so far: the list grows as it goes.
-    const auto laid = app.session->view_layout();
+    const auto laid = ctx.session.view_layout();
     if (!laid) return;
     std::optional<std::size_t> chosen;
     for (std::size_t i = 0; i < laid->pages.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         const std::string label = i18n::fmt(i18n::t("Page {page}"), {{"page", std::to_string(laid->pages[i].number)}});
-        if (widgets::selectable(label.c_str(), app.session->caret_page == i)) chosen = i;
+        if (widgets::selectable(label.c_str(), ctx.session.caret_page == i)) chosen = i;
         drawn["pages"].push_back(panes::item_rect());
         ImGui::PopID();
     }
-    if (chosen) (void)app.run("edit.goto", Json{{"page", *chosen + 1}});
+    if (chosen) (void)ctx.run("edit.goto", Json{{"page", *chosen + 1}});
 }
 
-void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
-    const auto matches = app.session->find.matches;  // a copy: a click changes the session
+void results_body(panes::PaneContext& ctx, const theme::Tokens& t, Json& drawn) {
+    const auto matches = ctx.session.find.matches;  // a copy: a click changes the session
     ImGui::TextDisabled("%s", (std::to_string(matches.size()) + " results").c_str());
     drawn["results"] = Json::array();
     std::optional<std::size_t> chosen;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
     for (std::size_t i = 0; i < matches.size() && i < kMaxResults; ++i) {
         const auto& [start, end] = matches[i];
-        const doc::para::Paragraph* para = app.session->doc.para(start.story, start.path);
+        const doc::para::Paragraph* para = ctx.session.doc.para(start.story, start.path);
         if (!para) continue;
         const Snippet sn = snippet(para->text, start.off, end.off);
         ImGui::PushID(static_cast<int>(i));
@@ -116,7 +117,7 @@ void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
         ImGui::PopID();
     }
     if (chosen)
-        (void)app.run("select.range",
+        (void)ctx.run("select.range",
                       Json{{"anchor", pos_json(matches.start(*chosen))}, {"focus", pos_json(matches.end(*chosen))}});
 }
 
@@ -205,9 +206,9 @@ SnippetLayout lay_out_snippet(const Snippet& sn, float width) {
     return out;
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Navigation", "view.navigationPane")) return;
-    panes::Memory& mem = panes::memory(app);
+void body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Navigation", "view.navigationPane")) return;
+    panes::Memory& mem = panes::memory(ctx);
     Json drawn = Json::object();
     std::string& query = mem.nav_query;  // kept while the program runs
 
@@ -216,7 +217,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     bool changed = false;
     if (focus) {
         // A one-line selection becomes the query and is searched at once.
-        std::string selected = app.session->selected_text();
+        std::string selected = ctx.session.selected_text();
         if (usable_query(selected)) {
             query = std::move(selected);
             changed = true;
@@ -236,31 +237,31 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
                                                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
     drawn["search"] = panes::item_rect();
     drawn["query"] = query;
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const std::pair<uint64_t, uint64_t> now{s.document_generation, s.edit_generation};
     if (changed) {
         if (!query.empty())
-            (void)app.session->run("edit.find", Json{{"text", query}});
+            (void)ctx.session.run("edit.find", Json{{"text", query}});
         else
-            app.session->find.matches.clear();
+            ctx.session.find.matches.clear();
         mem.nav_found_for = now;
     } else if (!query.empty() && mem.nav_found_for && *mem.nav_found_for != now) {
         // The document changed under the results: they are found again where the text is now,
         // and the selection is left where it is.
-        if (auto found = engine::cmd::edit::search_full(s, s.find.query.get())) app.session->find.matches = *found;
+        if (auto found = engine::cmd::edit::search_full(s, s.find.query.get())) ctx.session.find.matches = *found;
         mem.nav_found_for = now;
     }
     if (entered) {
         if (!query.empty()) {
             const bool back = ImGui::GetIO().KeyShift;
-            (void)app.session->run(back ? "edit.findPrevious" : "edit.findNext", Json::object());
-            mem.nav_found_for = std::pair{app.session->document_generation, app.session->edit_generation};
+            (void)ctx.session.run(back ? "edit.findPrevious" : "edit.findNext", Json::object());
+            mem.nav_found_for = std::pair{ctx.session.document_generation, ctx.session.edit_generation};
         }
         ImGui::SetKeyboardFocusHere(-1);
     }
 
     ImGui::Dummy(ImVec2(0, 4));
-    std::string& tab = app.ui.navTab;
+    std::string& tab = ctx.ui.navTab;
     static constexpr std::pair<const char*, const char*> kTabs[] = {
         {"headings", "Headings"}, {"pages", "Pages"}, {"results", "Results"}};
     drawn["tabs"] = Json::object();
@@ -275,11 +276,11 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::Separator();
     if (ImGui::BeginChild("nav_body", ImVec2(0, 0), false)) {
         if (tab == "results")
-            results_body(app, t, drawn);
+            results_body(ctx, t, drawn);
         else if (tab == "pages")
-            pages_body(app, drawn);
+            pages_body(ctx, drawn);
         else
-            headings_body(app, drawn);
+            headings_body(ctx, drawn);
     }
     ImGui::EndChild();
     mem.drawn["nav_pane"] = std::move(drawn);

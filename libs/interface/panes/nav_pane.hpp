@@ -54,7 +54,7 @@ struct SnippetLayout {
 SnippetLayout lay_out_snippet(const Snippet& sn, float width);
 
 // The pane's body below the frame.
-void body(ZuvaApp& app, const theme::Tokens& t);
+void body(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace nav_pane
 }  // namespace quirewell::interface

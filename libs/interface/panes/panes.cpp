@@ -11,7 +11,6 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -21,6 +20,7 @@
 #include "interface/panes/changes_pane.hpp"
 #include "interface/panes/clipboard_pane.hpp"
 #include "interface/panes/comments_pane.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/nav_pane.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
@@ -41,59 +41,60 @@ struct PaneRow {
     const char* id;
     Side side;
     float width;
-    std::function<bool(const ZuvaApp&)> shown;
-    std::function<void(ZuvaApp&, const theme::Tokens&)> body;
+    std::function<bool(const panes::PaneContext&)> shown;
+    std::function<void(panes::PaneContext&, const theme::Tokens&)> body;
 };
 
-void smart_art_body(ZuvaApp& app, const theme::Tokens& t) {
-    if (panes::body_start(app, t, "Text Pane", "smartArt.textPane")) dialogs_smart_art::text_pane(app, t);
+void smart_art_body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (panes::body_start(ctx, t, "Text Pane", "smartArt.textPane")) dialogs_smart_art::text_pane(ctx, t);
 }
 
 // Closing the Restrict Editing pane only hides it: its switches stay for the next opening.
-void restrict_body(ZuvaApp& app, const theme::Tokens& t) {
+void restrict_body(panes::PaneContext& ctx, const theme::Tokens& t) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     const bool close = panes::header("Restrict Editing");
     ImGui::Dummy(ImVec2(0, 4));
     // The close button, for scripts: the square at the header's right end.
-    panes::memory(app).drawn["restrict_pane"] = {
+    panes::memory(ctx).drawn["restrict_pane"] = {
         {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
     if (close)
-        dialogs_review::state(app).visible = false;
+        ctx.restrict_hide();
     else
-        dialogs_review::restrict_pane(app, t);
+        ctx.restrict_body(t);
 }
 
 // The panes that exist, in placement order: a pane shown earlier on a side lies further out.
 const std::vector<PaneRow>& pane_rows() {
     static const std::vector<PaneRow> rows = {
         {"smart_art_pane", Side::left, 250.0f,
-         [](const ZuvaApp& app) {
-             return app.session->view.smartArtPane && dialogs_smart_art::has_one_diagram(*app.session);
+         [](const panes::PaneContext& ctx) {
+             return ctx.session.view.smartArtPane && dialogs_smart_art::has_one_diagram(ctx.session);
          },
          smart_art_body},
-        {"nav_pane", Side::left, 260.0f, [](const ZuvaApp& app) { return app.session->view.navPane; }, nav_pane::body},
-        {"clipboard_pane", Side::left, 250.0f, [](const ZuvaApp& app) { return app.session->view.clipboardPane; },
-         clipboard_pane::body},
-        {"styles_pane", Side::right, 250.0f, [](const ZuvaApp& app) { return app.session->view.stylesPane; },
+        {"nav_pane", Side::left, 260.0f, [](const panes::PaneContext& ctx) { return ctx.session.view.navPane; },
+         nav_pane::body},
+        {"clipboard_pane", Side::left, 250.0f,
+         [](const panes::PaneContext& ctx) { return ctx.session.view.clipboardPane; }, clipboard_pane::body},
+        {"styles_pane", Side::right, 250.0f, [](const panes::PaneContext& ctx) { return ctx.session.view.stylesPane; },
          styles_pane::body},
-        {"style_inspector", Side::right, 240.0f, [](const ZuvaApp& app) { return app.session->view.styleInspector; },
-         styles_pane::inspector},
+        {"style_inspector", Side::right, 240.0f,
+         [](const panes::PaneContext& ctx) { return ctx.session.view.styleInspector; }, styles_pane::inspector},
         {"accessibility_pane", Side::right, 280.0f,
-         [](const ZuvaApp& app) { return app.session->view.accessibilityPane; }, a11y_pane::accessibility},
-        {"alt_text_pane", Side::right, 260.0f, [](const ZuvaApp& app) { return app.session->view.altTextPane; },
-         a11y_pane::alt_text},
-        {"restrict_pane", Side::right, 270.0f, [](const ZuvaApp& app) { return dialogs_review::shown(app); },
+         [](const panes::PaneContext& ctx) { return ctx.session.view.accessibilityPane; }, a11y_pane::accessibility},
+        {"alt_text_pane", Side::right, 260.0f,
+         [](const panes::PaneContext& ctx) { return ctx.session.view.altTextPane; }, a11y_pane::alt_text},
+        {"restrict_pane", Side::right, 270.0f, [](const panes::PaneContext& ctx) { return ctx.restrict_shown(); },
          restrict_body},
-        {"comments_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.commentsPane; },
-         comments_pane::body},
-        {"changes_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.trackChangesPane; },
-         changes_pane::body},
+        {"comments_pane", Side::right, 290.0f,
+         [](const panes::PaneContext& ctx) { return ctx.session.view.commentsPane; }, comments_pane::body},
+        {"changes_pane", Side::right, 290.0f,
+         [](const panes::PaneContext& ctx) { return ctx.session.view.trackChangesPane; }, changes_pane::body},
     };
     return rows;
 }
 
-void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect rect) {
+void column(panes::PaneContext& ctx, const theme::Tokens& t, const PaneRow& row, ScreenRect rect) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(rect.x, rect.y), ImVec2(rect.x + rect.w, rect.y + rect.h), col(t.faint));
     ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
@@ -103,7 +104,7 @@ void column(ZuvaApp& app, const theme::Tokens& t, const PaneRow& row, ScreenRect
     const bool noting = a11y::noting();
     if (noting) a11y::begin_group(ImGui::GetID(row.id), a11y::Control{.role = a11y::Role::panel, .rect = rect});
     if (ImGui::BeginChild(row.id, ImVec2(rect.w, rect.h), false, ImGuiWindowFlags_AlwaysUseWindowPadding))
-        row.body(app, t);
+        row.body(ctx, t);
     ImGui::EndChild();
     if (noting) a11y::end_group();
     ImGui::PopStyleColor();
@@ -135,19 +136,19 @@ float resize_strip(const PaneRow& row, ScreenRect rect, float width) {
 
 namespace panes {
 
-Memory& memory(ZuvaApp& app) { return memory(app.pane_memory); }
+Memory& memory(panes::PaneContext& ctx) { return memory(ctx.pane_memory); }
 
 Memory& memory(std::unique_ptr<Memory>& held) {
     if (!held) held = std::make_unique<Memory>();
     return *held;
 }
 
-ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
-    Memory& mem = memory(app);
+ScreenRect show(panes::PaneContext& ctx, const theme::Tokens& t, ScreenRect area) {
+    Memory& mem = memory(ctx);
     mem.placed.clear();
-    if (app.session->view.focusMode) return area;  // the pages alone
+    if (ctx.session.view.focusMode) return area;  // the pages alone
     for (const PaneRow& row : pane_rows()) {
-        if (!row.shown(app)) continue;
+        if (!row.shown(ctx)) continue;
         // The column's width, kept in the toolkit's memory under the pane's id: read and written
         // by value, as drawing the column may add keys, which reallocates the storage.
         ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -156,7 +157,7 @@ ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         const float w = std::min(width, std::max(0.0f, area.w));
         if (w <= 0) break;
         ScreenRect rect{row.side == Side::left ? area.x : area.x + area.w - w, area.y, w, area.h};
-        column(app, t, row, rect);
+        column(ctx, t, row, rect);
         storage->SetFloat(key, resize_strip(row, rect, width));
         if (row.side == Side::left) area.x += w;
         area.w -= w;
@@ -184,10 +185,10 @@ bool header(const char* title) {
     return clicked;
 }
 
-bool body_start(ZuvaApp& app, const theme::Tokens& /*t*/, const char* title, const char* close_command) {
+bool body_start(panes::PaneContext& ctx, const theme::Tokens& /*t*/, const char* title, const char* close_command) {
     const bool close = header(title);
     ImGui::Dummy(ImVec2(0, 4));
-    if (close) (void)app.run(close_command, Json{{"value", false}});
+    if (close) (void)ctx.run(close_command, Json{{"value", false}});
     return !close;
 }
 
@@ -231,18 +232,18 @@ Json item_rect() {
                         engine::f32_value(max.y - min.y)});
 }
 
-Json placed_json(const ZuvaApp& app) {
+Json placed_json(const panes::PaneContext& ctx) {
     Json out = Json::array();
-    if (!app.pane_memory) return out;
-    for (const Placed& p : app.pane_memory->placed) {
+    if (!ctx.pane_memory) return out;
+    for (const Placed& p : ctx.pane_memory->placed) {
         Json entry{{"id", p.id},
                    {"rect", Json::array({engine::f32_value(p.rect.x), engine::f32_value(p.rect.y),
                                          engine::f32_value(p.rect.w), engine::f32_value(p.rect.h)})}};
-        if (const auto d = app.pane_memory->drawn.find(p.id); d != app.pane_memory->drawn.end() && d->is_object())
+        if (const auto d = ctx.pane_memory->drawn.find(p.id); d != ctx.pane_memory->drawn.end() && d->is_object())
             entry.update(*d);
         out.push_back(std::move(entry));
     }
-    out.push_back({{"id", "checks"}, {"count", app.pane_memory->checks}});
+    out.push_back({{"id", "checks"}, {"count", ctx.pane_memory->checks}});
     return out;
 }
 
@@ -250,11 +251,11 @@ Json placed_json(const ZuvaApp& app) {
 
 namespace a11y_pane {
 
-const Json& issues(ZuvaApp& app) {
-    panes::Memory& mem = panes::memory(app);
-    const std::pair<uint64_t, uint64_t> now{app.session->document_generation, app.session->edit_generation};
+const Json& issues(panes::PaneContext& ctx) {
+    panes::Memory& mem = panes::memory(ctx);
+    const std::pair<uint64_t, uint64_t> now{ctx.session.document_generation, ctx.session.edit_generation};
     if (mem.checked_for != now) {
-        mem.findings = Json(engine::cmd::accessibility::check(app.session->doc));
+        mem.findings = Json(engine::cmd::accessibility::check(ctx.session.doc));
         mem.checked_for = now;
         ++mem.checks;
     }
@@ -296,9 +297,9 @@ void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, const 
 
 }  // namespace
 
-void accessibility(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Accessibility", "view.accessibilityPane")) return;
-    const Json findings = issues(app);  // a copy: the commands below may refresh the cache
+void accessibility(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Accessibility", "view.accessibilityPane")) return;
+    const Json findings = issues(ctx);  // a copy: the commands below may refresh the cache
     if (findings.empty()) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextDisabled("%s", i18n::t("No accessibility issues found.").c_str());
@@ -311,22 +312,22 @@ void accessibility(ZuvaApp& app, const theme::Tokens& t) {
     if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
         accessibility_list::show(findings, [&](const Json& f) { issue_row(t, advice, f, chosen, with_action); });
     ImGui::EndChild();
-    panes::memory(app).drawn["accessibility_pane"] = Json{{"advice", std::move(advice)}};
+    panes::memory(ctx).drawn["accessibility_pane"] = Json{{"advice", std::move(advice)}};
     if (!chosen) return;
     const Json finding = *chosen;
     const auto select = finding.find("select");
     const auto pos = finding.find("pos");
     if (select != finding.end() && select->is_object())
-        (void)app.run("select.range", *select);
+        (void)ctx.run("select.range", *select);
     else if (pos != finding.end() && pos->is_object())
-        (void)app.run("caret.set", Json{{"pos", *pos}});
-    app.canvas_focus_request = true;
+        (void)ctx.run("caret.set", Json{{"pos", *pos}});
+    ctx.canvas_focus_request = true;
     if (!with_action) return;
     const Json& action = finding["action"];
     const auto command = action.find("command");
     if (command == action.end() || !command->is_string()) return;
     const auto params = action.find("params");
-    (void)app.run(command->get<std::string>(), params != action.end() ? *params : Json::object());
+    (void)ctx.run(command->get<std::string>(), params != action.end() ? *params : Json::object());
 }
 
 }  // namespace a11y_pane

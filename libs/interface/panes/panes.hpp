@@ -94,18 +94,18 @@ struct Memory {
 };
 
 // The panes' memory kept in the root object, made on first use.
-Memory& memory(ZuvaApp& app);
+Memory& memory(panes::PaneContext& ctx);
 Memory& memory(std::unique_ptr<Memory>& held);
 
 // Draws every open pane docked inside `area` (left panes from the left edge inwards, right
 // panes from the right edge inwards) and gives what is left for the canvas.
-ScreenRect show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area);
+ScreenRect show(panes::PaneContext& ctx, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
 bool header(const char* title);
 // How every pane body starts: the header and 4 points of space. When the close button was
 // clicked, runs `close_command` with {"value": false} and gives false: the body draws nothing
 // more in this frame.
-bool body_start(ZuvaApp& app, const theme::Tokens& t, const char* title, const char* close_command);
+bool body_start(panes::PaneContext& ctx, const theme::Tokens& t, const char* title, const char* close_command);
 // A box as wide as the space left, with 8 points of inner margin on every side, filled with the
 // card token and outlined in the separator token, around what `content` draws (its items get the
 // inner width and wrap at the inner edge). Gives the box's rectangle as [x, y, w, h].
@@ -119,15 +119,15 @@ void same_line_if_fits(float width);
 nlohmann::json item_rect();
 // The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the
 // pane body recorded in `Memory::drawn`.
-nlohmann::json placed_json(const ZuvaApp& app);
+nlohmann::json placed_json(const panes::PaneContext& ctx);
 
 }  // namespace panes
 
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
-const nlohmann::json& issues(ZuvaApp& app);
+const nlohmann::json& issues(panes::PaneContext& ctx);
 // The accessibility pane's body.
-void accessibility(ZuvaApp& app, const theme::Tokens& t);
+void accessibility(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace a11y_pane
 
 }  // namespace quirewell::interface

@@ -11,10 +11,12 @@
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/context.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::read_aloud {
@@ -129,8 +131,8 @@ void speed_row(Command& slot, float controller_rate) {
     if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Normal speed").c_str());
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
-    const engine::speech::ReadAloud& ra = *app.session->read_aloud;
+void body(panes::PaneContext& ctx, const theme::Tokens& t, Command& slot) {
+    const engine::speech::ReadAloud& ra = *ctx.session.read_aloud;
     const auto [index, count] = ra.progress();
     const PlayState state = ra.state();
     ImGui::Dummy(ImVec2(236, 0));
@@ -143,7 +145,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
     if (ImGui::IsItemHovered())
         widgets::tooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());
     const auto error = ra.error();
-    if (app.read_aloud_announced && error == app.read_aloud_announced) {
+    if (ctx.player.announced && error == ctx.player.announced) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.red)));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 236);
         ImGui::TextUnformatted(error->c_str());
@@ -181,28 +183,28 @@ std::string status_text(PlayState state, std::size_t index, std::size_t count) {
     return i18n::t(index < count || count == 0 ? "Stopped" : "Finished");
 }
 
-void poll(ZuvaApp& app) {
-    if (!app.session->read_aloud || !app.session->read_aloud->open) {
-        app.read_aloud_caret.reset();
+void poll(panes::PaneContext& ctx) {
+    if (!ctx.session.read_aloud || !ctx.session.read_aloud->open) {
+        ctx.player.caret.reset();
         return;
     }
-    const engine::speech::ReadAloud& ra = *app.session->read_aloud;
-    if (ra.state() == PlayState::playing && app.host) app.host->request_repaint(120);
-    if (const auto error = ra.error(); error && error != app.read_aloud_announced) {
-        app.status(*error);
-        app.read_aloud_announced = error;
+    const engine::speech::ReadAloud& ra = *ctx.session.read_aloud;
+    if (ra.state() == PlayState::playing && ctx.host) ctx.host->request_repaint(120);
+    if (const auto error = ra.error(); error && error != ctx.player.announced) {
+        ctx.status(*error);
+        ctx.player.announced = error;
     }
     // The caret goes to each sentence as reading reaches it.
     const std::optional<engine::speech::Utterance> now = ra.current();
     if (!now) {
-        app.read_aloud_caret.reset();
+        ctx.player.caret.reset();
         return;
     }
-    if (app.read_aloud_caret == now->start) return;
-    app.session->selection = engine::Selection::caret(app.session->doc.clamp(now->start));
-    app.session->column_block.reset();
-    app.canvas.keep_caret_visible = true;
-    app.read_aloud_caret = now->start;
+    if (ctx.player.caret == now->start) return;
+    ctx.session.selection = engine::Selection::caret(ctx.session.doc.clamp(now->start));
+    ctx.session.column_block.reset();
+    ctx.canvas.keep_caret_visible = true;
+    ctx.player.caret = now->start;
 }
 
 std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session) {
@@ -213,12 +215,12 @@ std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& se
     return std::make_pair(d.clamp(now->start), d.clamp(now->end));
 }
 
-void show(ZuvaApp& app) {
-    if (!app.session->read_aloud || !app.session->read_aloud->open) return;
+void show(panes::PaneContext& ctx) {
+    if (!ctx.session.read_aloud || !ctx.session.read_aloud->open) return;
     const theme::Tokens& t = theme::Tokens::get();
     // Its top-right corner keeps 24 points from the right edge of the pages' visible area, 16 below its top.
     float right = 0, top = 0;
-    if (const auto& v = app.canvas.viewport_rect) {
+    if (const auto& v = ctx.canvas.viewport_rect) {
         right = v->x + v->w;
         top = v->y + 16;
     } else {
@@ -233,17 +235,17 @@ void show(ZuvaApp& app) {
     if (ImGui::Begin(
             title.c_str(), &open,
             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        body(app, t, slot);
+        body(ctx, t, slot);
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        app.read_aloud_rect = {pos.x, pos.y, size.x, size.y};
+        ctx.player.rect = {pos.x, pos.y, size.x, size.y};
     }
     ImGui::End();
     if (!open) slot = std::make_pair(std::string("readAloud.stop"), Json::object());
     if (!slot) return;
-    (void)app.run(slot->first, slot->second);
-    app.ui.readAloudRate = app.session->read_aloud->rate();
-    app.ui.readAloudSkipCitations = app.session->read_aloud->skip_citations;
-    if (app.host) app.host->request_repaint();
+    (void)ctx.run(slot->first, slot->second);
+    ctx.ui.readAloudRate = ctx.session.read_aloud->rate();
+    ctx.ui.readAloudSkipCitations = ctx.session.read_aloud->skip_citations;
+    if (ctx.host) ctx.host->request_repaint();
 }
 
 }  // namespace quirewell::interface::read_aloud

@@ -34,13 +34,13 @@ std::string status_text(engine::speech::PlayState state, std::size_t index, std:
 // Each frame: announces a new read-aloud error in the status line once, keeps frames coming
 // while reading so that the progress shows, and moves the caret to each sentence as reading
 // reaches it (once per sentence: the caret may be moved away while it is read).
-void poll(ZuvaApp& app);
+void poll(panes::PaneContext& ctx);
 // The range of the sentence being read, clamped to the document; none when not reading.
 std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session);
 // A 30-point transport button with a named icon and a tooltip; true when clicked while enabled.
 bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip, bool enabled);
 // The player window while reading is open; runs the command its body left.
-void show(ZuvaApp& app);
+void show(panes::PaneContext& ctx);
 
 }  // namespace read_aloud
 }  // namespace quirewell::interface

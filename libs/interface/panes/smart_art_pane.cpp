@@ -10,8 +10,8 @@
 #include "engine/cmd/smart_art/smart_art.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -29,7 +29,7 @@ Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) 
 Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Json(nullptr); }
 
 // One item row: indent, bullet, and the item's text field. Records what the row did.
-void item_row(ZuvaApp& app, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
+void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
               bool focus_here, bool& edited, ImGuiID& typing, std::optional<std::size_t>& enter_in, Json& rows) {
     const float indent = static_cast<float>(items[i].level) * 16.0f;
     ImGui::PushID("smart_art_item");
@@ -48,11 +48,11 @@ void item_row(ZuvaApp& app, const theme::Tokens& t, panes::Memory& mem, const It
     if (ImGui::IsItemActivated() || ImGui::IsItemActive()) mem.smart_art_selected = i;
     if (changed) {
         edited = true;
-        if (mem.smart_art_edited == i) app.session->join_previous = true;
-        if (app.run("smartArt.items", items_with(items, i, text)))
+        if (mem.smart_art_edited == i) ctx.session.join_previous = true;
+        if (ctx.run("smartArt.items", items_with(items, i, text)))
             mem.smart_art_edited = i;
         else
-            app.session->join_previous = false;  // refused before the session took it
+            ctx.session.join_previous = false;  // refused before the session took it
     }
     if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
     if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
@@ -112,10 +112,10 @@ bool has_one_diagram(const engine::Session& s) {
     return diagrams == 1;
 }
 
-void text_pane(ZuvaApp& app, const theme::Tokens& t) {
-    const auto art = engine::cmd::smart_art::selected_smart_art(*app.session);
+void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
+    const auto art = engine::cmd::smart_art::selected_smart_art(ctx.session);
     if (!art) return;
-    panes::Memory& mem = panes::memory(app);
+    panes::Memory& mem = panes::memory(ctx);
     const Items& items = (*art)->items;  // kept alive by `art` while commands replace the drawing
     const std::size_t n = items.size();
 
@@ -131,7 +131,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     // script): the field lets go, so that it shows the item as it now is instead of writing its
     // own text back over it, and the next edit starts a new undo step.
     if (mem.smart_art_typing != 0 && ImGui::GetActiveID() == mem.smart_art_typing &&
-        mem.smart_art_generation != app.session->edit_generation) {
+        mem.smart_art_generation != ctx.session.edit_generation) {
         ImGui::ClearActiveID();
         mem.smart_art_edited.reset();
     }
@@ -153,7 +153,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
         for (std::size_t i = 0; i < n; ++i)
-            item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
+            item_row(ctx, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
         storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
     }
     ImGui::EndChild();
@@ -161,7 +161,7 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
 
     if (enter_in && n < SmartArtSpec::kMaxItems) {
         mem.smart_art_edited.reset();
-        if (app.run("smartArt.addShape", Json{{"after", *enter_in}})) {
+        if (ctx.run("smartArt.addShape", Json{{"after", *enter_in}})) {
             const std::size_t k = added_at(items, *enter_in);
             mem.smart_art_selected = k;
             storage->SetInt(focus_id, static_cast<int>(k));
@@ -181,29 +181,29 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
     };
     if (button("Add", n < SmartArtSpec::kMaxItems)) {
         mem.smart_art_edited.reset();
-        (void)app.run("smartArt.addShape", target_args(selected, n, "after"));
+        (void)ctx.run("smartArt.addShape", target_args(selected, n, "after"));
     }
     ImGui::SameLine();
     if (button("Promote", true)) {
         mem.smart_art_edited.reset();
-        (void)app.run("smartArt.promote", target_args(selected, n, "index"));
+        (void)ctx.run("smartArt.promote", target_args(selected, n, "index"));
     }
     ImGui::SameLine();
     if (button("Demote", true)) {
         mem.smart_art_edited.reset();
-        (void)app.run("smartArt.demote", target_args(selected, n, "index"));
+        (void)ctx.run("smartArt.demote", target_args(selected, n, "index"));
     }
     ImGui::SameLine();
     if (button("Remove", valid && n > 1)) {
         mem.smart_art_edited.reset();
-        if (app.run("smartArt.items", items_without(items, *selected)))
+        if (ctx.run("smartArt.items", items_without(items, *selected)))
             mem.smart_art_selected = selected_after_removal(*selected);
     }
 
     // A frame without an edit while nothing holds the keyboard ends the undo step.
     if (!edited && !ImGui::IsAnyItemActive()) mem.smart_art_edited.reset();
     mem.smart_art_typing = typing;
-    mem.smart_art_generation = app.session->edit_generation;
+    mem.smart_art_generation = ctx.session.edit_generation;
     mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
                                        {"hint", hint},
                                        {"list", list},

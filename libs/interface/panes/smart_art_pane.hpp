@@ -35,7 +35,7 @@ nlohmann::json target_args(std::optional<std::size_t> selected, std::size_t coun
 bool has_one_diagram(const engine::Session& s);
 
 // The pane's body below its header: the hint, the item rows and the button row.
-void text_pane(ZuvaApp& app, const theme::Tokens& t);
+void text_pane(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace dialogs_smart_art
 }  // namespace quirewell::interface

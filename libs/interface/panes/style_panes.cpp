@@ -12,12 +12,12 @@
 #include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/context.hpp"
 #include "interface/panes/pane_controls.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -350,12 +350,12 @@ std::vector<Entry> entries(const doc::Document& doc) {
     return out;
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Styles", "view.stylesPane")) return;
-    const doc::Document& doc = app.session->doc;
+void body(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Styles", "view.stylesPane")) return;
+    const doc::Document& doc = ctx.session.doc;
     std::string current = "Normal";
     Json state;
-    if (auto r = app.session->run("format.state", Json::object()); r && r->is_object()) {
+    if (auto r = ctx.session.run("format.state", Json::object()); r && r->is_object()) {
         state = *r;
         if (has_text(state, "style")) current = text_member(state, "style");
     }
@@ -371,18 +371,18 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         return ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     };
     const std::string update = i18n::t("Update to Match"), clear = i18n::t("Clear");
-    if (widgets::button(i18n::t("New Style…").c_str())) (void)app.run("ui.dialog", Json{{"name", "newStyle"}});
+    if (widgets::button(i18n::t("New Style…").c_str())) (void)ctx.run("ui.dialog", Json{{"name", "newStyle"}});
     drawn["newStyleButton"] = panes::item_rect();
     panes::same_line_if_fits(button_width(update));
-    if (widgets::button(update.c_str())) (void)app.run("styles.updateToMatch", Json::object());
+    if (widgets::button(update.c_str())) (void)ctx.run("styles.updateToMatch", Json::object());
     panes::same_line_if_fits(button_width(clear));
-    if (widgets::button(clear.c_str())) (void)app.run("format.clear", Json::object());
-    if (widgets::button(i18n::t("Manage Styles…").c_str())) (void)app.run("styles.manage", Json::object());
+    if (widgets::button(clear.c_str())) (void)ctx.run("format.clear", Json::object());
+    if (widgets::button(i18n::t("Manage Styles…").c_str())) (void)ctx.run("styles.manage", Json::object());
     drawn["manageButton"] = panes::item_rect();
-    const bool inspector_open = app.session->view.styleInspector;
+    const bool inspector_open = ctx.session.view.styleInspector;
     if (widgets::selectable(i18n::t("Style Inspector").c_str(), inspector_open, 0,
                             ImVec2(ImGui::CalcTextSize(i18n::t("Style Inspector").c_str()).x, 0)))
-        (void)app.run("styles.inspector", Json::object());
+        (void)ctx.run("styles.inspector", Json::object());
     drawn["inspectorButton"] = panes::item_rect();
     ImGui::Separator();
 
@@ -420,28 +420,28 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         }
     }
     ImGui::EndChild();
-    panes::memory(app).drawn["styles_pane"] = std::move(drawn);
+    panes::memory(ctx).drawn["styles_pane"] = std::move(drawn);
 
     if (apply) {
-        (void)app.run("para.style", Json{{"style", *apply}});
-        app.canvas_focus_request = true;
+        (void)ctx.run("para.style", Json{{"style", *apply}});
+        ctx.canvas_focus_request = true;
     }
     if (chosen) {
         if (chosen->action == 1) {
             // The Modify Style form of the style takes the place of any open dialog.
-            app.dialog = dialogs::modify_style(app, chosen->id);
-            if (app.host) app.host->request_repaint();
+            ctx.modify_style(chosen->id);
+            if (ctx.host) ctx.host->request_repaint();
         } else if (chosen->action == 2)
-            (void)app.run("styles.updateToMatch", Json{{"style", chosen->id}});
+            (void)ctx.run("styles.updateToMatch", Json{{"style", chosen->id}});
         else
-            (void)app.run("styles.delete", Json{{"style", chosen->id}});
+            (void)ctx.run("styles.delete", Json{{"style", chosen->id}});
     }
 }
 
-void inspector(ZuvaApp& app, const theme::Tokens& t) {
-    if (!panes::body_start(app, t, "Style Inspector", "styles.inspector")) return;
-    const doc::Document& doc = app.session->doc;
-    const Json report = engine::cmd::inspector::inspect(*app.session);
+void inspector(panes::PaneContext& ctx, const theme::Tokens& t) {
+    if (!panes::body_start(ctx, t, "Style Inspector", "styles.inspector")) return;
+    const doc::Document& doc = ctx.session.doc;
+    const Json report = engine::cmd::inspector::inspect(ctx.session);
     const Json& para = report.contains("paragraph") ? report["paragraph"] : Json();
     const Json& chr = report.contains("character") ? report["character"] : Json();
     const std::string none = i18n::t("None");
@@ -490,21 +490,21 @@ void inspector(ZuvaApp& app, const theme::Tokens& t) {
         buttons["stylesPane"] = panes::item_rect();
     }
     ImGui::EndChild();
-    panes::memory(app).drawn["style_inspector"] = Json{
+    panes::memory(ctx).drawn["style_inspector"] = Json{
         {"paragraph", {{"style", para_name}, {"direct", para_lines}, {"resetEnabled", !para_normal}}},
         {"character", {{"style", char_name ? Json(*char_name) : Json(nullptr)}, {"direct", char_lines}}},
         {"buttons", std::move(buttons)},
     };
 
     if (clear) {
-        (void)app.run("styles.inspectorClear", Json{{"level", *clear}});
-        app.canvas_focus_request = true;
+        (void)ctx.run("styles.inspectorClear", Json{{"level", *clear}});
+        ctx.canvas_focus_request = true;
     }
     if (clear_all) {
-        (void)app.run("format.clear", Json::object());
-        app.canvas_focus_request = true;
+        (void)ctx.run("format.clear", Json::object());
+        ctx.canvas_focus_request = true;
     }
-    if (styles_pane) (void)app.run("view.stylesPane", Json{{"value", true}});
+    if (styles_pane) (void)ctx.run("view.stylesPane", Json{{"value", true}});
 }
 
 }  // namespace styles_pane

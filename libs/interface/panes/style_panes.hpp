@@ -57,9 +57,9 @@ std::vector<Entry> entries(const doc::Document& doc);
 std::optional<std::string> display_name(const doc::Document& doc, std::string_view id);
 
 // The Styles pane's body.
-void body(ZuvaApp& app, const theme::Tokens& t);
+void body(panes::PaneContext& ctx, const theme::Tokens& t);
 // The Style Inspector's body.
-void inspector(ZuvaApp& app, const theme::Tokens& t);
+void inspector(panes::PaneContext& ctx, const theme::Tokens& t);
 
 }  // namespace styles_pane
 }  // namespace quirewell::interface

@@ -1,0 +1,81 @@
+#pragma once
+// What the side panes and the read-aloud player reach of the window: the shared controls'
+// context, the editing session, the canvas's state and context, the platform host, the interface
+// settings, the panes' memory, what the player keeps between frames and the Restrict Editing
+// pane and the Modify Style dialog, which belong to the dialogs. The interface root holds one
+// and hands it to the panes.
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "doc/model/position.hpp"
+#include "interface/error.hpp"
+#include "interface/forward.hpp"
+#include "interface/geometry.hpp"
+#include "interface/widgets/context.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface {
+
+namespace canvas {
+struct CanvasState;
+}
+namespace theme {
+struct Tokens;
+}
+
+namespace panes {
+
+struct Memory;
+
+// What the read-aloud player keeps between frames: the error last shown in the status line, the
+// player as last drawn and the start of the sentence the caret was last moved to.
+struct PlayerState {
+    std::optional<std::string> announced;
+    std::optional<ScreenRect> rect;
+    std::optional<doc::Pos> caret;
+};
+
+struct PaneContext {
+    widgets::WidgetContext& widgets;
+    engine::Session& session;
+    canvas::CanvasState& canvas;
+    // The canvas's context, for the comment boxes the pane shares with the balloons.
+    canvas::CanvasContext& canvas_context;
+    Host*& host;  // none without a window (tests, tools)
+    UiState& ui;
+    std::unique_ptr<Memory>& pane_memory;
+    // Set when a pane hands the keyboard back to the pages once the panes are drawn.
+    bool& canvas_focus_request;
+    PlayerState& player;
+    // The Restrict Editing pane: whether it shows, hiding it, and its body.
+    std::function<bool()> restrict_shown;
+    std::function<void()> restrict_hide;
+    std::function<void(const theme::Tokens&)> restrict_body;
+    // Opens the Modify Style dialog of a style in place of the open dialog (the Styles pane's menu).
+    std::function<void(const std::string& style_id)> modify_style;
+
+    operator widgets::WidgetContext&() { return widgets; }
+    operator const widgets::WidgetContext&() const { return widgets; }
+    operator canvas::CanvasContext&() { return canvas_context; }
+
+    std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
+        return widgets.run(id, params);
+    }
+    bool enabled(std::string_view id) const { return widgets.enabled(id); }
+    bool document_open() const { return widgets.document_open(); }
+    void status(std::string text) { widgets.status(std::move(text)); }
+};
+
+}  // namespace panes
+
+}  // namespace quirewell::interface
