@@ -2,7 +2,6 @@
 #include "fonts/face_registry.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <shared_mutex>
 
@@ -160,45 +159,25 @@ std::shared_ptr<FontFace> make_face(FontBytes data, uint32_t index, std::string 
 bool FontFace::covers(char32_t c) const {
     if (!shaper_ || !shaper_->cmap_usable) return false;
     if (c >= 0x10000) return glyph_for(c) != 0;
-    // The characters the character map lists, by 64-character block; a block is checked
-    // against the glyph look-up the first time one of its characters is asked, as fallback
-    // asks every loaded face (tens of thousands of characters in an East Asian one) about a
-    // few characters only.
+    // The characters of the Basic Multilingual Plane the character map gives a glyph other than
+    // glyph 0, made once for the face on its first question.
     std::call_once(coverage_once_, [this] {
-        auto listed = std::make_unique<std::array<std::atomic<uint64_t>, 1024>>();
+        auto bits = std::make_unique<std::array<uint64_t, 1024>>();
+        bits->fill(0);
         hb_set_t* set = hb_set_create();
         hb_face_collect_unicodes(shaper_->face, set);
-        hb_codepoint_t first = HB_SET_VALUE_INVALID, last = HB_SET_VALUE_INVALID;
-        while (hb_set_next_range(set, &first, &last) && first < 0x10000) {
-            for (hb_codepoint_t cp = first; cp <= std::min<hb_codepoint_t>(last, 0xFFFF);) {
-                const unsigned from = cp & 63, to = unsigned(std::min<hb_codepoint_t>(last, cp | 63) & 63);
-                const uint64_t bits =
-                    (to == 63 ? ~uint64_t(0) : (uint64_t(1) << (to + 1)) - 1) & ~((uint64_t(1) << from) - 1);
-                (*listed)[cp >> 6].fetch_or(bits, std::memory_order_relaxed);
-                cp = (cp | 63) + 1;
-            }
+        // The character list leaves out U+FFFF, which a format 4 map can only give in the
+        // segment that ends its table; it is asked about like the rest.
+        hb_set_add(set, 0xFFFF);
+        for (hb_codepoint_t cp = HB_SET_VALUE_INVALID; hb_set_next(set, &cp) && cp < 0x10000;) {
+            hb_codepoint_t g = 0;
+            if (hb_font_get_nominal_glyph(shaper_->font, cp, &g) && g != 0)
+                (*bits)[cp >> 6] |= uint64_t(1) << (cp & 63);
         }
         hb_set_destroy(set);
-        // The character list leaves out U+FFFF, which a format 4 map can only give in the
-        // segment that ends its table; the block check below asks the map about it like the rest.
-        (*listed)[1023].fetch_or(uint64_t(1) << 63, std::memory_order_relaxed);
-        coverage_ = std::move(listed);
+        coverage_ = std::move(bits);
     });
-    const unsigned block = unsigned(c) >> 6;
-    const uint64_t bit = uint64_t(1) << (c & 63);
-    std::atomic<uint64_t>& word = (*coverage_)[block];
-    if ((checked_[block >> 6].load(std::memory_order_acquire) >> (block & 63)) & 1)
-        return word.load(std::memory_order_relaxed) & bit;
-    // Two threads may check one block at once: both come to the same word.
-    uint64_t mapped = 0;
-    for (uint64_t rest = word.load(std::memory_order_relaxed); rest != 0; rest &= rest - 1) {
-        const hb_codepoint_t cp = block * 64 + unsigned(std::countr_zero(rest));
-        hb_codepoint_t g = 0;
-        if (hb_font_get_nominal_glyph(shaper_->font, cp, &g) && g != 0) mapped |= uint64_t(1) << (cp & 63);
-    }
-    word.store(mapped, std::memory_order_relaxed);
-    checked_[block >> 6].fetch_or(uint64_t(1) << (block & 63), std::memory_order_release);
-    return mapped & bit;
+    return ((*coverage_)[unsigned(c) >> 6] >> (c & 63)) & 1;
 }
 
 uint32_t FontFace::glyph_for(char32_t c) const {

@@ -11,7 +11,6 @@
 //
 // Thread-safe: any thread may query any face without locking.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -91,10 +90,9 @@ private:
         void operator()(Shaper*) const;
     };
     std::unique_ptr<Shaper, ShaperDeleter> shaper_;
-    // BMP coverage by 64-character block, and which blocks were checked (see covers).
+    // Which characters of the Basic Multilingual Plane the face covers, one bit each (see covers).
     mutable std::once_flag coverage_once_;
-    mutable std::unique_ptr<std::array<std::atomic<uint64_t>, 1024>> coverage_;
-    mutable std::array<std::atomic<uint64_t>, 16> checked_{};
+    mutable std::unique_ptr<std::array<uint64_t, 1024>> coverage_;
 };
 
 // Builds a face from font data; nullptr when the font at `index` cannot be opened. The result's

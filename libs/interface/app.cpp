@@ -82,6 +82,7 @@
 #include "interface/previews/preview_cache.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -2048,7 +2049,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     {
         static constexpr const char* kPhases[] = {"off", "tabs", "controls"};
         Json badges = Json::array();
-        for (const keytips::Badge& b : keytip_shown) badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
+        for (const keytips::Badge& b : ribbon_state_->keytip_shown)
+            badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::controls) {
@@ -2258,14 +2260,14 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["statusPage"] = status_page;
     out["windowTitle"] = window_title;
     Json ribbon = Json::object();
-    ribbon["tabs"] = ribbon_tabs;
+    ribbon["tabs"] = ribbon_state_->tabs;
     ribbon["tabRects"] = Json::object();
-    for (const auto& [name, rect] : ribbon_tab_rects) ribbon["tabRects"][name] = rect_json(rect);
+    for (const auto& [name, rect] : ribbon_state_->tab_rects) ribbon["tabRects"][name] = rect_json(rect);
     ribbon["tab"] = ui.tab;
     ribbon["collapsed"] = ui.ribbonCollapsed;
     ribbon["qat"] = session->ribbon.effective_qat();
-    ribbon["scroll"] = engine::f32_value(ribbon_scroll);
-    ribbon["content"] = engine::f32_value(ribbon_content);
+    ribbon["scroll"] = engine::f32_value(ribbon_state_->scroll);
+    ribbon["content"] = engine::f32_value(ribbon_state_->content);
     auto controls_json = [](const std::vector<RibbonControl>& drawn) {
         Json controls = Json::array();
         for (const RibbonControl& c : drawn)

@@ -40,6 +40,7 @@
 #include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
@@ -294,6 +295,16 @@ public:
     const canvas::CanvasContext& canvas_context() const;
     operator canvas::CanvasContext&() { return canvas_context(); }
     operator const canvas::CanvasContext&() const { return canvas_context(); }
+    // What the shared controls reach of the window; every part's context hands it on.
+    widgets::WidgetContext& widget_context();
+    const widgets::WidgetContext& widget_context() const;
+    operator widgets::WidgetContext&() { return widget_context(); }
+    operator const widgets::WidgetContext&() const { return widget_context(); }
+    // What the ribbon, its key tips and the mini toolbar reach of the window.
+    ribbon::RibbonContext& ribbon_context();
+    const ribbon::RibbonContext& ribbon_context() const;
+    operator ribbon::RibbonContext&() { return ribbon_context(); }
+    operator const ribbon::RibbonContext&() const { return ribbon_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -313,40 +324,17 @@ public:
     double last_command_ms = 0;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     bool quit_after_prompt = false;          // the prompt was opened by closing the window
-    float ribbon_scroll = 0;                 // the ribbon body's horizontal offset
-    float ribbon_content = 0;                // the width of the chosen tab's groups
-    std::vector<std::string> ribbon_tabs;    // the tab row of the last frame
-    // Where the last frame drew each tab it showed, for scripts and tests.
-    std::vector<std::pair<std::string, ScreenRect>> ribbon_tab_rects;
     // A control of the ribbon body as the last frame drew it, for scripts and tests.
-    struct RibbonControl {
-        std::string group, kind, id, label;
-        ScreenRect rect;
-        bool checked = false, enabled = true;
-    };
+    using RibbonControl = ribbon::RibbonControl;
     std::vector<RibbonControl> ribbon_controls;
     std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
-    std::map<std::string, float> ribbon_scrolls;  // each tab's horizontal offset of its body
-    // A ribbon group as last drawn: its width with the room after it.
-    struct RibbonGroupSeen {
-        float width = 0;
-        int order = 0;  // its place among the tab's groups
-        int frame = 0;  // the last frame that drew it
-    };
+    using RibbonGroupSeen = ribbon::RibbonGroupSeen;            // a ribbon group as last drawn
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
-    std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends
-    std::optional<std::string> tab_before_equation;             // the tab to give back when equation editing ends
-    // Key tips: the phase, the tab code typed so far, this frame's tab-level badges, whether the
-    // Alt key is held with nothing else pressed yet (and whether by a script), the badges the last
-    // frame drew, and whether a script's keys started them.
+    // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
     std::vector<keytips::Badge> keytip_badges;
-    std::vector<keytips::Badge> keytip_shown;
-    bool keytip_alt = false;
-    bool keytip_alt_scripted = false;  // the held Alt came from a script
-    bool keytip_scripted = false;
     // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
     // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";
@@ -530,7 +518,7 @@ public:
     // The display pixels of one interface point: the interface size's percentage, or the
     // display's own scale when the size is automatic.
     float pixels_per_point() const;
-    bool document_open() const;
+    bool document_open() const override;
     bool modal_open() const override;
     using Keyboard = interface::Keyboard;
     Keyboard keyboard() const override;
@@ -595,6 +583,9 @@ private:
     // Builds the contexts handed to the parts of the window (from the constructor).
     void build_contexts();
     std::unique_ptr<canvas::CanvasContext> canvas_context_;
+    std::unique_ptr<widgets::WidgetContext> widget_context_;
+    std::unique_ptr<ribbon::RibbonState> ribbon_state_;  // what only the ribbon keeps between frames
+    std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

@@ -1,12 +1,38 @@
 // The contexts the interface root hands to the parts of the window, and the answers it gives them.
 #include "interface/app.hpp"
+
+#include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/availability.hpp"
 #include "interface/canvas/context.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
-#include "interface/widgets/widgets.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/dialogs/styles.hpp"
+#include "interface/ribbon/context.hpp"
+#include "interface/widgets/context.hpp"
+#include "interface/zotero_link.hpp"
 
 namespace quirewell::interface {
 
 void ZuvaApp::build_contexts() {
+    widget_context_.reset(new widgets::WidgetContext{
+        .session = *session,
+        .host = host,
+        .commands = *this,
+        .frame = *this,
+        .ui = ui,
+        .pages_focus_request = canvas.focus_request,
+        .menu_seen = menu_seen,
+        .canvas_focus_request = canvas_focus_request,
+        .remembered_font_color = remembered_font_color,
+        .remembered_shading = remembered_shading,
+        .colors_dialog = colors_dialog,
+        .colors_dialog_open = colors_dialog_open,
+        .color_field_results = color_field_results,
+        .dialog = dialog,
+        .customize = [this](int page) { dialogs_ribbon::open(*this, page); },
+    });
     canvas_context_.reset(new canvas::CanvasContext{
         .session = *session,
         .canvas = canvas,
@@ -29,13 +55,59 @@ void ZuvaApp::build_contexts() {
         .a11y = a11y,
         .pane_memory = pane_memory,
         .mini_toolbar = [this](const ScreenRect& anchor,
-                               const ScreenRect& visible) { mini_toolbar::show(*this, anchor, visible); },
+                               const ScreenRect& visible) { mini_toolbar::show(*ribbon_context_, anchor, visible); },
+    });
+    ribbon_state_ = std::make_unique<ribbon::RibbonState>();
+    ribbon_context_.reset(new ribbon::RibbonContext{
+        .widgets = *widget_context_,
+        .state = *ribbon_state_,
+        .session = *session,
+        .canvas = canvas,
+        .host = host,
+        .ui = ui,
+        .frame_events = frame_events,
+        .pane_memory = pane_memory,
+        .canvas_context = *canvas_context_,
+        .modify_style =
+            [this](const std::string& style_id) {
+                if (auto d = dialogs::modify_style(*this, style_id)) dialog = std::move(*d);
+            },
+        .ribbon_controls = ribbon_controls,
+        .mini_controls = mini_controls,
+        .ribbon_groups_seen = ribbon_groups_seen,
+        .keytip_phase = keytip_phase,
+        .keytip_typed = keytip_typed,
+        .keytip_badges = keytip_badges,
+        .menu_seen = menu_seen,
+        .remembered_font_color = remembered_font_color,
+        .remembered_shading = remembered_shading,
     });
 }
+
+widgets::WidgetContext& ZuvaApp::widget_context() { return *widget_context_; }
+const widgets::WidgetContext& ZuvaApp::widget_context() const { return *widget_context_; }
+
+ribbon::RibbonContext& ZuvaApp::ribbon_context() { return *ribbon_context_; }
+const ribbon::RibbonContext& ZuvaApp::ribbon_context() const { return *ribbon_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }
 
-bool ZuvaApp::enabled(std::string_view id) const { return widgets::enabled(*this, id); }
+// The one enablement rule of the controls. With no document open only the ids that work without
+// one; a registered command by its enabled test; a citation command while no other runs; crop
+// while it can be switched; text-box linking as the link command; any other interface id (and
+// the interface's table pens) always; nothing else.
+bool ZuvaApp::enabled(std::string_view id) const {
+    if (!document_open() && !works_without_document(id)) return false;
+    // A registered command answers for itself with its enabled test; what document protection
+    // refuses is the session's to say when the command runs.
+    if (const auto* record = session->registry->get(id)) return !record->enabled || !record->enabled(*session);
+    // One citation command at a time.
+    if (id.starts_with("ui.zotero.")) return !zotero::busy(*this);
+    if (id == "ui.crop") return crop::can_toggle(canvas_context());
+    // Linking text boxes is the engine's link command, chosen on the page.
+    if (id == "ui.linkTextBox") return enabled("shape.link");
+    return id.starts_with("ui.");
+}
 
 }  // namespace quirewell::interface

@@ -1,6 +1,6 @@
 #pragma once
 // Declarations of the interface's records, for headers that name them without needing their
-// members: the interface root, the canvas's context, the desktop host, the settings, the page
+// members: the interface root, the contexts of its parts, the desktop host, the settings, the page
 // images, the theme's colours and tokens, and the toolkit's drawing records the interface draws
 // with.
 
@@ -15,6 +15,12 @@ struct ScreenRect;
 struct Mods;
 namespace canvas {
 struct CanvasContext;
+}
+namespace widgets {
+struct WidgetContext;
+}
+namespace ribbon {
+struct RibbonContext;
 }
 namespace theme {
 struct Rgba;

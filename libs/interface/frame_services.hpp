@@ -20,6 +20,8 @@ public:
     // Whether a dialog, the built-in file browser or the unsaved-changes prompt is over the window
     // (the pages get no keys, clicks or wheel turns).
     virtual bool modal_open() const = 0;
+    // Whether a document is open (not closed to the empty window).
+    virtual bool document_open() const = 0;
     virtual Keyboard keyboard() const = 0;
     // Shows a message in the status line.
     virtual void status(std::string text) = 0;

@@ -14,11 +14,11 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -61,7 +61,7 @@ void divider(const theme::Tokens& t) {
 // One row of the bar: controls left to right, each centred in the row's height.
 class Row {
 public:
-    explicit Row(ZuvaApp& app) : app_(app), at_(ImGui::GetCursorScreenPos()), next_(at_.x) {}
+    explicit Row(ribbon::RibbonContext& ctx) : app_(ctx), at_(ImGui::GetCursorScreenPos()), next_(at_.x) {}
     // The next row starts the bar's item spacing (2 points) below this one.
     ~Row() {
         ImGui::SetCursorScreenPos(ImVec2(at_.x, at_.y + kRow));
@@ -91,17 +91,17 @@ private:
     void keep(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect, bool checked,
               bool enabled) {
         app_.mini_controls.push_back(
-            ZuvaApp::RibbonControl{"", std::string(kind), std::string(id), std::string(label), rect, checked, enabled});
+            ribbon::RibbonControl{"", std::string(kind), std::string(id), std::string(label), rect, checked, enabled});
         next_ = rect.x + rect.w;
     }
-    ZuvaApp& app_;
+    ribbon::RibbonContext& app_;
     ImVec2 at_;
     float next_, left_ = 0;
 };
 
 }  // namespace
 
-void highlight_menu(ZuvaApp& app, MenuPlace place) {
+void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
     ImGui::PushID(place == MenuPlace::bar ? "mini_hl" : "hl");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     for (int i = 0; i < 16; ++i) {
@@ -109,8 +109,8 @@ void highlight_menu(ZuvaApp& app, MenuPlace place) {
         ImGui::PushID(i);
         const ImVec2 p = ImGui::GetCursorScreenPos();
         if (ImGui::InvisibleButton("##swatch", ImVec2(18, 18))) {
-            app.canvas.mini_highlight = std::string(h.value);
-            (void)app.run("format.highlight", Json{{"color", h.value}});
+            ctx.canvas.mini_highlight = std::string(h.value);
+            (void)ctx.run("format.highlight", Json{{"color", h.value}});
             ImGui::CloseCurrentPopup();
         }
         // The swatches go by their English names.
@@ -126,28 +126,28 @@ void highlight_menu(ZuvaApp& app, MenuPlace place) {
     ImGui::PopID();
     const std::string none = place == MenuPlace::bar ? std::string("No Color") : i18n::t("No Color");
     if (widgets::button(none.c_str())) {
-        (void)app.run("format.highlight", Json{{"color", "none"}});
+        (void)ctx.run("format.highlight", Json{{"color", "none"}});
         ImGui::CloseCurrentPopup();
     }
 }
 
 namespace {
 
-void font_color_items(ZuvaApp& app, MenuPlace place) {
+void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
     const std::string automatic = place == MenuPlace::bar ? std::string("Automatic") : i18n::t("Automatic");
     if (widgets::button(automatic.c_str())) {
-        (void)app.run("format.color", Json{{"color", "auto"}});
+        (void)ctx.run("format.color", Json{{"color", "auto"}});
         ImGui::CloseCurrentPopup();
         return;
     }
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+        if (colors::menu(ctx, ctx.session.doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
 }
 
 }  // namespace
 
-void font_color_menu(ZuvaApp& app, MenuPlace place) {
-    if (place == MenuPlace::home) return font_color_items(app, place);
+void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
+    if (place == MenuPlace::home) return font_color_items(ctx, place);
     // The scroll area takes the size its content had in the last frame, at most 280 high.
     constexpr float kMaxHeight = 280;
     ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -156,7 +156,7 @@ void font_color_menu(ZuvaApp& app, MenuPlace place) {
     const float w = storage->GetFloat(wide, 180) + (h > kMaxHeight ? ImGui::GetStyle().ScrollbarSize : 0);
     ImGui::BeginChild("##mini_colors", ImVec2(w, std::min(h, kMaxHeight)));
     ImGui::BeginGroup();
-    font_color_items(app, place);
+    font_color_items(ctx, place);
     ImGui::EndGroup();
     const ImVec2 size = ImGui::GetItemRectSize();
     ImGui::EndChild();
@@ -164,10 +164,10 @@ void font_color_menu(ZuvaApp& app, MenuPlace place) {
     storage->SetFloat(high, size.y);
 }
 
-void content(ZuvaApp& app) {
+void content(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    engine::Session& s = *app.session;
-    app.mini_controls.clear();
+    engine::Session& s = ctx.session;
+    ctx.mini_controls.clear();
     const auto r = s.run("format.state", Json::object());
     const Json state = r ? *r : Json(nullptr);
     doc::props::Align align = doc::props::Align::left;
@@ -179,23 +179,23 @@ void content(ZuvaApp& app) {
     // unless they are being typed in.
     namespace boxes = widgets::font_boxes;
     {
-        Row row(app);
-        const widgets::RowPainter rows = font_previews::painter(app.host);
+        Row row(ctx);
+        const widgets::RowPainter rows = font_previews::painter(ctx.host);
         const std::string font = boxes::font_text(state), size = boxes::size_text(state);
         row.place(box_height, 0);
-        if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(app), &rows, true))
-            boxes::commit_font(app, *name);
+        if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(ctx), &rows, true))
+            boxes::commit_font(ctx, *name);
         row.took("combo", "mini_font", font, false);
         row.place(box_height, 1);
         if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
-            boxes::commit_size(app, *typed);
+            boxes::commit_size(ctx, *typed);
         row.took("combo", "mini_size", size, false);
         row.button("grow", "Increase Font Size", "format.growFont", false, 3);
         row.button("shrink", "Decrease Font Size", "format.shrinkFont", false);
     }
 
     // Second row: emphasis, colours, alignment.
-    Row row(app);
+    Row row(ctx);
     struct Toggle {
         const char *icon, *tip, *command, *member;
     };
@@ -208,17 +208,17 @@ void content(ZuvaApp& app) {
     divider(t);
     row.took("separator", "", "", false);
     row.place(22, 1);
-    widgets::split(app, "highlight", "Text Highlight Color", "format.highlight",
-                   Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt,
-                   [](ZuvaApp& a) { highlight_menu(a, MenuPlace::bar); });
-    row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(app, "format.highlight"));
+    widgets::split(ctx, "highlight", "Text Highlight Color", "format.highlight",
+                   Json{{"color", ctx.canvas.mini_highlight}}, false, std::nullopt,
+                   [&ctx] { highlight_menu(ctx, MenuPlace::bar); });
+    row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(ctx, "format.highlight"));
     std::optional<theme::Rgba> bar;
-    if (const auto rgb = doc::props::Rgb::parse(app.remembered_font_color))
+    if (const auto rgb = doc::props::Rgb::parse(ctx.remembered_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
     row.place(22, 1);
-    widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
-                   bar, [](ZuvaApp& a) { font_color_menu(a, MenuPlace::bar); });
-    row.took("split", "format.color", "Font Color", false, widgets::enabled(app, "format.color"));
+    widgets::split(ctx, "fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
+                   bar, [&ctx] { font_color_menu(ctx, MenuPlace::bar); });
+    row.took("split", "format.color", "Font Color", false, widgets::enabled(ctx, "format.color"));
     row.place(20, 1);
     divider(t);
     row.took("separator", "", "", false);
@@ -294,9 +294,9 @@ void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
         c.mini_dismissed = sel;
 }
 
-void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
-    app.canvas.mini_rect.reset();
-    if (!visible(app)) return;
+void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect& v) {
+    ctx.canvas.mini_rect.reset();
+    if (!visible(ctx.canvas_context)) return;
     // The size the controls took in the last frame that drew them, with the insets around them.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     ImGui::PushID("##qw_mini_toolbar");
@@ -328,7 +328,7 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
         if (noting)
             a11y::begin_group(ImGui::GetID("##miniToolbar"), a11y::Control{.role = a11y::Role::tool_bar, .rect = *r});
         ImGui::BeginGroup();
-        content(app);
+        content(ctx);
         ImGui::EndGroup();
         const ImVec2 took = ImGui::GetItemRectSize();
         if (noting) a11y::end_group();
@@ -339,7 +339,7 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
-    app.canvas.mini_rect = *r;
+    ctx.canvas.mini_rect = *r;
 }
 
 }  // namespace quirewell::interface::mini_toolbar

@@ -31,7 +31,7 @@ bool visible(const canvas::CanvasContext& ctx);
 void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& canvas);
 // Draws the bar when it may show and finds room, sized to fit the controls it drew in the frame
 // before (the starting size until then).
-void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& visible_canvas);
+void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect& visible_canvas);
 
 // The highlight colours of the menu: the name shown, the name sent, the swatch (0xRRGGBB).
 struct Highlight {
@@ -45,14 +45,14 @@ extern const Highlight kHighlights[16];
 // and the colour palette. The Home tab translates "No Color" and "Automatic"; the bar shows them
 // as they are written and holds its font colours in a scroll area at most 280 points high.
 enum class MenuPlace : uint8_t { home, bar };
-void highlight_menu(ZuvaApp& app, MenuPlace place);
-void font_color_menu(ZuvaApp& app, MenuPlace place);
+void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place);
+void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place);
 
 // The bar's two rows, 24 points high, each control centred in its row: the font and size boxes,
 // Grow Font and Shrink Font; Bold, Italic, Underline, Strikethrough, the highlight and font
 // colour split buttons and the four alignments, checked as "format.state" and the alignment of
-// the caret's paragraph say. What it drew is kept in `app.mini_controls` for the window's
+// the caret's paragraph say. What it drew is kept in `ctx.mini_controls` for the window's
 // inspection.
-void content(ZuvaApp& app);
+void content(ribbon::RibbonContext& ctx);
 
 }  // namespace quirewell::interface::mini_toolbar

@@ -7,12 +7,13 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::colors {
@@ -320,19 +321,19 @@ std::array<Rgb, 15> greys() {
     return out;
 }
 
-void finish(ZuvaApp& app, const ColorsDialog& dialog) {
+void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     const std::string text = dialog.rgb.hex();
-    push_recent(app.ui.recentColors, text);
+    push_recent(ctx.ui.recentColors, text);
     if (const auto* target = std::get_if<Target>(&dialog.target))
-        apply(app, *target, text);
+        apply(ctx, *target, text);
     else
-        app.color_field_results[std::get<FieldId>(dialog.target)] = text;
-    if (app.host) app.host->request_repaint();
+        ctx.color_field_results[std::get<FieldId>(dialog.target)] = text;
+    if (ctx.host) ctx.host->request_repaint();
 }
 
-void show(ZuvaApp& app) {
-    if (!app.colors_dialog) {
-        app.colors_dialog_open = false;
+void show(widgets::WidgetContext& ctx) {
+    if (!ctx.colors_dialog) {
+        ctx.colors_dialog_open = false;
         return;
     }
     const theme::Tokens& t = theme::Tokens::get();
@@ -351,7 +352,7 @@ void show(ZuvaApp& app) {
         return;
     }
     ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
-    std::unique_ptr<ColorsDialog> dialog = std::move(app.colors_dialog);
+    std::unique_ptr<ColorsDialog> dialog = std::move(ctx.colors_dialog);
     std::optional<bool> answer = body(*dialog, t);
     const bool topmost = !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsWindowFocused();
     if (!answer && topmost) {
@@ -368,15 +369,15 @@ void show(ZuvaApp& app) {
         dim = themed;
         ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
-        app.colors_dialog_open = false;
-        if (*answer) finish(app, *dialog);
+        ctx.colors_dialog_open = false;
+        if (*answer) finish(ctx, *dialog);
         // A document dialog still open under it keeps the keyboard.
-        if (std::holds_alternative<Target>(dialog->target) && !app.dialog) app.canvas_focus_request = true;
+        if (std::holds_alternative<Target>(dialog->target) && !ctx.dialog) ctx.canvas_focus_request = true;
         return;
     }
     ImGui::EndPopup();
-    app.colors_dialog_open = true;
-    if (!app.colors_dialog) app.colors_dialog = std::move(dialog);  // a new dialog opened meanwhile wins
+    ctx.colors_dialog_open = true;
+    if (!ctx.colors_dialog) ctx.colors_dialog = std::move(dialog);  // a new dialog opened meanwhile wins
 }
 
 }  // namespace quirewell::interface::colors

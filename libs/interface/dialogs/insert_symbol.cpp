@@ -234,8 +234,8 @@ nlohmann::json symbol_json(const SymbolForm& f) {
             {"textFont", f.textFont}};
 }
 
-void remember_symbol(ZuvaApp& app, const std::string& ch, const std::string& font) {
-    auto& list = app.ui.recentSymbols;
+void remember_symbol(widgets::WidgetContext& ctx, const std::string& ch, const std::string& font) {
+    auto& list = ctx.ui.recentSymbols;
     const RecentSymbol entry{ch, font};
     std::erase(list, entry);
     list.insert(list.begin(), entry);

@@ -234,7 +234,7 @@ std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& t, bo
     return {t.field, t.border_strong};  // the page colour: white, or the dark page
 }
 
-void table_grid_picker(ZuvaApp& app) {
+void table_grid_picker(widgets::WidgetContext& ctx) {
     using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
     const ImGuiID key = memory::id("table_picker_hover");
     const Size* was = memory::get<Size>(key);
@@ -264,7 +264,7 @@ void table_grid_picker(ZuvaApp& app) {
     // The cell hovered in this frame, or (0, 0) for none.
     memory::set(key, hover.value_or(Size{0, 0}));
     if (pick) {
-        (void)app.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
+        (void)ctx.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
         ImGui::CloseCurrentPopup();
     }
 }

@@ -11,6 +11,7 @@
 #include "doc/props/table_props.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -75,7 +76,7 @@ std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
 // The block of 8 × 10 cells of the ribbon's Table menu: the caption names the size under the
 // pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
 // click runs insert.table with that size and closes the enclosing menu.
-void table_grid_picker(ZuvaApp& app);
+void table_grid_picker(widgets::WidgetContext& ctx);
 // The picker's caption for the (rows, columns) under the pointer, or none.
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
 // The fill and outline of one picker cell in a theme: the accent's tint and the accent while

@@ -13,13 +13,13 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -64,15 +64,16 @@ doc::para::Paragraph sample_para(std::string_view text, std::string_view style) 
 
 // Notes a gallery tile for the window's inspection: the part of it the gallery shows, nothing for
 // a tile scrolled out of view.
-void note_tile(ZuvaApp& app, std::string_view group, std::string_view id, const std::string& label, bool checked) {
+void note_tile(ribbon::RibbonContext& ctx, std::string_view group, std::string_view id, const std::string& label,
+               bool checked) {
     const ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
     const ImVec2 mn(std::max(ImGui::GetItemRectMin().x, clip_min.x), std::max(ImGui::GetItemRectMin().y, clip_min.y));
     const ImVec2 mx(std::min(ImGui::GetItemRectMax().x, clip_max.x), std::min(ImGui::GetItemRectMax().y, clip_max.y));
     if (mx.x <= mn.x || mx.y <= mn.y) return;
-    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{std::string(group), "galleryTile", std::string(id), label,
-                                                         ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
-                                                         widgets::enabled(app, id)});
+    ctx.ribbon_controls.push_back(ribbon::RibbonControl{std::string(group), "galleryTile", std::string(id), label,
+                                                        ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, checked,
+                                                        widgets::enabled(ctx, id)});
 }
 
 }  // namespace
@@ -91,13 +92,13 @@ std::size_t strip_down(std::size_t first, std::size_t count) {
     return count == 0 ? 0 : std::min(first + kStripTiles, count - 1);
 }
 
-void style_gallery(ZuvaApp& app, const Json& state) {
+void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(app);
-    const std::uint64_t styles = cache.styles_key(app.session->doc, app.session->edit_generation);
+    PreviewCache& cache = shared(ctx.host);
+    const std::uint64_t styles = cache.styles_key(ctx.session.doc, ctx.session.edit_generation);
     const float ppp = pixels_per_point();
-    const bool dark = app.session->view.darkMode;
-    const std::vector<GalleryItem> items = quick_styles(app.session->doc.styles);
+    const bool dark = ctx.session.view.darkMode;
+    const std::vector<GalleryItem> items = quick_styles(ctx.session.doc.styles);
     const std::string current = state.is_object() && state.contains("style") && state["style"].is_string()
                                     ? state["style"].get<std::string>()
                                     : std::string("Normal");
@@ -122,7 +123,7 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(b.x - a.x, b.y - a.y));
         const bool hovered = ImGui::IsItemHovered();
         const bool is_current = item.id == current;
-        note_tile(app, "Styles", "para.style", item.id, is_current);
+        note_tile(ctx, "Styles", "para.style", item.id, is_current);
         a11y::note_item({.role = a11y::Role::list_item, .name = item.name, .selected = is_current});
         if (is_current) {
             dl->AddRectFilled(a, b, t.accent_soft.packed(), 3);
@@ -133,7 +134,7 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         const std::string key = "style:" + item.id + ":" + std::to_string(styles) + ":" + key_number(ppp) + ":" + lang +
                                 ":" + (dark ? "true" : "false");
         const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
-            return snippet(*app.session, item.id, sample, dark, 220, 30, ppp, 1);
+            return snippet(ctx.session, item.id, sample, dark, 220, 30, ppp, 1);
         });
         if (texture) draw_cropped(*texture, ImVec2(a.x + 3, a.y + 4), ImVec2(68, 32), ppp, gallery_tint(dark));
         fonts::push(fonts::Family::proportional, 10.5f);
@@ -143,11 +144,11 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         fonts::pop();
         if (ImGui::BeginPopupContextItem("##tile_menu")) {
             if (widgets::button(i18n::t("Update to Match Selection").c_str())) {
-                (void)app.run("styles.updateToMatch", Json{{"style", item.id}});
+                (void)ctx.run("styles.updateToMatch", Json{{"style", item.id}});
                 ImGui::CloseCurrentPopup();
             }
             if (widgets::button(i18n::t("Modify\u2026").c_str())) {
-                if (auto d = dialogs::modify_style(app, item.id)) app.dialog = std::move(*d);
+                ctx.modify_style(item.id);
                 ImGui::CloseCurrentPopup();
             }
             ImGui::EndPopup();
@@ -156,7 +157,7 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         }
         ImGui::PopID();
         ImGui::PopID();
-        if (clicked && app.run("para.style", Json{{"style", item.id}})) app.canvas.focus_request = true;
+        if (clicked && ctx.run("para.style", Json{{"style", item.id}})) ctx.canvas.focus_request = true;
     }
 
     // The arrow column: up, down, the Styles pane.
@@ -173,23 +174,23 @@ void style_gallery(ZuvaApp& app, const Json& state) {
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
         ImGui::PopID();
-        note_tile(app, "Styles", n == 2 ? "view.stylesPane" : "ui.galleryPage", kArrowIcons[n], false);
+        note_tile(ctx, "Styles", n == 2 ? "view.stylesPane" : "ui.galleryPage", kArrowIcons[n], false);
         if (hovered) dl->AddRectFilled(a, b, t.hover.packed(), 2);
         const float size = std::min(b.x - a.x, b.y - a.y) - 4;
         icons::paint(dl, kArrowIcons[n], (a.x + b.x - size) * 0.5f, (a.y + b.y - size) * 0.5f, size, t.icon, t.accent);
         if (!clicked) continue;
         if (n == 0) memory::set<std::size_t>(start_id, strip_up(first));
         if (n == 1) memory::set<std::size_t>(start_id, strip_down(first, items.size()));
-        if (n == 2) (void)app.run("view.stylesPane", Json{{"value", true}});
+        if (n == 2) (void)ctx.run("view.stylesPane", Json{{"value", true}});
     }
     // The whole control is the item the ribbon's layout moves past.
     ImGui::SetCursorScreenPos(r0);
     ImGui::Dummy(ImVec2(474, 66));
 }
 
-void style_set_gallery(ZuvaApp& app) {
+void style_set_gallery(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(app);
+    PreviewCache& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     const std::string lang(i18n::current().code);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -199,18 +200,18 @@ void style_set_gallery(ZuvaApp& app) {
         const bool clicked = ImGui::InvisibleButton("##set", ImVec2(56, 66));
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
-        note_tile(app, "Document Formatting", "design.styleSet", set, false);
+        note_tile(ctx, "Document Formatting", "design.styleSet", set, false);
         if (hovered) dl->AddRectFilled(a, ImVec2(a.x + 56, a.y + 66), t.hover.packed(), 3);
         const std::string key = std::string("set:") + set + ":" + key_number(ppp) + ":" + lang;
         const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
-            engine::Session scratch(doc::Document{}, app.session->services);
+            engine::Session scratch(doc::Document{}, ctx.session.services);
             (void)scratch.run("design.styleSet", Json{{"name", set}});
             const auto title = i18n::lookup(i18n::current(), "Title", "preview");
             std::vector<doc::Block> blocks;
             blocks.emplace_back(sample_para(title ? std::string(*title) : std::string("Title"), "Title"));
             blocks.emplace_back(sample_para(i18n::t("Heading 1"), "Heading1"));
             blocks.emplace_back(sample_para(i18n::t("Body text in a short paragraph to show spacing."), ""));
-            return snippet_blocks(*app.session, scratch.doc, std::move(blocks), false, 120, 110, ppp * 0.42f, 6);
+            return snippet_blocks(ctx.session, scratch.doc, std::move(blocks), false, 120, 110, ppp * 0.42f, 6);
         });
         if (texture) {
             const ImVec2 at(a.x + 3, a.y + 3);
@@ -220,15 +221,15 @@ void style_set_gallery(ZuvaApp& app) {
             draw_cropped(*texture, at, ImVec2(50, 60), ppp, gallery_tint(false));
         }
         if (hovered) widgets::tooltip("Style set: %s", set);
-        if (clicked) (void)app.run("design.styleSet", Json{{"name", set}});
+        if (clicked) (void)ctx.run("design.styleSet", Json{{"name", set}});
         ImGui::SameLine(0, 1);
     }
     ImGui::NewLine();
 }
 
-bool table_style_tile(ZuvaApp& app, const std::string& style_id) {
+bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(app);
+    PreviewCache& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     ImGui::PushID("tstyle");
     ImGui::PushID(style_id.c_str());
@@ -240,7 +241,7 @@ bool table_style_tile(ZuvaApp& app, const std::string& style_id) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (hovered) dl->AddRectFilled(a, ImVec2(a.x + 58, a.y + 46), t.hover.packed(), 3);
     const std::string key = "tstyle:" + style_id + ":" +
-                            std::to_string(cache.styles_key(app.session->doc, app.session->edit_generation)) + ":" +
+                            std::to_string(cache.styles_key(ctx.session.doc, ctx.session.edit_generation)) + ":" +
                             key_number(ppp);
     const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
         doc::table::Table table(5, 4, 100);
@@ -253,7 +254,7 @@ bool table_style_tile(ZuvaApp& app, const std::string& style_id) {
         std::vector<doc::Block> blocks;
         blocks.emplace_back(std::move(table));
         blocks.emplace_back(doc::para::Paragraph{});
-        return snippet_blocks(*app.session, app.session->doc, std::move(blocks), false, 104, 70, ppp * 0.48f, 4);
+        return snippet_blocks(ctx.session, ctx.session.doc, std::move(blocks), false, 104, 70, ppp * 0.48f, 4);
     });
     if (texture) {
         const float w = std::min(54.0f, static_cast<float>(texture->width) / ppp);
@@ -266,13 +267,13 @@ bool table_style_tile(ZuvaApp& app, const std::string& style_id) {
     return clicked;
 }
 
-void table_style_gallery(ZuvaApp& app) {
+void table_style_gallery(ribbon::RibbonContext& ctx) {
     struct Entry {
         bool builtin;
         std::string id, name;
     };
     std::vector<Entry> entries;
-    for (const auto& s : app.session->doc.styles.styles)
+    for (const auto& s : ctx.session.doc.styles.styles)
         if (s.kind == doc::styles::StyleKind::table && !s.hidden)
             entries.push_back({s.builtin, s.id, shown_style_name(s)});
     std::stable_sort(entries.begin(), entries.end(),
@@ -282,19 +283,20 @@ void table_style_gallery(ZuvaApp& app) {
                       ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     for (const Entry& e : entries) {
-        const bool clicked = table_style_tile(app, e.id);
-        note_tile(app, "Table Styles", "table.style", e.id, false);
+        const bool clicked = table_style_tile(ctx, e.id);
+        note_tile(ctx, "Table Styles", "table.style", e.id, false);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", e.name.c_str());
-        if (clicked && app.run("table.style", Json{{"style", e.id}})) app.canvas.focus_request = true;
+        if (clicked && ctx.run("table.style", Json{{"style", e.id}})) ctx.canvas.focus_request = true;
         ImGui::SameLine();
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
 }
 
-void style_preview(ZuvaApp& app, const std::string& style_id, std::string_view kind, float width, float height) {
+void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std::string_view kind, float width,
+                   float height) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(app);
+    PreviewCache& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, height));
@@ -304,7 +306,7 @@ void style_preview(ZuvaApp& app, const std::string& style_id, std::string_view k
     dl->AddRectFilled(a, b, paper, 3);
     dl->AddRect(ImVec2(a.x + 0.5f, a.y + 0.5f), ImVec2(b.x - 0.5f, b.y - 0.5f), t.border.packed(), 3);
     const std::string key = "manage:" + style_id + ":" + std::string(kind) + ":" +
-                            std::to_string(cache.styles_key(app.session->doc, app.session->edit_generation)) + ":" +
+                            std::to_string(cache.styles_key(ctx.session.doc, ctx.session.edit_generation)) + ":" +
                             key_number(ppp) + ":" + key_number(width - 12) + "x" + key_number(height - 8);
     const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
         std::vector<doc::Block> blocks;
@@ -325,7 +327,7 @@ void style_preview(ZuvaApp& app, const std::string& style_id, std::string_view k
         } else {
             blocks.emplace_back(sample_para("AaBbCcYyZz", style_id));
         }
-        return snippet_blocks(*app.session, app.session->doc, std::move(blocks), false, width - 12, height - 8, ppp, 4);
+        return snippet_blocks(ctx.session, ctx.session.doc, std::move(blocks), false, width - 12, height - 8, ppp, 4);
     });
     if (texture) draw_cropped(*texture, ImVec2(a.x + 2, a.y + 2), ImVec2(width - 4, height - 4), ppp, paper);
 }

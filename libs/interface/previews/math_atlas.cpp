@@ -166,14 +166,15 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
         });
 }
 
-std::optional<AtlasSpot> math_texture(ZuvaApp& app, std::string_view key, const doc::math::Row& nodes, float size,
-                                      float width, float height, bool display, std::uint64_t frame, float scale) {
-    PreviewCache& cache = shared(app);
+std::optional<AtlasSpot> math_texture(Host* host, const engine::Session& session, std::string_view key,
+                                      const doc::math::Row& nodes, float size, float width, float height, bool display,
+                                      std::uint64_t frame, float scale) {
+    PreviewCache& cache = shared(host);
     MathAtlas& atlas = cache.math();
     const std::string full = math_key(key, size, width, height, scale);
     if (auto hit = atlas.find(full, frame)) return hit;
     if (!cache.host() || !cache.spend(frame)) return std::nullopt;
-    const std::optional<Image> mask = math_picture(*app.session, nodes, size, width, height, scale, display);
+    const std::optional<Image> mask = math_picture(session, nodes, size, width, height, scale, display);
     if (!mask) return std::nullopt;
     return atlas.place(*cache.host(), full, mask->width, mask->height, mask->rgba, frame);
 }

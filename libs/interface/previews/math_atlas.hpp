@@ -76,7 +76,8 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
 
 // The thumbnail of `nodes` for a box `width` × `height` from the window's atlas, rendered now
 // when the frame's budget of pictures allows; nothing while it is not there.
-std::optional<AtlasSpot> math_texture(ZuvaApp& app, std::string_view key, const doc::math::Row& nodes, float size,
-                                      float width, float height, bool display, std::uint64_t frame, float scale);
+std::optional<AtlasSpot> math_texture(Host* host, const engine::Session& session, std::string_view key,
+                                      const doc::math::Row& nodes, float size, float width, float height, bool display,
+                                      std::uint64_t frame, float scale);
 
 }  // namespace quirewell::interface::previews

@@ -117,11 +117,13 @@ PreviewCache*& the_cache() {
 }
 }  // namespace
 
-PreviewCache& shared(ZuvaApp& app) {
+PreviewCache& shared(ZuvaApp& app) { return shared(app.host); }
+
+PreviewCache& shared(Host* host) {
     // Lives as long as the process: its textures go with the window's graphics context.
     PreviewCache*& cache = the_cache();
-    if (!cache) cache = new PreviewCache(app.host);
-    cache->rebind(app.host);
+    if (!cache) cache = new PreviewCache(host);
+    cache->rebind(host);
     return *cache;
 }
 

@@ -23,7 +23,6 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "geom/units.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -32,6 +31,7 @@
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -71,9 +71,9 @@ std::pair<float, float> first_size(const engine::Session& s) {
 
 // Runs a box's command for a change; a change made while the box is dragged past the drag's
 // first frame joins the undo step before it, so that one drag is one step.
-void run_box_change(ZuvaApp& app, bool dragging, std::string_view id, const Json& args) {
-    if (dragging) app.session->join_previous = true;
-    (void)app.run(id, args);
+void run_box_change(ribbon::RibbonContext& ctx, bool dragging, std::string_view id, const Json& args) {
+    if (dragging) ctx.session.join_previous = true;
+    (void)ctx.run(id, args);
 }
 
 // One Width or Height field of a selected object: the label and a box in points, `least` points
@@ -86,14 +86,14 @@ void size_field(Flow& f, const char* label, const char* id, float value, float l
     if (auto v = f.drag(id, value, 64, 1, least, 2000, format.c_str(), &dragging)) {
         Json args{{member, finite_or_null(*v)}};
         if (unlock) args["lockAspect"] = false;
-        run_box_change(f.app, dragging, "picture.size", args);
+        run_box_change(f.ctx, dragging, "picture.size", args);
     }
 }
 
 // The Rotation field: the first selected object's angle, -360 to 360 degrees; a change runs
 // arrange.rotation.
 void rotation_field(Flow& f) {
-    const auto object = first_object(*f.app.session);
+    const auto object = first_object(f.ctx.session);
     const doc::para::Float* placed = object ? object->float_() : nullptr;
     float degrees = placed && std::isfinite(placed->rot) ? std::fmod(placed->rot, 360.0f) : 0.0f;
     if (degrees < 0) degrees += 360;
@@ -103,13 +103,13 @@ void rotation_field(Flow& f) {
     bool dragging = false;
     const char* format = std::floor(degrees) == degrees ? "%.0f\u00B0" : "%.1f\u00B0";
     if (auto v = f.drag("##rotation", degrees, 56, 1, -360, 360, format, &dragging))
-        run_box_change(f.app, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
+        run_box_change(f.ctx, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
 }
 
 // The Size group of the shape and chart tabs: Width and Height in one row (the chart's in a
 // column, height first), in points with a fixed " pt", then the shape's Rotation row.
 void size_boxes(Flow& f, float least, bool chart) {
-    const auto [w, h] = first_size(*f.app.session);
+    const auto [w, h] = first_size(f.ctx.session);
     const std::string format = "%.1f pt";
     auto width = [&] { size_field(f, "W:", "##width", w, least, "width", format, true); };
     auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
@@ -152,7 +152,7 @@ void crop_fields(Flow& f, const std::array<float, 4>& crop) {
         Json args = Json::object();
         for (std::size_t side = 0; side < 4; ++side) args[kSides[side].second] = crop[side];
         args[kSides[i].second] = finite_or_null(std::clamp(*v / 100.0f, 0.0f, 0.45f));
-        run_box_change(f.app, dragging, "picture.crop", args);
+        run_box_change(f.ctx, dragging, "picture.crop", args);
     }
 }
 
@@ -170,7 +170,7 @@ void reset_crop_button(Flow& f, bool enabled) {
         widgets::tooltip("%s", i18n::t("Reset Crop").c_str());
     f.note("button", "picture.crop", "Reset Crop", false, enabled);
     f.took();
-    if (clicked) (void)f.app.run("picture.crop", Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
+    if (clicked) (void)f.ctx.run("picture.crop", Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
 }
 
 // The draft of the Alt box, kept by its picture's key until the box lets go of the keyboard or
@@ -185,7 +185,7 @@ std::unordered_map<ImGuiID, std::string>& alt_drafts() {
 // picture selected meanwhile ends the first one's edit: its draft is dropped, unset, and the box,
 // keeping the keyboard, takes the new picture's text in place of what was typed.
 void alt_field(Flow& f, const doc::para::obj::Image* picture) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     const std::string media = picture ? picture->media : std::string();
     const std::string current = picture ? picture->alt : std::string();
     f.label("Alt:", 24);
@@ -210,8 +210,8 @@ void alt_field(Flow& f, const doc::para::obj::Image* picture) {
     if (draft == drafts.end()) return;
     const std::string typed = std::move(draft->second);
     drafts.erase(draft);
-    if (picture && typed != current && app.selected_picture_media() == media)
-        (void)app.run("picture.altText", Json{{"text", typed}});
+    if (picture && typed != current && ctx.selected_picture_media() == media)
+        (void)ctx.run("picture.altText", Json{{"text", typed}});
 }
 
 // The caret's table, row and cell, when the caret is in a table.
@@ -231,8 +231,8 @@ CaretCell caret_cell(const engine::Session& s) {
 }
 
 void cell_size_boxes(Flow& f) {
-    ZuvaApp& app = f.app;
-    const engine::Session& s = *app.session;
+    ribbon::RibbonContext& ctx = f.ctx;
+    const engine::Session& s = ctx.session;
     const CaretCell c = caret_cell(s);
     if (!c.table) return;
     float height = 0, width = 0;
@@ -251,7 +251,7 @@ void cell_size_boxes(Flow& f) {
     if (col < c.table->grid.size()) width = c.table->grid[col];
     // What the pages show: the cell's laid-out width, and for a row without a height of its own
     // the smallest laid-out height of its cells (while the layout runs, as far as it has come).
-    if (const auto laid = app.session->view_layout()) {
+    if (const auto laid = ctx.session.view_layout()) {
         const doc::Path& focus = s.selection.focus.path;
         const doc::Path table_path(std::vector<std::uint32_t>(focus.ix.begin(), focus.ix.end() - 3));
         bool width_found = false;
@@ -281,8 +281,8 @@ void cell_size_boxes(Flow& f) {
                 bool dragging = false;
                 if (auto v =
                         f.length("##rowHeight", height / per, 72, 0.01f, kLeast, kMost, unit, &dragging, kBoxHeight)) {
-                    if (dragging) app.session->join_previous = true;
-                    (void)app.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
+                    if (dragging) ctx.session.join_previous = true;
+                    (void)ctx.run("table.rowHeight", Json{{"height", finite_or_null(static_cast<double>(*v) * per)},
                                                           {"rule", exact ? "exact" : "atLeast"}});
                 }
             },
@@ -293,8 +293,8 @@ void cell_size_boxes(Flow& f) {
                 bool dragging = false;
                 if (auto v =
                         f.length("##columnWidth", width / per, 72, 0.01f, kLeast, kMost, unit, &dragging, kBoxHeight)) {
-                    if (dragging) app.session->join_previous = true;
-                    (void)app.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
+                    if (dragging) ctx.session.join_previous = true;
+                    (void)ctx.run("table.columnWidth", Json{{"width", finite_or_null(static_cast<double>(*v) * per)}});
                 }
             },
             kGap, kBoxHeight);
@@ -315,8 +315,8 @@ void alt_text_group(Flow& f) {
 }  // namespace
 
 void table_design(Flow& f) {
-    ZuvaApp& app = f.app;
-    const CaretCell c = caret_cell(*app.session);
+    ribbon::RibbonContext& ctx = f.ctx;
+    const CaretCell c = caret_cell(ctx.session);
     f.group("Table Style Options", "", [&] {
         if (!c.table) return;
         const auto& look = c.table->props->look;
@@ -333,19 +333,20 @@ void table_design(Flow& f) {
                 for (int r = 0; r < 3; ++r) {
                     if (r > 0) f.gap(2);
                     if (auto now = f.check(labels[r][col], rows[r][col].second))
-                        (void)app.run("table.look", Json{{rows[r][col].first, *now}});
+                        (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
                 }
             });
         }
     });
     f.group("Table Styles", "", [&] {
         f.place();
-        previews::table_style_gallery(app);
+        previews::table_style_gallery(ctx);
         f.took();
         f.stack([&] {
-            f.small_menu("styles", "Styles", "Table Styles", "table.style",
-                         [flags = table_style_flags(*app.session)](ZuvaApp& a) { table_styles_items(a, flags); });
-            f.split("shading", "Shading", "table.shading", Json{{"color", app.remembered_shading}}, false, std::nullopt,
+            f.small_menu(
+                "styles", "Styles", "Table Styles", "table.style",
+                [flags = table_style_flags(ctx.session)](ribbon::RibbonContext& a) { table_styles_items(a, flags); });
+            f.split("shading", "Shading", "table.shading", Json{{"color", ctx.remembered_shading}}, false, std::nullopt,
                     table_shading_items);
         });
     });
@@ -356,13 +357,13 @@ void table_design(Flow& f) {
 }
 
 void table_layout(Flow& f) {
-    ZuvaApp& app = f.app;
-    const auto pen = app.canvas.table_pen_mode;
+    ribbon::RibbonContext& ctx = f.ctx;
+    const auto pen = ctx.canvas.table_pen_mode;
     f.group("Table", "", [&] {
         f.stack([&] {
             f.small_menu("selectTable", "Select", "Select", "table.selectTable", table_select_items);
             f.small("gridlines", "View Gridlines", "View Gridlines", "table.viewGridlines", Json::object(),
-                    app.session->view.tableGridlines);
+                    ctx.session.view.tableGridlines);
             f.small("properties", "Properties", "Table Properties", "table.properties");
         });
     });
@@ -426,7 +427,7 @@ void table_layout(Flow& f) {
 }
 
 void picture_format(Flow& f) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     f.group("Adjust", "", [&] {
         f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections",
                      picture_corrections_items);
@@ -446,7 +447,7 @@ void picture_format(Flow& f) {
     });
     alt_text_group(f);
     f.group("Arrange", "", [&] { arrange_group(f, false, true); });
-    const auto object = first_object(*app.session);
+    const auto object = first_object(ctx.session);
     const doc::para::obj::Image* picture = shown_picture(object);
     f.group("Size", "", [&] {
         const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
@@ -463,7 +464,8 @@ void picture_format(Flow& f) {
                 2, 20);
             f.row(
                 [&] {
-                    f.small("crop", "Crop", "Crop", "ui.crop", Json::object(), crop::active(app).has_value());
+                    f.small("crop", "Crop", "Crop", "ui.crop", Json::object(),
+                            crop::active(ctx.canvas_context).has_value());
                     crop_fields(f, picture ? picture->crop : std::array<float, 4>{0, 0, 0, 0});
                     f.gap(6);
                     reset_crop_button(f, picture != nullptr);
@@ -475,18 +477,20 @@ void picture_format(Flow& f) {
 }
 
 void shape_format(Flow& f) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     f.group("Shape Styles", "", [&] {
         f.stack([&] {
             f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill", shape_fill_items);
-            f.small_menu("pen", "Shape Outline", "Shape Outline", "shape.outline",
-                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_outline_items(a, look); });
-            f.small_menu("shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects",
-                         [look = shape_look_state(*app.session)](ZuvaApp& a) { shape_effects_items(a, look); });
+            f.small_menu(
+                "pen", "Shape Outline", "Shape Outline", "shape.outline",
+                [look = shape_look_state(ctx.session)](ribbon::RibbonContext& a) { shape_outline_items(a, look); });
+            f.small_menu(
+                "shapeEffects", "Shape Effects", "Shadow, glow and soft edges", "shape.effects",
+                [look = shape_look_state(ctx.session)](ribbon::RibbonContext& a) { shape_effects_items(a, look); });
         });
     });
     alt_text_group(f);
-    const auto objects = engine::cmd::objects::selected_all(*app.session, 2);
+    const auto objects = engine::cmd::objects::selected_all(ctx.session, 2);
     const bool canvas_alone = objects.size() == 1 &&
                               std::holds_alternative<doc::para::obj::Group>(objects[0].second.v) &&
                               std::get<doc::para::obj::Group>(objects[0].second.v).canvas.has_value();
@@ -503,16 +507,16 @@ void shape_format(Flow& f) {
     });
     f.group("Text", "", [&] {
         f.stack([&] {
-            const TextBoxLook look = text_box_look(*app.session);
+            const TextBoxLook look = text_box_look(ctx.session);
             f.small_menu("textDirection", "Text Direction", "Text Direction", "",
-                         [look](ZuvaApp& a) { text_box_direction_items(a, look.vert); });
+                         [look](ribbon::RibbonContext& a) { text_box_direction_items(a, look.vert); });
             f.small_menu("alignText", "Align Text", "Align Text", "",
-                         [look](ZuvaApp& a) { align_text_items(a, look.anchor); });
-            if (linked_box(*app.session))
+                         [look](ribbon::RibbonContext& a) { align_text_items(a, look.anchor); });
+            if (linked_box(ctx.session))
                 f.small("textBoxUnlink", "Break Link", "Break Link", "shape.breakLink");
             else
                 f.small("textBoxLink", "Create Link", "Create Link", "ui.linkTextBox", Json::object(),
-                        app.canvas.link_source.has_value());
+                        ctx.canvas.link_source.has_value());
         });
     });
     f.group("Arrange", "", [&] { arrange_group(f, false); });
@@ -520,14 +524,15 @@ void shape_format(Flow& f) {
 }
 
 void chart_design(Flow& f) {
-    const auto chart = engine::cmd::chart::selected_chart(*f.app.session);
+    const auto chart = engine::cmd::chart::selected_chart(f.ctx.session);
     if (!chart) return;
     f.group("Chart Layouts", "", [&] {
         f.large_menu("chartTitle", "Chart Title", "Chart Title", "",
-                     [c = *chart](ZuvaApp& a) { chart_title_items(a, *c); });
-        f.large_menu("legend", "Legend", "Legend", "", [c = *chart](ZuvaApp& a) { chart_legend_items(a, *c); });
+                     [c = *chart](ribbon::RibbonContext& a) { chart_title_items(a, *c); });
+        f.large_menu("legend", "Legend", "Legend", "",
+                     [c = *chart](ribbon::RibbonContext& a) { chart_legend_items(a, *c); });
         f.large_menu("dataLabels", "Data Labels", "Data Labels", "",
-                     [c = *chart](ZuvaApp& a) { chart_data_labels_items(a, *c); });
+                     [c = *chart](ribbon::RibbonContext& a) { chart_data_labels_items(a, *c); });
     });
     f.group("Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
     f.group("Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
@@ -540,7 +545,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& art) 
     constexpr float kTileW = 46, kTileH = 31, kSpacing = 2;
     constexpr std::size_t kPerRow = 4;
     const theme::Tokens& t = theme::Tokens::get();
-    const std::vector<doc::props::Rgb>& palette = f.app.session->doc.settings.themeColors;
+    const std::vector<doc::props::Rgb>& palette = f.ctx.session.doc.settings.themeColors;
     const ImVec2 origin = f.place();
     ImGui::PushID("smart_art_layout_gallery");
     ImGui::BeginGroup();
@@ -563,7 +568,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& art) 
                     (current ? t.accent : t.border).packed(), 3, 0, 1);
         dialogs_smart_art::preview(dl, o.x + 2, o.y + 2, e.x - 2, e.y - 2, l.layout, art.colors, palette,
                                    t.text_muted.packed());
-        if (clicked && !current) (void)f.app.run("smartArt.layout", Json{{"layout", std::string(l.id)}});
+        if (clicked && !current) (void)f.ctx.run("smartArt.layout", Json{{"layout", std::string(l.id)}});
     }
     ImGui::EndGroup();
     ImGui::PopID();
@@ -571,12 +576,12 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& art) 
 }
 
 void smart_art_design(Flow& f) {
-    ZuvaApp& app = f.app;
-    const auto smart_art = engine::cmd::smart_art::selected_smart_art(*app.session);
+    ribbon::RibbonContext& ctx = f.ctx;
+    const auto smart_art = engine::cmd::smart_art::selected_smart_art(ctx.session);
     if (!smart_art) return;
     // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
     const std::size_t count = (*smart_art)->items.size();
-    const std::optional<std::size_t> current = panes::memory(app).smart_art_selected;
+    const std::optional<std::size_t> current = panes::memory(ctx.pane_memory).smart_art_selected;
     f.group("Create Graphic", "", [&] {
         f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {
@@ -585,31 +590,31 @@ void smart_art_design(Flow& f) {
             f.small("demote", "Demote", "Demote", "smartArt.demote",
                     dialogs_smart_art::target_args(current, count, "index"));
             f.small("textPane", "Text Pane", "Text Pane", "smartArt.textPane", Json::object(),
-                    app.session->view.smartArtPane);
+                    ctx.session.view.smartArtPane);
         });
     });
     f.group("Layouts", "", [&] { smart_art_layout_gallery(f, **smart_art); });
     f.group("SmartArt Styles", "", [&] {
         f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
-                     [current = (*smart_art)->colors, theme = app.session->doc.settings.themeColors](ZuvaApp& a) {
-                         smart_art_colors_items(a, current, theme);
-                     });
+                     [current = (*smart_art)->colors, theme = ctx.session.doc.settings.themeColors](
+                         ribbon::RibbonContext& a) { smart_art_colors_items(a, current, theme); });
     });
     f.group("Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
 }
 
 void equation(Flow& f) {
-    engine::Session& session = *f.app.session;
+    engine::Session& session = f.ctx.session;
     const bool latex = session.equation_latex;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
-        equation_tab::math_menu_button(f.app, face, label, menu);
+        equation_tab::math_menu_button(f.ctx, face, label, menu);
         f.note("largeMenu", id, label, false, true);
         f.took();
     };
     f.group("Tools", "", [&] {
-        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", [](ZuvaApp& a) { equation_builtin_items(a); });
+        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
+                    [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
         f.stack([&] {
             f.small("equation", "Unicode", "Type equations in the linear format (UnicodeMath)", "equation.inputFormat",
                     Json{{"format", "unicode"}}, !latex);
@@ -625,7 +630,7 @@ void equation(Flow& f) {
     });
     f.group("Symbols", "", [&] {
         f.place();
-        equation_tab::symbols(f.app);
+        equation_tab::symbols(f.ctx);
         f.took();
     });
     f.group("Structures", "", [&] {
@@ -644,7 +649,7 @@ void equation(Flow& f) {
         for (const auto& [face, label, key] : kinds) {
             ImGui::PushID(key);
             math_button(face, label, "equation.insertStructure",
-                        [id = key](ZuvaApp& a) { equation_structure_items(a, id); });
+                        [id = key](ribbon::RibbonContext& a) { equation_structure_items(a, id); });
             ImGui::PopID();
         }
     });
@@ -678,15 +683,15 @@ void equation(Flow& f) {
             f.note("button", "equation.exit", "Close Equation", false, true);
             f.took();
             if (close) {
-                (void)f.app.run("equation.exit", Json::object());
-                f.app.canvas.focus_request = true;
+                (void)f.ctx.run("equation.exit", Json::object());
+                f.ctx.canvas.focus_request = true;
             }
         });
     });
 }
 
 void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
-    const engine::Registry& registry = *f.app.session->registry;
+    const engine::Registry& registry = *f.ctx.session.registry;
     for (const engine::CustomGroup& g : groups) {
         std::vector<std::pair<std::string, std::string>> items;
         for (const std::string& id : g.commands)
@@ -733,7 +738,7 @@ bool dispatch(Flow& f, const std::string& name) {
         {"Chart Design", chart_design},
         {"SmartArt Design", smart_art_design},
     };
-    if (name == "Equation" && f.app.session->math) {
+    if (name == "Equation" && f.ctx.session.math) {
         f.tab = name;
         equation(f);
         return true;

@@ -12,7 +12,6 @@
 #include "doc/eq/math_symbols.hpp"
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -20,6 +19,7 @@
 #include "interface/host.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/previews/math_atlas.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
@@ -45,17 +45,17 @@ std::string flat(std::string text) {
 }
 
 // Notes a control of the Equation tab for the window's inspection.
-void note_control(ZuvaApp& app, std::string_view group, std::string_view kind, std::string_view id,
+void note_control(ribbon::RibbonContext& ctx, std::string_view group, std::string_view kind, std::string_view id,
                   std::string_view label, ImVec2 mn, ImVec2 mx, bool enabled = true) {
-    app.ribbon_controls.push_back(
-        ZuvaApp::RibbonControl{std::string(group), std::string(kind), std::string(id), std::string(label),
-                               ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, false, enabled});
+    ctx.ribbon_controls.push_back(
+        ribbon::RibbonControl{std::string(group), std::string(kind), std::string(id), std::string(label),
+                              ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, false, enabled});
 }
 
 // Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
 // least `min_width` wide while it is open; `button` names the menu for the window's inspection.
-void drop_down(ZuvaApp& app, bool clicked, const char* name, ImVec2 anchor, float min_width, std::string_view button,
-               std::string_view id, const MenuFn& menu) {
+void drop_down(ribbon::RibbonContext& ctx, bool clicked, const char* name, ImVec2 anchor, float min_width,
+               std::string_view button, std::string_view id, const MenuFn& menu) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID seen = ImGui::GetID("##menu_seen");
     if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
@@ -64,16 +64,16 @@ void drop_down(ZuvaApp& app, bool clicked, const char* name, ImVec2 anchor, floa
     bool open = false;
     if (ImGui::BeginPopup(name)) {
         open = true;
-        menus::opened(app, button, id);
-        menu(app);
+        menus::opened(ctx, button, id);
+        menu(ctx);
         ImGui::EndPopup();
     }
     storage->SetBool(seen, open);
 }
 
-void insert_symbol(ZuvaApp& app, char32_t symbol) {
-    (void)app.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
-    app.canvas.focus_request = true;
+void insert_symbol(ribbon::RibbonContext& ctx, char32_t symbol) {
+    (void)ctx.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
+    ctx.canvas.focus_request = true;
 }
 
 std::u32string set_symbols(std::size_t set) {
@@ -100,16 +100,16 @@ bool scroll_button(const char* text, bool enabled, const std::string& hover) {
 
 }  // namespace
 
-void paint_math(ZuvaApp& app, ImVec2 mn, ImVec2 mx, std::string_view key, std::string_view linear, float size,
-                const doc::math::Row* nodes, bool display) {
+void paint_math(ribbon::RibbonContext& ctx, ImVec2 mn, ImVec2 mx, std::string_view key, std::string_view linear,
+                float size, const doc::math::Row* nodes, bool display) {
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float w = mx.x - mn.x, h = mx.y - mn.y;
     std::optional<previews::AtlasSpot> spot;
     if (w > 0 && h > 0) {
         const doc::math::Row parsed = nodes ? doc::math::Row() : doc::math_linear::parse(linear);
-        spot = previews::math_texture(app, key, nodes ? *nodes : parsed, size, w, h, display, previews::gallery_frame(),
-                                      previews::pixels_per_point());
+        spot = previews::math_texture(ctx.host, ctx.session, key, nodes ? *nodes : parsed, size, w, h, display,
+                                      previews::gallery_frame(), previews::pixels_per_point());
     }
     if (spot) {
         dl->AddImage(texture_of(spot->texture), mn, mx, ImVec2(spot->u0, spot->v0), ImVec2(spot->u1, spot->v1),
@@ -117,7 +117,7 @@ void paint_math(ZuvaApp& app, ImVec2 mn, ImVec2 mx, std::string_view key, std::s
         return;
     }
     const std::string text(linear);
-    if (fonts::want(text) && app.host) app.host->request_repaint();  // characters the font lacks come later
+    if (fonts::want(text) && ctx.host) ctx.host->request_repaint();  // characters the font lacks come later
     fonts::push(fonts::Family::proportional, 11);
     const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
     dl->PushClipRect(mn, mx, true);
@@ -126,7 +126,7 @@ void paint_math(ZuvaApp& app, ImVec2 mn, ImVec2 mx, std::string_view key, std::s
     fonts::pop();
 }
 
-void section_heading(ZuvaApp& app, std::string_view text) {
+void section_heading(ribbon::RibbonContext& ctx, std::string_view text) {
     const theme::Tokens& t = theme::Tokens::get();
     const std::string shown = i18n::t(text);
     const float w = std::max(240.0f, ImGui::GetContentRegionAvail().x);
@@ -138,10 +138,10 @@ void section_heading(ZuvaApp& app, std::string_view text) {
     const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
     dl->AddText(ImVec2(p.x + 6, p.y + 10 - ts.y / 2), t.text.packed(), shown.c_str());
     fonts::pop();
-    menus::note(app, "heading", shown, "");
+    menus::note(ctx, "heading", shown, "");
 }
 
-void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view label, const MenuFn& menu) {
+void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label, const MenuFn& menu) {
     const theme::Tokens& t = theme::Tokens::get();
     const std::string shown = widgets::large_label(label);
     const std::vector<std::string> lines = widgets::caption_lines(shown);
@@ -158,21 +158,21 @@ void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view labe
     const float cx = p.x + size.x / 2;
     const ImVec2 f0(cx - 20, p.y + 2), f1(cx + 20, p.y + 34);
     dl->AddRectFilled(f0, f1, t.field.packed(), 3);
-    paint_math(app, f0, f1, "btn:" + std::string(face), face, 12, nullptr, false);
+    paint_math(ctx, f0, f1, "btn:" + std::string(face), face, 12, nullptr, false);
     for (std::size_t i = 0; i < lines.size(); ++i)
         widgets::label_line(dl, lines[i], fonts::Family::proportional, kCaptionSize, t.text, i + 1 == lines.size(), cx,
                             p.y + 36 + 13 * static_cast<float>(i));
     if (hovered) widgets::tooltip("%s", flat(shown).c_str());
-    drop_down(app, clicked, "##math_menu_popup", ImVec2(p.x, q.y), 260, flat(std::string(label)), "", menu);
+    drop_down(ctx, clicked, "##math_menu_popup", ImVec2(p.x, q.y), 260, flat(std::string(label)), "", menu);
     ImGui::PopID();
 }
 
-InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
+InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu) {
     const theme::Tokens& t = theme::Tokens::get();
     constexpr std::string_view kCommand = "insert.equation";
     const std::string caption = i18n::t("Equation");
     const float w = std::max(widgets::menu_text_width(caption) + 22, 48.0f);
-    const bool why = !widgets::enabled(app, kCommand);
+    const bool why = !widgets::enabled(ctx, kCommand);
     ImGui::PushID("eq_insert");
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -198,10 +198,10 @@ InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
     // The hover text names the shortcut itself: the command tooltip would name it a second time.
     if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
     if (top_clicked && !why) {
-        (void)app.run(kCommand, Json::object());
-        app.canvas.focus_request = true;
+        (void)ctx.run(kCommand, Json::object());
+        ctx.canvas.focus_request = true;
     }
-    if (!why) drop_down(app, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", kCommand, menu);
+    if (!why) drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", kCommand, menu);
     ImGui::PopID();
     return parts;
 }
@@ -227,7 +227,7 @@ std::string symbol_hover(char32_t symbol) {
     return out + code;
 }
 
-bool symbol_button(ZuvaApp& app, char32_t symbol) {
+bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol) {
     const theme::Tokens& t = theme::Tokens::get();
     const std::string text = base::utf8::encode(symbol);
     const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
@@ -236,12 +236,12 @@ bool symbol_button(ZuvaApp& app, char32_t symbol) {
     if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1);
     // The symbol as one run of its own: "√" is the character, not an empty radical.
     const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
-    paint_math(app, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
+    paint_math(ctx, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
     if (a.hovered) widgets::tooltip("%s", symbol_hover(symbol).c_str());
     return a.clicked;
 }
 
-void symbols(ZuvaApp& app) {
+void symbols(ribbon::RibbonContext& ctx) {
     const std::size_t set = symbol_set(remembered(kSetKey));
     const std::u32string list = set_symbols(set);
     const std::size_t n = list.size();
@@ -256,32 +256,32 @@ void symbols(ZuvaApp& app) {
                 ImGui::Dummy(ImVec2(kCell, kCell));
                 continue;
             }
-            const bool clicked = symbol_button(app, list[i]);
-            note_control(app, "Symbols", "symbol", "equation.insertSymbol", base::utf8::encode(list[i]),
+            const bool clicked = symbol_button(ctx, list[i]);
+            note_control(ctx, "Symbols", "symbol", "equation.insertSymbol", base::utf8::encode(list[i]),
                          ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-            if (clicked) insert_symbol(app, list[i]);
+            if (clicked) insert_symbol(ctx, list[i]);
         }
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
     if (scroll_button("\u25B2", start > 0, ""))
         memory::set<std::size_t>(memory::id(kStartKey), start > kColumns ? start - kColumns : 0);
-    note_control(app, "Symbols", "small", "", "\u25B2", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), start > 0);
+    note_control(ctx, "Symbols", "small", "", "\u25B2", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), start > 0);
     if (scroll_button("\u25BC", start + kRows * kColumns < n, ""))
         memory::set<std::size_t>(memory::id(kStartKey), start + kColumns);
-    note_control(app, "Symbols", "small", "", "\u25BC", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+    note_control(ctx, "Symbols", "small", "", "\u25BC", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                  start + kRows * kColumns < n);
     const ImVec2 more = ImGui::GetCursorScreenPos();
     const bool open = scroll_button("\u2026", true, i18n::t("All symbol sets"));
-    note_control(app, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    note_control(ctx, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImGui::PushID("eq_all_sets");
-    drop_down(app, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets);
+    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets);
     ImGui::PopID();
     ImGui::EndGroup();
     ImGui::PopStyleVar();
 }
 
-void all_symbol_sets(ZuvaApp& app) {
+void all_symbol_sets(ribbon::RibbonContext& ctx) {
     ImGui::Dummy(ImVec2(404, 0));  // the pop-up is 420 wide with its padding
     const auto& sets = engine::cmd::equation::symbol_sets();
     const std::size_t chosen = symbol_set(remembered(kSetKey));
@@ -303,10 +303,10 @@ void all_symbol_sets(ZuvaApp& app) {
             memory::set<std::size_t>(memory::id(kStartKey), 0);
         }
         ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + w, at.y + 20), theme::Tokens::get().border.packed(), 3);
-        menus::note(app, "set", name, "", nullptr, i == chosen);
+        menus::note(ctx, "set", name, "", nullptr, i == chosen);
     }
     ImGui::PopStyleVar(2);
-    menus::separator(app);
+    menus::separator(ctx);
     const std::size_t set = symbol_set(remembered(kSetKey));  // a choice made above shows at once
     const std::u32string list = set_symbols(set);
     constexpr float kWidth = 404;
@@ -316,10 +316,10 @@ void all_symbol_sets(ZuvaApp& app) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i % per_row != 0) ImGui::SameLine();
-        const bool clicked = symbol_button(app, list[i]);
-        menus::note(app, "cell", base::utf8::encode(list[i]), "equation.insertSymbol",
+        const bool clicked = symbol_button(ctx, list[i]);
+        menus::note(ctx, "cell", base::utf8::encode(list[i]), "equation.insertSymbol",
                     Json{{"char", base::utf8::encode(list[i])}});
-        if (clicked) insert_symbol(app, list[i]);
+        if (clicked) insert_symbol(ctx, list[i]);
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();

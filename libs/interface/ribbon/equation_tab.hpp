@@ -21,27 +21,27 @@ namespace quirewell::interface::ribbon::equation_tab {
 // Draws the equation into `min`–`max`, tinted with the text colour: `nodes` when given, else
 // `linear` read as linear format, kept in the atlas under `key`. Until the picture is there,
 // `linear` as plain text in the secondary text colour.
-void paint_math(ZuvaApp& app, ImVec2 min, ImVec2 max, std::string_view key, std::string_view linear, float size,
-                const doc::math::Row* nodes, bool display);
+void paint_math(ribbon::RibbonContext& ctx, ImVec2 min, ImVec2 max, std::string_view key, std::string_view linear,
+                float size, const doc::math::Row* nodes, bool display);
 // A gallery section's heading strip (English `text`): the available width but at least 240, 20 high.
-void section_heading(ZuvaApp& app, std::string_view text);
+void section_heading(ribbon::RibbonContext& ctx, std::string_view text);
 // A large drop-down button showing `face` (linear format) over the translated `label` (lines
 // split at line feeds); its popup, at least 260 wide, is drawn by `menu`.
-void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view label, const MenuFn& menu);
+void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label, const MenuFn& menu);
 // The Insert tab's Equation split button: the upper part inserts a new equation, the lower
 // opens `menu` (the built-in equations).
 struct InsertParts {
     ScreenRect top, bottom;
 };
-InsertParts insert_button(ZuvaApp& app, const MenuFn& menu);
+InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu);
 
 // The Symbols group: three rows of ten symbols of the chosen set from the remembered start, a
 // column to scroll a row up or down and to open every set.
-void symbols(ZuvaApp& app);
+void symbols(ribbon::RibbonContext& ctx);
 // One symbol's 22 × 22 cell; true when clicked.
-bool symbol_button(ZuvaApp& app, char32_t symbol);
+bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol);
 // The pop-up of every symbol set: the set chooser and the chosen set's symbols.
-void all_symbol_sets(ZuvaApp& app);
+void all_symbol_sets(ribbon::RibbonContext& ctx);
 // A symbol's hover text: the symbol, two spaces and its control word ("\alpha"), else "U+" and
 // its code point in at least four upper-case hexadecimal digits.
 std::string symbol_hover(char32_t symbol);

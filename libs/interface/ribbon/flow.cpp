@@ -11,10 +11,10 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
@@ -41,8 +41,8 @@ std::string flat(std::string_view label) {
 
 // Draws a control whose command the program does not carry greyed and inert.
 template <class Draw>
-void drawn_or_inert(ZuvaApp& app, std::string_view id, Draw&& draw) {
-    const bool inert = unknown_command(app, id);
+void drawn_or_inert(ribbon::RibbonContext& ctx, std::string_view id, Draw&& draw) {
+    const bool inert = unknown_command(ctx, id);
     if (inert) ImGui::BeginDisabled();
     draw();
     if (inert) ImGui::EndDisabled();
@@ -50,10 +50,15 @@ void drawn_or_inert(ZuvaApp& app, std::string_view id, Draw&& draw) {
 
 // The menu `menu` noted for the window's inspection as opened by the button `name` with `id`.
 MenuFn inspected(std::string name, std::string_view id, MenuFn menu) {
-    return [name = std::move(name), id = std::string(id), menu = std::move(menu)](ZuvaApp& a) {
+    return [name = std::move(name), id = std::string(id), menu = std::move(menu)](ribbon::RibbonContext& a) {
         menus::opened(a, name, id);
         menu(a);
     };
+}
+
+// The menu as the shared controls draw it: filled with the ribbon's context.
+std::function<void()> bound(ribbon::RibbonContext& ctx, MenuFn menu) {
+    return [&ctx, menu = std::move(menu)] { menu(ctx); };
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ bool state_flag(const Json& state, const char* name) {
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-Flow::Flow(ZuvaApp& a, float left, float top) : app(a) {
+Flow::Flow(ribbon::RibbonContext& a, float left, float top) : ctx(a) {
     Frame root;
     root.x0 = root.x = left;
     root.y0 = root.y = top;
@@ -84,9 +89,9 @@ ImVec2 Flow::place() {
 
 void Flow::took() { advance(); }
 
-bool unknown_command(const ZuvaApp& app, std::string_view id) {
+bool unknown_command(const widgets::WidgetContext& ctx, std::string_view id) {
     return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
-           !app.session->registry->get(id);
+           !ctx.session.registry->get(id);
 }
 
 void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
@@ -115,8 +120,8 @@ void Flow::note(std::string_view kind, std::string_view id, std::string_view lab
 
 void Flow::note_rect(std::string_view kind, std::string_view id, std::string_view label, const ScreenRect& rect,
                      bool checked, bool enabled) {
-    app.ribbon_controls.push_back(
-        ZuvaApp::RibbonControl{group_, std::string(kind), std::string(id), flat(label), rect, checked, enabled});
+    ctx.ribbon_controls.push_back(
+        ribbon::RibbonControl{group_, std::string(kind), std::string(id), flat(label), rect, checked, enabled});
 }
 
 void Flow::group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own) {
@@ -125,7 +130,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     const std::string shown = own ? std::string(title) : i18n::t(title);
     group_ = std::string(title);
     ++groups_drawn_;
-    if (auto it = app.ribbon_groups_seen.find(seen_key(tab, title)); it != app.ribbon_groups_seen.end()) {
+    if (auto it = ctx.ribbon_groups_seen.find(seen_key(tab, title)); it != ctx.ribbon_groups_seen.end()) {
         it->second.order = groups_drawn_;
         it->second.frame = ImGui::GetFrameCount();
     }
@@ -155,7 +160,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         const bool clicked = ImGui::InvisibleButton("##launch", ImVec2(11, 11));
         const bool hovered = ImGui::IsItemHovered();
         const std::string settings = i18n::fmt(i18n::t("{group} settings"), {{"group", shown}});
-        const bool enabled = widgets::enabled(app, launcher);
+        const bool enabled = widgets::enabled(ctx, launcher);
         // The launcher is drawn for the pointer only: no key tip, no keyboard focus and no entry
         // of its own for screen readers.
         note("launcher", launcher, settings, false, enabled);
@@ -165,7 +170,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         }
         icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
         // The command entry reports a refusal itself; the frame uses no result.
-        if (clicked) (void)app.run(launcher, Json::object());
+        if (clicked) (void)ctx.run(launcher, Json::object());
     }
     ImGui::PopID();
     if (noting) {
@@ -180,7 +185,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     Frame& parent = frames_.back();
     parent.x = sep + 6;
     parent.far_x = std::max(parent.far_x, parent.x);
-    auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
+    auto& seen = ctx.ribbon_groups_seen[seen_key(tab, title)];
     seen.width = parent.x - x0;
     seen.order = groups_drawn_;
     seen.frame = ImGui::GetFrameCount();
@@ -221,21 +226,21 @@ void Flow::gap(float size) {
 void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
     at();
     const std::string_view command = widgets::button_command(id);
-    drawn_or_inert(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
-    note("large", id, label, checked, widgets::enabled(app, command) && !unknown_command(app, command));
+    drawn_or_inert(ctx, command, [&] { widgets::big_button(ctx, icon, label, command, args, false, checked); });
+    note("large", id, label, checked, widgets::enabled(ctx, command) && !unknown_command(ctx, command));
     advance();
 }
 
 MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
     // The commands that live under the button's name in its group, or the button's own command.
     std::string place = tab + std::string(kPlaceSep) + group_ + std::string(kPlaceSep) + flat(name);
-    return [place, command = std::string(id)](ZuvaApp& a) {
+    return [place, command = std::string(id)](ribbon::RibbonContext& a) {
         std::vector<const engine::CommandSpec*> items;
-        for (const auto& record : a.session->registry->records())
+        for (const auto& record : a.session.registry->records())
             if (record.location == place || record.location.starts_with(place + std::string(kPlaceSep)))
                 items.push_back(&record);
         if (items.empty() && !command.empty())
-            if (const auto* own = a.session->registry->get(command)) items.push_back(own);
+            if (const auto* own = a.session.registry->get(command)) items.push_back(own);
         if (items.empty()) ImGui::TextDisabled("%s", i18n::t("Nothing to choose yet").c_str());
         for (const auto* record : items) mi_text(a, i18n::t(record->title), record->id, Json::object());
     };
@@ -246,8 +251,8 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
     at();
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
-    widgets::menu_button(app, icon, label, name, true, id, inspected(name, id, std::move(menu)));
-    note("largeMenu", id, name, false, id.empty() || widgets::enabled(app, id));
+    widgets::menu_button(ctx, icon, label, name, true, id, bound(ctx, inspected(name, id, std::move(menu))));
+    note("largeMenu", id, name, false, id.empty() || widgets::enabled(ctx, id));
     advance();
 }
 
@@ -256,8 +261,8 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
     at();
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
-    widgets::menu_button(app, icon, label, name, false, id, inspected(name, id, std::move(menu)));
-    note("smallMenu", id, name, false, id.empty() || widgets::enabled(app, id));
+    widgets::menu_button(ctx, icon, label, name, false, id, bound(ctx, inspected(name, id, std::move(menu))));
+    note("smallMenu", id, name, false, id.empty() || widgets::enabled(ctx, id));
     advance();
 }
 
@@ -267,9 +272,9 @@ bool Flow::small(std::string_view icon, std::optional<std::string_view> label, s
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
     bool clicked = false;
-    drawn_or_inert(app, command,
-                   [&] { clicked = widgets::small(app, icon, label, name, command, args, checked).clicked; });
-    const bool enabled = widgets::enabled(app, command) && !unknown_command(app, command);
+    drawn_or_inert(ctx, command,
+                   [&] { clicked = widgets::small(ctx, icon, label, name, command, args, checked).clicked; });
+    const bool enabled = widgets::enabled(ctx, command) && !unknown_command(ctx, command);
     note("small", id, name, checked, enabled);
     advance();
     return clicked && enabled;
@@ -280,19 +285,19 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     at();
     if (!menu) {
         if (auto target = colors::target_for(id))
-            menu = [target = *target](ZuvaApp& a) {
-                if (colors::menu(a, a.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+            menu = [target = *target](ribbon::RibbonContext& a) {
+                if (colors::menu(a, a.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
             };
         else
             menu = place_menu(tip, id);
     }
     menu = inspected(std::string(tip), id, std::move(menu));
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
+    widgets::split(ctx, icon, std::string(tip), id, args, checked, bar, bound(ctx, menu));
     const ImVec2 mx = ImGui::GetItemRectMax();
-    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
-                                                         ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,
-                                                         widgets::enabled(app, id)});
+    ctx.ribbon_controls.push_back(ribbon::RibbonControl{group_, "split", std::string(id), std::string(tip),
+                                                        ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,
+                                                        widgets::enabled(ctx, id)});
     advance_rect(start.x, start.y, mx.x, start.y + 22);
 }
 
@@ -304,7 +309,7 @@ std::optional<std::string> Flow::combo(const char* id, float width, const std::s
     auto picked = widgets::combo_impl(id, current, width, names, painter, fonts, name);
     const ImVec2 mx = ImGui::GetItemRectMax();
     widgets::keytip_badge(ScreenRect{start.x, start.y, width, 22}, "combo", id);
-    app.ribbon_controls.push_back(ZuvaApp::RibbonControl{
+    ctx.ribbon_controls.push_back(ribbon::RibbonControl{
         group_, "combo", id, current, ScreenRect{start.x, start.y, width, mx.y - start.y}, false, true});
     advance_rect(start.x, start.y, std::max(mx.x, start.x + width), std::max(mx.y, start.y + 22));
     return picked;

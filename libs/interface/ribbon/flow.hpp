@@ -23,18 +23,18 @@
 
 namespace quirewell::interface::ribbon {
 
-using MenuFn = std::function<void(ZuvaApp&)>;
+using MenuFn = std::function<void(ribbon::RibbonContext&)>;
 
 class Flow {
 public:
-    Flow(ZuvaApp& app, float left, float top);
+    Flow(ribbon::RibbonContext& ctx, float left, float top);
 
     // The item spacing of the ribbon's row, and the room after each group there: that spacing,
     // 5 px, the separator line and 6 px; the last group needs none.
     static constexpr float kRowSpacing = 2;
     static constexpr float kRoomAfter = kRowSpacing + 11;
 
-    ZuvaApp& app;
+    ribbon::RibbonContext& ctx;
     std::string tab;  // the tab being drawn (English)
 
     // The key a group is remembered by between frames.
@@ -126,7 +126,7 @@ private:
 bool state_flag(const nlohmann::json& state, const char* name);
 // Whether `id` names nothing the window can run: not a registered command, nor one the
 // interface runs itself (its "ui." ids and the table pen's tools).
-bool unknown_command(const ZuvaApp& app, std::string_view id);
+bool unknown_command(const widgets::WidgetContext& ctx, std::string_view id);
 // A number for a command's arguments: JSON null when it is not finite.
 nlohmann::json finite_or_null(double v);
 

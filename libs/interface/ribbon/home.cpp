@@ -10,12 +10,12 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
@@ -37,9 +37,9 @@ std::optional<theme::Rgba> colour_bar(const std::string& text) {
 
 }  // namespace
 
-ParaLook para_look(const ZuvaApp& app) {
+ParaLook para_look(const ribbon::RibbonContext& ctx) {
     ParaLook look;
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return look;
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
@@ -70,9 +70,9 @@ ParaLook para_look(const ZuvaApp& app) {
 }
 
 void home(Flow& f) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     // The formatting state once a frame, straight from the session (no prompt can come of it).
-    const auto ran = app.session->run("format.state", Json(nullptr));
+    const auto ran = ctx.session.run("format.state", Json(nullptr));
     const Json state = ran ? *ran : Json(nullptr);
 
     f.group("Clipboard", "edit.clipboardPane", [&] {
@@ -83,7 +83,7 @@ void home(Flow& f) {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
             f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
-                    app.session->painter_props.has_value());
+                    ctx.session.painter_props.has_value());
         });
     });
 
@@ -92,12 +92,12 @@ void home(Flow& f) {
             f.row(
                 [&] {
                     namespace boxes = widgets::font_boxes;
-                    const widgets::RowPainter rows = font_previews::painter(app.host);
-                    if (auto name = f.combo("font", 150, boxes::font_text(state), boxes::font_names(app), &rows, true))
-                        boxes::commit_font(app, *name);
+                    const widgets::RowPainter rows = font_previews::painter(ctx.host);
+                    if (auto name = f.combo("font", 150, boxes::font_text(state), boxes::font_names(ctx), &rows, true))
+                        boxes::commit_font(ctx, *name);
                     if (auto size =
                             f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false, "Font Size"))
-                        boxes::commit_size(app, *size);
+                        boxes::commit_size(ctx, *size);
                     f.gap(3);
                     f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");
                     f.small("shrink", std::nullopt, "Decrease Font Size", "format.shrinkFont");
@@ -123,15 +123,15 @@ void home(Flow& f) {
                 f.gap(4);
                 f.small_menu("effects", std::nullopt, "Text Effects and Typography", "", text_effects_items);
                 f.split("highlight", "Text Highlight Color", "format.highlight",
-                        Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, highlight_items);
-                f.split("fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
-                        colour_bar(app.remembered_font_color), font_color_items);
+                        Json{{"color", ctx.canvas.mini_highlight}}, false, std::nullopt, highlight_items);
+                f.split("fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
+                        colour_bar(ctx.remembered_font_color), font_color_items);
             });
         });
     });
 
     f.group("Paragraph", "para.dialog", [&] {
-        const ParaLook look = para_look(app);
+        const ParaLook look = para_look(ctx);
         f.stack([&] {
             f.row(
                 [&] {
@@ -147,7 +147,7 @@ void home(Flow& f) {
                     f.gap(4);
                     f.small("sort", std::nullopt, "Sort", "para.sort");
                     f.small("pilcrow", std::nullopt, "Show/Hide \u00B6", "view.marks", Json::object(),
-                            app.session->view.marks);
+                            ctx.session.view.marks);
                 },
                 3);
             f.row([&] {
@@ -165,7 +165,7 @@ void home(Flow& f) {
                 f.gap(4);
                 f.small_menu("lineSpacing", std::nullopt, "Line and Paragraph Spacing", "para.lineSpacing",
                              line_spacing_items);
-                f.split("shading", "Shading", "para.shading", Json{{"color", app.remembered_shading}}, false,
+                f.split("shading", "Shading", "para.shading", Json{{"color", ctx.remembered_shading}}, false,
                         std::nullopt, shading_items);
                 f.split("borders", "Borders", "para.borders", Json{{"kind", "bottom"}}, false, std::nullopt,
                         borders_items);
@@ -176,7 +176,7 @@ void home(Flow& f) {
     f.group("Styles", "styles.pane", [&] {
         f.place();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
-        previews::style_gallery(f.app, state);
+        previews::style_gallery(f.ctx, state);
         ImGui::PopStyleVar();
         f.took();
     });

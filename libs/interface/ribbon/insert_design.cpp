@@ -7,9 +7,9 @@
 
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -73,7 +73,7 @@ void insert(Flow& f) {
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
             f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "",
-                         [](ZuvaApp& a) { effects::style_gallery(a, "insert.zuvaArt"); });
+                         [](ribbon::RibbonContext& a) { effects::style_gallery(a, "insert.zuvaArt"); });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {
@@ -85,8 +85,8 @@ void insert(Flow& f) {
     f.group("Symbols", "", [&] {
         f.place();
         const equation_tab::InsertParts parts =
-            equation_tab::insert_button(f.app, [](ZuvaApp& a) { equation_builtin_items(a); });
-        const bool can = widgets::enabled(f.app, "insert.equation");
+            equation_tab::insert_button(f.ctx, [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
+        const bool can = widgets::enabled(f.ctx, "insert.equation");
         f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
         f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens
         f.took();
@@ -95,8 +95,8 @@ void insert(Flow& f) {
 }
 
 void draw(Flow& f) {
-    ZuvaApp& app = f.app;
-    const engine::DrawState& d = app.session->view.draw;
+    ribbon::RibbonContext& ctx = f.ctx;
+    const engine::DrawState& d = ctx.session.view.draw;
     using K = engine::DrawMode::Kind;
     const bool pen_active = d.mode.kind == K::pen;
     const InkTool kind = pen_active ? d.mode.tool : InkTool::pen;
@@ -121,19 +121,19 @@ void draw(Flow& f) {
         f.large("highlight", "Highlighter", "draw.highlighter", Json::object(), tool_on(InkTool::highlighter));
         for (std::size_t i = 0; i < d.pens.size(); ++i) {
             f.place();
-            gallery_pen(app, i, d.pens[i], matching == i);
+            gallery_pen(ctx, i, d.pens[i], matching == i);
             f.note("pen", pen_command(d.pens[i].kind), pen_tooltip(d.pens[i]), matching == i,
-                   widgets::enabled(app, pen_command(d.pens[i].kind)));
+                   widgets::enabled(ctx, pen_command(d.pens[i].kind)));
             f.took();
         }
         f.large_menu("addPen", "Add\nPen", "Add Pen", "", add_pen_items);
         f.stack([&] {
             const theme::Rgba bar{current.color.r, current.color.g, current.color.b, 255};
-            const InkLook look = ink_look(*app.session);
+            const InkLook look = ink_look(ctx.session);
             f.split("fontcolor", "Color", pen_command(kind), Json::object(), false, bar,
-                    [look](ZuvaApp& a) { ink_color_items(a, look); });
+                    [look](ribbon::RibbonContext& a) { ink_color_items(a, look); });
             f.small_menu("thickness", std::nullopt, "Thickness", "draw.pen",
-                         [look](ZuvaApp& a) { ink_thickness_items(a, look); });
+                         [look](ribbon::RibbonContext& a) { ink_thickness_items(a, look); });
         });
     });
     f.group("Convert", "", [&] {
@@ -151,7 +151,7 @@ void style_set_box(Flow& f) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     ImGui::BeginChild("style_set_box", ImVec2(398, 66), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    previews::style_set_gallery(f.app);
+    previews::style_set_gallery(f.ctx);
     ImGui::EndChild();
     ImGui::PopStyleVar();
     f.took();

@@ -12,9 +12,9 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/ribbon.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -299,9 +299,9 @@ constexpr TabControls kControls[] = {
 };
 
 // Ends key tips.
-void off(ZuvaApp& app) {
-    app.keytip_phase = Phase::off;
-    app.keytip_typed.clear();
+void off(ribbon::RibbonContext& ctx) {
+    ctx.keytip_phase = Phase::off;
+    ctx.keytip_typed.clear();
 }
 
 }  // namespace
@@ -413,98 +413,98 @@ std::string qat_label(unsigned index, unsigned count) {
     return "0" + number;
 }
 
-std::vector<std::string_view> badge_tabs(const ZuvaApp& app) {
+std::vector<std::string_view> badge_tabs(const ribbon::RibbonContext& ctx) {
     std::vector<std::string_view> tabs;
     for (std::size_t i = 0; i < 11; ++i) tabs.push_back(kTabCodes[i].tab);
-    if (app.session->selection.focus.path.size() > 3) {
+    if (ctx.session.selection.focus.path.size() > 3) {
         tabs.push_back("Table Design");
         tabs.push_back("Table Layout");
     }
     return tabs;
 }
 
-bool can_show(const ZuvaApp& app) {
-    return app.ui.keytipsEnabled && !app.ui.backstage && !app.modal_open() &&
-           (!ImGui::GetIO().WantTextInput || app.canvas.had_focus);
+bool can_show(const ribbon::RibbonContext& ctx) {
+    return ctx.ui.keytipsEnabled && !ctx.ui.backstage && !ctx.modal_open() &&
+           (!ImGui::GetIO().WantTextInput || ctx.canvas.had_focus);
 }
 
-void qat_key(ZuvaApp& app, std::string_view name) {
-    app.keytip_typed += name;
-    const std::vector<std::string> items = app.session->ribbon.effective_qat();
-    if (items.empty()) return off(app);
+void qat_key(ribbon::RibbonContext& ctx, std::string_view name) {
+    ctx.keytip_typed += name;
+    const std::vector<std::string> items = ctx.session.ribbon.effective_qat();
+    if (items.empty()) return off(ctx);
     const auto count = static_cast<unsigned>(items.size());
     bool waiting = false;
     for (unsigned i = 0; i < count; ++i) {
         const std::string label = qat_label(i, count);
-        if (label == app.keytip_typed) {
-            off(app);
+        if (label == ctx.keytip_typed) {
+            off(ctx);
             const std::string& id = items[i];
-            const bool runs = id == "edit.undo"   ? !app.session->undo_stack.empty()
-                              : id == "edit.redo" ? !app.session->redo_stack.empty()
-                              : id == "file.save" ? app.document_open()
-                                                  : widgets::enabled(app, id);
-            if (runs) (void)app.run(id, Json::object());
+            const bool runs = id == "edit.undo"   ? !ctx.session.undo_stack.empty()
+                              : id == "edit.redo" ? !ctx.session.redo_stack.empty()
+                              : id == "file.save" ? ctx.document_open()
+                                                  : widgets::enabled(ctx, id);
+            if (runs) (void)ctx.run(id, Json::object());
             return;
         }
-        if (label.starts_with(app.keytip_typed)) waiting = true;
+        if (label.starts_with(ctx.keytip_typed)) waiting = true;
     }
-    if (!waiting) off(app);
+    if (!waiting) off(ctx);
 }
 
-bool handle_key(ZuvaApp& app, int scancode) {
-    if (app.keytip_phase == Phase::off) return false;
+bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
+    if (ctx.keytip_phase == Phase::off) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
-        off(app);
+        off(ctx);
         return true;
     }
     const std::optional<std::string> named = keys::key_name(scancode);
     if (!named || named->empty()) {
-        off(app);
+        off(ctx);
         return true;
     }
     const std::string name = base::ascii_upper(*named);
-    if (app.keytip_phase == Phase::tabs) {
-        const std::string& digits = app.keytip_typed.empty() ? name : app.keytip_typed;
+    if (ctx.keytip_phase == Phase::tabs) {
+        const std::string& digits = ctx.keytip_typed.empty() ? name : ctx.keytip_typed;
         if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            qat_key(app, name);
+            qat_key(ctx, name);
             return true;
         }
-        const std::string code = app.keytip_typed + name;
-        const std::vector<std::string_view> tabs = badge_tabs(app);
+        const std::string code = ctx.keytip_typed + name;
+        const std::vector<std::string_view> tabs = badge_tabs(ctx);
         for (std::string_view tab : tabs)
             if (tab_letter(tab) == code) {
-                app.keytip_typed.clear();
-                app.keytip_phase = tab == "File" ? Phase::off : Phase::controls;
-                (void)app.run("ui.tab", Json{{"tab", std::string(tab)}});
+                ctx.keytip_typed.clear();
+                ctx.keytip_phase = tab == "File" ? Phase::off : Phase::controls;
+                (void)ctx.run("ui.tab", Json{{"tab", std::string(tab)}});
                 return true;
             }
         if (std::any_of(tabs.begin(), tabs.end(),
                         [&](std::string_view t) { return tab_letter(t).starts_with(code); })) {
-            app.keytip_typed = code;
+            ctx.keytip_typed = code;
             return true;
         }
-        off(app);
-        if (code == "Q") (void)app.run("tools.search", Json::object());
+        off(ctx);
+        if (code == "Q") (void)ctx.run("tools.search", Json::object());
         return true;
     }
     // The control level of the current tab: one key, one code; key tips end either way.
-    const std::string tab = app.ui.tab;
-    const std::vector<std::string> codes = letters_for(*app.session->registry, tab);
+    const std::string tab = ctx.ui.tab;
+    const std::vector<std::string> codes = letters_for(*ctx.session.registry, tab);
     const std::span<const Control> rows = controls(tab);
-    off(app);
+    off(ctx);
     for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i) {
         if (codes[i] != name) continue;
         const Control& c = rows[i];
         switch (c.kind) {
         case Control::Kind::command:
-            (void)app.run(c.target, Json::object());
-            if (!c.target.starts_with("ui.")) app.canvas.focus_request = true;
+            (void)ctx.run(c.target, Json::object());
+            if (!c.target.starts_with("ui.")) ctx.canvas.focus_request = true;
             break;
         case Control::Kind::dialog:
-            (void)app.run("ui.dialog", Json{{"name", std::string(c.target)}});
+            (void)ctx.run("ui.dialog", Json{{"name", std::string(c.target)}});
             break;
         case Control::Kind::tab:
-            (void)app.run("ui.tab", Json{{"tab", std::string(c.target)}});
+            (void)ctx.run("ui.tab", Json{{"tab", std::string(c.target)}});
             break;
         }
         break;
@@ -512,28 +512,28 @@ bool handle_key(ZuvaApp& app, int scancode) {
     return true;
 }
 
-void logic(ZuvaApp& app) {
-    const bool can = can_show(app);
+void logic(ribbon::RibbonContext& ctx) {
+    const bool can = can_show(ctx);
     bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
-    for (const InputEvent& e : app.frame_events) {
+    for (const InputEvent& e : ctx.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
         scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
         // Alt alone: pressed and let go with nothing else typed or clicked between. The right
         // Alt key is AltGr on many layouts and types characters: it never shows key tips.
         if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
             if (e.pressed) {
-                app.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
-                app.keytip_alt_scripted = e.scripted;
+                ctx.state.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
+                ctx.state.keytip_alt_scripted = e.scripted;
             } else {
-                alt_tap = app.keytip_alt;
-                tap_scripted = app.keytip_alt_scripted && e.scripted;
-                app.keytip_alt = false;
+                alt_tap = ctx.state.keytip_alt;
+                tap_scripted = ctx.state.keytip_alt_scripted && e.scripted;
+                ctx.state.keytip_alt = false;
             }
             continue;
         }
         if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::pointer_button ||
             e.kind == InputEvent::Kind::wheel)
-            app.keytip_alt = false;
+            ctx.state.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
             !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
             f10 = true;
@@ -544,37 +544,37 @@ void logic(ZuvaApp& app) {
     // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
     // going on the display end neither.
     if (focus_lost) {
-        if (!app.keytip_alt_scripted) app.keytip_alt = false;
+        if (!ctx.state.keytip_alt_scripted) ctx.state.keytip_alt = false;
         if (!tap_scripted) alt_tap = f10 = false;
     }
-    const auto end = [&app] {
-        off(app);
-        app.keytip_badges.clear();
+    const auto end = [&ctx] {
+        off(ctx);
+        ctx.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::off);
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     };
     if (!can) {
         end();
-        app.keytip_alt = false;
+        ctx.state.keytip_alt = false;
         return;
     }
     // What shows ends; a script's key this frame still shows the tab codes.
-    if (focus_lost && !app.keytip_scripted) {
+    if (focus_lost && !ctx.state.keytip_scripted) {
         end();
         if (!alt_tap && !f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
-    for (const InputEvent& e : app.frame_events) {
-        if (app.keytip_phase == Phase::off) break;
+    for (const InputEvent& e : ctx.frame_events) {
+        if (ctx.keytip_phase == Phase::off) break;
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (e.key == SDL_SCANCODE_LALT || e.key == SDL_SCANCODE_RALT) continue;
         if (e.key == SDL_SCANCODE_F10 && !e.mods.alt && !e.mods.command && !e.mods.ctrl && !e.mods.shift) continue;
-        if (handle_key(app, e.key)) consumed.push_back(e.key);
+        if (handle_key(ctx, e.key)) consumed.push_back(e.key);
     }
     if (!consumed.empty()) {
         ImGuiIO& io = ImGui::GetIO();
-        std::erase_if(app.frame_events, [&](const InputEvent& e) {
+        std::erase_if(ctx.frame_events, [&](const InputEvent& e) {
             return e.kind == InputEvent::Kind::text ||
                    (e.kind == InputEvent::Kind::key && e.pressed &&
                     std::find(consumed.begin(), consumed.end(), e.key) != consumed.end());
@@ -587,31 +587,31 @@ void logic(ZuvaApp& app) {
             }
     } else if (alt_tap) {
         // Alt alone shows the tab codes, and takes them away again.
-        if (app.keytip_phase == Phase::off) app.keytip_scripted = scripted;
-        app.keytip_phase = app.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
-        app.keytip_typed.clear();
+        if (ctx.keytip_phase == Phase::off) ctx.state.keytip_scripted = scripted;
+        ctx.keytip_phase = ctx.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
+        ctx.keytip_typed.clear();
     }
-    if (f10 && app.keytip_phase == Phase::off) {
-        app.keytip_typed.clear();
-        app.keytip_phase = Phase::tabs;
-        app.keytip_scripted = scripted;
+    if (f10 && ctx.keytip_phase == Phase::off) {
+        ctx.keytip_typed.clear();
+        ctx.keytip_phase = Phase::tabs;
+        ctx.state.keytip_scripted = scripted;
     }
-    if (app.keytip_phase == Phase::off) app.keytip_typed.clear();
-    memory::set(memory::id(kPhaseKey), app.keytip_phase);
-    memory::set(memory::id(kTabKey), app.ui.tab);
-    if (app.keytip_phase == Phase::controls) {
-        memory::set(memory::id(kLettersKey, app.ui.tab), letters_for(*app.session->registry, app.ui.tab));
+    if (ctx.keytip_phase == Phase::off) ctx.keytip_typed.clear();
+    memory::set(memory::id(kPhaseKey), ctx.keytip_phase);
+    memory::set(memory::id(kTabKey), ctx.ui.tab);
+    if (ctx.keytip_phase == Phase::controls) {
+        memory::set(memory::id(kLettersKey, ctx.ui.tab), letters_for(*ctx.session.registry, ctx.ui.tab));
         memory::set(memory::id(kRectsKey), std::vector<Badge>{});
     } else {
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     }
-    app.keytip_badges.clear();
+    ctx.keytip_badges.clear();
 }
 
-void record_tab(ZuvaApp& app, const ScreenRect& rect, std::string_view tab) {
-    if (app.keytip_phase != Phase::tabs) return;
+void record_tab(ribbon::RibbonContext& ctx, const ScreenRect& rect, std::string_view tab) {
+    if (ctx.keytip_phase != Phase::tabs) return;
     const std::string_view code = tab_letter(tab);
-    if (!code.empty() && code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({rect, std::string(code)});
+    if (!code.empty() && code.starts_with(ctx.keytip_typed)) ctx.keytip_badges.push_back({rect, std::string(code)});
 }
 
 void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const theme::Tokens& t) {
@@ -627,19 +627,19 @@ void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const th
     fonts::pop();
 }
 
-void show(ZuvaApp& app) {
-    app.keytip_shown.clear();
-    if (app.keytip_phase == Phase::off || !can_show(app)) {
-        app.keytip_badges.clear();
+void show(ribbon::RibbonContext& ctx) {
+    ctx.state.keytip_shown.clear();
+    if (ctx.keytip_phase == Phase::off || !can_show(ctx)) {
+        ctx.keytip_badges.clear();
         return;
     }
-    std::vector<Badge> badges = std::exchange(app.keytip_badges, {});
+    std::vector<Badge> badges = std::exchange(ctx.keytip_badges, {});
     if (const auto* rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
         badges.insert(badges.end(), rects->begin(), rects->end());
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     for (const Badge& b : badges) badge(dl, ImVec2(b.rect.x, b.rect.y), b.code, t);
-    app.keytip_shown = std::move(badges);
+    ctx.state.keytip_shown = std::move(badges);
 }
 
 }  // namespace quirewell::interface::keytips

@@ -83,24 +83,24 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
 std::string qat_label(unsigned index, unsigned count);
 // The tabs with tab-level codes: the eleven standard ones, and the two table tabs while the
 // caret is in a table.
-std::vector<std::string_view> badge_tabs(const ZuvaApp& app);
+std::vector<std::string_view> badge_tabs(const ribbon::RibbonContext& ctx);
 
 // Whether key tips can show now: switched on, no File view, no dialog, no text field but the
 // pages holding the keyboard.
-bool can_show(const ZuvaApp& app);
+bool can_show(const ribbon::RibbonContext& ctx);
 // The frame's key-tip input, before anything is drawn: takes the keys typed while key tips show
 // from this frame's events and publishes the state for the controls.
-void logic(ZuvaApp& app);
+void logic(ribbon::RibbonContext& ctx);
 // One key press while key tips show; true when consumed (every key while they show). At the
 // control level one key either runs the control whose code it is or nothing; either way key tips
 // end, so a pair drawn on a badge cannot be typed.
-bool handle_key(ZuvaApp& app, int scancode);
+bool handle_key(ribbon::RibbonContext& ctx, int scancode);
 // A key name at the tab level that goes to the Quick Access Toolbar's numbered codes.
-void qat_key(ZuvaApp& app, std::string_view name);
+void qat_key(ribbon::RibbonContext& ctx, std::string_view name);
 // A tab header drawn at the tab level: its badge when its code begins with what was typed.
-void record_tab(ZuvaApp& app, const ScreenRect& rect, std::string_view tab);
+void record_tab(ribbon::RibbonContext& ctx, const ScreenRect& rect, std::string_view tab);
 // Late in the frame: every badge of the frame, over everything else.
-void show(ZuvaApp& app);
+void show(ribbon::RibbonContext& ctx);
 // One badge with its top-left corner 2 right of and 1 below `corner`; codes longer than four
 // characters or empty are not drawn.
 void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const theme::Tokens& t);

@@ -10,8 +10,8 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -24,8 +24,8 @@ using engine::Json;
 
 // The Layout tab's indent and spacing fields for the paragraph at the caret.
 void paragraph_fields(Flow& f) {
-    ZuvaApp& app = f.app;
-    const engine::Session& s = *app.session;
+    ribbon::RibbonContext& ctx = f.ctx;
+    const engine::Session& s = ctx.session;
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return;
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
@@ -50,11 +50,11 @@ void paragraph_fields(Flow& f) {
         f.gap(kRowGap);
         if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
                               unit, nullptr, kHeight))
-            (void)app.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
+            (void)ctx.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
         f.gap(kRowGap);
         if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
                               unit, nullptr, kHeight))
-            (void)app.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
+            (void)ctx.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
     });
     f.gap(kColumnGap + 8);
     f.stack([&] {
@@ -70,11 +70,11 @@ void paragraph_fields(Flow& f) {
         f.gap(kRowGap);
         if (auto v =
                 f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)app.run("para.spacing", Json{{"before", finite_or_null(*v)}});
+            (void)ctx.run("para.spacing", Json{{"before", finite_or_null(*v)}});
         f.gap(kRowGap);
         if (auto v =
                 f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)app.run("para.spacing", Json{{"after", finite_or_null(*v)}});
+            (void)ctx.run("para.spacing", Json{{"after", finite_or_null(*v)}});
     });
 }
 
@@ -122,7 +122,7 @@ void layout(Flow& f) {
 }
 
 void references(Flow& f) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     f.group("Table of Contents", "", [&] {
         f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc", toc_items);
         f.stack([&] {
@@ -143,7 +143,7 @@ void references(Flow& f) {
         f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
-            const std::string style = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
+            const std::string style = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
             const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", style}});
             f.small_menu("styles", label, "Citation Style", "references.citationStyle", citation_style_items);
             f.small("bibliography", "Bibliography", "", "references.bibliography");

@@ -12,10 +12,10 @@
 
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -50,16 +50,16 @@ struct ReadingPreset {
 
 // A button that opens a menu of presets, the one in force shown selected; each preset runs
 // `command` with its value and closes the menu.
-void reading_menu(ZuvaApp& app, const char* id, const std::string& text, const char* command,
+void reading_menu(ribbon::RibbonContext& ctx, const char* id, const std::string& text, const char* command,
                   const std::vector<ReadingPreset>& presets) {
     if (widgets::button((text + "  \u25BE##" + id).c_str())) ImGui::OpenPopup(id);
     if (ImGui::BeginPopup(id)) {
-        menus::opened(app, text, command);
+        menus::opened(ctx, text, command);
         for (const ReadingPreset& p : presets) {
             const bool clicked = widgets::selectable(p.label.c_str(), p.selected);
-            menus::note(app, "preset", p.label, command, Json{{"value", p.value}}, p.selected);
+            menus::note(ctx, "preset", p.label, command, Json{{"value", p.value}}, p.selected);
             if (clicked) {
-                (void)app.run(command, Json{{"value", p.value}});
+                (void)ctx.run(command, Json{{"value", p.value}});
                 ImGui::CloseCurrentPopup();
             }
         }
@@ -91,8 +91,8 @@ std::string reading_spacing_text(std::optional<float> multiple) {
     return i18n::t("Line spacing") + ": " + (multiple ? reading_shortest(*multiple) + "\u00D7" : i18n::t("Document"));
 }
 
-void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
-    const engine::ViewState& view = app.session->view;
+void reading_toolbar_row(ribbon::RibbonContext& ctx, float top, float width, float height) {
+    const engine::ViewState& view = ctx.session.view;
     const float y = top + (height - ImGui::GetFrameHeight()) * 0.5f;
     ImGui::SetCursorScreenPos(ImVec2(12, y));
     ImGui::AlignTextToFramePadding();
@@ -106,29 +106,29 @@ void reading_toolbar_row(ZuvaApp& app, float top, float width, float height) {
          {std::pair{"Auto", "auto"}, std::pair{"Narrow", "narrow"}, std::pair{"Medium", "medium"},
           std::pair{"Wide", "wide"}, std::pair{"Page", "page"}})
         columns.push_back({i18n::t(label), value, column == label});  // compared in English
-    reading_menu(app, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth", columns);
+    reading_menu(ctx, "reading_column", reading_column_text(view.readColumnWidth), "view.readColumnWidth", columns);
     reading_separator();
     const std::uint32_t percent = reading_size_percent(view.readTextSize);
     std::vector<ReadingPreset> sizes;
     for (std::uint32_t pct : {75u, 90u, 100u, 110u, 125u, 150u})
         sizes.push_back({std::to_string(pct) + "%", pct, pct == percent});
-    reading_menu(app, "reading_size", reading_size_text(view.readTextSize), "view.readTextSize", sizes);
+    reading_menu(ctx, "reading_size", reading_size_text(view.readTextSize), "view.readTextSize", sizes);
     reading_separator();
     std::vector<ReadingPreset> spacings{{i18n::t("Document"), "document", !view.readLineSpacing}};
     for (float m : {1.0f, 1.25f, 1.5f, 2.0f})
         spacings.push_back({reading_shortest(m) + "\u00D7", static_cast<double>(m), view.readLineSpacing == m});
-    reading_menu(app, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
+    reading_menu(ctx, "reading_spacing", reading_spacing_text(view.readLineSpacing), "view.readLineSpacing", spacings);
     reading_separator();
     if (widgets::button(i18n::t("Navigation Pane").c_str())) {
-        (void)app.run("view.navigationPane", Json{{"value", true}});
-        app.ui.navTab = "headings";
+        (void)ctx.run("view.navigationPane", Json{{"value", true}});
+        ctx.ui.navTab = "headings";
     }
     // Edit Document at the right end.
     const std::string edit = i18n::t("Edit Document");
     const float w = ImGui::CalcTextSize(edit.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(std::max(ImGui::GetCursorScreenPos().x, width - 12 - w), y));
-    if (widgets::button(edit.c_str())) (void)app.run("view.printLayout", Json::object());
+    if (widgets::button(edit.c_str())) (void)ctx.run("view.printLayout", Json::object());
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -20,6 +20,6 @@ const char* reading_column_label(std::optional<float> width);
 std::uint32_t reading_size_percent(float factor);
 
 // The toolbar's row, centred in the toolbar `width` wide whose top is `top`.
-void reading_toolbar_row(ZuvaApp& app, float top, float width, float height);
+void reading_toolbar_row(ribbon::RibbonContext& ctx, float top, float width, float height);
 
 }  // namespace quirewell::interface::ribbon

@@ -7,8 +7,8 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -41,8 +41,8 @@ std::string outline_level_label(int level) {
     return i18n::t("Body Text");
 }
 
-int caret_outline_level(const ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+int caret_outline_level(const ribbon::RibbonContext& ctx) {
+    const engine::Session& s = ctx.session;
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return 10;
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
@@ -51,8 +51,8 @@ int caret_outline_level(const ZuvaApp& app) {
 }
 
 void review(Flow& f) {
-    ZuvaApp& app = f.app;
-    const engine::ViewState& v = app.session->view;
+    ribbon::RibbonContext& ctx = f.ctx;
+    const engine::ViewState& v = ctx.session.view;
     f.group("Proofing", "", [&] {
         f.large("spelling", "Spelling &\nGrammar", "review.spelling");
         f.stack([&] {
@@ -76,7 +76,7 @@ void review(Flow& f) {
         f.large("showComments", "Show\nComments", "view.commentsPane", Json{{"value", !v.commentsPane}});
     });
     f.group("Tracking", "review.trackingOptions", [&] {
-        f.large("trackChanges", app.session->doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
+        f.large("trackChanges", ctx.session.doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
                 "review.trackChanges");
         f.stack([&] {
             f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup",
@@ -101,9 +101,9 @@ void review(Flow& f) {
 }
 
 void view(Flow& f) {
-    ZuvaApp& app = f.app;
+    ribbon::RibbonContext& ctx = f.ctx;
     // The groups show the view as it was when the tab began drawing.
-    const engine::ViewState v = app.session->view;
+    const engine::ViewState v = ctx.session.view;
     f.group("Views", "", [&] {
         f.large("readMode", "Read\nMode", "view.readMode");
         f.large("printLayout", "Print\nLayout", "view.printLayout");
@@ -123,7 +123,7 @@ void view(Flow& f) {
     });
     f.group("Show", "", [&] {
         auto toggle = [&](std::string_view label, bool value, std::string_view id) {
-            if (auto now = f.check(label, value)) (void)app.run(id, Json{{"value", *now}});
+            if (auto now = f.check(label, value)) (void)ctx.run(id, Json{{"value", *now}});
         };
         f.stack([&] {
             toggle("Ruler", v.ruler, "view.ruler");
@@ -160,7 +160,7 @@ void view(Flow& f) {
 }
 
 void developer(Flow& f) {
-    const bool design_mode = f.app.session->view.designMode;
+    const bool design_mode = f.ctx.session.view.designMode;
     f.group("Controls", "", [&] {
         f.stack([&] {
             for (int r = 0; r < 3; ++r)
@@ -194,9 +194,9 @@ void zotero(Flow& f) {
 }
 
 void outlining(Flow& f) {
-    ZuvaApp& app = f.app;
-    const engine::OutlineState o = app.session->view.outline;
-    const int level = caret_outline_level(app);
+    ribbon::RibbonContext& ctx = f.ctx;
+    const engine::OutlineState o = ctx.session.view.outline;
+    const int level = caret_outline_level(ctx);
     f.group("Outline Tools", "", [&] {
         f.stack([&] {
             f.row(
@@ -209,7 +209,7 @@ void outlining(Flow& f) {
                                               "Outline Level"))
                         for (std::size_t i = 0; i < levels.size(); ++i)
                             if (levels[i] == *picked) {
-                                (void)app.run("outline.level", i == 9 ? Json{{"level", "body"}}
+                                (void)ctx.run("outline.level", i == 9 ? Json{{"level", "body"}}
                                                                       : Json{{"level", static_cast<int>(i) + 1}});
                                 break;
                             }
@@ -231,7 +231,7 @@ void outlining(Flow& f) {
                     if (auto picked = f.combo("outlineShowLevel", 90, current, shown, nullptr, false, "Show Level"))
                         for (std::size_t i = 0; i < shown.size(); ++i)
                             if (shown[i] == *picked) {
-                                (void)app.run("outline.showLevel",
+                                (void)ctx.run("outline.showLevel",
                                               i == 0 ? Json{{"level", "all"}} : Json{{"level", static_cast<int>(i)}});
                                 break;
                             }
@@ -239,9 +239,9 @@ void outlining(Flow& f) {
                 3);
             f.row([&] {
                 if (auto now = f.check("Show Text Formatting", !o.hideFormatting))
-                    (void)app.run("outline.showFormatting", Json{{"value", *now}});
+                    (void)ctx.run("outline.showFormatting", Json{{"value", *now}});
                 if (auto now = f.check("Show First Line Only", o.firstLineOnly))
-                    (void)app.run("outline.firstLineOnly", Json{{"value", *now}});
+                    (void)ctx.run("outline.firstLineOnly", Json{{"value", *now}});
             });
         });
     });

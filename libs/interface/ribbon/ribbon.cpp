@@ -18,11 +18,11 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -53,14 +53,15 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 // The tab shown for a tab item: built-in names translated, the user's own as they are.
 std::string shown(const TabItem& t) { return t.custom ? t.name : i18n::t(t.name); }
 
-void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& list, float top, float width) {
+void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<TabItem>& list, float top,
+             float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kTabStripHeight), col(t.chrome));
     // Without a document the buttons for one do not react and show faded; the tab headers do
     // react, the File tab's above all, which leads to New and Open.
     const float cy = top + kTabStripHeight * 0.5f;
     std::optional<widgets::Faded> faded;
-    faded.emplace(!app.document_open());
+    faded.emplace(!ctx.document_open());
     // Right part, from the right edge: Share, the editing mode, Comments.
     float rx = width - 10;
     {
@@ -75,7 +76,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImVec2 ls = ImGui::CalcTextSize(label.c_str());
         dl->AddText(ImVec2(p.x + 26, cy - ls.y * 0.5f), col(t.on_accent), label.c_str());
         fonts::pop();
-        if (clicked) (void)app.run("ui.backstage", Json{{"value", true}, {"page", "export"}});
+        if (clicked) (void)ctx.run("ui.backstage", Json{{"value", true}, {"page", "export"}});
         rx = p.x - 6;
     }
     // The mode and Comments buttons, vertically centred in the row.
@@ -88,20 +89,20 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         return std::pair(r.clicked, r.rect.x);
     };
     {
-        const bool reviewing = app.session->doc.settings.trackChanges;
+        const bool reviewing = ctx.session.doc.settings.trackChanges;
         const std::string mode = i18n::t(reviewing ? "Reviewing" : "Editing");
         const auto [clicked, left] = icon_text("pencil", mode);
         if (clicked) ImGui::OpenPopup("##modeMenu");
         if (ImGui::BeginPopup("##modeMenu")) {
-            menus::opened(app, reviewing ? "Reviewing" : "Editing", "review.trackChanges");
+            menus::opened(ctx, reviewing ? "Reviewing" : "Editing", "review.trackChanges");
             for (const bool value : {false, true}) {
                 const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
                                                         : "Editing \u2014 edit the document directly");
                 // The mode in effect shows selected; choosing it again still runs the command.
                 const bool current = value == reviewing;
                 const bool chosen = widgets::selectable(label.c_str(), current);
-                menus::note(app, "command", label, "review.trackChanges", Json{{"value", value}}, current);
-                if (chosen) (void)app.run("review.trackChanges", Json{{"value", value}});
+                menus::note(ctx, "command", label, "review.trackChanges", Json{{"value", value}}, current);
+                if (chosen) (void)ctx.run("review.trackChanges", Json{{"value", value}});
             }
             ImGui::EndPopup();
         }
@@ -109,7 +110,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     }
     {
         const auto [clicked, left] = icon_text("comment", i18n::t("Comments"));
-        if (clicked) (void)app.run("view.commentsPane", Json::object());
+        if (clicked) (void)ctx.run("view.commentsPane", Json::object());
         rx = left - 8;
     }
     faded.reset();
@@ -118,7 +119,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     for (const auto& tab : list) labels.push_back(shown(tab));
     fonts::push(fonts::Family::medium, 12.5f);
     const std::vector<TabWidth> widths = tab_widths(
-        list, labels, app.ui.tab, [](const std::string& label) { return ImGui::CalcTextSize(label.c_str()).x; });
+        list, labels, ctx.ui.tab, [](const std::string& label) { return ImGui::CalcTextSize(label.c_str()).x; });
     fonts::pop();
     const std::vector<bool> hidden = hidden_tabs(widths, rx - 8);
     // Screen readers find the tabs in one tab list, the chosen tab marked selected.
@@ -130,7 +131,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     for (size_t i = 0; i < list.size(); ++i) {
         if (hidden[i]) continue;
         const TabItem& tab = list[i];
-        const bool selected = tab.name == app.ui.tab && !app.ui.backstage;
+        const bool selected = tab.name == ctx.ui.tab && !ctx.ui.backstage;
         std::string label = shown(tab);
         fonts::push(selected ? fonts::Family::semibold : fonts::Family::medium, 12.5f);
         ImVec2 ls = ImGui::CalcTextSize(label.c_str());
@@ -139,17 +140,17 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         ImGui::SetCursorScreenPos(p);
         ImGui::PushID(static_cast<int>(i));
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
-        app.ribbon_tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
+        ctx.state.tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
                        a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, true, false,
                                      selected});
-        if (!tab.custom) keytips::record_tab(app, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
+        if (!tab.custom) keytips::record_tab(ctx, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
         if (hovered && ImGui::IsMouseDoubleClicked(0) && tab.name != "File")
-            (void)app.run("ui.collapseRibbon", Json::object());
+            (void)ctx.run("ui.collapseRibbon", Json::object());
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##tabMenu");
-        widgets::customize_menu(app, "##tabMenu");
+        widgets::customize_menu(ctx, "##tabMenu");
         ImGui::PopID();
         if (hovered && !selected)
             dl->AddRectFilled(ImVec2(p.x, p.y + 4), ImVec2(p.x + w, p.y + kTabStripHeight - 4), col(t.hover), 4);
@@ -160,7 +161,7 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
             dl->AddRectFilled(ImVec2(p.x + 8, top + kTabStripHeight - 3.5f),
                               ImVec2(p.x + w - 8, top + kTabStripHeight - 0.5f), col(t.accent), 2);
         fonts::pop();
-        if (clicked) (void)app.run("ui.tab", Json{{"tab", tab.name}});
+        if (clicked) (void)ctx.run("ui.tab", Json{{"tab", tab.name}});
         x += w + 2;
     }
     if (noting) a11y::end_group();
@@ -175,29 +176,30 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
         dl->AddText(ImVec2(p.x + (24 - s.x) * 0.5f, cy - s.y * 0.5f), col(t.text), "\u00BB");
         fonts::pop();
         if (ImGui::BeginPopup("##hiddenTabs")) {
-            menus::opened(app, "\u00BB", "ui.tab");
+            menus::opened(ctx, "\u00BB", "ui.tab");
             for (size_t i = 0; i < list.size(); ++i) {
                 if (!hidden[i]) continue;
                 const bool chosen = widgets::menu_item((shown(list[i]) + "##" + std::to_string(i)).c_str());
-                menus::note(app, "command", shown(list[i]), "ui.tab", Json{{"tab", list[i].name}});
-                if (chosen) (void)app.run("ui.tab", Json{{"tab", list[i].name}});
+                menus::note(ctx, "command", shown(list[i]), "ui.tab", Json{{"tab", list[i].name}});
+                if (chosen) (void)ctx.run("ui.tab", Json{{"tab", list[i].name}});
             }
             ImGui::EndPopup();
         }
     }
 }
 
-void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top, float width) {
+void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top,
+          float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kBodyHeight - 0.5f), col(t.border));
-    app.ribbon_controls.clear();
+    ctx.ribbon_controls.clear();
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
-        if (e.name == app.ui.tab) entry = &e;
+        if (e.name == ctx.ui.tab) entry = &e;
     if (entry && entry->hidden) return;
     // Each tab keeps its own offset: the groups of one tab never open scrolled by another's.
-    float& offset = app.ribbon_scrolls[app.ui.tab];
+    float& offset = ctx.state.scrolls[ctx.ui.tab];
     const float view_l = 8, view_r = width - 8;
     const float view = view_r - view_l;
     const bool hovered_body = ImGui::IsMouseHoveringRect(ImVec2(0, top), ImVec2(width, top + kBodyHeight));
@@ -209,11 +211,11 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     }
     offset = std::max(offset, 0.0f);
     std::optional<widgets::Faded> faded;
-    faded.emplace(!app.document_open() && app.ui.tab != "Help");
+    faded.emplace(!ctx.document_open() && ctx.ui.tab != "Help");
     // The edge cues lie over the groups: the groups are clipped short of them, so that the pointer
     // over a cue reaches the cue on the whole of its face and no group beneath it. Whether the
     // right cue shows is known from this tab's width in the frame before.
-    const ImGuiID content_key = memory::id("ribbon_content", app.ui.tab);
+    const ImGuiID content_key = memory::id("ribbon_content", ctx.ui.tab);
     const float* content_before = memory::get<float>(content_key);
     const bool left_cue = offset > 1;
     const bool right_cue = content_before && *content_before - view - offset > 1;
@@ -221,10 +223,10 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     ImGui::PushClipRect(ImVec2(view_l + (left_cue ? kCueWidth : 0), top + 1),
                         ImVec2(view_r - (right_cue ? kCueWidth : 0), top + kBodyHeight - 1), true);
     ImGui::PushID("ribbon_body");
-    Flow flow(app, view_l - offset, top + 4);
-    if (!entry || !entry->custom) tabs::dispatch(flow, app.ui.tab);
+    Flow flow(ctx, view_l - offset, top + 4);
+    if (!entry || !entry->custom) tabs::dispatch(flow, ctx.ui.tab);
     if (entry) {
-        flow.tab = app.ui.tab;
+        flow.tab = ctx.ui.tab;
         tabs::custom_groups(flow, entry->groups);
     }
     ImGui::PopID();
@@ -235,8 +237,8 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     const float content = std::max(flow.right() - Flow::kRoomAfter - (view_l - offset), 0.0f);
     memory::set(content_key, content);
     offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
-    app.ribbon_content = content;
-    app.ribbon_scroll = offset;
+    ctx.state.content = content;
+    ctx.state.scroll = offset;
     // Edge cues over a clipped body.
     auto cue = [&](float left, const char* glyph, const char* tip) {
         ImVec2 p(left, top + 1);
@@ -256,14 +258,14 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     ImGui::SetCursorScreenPos(ImVec2(0, top));
     if (hovered_body && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::IsAnyItemHovered())
         ImGui::OpenPopup("##bodyMenu");
-    widgets::customize_menu(app, "##bodyMenu");
+    widgets::customize_menu(ctx, "##bodyMenu");
 }
 
-void reading_toolbar(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
+void reading_toolbar(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kReadingToolbarHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kReadingToolbarHeight - 0.5f), col(t.border));
-    reading_toolbar_row(app, top, width, kReadingToolbarHeight);
+    reading_toolbar_row(ctx, top, width, kReadingToolbarHeight);
 }
 
 }  // namespace
@@ -372,11 +374,11 @@ bool has_shape_selected(const engine::Session& s) {
     return std::holds_alternative<doc::para::obj::Group>(v) && std::get<doc::para::obj::Group>(v).canvas.has_value();
 }
 
-float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
+float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float width) {
     // The menu open in this frame, if any, notes itself from here on: the tab row's as well.
-    app.menu_seen = nullptr;
-    if (app.session->view.readMode) {
-        reading_toolbar(app, t, top, width);
+    ctx.menu_seen = nullptr;
+    if (ctx.session.view.readMode) {
+        reading_toolbar(ctx, t, top, width);
         return kReadingToolbarHeight;
     }
     // The Outlining tab comes up with the Outline view and gives back the tab chosen before.
@@ -387,47 +389,47 @@ float show(ZuvaApp& app, const theme::Tokens& t, float top, float width) {
             if (before) {
                 std::string was = std::move(*before);
                 before.reset();
-                if (app.ui.tab == tab) app.ui.tab = was;
+                if (ctx.ui.tab == tab) ctx.ui.tab = was;
             }
         } else if (!before) {
-            before = app.ui.tab;
-            app.ui.tab = tab;
+            before = ctx.ui.tab;
+            ctx.ui.tab = tab;
         }
     };
-    switch_with(app.session->math.has_value(), app.tab_before_equation, "Equation");
-    switch_with(app.session->view.mode == engine::ViewMode::outline, app.tab_before_outline, "Outlining");
-    const std::vector<engine::TabEntry> entries = app.session->ribbon.effective_tabs();
-    const std::vector<TabItem> list = tab_list(entries, contextual_tabs(*app.session));
-    if (std::string chosen = chosen_tab(list, app.ui.tab); chosen != app.ui.tab) app.ui.tab = chosen;
-    app.ribbon_tabs.clear();
-    app.ribbon_tab_rects.clear();
-    for (const auto& item : list) app.ribbon_tabs.push_back(item.name);
-    tab_row(app, t, list, top, width);
-    if (app.ui.ribbonCollapsed) return kTabStripHeight;
-    body(app, t, entries, top + kTabStripHeight, width);
+    switch_with(ctx.session.math.has_value(), ctx.state.tab_before_equation, "Equation");
+    switch_with(ctx.session.view.mode == engine::ViewMode::outline, ctx.state.tab_before_outline, "Outlining");
+    const std::vector<engine::TabEntry> entries = ctx.session.ribbon.effective_tabs();
+    const std::vector<TabItem> list = tab_list(entries, contextual_tabs(ctx.session));
+    if (std::string chosen = chosen_tab(list, ctx.ui.tab); chosen != ctx.ui.tab) ctx.ui.tab = chosen;
+    ctx.state.tabs.clear();
+    ctx.state.tab_rects.clear();
+    for (const auto& item : list) ctx.state.tabs.push_back(item.name);
+    tab_row(ctx, t, list, top, width);
+    if (ctx.ui.ribbonCollapsed) return kTabStripHeight;
+    body(ctx, t, entries, top + kTabStripHeight, width);
     return kTabStripHeight + kBodyHeight;
 }
 
-void language_menu(ZuvaApp& app) {
+void language_menu(ribbon::RibbonContext& ctx) {
     // Read again every time the menu is drawn, so the ticks follow the selection.
-    const auto state = app.session->run("format.state", Json::object());
-    const auto menu = languages::menu_state(state ? &*state : nullptr, app.session->selection.is_caret(),
-                                            languages::caret_lang_tag(*app.session));
+    const auto state = ctx.session.run("format.state", Json::object());
+    const auto menu = languages::menu_state(state ? &*state : nullptr, ctx.session.selection.is_caret(),
+                                            languages::caret_lang_tag(ctx.session));
     for (const languages::MenuEntry& e : languages::menu_entries(menu)) {
-        if (e.separator_before) menus::separator(app);
+        if (e.separator_before) menus::separator(ctx);
         using A = languages::MenuEntry::Action;
         switch (e.action) {
         case A::set_language:
-            mi_check(app, e.label, e.ticked, "review.language", Json{{"lang", e.language}});
+            mi_check(ctx, e.label, e.ticked, "review.language", Json{{"lang", e.language}});
             break;
         case A::switch_no_proof:
-            mi_check(app, e.label, e.ticked, "review.language", Json{{"noProof", !menu.no_proof}});
+            mi_check(ctx, e.label, e.ticked, "review.language", Json{{"noProof", !menu.no_proof}});
             break;
         case A::choose_language:
-            mi_check(app, e.label, false, "review.language", Json::object());
+            mi_check(ctx, e.label, false, "review.language", Json::object());
             break;
         case A::preferences:
-            mi_check(app, e.label, false, "file.options", Json{{"pane", "language"}});
+            mi_check(ctx, e.label, false, "file.options", Json{{"pane", "language"}});
             break;
         }
     }

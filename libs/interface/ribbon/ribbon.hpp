@@ -62,11 +62,11 @@ bool has_picture_selected(const engine::Session& s);
 bool has_shape_selected(const engine::Session& s);
 
 // Draws the bar from `top` across `width`; returns the height it took.
-float show(ZuvaApp& app, const theme::Tokens& t, float top, float width);
+float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float width);
 
 // Fills an open menu with the proofing languages (the selection's one ticked), "Do Not Check
 // Spelling or Grammar", "Set Proofing Language…" and "Language Preferences…".
-void language_menu(ZuvaApp& app);
+void language_menu(ribbon::RibbonContext& ctx);
 
 }  // namespace ribbon
 }  // namespace quirewell::interface

@@ -37,7 +37,7 @@ void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups);
 void arrange_group(Flow& f, bool with_selection_pane, bool with_group = false);
 // The outline level texts: "Level 1" … "Level 9", then "Body Text"; the caret paragraph's level.
 std::string outline_level_label(int level);
-int caret_outline_level(const ZuvaApp& app);
+int caret_outline_level(const ribbon::RibbonContext& ctx);
 
 // Draws the tab `name` (any name it does not know draws Home); true when it knew the name.
 bool dispatch(Flow& f, const std::string& name);
@@ -49,6 +49,6 @@ struct ParaLook {
     bool rtl = false;
     bool bullets = false, numbering = false, multilevel = false;
 };
-ParaLook para_look(const ZuvaApp& app);
+ParaLook para_look(const ribbon::RibbonContext& ctx);
 
 }  // namespace quirewell::interface::ribbon::tabs

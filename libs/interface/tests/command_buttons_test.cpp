@@ -229,7 +229,7 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
     int drawn = 0;
     float popup_width = 0;
     body = [&] {
-        return widgets::menu_button(app, "columns", caption, "Columns", large, command, [&](ZuvaApp&) {
+        return widgets::menu_button(app, "columns", caption, "Columns", large, command, [&] {
             ++drawn;
             popup_width = ImGui::GetWindowWidth();
             ImGui::TextUnformatted("x");
@@ -277,9 +277,7 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
 TEST_F(Buttons, AMenuButtonsHoverTextIsItsTipAlone) {
     for (const char* command : {"table.deleteTable", "", "layout.columns"}) {
         SCOPED_TRACE(command);
-        body = [&] {
-            return widgets::menu_button(app, "columns", "Columns", "Columns", true, command, [](ZuvaApp&) {});
-        };
+        body = [&] { return widgets::menu_button(app, "columns", "Columns", "Columns", true, command, [] {}); };
         run();
         const ImVec2 at(last.rect.x + last.rect.w / 2, last.rect.y + last.rect.h / 2);
         for (int i = 0; i < 90; ++i) run([&](ImGuiIO& io) { io.MousePos = at; });

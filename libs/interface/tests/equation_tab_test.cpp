@@ -242,7 +242,8 @@ TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
 TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     ribbon::equation_tab::InsertParts parts;
     const auto draw = [&] {
-        parts = ribbon::equation_tab::insert_button(app, [](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+        parts = ribbon::equation_tab::insert_button(
+            app, [](ribbon::RibbonContext& a) { ribbon::equation_builtin_items(a); });
     };
     frame(draw);
     EXPECT_GE(parts.top.w, 48);
@@ -273,7 +274,8 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
 TEST_F(EquationTab, TheInsertButtonsHoverTextNamesTheShortcutOnce) {
     ribbon::equation_tab::InsertParts parts;
     const auto draw = [&] {
-        parts = ribbon::equation_tab::insert_button(app, [](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+        parts = ribbon::equation_tab::insert_button(
+            app, [](ribbon::RibbonContext& a) { ribbon::equation_builtin_items(a); });
     };
     frame(draw);
     for (int i = 0; i < 3; ++i) frame(draw, [&](ImGuiIO& io) { io.MousePos = middle(parts.top); });

@@ -369,7 +369,7 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
 TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
     app.ui.recentColors = {"123456"};
     struct Case {
-        void (*fill)(ZuvaApp&);
+        void (*fill)(ribbon::RibbonContext&);
         const char* id;
     } cases[] = {{ribbon::table_shading_items, "table.shading"},
                  {ribbon::shading_items, "para.shading"},

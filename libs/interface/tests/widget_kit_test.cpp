@@ -606,8 +606,7 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     ImVec2 at;
     auto body = [&] {
         at = ImGui::GetCursorScreenPos();
-        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt,
-                       [&](ZuvaApp&) { ++menus; });
+        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt, [&] { ++menus; });
     };
     f.run(body);  // lays the parts out: the main part at `at`, the arrow after it
     const float main_x = at.x + 12, arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
@@ -648,8 +647,7 @@ TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
     ImVec2 at;
     auto body = [&] {
         at = ImGui::GetCursorScreenPos();
-        widgets::split(app, "bold", "Bold", "no.such", engine::Json::object(), false, std::nullopt,
-                       [&](ZuvaApp&) { ++menus; });
+        widgets::split(app, "bold", "Bold", "no.such", engine::Json::object(), false, std::nullopt, [&] { ++menus; });
     };
     f.run(body);
     const float arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
@@ -677,7 +675,7 @@ TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
         memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
         at = ImGui::GetCursorScreenPos();
         widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, std::nullopt,
-                       [](ZuvaApp&) {});
+                       [] {});
         badges = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
     });
     ASSERT_EQ(badges.size(), 1u);
@@ -698,8 +696,7 @@ TEST(SplitButton, TheColourBarAndTheArrowPartsOwnFills) {
     ImVec2 at;
     auto body = [&] {
         at = ImGui::GetCursorScreenPos();
-        widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, bar,
-                       [](ZuvaApp&) {});
+        widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, bar, [] {});
     };
     // The extent of the vertices of one colour in the last frame (empty when there are none).
     auto extent = [](ImU32 col) {

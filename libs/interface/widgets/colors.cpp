@@ -9,12 +9,12 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/context.hpp"
 
 namespace quirewell::interface::colors {
 
@@ -198,11 +198,11 @@ std::optional<Target> target_for(std::string_view id) {
     return std::nullopt;
 }
 
-void apply(ZuvaApp& app, const Target& target, std::string_view text) {
-    if (target.remember == 1) app.remembered_font_color = std::string(text);
-    if (target.remember == 2) app.remembered_shading = std::string(text);
+void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view text) {
+    if (target.remember == 1) ctx.remembered_font_color = std::string(text);
+    if (target.remember == 2) ctx.remembered_shading = std::string(text);
     auto [id, args] = target.command(text);
-    (void)app.run(id, args);
+    (void)ctx.run(id, args);
 }
 
 // ---- the drop-down ----
@@ -253,29 +253,29 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
     return out;
 }
 
-bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target) {
+bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target) {
     const auto note_swatch = [&](Rgb rgb) {
         const std::string hex = rgb.hex();
         auto [id, args] = target.command(hex);
-        ribbon::menus::note(app, "cell", hex, id, args);
+        ribbon::menus::note(ctx, "cell", hex, id, args);
     };
-    PaletteResult r = palette(theme_colors, app.ui.recentColors, note_swatch);
+    PaletteResult r = palette(theme_colors, ctx.ui.recentColors, note_swatch);
     // The palette's last control is the "More Colors…" row: scripts find it in the menu's items.
-    ribbon::menus::note(app, "command", i18n::t("More Colors\u2026"), "");
+    ribbon::menus::note(ctx, "command", i18n::t("More Colors\u2026"), "");
     if (r.kind == Pick::colour) {
-        apply(app, target, r.text);
+        apply(ctx, target, r.text);
         return true;
     }
     if (r.kind == Pick::more) {
-        std::optional<Rgb> current = target.id == "format.color" ? selection_color(app) : std::nullopt;
-        app.colors_dialog = std::make_unique<ColorsDialog>(target, current);
+        std::optional<Rgb> current = target.id == "format.color" ? selection_color(ctx) : std::nullopt;
+        ctx.colors_dialog = std::make_unique<ColorsDialog>(target, current);
         return true;
     }
     return false;
 }
 
-std::optional<Rgb> selection_color(ZuvaApp& app) {
-    auto state = app.session->run("format.state", Json::object());
+std::optional<Rgb> selection_color(widgets::WidgetContext& ctx) {
+    auto state = ctx.session.run("format.state", Json::object());
     if (!state || !state->is_object()) return std::nullopt;
     auto it = state->find("color");
     if (it == state->end() || !it->is_string()) return std::nullopt;

@@ -55,7 +55,7 @@ std::optional<Target> target_for(std::string_view id);
 using FieldId = uint32_t;
 
 // Delivers a picked colour to a target (the remembered colour first, then the command).
-void apply(ZuvaApp& app, const Target& target, std::string_view text);
+void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view text);
 
 // ---- the drop-down ----
 
@@ -70,7 +70,7 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
                       const std::function<void(Rgb)>& drawn = {});
 // The drop-down body of a command's colour target; true when it should close. Each swatch is
 // noted in the open menu's inspection as a cell with the command and arguments it runs.
-bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target);
+bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);
 
 // ---- the colour dialog ----
 
@@ -101,11 +101,11 @@ std::vector<Cell> honeycomb();
 std::array<Rgb, 15> greys();
 
 // The font colour of the selection when it is one colour, else none.
-std::optional<Rgb> selection_color(ZuvaApp& app);
+std::optional<Rgb> selection_color(widgets::WidgetContext& ctx);
 // The colour dialog step of each frame: draws the open dialog and carries out OK.
-void show(ZuvaApp& app);
+void show(widgets::WidgetContext& ctx);
 // OK: the colour joins the recent list and goes to the dialog's destination.
-void finish(ZuvaApp& app, const ColorsDialog& dialog);
+void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog);
 
 }  // namespace colors
 }  // namespace quirewell::interface

@@ -8,12 +8,11 @@
 #include <imgui_internal.h>
 
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
-#include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -54,14 +53,14 @@ Response reserve(const char* id, float w, float h) {
 
 // Runs a button's command after a click; the command entry tells of a failure itself. After a
 // document command typing goes back to the pages.
-void run_clicked(ZuvaApp& app, std::string_view id, const Json& args) {
-    (void)app.run(id, args);
-    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+void run_clicked(WidgetContext& ctx, std::string_view id, const Json& args) {
+    (void)ctx.run(id, args);
+    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
 }
 
-void context_menu(ZuvaApp& app, const Response& r, std::string_view id) {
+void context_menu(WidgetContext& ctx, const Response& r, std::string_view id) {
     if (r.secondary) ImGui::OpenPopup("##command_menu");
-    command_menu(app, "##command_menu", id);
+    command_menu(ctx, "##command_menu", id);
 }
 
 std::string one_line(std::string_view label) {
@@ -155,7 +154,7 @@ float big_width(const std::string& label) {
     return std::max(widest + 12, 44.0f);
 }
 
-Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label, std::string_view id, Json args,
+Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view label, std::string_view id, Json args,
                     bool opens_menu, bool checked) {
     const std::string shown = large_label(label);
     const theme::Tokens& t = theme::Tokens::get();
@@ -164,7 +163,7 @@ Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label,
     ImGui::PushID(std::string(id).c_str());
     const Response r = reserve(std::string(label).c_str(), w, 66);
     keytip_badge(r.rect, id, one_line(label));
-    const bool enabled = widgets::enabled(app, id);
+    const bool enabled = widgets::enabled(ctx, id);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
     const float cx = r.rect.x + w * 0.5f;
     icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
@@ -179,9 +178,9 @@ Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label,
     for (std::size_t i = 0; i < lines.size(); ++i)
         label_line(dl, lines[i], fonts::Family::proportional, kLabelSize, enabled ? t.text : t.text_disabled,
                    opens_menu && i + 1 == lines.size(), cx, r.rect.y + 36 + 13 * static_cast<float>(i));
-    tooltip(app, r.hovered, one_line(shown), id);
-    context_menu(app, r, id);
-    if (r.clicked && !opens_menu && enabled) run_clicked(app, id, args);
+    tooltip(ctx, r.hovered, one_line(shown), id);
+    context_menu(ctx, r, id);
+    if (r.clicked && !opens_menu && enabled) run_clicked(ctx, id, args);
     ImGui::PopID();
     return r;
 }
@@ -190,7 +189,7 @@ float small_width(const std::optional<std::string>& label) {
     return label ? 24 + text_width(*label, fonts::Family::proportional, kLabelSize) + 6 : 24.0f;
 }
 
-Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
+Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
                std::string_view id, Json args, bool checked) {
     const std::optional<std::string> shown = label ? std::optional<std::string>(i18n::t(*label)) : std::nullopt;
     const std::string title = i18n::t(name);
@@ -200,7 +199,7 @@ Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_vi
     ImGui::PushID(std::string(id).c_str());
     const Response r = reserve(std::string(name).c_str(), w, 22);
     keytip_badge(r.rect, id, name);
-    const bool enabled = widgets::enabled(app, id);
+    const bool enabled = widgets::enabled(ctx, id);
     a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
     const float cy = r.rect.y + 11;
@@ -215,9 +214,9 @@ Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_vi
                     shown->c_str());
         fonts::pop();
     }
-    tooltip(app, r.hovered, title, id);
-    context_menu(app, r, id);
-    if (r.clicked && enabled) run_clicked(app, id, args);
+    tooltip(ctx, r.hovered, title, id);
+    context_menu(ctx, r, id);
+    if (r.clicked && enabled) run_clicked(ctx, id, args);
     ImGui::PopID();
     return r;
 }
@@ -333,13 +332,13 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
     rects->push_back({rect, (*letters)[*index]});
 }
 
-void customize_menu_items(ZuvaApp& app) {
+void customize_menu_items(WidgetContext& ctx) {
     if (menu_item(i18n::t("Customize the Ribbon\u2026").c_str())) {
-        dialogs_ribbon::open(app, 0);
+        ctx.customize(0);
         ImGui::CloseCurrentPopup();
     }
     if (menu_item(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
-        dialogs_ribbon::open(app, 1);
+        ctx.customize(1);
         ImGui::CloseCurrentPopup();
     }
 }

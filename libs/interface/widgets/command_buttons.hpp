@@ -62,13 +62,13 @@ float big_width(const std::string& label);
 // The large ribbon button: the icon above a label of one or two lines (a line feed breaks it),
 // width × 66. It runs `id` with `args` when clicked and enabled, unless it opens a menu (then the
 // caller opens it on a click). A secondary click opens the command's menu.
-Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label, std::string_view id,
+Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view label, std::string_view id,
                     nlohmann::json args, bool opens_menu, bool checked);
 // The width of a small button with an already translated label (24 without one).
 float small_width(const std::optional<std::string>& label);
 // The small ribbon button, 22 high: the icon, and the label to its right when given. `name` is
 // its tooltip title, key-tip label and accessible name.
-Response small(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
+Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
                std::string_view id, nlohmann::json args, bool checked);
 // A 22 × 22 icon-only button with a plain tooltip; the caller acts on a click.
 Response icon_button(std::string_view icon, const std::string& hover);
@@ -90,7 +90,7 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
 
 // The items of the ribbon's customisation menus: "Customize the Ribbon…" and "Customize Quick
 // Access Toolbar…", each opening the customisation dialog on its page.
-void customize_menu_items(ZuvaApp& app);
+void customize_menu_items(WidgetContext& ctx);
 
 }  // namespace widgets
 }  // namespace quirewell::interface

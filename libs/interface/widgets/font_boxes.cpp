@@ -12,11 +12,11 @@
 
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/context.hpp"
 
 namespace quirewell::interface::widgets::font_boxes {
 
@@ -97,20 +97,20 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
     return sorted_names(std::move(names));
 }
 
-std::vector<std::string> font_names(ZuvaApp& app) { return previews::shared(app).families(); }
+std::vector<std::string> font_names(WidgetContext& ctx) { return previews::shared(ctx.host).families(); }
 
-void commit_font(ZuvaApp& app, const std::string& committed) {
+void commit_font(WidgetContext& ctx, const std::string& committed) {
     if (committed == kAddFontMarker)
-        (void)app.run("font.add", Json::object());
+        (void)ctx.run("font.add", Json::object());
     else if (!base::trim_white_space(committed).empty())
-        (void)app.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
-    app.canvas.focus_request = true;
+        (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
+    ctx.pages_focus_request = true;
 }
 
-void commit_size(ZuvaApp& app, const std::string& committed) {
+void commit_size(WidgetContext& ctx, const std::string& committed) {
     if (const auto points = read_size(committed))
-        (void)app.run("format.size", Json{{"size", std::isfinite(*points) ? Json(*points) : Json(nullptr)}});
-    app.canvas.focus_request = true;
+        (void)ctx.run("format.size", Json{{"size", std::isfinite(*points) ? Json(*points) : Json(nullptr)}});
+    ctx.pages_focus_request = true;
 }
 
 }  // namespace quirewell::interface::widgets::font_boxes

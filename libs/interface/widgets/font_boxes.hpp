@@ -29,7 +29,7 @@ std::optional<double> read_size(std::string_view typed);
 // The font families the name boxes offer in the interface language: the preview cache's family
 // list (`offered_families` of the database's list), built again after fonts are added or removed
 // or the language changes.
-std::vector<std::string> font_names(ZuvaApp& app);
+std::vector<std::string> font_names(WidgetContext& ctx);
 // Families as the boxes list them: hidden ones (a leading ".") left out, "Aptos" and "Aptos
 // Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
 // lower-case form, exact repeats next to each other dropped.
@@ -42,8 +42,8 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
                                             const std::vector<std::pair<std::string, std::string>>& localized);
 // Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font (a
 // shown localised name as the family's stored name).
-void commit_font(ZuvaApp& app, const std::string& committed);
+void commit_font(WidgetContext& ctx, const std::string& committed);
 // Runs what a committed size brings: a size that reads sets it (null when not finite).
-void commit_size(ZuvaApp& app, const std::string& committed);
+void commit_size(WidgetContext& ctx, const std::string& committed);
 
 }  // namespace quirewell::interface::widgets::font_boxes

@@ -8,10 +8,10 @@
 #include <imgui.h>
 
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {
@@ -22,8 +22,8 @@ constexpr float kMenuLabelSize = 11.5f;
 
 // The drop-down menu under a button at `corner`: a click opens it, a second click closes it
 // again. Screen readers find the open menu beneath the button `owner`.
-void drop_down(ZuvaApp& app, bool clicked, bool enabled, const ImVec2& corner, ImGuiID owner,
-               const a11y::Control& button, const std::function<void(ZuvaApp&)>& menu) {
+void drop_down(bool clicked, bool enabled, const ImVec2& corner, ImGuiID owner, const a11y::Control& button,
+               const std::function<void()>& menu) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID seen = ImGui::GetID("##menu_seen");
     if (clicked && enabled && !storage->GetBool(seen, false)) ImGui::OpenPopup("##menu_popup");
@@ -35,7 +35,7 @@ void drop_down(ZuvaApp& app, bool clicked, bool enabled, const ImVec2& corner, I
             open = true;
             const bool noting = a11y::noting();
             if (noting) a11y::begin_group(owner, button);
-            menu(app);
+            menu();
             if (noting) a11y::end_group();
             ImGui::EndPopup();
         }
@@ -71,13 +71,13 @@ ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
     return ImVec2(std::max(widest + 22, 44.0f), 66);
 }
 
-Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
-                     bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu) {
+Response menu_button(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> caption,
+                     std::string_view tip, bool large, std::string_view command, const std::function<void()>& menu) {
     const std::optional<std::string> shown =
         caption ? std::optional<std::string>(large ? large_label(*caption) : i18n::t(*caption)) : std::nullopt;
     const std::string tip_shown = i18n::t(tip);
     const theme::Tokens& t = theme::Tokens::get();
-    const bool enabled = command.empty() || widgets::enabled(app, command);
+    const bool enabled = command.empty() || widgets::enabled(ctx, command);
     const theme::Rgba ink = enabled ? t.text : t.text_disabled;
     const theme::Rgba icon_ink = enabled ? t.icon : t.text_disabled;
     const theme::Rgba accent = enabled ? t.accent : t.text_disabled;
@@ -121,7 +121,7 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         icons::paint(dl, "dropdown", max.x - 6 - 5, cy - 5, 10, icon_ink, icon_ink);
     }
     if (r.hovered) widgets::tooltip("%s", tip_shown.c_str());
-    drop_down(app, r.clicked, enabled, ImVec2(p.x, max.y), r.id, button, menu);
+    drop_down(r.clicked, enabled, ImVec2(p.x, max.y), r.id, button, menu);
     ImGui::PopID();
     ImGui::PopID();
     return r;

@@ -24,7 +24,7 @@ ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large);
 // Draws the menu button at the cursor. `caption` and `tip` are English; `command` decides whether
 // the button is enabled (empty: always); a click opens a popup at least 200 wide that `menu` fills.
 // Screen readers see a button named by `tip` (translated), its open menu beneath it.
-Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
-                     bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu);
+Response menu_button(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> caption,
+                     std::string_view tip, bool large, std::string_view command, const std::function<void()>& menu);
 
 }  // namespace quirewell::interface::widgets

@@ -16,17 +16,15 @@
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/availability.hpp"
 #include "interface/canvas/canvas.hpp"
-#include "interface/canvas/crop.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
-#include "interface/zotero_link.hpp"
+#include "interface/widgets/context.hpp"
 
 namespace quirewell::interface::widgets {
 
@@ -442,26 +440,15 @@ std::string fit_text(const std::string& text, float width) {
     return theme::fit_measured(text, width, [](const std::string& t) { return ImGui::CalcTextSize(t.c_str()).x; });
 }
 
-bool enabled(const ZuvaApp& app, std::string_view id) {
-    if (!app.document_open() && !works_without_document(id)) return false;
-    // A registered command answers for itself with its enabled test; what document protection
-    // refuses is the session's to say when the command runs.
-    if (const auto* record = app.session->registry->get(id)) return !record->enabled || !record->enabled(*app.session);
-    // One citation command at a time.
-    if (id.starts_with("ui.zotero.")) return !zotero::busy(app);
-    if (id == "ui.crop") return crop::can_toggle(app);
-    // Linking text boxes is the engine's link command, chosen on the page.
-    if (id == "ui.linkTextBox") return enabled(app, "shape.link");
-    return id.starts_with("ui.");
-}
+bool enabled(const WidgetContext& ctx, std::string_view id) { return ctx.enabled(id); }
 
-std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
-    if (enabled(app, id)) return std::nullopt;
-    if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
-    if (const auto* record = app.session->registry->get(id)) return std::string(*record->enabled(*app.session));
+std::optional<std::string> disabled_reason(const WidgetContext& ctx, std::string_view id) {
+    if (enabled(ctx, id)) return std::nullopt;
+    if (!ctx.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
+    if (const auto* record = ctx.session.registry->get(id)) return std::string(*record->enabled(ctx.session));
     if (id.starts_with("ui.zotero.")) return i18n::t("Waiting for Zotero…");
     if (id == "ui.crop") return i18n::t("select a picture first");
-    if (id == "ui.linkTextBox") return disabled_reason(app, "shape.link");
+    if (id == "ui.linkTextBox") return disabled_reason(ctx, "shape.link");
     // An id nobody runs (an engine command this build does not carry, or no id at all).
     return i18n::t("Not available right now");
 }
@@ -484,25 +471,25 @@ std::string key_text(std::string_view chord) {
     return out;
 }
 
-std::string shortcut_text(const ZuvaApp& app, std::string_view id) {
-    const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, id);
+std::string shortcut_text(const WidgetContext& ctx, std::string_view id) {
+    const std::vector<std::string> chords = ctx.session.keymap.keys_for(*ctx.session.registry, id);
     return chords.empty() ? std::string() : key_text(chords.front());
 }
 
-TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id) {
-    const engine::CommandSpec* command = app.session->registry->get(id);
+TooltipText tooltip_text(const WidgetContext& ctx, const std::string& title, std::string_view id) {
+    const engine::CommandSpec* command = ctx.session.registry->get(id);
     // The first chord that leads to the command now: a default one still its, else the user's.
-    const std::string keys = shortcut_text(app, id);
+    const std::string keys = shortcut_text(ctx, id);
     TooltipText out;
     out.title = keys.empty() ? title : title + " (" + keys + ")";
     if (command) out.place = i18n::location(command->location);
-    out.unavailable = command && command->enabled && command->enabled(*app.session);
+    out.unavailable = command && command->enabled && command->enabled(ctx.session);
     return out;
 }
 
-void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
+void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, std::string_view id) {
     if (!hovered) return;
-    const TooltipText text = tooltip_text(app, title, id);
+    const TooltipText text = tooltip_text(ctx, title, id);
     widgets::begin_tooltip();
     ImGui::Dummy(ImVec2(260, 0));
     fonts::push(fonts::Family::semibold, 12);
@@ -517,11 +504,11 @@ void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::st
 
 std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
 
-void run_reporting(ZuvaApp& app, std::string_view id) {
-    auto r = app.run(id, Json::object());
-    if (!r) app.status(r.error().message());
+void run_reporting(WidgetContext& ctx, std::string_view id) {
+    auto r = ctx.run(id, Json::object());
+    if (!r) ctx.status(r.error().message());
     // After a document command, typing goes back to the pages.
-    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
 }
 
 void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
@@ -541,8 +528,8 @@ void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool
     }
 }
 
-void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id, const Json& args,
-           bool checked, std::optional<theme::Rgba> bar, const std::function<void(ZuvaApp&)>& menu) {
+void split(WidgetContext& ctx, std::string_view icon, const std::string& label, std::string_view id, const Json& args,
+           bool checked, std::optional<theme::Rgba> bar, const std::function<void()>& menu) {
     const std::string title = i18n::t(label);
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -570,12 +557,12 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
     icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
 
-    tooltip(app, main_hovered && !arrow_hovered, title, id);
+    tooltip(ctx, main_hovered && !arrow_hovered, title, id);
     if (right) ImGui::OpenPopup("##command_menu");
-    command_menu(app, "##command_menu", id);
+    command_menu(ctx, "##command_menu", id);
     if (clicked) {
-        (void)app.run(id, args);
-        if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+        (void)ctx.run(id, args);
+        if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
     }
     // The arrow opens the menu and closes it again: a click that closed it opens nothing.
     ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -584,7 +571,7 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
-        menu(app);
+        menu();
         ImGui::EndPopup();
     }
     storage->SetBool(menu_seen, open);
@@ -592,25 +579,25 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     ImGui::PopID();
 }
 
-void customize_menu(ZuvaApp& app, const char* popup_id) {
+void customize_menu(WidgetContext& ctx, const char* popup_id) {
     if (!ImGui::BeginPopup(popup_id)) return;
     a11y::note_menu("");
-    customize_menu_items(app);
+    customize_menu_items(ctx);
     ImGui::EndPopup();
 }
 
-void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id) {
+void command_menu(WidgetContext& ctx, const char* popup_id, std::string_view id) {
     if (!ImGui::BeginPopup(popup_id)) return;
     a11y::note_menu("");
-    const bool registered = app.session->registry->get(id) != nullptr;
-    const auto qat = app.session->ribbon.effective_qat();
+    const bool registered = ctx.session.registry->get(id) != nullptr;
+    const auto qat = ctx.session.ribbon.effective_qat();
     const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
     if (on || registered) {
         if (menu_item(i18n::t(on ? "Remove from Quick Access Toolbar" : "Add to Quick Access Toolbar").c_str()))
-            (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+            (void)ctx.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
     }
     if (registered) ImGui::Separator();
-    customize_menu_items(app);
+    customize_menu_items(ctx);
     ImGui::EndPopup();
 }
 

@@ -115,25 +115,25 @@ void drop_overfull_drawings();
 // only the ids that work without one; a registered command by its enabled test; a citation
 // command while no other runs; crop while it can be switched; text-box linking as the link
 // command; any other interface id (and the interface's table pens) always; nothing else.
-bool enabled(const ZuvaApp& app, std::string_view id);
+bool enabled(const WidgetContext& ctx, std::string_view id);
 // Why `enabled` refuses a command (no document open, its enabled test's reason, a citation
 // command under way, or an id that nothing runs), for the menus that name it; none when it can run.
-std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id);
+std::optional<std::string> disabled_reason(const WidgetContext& ctx, std::string_view id);
 // A key-map chord as shown, in this platform's words: "Mod+" becomes "Ctrl+" and the chord's
 // "Ctrl+" (the Super key here) becomes "Super+"; the key name, the other modifiers and their
 // order stay.
 std::string key_text(std::string_view chord);
 // The shown form of the first chord that leads to the command now (a default one still its,
 // else the user's own); empty when none does.
-std::string shortcut_text(const ZuvaApp& app, std::string_view id);
+std::string shortcut_text(const WidgetContext& ctx, std::string_view id);
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
-void run_reporting(ZuvaApp& app, std::string_view id);
+void run_reporting(WidgetContext& ctx, std::string_view id);
 // The hover tooltip of a command control, shown while `hovered`: the title with the first chord
 // that runs the command (semibold), where the command lives in the ribbon and, when its enabled
 // test refuses it now, "Not available right now". Ids the registry does not hold show only their
 // title.
-void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id);
+void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, std::string_view id);
 // The tooltip's lines: the title with the chord in parentheses (when the command has one), the
 // translated ribbon place of a registered command (even an empty one), and whether its enabled
 // test refuses it now (only registered commands are asked).
@@ -142,7 +142,7 @@ struct TooltipText {
     std::optional<std::string> place;
     bool unavailable = false;
 };
-TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::string_view id);
+TooltipText tooltip_text(const WidgetContext& ctx, const std::string& title, std::string_view id);
 // The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
 // crop command itself, run without its settings, would remove the picture's crop).
 std::string_view button_command(std::string_view id);
@@ -159,18 +159,17 @@ void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool
 // draws. `label` (translated here) is its tooltip; a right click on the main part opens the
 // command's Quick Access Toolbar menu. Screen readers see the main part as a button named by
 // `label`, the open menu beneath it.
-void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::string_view id,
-           const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar,
-           const std::function<void(ZuvaApp&)>& menu);
+void split(WidgetContext& ctx, std::string_view icon, const std::string& label, std::string_view id,
+           const nlohmann::json& args, bool checked, std::optional<theme::Rgba> bar, const std::function<void()>& menu);
 
 // The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
 // Access Toolbar…".
-void customize_menu(ZuvaApp& app, const char* popup_id);
+void customize_menu(WidgetContext& ctx, const char* popup_id);
 // The popup `popup_id` (opened by the caller) of a command button: "Remove from Quick Access
 // Toolbar" for a command on the toolbar, else "Add to Quick Access Toolbar" for a registered
 // command (an interface id gets neither), then a separator for a registered command, then the
 // two customisation items.
-void command_menu(ZuvaApp& app, const char* popup_id, std::string_view id);
+void command_menu(WidgetContext& ctx, const char* popup_id, std::string_view id);
 
 }  // namespace widgets
 }  // namespace quirewell::interface

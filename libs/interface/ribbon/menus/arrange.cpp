@@ -12,8 +12,8 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 
@@ -53,16 +53,16 @@ std::span<const std::pair<const char*, const char*>> wrap_styles() {
     return kStyles;
 }
 
-void wrap_menu_items(ZuvaApp& app) {
-    const auto placed = first_placement(*app.session);
+void wrap_menu_items(ribbon::RibbonContext& ctx) {
+    const auto placed = first_placement(ctx.session);
     const int wrap = placed ? static_cast<int>(placed->wrap) : 0;
     const int side = placed ? static_cast<int>(placed->wrapText) : 0;
     for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
-        mi_check(app, wrap_styles()[i].first, i == wrap, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
-    menus::separator(app);
-    menus::submenu(app, "Wrap Text Sides", [&] {
+        mi_check(ctx, wrap_styles()[i].first, i == wrap, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
+    menus::separator(ctx);
+    menus::submenu(ctx, "Wrap Text Sides", [&] {
         for (int i = 0; i < static_cast<int>(std::size(kSides)); ++i)
-            mi_check(app, kSides[i].first, i == side, "arrange.wrapText", Json{{"side", kSides[i].second}});
+            mi_check(ctx, kSides[i].first, i == side, "arrange.wrapText", Json{{"side", kSides[i].second}});
     });
 }
 
@@ -82,25 +82,25 @@ WrapTicks wrap_ticks(const engine::Session& s) {
     return out;
 }
 
-void wrap_text_items(ZuvaApp& app) {
-    const WrapTicks ticks = wrap_ticks(*app.session);
+void wrap_text_items(ribbon::RibbonContext& ctx) {
+    const WrapTicks ticks = wrap_ticks(ctx.session);
     for (int i = 0; i < static_cast<int>(wrap_styles().size()); ++i)
-        mi_check(app, wrap_styles()[i].first, ticks.wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
-    menus::separator(app);
-    mi_check(app, "Move with Text", ticks.moves, "arrange.moveWithText", Json{{"value", true}});
-    mi_check(app, "Fix Position on Page", ticks.fixed, "arrange.moveWithText", Json{{"value", false}});
+        mi_check(ctx, wrap_styles()[i].first, ticks.wrap == i, "arrange.wrap", Json{{"wrap", wrap_styles()[i].second}});
+    menus::separator(ctx);
+    mi_check(ctx, "Move with Text", ticks.moves, "arrange.moveWithText", Json{{"value", true}});
+    mi_check(ctx, "Fix Position on Page", ticks.fixed, "arrange.moveWithText", Json{{"value", false}});
 }
 
-void rotate_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Rotate Right 90\u00B0"), "arrange.rotate", Json{{"direction", "right"}});
-    mi_text(app, i18n::t("Rotate Left 90\u00B0"), "arrange.rotate", Json{{"direction", "left"}});
-    mi_text(app, i18n::t("Flip Vertical"), "arrange.rotate", Json{{"direction", "flipVertical"}});
-    mi_text(app, i18n::t("Flip Horizontal"), "arrange.rotate", Json{{"direction", "flipHorizontal"}});
+void rotate_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Rotate Right 90\u00B0"), "arrange.rotate", Json{{"direction", "right"}});
+    mi_text(ctx, i18n::t("Rotate Left 90\u00B0"), "arrange.rotate", Json{{"direction", "left"}});
+    mi_text(ctx, i18n::t("Flip Vertical"), "arrange.rotate", Json{{"direction", "flipVertical"}});
+    mi_text(ctx, i18n::t("Flip Horizontal"), "arrange.rotate", Json{{"direction", "flipHorizontal"}});
 }
 
-void group_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Group"), "arrange.group", Json::object());
-    mi_text(app, i18n::t("Ungroup"), "arrange.ungroup", Json::object());
+void group_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Group"), "arrange.group", Json::object());
+    mi_text(ctx, i18n::t("Ungroup"), "arrange.ungroup", Json::object());
 }
 
 TextBoxLook text_box_look(const engine::Session& s) {
@@ -111,15 +111,15 @@ TextBoxLook text_box_look(const engine::Session& s) {
     return {static_cast<int>(it->second.body.vert), static_cast<int>(it->second.body.anchor)};
 }
 
-void text_box_direction_items(ZuvaApp& app, int vert) {
+void text_box_direction_items(ribbon::RibbonContext& ctx, int vert) {
     for (int i = 0; i < static_cast<int>(std::size(kTextDirections)); ++i)
-        mi_check(app, kTextDirections[i].first, i == vert, "shape.textDirection",
+        mi_check(ctx, kTextDirections[i].first, i == vert, "shape.textDirection",
                  Json{{"dir", kTextDirections[i].second}});
 }
 
-void align_text_items(ZuvaApp& app, int anchor) {
+void align_text_items(ribbon::RibbonContext& ctx, int anchor) {
     for (int i = 0; i < static_cast<int>(std::size(kAnchors)); ++i)
-        mi_check(app, kAnchors[i].first, i == anchor, "shape.alignText", Json{{"anchor", kAnchors[i].second}});
+        mi_check(ctx, kAnchors[i].first, i == anchor, "shape.alignText", Json{{"anchor", kAnchors[i].second}});
 }
 
 }  // namespace quirewell::interface::ribbon

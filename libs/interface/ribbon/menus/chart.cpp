@@ -7,8 +7,8 @@
 #include "doc/drawing/smart_art.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -17,29 +17,29 @@ namespace quirewell::interface::ribbon {
 
 using engine::Json;
 
-void chart_title_items(ZuvaApp& app, const doc::chart::ChartSpec& chart) {
-    mi_check(app, "None", !chart.title, "chart.title", Json{{"text", nullptr}});
-    mi_check(app, "Above Chart", chart.title.has_value(), "chart.title",
+void chart_title_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
+    mi_check(ctx, "None", !chart.title, "chart.title", Json{{"text", nullptr}});
+    mi_check(ctx, "Above Chart", chart.title.has_value(), "chart.title",
              Json{{"text", chart.title ? *chart.title : i18n::t("Chart Title")}});
 }
 
-void chart_legend_items(ZuvaApp& app, const doc::chart::ChartSpec& chart) {
+void chart_legend_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
     using doc::chart::LegendPos;
-    mi_check(app, "None", !chart.legend, "chart.legend", Json{{"pos", "none"}});
+    mi_check(ctx, "None", !chart.legend, "chart.legend", Json{{"pos", "none"}});
     constexpr std::tuple<const char*, LegendPos, const char*> kPlaces[] = {{"Right", LegendPos::right, "right"},
                                                                            {"Top", LegendPos::top, "top"},
                                                                            {"Left", LegendPos::left, "left"},
                                                                            {"Bottom", LegendPos::bottom, "bottom"}};
     for (const auto& [label, pos, value] : kPlaces)
-        mi_check(app, label, chart.legend == pos, "chart.legend", Json{{"pos", value}});
+        mi_check(ctx, label, chart.legend == pos, "chart.legend", Json{{"pos", value}});
 }
 
-void chart_data_labels_items(ZuvaApp& app, const doc::chart::ChartSpec& chart) {
-    mi_check(app, "None", !chart.dataLabels, "chart.dataLabels", Json{{"on", false}});
-    mi_check(app, "Show", chart.dataLabels, "chart.dataLabels", Json{{"on", true}});
+void chart_data_labels_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
+    mi_check(ctx, "None", !chart.dataLabels, "chart.dataLabels", Json{{"on", false}});
+    mi_check(ctx, "Show", chart.dataLabels, "chart.dataLabels", Json{{"on", true}});
 }
 
-void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current,
+void smart_art_colors_items(ribbon::RibbonContext& ctx, doc::smart_art::SmartArtColors current,
                             const std::vector<doc::props::Rgb>& theme) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (int scheme = 0; scheme < 7; ++scheme) {
@@ -51,7 +51,7 @@ void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current
         const bool chosen = widgets::selectable(label.c_str(), static_cast<int>(current) == scheme,
                                                 ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 24));
         ImGui::PopID();
-        menus::note(app, "check", label, "smartArt.colors", Json{{"variant", variant}},
+        menus::note(ctx, "check", label, "smartArt.colors", Json{{"variant", variant}},
                     static_cast<int>(current) == scheme);
         const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
         const float cy = (mn.y + mx.y) * 0.5f, x0 = mx.x - 74;
@@ -64,7 +64,7 @@ void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current
             dl->AddRectFilled(ImVec2(x, cy - 6), ImVec2(x + pitch - 2, cy + 6), IM_COL32(c.r, c.g, c.b, 255));
         }
         if (chosen) {
-            (void)app.run("smartArt.colors", Json{{"variant", variant}});
+            (void)ctx.run("smartArt.colors", Json{{"variant", variant}});
             ImGui::CloseCurrentPopup();
         }
     }

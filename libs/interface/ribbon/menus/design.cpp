@@ -5,8 +5,8 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
@@ -38,35 +38,35 @@ constexpr Spacing kSpacings[] = {
 
 }  // namespace
 
-void themes_items(ZuvaApp& app) {
-    for (const BuiltinTheme& t : kThemes) mi_text(app, i18n::t(t.name), "design.theme", Json{{"name", t.name}});
+void themes_items(ribbon::RibbonContext& ctx) {
+    for (const BuiltinTheme& t : kThemes) mi_text(ctx, i18n::t(t.name), "design.theme", Json{{"name", t.name}});
 }
 
-void theme_colors_items(ZuvaApp& app) {
-    for (const BuiltinTheme& t : kThemes) mi_text(app, i18n::t(t.name), "design.themeColors", Json{{"name", t.name}});
+void theme_colors_items(ribbon::RibbonContext& ctx) {
+    for (const BuiltinTheme& t : kThemes) mi_text(ctx, i18n::t(t.name), "design.themeColors", Json{{"name", t.name}});
 }
 
-void theme_fonts_items(ZuvaApp& app) {
+void theme_fonts_items(ribbon::RibbonContext& ctx) {
     for (const BuiltinTheme& t : kThemes)
-        mi_text(app, i18n::t(t.name) + ": " + t.heading + " / " + t.body, "design.themeFonts",
+        mi_text(ctx, i18n::t(t.name) + ": " + t.heading + " / " + t.body, "design.themeFonts",
                 Json{{"heading", t.heading}, {"body", t.body}});
 }
 
-void paragraph_spacing_items(ZuvaApp& app) {
+void paragraph_spacing_items(ribbon::RibbonContext& ctx) {
     for (const Spacing& s : kSpacings)
-        mi_text(app, i18n::t(s.label), "design.paragraphSpacing", Json{{"value", s.value}});
+        mi_text(ctx, i18n::t(s.label), "design.paragraphSpacing", Json{{"value", s.value}});
 }
 
-void watermark_items(ZuvaApp& app) {
-    for (const char* text : kWatermarks) mi_text(app, i18n::t(text), "design.watermark", Json{{"text", text}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Custom Watermark\u2026"), "ui.dialog", Json{{"name", "watermark"}});
-    mi_text(app, i18n::t("Remove Watermark"), "design.watermark", Json{{"remove", true}});
+void watermark_items(ribbon::RibbonContext& ctx) {
+    for (const char* text : kWatermarks) mi_text(ctx, i18n::t(text), "design.watermark", Json{{"text", text}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Custom Watermark\u2026"), "ui.dialog", Json{{"name", "watermark"}});
+    mi_text(ctx, i18n::t("Remove Watermark"), "design.watermark", Json{{"remove", true}});
 }
 
-void page_color_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("No Color"), "design.pageColor", Json{{"color", nullptr}});
-    if (colors::menu(app, app.session->doc.settings.themeColors, colors::Target::cmd("design.pageColor")))
+void page_color_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("No Color"), "design.pageColor", Json{{"color", nullptr}});
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("design.pageColor")))
         ImGui::CloseCurrentPopup();
 }
 

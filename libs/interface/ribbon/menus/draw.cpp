@@ -14,10 +14,10 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -42,8 +42,8 @@ auto& ink_settings(State& d, InkTool tool) {
 }
 
 // Copies the active tool's settings into the gallery pen that stood for it.
-void sync_gallery_pen(ZuvaApp& app, const InkLook& look) {
-    engine::DrawState& d = app.session->view.draw;
+void sync_gallery_pen(ribbon::RibbonContext& ctx, const InkLook& look) {
+    engine::DrawState& d = ctx.session.view.draw;
     if (!look.matching || *look.matching >= d.pens.size() || d.pens[*look.matching].kind != look.slot) return;
     const engine::PenSettings& now = ink_settings(d, look.slot);
     d.pens[*look.matching].width = now.width;
@@ -69,38 +69,38 @@ InkLook ink_look(const engine::Session& s) {
     return look;
 }
 
-void add_pen_items(ZuvaApp& app) {
+void add_pen_items(ribbon::RibbonContext& ctx) {
     constexpr std::tuple<InkTool, const char*, const char*> kTools[] = {
         {InkTool::pen, "pen", "Pen"},
         {InkTool::pencil, "pencil", "Pencil"},
         {InkTool::highlighter, "highlighter", "Highlighter"}};
     for (const auto& [tool, kind, label] : kTools) {
-        const engine::PenSettings& s = ink_settings(app.session->view.draw, tool);
-        mi_text(app, i18n::t(label), "draw.addPen",
+        const engine::PenSettings& s = ink_settings(ctx.session.view.draw, tool);
+        mi_text(ctx, i18n::t(label), "draw.addPen",
                 Json{{"color", s.color.hex()}, {"kind", kind}, {"width", static_cast<double>(s.width)}});
     }
 }
 
-void ink_color_items(ZuvaApp& app, const InkLook& look) {
+void ink_color_items(ribbon::RibbonContext& ctx, const InkLook& look) {
     const colors::Target target = colors::Target::cmd(look.lasso ? "draw.lassoColor" : ink_tool_command(look.slot));
-    if (colors::menu(app, app.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
-    if (!look.lasso) sync_gallery_pen(app, look);
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+    if (!look.lasso) sync_gallery_pen(ctx, look);
 }
 
-void ink_thickness_items(ZuvaApp& app, const InkLook& look) {
+void ink_thickness_items(ribbon::RibbonContext& ctx, const InkLook& look) {
     static constexpr double kPens[] = {0.5, 1, 1.5, 2.5, 3.5, 5};
     static constexpr double kHighlighters[] = {4, 8, 12, 18, 24};
     const bool highlighter = look.slot == InkTool::highlighter;
     const std::span<const double> presets =
         highlighter ? std::span<const double>(kHighlighters) : std::span<const double>(kPens);
-    const double width = ink_settings(app.session->view.draw, look.slot).width;
+    const double width = ink_settings(ctx.session.view.draw, look.slot).width;
     for (double w : presets) {
         char n[32];
         std::snprintf(n, sizeof n, "%g", w);
         const std::string label = i18n::fmt(i18n::t("{n} pt"), {{"n", n}});
-        mi_check(app, label, std::fabs(width - w) < 0.01, ink_tool_command(look.slot), Json{{"width", w}});
+        mi_check(ctx, label, std::fabs(width - w) < 0.01, ink_tool_command(look.slot), Json{{"width", w}});
     }
-    sync_gallery_pen(app, look);
+    sync_gallery_pen(ctx, look);
 }
 
 std::string pen_tooltip(const engine::CustomPen& pen) {
@@ -115,7 +115,7 @@ std::string pen_tooltip(const engine::CustomPen& pen) {
 
 float pen_stroke_width(float width) { return std::isfinite(width) ? std::clamp(0.6f * width, 1.5f, 8.0f) : 1.5f; }
 
-void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, bool active) {
+void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::CustomPen& pen, bool active) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID(static_cast<int>(index));
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -132,14 +132,14 @@ void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, 
     dl->AddLine(ImVec2(p.x + 6, p.y + 46), ImVec2(q.x - 6, p.y + 46), ink.packed(), pen_stroke_width(pen.width));
     if (hovered) widgets::tooltip("%s", pen_tooltip(pen).c_str());
     if (clicked)
-        (void)app.run(ink_tool_command(pen.kind),
+        (void)ctx.run(ink_tool_command(pen.kind),
                       Json{{"color", pen.color.hex()}, {"width", finite_or_null(pen.width)}});
     if (ImGui::BeginPopup("##pen_menu")) {
         if (ImGui::Button(i18n::t("Remove Pen").c_str())) {
-            (void)app.run("draw.removePen", Json{{"index", index}});
+            (void)ctx.run("draw.removePen", Json{{"index", index}});
             ImGui::CloseCurrentPopup();
         }
-        menus::note(app, "button", i18n::t("Remove Pen"), "draw.removePen", Json{{"index", index}});
+        menus::note(ctx, "button", i18n::t("Remove Pen"), "draw.removePen", Json{{"index", index}});
         ImGui::EndPopup();
     }
     ImGui::PopID();

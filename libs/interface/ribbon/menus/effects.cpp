@@ -16,10 +16,10 @@
 #include "doc/props/char_props.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
@@ -69,10 +69,10 @@ constexpr double kSoftEdges[] = {1, 2.5, 5, 10, 25, 50};
 constexpr double kReflections[] = {25, 50, 90};
 constexpr double kWeights[] = {0.25, 0.5, 0.75, 1, 1.5, 2.25, 3};
 
-void shadow_items(ZuvaApp& app, std::string_view id) {
-    mi_text(app, i18n::t("No Shadow"), id, Json{{"shadow", nullptr}});
-    menus::separator(app);
-    for (const ShadowPreset& p : kShadows) mi_text(app, i18n::t(p.label), id, Json{{"shadow", p.key}});
+void shadow_items(ribbon::RibbonContext& ctx, std::string_view id) {
+    mi_text(ctx, i18n::t("No Shadow"), id, Json{{"shadow", nullptr}});
+    menus::separator(ctx);
+    for (const ShadowPreset& p : kShadows) mi_text(ctx, i18n::t(p.label), id, Json{{"shadow", p.key}});
 }
 
 ImU32 rgb(doc::props::Rgb c, int alpha = 255) { return IM_COL32(c.r, c.g, c.b, alpha); }
@@ -88,7 +88,7 @@ void framed(const menus::Area& a, theme::Rgba fill, theme::Rgba border) {
 // edge); the inner rectangle is 3 inside it. True when clicked. `paper` keeps the light fill in
 // the dark theme: the art styles' colours are made for a page, and a black outline or a dark
 // blue letter would vanish on the dark surface.
-bool gallery_cell(ZuvaApp& app, const char* key, const char* label, float w, float h, std::string_view id,
+bool gallery_cell(ribbon::RibbonContext& ctx, const char* key, const char* label, float w, float h, std::string_view id,
                   const Json& args, bool paper, ImVec2& inner_min, ImVec2& inner_max) {
     const theme::Tokens& t = theme::Tokens::get();
     const theme::Tokens& fill = paper ? theme::Tokens::light() : t;
@@ -98,7 +98,7 @@ bool gallery_cell(ZuvaApp& app, const char* key, const char* label, float w, flo
     inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
     const std::string shown = i18n::t(label);
     if (a.hovered) widgets::tooltip("%s", shown.c_str());
-    menus::note(app, "cell", key, id, args);
+    menus::note(ctx, "cell", key, id, args);
     return a.clicked;
 }
 
@@ -188,8 +188,8 @@ std::string points_label(double v) {
     return std::string(text, end) + " pt";
 }
 
-void style_gallery(ZuvaApp& app, std::string_view id) {
-    const std::vector<doc::props::Rgb> theme = app.session->doc.settings.themeColors;
+void style_gallery(ribbon::RibbonContext& ctx, std::string_view id) {
+    const std::vector<doc::props::Rgb> theme = ctx.session.doc.settings.themeColors;
     ImGui::PushID("wordart-styles");
     ImGui::PushID(std::string(id).c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
@@ -198,18 +198,18 @@ void style_gallery(ZuvaApp& app, std::string_view id) {
         const auto& [key, label] = kStyles[i];
         const Json args{{"style", key}};
         ImVec2 mn, mx;
-        const bool clicked = gallery_cell(app, key, label, 40, 36, id, args, true, mn, mx);
+        const bool clicked = gallery_cell(ctx, key, label, 40, 36, id, args, true, mn, mx);
         if (const auto fx = doc::wordart::art_style(key, theme)) paint_style(*fx, mn, mx);
-        if (clicked) mi_choose(app, id, args);
+        if (clicked) mi_choose(ctx, id, args);
     }
     ImGui::PopStyleVar();
     ImGui::PopID();
     ImGui::PopID();
 }
 
-void transform_menu(ZuvaApp& app) {
+void transform_menu(ribbon::RibbonContext& ctx) {
     constexpr std::string_view id = "zuvaArt.transform";
-    mi_text(app, i18n::t("No Transform"), id, Json{{"preset", "none"}});
+    mi_text(ctx, i18n::t("No Transform"), id, Json{{"preset", "none"}});
     ImGui::Dummy(ImVec2(0, 4));
     const theme::Rgba line = theme::Tokens::get().accent;
     ImGui::PushID("wordart-warps");
@@ -219,9 +219,9 @@ void transform_menu(ZuvaApp& app) {
         const auto& [key, label] = kWarps[i];
         const Json args{{"preset", key}};
         ImVec2 mn, mx;
-        const bool clicked = gallery_cell(app, key, label, 46, 32, id, args, false, mn, mx);
+        const bool clicked = gallery_cell(ctx, key, label, 46, 32, id, args, false, mn, mx);
         paint_warp(key, mn, mx, line);
-        if (clicked) mi_choose(app, id, args);
+        if (clicked) mi_choose(ctx, id, args);
     }
     ImGui::PopStyleVar();
     ImGui::PopID();
@@ -236,21 +236,21 @@ namespace {
 
 // The theme colour grid of a text-effect menu: a picked swatch runs `id` with the arguments
 // `args_for` makes of its colour text, and every swatch is noted as a cell of the open menu.
-void command_grid(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, std::string_view id,
+void command_grid(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, std::string_view id,
                   const std::function<Json(const std::string&)>& args_for) {
     const auto noted = [&](doc::props::Rgb rgb) {
         const std::string hex = rgb.hex();
-        menus::note(app, "cell", hex, id, args_for(hex));
+        menus::note(ctx, "cell", hex, id, args_for(hex));
     };
-    if (auto picked = widgets::color_grid(theme_colors, noted)) mi_choose(app, id, args_for(*picked));
+    if (auto picked = widgets::color_grid(theme_colors, noted)) mi_choose(ctx, id, args_for(*picked));
 }
 
 }  // namespace
 
-void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
-    mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
-    mi_text(app, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
-    command_grid(app, theme_colors, "format.textEffects", [](const std::string& c) { return Json{{"fill", c}}; });
+void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors) {
+    mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
+    mi_text(ctx, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
+    command_grid(ctx, theme_colors, "format.textEffects", [](const std::string& c) { return Json{{"fill", c}}; });
     ImGui::Dummy(ImVec2(0, 4));
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
@@ -259,7 +259,7 @@ void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
         if (n > 0) ImGui::SameLine();
         const menus::Area a = menus::area(("gradient" + std::to_string(n++)).c_str(), 40, 18);
         const Json args{{"fill", {{"gradient", Json::array({start.hex(), end.hex()})}, {"angle", 90}}}};
-        menus::note(app, "gradient", "Text Fill", "format.textEffects", args);
+        menus::note(ctx, "gradient", "Text Fill", "format.textEffects", args);
         framed(a, a.hovered ? t.hover : t.field, t.border);
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 p = a.min, q = a.max;
@@ -275,13 +275,13 @@ void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
                               IM_COL32(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), 255));
         }
         if (hovered) widgets::tooltip("%s", i18n::t("Text Fill").c_str());
-        if (clicked) mi_choose(app, "format.textEffects", args);
+        if (clicked) mi_choose(ctx, "format.textEffects", args);
     }
     ImGui::PopStyleVar();
 }
 
-std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx) {
+    const engine::Session& s = ctx.session;
     // One selected object with a text of its own speaks for that text, else the caret's story.
     doc::StoryRef story = s.selection.focus.story;
     const auto picked = engine::cmd::objects::selected_all(s, 2);
@@ -296,66 +296,67 @@ std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app) {
     return props.textEffects->outline;
 }
 
-void outline_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors,
+void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
                   const std::optional<doc::wordart::TextOutline>& outline) {
-    mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
-    mi_text(app, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
+    mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
+    mi_text(ctx, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
     const float width = outline && std::isfinite(outline->width) ? outline->width : 0.75f;
-    command_grid(app, theme_colors, "format.textEffects", [width](const std::string& c) {
+    command_grid(ctx, theme_colors, "format.textEffects", [width](const std::string& c) {
         return Json{{"outline", {{"color", c}, {"width", width}}}};
     });
-    menus::separator(app);
+    menus::separator(ctx);
     const std::string colour = outline && outline->color ? outline->color->hex() : std::string("000000");
-    menus::submenu(app, "Weight", [&] {
+    menus::submenu(ctx, "Weight", [&] {
         for (double w : kWeights)
-            mi_text(app, i18n::t(points_label(w)), "format.textEffects",
+            mi_text(ctx, i18n::t(points_label(w)), "format.textEffects",
                     Json{{"outline", {{"color", colour}, {"width", w}}}});
     });
 }
 
-void text_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, bool transform) {
+void text_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform) {
     constexpr std::string_view id = "format.textEffects";
-    menus::submenu(app, "Shadow", [&] { shadow_items(app, id); });
-    menus::submenu(app, "Glow", [&] {
-        mi_text(app, i18n::t("No Glow"), id, Json{{"glow", nullptr}});
-        menus::separator(app);
-        for (double g : kTextGlows) mi_text(app, i18n::t(points_label(g)), id, Json{{"glow", g}});
-        menus::separator(app);
-        menus::submenu(app, "Glow Colors", [&] {
-            command_grid(app, theme_colors, id, [](const std::string& c) {
+    menus::submenu(ctx, "Shadow", [&] { shadow_items(ctx, id); });
+    menus::submenu(ctx, "Glow", [&] {
+        mi_text(ctx, i18n::t("No Glow"), id, Json{{"glow", nullptr}});
+        menus::separator(ctx);
+        for (double g : kTextGlows) mi_text(ctx, i18n::t(points_label(g)), id, Json{{"glow", g}});
+        menus::separator(ctx);
+        menus::submenu(ctx, "Glow Colors", [&] {
+            command_grid(ctx, theme_colors, id, [](const std::string& c) {
                 return Json{{"glow", {{"color", c}, {"size", 5.0}}}};
             });
         });
     });
-    menus::submenu(app, "Reflection", [&] {
-        mi_text(app, i18n::t("No Reflection"), id, Json{{"reflection", nullptr}});
-        menus::separator(app);
+    menus::submenu(ctx, "Reflection", [&] {
+        mi_text(ctx, i18n::t("No Reflection"), id, Json{{"reflection", nullptr}});
+        menus::separator(ctx);
         for (double r : kReflections)
-            mi_text(app, i18n::t(std::to_string(static_cast<int>(std::lround(r))) + "%"), id,
+            mi_text(ctx, i18n::t(std::to_string(static_cast<int>(std::lround(r))) + "%"), id,
                     Json{{"reflection", {{"size", r}}}});
     });
-    if (transform) menus::submenu(app, "Transform", [&] { transform_menu(app); });
+    if (transform) menus::submenu(ctx, "Transform", [&] { transform_menu(ctx); });
 }
 
-void shape_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, std::optional<float> glow) {
+void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
+                        std::optional<float> glow) {
     constexpr std::string_view id = "shape.effects";
-    menus::submenu(app, "Shadow", [&] { shadow_items(app, id); });
-    menus::submenu(app, "Glow", [&] {
-        mi_text(app, i18n::t("No Glow"), id, Json{{"glow", nullptr}});
-        menus::separator(app);
-        for (double g : kShapeGlows) mi_text(app, i18n::t(points_label(g)), id, Json{{"glow", g}});
-        menus::separator(app);
+    menus::submenu(ctx, "Shadow", [&] { shadow_items(ctx, id); });
+    menus::submenu(ctx, "Glow", [&] {
+        mi_text(ctx, i18n::t("No Glow"), id, Json{{"glow", nullptr}});
+        menus::separator(ctx);
+        for (double g : kShapeGlows) mi_text(ctx, i18n::t(points_label(g)), id, Json{{"glow", g}});
+        menus::separator(ctx);
         const Json size = !glow ? Json(8.0) : std::isfinite(*glow) ? Json(*glow) : Json(nullptr);
-        menus::submenu(app, "Glow Colors", [&] {
+        menus::submenu(ctx, "Glow Colors", [&] {
             const colors::Target target = colors::Target::at(
                 std::string(id), Json{{"glow", {{"color", nullptr}, {"size", size}}}}, "/glow/color");
-            if (colors::menu(app, theme_colors, target)) ImGui::CloseCurrentPopup();
+            if (colors::menu(ctx, theme_colors, target)) ImGui::CloseCurrentPopup();
         });
     });
-    menus::submenu(app, "Soft Edges", [&] {
-        mi_text(app, i18n::t("No Soft Edges"), id, Json{{"softEdge", nullptr}});
-        menus::separator(app);
-        for (double r : kSoftEdges) mi_text(app, i18n::t(points_label(r)), id, Json{{"softEdge", r}});
+    menus::submenu(ctx, "Soft Edges", [&] {
+        mi_text(ctx, i18n::t("No Soft Edges"), id, Json{{"softEdge", nullptr}});
+        menus::separator(ctx);
+        for (double r : kSoftEdges) mi_text(ctx, i18n::t(points_label(r)), id, Json{{"softEdge", r}});
     });
 }
 

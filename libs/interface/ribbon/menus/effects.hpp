@@ -17,26 +17,27 @@ namespace quirewell::interface::ribbon::effects {
 
 // The eight ZuvaArt presets in a grid four to a row (cells 40 × 36), each a letter painted in the
 // preset's fill, outline, shadow, glow and reflection; a click runs `id` with {"style": preset}.
-void style_gallery(ZuvaApp& app, std::string_view id);
+void style_gallery(ribbon::RibbonContext& ctx, std::string_view id);
 // "No Transform" and the twelve preset warps four to a row (cells 46 × 32), each drawn as the
 // outline of a bent text box; a click runs "zuvaArt.transform" with {"preset": preset}.
-void transform_menu(ZuvaApp& app);
+void transform_menu(ribbon::RibbonContext& ctx);
 // The Text Fill menu's four gradients (start, end) from the theme colours accent 1 to accent 4,
 // accent 2 to accent 5, light 1 to accent 1 and dark 2 to accent 6; black past the list's end.
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
 // "Automatic", "No Fill", the colour grid and the four gradients for the text fill.
-void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors);
+void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors);
 // The text outline (colour and width) of the first run of the one selected object's text, else of
 // the caret's story; none when it has no stroke.
-std::optional<doc::wordart::TextOutline> current_outline(const ZuvaApp& app);
+std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx);
 // "Automatic", "No Outline", the colour grid (keeping the current width, 0.75 when none), a
 // separator and the "Weight" sub-menu.
-void outline_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors,
+void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
                   const std::optional<doc::wordart::TextOutline>& outline);
 // The sub-menus "Shadow", "Glow" and "Reflection" of ZuvaArt text, and "Transform" when `transform`.
-void text_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
+void text_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
 // The Shape Effects menu: "Shadow", "Glow" (with the shape's glow size for its colours) and "Soft Edges".
-void shape_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, std::optional<float> glow);
+void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
+                        std::optional<float> glow);
 
 // A size label: the shortest decimal form of `v`, a space and "pt".
 std::string points_label(double v);

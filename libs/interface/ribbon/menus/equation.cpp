@@ -10,11 +10,11 @@
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -29,17 +29,18 @@ namespace {
 
 // A tile of the equation galleries, `w` × `h`: the equation typeset in it (`nodes` when given,
 // else `linear` read), `hover` its tooltip; true when clicked.
-bool equation_tile(ZuvaApp& app, const std::string& key, std::string_view linear, const doc::math::Row* nodes, float w,
-                   float h, float size, const std::string& hover, std::string_view id, const Json& args) {
+bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::string_view linear,
+                   const doc::math::Row* nodes, float w, float h, float size, const std::string& hover,
+                   std::string_view id, const Json& args) {
     const theme::Tokens& t = theme::Tokens::get();
     const menus::Area a = menus::area(key.c_str(), w, h);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
     if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
-    equation_tab::paint_math(app, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
+    equation_tab::paint_math(ctx, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
                              nodes, true);
     if (a.hovered) widgets::tooltip("%s", hover.c_str());
-    menus::note(app, "cell", std::string(linear), id, args, false, true);
+    menus::note(ctx, "cell", std::string(linear), id, args, false, true);
     return a.clicked;
 }
 
@@ -54,15 +55,15 @@ void scroll_area(const char* name, float width, float cap, const std::function<v
     memory::set(key, used);
 }
 
-void choose(ZuvaApp& app, std::string_view id, const Json& args) {
-    (void)app.run(id, args);
-    app.canvas.focus_request = true;
+void choose(ribbon::RibbonContext& ctx, std::string_view id, const Json& args) {
+    (void)ctx.run(id, args);
+    ctx.canvas.focus_request = true;
     ImGui::CloseCurrentPopup();
 }
 
 }  // namespace
 
-void equation_convert_items(ZuvaApp& app) {
+void equation_convert_items(ribbon::RibbonContext& ctx) {
     constexpr std::tuple<const char*, const char*, bool> kChoices[] = {
         {"Current - Professional", "professional", false},
         {"Current - Linear", "linear", false},
@@ -70,56 +71,56 @@ void equation_convert_items(ZuvaApp& app) {
         {"All - Linear", "linear", true}};
     for (const auto& [label, to, all] : kChoices) {
         const Json args{{"to", to}, {"all", all}};
-        if (menus::plain(app, i18n::t(label), "equation.convert", args)) {
-            (void)app.run("equation.convert", args);
-            app.canvas.focus_request = true;
+        if (menus::plain(ctx, i18n::t(label), "equation.convert", args)) {
+            (void)ctx.run("equation.convert", args);
+            ctx.canvas.focus_request = true;
             ImGui::CloseCurrentPopup();
         }
     }
 }
 
-void equation_justify_items(ZuvaApp& app) {
+void equation_justify_items(ribbon::RibbonContext& ctx) {
     constexpr std::pair<const char*, const char*> kChoices[] = {
         {"Left", "left"}, {"Right", "right"}, {"Centered", "center"}, {"Centered as Group", "centerGroup"}};
     for (const auto& [label, jc] : kChoices) {
         const Json args{{"jc", jc}};
-        if (menus::plain(app, i18n::t(label), "equation.justify", args)) {
-            (void)app.run("equation.justify", args);
+        if (menus::plain(ctx, i18n::t(label), "equation.justify", args)) {
+            (void)ctx.run("equation.justify", args);
             ImGui::CloseCurrentPopup();
         }
     }
 }
 
-void equation_builtin_items(ZuvaApp& app) {
+void equation_builtin_items(ribbon::RibbonContext& ctx) {
     scroll_area("##builtin_equations", 360, 560, [&] {
-        equation_tab::section_heading(app, "Built-In");
+        equation_tab::section_heading(ctx, "Built-In");
         for (const auto& t : engine::cmd::equation::ready_made()) {
             const std::string label = i18n::t(t.label);
-            if (fonts::want(label) && app.host) app.host->request_repaint();  // "ⁿ" and the like come later
+            if (fonts::want(label) && ctx.host) ctx.host->request_repaint();  // "ⁿ" and the like come later
             fonts::push(fonts::Family::semibold, 11.5f);
             ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
             ImGui::TextUnformatted(label.c_str());
             ImGui::PopStyleColor();
             fonts::pop();
             const Json args{{"builtin", t.id}};
-            if (equation_tile(app, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, label,
+            if (equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, label,
                               "insert.equation", args))
-                choose(app, "insert.equation", args);
+                choose(ctx, "insert.equation", args);
             ImGui::Dummy(ImVec2(0, 4));
         }
     });
-    menus::separator(app);
-    mi_text(app, i18n::t("Insert New Equation"), "insert.equation", Json::object());
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Insert New Equation"), "insert.equation", Json::object());
 }
 
-void equation_structure_items(ZuvaApp& app, std::string_view gallery_id) {
+void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view gallery_id) {
     const auto& galleries = engine::cmd::equation::structure_galleries();
     const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == gallery_id; });
     if (it == galleries.end()) return;
     scroll_area("##structures", 344, 520, [&] {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
         for (const auto& section : it->sections) {
-            equation_tab::section_heading(app, section.name);
+            equation_tab::section_heading(ctx, section.name);
             bool slots = false;
             for (auto id : section.templates)
                 if (const auto* t = engine::cmd::equation::template_text(id))
@@ -137,9 +138,9 @@ void equation_structure_items(ZuvaApp& app, std::string_view gallery_id) {
                     x = 0;
                 const doc::math::Row nodes = engine::cmd::equation::template_nodes(*t);
                 const Json args{{"id", t->text.id}};
-                if (equation_tile(app, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
+                if (equation_tile(ctx, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
                                   w > 120 ? 13 : 14, i18n::t(t->text.label), "equation.insertStructure", args))
-                    choose(app, "equation.insertStructure", args);
+                    choose(ctx, "equation.insertStructure", args);
                 x += w + 4;
             }
             ImGui::Dummy(ImVec2(0, 4));

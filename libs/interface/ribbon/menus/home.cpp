@@ -10,10 +10,10 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -31,8 +31,9 @@ struct HomeChoice {
     const char* value;
 };
 
-void choices(ZuvaApp& app, std::string_view id, const char* member, std::initializer_list<HomeChoice> list) {
-    for (const HomeChoice& c : list) mi_text(app, i18n::t(c.label), id, Json{{member, c.value}});
+void choices(ribbon::RibbonContext& ctx, std::string_view id, const char* member,
+             std::initializer_list<HomeChoice> list) {
+    for (const HomeChoice& c : list) mi_text(ctx, i18n::t(c.label), id, Json{{member, c.value}});
 }
 
 constexpr double kLineSpacings[] = {1.0, 1.15, 1.5, 2.0, 2.5, 3.0};
@@ -71,15 +72,15 @@ std::vector<std::string> line_spacing_labels() {
     return out;
 }
 
-void paste_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Paste"), "edit.paste", Json::object());
-    mi_text(app, i18n::t("Keep Text Only"), "edit.pasteText", Json::object());
-    mi_text(app, i18n::t("Merge Formatting"), "edit.pasteMerge", Json::object());
-    mi_text(app, i18n::t("Paste Special\u2026"), "edit.pasteSpecial", Json::object());
+void paste_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Paste"), "edit.paste", Json::object());
+    mi_text(ctx, i18n::t("Keep Text Only"), "edit.pasteText", Json::object());
+    mi_text(ctx, i18n::t("Merge Formatting"), "edit.pasteMerge", Json::object());
+    mi_text(ctx, i18n::t("Paste Special\u2026"), "edit.pasteSpecial", Json::object());
 }
 
-void change_case_items(ZuvaApp& app) {
-    choices(app, "format.changeCase", "mode",
+void change_case_items(ribbon::RibbonContext& ctx) {
+    choices(ctx, "format.changeCase", "mode",
             {{"Sentence case.", "sentence"},
              {"lowercase", "lower"},
              {"UPPERCASE", "upper"},
@@ -87,8 +88,8 @@ void change_case_items(ZuvaApp& app) {
              {"tOGGLE cASE", "toggle"}});
 }
 
-void underline_items(ZuvaApp& app) {
-    choices(app, "format.underline", "style",
+void underline_items(ribbon::RibbonContext& ctx) {
+    choices(ctx, "format.underline", "style",
             {{"Single", "single"},
              {"Double", "double"},
              {"Thick", "thick"},
@@ -99,23 +100,23 @@ void underline_items(ZuvaApp& app) {
              {"Words only", "words"}});
 }
 
-void text_effects_items(ZuvaApp& app) {
-    const std::vector<doc::props::Rgb> theme_colors = app.session->doc.settings.themeColors;
-    effects::style_gallery(app, "format.textEffects");
-    menus::separator(app);
-    menus::submenu(app, "Text Fill", [&] { effects::fill_menu(app, theme_colors); });
-    const auto outline = effects::current_outline(app);
-    menus::submenu(app, "Text Outline", [&] { effects::outline_menu(app, theme_colors, outline); });
-    effects::text_effects_menu(app, theme_colors, false);
-    menus::separator(app);
-    mi_text(app, i18n::t("Outline"), "format.outline", Json::object());
-    mi_text(app, i18n::t("Shadow"), "format.shadow", Json::object());
-    mi_text(app, i18n::t("Small Caps"), "format.smallCaps", Json::object());
-    mi_text(app, i18n::t("All Caps"), "format.allCaps", Json::object());
-    mi_text(app, i18n::t("Double Strikethrough"), "format.doubleStrikethrough", Json::object());
+void text_effects_items(ribbon::RibbonContext& ctx) {
+    const std::vector<doc::props::Rgb> theme_colors = ctx.session.doc.settings.themeColors;
+    effects::style_gallery(ctx, "format.textEffects");
+    menus::separator(ctx);
+    menus::submenu(ctx, "Text Fill", [&] { effects::fill_menu(ctx, theme_colors); });
+    const auto outline = effects::current_outline(ctx);
+    menus::submenu(ctx, "Text Outline", [&] { effects::outline_menu(ctx, theme_colors, outline); });
+    effects::text_effects_menu(ctx, theme_colors, false);
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Outline"), "format.outline", Json::object());
+    mi_text(ctx, i18n::t("Shadow"), "format.shadow", Json::object());
+    mi_text(ctx, i18n::t("Small Caps"), "format.smallCaps", Json::object());
+    mi_text(ctx, i18n::t("All Caps"), "format.allCaps", Json::object());
+    mi_text(ctx, i18n::t("Double Strikethrough"), "format.doubleStrikethrough", Json::object());
 }
 
-void highlight_items(ZuvaApp& app) {
+void highlight_items(ribbon::RibbonContext& ctx) {
     ImGui::PushID("hl");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     for (int i = 0; i < 16; ++i) {
@@ -127,27 +128,27 @@ void highlight_items(ZuvaApp& app) {
         dl->AddRectFilled(a.min, a.max, IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
         // The swatches go by their English names.
         if (a.hovered) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
-        menus::note(app, "cell", h.label, "format.highlight", args, false, true);
+        menus::note(ctx, "cell", h.label, "format.highlight", args, false, true);
         if (a.clicked) {
-            app.canvas.mini_highlight = std::string(h.value);
-            mi_choose(app, "format.highlight", args);
+            ctx.canvas.mini_highlight = std::string(h.value);
+            mi_choose(ctx, "format.highlight", args);
         }
         if (i % 5 != 4 && i != 15) ImGui::SameLine();
     }
     ImGui::PopStyleVar();
     ImGui::PopID();
     // Choosing no colour leaves the remembered one for the button's main part.
-    mi_text(app, i18n::t("No Color"), "format.highlight", Json{{"color", "none"}});
+    mi_text(ctx, i18n::t("No Color"), "format.highlight", Json{{"color", "none"}});
 }
 
-void font_color_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
+void font_color_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+        if (colors::menu(ctx, ctx.session.doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
 }
 
-void bullets_items(ZuvaApp& app) {
-    menus::heading(app, "Bullet Library");
+void bullets_items(ribbon::RibbonContext& ctx) {
+    menus::heading(ctx, "Bullet Library");
     static constexpr const char* kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     for (std::size_t i = 0; i < std::size(kBullets); ++i) {
@@ -159,58 +160,58 @@ void bullets_items(ZuvaApp& app) {
         }
         const Json args{{"kind", ch}};
         const bool clicked =
-            menus::cell(app, painted ? std::string() : ch, 32, 32, 16, std::string(), "para.bullets", args);
+            menus::cell(ctx, painted ? std::string() : ch, 32, 32, 16, std::string(), "para.bullets", args);
         if (painted) {
             paint_bullet(ch, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-            if (app.menu_seen.is_object()) app.menu_seen["items"].back()["label"] = ch;
+            if (ctx.menu_seen.is_object()) ctx.menu_seen["items"].back()["label"] = ch;
         }
-        if (clicked) mi_choose(app, "para.bullets", args);
+        if (clicked) mi_choose(ctx, "para.bullets", args);
     }
-    mi_text(app, i18n::t("None"), "para.bullets", Json{{"off", true}});
+    mi_text(ctx, i18n::t("None"), "para.bullets", Json{{"off", true}});
 }
 
-void numbering_items(ZuvaApp& app) {
-    choices(app, "para.numbering", "kind",
+void numbering_items(ribbon::RibbonContext& ctx) {
+    choices(ctx, "para.numbering", "kind",
             {{"1. 2. 3.", "numbered"},
              {"1) 2) 3)", "numberedParen"},
              {"I. II. III.", "outline"},
              {"A. B. C.", "upperLetter"},
              {"a) b) c)", "lowerLetter"},
              {"i. ii. iii.", "lowerRoman"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Restart at 1"), "para.restartNumbering", Json::object());
-    mi_text(app, i18n::t("None"), "para.numbering", Json{{"off", true}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Restart at 1"), "para.restartNumbering", Json::object());
+    mi_text(ctx, i18n::t("None"), "para.numbering", Json{{"off", true}});
 }
 
-void multilevel_items(ZuvaApp& app) {
-    choices(app, "para.multilevel", "kind", {{"1. 1.1. 1.1.1.", "legal"}, {"I. A. 1. a.", "outline"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Define New Multilevel List\u2026"), "list.define", Json::object());
-    menus::separator(app);
+void multilevel_items(ribbon::RibbonContext& ctx) {
+    choices(ctx, "para.multilevel", "kind", {{"1. 1.1. 1.1.1.", "legal"}, {"I. A. 1. a.", "outline"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Define New Multilevel List\u2026"), "list.define", Json::object());
+    menus::separator(ctx);
     // Each level's label is one text of the catalogue, number included.
     for (int n = 1; n <= 5; ++n)
-        mi_text(app, i18n::t("Change to Level " + std::to_string(n)), "para.listLevel", Json{{"level", n - 1}});
+        mi_text(ctx, i18n::t("Change to Level " + std::to_string(n)), "para.listLevel", Json{{"level", n - 1}});
 }
 
-void line_spacing_items(ZuvaApp& app) {
+void line_spacing_items(ribbon::RibbonContext& ctx) {
     const std::vector<std::string> labels = line_spacing_labels();
     for (std::size_t i = 0; i < labels.size(); ++i)
-        mi_text(app, i18n::t(labels[i]), "para.lineSpacing", Json{{"value", kLineSpacings[i]}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Add Space Before Paragraph"), "para.addSpaceBefore", Json::object());
-    mi_text(app, i18n::t("Remove Space After Paragraph"), "para.removeSpaceAfter", Json::object());
-    mi_text(app, i18n::t("Line Spacing Options\u2026"), "para.dialog", Json::object());
+        mi_text(ctx, i18n::t(labels[i]), "para.lineSpacing", Json{{"value", kLineSpacings[i]}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Add Space Before Paragraph"), "para.addSpaceBefore", Json::object());
+    mi_text(ctx, i18n::t("Remove Space After Paragraph"), "para.removeSpaceAfter", Json::object());
+    mi_text(ctx, i18n::t("Line Spacing Options\u2026"), "para.dialog", Json::object());
 }
 
-void shading_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("No Color"), "para.shading", Json{{"color", nullptr}});
+void shading_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("No Color"), "para.shading", Json{{"color", nullptr}});
     colors::Target target = colors::Target::cmd("para.shading");
     target.remember = 2;
-    if (colors::menu(app, app.session->doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
 }
 
-void borders_items(ZuvaApp& app) {
-    choices(app, "para.borders", "kind",
+void borders_items(ribbon::RibbonContext& ctx) {
+    choices(ctx, "para.borders", "kind",
             {{"Bottom Border", "bottom"},
              {"Top Border", "top"},
              {"Left Border", "left"},
@@ -219,21 +220,21 @@ void borders_items(ZuvaApp& app) {
              {"All Borders", "all"},
              {"Outside Borders", "outside"},
              {"Inside Borders", "inside"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Horizontal Line"), "insert.horizontalLine", Json::object());
-    mi_text(app, i18n::t("Borders and Shading\u2026"), "para.borders", Json::object());
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Horizontal Line"), "insert.horizontalLine", Json::object());
+    mi_text(ctx, i18n::t("Borders and Shading\u2026"), "para.borders", Json::object());
 }
 
-void find_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Find"), "edit.find", Json::object());
-    mi_text(app, i18n::t("Advanced Find\u2026"), "edit.advancedFind", Json::object());
-    mi_text(app, i18n::t("Go To\u2026"), "ui.dialog", Json{{"name", "goto"}});
+void find_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Find"), "edit.find", Json::object());
+    mi_text(ctx, i18n::t("Advanced Find\u2026"), "edit.advancedFind", Json::object());
+    mi_text(ctx, i18n::t("Go To\u2026"), "ui.dialog", Json{{"name", "goto"}});
 }
 
-void select_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Select All"), "select.all", Json::object());
-    mi_text(app, i18n::t("Select Paragraph"), "select.paragraph", Json::object());
-    mi_text(app, i18n::t("Select Sentence"), "select.sentence", Json::object());
+void select_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Select All"), "select.all", Json::object());
+    mi_text(ctx, i18n::t("Select Paragraph"), "select.paragraph", Json::object());
+    mi_text(ctx, i18n::t("Select Sentence"), "select.sentence", Json::object());
 }
 
 }  // namespace quirewell::interface::ribbon

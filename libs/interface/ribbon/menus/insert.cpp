@@ -8,10 +8,10 @@
 #include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/dialogs/tables.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 
@@ -54,14 +54,14 @@ constexpr std::size_t kSymbolCells = 30;
 constexpr int kGridRows = 8, kGridCols = 10;
 constexpr float kGridCell = 16, kGridGap = 2;
 
-void header_footer(ZuvaApp& app, std::string_view id, const char* third, const char* third_preset, const char* edit,
-                   std::string_view edit_id, const char* remove, std::string_view remove_id) {
-    mi_text(app, i18n::t("Blank"), id, Json{{"preset", "blank"}});
-    mi_text(app, i18n::t("Blank (Three Columns)"), id, Json{{"preset", "blankThree"}});
-    mi_text(app, i18n::t(third), id, Json{{"preset", third_preset}});
-    menus::separator(app);
-    mi_text(app, i18n::t(edit), edit_id, Json::object());
-    mi_text(app, i18n::t(remove), remove_id, Json::object());
+void header_footer(ribbon::RibbonContext& ctx, std::string_view id, const char* third, const char* third_preset,
+                   const char* edit, std::string_view edit_id, const char* remove, std::string_view remove_id) {
+    mi_text(ctx, i18n::t("Blank"), id, Json{{"preset", "blank"}});
+    mi_text(ctx, i18n::t("Blank (Three Columns)"), id, Json{{"preset", "blankThree"}});
+    mi_text(ctx, i18n::t(third), id, Json{{"preset", third_preset}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t(edit), edit_id, Json::object());
+    mi_text(ctx, i18n::t(remove), remove_id, Json::object());
 }
 
 }  // namespace
@@ -76,18 +76,20 @@ std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent) 
     return out;
 }
 
-void cover_page_items(ZuvaApp& app) { mi_text(app, i18n::t("Studio cover"), "insert.coverPage", Json::object()); }
+void cover_page_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Studio cover"), "insert.coverPage", Json::object());
+}
 
-void table_items(ZuvaApp& app) {
+void table_items(ribbon::RibbonContext& ctx) {
     ImGui::BeginGroup();
-    dialogs::table_grid_picker(app);
+    dialogs::table_grid_picker(ctx);
     ImGui::EndGroup();
-    if (app.menu_seen.is_object()) {
+    if (ctx.menu_seen.is_object()) {
         // The picker's cells end its group: noted as one grid whose cells a script can find.
         const ImVec2 mx = ImGui::GetItemRectMax(), mn = ImGui::GetItemRectMin();
         const float w = kGridCols * kGridCell + (kGridCols - 1) * kGridGap;
         const float h = kGridRows * kGridCell + (kGridRows - 1) * kGridGap;
-        app.menu_seen["items"].push_back(Json{{"kind", "grid"},
+        ctx.menu_seen["items"].push_back(Json{{"kind", "grid"},
                                               {"label", i18n::t("Insert Table")},
                                               {"id", "insert.table"},
                                               {"args", nullptr},
@@ -99,58 +101,58 @@ void table_items(ZuvaApp& app) {
                                               {"gap", kGridGap},
                                               {"rect", Json::array({mn.x, mx.y - h, w, h})}});
     }
-    menus::separator(app);
-    mi_text(app, i18n::t("Insert Table\u2026"), "ui.dialog", Json{{"name", "insertTable"}});
-    mi_check(app, "Draw Table", app.canvas.table_pen_mode == canvas::TablePen::draw, "table.draw", Json::object());
-    mi_text(app, i18n::t("Convert Text to Table\u2026"), "table.fromText", Json::object());
-    menus::submenu(app, "Quick Tables", [&] {
-        mi_text(app, i18n::t("Tabular List"), "table.quick", Json{{"kind", "tabular"}});
-        mi_text(app, i18n::t("Matrix"), "table.quick", Json{{"kind", "matrix"}});
-        mi_text(app, i18n::t("Calendar"), "table.quick", Json{{"kind", "calendar"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Insert Table\u2026"), "ui.dialog", Json{{"name", "insertTable"}});
+    mi_check(ctx, "Draw Table", ctx.canvas.table_pen_mode == canvas::TablePen::draw, "table.draw", Json::object());
+    mi_text(ctx, i18n::t("Convert Text to Table\u2026"), "table.fromText", Json::object());
+    menus::submenu(ctx, "Quick Tables", [&] {
+        mi_text(ctx, i18n::t("Tabular List"), "table.quick", Json{{"kind", "tabular"}});
+        mi_text(ctx, i18n::t("Matrix"), "table.quick", Json{{"kind", "matrix"}});
+        mi_text(ctx, i18n::t("Calendar"), "table.quick", Json{{"kind", "calendar"}});
     });
 }
 
-void shapes_items(ZuvaApp& app) {
-    for (const InsertChoice& s : kShapes) mi_text(app, i18n::t(s.label), "insert.shape", Json{{"kind", s.kind}});
-    menus::separator(app);
-    mi_text(app, i18n::t("New Drawing Canvas"), "insert.canvas", Json::object());
+void shapes_items(ribbon::RibbonContext& ctx) {
+    for (const InsertChoice& s : kShapes) mi_text(ctx, i18n::t(s.label), "insert.shape", Json{{"kind", s.kind}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("New Drawing Canvas"), "insert.canvas", Json::object());
     for (const Connector& c : kConnectors)
-        mi_text(app, i18n::t(c.label), "insert.shape", Json{{"kind", c.kind}, {"arrow", c.arrow}});
+        mi_text(ctx, i18n::t(c.label), "insert.shape", Json{{"kind", c.kind}, {"arrow", c.arrow}});
 }
 
-void header_items(ZuvaApp& app) {
-    header_footer(app, "insert.header", "Document Title", "title", "Edit Header", "insert.editHeader", "Remove Header",
+void header_items(ribbon::RibbonContext& ctx) {
+    header_footer(ctx, "insert.header", "Document Title", "title", "Edit Header", "insert.editHeader", "Remove Header",
                   "insert.removeHeader");
 }
 
-void footer_items(ZuvaApp& app) {
-    header_footer(app, "insert.footer", "Page Number", "pageNumber", "Edit Footer", "insert.editFooter",
+void footer_items(ribbon::RibbonContext& ctx) {
+    header_footer(ctx, "insert.footer", "Page Number", "pageNumber", "Edit Footer", "insert.editFooter",
                   "Remove Footer", "insert.removeFooter");
 }
 
-void page_number_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Top of Page"), "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}});
-    mi_text(app, i18n::t("Bottom of Page"), "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}});
-    mi_text(app, i18n::t("Page X of Y"), "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}});
-    mi_text(app, i18n::t("Current Position"), "insert.pageNumber", Json{{"position", "current"}});
-    mi_text(app, i18n::t("Format Page Numbers\u2026"), "layout.pageNumberFormat", Json::object());
+void page_number_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Top of Page"), "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}});
+    mi_text(ctx, i18n::t("Bottom of Page"), "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}});
+    mi_text(ctx, i18n::t("Page X of Y"), "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}});
+    mi_text(ctx, i18n::t("Current Position"), "insert.pageNumber", Json{{"position", "current"}});
+    mi_text(ctx, i18n::t("Format Page Numbers\u2026"), "layout.pageNumberFormat", Json::object());
 }
 
-void quick_parts_items(ZuvaApp& app) {
-    for (const auto& [name, content] : app.session->quick_parts) {
+void quick_parts_items(ribbon::RibbonContext& ctx) {
+    for (const auto& [name, content] : ctx.session.quick_parts) {
         (void)content;
         const Json args{{"insert", name}};
-        if (menus::plain(app, name, "insert.quickParts", args)) {
-            (void)app.run("insert.quickParts", args);
+        if (menus::plain(ctx, name, "insert.quickParts", args)) {
+            (void)ctx.run("insert.quickParts", args);
             ImGui::CloseCurrentPopup();
         }
     }
-    mi_text(app, i18n::t("Field\u2026"), "ui.dialog", Json{{"name", "field"}});
+    mi_text(ctx, i18n::t("Field\u2026"), "ui.dialog", Json{{"name", "field"}});
 }
 
-void symbol_items(ZuvaApp& app) {
+void symbol_items(ribbon::RibbonContext& ctx) {
     std::vector<SymbolEntry> recent;
-    for (const RecentSymbol& r : app.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
+    for (const RecentSymbol& r : ctx.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
     const std::vector<SymbolEntry> entries = symbol_entries(recent);
     ImGui::PushID("syms");
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -159,16 +161,16 @@ void symbol_items(ZuvaApp& app) {
         Json args{{"char", e.ch}};
         if (!e.font.empty()) args["font"] = e.font;
         ImGui::PushID(static_cast<int>(i));
-        const bool clicked = menus::cell(app, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
+        const bool clicked = menus::cell(ctx, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
         ImGui::PopID();
         if (clicked) {
-            if (app.run("insert.symbol", args)) dialogs::remember_symbol(app, e.ch, e.font);
+            if (ctx.run("insert.symbol", args)) dialogs::remember_symbol(ctx, e.ch, e.font);
             ImGui::CloseCurrentPopup();
         }
     }
     ImGui::PopID();
-    menus::separator(app);
-    mi_text(app, i18n::t("More Symbols\u2026"), "ui.dialog", Json{{"name", "symbol"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("More Symbols\u2026"), "ui.dialog", Json{{"name", "symbol"}});
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -12,12 +12,12 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/ribbon/flow.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
@@ -30,9 +30,9 @@ constexpr float kItemWidth = 200;
 
 // Why the command cannot run now; none when it can. A feature the program does not carry is
 // there to be seen, not chosen.
-std::optional<std::string> item_refusal(const ZuvaApp& app, std::string_view id) {
-    if (unknown_command(app, id)) return i18n::t("Not available right now");
-    return widgets::disabled_reason(app, id);
+std::optional<std::string> item_refusal(const widgets::WidgetContext& ctx, std::string_view id) {
+    if (unknown_command(ctx, id)) return i18n::t("Not available right now");
+    return widgets::disabled_reason(ctx, id);
 }
 constexpr const char* kTick = "\u2713";
 
@@ -49,9 +49,9 @@ float text_width(const std::string& text) {
 
 // One item: the mark's room (when `mark` is given, ticked or not), the label, a stretching gap
 // and the shortcut in the weak text colour; true when chosen.
-bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::optional<bool> mark,
+bool item(widgets::WidgetContext& ctx, std::string_view kind, const std::string& label, std::optional<bool> mark,
           const std::string& keys, std::string_view id, const Json& args) {
-    const auto why = item_refusal(app, id);
+    const auto why = item_refusal(ctx, id);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float mark_w = mark ? text_width(kTick) + style.ItemInnerSpacing.x : 0.0f;
     const float keys_w = keys.empty() ? 0.0f : text_width(keys) + 24;
@@ -84,33 +84,33 @@ bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::op
         a11y::note_item({.role = mark ? a11y::Role::check_menu_item : a11y::Role::menu_item,
                          .name = label,
                          .checked = mark.value_or(false)});
-    menus::note(app, kind, label, id, args, mark.value_or(false), !why);
-    if (!keys.empty() && app.menu_seen.is_object()) app.menu_seen["items"].back()["shortcut"] = keys;
+    menus::note(ctx, kind, label, id, args, mark.value_or(false), !why);
+    if (!keys.empty() && ctx.menu_seen.is_object()) ctx.menu_seen["items"].back()["shortcut"] = keys;
     return clicked && !why;
 }
 
 }  // namespace
 
-void mi_choose(ZuvaApp& app, std::string_view id, const Json& args) {
-    if (auto r = app.run(id, args); !r) app.status(r.error().message());
-    if (!id.starts_with("ui.")) app.canvas.focus_request = true;
+void mi_choose(widgets::WidgetContext& ctx, std::string_view id, const Json& args) {
+    if (auto r = ctx.run(id, args); !r) ctx.status(r.error().message());
+    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
     ImGui::CloseCurrentPopup();
 }
 
-void mi_text(ZuvaApp& app, const std::string& label, std::string_view id, Json args) {
-    const std::string keys = widgets::shortcut_text(app, id);
-    if (item(app, "command", label, std::nullopt, keys, id, args)) mi_choose(app, id, args);
+void mi_text(widgets::WidgetContext& ctx, const std::string& label, std::string_view id, Json args) {
+    const std::string keys = widgets::shortcut_text(ctx, id);
+    if (item(ctx, "command", label, std::nullopt, keys, id, args)) mi_choose(ctx, id, args);
 }
 
-void mi_check(ZuvaApp& app, std::string_view label, bool on, std::string_view id, Json args) {
-    if (item(app, "check", i18n::t(label), on, std::string(), id, args)) mi_choose(app, id, args);
+void mi_check(widgets::WidgetContext& ctx, std::string_view label, bool on, std::string_view id, Json args) {
+    if (item(ctx, "check", i18n::t(label), on, std::string(), id, args)) mi_choose(ctx, id, args);
 }
 
 namespace menus {
 
-void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
+void opened(widgets::WidgetContext& ctx, std::string_view name, std::string_view id) {
     menu_path().clear();
-    app.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
+    ctx.menu_seen = Json{{"button", name}, {"id", id}, {"items", Json::array()}};
     // Screen readers see the popup as a menu named by its button, holding what is drawn in it.
     if (a11y::noting()) a11y::note_menu(i18n::t(name));
 }
@@ -118,14 +118,14 @@ void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
 namespace {
 
 // Notes an entry drawn at `mn`..`mx` in `window` (the window being drawn when none is given).
-void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
-               bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window = nullptr);
+void note_rect(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
+               const Json& args, bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window = nullptr);
 
 }  // namespace
 
-void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
-          bool checked, bool enabled) {
-    note_rect(app, kind, label, id, args, checked, enabled, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+void note(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
+          const Json& args, bool checked, bool enabled) {
+    note_rect(ctx, kind, label, id, args, checked, enabled, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 }
 
 namespace {
@@ -135,9 +135,9 @@ Json rect_json(ImVec2 mn, ImVec2 mx) {
                         engine::f32_value(mx.y - mn.y)});
 }
 
-void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
-               bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window) {
-    if (!app.menu_seen.is_object()) return;
+void note_rect(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
+               const Json& args, bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window) {
+    if (!ctx.menu_seen.is_object()) return;
     Json entry = Json::object();
     entry["kind"] = kind;
     entry["label"] = label;
@@ -157,34 +157,34 @@ void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std:
         entry["view"] = rect_json(view.Min, view.Max);
     }
     if (!menu_path().empty()) entry["in"] = menu_path().back();
-    app.menu_seen["items"].push_back(std::move(entry));
+    ctx.menu_seen["items"].push_back(std::move(entry));
 }
 
 }  // namespace
 
-void heading(ZuvaApp& app, std::string_view label) {
+void heading(widgets::WidgetContext& ctx, std::string_view label) {
     const std::string shown = i18n::t(label);
     fonts::push(fonts::Family::semibold, 12.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
     fonts::pop();
-    note(app, "heading", shown, "");
+    note(ctx, "heading", shown, "");
 }
 
-void separator(ZuvaApp& app) {
+void separator(widgets::WidgetContext& ctx) {
     ImGui::Separator();
-    note(app, "separator", "", "");
+    note(ctx, "separator", "", "");
 }
 
-void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& body) {
+void submenu(widgets::WidgetContext& ctx, std::string_view label, const std::function<void()>& body) {
     const std::string shown = i18n::t(label);
     // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
     ImGuiWindow* menu = ImGui::GetCurrentWindow();
     const bool open = widgets::begin_menu(shown.c_str());
-    note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax(), menu);
+    note_rect(ctx, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax(), menu);
     if (!open) return;
     menu_path().push_back(shown);
     body();
@@ -192,9 +192,9 @@ void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& 
     widgets::end_menu();
 }
 
-bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_size, const std::string& hover,
-          std::string_view id, const Json& args) {
-    const auto why = item_refusal(app, id);
+bool cell(widgets::WidgetContext& ctx, const std::string& text, float w, float h, float text_size,
+          const std::string& hover, std::string_view id, const Json& args) {
+    const auto why = item_refusal(ctx, id);
     ImGui::PushID(text.c_str());
     ImGui::PushID(args.dump().c_str());
     if (why) ImGui::BeginDisabled();
@@ -207,7 +207,7 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     ImGui::PopID();
     if (!text.empty()) {
         // Characters the atlas lacks come with a later frame.
-        if (fonts::want(text) && app.host) app.host->request_repaint();
+        if (fonts::want(text) && ctx.host) ctx.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const ImVec2 ts = font->CalcTextSizeA(text_size, FLT_MAX, 0, text.c_str());
         ImGui::GetWindowDrawList()->AddText(font, text_size, ImVec2(at.x + (w - ts.x) / 2, at.y + (h - ts.y) / 2),
@@ -220,7 +220,7 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
         else if (!hover.empty())
             widgets::tooltip("%s", hover.c_str());
     }
-    note(app, "cell", text, id, args, false, !why);
+    note(ctx, "cell", text, id, args, false, !why);
     return clicked && !why;
 }
 
@@ -235,12 +235,12 @@ Area area(const char* key, float w, float h) {
     return a;
 }
 
-bool plain(ZuvaApp& app, const std::string& label, std::string_view id, const Json& args) {
+bool plain(widgets::WidgetContext& ctx, const std::string& label, std::string_view id, const Json& args) {
     ImGui::PushID(args.dump().c_str());
     const bool clicked =
         widgets::button(label.c_str(), ImVec2(std::max(kItemWidth, ImGui::GetContentRegionAvail().x), 0));
     ImGui::PopID();
-    note(app, "button", label, id, args, false, true);
+    note(ctx, "button", label, id, args, false, true);
     return clicked;
 }
 

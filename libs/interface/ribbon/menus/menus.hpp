@@ -31,17 +31,17 @@ enum class SmartArtColors : std::uint8_t;
 namespace quirewell::interface::ribbon {
 
 // ---- Layout › Page Setup ----
-void text_direction_items(ZuvaApp& app);
-void margins_items(ZuvaApp& app);
-void orientation_items(ZuvaApp& app);
-void size_menu(ZuvaApp& app);
-void columns_items(ZuvaApp& app);
-void breaks_items(ZuvaApp& app);
-void line_numbers_items(ZuvaApp& app);
-void hyphenation_items(ZuvaApp& app);
+void text_direction_items(ribbon::RibbonContext& ctx);
+void margins_items(ribbon::RibbonContext& ctx);
+void orientation_items(ribbon::RibbonContext& ctx);
+void size_menu(ribbon::RibbonContext& ctx);
+void columns_items(ribbon::RibbonContext& ctx);
+void breaks_items(ribbon::RibbonContext& ctx);
+void line_numbers_items(ribbon::RibbonContext& ctx);
+void hyphenation_items(ribbon::RibbonContext& ctx);
 // A Size row's label: the paper's name (envelopes translated), three spaces, width × height in
 // the session's unit.
-std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h);
+std::string paper_label(ribbon::RibbonContext& ctx, std::string_view name, float w, float h);
 
 // ---- Arrange (Layout, Picture Format, Shape Format) ----
 // The wrapping styles (English label, the "wrap" of "arrange.wrap") in the order of the
@@ -49,10 +49,10 @@ std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h);
 std::span<const std::pair<const char*, const char*>> wrap_styles();
 // The Wrap Text menu: the wrapping styles ticked from the first selected object's placement ("In
 // Line with Text" when it has none) and the Wrap Text Sides sub-menu.
-void wrap_menu_items(ZuvaApp& app);
+void wrap_menu_items(ribbon::RibbonContext& ctx);
 // The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
 // and Fix Position on Page ticked from the vertical anchor of a floating object.
-void wrap_text_items(ZuvaApp& app);
+void wrap_text_items(ribbon::RibbonContext& ctx);
 // What the context menu's wrapping ticks: the first selected object's wrap number (-1 without a
 // placement) and, for a floating object, whether it moves with the text or stays on the page.
 struct WrapTicks {
@@ -60,25 +60,25 @@ struct WrapTicks {
     bool moves = false, fixed = false;
 };
 WrapTicks wrap_ticks(const engine::Session& s);
-void rotate_items(ZuvaApp& app);
-void group_items(ZuvaApp& app);
+void rotate_items(ribbon::RibbonContext& ctx);
+void group_items(ribbon::RibbonContext& ctx);
 // The direction and the vertical alignment of the text box the selection refers to, as the
 // numbers of its body's values; both 0 without a text box.
 struct TextBoxLook {
     int vert = 0, anchor = 0;
 };
 TextBoxLook text_box_look(const engine::Session& s);
-void text_box_direction_items(ZuvaApp& app, int vert);
-void align_text_items(ZuvaApp& app, int anchor);
+void text_box_direction_items(ribbon::RibbonContext& ctx, int vert);
+void align_text_items(ribbon::RibbonContext& ctx, int anchor);
 
 // ---- Picture Format ----
-void picture_corrections_items(ZuvaApp& app);
-void picture_color_items(ZuvaApp& app);
-void picture_icon_color_items(ZuvaApp& app);
+void picture_corrections_items(ribbon::RibbonContext& ctx);
+void picture_color_items(ribbon::RibbonContext& ctx);
+void picture_icon_color_items(ribbon::RibbonContext& ctx);
 // The presets, then a field for any percentage whose number is kept for the selected picture.
-void picture_transparency_items(ZuvaApp& app);
-void picture_style_items(ZuvaApp& app);
-void picture_border_items(ZuvaApp& app);
+void picture_transparency_items(ribbon::RibbonContext& ctx);
+void picture_style_items(ribbon::RibbonContext& ctx);
+void picture_border_items(ribbon::RibbonContext& ctx);
 // What tells one selected picture from another for the transparency field (empty without one).
 std::string picture_identity(const engine::Session& s);
 
@@ -89,16 +89,16 @@ struct ShapeLookState {
     std::optional<float> glow;
 };
 ShapeLookState shape_look_state(const engine::Session& s);
-void shape_fill_items(ZuvaApp& app);
+void shape_fill_items(ribbon::RibbonContext& ctx);
 // No Color, the colours and the Weight sub-menu, whose weights keep the outline's colour (black
 // without one).
-void shape_outline_items(ZuvaApp& app, const ShapeLookState& look);
-void shape_effects_items(ZuvaApp& app, const ShapeLookState& look);
-void drawing_canvas_items(ZuvaApp& app);
-void zuva_art_style_items(ZuvaApp& app);
-void zuva_art_fill_items(ZuvaApp& app);
-void zuva_art_outline_items(ZuvaApp& app);
-void zuva_art_effects_items(ZuvaApp& app);
+void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look);
+void shape_effects_items(ribbon::RibbonContext& ctx, const ShapeLookState& look);
+void drawing_canvas_items(ribbon::RibbonContext& ctx);
+void zuva_art_style_items(ribbon::RibbonContext& ctx);
+void zuva_art_fill_items(ribbon::RibbonContext& ctx);
+void zuva_art_outline_items(ribbon::RibbonContext& ctx);
+void zuva_art_effects_items(ribbon::RibbonContext& ctx);
 
 // ---- Draw ----
 // The ink tool the menus act on (the pen unless a pen tool is in use), the gallery pen that
@@ -113,78 +113,78 @@ InkLook ink_look(const engine::Session& s);
 // One custom pen's 34 × 66 cell: its tool's icon accented in its colour over a stroke of its
 // width (0.6 × the width within 1.5..8); a click takes up the tool with the pen's colour and
 // width, its context menu removes the pen.
-void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, bool active);
+void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::CustomPen& pen, bool active);
 // A pen cell's tooltip: the kind, its size in points and "#RRGGBB".
 std::string pen_tooltip(const engine::CustomPen& pen);
 float pen_stroke_width(float width);
 // One item a tool, adding its present settings to the gallery.
-void add_pen_items(ZuvaApp& app);
+void add_pen_items(ribbon::RibbonContext& ctx);
 // The colours for the lasso's ink while it is live, else for the tool; the gallery pen in use follows.
-void ink_color_items(ZuvaApp& app, const InkLook& look);
+void ink_color_items(ribbon::RibbonContext& ctx, const InkLook& look);
 // The tool's widths ticked by its own; the gallery pen in use follows.
-void ink_thickness_items(ZuvaApp& app, const InkLook& look);
+void ink_thickness_items(ribbon::RibbonContext& ctx, const InkLook& look);
 
 // ---- Equation ----
-void equation_convert_items(ZuvaApp& app);
-void equation_justify_items(ZuvaApp& app);
+void equation_convert_items(ribbon::RibbonContext& ctx);
+void equation_justify_items(ribbon::RibbonContext& ctx);
 // The built-in equations in a scroll area at most 560 high, then Insert New Equation.
-void equation_builtin_items(ZuvaApp& app);
+void equation_builtin_items(ribbon::RibbonContext& ctx);
 // The gallery `gallery_id` of the structures, section by section in a scroll area at most 520
 // high; nothing for an unknown id.
-void equation_structure_items(ZuvaApp& app, std::string_view gallery_id);
+void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view gallery_id);
 
 // ---- Chart Design and SmartArt Design ----
-void chart_title_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
-void chart_legend_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
-void chart_data_labels_items(ZuvaApp& app, const doc::chart::ChartSpec& chart);
+void chart_title_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart);
+void chart_legend_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart);
+void chart_data_labels_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart);
 // The seven colour schemes, the current one selected, each with its swatches of `theme`.
-void smart_art_colors_items(ZuvaApp& app, doc::smart_art::SmartArtColors current,
+void smart_art_colors_items(ribbon::RibbonContext& ctx, doc::smart_art::SmartArtColors current,
                             const std::vector<doc::props::Rgb>& theme);
 
 // ---- Home ----
-void paste_items(ZuvaApp& app);
-void change_case_items(ZuvaApp& app);
-void underline_items(ZuvaApp& app);
-void text_effects_items(ZuvaApp& app);
+void paste_items(ribbon::RibbonContext& ctx);
+void change_case_items(ribbon::RibbonContext& ctx);
+void underline_items(ribbon::RibbonContext& ctx);
+void text_effects_items(ribbon::RibbonContext& ctx);
 // The Text Highlight Color menu: the sixteen swatches, five to a row, then "No Color".
-void highlight_items(ZuvaApp& app);
+void highlight_items(ribbon::RibbonContext& ctx);
 // The Font Color menu: "Automatic", then the palette, whose pick becomes the remembered colour.
-void font_color_items(ZuvaApp& app);
-void bullets_items(ZuvaApp& app);
-void numbering_items(ZuvaApp& app);
-void multilevel_items(ZuvaApp& app);
-void line_spacing_items(ZuvaApp& app);
-void shading_items(ZuvaApp& app);
-void borders_items(ZuvaApp& app);
-void find_items(ZuvaApp& app);
-void select_items(ZuvaApp& app);
+void font_color_items(ribbon::RibbonContext& ctx);
+void bullets_items(ribbon::RibbonContext& ctx);
+void numbering_items(ribbon::RibbonContext& ctx);
+void multilevel_items(ribbon::RibbonContext& ctx);
+void line_spacing_items(ribbon::RibbonContext& ctx);
+void shading_items(ribbon::RibbonContext& ctx);
+void borders_items(ribbon::RibbonContext& ctx);
+void find_items(ribbon::RibbonContext& ctx);
+void select_items(ribbon::RibbonContext& ctx);
 // The labels of the line-spacing items: each value in its shortest decimal form.
 std::vector<std::string> line_spacing_labels();
 
 // ---- Design ----
-void themes_items(ZuvaApp& app);
-void theme_colors_items(ZuvaApp& app);
-void theme_fonts_items(ZuvaApp& app);
-void paragraph_spacing_items(ZuvaApp& app);
-void watermark_items(ZuvaApp& app);
-void page_color_items(ZuvaApp& app);
+void themes_items(ribbon::RibbonContext& ctx);
+void theme_colors_items(ribbon::RibbonContext& ctx);
+void theme_fonts_items(ribbon::RibbonContext& ctx);
+void paragraph_spacing_items(ribbon::RibbonContext& ctx);
+void watermark_items(ribbon::RibbonContext& ctx);
+void page_color_items(ribbon::RibbonContext& ctx);
 
 // ---- References ----
-void toc_items(ZuvaApp& app);
-void add_text_items(ZuvaApp& app);
-void citation_items(ZuvaApp& app);
-void citation_style_items(ZuvaApp& app);
+void toc_items(ribbon::RibbonContext& ctx);
+void add_text_items(ribbon::RibbonContext& ctx);
+void citation_items(ribbon::RibbonContext& ctx);
+void citation_style_items(ribbon::RibbonContext& ctx);
 // An Insert Citation item: the source's author, a spaced em dash and its title, as stored.
 std::string source_label(const doc::Source& source);
 
 // ---- Mailings, Review and View ----
-void start_merge_items(ZuvaApp& app);
-void recipients_items(ZuvaApp& app);
-void rules_items(ZuvaApp& app);
-void markup_items(ZuvaApp& app);
-void accept_items(ZuvaApp& app);
-void reject_items(ZuvaApp& app);
-void interface_theme_items(ZuvaApp& app);
+void start_merge_items(ribbon::RibbonContext& ctx);
+void recipients_items(ribbon::RibbonContext& ctx);
+void rules_items(ribbon::RibbonContext& ctx);
+void markup_items(ribbon::RibbonContext& ctx);
+void accept_items(ribbon::RibbonContext& ctx);
+void reject_items(ribbon::RibbonContext& ctx);
+void interface_theme_items(ribbon::RibbonContext& ctx);
 
 // ---- Table Design and Table Layout ----
 // Whether the caret's table names a table style that is there, and whether that style is the
@@ -193,22 +193,22 @@ struct TableStyleFlags {
     bool exists = false, custom = false;
 };
 TableStyleFlags table_style_flags(const engine::Session& s);
-void table_styles_items(ZuvaApp& app, TableStyleFlags flags);
-void table_shading_items(ZuvaApp& app);
-void table_borders_items(ZuvaApp& app);
-void table_select_items(ZuvaApp& app);
-void table_delete_items(ZuvaApp& app);
-void table_autofit_items(ZuvaApp& app);
+void table_styles_items(ribbon::RibbonContext& ctx, TableStyleFlags flags);
+void table_shading_items(ribbon::RibbonContext& ctx);
+void table_borders_items(ribbon::RibbonContext& ctx);
+void table_select_items(ribbon::RibbonContext& ctx);
+void table_delete_items(ribbon::RibbonContext& ctx);
+void table_autofit_items(ribbon::RibbonContext& ctx);
 
 // ---- Insert ----
-void cover_page_items(ZuvaApp& app);
-void table_items(ZuvaApp& app);
-void shapes_items(ZuvaApp& app);
-void header_items(ZuvaApp& app);
-void footer_items(ZuvaApp& app);
-void page_number_items(ZuvaApp& app);
-void quick_parts_items(ZuvaApp& app);
-void symbol_items(ZuvaApp& app);
+void cover_page_items(ribbon::RibbonContext& ctx);
+void table_items(ribbon::RibbonContext& ctx);
+void shapes_items(ribbon::RibbonContext& ctx);
+void header_items(ribbon::RibbonContext& ctx);
+void footer_items(ribbon::RibbonContext& ctx);
+void page_number_items(ribbon::RibbonContext& ctx);
+void quick_parts_items(ribbon::RibbonContext& ctx);
+void symbol_items(ribbon::RibbonContext& ctx);
 // The Symbol menu's entries: the recent symbols (text, font) in their order, then the common
 // symbols not already there without a font, at most 30.
 struct SymbolEntry {

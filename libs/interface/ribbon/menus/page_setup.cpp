@@ -8,8 +8,8 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/measure.hpp"
@@ -41,34 +41,34 @@ bool is(std::optional<std::string_view> key, std::string_view want) { return key
 
 }  // namespace
 
-void text_direction_items(ZuvaApp& app) {
+void text_direction_items(ribbon::RibbonContext& ctx) {
     using doc::props::TextDirection;
-    const TextDirection now = engine::cmd::page::text_direction_at(*app.session);
-    mi_check(app, "Horizontal", now == TextDirection::horizontal, "layout.textDirection", Json{{"value", "lrTb"}});
-    mi_check(app, "Rotate all text 90\u00B0", now == TextDirection::down, "layout.textDirection",
+    const TextDirection now = engine::cmd::page::text_direction_at(ctx.session);
+    mi_check(ctx, "Horizontal", now == TextDirection::horizontal, "layout.textDirection", Json{{"value", "lrTb"}});
+    mi_check(ctx, "Rotate all text 90\u00B0", now == TextDirection::down, "layout.textDirection",
              Json{{"value", "tbRl"}});
-    mi_check(app, "Rotate all text 270\u00B0", now == TextDirection::up, "layout.textDirection",
+    mi_check(ctx, "Rotate all text 270\u00B0", now == TextDirection::up, "layout.textDirection",
              Json{{"value", "btLr"}});
 }
 
-void margins_items(ZuvaApp& app) {
-    const auto preset = engine::cmd::page::margins_preset_at(*app.session);
-    const bool mirrored = app.session->doc.settings.mirrorMargins;
+void margins_items(ribbon::RibbonContext& ctx) {
+    const auto preset = engine::cmd::page::margins_preset_at(ctx.session);
+    const bool mirrored = ctx.session.doc.settings.mirrorMargins;
     for (const Choice& c : kMargins) {
         const bool on = mirrored ? std::string_view(c.value) == "mirrored" : is(preset, c.value);
-        mi_check(app, c.label, on, "layout.margins", Json{{"preset", c.value}});
+        mi_check(ctx, c.label, on, "layout.margins", Json{{"preset", c.value}});
     }
-    mi_text(app, i18n::t("Custom Margins\u2026"), "ui.dialog", Json{{"name", "pageSetup"}});
+    mi_text(ctx, i18n::t("Custom Margins\u2026"), "ui.dialog", Json{{"name", "pageSetup"}});
 }
 
-void orientation_items(ZuvaApp& app) {
-    const bool landscape = engine::cmd::page::sect(*app.session).landscape;
-    mi_check(app, "Portrait", !landscape, "layout.orientation", Json{{"value", "portrait"}});
-    mi_check(app, "Landscape", landscape, "layout.orientation", Json{{"value", "landscape"}});
+void orientation_items(ribbon::RibbonContext& ctx) {
+    const bool landscape = engine::cmd::page::sect(ctx.session).landscape;
+    mi_check(ctx, "Portrait", !landscape, "layout.orientation", Json{{"value", "portrait"}});
+    mi_check(ctx, "Landscape", landscape, "layout.orientation", Json{{"value", "landscape"}});
 }
 
-std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h) {
-    const geom::Unit unit = app.session->units();
+std::string paper_label(ribbon::RibbonContext& ctx, std::string_view name, float w, float h) {
+    const geom::Unit unit = ctx.session.units();
     const std::string shown = name.starts_with("Envelope ") ? i18n::t(name) : std::string(name);
     return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"),
                      {{"paper", shown},
@@ -76,50 +76,50 @@ std::string paper_label(ZuvaApp& app, std::string_view name, float w, float h) {
                       {"height", unit.format_with(widgets::decimal(), h)}});
 }
 
-void size_menu(ZuvaApp& app) {
-    const auto section = engine::cmd::page::sect(*app.session);
+void size_menu(ribbon::RibbonContext& ctx) {
+    const auto section = engine::cmd::page::sect(ctx.session);
     const auto current = geom::paper_name(section.pageW, section.pageH);
     for (const geom::StandardPaper& paper : geom::standard_papers()) {
-        const std::string label = paper_label(app, paper.name, paper.w, paper.h);
+        const std::string label = paper_label(ctx, paper.name, paper.w, paper.h);
         // The label is already translated: the check item's lookup finds nothing and keeps it.
-        mi_check(app, label, current && *current == paper.name, "layout.size", Json{{"name", paper.name}});
+        mi_check(ctx, label, current && *current == paper.name, "layout.size", Json{{"name", paper.name}});
     }
-    menus::separator(app);
-    mi_text(app, i18n::t("More Paper Sizes\u2026"), "ui.dialog", Json{{"name", "pageSetup"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("More Paper Sizes\u2026"), "ui.dialog", Json{{"name", "pageSetup"}});
 }
 
-void columns_items(ZuvaApp& app) {
-    const auto preset = engine::cmd::page::columns_preset_at(*app.session);
-    mi_check(app, "One", is(preset, "one"), "layout.columns", Json{{"count", 1}});
-    mi_check(app, "Two", is(preset, "two"), "layout.columns", Json{{"count", 2}});
-    mi_check(app, "Three", is(preset, "three"), "layout.columns", Json{{"count", 3}});
-    mi_check(app, "Left", is(preset, "left"), "layout.columns", Json{{"preset", "left"}});
-    mi_check(app, "Right", is(preset, "right"), "layout.columns", Json{{"preset", "right"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("More Columns\u2026"), "ui.dialog", Json{{"name", "columns"}});
+void columns_items(ribbon::RibbonContext& ctx) {
+    const auto preset = engine::cmd::page::columns_preset_at(ctx.session);
+    mi_check(ctx, "One", is(preset, "one"), "layout.columns", Json{{"count", 1}});
+    mi_check(ctx, "Two", is(preset, "two"), "layout.columns", Json{{"count", 2}});
+    mi_check(ctx, "Three", is(preset, "three"), "layout.columns", Json{{"count", 3}});
+    mi_check(ctx, "Left", is(preset, "left"), "layout.columns", Json{{"preset", "left"}});
+    mi_check(ctx, "Right", is(preset, "right"), "layout.columns", Json{{"preset", "right"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("More Columns\u2026"), "ui.dialog", Json{{"name", "columns"}});
 }
 
-void breaks_items(ZuvaApp& app) {
-    menus::heading(app, "Page Breaks");
-    for (const Choice& c : kBreaks) mi_text(app, i18n::t(c.label), "layout.break", Json{{"kind", c.value}});
-    menus::heading(app, "Section Breaks");
-    for (const Choice& c : kSectionBreaks) mi_text(app, i18n::t(c.label), "layout.break", Json{{"kind", c.value}});
+void breaks_items(ribbon::RibbonContext& ctx) {
+    menus::heading(ctx, "Page Breaks");
+    for (const Choice& c : kBreaks) mi_text(ctx, i18n::t(c.label), "layout.break", Json{{"kind", c.value}});
+    menus::heading(ctx, "Section Breaks");
+    for (const Choice& c : kSectionBreaks) mi_text(ctx, i18n::t(c.label), "layout.break", Json{{"kind", c.value}});
 }
 
-void line_numbers_items(ZuvaApp& app) {
-    for (const Choice& c : kLineNumbers) mi_text(app, i18n::t(c.label), "layout.lineNumbers", Json{{"value", c.value}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Line Numbering Options\u2026"), "ui.dialog", Json{{"name", "lineNumbers"}});
+void line_numbers_items(ribbon::RibbonContext& ctx) {
+    for (const Choice& c : kLineNumbers) mi_text(ctx, i18n::t(c.label), "layout.lineNumbers", Json{{"value", c.value}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Line Numbering Options\u2026"), "ui.dialog", Json{{"name", "lineNumbers"}});
 }
 
-void hyphenation_items(ZuvaApp& app) {
-    const bool automatic = app.session->doc.settings.autoHyphenation;
+void hyphenation_items(ribbon::RibbonContext& ctx) {
+    const bool automatic = ctx.session.doc.settings.autoHyphenation;
     // The mark belongs to the label, which is translated whole.
-    mi_text(app, i18n::t(automatic ? "\u2713 Automatic" : "Automatic"), "layout.hyphenation", Json{{"value", true}});
-    mi_text(app, i18n::t(automatic ? "None" : "\u2713 None"), "layout.hyphenation", Json{{"value", false}});
-    mi_text(app, i18n::t("Manual\u2026"), "ui.dialog", Json{{"name", "manualHyphenation"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Hyphenation Options\u2026"), "ui.dialog", Json{{"name", "hyphenation"}});
+    mi_text(ctx, i18n::t(automatic ? "\u2713 Automatic" : "Automatic"), "layout.hyphenation", Json{{"value", true}});
+    mi_text(ctx, i18n::t(automatic ? "None" : "\u2713 None"), "layout.hyphenation", Json{{"value", false}});
+    mi_text(ctx, i18n::t("Manual\u2026"), "ui.dialog", Json{{"name", "manualHyphenation"}});
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Hyphenation Options\u2026"), "ui.dialog", Json{{"name", "hyphenation"}});
 }
 
 }  // namespace quirewell::interface::ribbon

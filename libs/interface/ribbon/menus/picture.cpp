@@ -8,8 +8,8 @@
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
@@ -28,33 +28,33 @@ struct PicturePreset {
 
 }  // namespace
 
-void picture_corrections_items(ZuvaApp& app) {
+void picture_corrections_items(ribbon::RibbonContext& ctx) {
     const PicturePreset presets[] = {{"Brighter +20%", Json{{"brightness", 20.0}, {"contrast", 0.0}}},
                                      {"Darker \u221220%", Json{{"brightness", -20.0}, {"contrast", 0.0}}},
                                      {"More Contrast +20%", Json{{"brightness", 0.0}, {"contrast", 20.0}}},
                                      {"Less Contrast \u221220%", Json{{"brightness", 0.0}, {"contrast", -20.0}}}};
-    for (const auto& p : presets) mi_text(app, i18n::t(p.label), "picture.corrections", p.args);
-    menus::separator(app);
-    mi_text(app, i18n::t("Sharpen"), "picture.corrections", Json{{"sharpen", 40.0}});
-    mi_text(app, i18n::t("Soften"), "picture.corrections", Json{{"sharpen", -40.0}});
+    for (const auto& p : presets) mi_text(ctx, i18n::t(p.label), "picture.corrections", p.args);
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Sharpen"), "picture.corrections", Json{{"sharpen", 40.0}});
+    mi_text(ctx, i18n::t("Soften"), "picture.corrections", Json{{"sharpen", -40.0}});
 }
 
-void picture_color_items(ZuvaApp& app) {
+void picture_color_items(ribbon::RibbonContext& ctx) {
     const PicturePreset presets[] = {{"Full Saturation 100%", Json{{"mode", "saturation"}, {"saturation", 100.0}}},
                                      {"Muted 50%", Json{{"mode", "saturation"}, {"saturation", 50.0}}},
                                      {"Gray 0%", Json{{"mode", "saturation"}, {"saturation", 0.0}}},
                                      {"Vivid 200%", Json{{"mode", "saturation"}, {"saturation", 200.0}}}};
-    for (const auto& p : presets) mi_text(app, i18n::t(p.label), "picture.color", p.args);
-    menus::separator(app);
+    for (const auto& p : presets) mi_text(ctx, i18n::t(p.label), "picture.color", p.args);
+    menus::separator(ctx);
     for (const char* mode : {"Grayscale", "Sepia", "Washout"}) {
         std::string value(mode);
         value[0] = static_cast<char>(value[0] - 'A' + 'a');
-        mi_text(app, i18n::t(mode), "picture.color", Json{{"mode", value}});
+        mi_text(ctx, i18n::t(mode), "picture.color", Json{{"mode", value}});
     }
 }
 
-void picture_icon_color_items(ZuvaApp& app) {
-    if (colors::menu(app, app.session->doc.settings.themeColors, colors::Target::cmd("picture.iconColor")))
+void picture_icon_color_items(ribbon::RibbonContext& ctx) {
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("picture.iconColor")))
         ImGui::CloseCurrentPopup();
 }
 
@@ -64,37 +64,37 @@ std::string picture_identity(const engine::Session& s) {
     return engine::cmd::pos_json(objects.front().first).dump();
 }
 
-void picture_transparency_items(ZuvaApp& app) {
+void picture_transparency_items(ribbon::RibbonContext& ctx) {
     for (int n : {0, 15, 30, 50, 65, 80, 95})
-        mi_text(app, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
-    menus::separator(app);
-    const ImGuiID key = memory::id("picture_transparency", picture_identity(*app.session));
+        mi_text(ctx, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
+    menus::separator(ctx);
+    const ImGuiID key = memory::id("picture_transparency", picture_identity(ctx.session));
     const double* kept = memory::get<double>(key);
     double value = kept ? *kept : 0.0;
     static constexpr double kLeast = 0, kMost = 100;
     ImGui::SetNextItemWidth(200);
     const bool changed = ImGui::DragScalar("##transparency", ImGuiDataType_Double, &value, 1.0f, &kLeast, &kMost,
                                            "%.0f%%", ImGuiSliderFlags_AlwaysClamp);
-    menus::note(app, "field", "", "picture.transparency", Json{{"percent", value}});
+    menus::note(ctx, "field", "", "picture.transparency", Json{{"percent", value}});
     if (!changed) return;
     memory::set<double>(key, value);
     if (ImGui::IsItemActive() && !ImGui::IsItemActivated() && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
-        app.session->join_previous = true;
-    (void)app.run("picture.transparency", Json{{"percent", value}});
+        ctx.session.join_previous = true;
+    (void)ctx.run("picture.transparency", Json{{"percent", value}});
 }
 
-void picture_style_items(ZuvaApp& app) {
+void picture_style_items(ribbon::RibbonContext& ctx) {
     constexpr std::pair<const char*, const char*> kStyles[] = {{"Simple Frame", "simpleFrame"},
                                                                {"Thick Frame", "thickFrame"},
                                                                {"Rounded", "rounded"},
                                                                {"Soft Edge", "softEdge"},
                                                                {"Shadow", "shadow"}};
-    for (const auto& [label, style] : kStyles) mi_text(app, i18n::t(label), "picture.style", Json{{"style", style}});
+    for (const auto& [label, style] : kStyles) mi_text(ctx, i18n::t(label), "picture.style", Json{{"style", style}});
 }
 
-void picture_border_items(ZuvaApp& app) {
+void picture_border_items(ribbon::RibbonContext& ctx) {
     constexpr std::pair<const char*, int> kWeights[] = {{"Thin", 2}, {"Medium", 4}, {"Thick", 8}};
-    for (const auto& [label, width] : kWeights) mi_text(app, i18n::t(label), "picture.border", Json{{"width", width}});
+    for (const auto& [label, width] : kWeights) mi_text(ctx, i18n::t(label), "picture.border", Json{{"width", width}});
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -4,8 +4,8 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 
@@ -13,38 +13,38 @@ namespace quirewell::interface::ribbon {
 
 using engine::Json;
 
-void toc_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Automatic Table 1 (3 levels)"), "references.toc", Json{{"levels", 3}});
-    mi_text(app, i18n::t("Automatic Table 2 (2 levels)"), "references.toc",
+void toc_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Automatic Table 1 (3 levels)"), "references.toc", Json{{"levels", 3}});
+    mi_text(ctx, i18n::t("Automatic Table 2 (2 levels)"), "references.toc",
             Json{{"levels", 2}, {"title", "Table of Contents"}});
-    menus::separator(app);
-    mi_text(app, i18n::t("Custom Table of Contents\u2026"), "ui.dialog", Json{{"name", "toc"}});
-    mi_text(app, i18n::t("Remove Table of Contents"), "references.removeToc", Json::object());
+    menus::separator(ctx);
+    mi_text(ctx, i18n::t("Custom Table of Contents\u2026"), "ui.dialog", Json{{"name", "toc"}});
+    mi_text(ctx, i18n::t("Remove Table of Contents"), "references.removeToc", Json::object());
 }
 
-void add_text_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Do Not Show in TOC"), "references.addText", Json{{"level", 0}});
+void add_text_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Do Not Show in TOC"), "references.addText", Json{{"level", 0}});
     // Each level's label is one text of the catalogue, number included.
     for (int n = 1; n <= 3; ++n)
-        mi_text(app, i18n::t("Level " + std::to_string(n)), "references.addText", Json{{"level", n}});
+        mi_text(ctx, i18n::t("Level " + std::to_string(n)), "references.addText", Json{{"level", n}});
 }
 
 std::string source_label(const doc::Source& source) { return source.author + " \u2014 " + source.title; }
 
-void citation_items(ZuvaApp& app) {
-    const auto& sources = app.session->doc.sources;
+void citation_items(ribbon::RibbonContext& ctx) {
+    const auto& sources = ctx.session.doc.sources;
     for (const doc::Source& source : sources)
-        mi_text(app, source_label(source), "references.citation", Json{{"tag", source.tag}});
-    if (!sources.empty()) menus::separator(app);
-    mi_text(app, i18n::t("Add New Source\u2026"), "ui.dialog", Json{{"name", "createSource"}});
+        mi_text(ctx, source_label(source), "references.citation", Json{{"tag", source.tag}});
+    if (!sources.empty()) menus::separator(ctx);
+    mi_text(ctx, i18n::t("Add New Source\u2026"), "ui.dialog", Json{{"name", "createSource"}});
 }
 
-void citation_style_items(ZuvaApp& app) {
+void citation_style_items(ribbon::RibbonContext& ctx) {
     // A document that names no style cites in the first one, as the button's label says.
-    const std::string current = app.session->citation_style.empty() ? "APA" : app.session->citation_style;
+    const std::string current = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
     for (const auto& style : engine::cmd::citations::styles()) {
         const std::string name(style.display_name);
-        mi_check(app, name, name == current, "references.citationStyle", Json{{"style", name}});
+        mi_check(ctx, name, name == current, "references.citationStyle", Json{{"style", name}});
     }
 }
 

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -15,46 +15,46 @@ namespace quirewell::interface::ribbon {
 
 using engine::Json;
 
-void start_merge_items(ZuvaApp& app) {
-    const std::string kind = app.session->merge.kind;
+void start_merge_items(ribbon::RibbonContext& ctx) {
+    const std::string kind = ctx.session.merge.kind;
     static constexpr std::pair<const char*, const char*> kKinds[] = {
         {"Letters", "letters"}, {"E-mail Messages", "emails"}, {"Envelopes", "envelopes"},
         {"Labels", "labels"},   {"Directory", "directory"},    {"Normal Dore Document", "normal"}};
     for (const auto& [label, value] : kKinds) {
         const bool on = kind == value || (kind.empty() && std::string_view(value) == "normal");
-        mi_check(app, label, on, "mailings.start", Json{{"kind", value}});
+        mi_check(ctx, label, on, "mailings.start", Json{{"kind", value}});
     }
 }
 
-void recipients_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Type a New List\u2026"), "ui.dialog", Json{{"name", "newRecipientList"}});
-    mi_text(app, i18n::t("Use an Existing List\u2026"), "ui.openRecipientList", Json::object());
+void recipients_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Type a New List\u2026"), "ui.dialog", Json{{"name", "newRecipientList"}});
+    mi_text(ctx, i18n::t("Use an Existing List\u2026"), "ui.openRecipientList", Json::object());
 }
 
-void rules_items(ZuvaApp& app) {
+void rules_items(ribbon::RibbonContext& ctx) {
     static constexpr std::pair<const char*, const char*> kRules[] = {{"If\u2026Then\u2026Else\u2026", "IF"},
                                                                      {"Merge Record #", "MERGEREC"},
                                                                      {"Next Record", "NEXT"},
                                                                      {"Skip Record If\u2026", "SKIPIF"}};
-    for (const auto& [label, rule] : kRules) mi_text(app, i18n::t(label), "mailings.rules", Json{{"rule", rule}});
+    for (const auto& [label, rule] : kRules) mi_text(ctx, i18n::t(label), "mailings.rules", Json{{"rule", rule}});
 }
 
-void markup_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("All Markup"), "review.markup", Json{{"value", "all"}});
-    mi_text(app, i18n::t("No Markup"), "review.markup", Json{{"value", "noMarkup"}});
+void markup_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("All Markup"), "review.markup", Json{{"value", "all"}});
+    mi_text(ctx, i18n::t("No Markup"), "review.markup", Json{{"value", "noMarkup"}});
 }
 
-void accept_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Accept This Change"), "review.accept", Json::object());
-    mi_text(app, i18n::t("Accept All Changes"), "review.acceptAll", Json::object());
+void accept_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Accept This Change"), "review.accept", Json::object());
+    mi_text(ctx, i18n::t("Accept All Changes"), "review.acceptAll", Json::object());
 }
 
-void reject_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Reject Change"), "review.reject", Json::object());
-    mi_text(app, i18n::t("Reject All Changes"), "review.rejectAll", Json::object());
+void reject_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Reject Change"), "review.reject", Json::object());
+    mi_text(ctx, i18n::t("Reject All Changes"), "review.rejectAll", Json::object());
 }
 
-void interface_theme_items(ZuvaApp& app) {
+void interface_theme_items(ribbon::RibbonContext& ctx) {
     static constexpr std::pair<const char*, Appearance> kRows[] = {
         {"Use system setting", Appearance::system}, {"Light", Appearance::light}, {"Dark", Appearance::dark}};
     for (const auto& [label, appearance] : kRows) {
@@ -62,7 +62,7 @@ void interface_theme_items(ZuvaApp& app) {
                             : appearance == Appearance::dark ? "dark"
                                                              : "light";
         const std::string shown = i18n::t(label);
-        const bool on = app.ui.theme == appearance;
+        const bool on = ctx.ui.theme == appearance;
         const bool clicked =
             widgets::selectable((shown + "##theme").c_str(), on, ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 0));
         // The chosen row is framed as well as filled; another row shows its frame under the pointer.
@@ -71,9 +71,9 @@ void interface_theme_items(ZuvaApp& app) {
             ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                                 (on ? t.accent : t.border_strong).packed(), 2.0f);
         }
-        menus::note(app, "check", shown, "ui.theme", Json{{"value", value}}, on, true);
+        menus::note(ctx, "check", shown, "ui.theme", Json{{"value", value}}, on, true);
         if (clicked) {
-            (void)app.run("ui.theme", Json{{"value", value}});
+            (void)ctx.run("ui.theme", Json{{"value", value}});
             ImGui::CloseCurrentPopup();
         }
     }

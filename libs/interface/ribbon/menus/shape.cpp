@@ -10,8 +10,8 @@
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -32,48 +32,48 @@ ShapeLookState shape_look_state(const engine::Session& s) {
     return out;
 }
 
-void shape_fill_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("No Color"), "shape.fill", Json{{"color", nullptr}});
-    if (colors::menu(app, app.session->doc.settings.themeColors, colors::Target::cmd("shape.fill")))
+void shape_fill_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("No Color"), "shape.fill", Json{{"color", nullptr}});
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.fill")))
         ImGui::CloseCurrentPopup();
 }
 
-void shape_outline_items(ZuvaApp& app, const ShapeLookState& look) {
-    mi_text(app, i18n::t("No Color"), "shape.outline", Json{{"color", nullptr}});
-    if (colors::menu(app, app.session->doc.settings.themeColors, colors::Target::cmd("shape.outline")))
+void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
+    mi_text(ctx, i18n::t("No Color"), "shape.outline", Json{{"color", nullptr}});
+    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.outline")))
         ImGui::CloseCurrentPopup();
-    menus::separator(app);
+    menus::separator(ctx);
     const std::string colour = look.outline ? look.outline->hex() : std::string("000000");
-    menus::submenu(app, "Weight", [&] {
+    menus::submenu(ctx, "Weight", [&] {
         for (double w : {0.25, 0.5, 0.75, 1.0, 1.5, 2.25, 3.0, 4.5, 6.0})
-            mi_text(app, i18n::t(effects::points_label(w)), "shape.outline", Json{{"color", colour}, {"width", w}});
+            mi_text(ctx, i18n::t(effects::points_label(w)), "shape.outline", Json{{"color", colour}, {"width", w}});
     });
 }
 
-void shape_effects_items(ZuvaApp& app, const ShapeLookState& look) {
-    effects::shape_effects_menu(app, app.session->doc.settings.themeColors, look.glow);
+void shape_effects_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
+    effects::shape_effects_menu(ctx, ctx.session.doc.settings.themeColors, look.glow);
 }
 
-void drawing_canvas_items(ZuvaApp& app) {
-    mi_text(app, i18n::t("Fit"), "canvas.fit", Json::object());
-    mi_text(app, i18n::t("Expand"), "canvas.expand", Json::object());
-    menus::submenu(app, "Scale Drawing", [&] {
+void drawing_canvas_items(ribbon::RibbonContext& ctx) {
+    mi_text(ctx, i18n::t("Fit"), "canvas.fit", Json::object());
+    mi_text(ctx, i18n::t("Expand"), "canvas.expand", Json::object());
+    menus::submenu(ctx, "Scale Drawing", [&] {
         for (int p : {50, 75, 125, 150, 200})
-            mi_text(app, i18n::t(std::to_string(p) + "%"), "canvas.scale",
+            mi_text(ctx, i18n::t(std::to_string(p) + "%"), "canvas.scale",
                     Json{{"factor", static_cast<double>(static_cast<float>(p) / 100.0f)}});
     });
 }
 
-void zuva_art_style_items(ZuvaApp& app) { effects::style_gallery(app, "zuvaArt.style"); }
+void zuva_art_style_items(ribbon::RibbonContext& ctx) { effects::style_gallery(ctx, "zuvaArt.style"); }
 
-void zuva_art_fill_items(ZuvaApp& app) { effects::fill_menu(app, app.session->doc.settings.themeColors); }
+void zuva_art_fill_items(ribbon::RibbonContext& ctx) { effects::fill_menu(ctx, ctx.session.doc.settings.themeColors); }
 
-void zuva_art_outline_items(ZuvaApp& app) {
-    effects::outline_menu(app, app.session->doc.settings.themeColors, effects::current_outline(app));
+void zuva_art_outline_items(ribbon::RibbonContext& ctx) {
+    effects::outline_menu(ctx, ctx.session.doc.settings.themeColors, effects::current_outline(ctx));
 }
 
-void zuva_art_effects_items(ZuvaApp& app) {
-    effects::text_effects_menu(app, app.session->doc.settings.themeColors, true);
+void zuva_art_effects_items(ribbon::RibbonContext& ctx) {
+    effects::text_effects_menu(ctx, ctx.session.doc.settings.themeColors, true);
 }
 
 }  // namespace quirewell::interface::ribbon

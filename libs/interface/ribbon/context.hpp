@@ -1,0 +1,115 @@
+#pragma once
+// What the ribbon, its menus, its key tips and the mini toolbar reach of the window: the shared
+// controls' context, the editing session, the canvas's state, the platform host, this frame's
+// input, the interface settings, what the ribbon keeps between frames and what the last frame
+// drew of it for scripts. The interface root holds one and hands it to the ribbon.
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/error.hpp"
+#include "interface/forward.hpp"
+#include "interface/geometry.hpp"
+#include "interface/input.hpp"
+#include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/context.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface {
+
+namespace canvas {
+struct CanvasState;
+}
+namespace panes {
+struct Memory;
+}
+
+namespace ribbon {
+
+// A control of the ribbon body or the mini toolbar as the last frame drew it, for scripts and tests.
+struct RibbonControl {
+    std::string group, kind, id, label;
+    ScreenRect rect;
+    bool checked = false, enabled = true;
+};
+
+// A ribbon group as last drawn: its width with the room after it.
+struct RibbonGroupSeen {
+    float width = 0;
+    int order = 0;  // its place among the tab's groups
+    int frame = 0;  // the last frame that drew it
+};
+
+// What only the ribbon keeps between frames: the body's horizontal offset and the width of the
+// chosen tab's groups, each tab's offset of its body, the tab row of the last frame and where it
+// drew each tab (for scripts and tests), the tabs to give back when the Outline view or equation
+// editing ends, the key-tip badges the last frame drew, whether the Alt key is held with nothing
+// else pressed yet (and whether by a script), and whether a script's keys started the key tips.
+struct RibbonState {
+    float scroll = 0;
+    float content = 0;
+    std::map<std::string, float> scrolls;
+    std::vector<std::string> tabs;
+    std::vector<std::pair<std::string, ScreenRect>> tab_rects;
+    std::optional<std::string> tab_before_outline;
+    std::optional<std::string> tab_before_equation;
+    std::vector<keytips::Badge> keytip_shown;
+    bool keytip_alt = false;
+    bool keytip_alt_scripted = false;
+    bool keytip_scripted = false;
+};
+
+struct RibbonContext {
+    widgets::WidgetContext& widgets;
+    RibbonState& state;
+    engine::Session& session;
+    canvas::CanvasState& canvas;
+    Host*& host;  // none without a window (tests, tools)
+    UiState& ui;
+    InputQueue& frame_events;  // the events fed to the toolkit in this frame; key tips take theirs
+    std::unique_ptr<panes::Memory>& pane_memory;
+    // The canvas's context, for what the ribbon shows of the canvas (crop mode, the mini toolbar).
+    const canvas::CanvasContext& canvas_context;
+    // Opens the Modify Style dialog of a style (the Styles gallery's menu).
+    std::function<void(const std::string& style_id)> modify_style;
+    // What the last frame drew, for scripts and tests: the controls of the body and of the mini
+    // toolbar, and each group (by tab, U+001F and group).
+    std::vector<RibbonControl>& ribbon_controls;
+    std::vector<RibbonControl>& mini_controls;
+    std::map<std::string, RibbonGroupSeen>& ribbon_groups_seen;
+    // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
+    keytips::Phase& keytip_phase;
+    std::string& keytip_typed;
+    std::vector<keytips::Badge>& keytip_badges;
+    // The open menu's note and the split buttons' remembered colours (the shared controls').
+    nlohmann::json& menu_seen;
+    std::string& remembered_font_color;
+    std::string& remembered_shading;
+
+    operator widgets::WidgetContext&() { return widgets; }
+    operator const widgets::WidgetContext&() const { return widgets; }
+
+    std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
+        return widgets.run(id, params);
+    }
+    bool enabled(std::string_view id) const { return widgets.enabled(id); }
+    bool document_open() const { return widgets.document_open(); }
+    bool modal_open() const { return widgets.frame.modal_open(); }
+    void status(std::string text) { widgets.status(std::move(text)); }
+    std::optional<std::string> selected_picture_media() const { return widgets.frame.selected_picture_media(); }
+};
+
+}  // namespace ribbon
+
+}  // namespace quirewell::interface

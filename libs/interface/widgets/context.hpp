@@ -1,0 +1,73 @@
+#pragma once
+// What the shared controls of the window reach (the command buttons, the menu and split buttons,
+// the font boxes, the colour drop-downs and the items of an open menu): the editing session to
+// read, the command entry, the platform host, the interface settings, the open menu's note for
+// scripts and the colour dialog's state. The interface root holds one; every part's context
+// hands it on.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/command_entry.hpp"
+#include "interface/error.hpp"
+#include "interface/forward.hpp"
+#include "interface/frame_services.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface {
+
+namespace colors {
+struct ColorsDialog;
+}
+namespace dialogs {
+class Dialog;
+}
+
+namespace widgets {
+
+struct WidgetContext {
+    engine::Session& session;
+    Host*& host;  // none without a window (tests, tools)
+    CommandEntry& commands;
+    FrameServices& frame;
+    UiState& ui;
+    // Set when the pages are to take the keyboard back in the next frame (after a command).
+    bool& pages_focus_request;
+    // The menu open in this frame and its items as drawn, for scripts (null while none is).
+    nlohmann::json& menu_seen;
+    // Set when a dialog or a pane hands the keyboard back to the pages once the panes are drawn.
+    bool& canvas_focus_request;
+    // The split buttons' remembered colours, the open colour dialog ("More Colors…") and whether
+    // it showed in the last frame, and the colours it picked for dialog colour fields (by field id).
+    std::string& remembered_font_color;
+    std::string& remembered_shading;
+    std::unique_ptr<colors::ColorsDialog>& colors_dialog;
+    bool& colors_dialog_open;
+    std::map<uint32_t, std::string>& color_field_results;
+    // The open document dialog; none when no dialog is open.
+    const std::optional<dialogs::Dialog>& dialog;
+    // Opens the Customize Ribbon dialog on its ribbon (0) or its Quick Access Toolbar page (1).
+    std::function<void(int page)> customize;
+
+    std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
+        return commands.run(id, params);
+    }
+    bool enabled(std::string_view id) const { return commands.enabled(id); }
+    bool document_open() const { return frame.document_open(); }
+    void status(std::string text) { frame.status(std::move(text)); }
+};
+
+}  // namespace widgets
+
+}  // namespace quirewell::interface
