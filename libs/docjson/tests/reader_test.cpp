@@ -617,10 +617,10 @@ TEST(ReaderForms, ColourTexts) {
         std::optional<Rgb> rgb;  // none: refused as an invalid value
     };
     const Case cases[] = {
-        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
+        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}},  {"  FF0000  ", Rgb{255, 0, 0}},
         {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", Rgb{15, 15, 15}}, {"00000a", Rgb{0, 0, 10}},
-        {"FF000", std::nullopt},      {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
-        {"red", std::nullopt},        {"", std::nullopt},         {"FFF", std::nullopt},
+        {"FF000", std::nullopt},      {"FF00000", std::nullopt},   {"# FF0000", std::nullopt},
+        {"red", std::nullopt},        {"", std::nullopt},          {"FFF", std::nullopt},
         {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -74,7 +74,10 @@ TEST(RenameDocument, PrunesTheOldPathFromTheRecentListOnlyWhenItChanged) {
     const std::string plain = dir + "/Plan.docx", dotted = dir + "/./Plan.docx", doubled = dir + "//Plan.docx";
     const Case cases[] = {
         {"another name", plain, "Final", {plain, "/x/a.docx", plain, doubled}, {"/x/a.docx", doubled}},
-        {"the same name, through a current-folder component", dotted, "Plan", {"/x/a.docx", dotted, doubled},
+        {"the same name, through a current-folder component",
+         dotted,
+         "Plan",
+         {"/x/a.docx", dotted, doubled},
          {"/x/a.docx", doubled}},
     };
     for (const Case& c : cases) {
