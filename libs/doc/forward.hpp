@@ -96,7 +96,7 @@ struct TextWarp;
 namespace quirewell::doc::connector {
 struct ConnEnd;
 struct ShapeExtra;
-}
+}  // namespace quirewell::doc::connector
 namespace quirewell::doc::para {
 enum class Wrap : std::uint8_t;
 using connector::ShapeExtra;
