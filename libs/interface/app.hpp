@@ -67,6 +67,9 @@ struct State;
 namespace canvas {
 struct CanvasContext;
 }
+namespace dialogs {
+struct DialogContext;
+}
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -305,6 +308,11 @@ public:
     const ribbon::RibbonContext& ribbon_context() const;
     operator ribbon::RibbonContext&() { return ribbon_context(); }
     operator const ribbon::RibbonContext&() const { return ribbon_context(); }
+    // What the document dialogs reach of the window; the root hands it to every dialog.
+    dialogs::DialogContext& dialog_context();
+    const dialogs::DialogContext& dialog_context() const;
+    operator dialogs::DialogContext&() { return dialog_context(); }
+    operator const dialogs::DialogContext&() const { return dialog_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -586,6 +594,7 @@ private:
     std::unique_ptr<widgets::WidgetContext> widget_context_;
     std::unique_ptr<ribbon::RibbonState> ribbon_state_;  // what only the ribbon keeps between frames
     std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
+    std::unique_ptr<dialogs::DialogContext> dialog_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

@@ -7,6 +7,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/ribbon/context.hpp"
@@ -82,6 +83,18 @@ void ZuvaApp::build_contexts() {
         .remembered_font_color = remembered_font_color,
         .remembered_shading = remembered_shading,
     });
+    dialog_context_.reset(new dialogs::DialogContext{
+        .widgets = *widget_context_,
+        .session = *session,
+        .host = host,
+        .commands = *this,
+        .frame = *this,
+        .ui = ui,
+        .dialog = dialog,
+        .colors_dialog = colors_dialog,
+        .color_field_results = color_field_results,
+        .open_dialog = [this](std::string_view name) { return dialogs::Dialog::open(*this, name); },
+    });
 }
 
 widgets::WidgetContext& ZuvaApp::widget_context() { return *widget_context_; }
@@ -89,6 +102,9 @@ const widgets::WidgetContext& ZuvaApp::widget_context() const { return *widget_c
 
 ribbon::RibbonContext& ZuvaApp::ribbon_context() { return *ribbon_context_; }
 const ribbon::RibbonContext& ZuvaApp::ribbon_context() const { return *ribbon_context_; }
+
+dialogs::DialogContext& ZuvaApp::dialog_context() { return *dialog_context_; }
+const dialogs::DialogContext& ZuvaApp::dialog_context() const { return *dialog_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }

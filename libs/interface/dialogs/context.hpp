@@ -1,0 +1,69 @@
+#pragma once
+// What the document dialogs reach of the window: the shared controls' context, the editing
+// session, the platform host, the command entry and the root's frame services, the interface
+// settings, the open-dialog slot and the colour dialog's state. The interface root holds one and
+// hands it to every dialog.
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "interface/command_entry.hpp"
+#include "interface/error.hpp"
+#include "interface/forward.hpp"
+#include "interface/frame_services.hpp"
+#include "interface/widgets/context.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::interface {
+
+namespace colors {
+struct ColorsDialog;
+}
+
+namespace dialogs {
+
+class Dialog;
+
+struct DialogContext {
+    widgets::WidgetContext& widgets;
+    engine::Session& session;
+    Host*& host;  // none without a window (tests, tools)
+    CommandEntry& commands;
+    FrameServices& frame;
+    UiState& ui;
+    // The open dialog; none when no dialog is open (opening one replaces it).
+    std::optional<Dialog>& dialog;
+    // The open colour dialog ("More Colors…") and the colours it picked for dialog colour fields
+    // (by field id).
+    std::unique_ptr<colors::ColorsDialog>& colors_dialog;
+    std::map<uint32_t, std::string>& color_field_results;
+    // The dialog of that name as it opens now (none when it cannot open); the caller puts it in
+    // the open-dialog slot.
+    std::function<std::optional<Dialog>(std::string_view name)> open_dialog;
+
+    operator widgets::WidgetContext&() { return widgets; }
+    operator const widgets::WidgetContext&() const { return widgets; }
+
+    std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
+        return commands.run(id, params);
+    }
+    bool enabled(std::string_view id) const { return commands.enabled(id); }
+    bool document_open() const { return frame.document_open(); }
+    bool modal_open() const { return frame.modal_open(); }
+    void status(std::string text) { frame.status(std::move(text)); }
+};
+
+}  // namespace dialogs
+
+}  // namespace quirewell::interface
