@@ -48,6 +48,8 @@ struct DialogContext {
     // (by field id).
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
     std::map<uint32_t, std::string>& color_field_results;
+    // A web page to open in the system browser (the frame takes it).
+    std::optional<std::string>& open_url;
     // The dialog of that name as it opens now (none when it cannot open); the caller puts it in
     // the open-dialog slot.
     std::function<std::optional<Dialog>(std::string_view name)> open_dialog;
