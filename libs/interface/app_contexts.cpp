@@ -93,6 +93,7 @@ void ZuvaApp::build_contexts() {
         .dialog = dialog,
         .colors_dialog = colors_dialog,
         .color_field_results = color_field_results,
+        .frame_events = frame_events,
         .open_url = canvas.open_url,
         .open_dialog = [this](std::string_view name) { return dialogs::Dialog::open(*this, name); },
     });

@@ -19,6 +19,7 @@
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
 #include "interface/frame_services.hpp"
+#include "interface/input.hpp"
 #include "interface/widgets/context.hpp"
 
 namespace quirewell::engine {
@@ -48,6 +49,7 @@ struct DialogContext {
     // (by field id).
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
     std::map<uint32_t, std::string>& color_field_results;
+    InputQueue& frame_events;  // the events fed to the toolkit in this frame
     // A web page to open in the system browser (the frame takes it).
     std::optional<std::string>& open_url;
     // The dialog of that name as it opens now (none when it cannot open); the caller puts it in

@@ -113,9 +113,9 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
 std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext&) {
     return Dialog(dialogs_lists::TrackForm::read(ctx.session));
 }
-std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(app));
-    return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
+std::optional<Dialog> open_customize(dialogs::DialogContext& ctx, const OpenContext& c) {
+    if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(ctx));
+    return Dialog(dialogs_ribbon::read(ctx, c.name == "customizeQuickAccess" ? 1 : 0));
 }
 
 namespace {
@@ -214,7 +214,11 @@ bool draw(ZuvaApp& app, ReviewDialog& f) {
     return true;  // no page of the family: nothing to show
 }
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(ctx, f); }
-bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }
-bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f) { return dialogs_ribbon::customize_ribbon(app, f); }
+bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f) {
+    return dialogs_keyboard::customize_keyboard(ctx, f);
+}
+bool draw(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& f) {
+    return dialogs_ribbon::customize_ribbon(ctx, f);
+}
 
 }  // namespace quirewell::interface::dialogs

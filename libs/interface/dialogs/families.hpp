@@ -80,7 +80,8 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
 // The boxed forms drawn by other modules.
 std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
+std::optional<Dialog> open_customize(dialogs::DialogContext& ctx,
+                                     const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
 std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
@@ -99,6 +100,6 @@ bool draw(dialogs::DialogContext& ctx, RefsDialog& f);
 bool draw(ZuvaApp& app, ReviewDialog& f);
 bool draw(dialogs::DialogContext& ctx, LayoutDialog& f);
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f);
-bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);
-bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& f);
 }  // namespace quirewell::interface::dialogs
