@@ -95,9 +95,10 @@ struct TextWarp;
 }  // namespace quirewell::doc::wordart
 namespace quirewell::doc::connector {
 struct ConnEnd;
-}
+struct ShapeExtra;
+}  // namespace quirewell::doc::connector
 namespace quirewell::doc::para {
 enum class Wrap : std::uint8_t;
-struct ShapeExtra;
+using connector::ShapeExtra;
 struct ShapeLook;
 }  // namespace quirewell::doc::para

@@ -612,3 +612,11 @@ std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, fl
 }
 
 }  // namespace quirewell::fonts::color
+
+namespace quirewell::fonts {
+
+std::optional<color::ColorDrawing> FontFace::color_glyph(uint32_t glyph, float size) const {
+    return color::color_glyph(*this, glyph, size);
+}
+
+}  // namespace quirewell::fonts

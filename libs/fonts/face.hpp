@@ -27,6 +27,10 @@
 
 namespace quirewell::fonts {
 
+namespace color {
+struct ColorDrawing;
+}
+
 class FontFace;
 using FacePtr = std::shared_ptr<const FontFace>;
 
@@ -72,6 +76,9 @@ public:
     bool has_layout_tables() const;
     // Whether the face has a COLR, sbix or CBDT table.
     bool has_color_glyphs() const;
+    // The colour form of a glyph drawn at `size` pixels per em (fonts/color.hpp); none without
+    // a usable one.
+    std::optional<color::ColorDrawing> color_glyph(uint32_t glyph, float size) const;
     // Unhinted outline in font units at the face's location, y pointing down.
     GlyphPath glyph_outline(uint32_t glyph) const;
     // The raw bytes of a table of this face ("MATH", "GSUB", …); empty when absent.

@@ -973,7 +973,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
-    if (r && id == "file.rename" && path_before && session->path != path_before) {
+    // The path counts as changed unless it names the file the same way component by component.
+    if (r && id == "file.rename" && path_before &&
+        !(session->path && arrivals::same_path(*path_before, *session->path))) {
         if (user_saved_path == path_before) user_saved_path = session->path;
         std::erase(ui.recent, base::utf8::sanitize(*path_before));
     }

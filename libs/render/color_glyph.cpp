@@ -280,7 +280,7 @@ std::uint32_t size_bucket(double pixel_size) {
 }
 
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket) {
-    auto d = fonts::color::color_glyph(face, glyph, float(bucket));
+    auto d = face.color_glyph(glyph, float(bucket));
     if (!d) return std::nullopt;
     if (auto* ops = std::get_if<std::vector<fonts::color::ColorOp>>(&d->form)) return Paint{std::move(*ops)};
     return from_bitmap(std::get<fonts::color::PlacedBitmap>(d->form));

@@ -10,6 +10,7 @@
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
 #include "charts/limits.hpp"
+#include "charts/text_width.hpp"
 
 namespace quirewell::charts::diagram {
 
@@ -60,15 +61,14 @@ std::string text(const El& p) {
     return std::string(base::trim_white_space(out));
 }
 
-std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width, bool) {
+std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width, bool bold) {
     const double limit = width > 0 && size > 0 ? static_cast<double>(width) : std::numeric_limits<double>::infinity();
-    // Every character (Unicode scalar value) and every space is estimated at 0.55 of the size.
-    const double unit = 0.55 * static_cast<double>(size);
+    const double unit = text_width(" ", size, bold);
     std::vector<std::string> lines;
     std::string line;
     double c = 0;
     for (std::string_view word : words_of(text)) {
-        const double ww = static_cast<double>(base::utf8::count_chars(word)) * unit;
+        const double ww = text_width(word, size, bold);
         if (line.empty()) {
             line.assign(word);
             c = ww;

@@ -260,9 +260,9 @@ TEST(ItemRoutines, DiagramParagraphText) {
     }
 }
 
-// A diagram shape's line breaker estimates every character at 0.55 of the font size, a space
-// likewise, and never splits a word; East Asian characters are no wider than others here.
-TEST(ItemRoutines, DiagramWrapEstimatesEveryCharacterAlike) {
+// A diagram shape's line breaker estimates a character at 0.55 of the font size, a space
+// likewise, and an East Asian wide character at a whole size; it never splits a word.
+TEST(ItemRoutines, DiagramWrapEstimatesWordsAndSpaces) {
     using V = std::vector<std::string>;
     struct Case {
         const char* text;
@@ -271,12 +271,13 @@ TEST(ItemRoutines, DiagramWrapEstimatesEveryCharacterAlike) {
         V lines;
     };
     const Case cases[] = {
-        {"a b", 10, 10, 10, V{"a", "b"}},                   // 5.5 + 5.5 + 5.5 > 10
-        {"a b", 10, 10, 16.5f, V{"a b"}},                   // exactly the limit fits
-        {"one two three", 1, 10, 5, V{"one"}},              // one line at most: the rest dropped
-        {"one two three", 10, 10, 0, V{"one two three"}},   // no width: no wrapping
-        {"\u6F22 \u5B57", 10, 10, 17, V{"\u6F22 \u5B57"}},  // two ideographs and a space: 16.5
-        {"\u6F22\u5B57\u6F22 \u5B57", 10, 10, 28, V{"\u6F22\u5B57\u6F22 \u5B57"}},  // 16.5 + 5.5 + 5.5
+        {"a b", 10, 10, 10, V{"a", "b"}},                      // 5.5 + 5.5 + 5.5 > 10
+        {"a b", 10, 10, 16.5f, V{"a b"}},                      // exactly the limit fits
+        {"one two three", 1, 10, 5, V{"one"}},                 // one line at most: the rest dropped
+        {"one two three", 10, 10, 0, V{"one two three"}},      // no width: no wrapping
+        {"\u6F22 \u5B57", 10, 10, 17, V{"\u6F22", "\u5B57"}},  // 10 + 5.5 + 10 > 17
+        {"\u6F22 \u5B57", 10, 10, 25.5f, V{"\u6F22 \u5B57"}},  // exactly the limit fits
+        {"\u6F22\u5B57\u6F22 \u5B57", 10, 10, 28, V{"\u6F22\u5B57\u6F22", "\u5B57"}},  // 30 on its own
     };
     for (const Case& c : cases)
         EXPECT_EQ(diagram::wrap(c.text, c.max_lines, c.size, c.width), c.lines) << c.text << " in " << c.width;

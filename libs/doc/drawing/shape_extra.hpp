@@ -7,13 +7,13 @@
 #include "doc/drawing/conn_end.hpp"
 #include "doc/drawing/wordart.hpp"
 
-namespace quirewell::doc::para {
+namespace quirewell::doc::connector {
 
 struct ShapeExtra {
     std::uint32_t id = 0;  // drawing id; 0 = none
     std::optional<wordart::TextWarp> warp;
-    std::optional<connector::ConnEnd> start;
-    std::optional<connector::ConnEnd> end;
+    std::optional<ConnEnd> start;
+    std::optional<ConnEnd> end;
     bool arrowStart = false;
     bool arrowEnd = false;
     std::optional<std::uint32_t> corner;  // 1/100,000 of the shorter side
@@ -25,4 +25,9 @@ struct ShapeExtra {
     bool operator==(const ShapeExtra&) const = default;
 };
 
+}  // namespace quirewell::doc::connector
+
+namespace quirewell::doc::para {
+// Shapes name their extras from here too.
+using connector::ShapeExtra;
 }  // namespace quirewell::doc::para

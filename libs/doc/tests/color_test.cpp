@@ -25,7 +25,12 @@ TEST(Rgb, ParseAcceptsTrimmedHashesAndEitherCase) {
         {"", std::nullopt},
         {"#", std::nullopt},
         {"# 1A2B3C", std::nullopt},
-        {"+1A2B3", std::nullopt},
+        {"+F+F+F", Rgb{15, 15, 15}},  // a pair may be a plus sign and one digit
+        {"+1A2B3", Rgb{0x01, 0xA2, 0xB3}},
+        {"#1A+22B", Rgb{0x1A, 0x02, 0x2B}},
+        {"1A++2B", std::nullopt},  // one plus sign, then a digit
+        {"1A+-2B", std::nullopt},
+        {"1A2B3+", std::nullopt},        // the plus sign opens a pair
         {"1A2B\xC3\xA9", std::nullopt},  // six bytes, but not six hex digits
     };
     for (const auto& c : cases) EXPECT_EQ(Rgb::parse(c.text), c.want) << c.text;

@@ -10,7 +10,7 @@
 
 using namespace quirewell::doc;
 using namespace quirewell::doc::connector;
-using para::ShapeExtra;
+using connector::ShapeExtra;
 using para::ShapeKind;
 using quirewell::geom::Point;
 using quirewell::geom::Rect;

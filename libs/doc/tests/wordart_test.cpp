@@ -139,7 +139,7 @@ TEST(ArtStyle, UsesThemeColoursWhereGiven) {
 }
 
 TEST(ShapeExtra, EmptyOnlyWhenNothingIsSet) {
-    using para::ShapeExtra;
+    using connector::ShapeExtra;
     EXPECT_TRUE(ShapeExtra{}.is_empty());
     ShapeExtra a;
     a.arrowEnd = true;

@@ -608,7 +608,7 @@ TEST(ReaderErrors, ASurplusElementIsReportedWhereItBegins) {
 namespace {
 
 // Colour texts: six hexadecimal digits in either case, after any number of number signs, with
-// white space around; a pair is two digits (a sign and one digit is no pair).
+// white space around; a pair is two digits, or a plus sign and the one digit it stands for.
 TEST(ReaderForms, ColourTexts) {
     using quirewell::doc::props::Rgb;
     const std::string colour = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
@@ -617,10 +617,11 @@ TEST(ReaderForms, ColourTexts) {
         std::optional<Rgb> rgb;  // none: refused as an invalid value
     };
     const Case cases[] = {
-        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
-        {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", std::nullopt},   {"00000a", Rgb{0, 0, 10}},
-        {"FF000", std::nullopt},      {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
-        {"red", std::nullopt},        {"", std::nullopt},         {"FFF", std::nullopt},
+        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}},  {"  FF0000  ", Rgb{255, 0, 0}},
+        {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", Rgb{15, 15, 15}}, {"00000a", Rgb{0, 0, 10}},
+        {"FF000", std::nullopt},      {"FF00000", std::nullopt},   {"# FF0000", std::nullopt},
+        {"red", std::nullopt},        {"", std::nullopt},          {"FFF", std::nullopt},
+        {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},
     };
     for (const Case& c : cases) {
         auto read = quirewell::docjson::from_value<Rgb>(nlohmann::json(c.text));

@@ -334,6 +334,11 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).kind, BitmapKind::Png);
     EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).width, 64u);
     EXPECT_FALSE(color_glyph(*both, only_cbdt, 64));
+    // The face answers for its own glyphs the same way.
+    const auto asked_of_face = both->color_glyph(in_sbix, 64);
+    ASSERT_TRUE(asked_of_face);
+    EXPECT_EQ(std::get<PlacedBitmap>(asked_of_face->form), std::get<PlacedBitmap>(from_sbix->form));
+    EXPECT_FALSE(both->color_glyph(only_cbdt, 64));
     // Without the sbix table the CBDT strikes answer.
     ASSERT_TRUE(color_glyph(*noto, only_cbdt, 64));
 }

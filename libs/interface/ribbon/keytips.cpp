@@ -458,7 +458,7 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         return true;
     }
     const std::optional<std::string> named = keys::key_name(scancode);
-    if (!named || named->empty()) {
+    if (!named) {
         off(ctx);
         return true;
     }
@@ -498,7 +498,6 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         switch (c.kind) {
         case Control::Kind::command:
             (void)ctx.run(c.target, Json::object());
-            if (!c.target.starts_with("ui.")) ctx.canvas.focus_request = true;
             break;
         case Control::Kind::dialog:
             (void)ctx.run("ui.dialog", Json{{"name", std::string(c.target)}});

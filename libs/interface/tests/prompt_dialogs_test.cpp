@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,42 @@ TEST(RenameDialog, OpensOnTheTitleAndRenamesOnlyToAnotherName) {
     form->name = " Plans ";
     EXPECT_TRUE(dialogs::apply_rename(s.app, *form));
     EXPECT_EQ(s.app.session->display_name, std::optional<std::string>("Plans"));
+}
+
+// A rename takes the document's old path out of the recent list, every entry of it, byte for
+// byte; a rename to the same name takes nothing out, and the path stays as it was written.
+TEST(RenameDocument, PrunesTheOldPathFromTheRecentListOnlyWhenItChanged) {
+    quirewell::testing::TempFolder folder{"qw_rename_recent_"};
+    const std::string dir = folder.path().string();
+    struct Case {
+        const char* what;
+        std::string written;  // the document's path as the session holds it
+        const char* name;     // the new name
+        std::vector<std::string> recent, kept;
+    };
+    const std::string plain = dir + "/Plan.docx", dotted = dir + "/./Plan.docx", doubled = dir + "//Plan.docx";
+    const Case cases[] = {
+        {"another name", plain, "Final", {plain, "/x/a.docx", plain, doubled}, {"/x/a.docx", doubled}},
+        {"the same name, through a current-folder component",
+         dotted,
+         "Plan",
+         {"/x/a.docx", dotted, doubled},
+         {"/x/a.docx", doubled}},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", plain}})) << c.what;
+        s.app.session->path = c.written;
+        s.app.ui.recent = c.recent;
+        ASSERT_TRUE(s.app.run("file.rename", Json{{"name", c.name}})) << c.what;
+        std::vector<std::string> rest = s.app.ui.recent;
+        // The document's own path goes to the front of the list.
+        ASSERT_FALSE(rest.empty()) << c.what;
+        EXPECT_EQ(rest.front(), base::utf8::sanitize(*s.app.session->path)) << c.what;
+        rest.erase(rest.begin());
+        EXPECT_EQ(rest, c.kept) << c.what;
+        fs::remove(dir + "/Final.docx");
+    }
 }
 
 // A Dore document saved with a password, in a folder of the test's own.
