@@ -2,39 +2,16 @@
 // What the document dialogs reach of the window: the shared controls' context, the editing
 // session, the platform host, the command entry and the root's frame services, the interface
 // settings, the open-dialog slot and the colour dialog's state. The interface root holds one and
-// hands it to every dialog.
-#include <cstdint>
-#include <expected>
+// hands it to every dialog. (The shared controls' context declares the types it refers to.)
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "interface/command_entry.hpp"
-#include "interface/error.hpp"
-#include "interface/forward.hpp"
-#include "interface/frame_services.hpp"
 #include "interface/input.hpp"
 #include "interface/widgets/context.hpp"
 
-namespace quirewell::engine {
-class Session;
-}
-
-namespace quirewell::interface {
-
-namespace colors {
-struct ColorsDialog;
-}
-
-namespace dialogs {
-
-class Dialog;
+namespace quirewell::interface::dialogs {
 
 struct DialogContext {
     widgets::WidgetContext& widgets;
@@ -68,6 +45,4 @@ struct DialogContext {
     void status(std::string text) { frame.status(std::move(text)); }
 };
 
-}  // namespace dialogs
-
-}  // namespace quirewell::interface
+}  // namespace quirewell::interface::dialogs
