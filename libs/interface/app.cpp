@@ -1,4 +1,5 @@
 #include "interface/app.hpp"
+#include "interface/dialogs/context.hpp"
 
 #include <malloc.h>
 #include <unistd.h>

@@ -68,6 +68,9 @@ struct State;
 namespace canvas {
 struct CanvasContext;
 }
+namespace dialogs {
+struct DialogContext;
+}
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -311,6 +314,11 @@ public:
     const panes::PaneContext& pane_context() const;
     operator panes::PaneContext&() { return pane_context(); }
     operator const panes::PaneContext&() const { return pane_context(); }
+    // What the document dialogs reach of the window; the root hands it to every dialog.
+    dialogs::DialogContext& dialog_context();
+    const dialogs::DialogContext& dialog_context() const;
+    operator dialogs::DialogContext&() { return dialog_context(); }
+    operator const dialogs::DialogContext&() const { return dialog_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -591,6 +599,7 @@ private:
     std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
     std::unique_ptr<panes::PaneContext> pane_context_;
     std::unique_ptr<panes::PlayerState> read_aloud_player_;  // the read-aloud player between frames
+    std::unique_ptr<dialogs::DialogContext> dialog_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

@@ -7,6 +7,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/styles.hpp"
@@ -100,6 +101,20 @@ void ZuvaApp::build_contexts() {
         .restrict_body = [this](const theme::Tokens& t) { dialogs_review::restrict_pane(*this, t); },
         .modify_style = [this](const std::string& style_id) { dialog = dialogs::modify_style(*this, style_id); },
     });
+    dialog_context_.reset(new dialogs::DialogContext{
+        .widgets = *widget_context_,
+        .session = *session,
+        .host = host,
+        .commands = *this,
+        .frame = *this,
+        .ui = ui,
+        .dialog = dialog,
+        .colors_dialog = colors_dialog,
+        .color_field_results = color_field_results,
+        .frame_events = frame_events,
+        .open_url = canvas.open_url,
+        .open_dialog = [this](std::string_view name) { return dialogs::Dialog::open(*this, name); },
+    });
 }
 
 widgets::WidgetContext& ZuvaApp::widget_context() { return *widget_context_; }
@@ -110,6 +125,8 @@ const ribbon::RibbonContext& ZuvaApp::ribbon_context() const { return *ribbon_co
 
 panes::PaneContext& ZuvaApp::pane_context() { return *pane_context_; }
 const panes::PaneContext& ZuvaApp::pane_context() const { return *pane_context_; }
+dialogs::DialogContext& ZuvaApp::dialog_context() { return *dialog_context_; }
+const dialogs::DialogContext& ZuvaApp::dialog_context() const { return *dialog_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/forward.hpp"
 
@@ -24,13 +25,13 @@ struct OpenContext {
 
 // Points per unit of the interface's current measurement unit (inches 72, centimeters 28.346457,
 // millimeters 2.8346457, points 1, picas 12).
-double unit_factor(const ZuvaApp& app);
+double unit_factor(const dialogs::DialogContext& ctx);
 
 // Leaves 8 points, then the bottom row laid out right to left: "Cancel" (a click, or Escape while
 // the colour dialog is closed) and the primary button with `confirm` (already translated; a
 // click, or Enter while the colour dialog is closed), marked "cancel" and "confirm". Gives
 // (confirmed, cancelled).
-std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm);
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const std::string& confirm);
 // Leaves 8 points, then "Close" at the right edge, marked "close"; true when it was clicked or
 // Escape pressed. `primary` draws it as the accent-filled button of a row whose Close is its
 // confirming button; a row that only cancels passes false for a plain one.

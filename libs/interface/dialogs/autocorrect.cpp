@@ -11,11 +11,11 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/review_compare.hpp"
@@ -105,7 +105,7 @@ void ac_exceptions_toggle(AutoCorrectForm& f) {
     dialogs::mark_item("autoCorrect.exceptions");
 }
 
-void ac_exceptions_panel(ZuvaApp& app, AutoCorrectForm& f) {
+void ac_exceptions_panel(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(0, kAcFrameMargin));
     ImGui::Indent(kAcFrameMargin);
@@ -142,11 +142,11 @@ void ac_exceptions_panel(ZuvaApp& app, AutoCorrectForm& f) {
     ImGui::Dummy(ImVec2(0, kAcFrameMargin));
     ImGui::GetWindowDrawList()->AddRect(top, ImVec2(bottom.x + kAcFrameMargin, bottom.y + kAcFrameMargin),
                                         theme::Tokens::get().border.packed(), 3);
-    if (add && can_add && list_change(app, f, Json{{"addException", f.exception}})) f.exception.clear();
-    if (remove && listed && list_change(app, f, Json{{"deleteException", f.exception}})) f.exception.clear();
+    if (add && can_add && list_change(ctx, f, Json{{"addException", f.exception}})) f.exception.clear();
+    if (remove && listed && list_change(ctx, f, Json{{"deleteException", f.exception}})) f.exception.clear();
 }
 
-void ac_replacements(ZuvaApp& app, AutoCorrectForm& f) {
+void ac_replacements(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     {
         FamilyGrid boxes("ac_boxes", 8, 2);
         if (boxes.open()) {
@@ -171,7 +171,7 @@ void ac_replacements(ZuvaApp& app, AutoCorrectForm& f) {
     std::optional<std::size_t> picked;
     std::string shown_texts;
     for (std::size_t i : rows) shown_texts += std::get<0>(list[i]) + std::get<1>(list[i]);
-    if (fonts::want(shown_texts) && app.host) app.host->request_repaint();
+    if (fonts::want(shown_texts) && ctx.host) ctx.host->request_repaint();
     const float row = 17;
     if (ac_begin_list("ac_list", kAcFromWidth + kAcToWidth + 30, rows.size(), row, kAcListMaxHeight)) {
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 0.5f));
@@ -209,21 +209,21 @@ void ac_replacements(ZuvaApp& app, AutoCorrectForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("autoCorrect.delete", facts.exists);
     bool done = false;
-    if (add && can_add) done = list_change(app, f, Json{{"add", {{"from", f.from}, {"to", f.to}}}});
-    if (remove && facts.exists) done = list_change(app, f, Json{{"delete", f.from}});
+    if (add && can_add) done = list_change(ctx, f, Json{{"add", {{"from", f.from}, {"to", f.to}}}});
+    if (remove && facts.exists) done = list_change(ctx, f, Json{{"delete", f.from}});
     if (done) {
         f.from.clear();
         f.to.clear();
     }
 }
 
-void ac_autocorrect_page(ZuvaApp& app, AutoCorrectForm& f) {
+void ac_autocorrect_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ac_switch_box(f, "twoInitialCaps");
     ac_switch_box(f, "capSentences");
     ac_exceptions_toggle(f);
-    if (f.showExceptions) ac_exceptions_panel(app, f);
+    if (f.showExceptions) ac_exceptions_panel(ctx, f);
     for (std::string_view key : {"capCells", "capDays", "capsLock", "replaceText"}) ac_switch_box(f, key);
-    ac_replacements(app, f);
+    ac_replacements(ctx, f);
 }
 
 void ac_autoformat_page(AutoCorrectForm& f) {
@@ -239,7 +239,7 @@ std::string kAceyword_symbol(char32_t c) {
     return combining ? "\xE2\x97\x8C" + base::utf8::encode(c) : base::utf8::encode(c);
 }
 
-void ac_math_page(ZuvaApp& app, AutoCorrectForm& f) {
+void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAutoCorrectWidth);
     ImGui::TextWrapped("%s",
                        i18n::t("In equations, typing a name after a backslash replaces it with its symbol.").c_str());
@@ -253,7 +253,7 @@ void ac_math_page(ZuvaApp& app, AutoCorrectForm& f) {
     const std::vector<doc::math_symbols::SymbolEntry> shown = shown_keywords(f.mathFilter);
     std::string symbols;
     for (const auto& e : shown) symbols += kAceyword_symbol(e.ch);
-    if (fonts::want(symbols) && app.host) app.host->request_repaint();
+    if (fonts::want(symbols) && ctx.host) ctx.host->request_repaint();
     if (ac_begin_list("ac_math", kAcFromWidth + kAcToWidth + 30, shown.size(), ImGui::GetTextLineHeight() + 1,
                       kAcMathMaxHeight)) {
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 0.5f));
@@ -275,9 +275,9 @@ void ac_math_page(ZuvaApp& app, AutoCorrectForm& f) {
 
 }  // namespace
 
-AutoCorrectForm AutoCorrectForm::read(const ZuvaApp& app) {
+AutoCorrectForm AutoCorrectForm::read(const dialogs::DialogContext& ctx) {
     AutoCorrectForm f;
-    f.options = app.session->prefs.autocorrect;
+    f.options = ctx.session.prefs.autocorrect;
     return f;
 }
 
@@ -298,13 +298,13 @@ Json autocorrect_json(const AutoCorrectForm& f) {
                 {"message", f.message}};
 }
 
-bool list_change(ZuvaApp& app, AutoCorrectForm& f, const Json& args) {
-    auto r = app.run("tools.autocorrect", args);
+bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const Json& args) {
+    auto r = ctx.run("tools.autocorrect", args);
     if (!r) {
         f.message = r.error().message();
         return false;
     }
-    const engine::AutoCorrectPrefs& now = app.session->prefs.autocorrect;
+    const engine::AutoCorrectPrefs& now = ctx.session.prefs.autocorrect;
     f.options.entries = now.entries;
     f.options.removed = now.removed;
     f.options.exceptions = now.exceptions;
@@ -346,20 +346,20 @@ std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filt
     return shown;
 }
 
-bool autocorrect_ui(ZuvaApp& app, AutoCorrectForm& f) {
+bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::Dummy(ImVec2(kAutoCorrectWidth, 0));
     ac_page_tabs(f);
     if (f.tab == 2)
-        ac_math_page(app, f);
+        ac_math_page(ctx, f);
     else if (f.tab == 1)
         ac_autoformat_page(f);
     else
-        ac_autocorrect_page(app, f);
+        ac_autocorrect_page(ctx, f);
     dialogs::message_line(f.message);
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
     if (cancel) return true;
     if (!ok) return false;
-    if (auto r = app.run("tools.autocorrect", f.params()); !r) {
+    if (auto r = ctx.run("tools.autocorrect", f.params()); !r) {
         f.message = r.error().message();
         return false;
     }

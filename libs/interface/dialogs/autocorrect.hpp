@@ -15,6 +15,7 @@
 
 #include "doc/eq/math_symbols.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_review {
@@ -38,7 +39,7 @@ struct AutoCorrectForm {
     std::string message;     // why the last command failed
 
     // A copy of the session's preferences.
-    static AutoCorrectForm read(const ZuvaApp& app);
+    static AutoCorrectForm read(const dialogs::DialogContext& ctx);
     // What OK sends: the fourteen switches (never the master switch).
     nlohmann::json params() const;
 };
@@ -47,7 +48,7 @@ nlohmann::json autocorrect_json(const AutoCorrectForm& f);
 // Runs tools.autocorrect with a list change; on success the form's lists come from the session
 // again (its switches stay as edited) and the message empties, on failure the message is the
 // command's. True on success.
-bool list_change(ZuvaApp& app, AutoCorrectForm& f, const nlohmann::json& args);
+bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const nlohmann::json& args);
 
 // The replacement list as the options give it: (from, to, built in), by the lower-cased from.
 using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
@@ -71,6 +72,6 @@ bool exception_listed(const std::vector<std::string>& list, std::string_view typ
 std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
 
 // The body; true when the dialog closes.
-bool autocorrect_ui(ZuvaApp& app, AutoCorrectForm& f);
+bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);
 
 }  // namespace quirewell::interface::dialogs_review

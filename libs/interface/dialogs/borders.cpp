@@ -16,10 +16,10 @@
 #include "docjson/value.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/page_setup.hpp"
@@ -137,8 +137,8 @@ std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shad
 
 // The line settings of the Borders and Page Border pages: the presets, the style, colour and
 // width, and the preview with the sides' buttons. `key` keeps each page's boxes apart.
-void lines(ZuvaApp& app, LineForm& line, const char* key, PreviewTarget target, std::optional<Rgb> shading,
-           const std::vector<Rgb>& palette) {
+void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, PreviewTarget target,
+           std::optional<Rgb> shading, const std::vector<Rgb>& palette) {
     ImGui::PushID(key);
     ImGui::BeginGroup();
     column_heading("Setting:");
@@ -161,7 +161,7 @@ void lines(ZuvaApp& app, LineForm& line, const char* key, PreviewTarget target, 
     }
     mark_item("style");
     ImGui::TextUnformatted(i18n::t("Color:").c_str());
-    dialog_fields::color_field(app, line.color, std::nullopt, "No Color", palette, false);
+    dialog_fields::color_field(ctx, line.color, std::nullopt, "No Color", palette, false);
     mark_item("color");
     ImGui::TextUnformatted(i18n::t("Width:").c_str());
     ImGui::SetNextItemWidth(120);
@@ -287,8 +287,8 @@ void LineForm::toggle(std::size_t side) {
     setting = std::any_of(sides.begin(), sides.end(), [](bool on) { return on; }) ? Setting::custom : Setting::none;
 }
 
-std::optional<BordersForm> BordersForm::read(const ZuvaApp& app, std::uint8_t tab) {
-    const engine::Session& s = *app.session;
+std::optional<BordersForm> BordersForm::read(const dialogs::DialogContext& ctx, std::uint8_t tab) {
+    const engine::Session& s = ctx.session;
     const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return std::nullopt;
     const doc::resolve::ResolvedPara resolved = s.doc.styles.resolve_para_in(p->props);
@@ -333,15 +333,15 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands() const {
     return out;
 }
 
-void BordersForm::apply(ZuvaApp& app) const {
+void BordersForm::apply(dialogs::DialogContext& ctx) const {
     // Every command after the first that changed the document joins its undo step, so that one
     // undo takes the whole dialog back.
     bool stepped = false;
     for (const auto& [id, args] : commands()) {
-        app.session->join_previous = stepped;
-        if (app.run(id, args)) stepped = true;
+        ctx.session.join_previous = stepped;
+        if (ctx.run(id, args)) stepped = true;
     }
-    app.session->join_previous = false;
+    ctx.session.join_previous = false;
 }
 
 Json json(const LineForm& f) {
@@ -357,7 +357,7 @@ Json json(const BordersForm& f) {
                 {"wholeDoc", f.wholeDoc}, {"fill", f.fill},       {"fillToText", f.fillToText}};
 }
 
-bool draw(ZuvaApp& app, BordersForm& f) {
+bool draw(dialogs::DialogContext& ctx, BordersForm& f) {
     const std::uint8_t shown = std::min<std::uint8_t>(f.tab, 2);
     page_button("Borders", 0, shown, f.tab);
     ImGui::SameLine();
@@ -365,15 +365,15 @@ bool draw(ZuvaApp& app, BordersForm& f) {
     ImGui::SameLine();
     page_button("Shading", 2, shown, f.tab);
     ImGui::Separator();
-    const std::vector<Rgb> palette = app.session->doc.settings.themeColors;
+    const std::vector<Rgb> palette = ctx.session.doc.settings.themeColors;
     switch (shown) {
     case 0:
-        lines(app, f.para, "para", f.toText ? PreviewTarget::text : PreviewTarget::paragraph, Rgb::parse(f.fill),
+        lines(ctx, f.para, "para", f.toText ? PreviewTarget::text : PreviewTarget::paragraph, Rgb::parse(f.fill),
               palette);
         apply_to(f.toText, "Paragraph", "Text", "applyTo.paragraph", "applyTo.text");
         break;
     case 1: {
-        lines(app, f.page, "page", PreviewTarget::page, std::nullopt, palette);
+        lines(ctx, f.page, "page", PreviewTarget::page, std::nullopt, palette);
         bool section = !f.wholeDoc;
         apply_to(section, "Whole document", "This section", "applyTo.document", "applyTo.section");
         f.wholeDoc = !section;
@@ -382,7 +382,7 @@ bool draw(ZuvaApp& app, BordersForm& f) {
     default: {
         column_heading("Fill");
         ImGui::PushID("fill");
-        dialog_fields::color_field(app, f.fill, std::nullopt, "No Color", palette, false);
+        dialog_fields::color_field(ctx, f.fill, std::nullopt, "No Color", palette, false);
         ImGui::PopID();
         mark_item("fill");
         ImGui::Dummy(ImVec2(0, 6));
@@ -392,16 +392,16 @@ bool draw(ZuvaApp& app, BordersForm& f) {
         break;
     }
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (ok) {
-        f.apply(app);
+        f.apply(ctx);
         return true;
     }
     return cancel;
 }
 
-std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c) {
-    std::optional<BordersForm> f = BordersForm::read(app, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0);
+std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContext& c) {
+    std::optional<BordersForm> f = BordersForm::read(ctx, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0);
     if (!f) return std::nullopt;
     return Dialog(std::move(*f));
 }

@@ -67,18 +67,18 @@ struct BordersForm {
 
     // The form of the paragraph at the caret and its section, showing page `tab` (kept to 2);
     // none when the caret is in no paragraph.
-    static std::optional<BordersForm> read(const ZuvaApp& app, std::uint8_t tab);
+    static std::optional<BordersForm> read(const dialogs::DialogContext& ctx, std::uint8_t tab);
     // The commands for the pages that differ from the form as read, in the order borders, page
     // border, shading; none without the form as read.
     std::vector<std::pair<std::string, nlohmann::json>> commands() const;
     // Runs the commands as one undo step; a refused command does not stop the others.
-    void apply(ZuvaApp& app) const;
+    void apply(dialogs::DialogContext& ctx) const;
 };
 
 Json json(const LineForm& f);
 Json json(const BordersForm& f);
-bool draw(ZuvaApp& app, BordersForm& f);
+bool draw(dialogs::DialogContext& ctx, BordersForm& f);
 // The borders, pageBorders and shading dialogs: the same form on its first, second or third page.
-std::optional<Dialog> open_borders(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

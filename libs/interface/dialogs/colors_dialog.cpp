@@ -12,6 +12,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"

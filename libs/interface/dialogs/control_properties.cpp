@@ -4,10 +4,10 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -96,10 +96,10 @@ nlohmann::json control_json(const ControlForm& f) {
 
 Json json(const ControlForm& f) { return control_json(f); }
 
-std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext&) {
-    auto described = app.session->run("developer.control", nlohmann::json::object());
+std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext&) {
+    auto described = ctx.session.run("developer.control", nlohmann::json::object());
     if (!described || described->is_null()) {
-        app.status(i18n::t("Put the caret in a content control first."));
+        ctx.status(i18n::t("Put the caret in a content control first."));
         return std::nullopt;
     }
     return Dialog(ControlForm::of(*described));
@@ -120,7 +120,7 @@ void field_row(const char* label, const char* id, std::string& text) {
 
 }  // namespace
 
-bool control_properties_ui(ZuvaApp& app, ControlForm& f) {
+bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f) {
     ImGui::Dummy(ImVec2(420, 0));
     const bool placeholder =
         f.kind != "picture" && f.kind != "checkBox" && f.kind != "repeatingSection" && f.kind != "repeatingSectionItem";
@@ -213,18 +213,18 @@ bool control_properties_ui(ZuvaApp& app, ControlForm& f) {
         RightToLeft row;
         if (row.button(i18n::t("Cancel"))) close = true;
         mark_item("cancel");
-        if (app.colors_dialog == nullptr && escape_pressed()) close = true;
+        if (ctx.colors_dialog == nullptr && escape_pressed()) close = true;
         if (!close && row.primary(i18n::t("OK"))) {
-            if (auto r = app.run("developer.properties", f.params()))
+            if (auto r = ctx.run("developer.properties", f.params()))
                 close = true;
             else
-                app.status(r.error().message());
+                ctx.status(r.error().message());
         }
         mark_item("confirm");
     }
     return close;
 }
 
-bool draw(ZuvaApp& app, ControlForm& f) { return control_properties_ui(app, f); }
+bool draw(dialogs::DialogContext& ctx, ControlForm& f) { return control_properties_ui(ctx, f); }
 
 }  // namespace quirewell::interface::dialogs

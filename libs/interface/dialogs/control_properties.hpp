@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -33,6 +34,6 @@ inline constexpr std::size_t kControlEntriesMax = 1000;
 
 nlohmann::json control_json(const ControlForm& f);
 // Draws the dialog; true when it closes.
-bool control_properties_ui(ZuvaApp& app, ControlForm& f);
+bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f);
 
 }  // namespace quirewell::interface::dialogs

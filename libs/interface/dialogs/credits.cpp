@@ -9,9 +9,9 @@
 #include <imgui.h>
 
 #include "doc/text/unicode.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -65,12 +65,12 @@ std::string date_of(std::string_view time) {
 
 std::string profile(const Contributor& c) { return "https://github.com/" + std::string(c.user); }
 
-void name_link(ZuvaApp& app, const Contributor& c, NameStyle style) {
+void name_link(dialogs::DialogContext& ctx, const Contributor& c, NameStyle style) {
     const std::string name = shown_name(c, style);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
     ImGui::PushID(c.user.data(), c.user.data() + c.user.size());
-    if (widgets::selectable(name.c_str(), false, 0, ImGui::CalcTextSize(name.c_str())) && app.host)
-        app.host->open_url(profile(c));
+    if (widgets::selectable(name.c_str(), false, 0, ImGui::CalcTextSize(name.c_str())) && ctx.host)
+        ctx.host->open_url(profile(c));
     ImGui::PopID();
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) widgets::tooltip("%s", c.summary().c_str());
@@ -83,7 +83,7 @@ void wrap_beside(float width) {
     if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
 }
 
-void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& order) {
+void table(dialogs::DialogContext& ctx, View& view, const std::vector<const Contributor*>& order) {
     if (!ImGui::BeginTable("credits_table", kColumns, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return;
     for (int col = 0; col < kColumns; ++col) {
         ImGui::TableNextColumn();
@@ -106,7 +106,7 @@ void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& orde
     }
     for (const Contributor* c : order) {
         ImGui::TableNextColumn();
-        name_link(app, *c, view.names);
+        name_link(ctx, *c, view.names);
         for (const std::string& cell :
              {group(c->prs), group(c->commits), group(c->added), group(c->deleted), signed_(delta(*c)),
               group(c->assets_added), group(c->assets_removed), date_of(c->first), date_of(c->last)}) {
@@ -211,9 +211,9 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
     return text;
 }
 
-void contributors_ui(ZuvaApp& app) { contributors_ui(app, contributors()); }
+void contributors_ui(dialogs::DialogContext& ctx) { contributors_ui(ctx, contributors()); }
 
-void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
+void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list) {
     // The view's choices live in the interface memory, the defaults until first stored.
     const ImGuiID id = memory::id("credits_view");
     const View* kept = memory::get<View>(id);
@@ -270,7 +270,7 @@ void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
         if (order.empty())
             ImGui::TextUnformatted(i18n::t("No contributor data was built into this copy.").c_str());
         else if (view.layout == Layout::table)
-            table(app, view, order);
+            table(ctx, view, order);
         else
             // One wrapping row: each link and each dot between two goes on the line it fits.
             for (std::size_t i = 0; i < order.size(); ++i) {
@@ -279,7 +279,7 @@ void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
                     ImGui::TextDisabled("\u00B7");
                     wrap_beside(ImGui::CalcTextSize(shown_name(*order[i], view.names).c_str()).x);
                 }
-                name_link(app, *order[i], view.names);
+                name_link(ctx, *order[i], view.names);
             }
     }
     ImGui::EndChild();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::credits {
@@ -74,9 +75,9 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
 std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
-void contributors_ui(ZuvaApp& app);
+void contributors_ui(dialogs::DialogContext& ctx);
 // The same view over the contributors `list` in place of the built-in ones.
-void contributors_ui(ZuvaApp& app, std::span<const Contributor> list);
+void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list);
 void models_ui();
 
 }  // namespace quirewell::interface::credits

@@ -11,12 +11,12 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/ribbon.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -70,8 +70,8 @@ struct ChooserLook {
     bool captions;  // "Categories:" and "Commands:" above the lists
 };
 
-bool chooser(ZuvaApp& app, std::string& category, std::string& command, const ChooserLook& look) {
-    const engine::Registry& registry = *app.session->registry;
+bool chooser(dialogs::DialogContext& ctx, std::string& category, std::string& command, const ChooserLook& look) {
+    const engine::Registry& registry = *ctx.session.registry;
     bool changed = false;
     ImGui::BeginGroup();
     if (look.captions) ImGui::TextUnformatted(i18n::t("Categories:").c_str());
@@ -110,8 +110,8 @@ int move_buttons(float height, bool enabled) {
 }
 
 // The dimmed line under the chooser: where the chosen command sits, and its id.
-void location_line(ZuvaApp& app, std::string_view command) {
-    if (const auto* record = app.session->registry->get(command)) {
+void location_line(dialogs::DialogContext& ctx, std::string_view command) {
+    if (const auto* record = ctx.session.registry->get(command)) {
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + std::string(command)).c_str());
     }
@@ -119,8 +119,8 @@ void location_line(ZuvaApp& app, std::string_view command) {
 
 // The first tab of the layout, no group, no command; on an uncustomised ribbon the first of the
 // built-in tabs, "File", which the tree does not list, so its first frame selects its first row.
-dialogs_ribbon::TreeItem first_tab(const ZuvaApp& app) {
-    const auto& tabs = app.session->ribbon.tabs;
+dialogs_ribbon::TreeItem first_tab(const dialogs::DialogContext& ctx) {
+    const auto& tabs = ctx.session.ribbon.tabs;
     return {tabs.empty() ? std::string("File") : tabs.front().name, std::nullopt, std::nullopt};
 }
 
@@ -132,10 +132,10 @@ struct Row {
     int depth = 0;
 };
 
-std::vector<Row> tree_rows(const ZuvaApp& app) {
+std::vector<Row> tree_rows(const dialogs::DialogContext& ctx) {
     std::vector<Row> rows;
     const std::string custom = i18n::t("(Custom)");
-    for (const engine::TabEntry& tab : app.session->ribbon.effective_tabs()) {
+    for (const engine::TabEntry& tab : ctx.session.ribbon.effective_tabs()) {
         rows.push_back({{tab.name, std::nullopt, std::nullopt},
                         tab.custom ? tab.name + " " + custom : i18n::t(tab.name),
                         !tab.hidden,
@@ -143,7 +143,7 @@ std::vector<Row> tree_rows(const ZuvaApp& app) {
         for (const engine::CustomGroup& g : tab.groups) {
             rows.push_back({{tab.name, g.name, std::nullopt}, g.name + " " + custom, std::nullopt, 1});
             for (const std::string& c : g.commands)
-                rows.push_back({{tab.name, g.name, c}, dialogs_ribbon::label_of(app, c), std::nullopt, 2});
+                rows.push_back({{tab.name, g.name, c}, dialogs_ribbon::label_of(ctx, c), std::nullopt, 2});
         }
     }
     return rows;
@@ -159,7 +159,7 @@ std::string tree_key(const dialogs_ribbon::TreeItem& item) {
 }
 
 // The tree: a tab's check box shows or hides it at once; a click on a label selects the row.
-void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
+void tree(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, const std::vector<Row>& rows, float height) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2, 2));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 2);
     ImGui::BeginChild("rb_tree", ImVec2(250 + 4, height + 4), true);
@@ -171,7 +171,7 @@ void tree(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, const std::vector<Row>
         if (row.shown) {
             bool shown = *row.shown;
             if (widgets::check("##shown", &shown))
-                dialogs_ribbon::change(app, form, Json{{shown ? "show" : "hide", row.item.tab}});
+                dialogs_ribbon::change(ctx, form, Json{{shown ? "show" : "hide", row.item.tab}});
             dialogs::mark_item("shown." + row.item.tab);
             ImGui::SameLine();
         }
@@ -195,13 +195,13 @@ std::optional<std::string> text_member(const std::optional<Json>& result, const 
     return it != result->end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
 }
 
-void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
+void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, float height) {
     using dialogs_ribbon::TreeItem;
-    const std::vector<Row> rows = tree_rows(app);
+    const std::vector<Row> rows = tree_rows(ctx);
     if (std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return r.item == form.selected; }))
         form.selected = rows.empty() ? TreeItem{} : rows.front().item;
     TreeItem& sel = form.selected;
-    const auto tabs = app.session->ribbon.effective_tabs();
+    const auto tabs = ctx.session.ribbon.effective_tabs();
     const bool custom_tab =
         std::any_of(tabs.begin(), tabs.end(), [&](const auto& t) { return t.custom && t.name == sel.tab; });
     const bool in_group = sel.group.has_value();
@@ -213,12 +213,12 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     if (button("Add >>", can_add, 96)) {
         Json add = Json{{"tab", sel.tab}, {"group", *sel.group}, {"command", form.command}};
         if (sel.command) add["after"] = *sel.command;
-        if (dialogs_ribbon::change(app, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
+        if (dialogs_ribbon::change(ctx, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
     }
     if (!can_add && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         widgets::tooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
     if (button("<< Remove", in_group || custom_tab, 96)) {
-        if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
+        if (dialogs_ribbon::change(ctx, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
             if (sel.command)
                 sel.command.reset();
             else
@@ -231,20 +231,20 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     // The right column: the tree with its move buttons, then the rows of buttons under it.
     ImGui::BeginGroup();
     heading("Ribbon tabs");
-    tree(app, form, rows, height);
+    tree(ctx, form, rows, height);
     ImGui::SameLine();
     if (const int by = move_buttons(height, true)) {
         Json move = dialogs_ribbon::address(sel);
         move["by"] = by;
-        dialogs_ribbon::change(app, form, Json{{"move", move}});
+        dialogs_ribbon::change(ctx, form, Json{{"move", move}});
     }
     if (button("New Tab", true)) {
-        const auto r = dialogs_ribbon::change(app, form, Json{{"newTab", {{"after", sel.tab}}}});
+        const auto r = dialogs_ribbon::change(ctx, form, Json{{"newTab", {{"after", sel.tab}}}});
         if (auto tab = text_member(r, "tab")) sel = TreeItem{*tab, std::string("New Group"), std::nullopt};
     }
     ImGui::SameLine();
     if (button("New Group", true)) {
-        const auto r = dialogs_ribbon::change(app, form, Json{{"newGroup", {{"tab", sel.tab}}}});
+        const auto r = dialogs_ribbon::change(ctx, form, Json{{"newGroup", {{"tab", sel.tab}}}});
         if (auto group = text_member(r, "group")) sel = TreeItem{sel.tab, *group, std::nullopt};
     }
     ImGui::SameLine();
@@ -271,7 +271,7 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         if (ok) {
             Json rename = dialogs_ribbon::address(sel);
             rename["to"] = *std::exchange(form.renaming, std::nullopt);
-            const auto r = dialogs_ribbon::change(app, form, Json{{"rename", rename}});
+            const auto r = dialogs_ribbon::change(ctx, form, Json{{"rename", rename}});
             if (auto name = text_member(r, "name")) {
                 if (in_group)
                     sel.group = *name;
@@ -285,8 +285,8 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     ImGui::EndGroup();
 }
 
-void qat_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
-    const std::vector<std::string> qat = app.session->ribbon.effective_qat();
+void qat_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, float height) {
+    const std::vector<std::string> qat = ctx.session.ribbon.effective_qat();
     const auto on_toolbar = [&](std::string_view id) { return std::find(qat.begin(), qat.end(), id) != qat.end(); };
     if (!on_toolbar(form.qatSelected)) form.qatSelected = qat.empty() ? std::string() : qat.front();
     const bool chosen = !form.qatSelected.empty();
@@ -294,27 +294,27 @@ void qat_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, middle_gap(height)));
     if (button("Add >>", !form.command.empty() && !on_toolbar(form.command), 96)) {
-        if (dialogs_ribbon::change(app, form, Json{{"qatAdd", form.command}})) form.qatSelected = form.command;
+        if (dialogs_ribbon::change(ctx, form, Json{{"qatAdd", form.command}})) form.qatSelected = form.command;
     }
-    if (button("<< Remove", chosen, 96)) dialogs_ribbon::change(app, form, Json{{"qatRemove", form.qatSelected}});
+    if (button("<< Remove", chosen, 96)) dialogs_ribbon::change(ctx, form, Json{{"qatRemove", form.qatSelected}});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
 
     ImGui::BeginGroup();
     heading("Quick Access Toolbar");
     std::vector<dialogs_keyboard::Entry> entries;
-    for (const std::string& id : qat) entries.emplace_back(id, dialogs_ribbon::label_of(app, id));
+    for (const std::string& id : qat) entries.emplace_back(id, dialogs_ribbon::label_of(ctx, id));
     if (auto id = dialogs_keyboard::list("rb_qat", entries, 250, height, form.qatSelected)) form.qatSelected = *id;
     ImGui::SameLine();
     if (const int by = move_buttons(height, chosen))
-        dialogs_ribbon::change(app, form, Json{{"qatMove", {{"command", form.qatSelected}, {"by", by}}}});
+        dialogs_ribbon::change(ctx, form, Json{{"qatMove", {{"command", form.qatSelected}, {"by", by}}}});
     ImGui::EndGroup();
 }
 
 // The chord field: takes the keyboard when clicked or when nothing else holds it, and while it
 // holds it turns this frame's key presses into the form's chord. True when Escape was pressed
 // there without modifiers.
-bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
+bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const ImVec2 size(300, 26);
@@ -326,10 +326,10 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
         form.capturing = false;
     bool escape = false;
     if (form.capturing) {
-        for (const InputEvent& e : app.frame_events)
+        for (const InputEvent& e : ctx.frame_events)
             if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{})
                 escape = true;
-        if (auto chord = dialogs_keyboard::captured_chord(app.frame_events)) form.pressed = *chord;
+        if (auto chord = dialogs_keyboard::captured_chord(ctx.frame_events)) form.pressed = *chord;
     }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 q(p.x + size.x, p.y + size.y);
@@ -348,15 +348,15 @@ bool capture(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
 }
 
 // Draws the keyboard dialog; true when Close was clicked or Escape pressed in the chord field.
-bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
-    const engine::Registry& registry = *app.session->registry;
+bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) {
+    const engine::Registry& registry = *ctx.session.registry;
     heading("Choose a command");
-    if (chooser(app, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170, true}))
+    if (chooser(ctx, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170, true}))
         form.current.clear();
     heading("Choose a shortcut");
     std::vector<dialogs_keyboard::Entry> keys;
     if (!form.command.empty())
-        for (const auto& k : app.session->keymap.keys_for(registry, form.command))
+        for (const auto& k : ctx.session.keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::key_text(k));
     // A key the command does not have is not chosen: its first key is, when it has one.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
@@ -368,22 +368,22 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("New shortcut:").c_str());
-    const bool escape = capture(app, form);
+    const bool escape = capture(ctx, form);
     ImGui::Dummy(ImVec2(0, 4));
     if (!form.pressed.empty()) {
-        const auto* record = app.session->keymap.resolve(registry, form.pressed);
+        const auto* record = ctx.session.keymap.resolve(registry, form.pressed);
         ImGui::TextUnformatted(
             record ? i18n::fmt(i18n::t("Now used by {command}"), {{"command", i18n::t(std::string(record->title))}})
                          .c_str()
                    : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    location_line(app, form.command);
+    location_line(ctx, form.command);
     ImGui::Dummy(ImVec2(0, 8));
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
         if (button("Yes", true)) {
-            if (auto r = app.run("tools.customizeKeyboard", Json{{"reset", true}}); !r) app.status(r.error().message());
+            if (auto r = ctx.run("tools.customizeKeyboard", Json{{"reset", true}}); !r) ctx.status(r.error().message());
             form.confirmReset = false;
         }
         ImGui::SameLine();
@@ -393,9 +393,9 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     const bool has_key = std::any_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.pressed; });
     if (button("Assign", !form.command.empty() && !form.pressed.empty() && !has_key)) {
         auto r =
-            app.run("tools.customizeKeyboard", Json{{"assign", {{"command", form.command}, {"key", form.pressed}}}});
+            ctx.run("tools.customizeKeyboard", Json{{"assign", {{"command", form.command}, {"key", form.pressed}}}});
         if (!r)
-            app.status(r.error().message());
+            ctx.status(r.error().message());
         else {
             form.current = form.pressed;
             form.pressed.clear();
@@ -404,14 +404,14 @@ bool keyboard_page(ZuvaApp& app, dialogs_keyboard::KeyboardForm& form) {
     ImGui::SameLine();
     if (button("Remove", !form.current.empty())) {
         auto r =
-            app.run("tools.customizeKeyboard", Json{{"remove", {{"command", form.command}, {"key", form.current}}}});
+            ctx.run("tools.customizeKeyboard", Json{{"remove", {{"command", form.command}, {"key", form.current}}}});
         if (!r)
-            app.status(r.error().message());
+            ctx.status(r.error().message());
         else
             form.current.clear();
     }
     ImGui::SameLine();
-    if (button("Reset All\u2026", !app.session->keymap.empty())) form.confirmReset = true;
+    if (button("Reset All\u2026", !ctx.session.keymap.empty())) form.confirmReset = true;
     ImGui::SameLine();
     bool close = false;
     {
@@ -511,11 +511,11 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
     return clicked;
 }
 
-KeyboardForm KeyboardForm::read(const ZuvaApp& app) {
+KeyboardForm KeyboardForm::read(const dialogs::DialogContext& ctx) {
     KeyboardForm form;
-    const auto cats = categories(*app.session->registry);
+    const auto cats = categories(*ctx.session.registry);
     form.category = cats.empty() ? std::string() : cats.front();
-    const auto cmds = commands(*app.session->registry, form.category);
+    const auto cmds = commands(*ctx.session.registry, form.category);
     form.command = cmds.empty() ? std::string() : cmds.front().first;
     return form;
 }
@@ -534,18 +534,18 @@ Json KeyboardForm::to_json() const {
 
 namespace dialogs_ribbon {
 
-void open(ZuvaApp& app, int page) {
-    (void)dialogs::open_named(app, page == 1 ? "customizeQuickAccess" : "customizeRibbon");
+void open(dialogs::DialogContext& ctx, int page) {
+    (void)dialogs::open_named(ctx, page == 1 ? "customizeQuickAccess" : "customizeRibbon");
 }
 
-RibbonForm read(const ZuvaApp& app, int page) {
+RibbonForm read(const dialogs::DialogContext& ctx, int page) {
     RibbonForm form;
     form.page = page;
-    const auto cats = dialogs_keyboard::categories(*app.session->registry);
+    const auto cats = dialogs_keyboard::categories(*ctx.session.registry);
     form.category = cats.empty() ? std::string() : cats.front();
-    const auto cmds = dialogs_keyboard::commands(*app.session->registry, form.category);
+    const auto cmds = dialogs_keyboard::commands(*ctx.session.registry, form.category);
     form.command = cmds.empty() ? std::string() : cmds.front().first;
-    form.selected = first_tab(app);
+    form.selected = first_tab(ctx);
     return form;
 }
 
@@ -556,15 +556,15 @@ Json address(const TreeItem& item) {
     return out;
 }
 
-std::optional<Json> change(ZuvaApp& app, RibbonForm& form, const Json& params) {
-    auto r = app.session->run("tools.customizeRibbon", params);
+std::optional<Json> change(dialogs::DialogContext& ctx, RibbonForm& form, const Json& params) {
+    auto r = ctx.session.run("tools.customizeRibbon", params);
     form.message = r ? std::string() : r.error().message();
     if (!r) return std::nullopt;
     return std::move(*r);
 }
 
-std::string label_of(const ZuvaApp& app, std::string_view id) {
-    const auto* record = app.session->registry->get(id);
+std::string label_of(const dialogs::DialogContext& ctx, std::string_view id) {
+    const auto* record = ctx.session.registry->get(id);
     return record ? i18n::t(std::string(record->title)) : std::string(id);
 }
 
@@ -583,7 +583,7 @@ nlohmann::ordered_json RibbonForm::to_json() const {
     return o;
 }
 
-bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
+bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
     constexpr float kHeight = 300;
     // The two pages.
     for (int page : {0, 1}) {
@@ -602,14 +602,14 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
     ImGui::Separator();
     ImGui::BeginGroup();
     heading("Choose a command");
-    chooser(app, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
+    chooser(ctx, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
     if (form.page == 1)
-        qat_page(app, form, kHeight);
+        qat_page(ctx, form, kHeight);
     else
-        ribbon_page(app, form, kHeight);
-    location_line(app, form.command);
+        ribbon_page(ctx, form, kHeight);
+    location_line(ctx, form.command);
     if (!form.message.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
         ImGui::TextWrapped("%s", form.message.c_str());
@@ -621,9 +621,9 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
                                                       : "Put the default commands back on the Quick Access Toolbar?")
                                    .c_str());
         if (button("Yes", true)) {
-            dialogs_ribbon::change(app, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
+            dialogs_ribbon::change(ctx, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
             // The first tab the tree lists, whichever page was put back.
-            const std::vector<engine::TabEntry> tabs = app.session->ribbon.effective_tabs();
+            const std::vector<engine::TabEntry> tabs = ctx.session.ribbon.effective_tabs();
             form.selected = {tabs.empty() ? std::string() : tabs.front().name, std::nullopt, std::nullopt};
             form.confirmReset = false;
         }
@@ -631,7 +631,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
         if (button("No", true)) form.confirmReset = false;
         return false;
     }
-    const engine::RibbonLayout& layout = app.session->ribbon;
+    const engine::RibbonLayout& layout = ctx.session.ribbon;
     if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
     ImGui::SameLine();
     // Escape closes as Close does, except while the rename field holds the keyboard.
@@ -648,7 +648,7 @@ bool customize_ribbon(ZuvaApp& app, RibbonForm& form) {
 
 namespace dialogs_keyboard {
 
-bool customize_keyboard(ZuvaApp& app, KeyboardForm& form) { return keyboard_page(app, form); }
+bool customize_keyboard(dialogs::DialogContext& ctx, KeyboardForm& form) { return keyboard_page(ctx, form); }
 
 }  // namespace dialogs_keyboard
 }  // namespace quirewell::interface

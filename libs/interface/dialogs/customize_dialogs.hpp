@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/forward.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 #include "interface/input.hpp"
 
@@ -44,12 +45,12 @@ struct KeyboardForm {
     bool confirmReset = false;
     bool capturing = false;  // the chord field holds the keyboard (not part of the form's JSON)
 
-    static KeyboardForm read(const ZuvaApp& app);
+    static KeyboardForm read(const dialogs::DialogContext& ctx);
     nlohmann::json to_json() const;
 };
 
 // The dialog's body, each frame; true when Close was clicked or Escape pressed in the chord field.
-bool customize_keyboard(ZuvaApp& app, KeyboardForm& form);
+bool customize_keyboard(dialogs::DialogContext& ctx, KeyboardForm& form);
 
 }  // namespace dialogs_keyboard
 
@@ -79,18 +80,18 @@ struct RibbonForm {
 
 // The form on `page` (0 the ribbon, 1 the Quick Access Toolbar): the chooser's first category
 // and its first command, the layout's first tab selected.
-RibbonForm read(const ZuvaApp& app, int page);
+RibbonForm read(const dialogs::DialogContext& ctx, int page);
 // Opens the dialog on `page` in place of whatever dialog was open.
-void open(ZuvaApp& app, int page);
+void open(dialogs::DialogContext& ctx, int page);
 // {"tab"} plus "group" and "command" when the row has them.
 nlohmann::json address(const TreeItem& item);
 // Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it
 // and gives the command's result.
-std::optional<nlohmann::json> change(ZuvaApp& app, RibbonForm& form, const nlohmann::json& params);
+std::optional<nlohmann::json> change(dialogs::DialogContext& ctx, RibbonForm& form, const nlohmann::json& params);
 // The translated title of a registered command, else the id itself.
-std::string label_of(const ZuvaApp& app, std::string_view id);
+std::string label_of(const dialogs::DialogContext& ctx, std::string_view id);
 // The dialog's body, each frame; true when Close was clicked.
-bool customize_ribbon(ZuvaApp& app, RibbonForm& form);
+bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form);
 
 }  // namespace dialogs_ribbon
 

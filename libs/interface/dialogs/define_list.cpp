@@ -11,11 +11,11 @@
 #include "doc/text/num_format.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
@@ -438,9 +438,9 @@ std::string style_label(std::string_view sample) {
     return std::string(sample);
 }
 
-bool define_list(ZuvaApp& app, ListForm& form) {
-    const double factor = dialogs::unit_factor(app);
-    const geom::Unit unit = app.session->units();
+bool define_list(dialogs::DialogContext& ctx, ListForm& form) {
+    const double factor = dialogs::unit_factor(ctx);
+    const geom::Unit unit = ctx.session.units();
 
     ImGui::BeginGroup();
     level_picker(form);
@@ -458,11 +458,11 @@ bool define_list(ZuvaApp& app, ListForm& form) {
     number_grid(form, l, k, labels);
     position_grid(l, unit, labels);
 
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // The dialog closes whatever the outcome; a refusal is in the status line.
-        auto r = app.run("list.define", form.params(factor));
-        if (!r) app.status(std::string(r.error().message()));
+        auto r = ctx.run("list.define", form.params(factor));
+        if (!r) ctx.status(std::string(r.error().message()));
         return true;
     }
     return cancel;
@@ -473,10 +473,10 @@ bool define_list(ZuvaApp& app, ListForm& form) {
 namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_lists::ListForm& f) { return dialogs_lists::list_json(f); }
-bool draw(ZuvaApp& app, dialogs_lists::ListForm& f) { return dialogs_lists::define_list(app, f); }
+bool draw(dialogs::DialogContext& ctx, dialogs_lists::ListForm& f) { return dialogs_lists::define_list(ctx, f); }
 
-std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext&) {
-    return Dialog(dialogs_lists::ListForm::read(*app.session, unit_factor(app)));
+std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext&) {
+    return Dialog(dialogs_lists::ListForm::read(ctx.session, unit_factor(ctx)));
 }
 
 }  // namespace quirewell::interface::dialogs

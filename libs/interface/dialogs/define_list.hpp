@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/forward.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_lists {
@@ -78,11 +79,11 @@ inline constexpr std::array<NumberStyle, 10> kNumberStyles{{{"decimal", "1, 2, 3
 std::string style_label(std::string_view sample);
 
 // The dialog's body, each frame; true when the dialog is to close.
-bool define_list(ZuvaApp& app, ListForm& form);
+bool define_list(dialogs::DialogContext& ctx, ListForm& form);
 
 }  // namespace quirewell::interface::dialogs_lists
 
 namespace quirewell::interface::dialogs {
 nlohmann::json json(const dialogs_lists::ListForm& f);
-bool draw(ZuvaApp& app, dialogs_lists::ListForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_lists::ListForm& f);
 }  // namespace quirewell::interface::dialogs

@@ -34,6 +34,8 @@ struct RibbonForm;
 
 namespace quirewell::interface::dialogs {
 
+struct DialogContext;
+
 // A form owned through the heap, copied deeply with the dialog. How to copy and release it is
 // taken where the form is made, so that a unit that only moves dialogs around needs none of the
 // forms' definitions.
@@ -236,7 +238,7 @@ private:
 
 // Opens a dialog by name into the application's slot, replacing (or, when the name opens
 // nothing, closing) the open one. Gives the kind name now open, or none.
-std::optional<std::string> open_named(ZuvaApp& app, std::string_view name);
+std::optional<std::string> open_named(DialogContext& ctx, std::string_view name);
 
 // The dialog kind a command asks for when it arrives without the arguments it needs; none when
 // the command runs as it is.

@@ -2,11 +2,12 @@
 
 #include <imgui.h>
 
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialog_fields {
@@ -19,8 +20,8 @@ constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2
 ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
 // The colours of the field's drop-down: the default first, then the palette.
-bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label, std::string_view default_value,
-                 const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
+bool colors_body(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+                 std::string_view default_value, const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
     const bool none = dialogs::plain_button(i18n::t(default_label));
     dialogs::mark_item("noColor");
     if (none) {
@@ -28,7 +29,7 @@ bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label
         return true;
     }
     ImGui::Separator();
-    const colors::PaletteResult r = colors::palette(theme_colors, app.ui.recentColors);
+    const colors::PaletteResult r = colors::palette(theme_colors, ctx.ui.recentColors);
     // The palette's last control is "More Colors…": scripts find it under this name.
     dialogs::mark_item("moreColors");
     // A colour picked from the palette goes into the field; only a colour confirmed in the
@@ -38,7 +39,7 @@ bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label
         return true;
     }
     if (r.kind == colors::Pick::more) {
-        app.colors_dialog = std::make_unique<colors::ColorsDialog>(field, colors::Rgb::parse(text));
+        ctx.colors_dialog = std::make_unique<colors::ColorsDialog>(field, colors::Rgb::parse(text));
         return true;
     }
     return false;
@@ -68,15 +69,15 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
     return {fixed, i18n::t(default_label)};
 }
 
-bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value,
-                 Blank blank) {
+bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<colors::Rgb> fixed,
+                 std::string_view default_label, const std::vector<colors::Rgb>& theme_colors, bool in_menu,
+                 std::string_view default_value, Blank blank) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
-    if (auto done = app.color_field_results.find(field); done != app.color_field_results.end()) {
+    if (auto done = ctx.color_field_results.find(field); done != ctx.color_field_results.end()) {
         text = done->second;
-        app.color_field_results.erase(done);
+        ctx.color_field_results.erase(done);
     }
     const ColorFieldLook look = color_field_look(text, fixed, default_label);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -98,14 +99,14 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
     if (in_menu) {
         if (widgets::begin_menu(look.caption.c_str())) {
             shown = true;
-            if (colors_body(app, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
+            if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             widgets::end_menu();
         }
     } else {
         if (widgets::button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
-            if (colors_body(app, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
+            if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     }

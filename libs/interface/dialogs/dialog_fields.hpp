@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 #include "interface/widgets/colors.hpp"
 
@@ -39,9 +40,9 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
 // swatch and a drop-down (a sub-menu inside menus). `text` holds six hex digits or anything
 // else for the default; choosing the default stores `default_value`. True when its colours were
 // shown in this frame. Without a colour the swatch shows `blank`.
-bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value = {},
-                 Blank blank = Blank::slash);
+bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<colors::Rgb> fixed,
+                 std::string_view default_label, const std::vector<colors::Rgb>& theme_colors, bool in_menu,
+                 std::string_view default_value = {}, Blank blank = Blank::slash);
 
 }  // namespace dialog_fields
 }  // namespace quirewell::interface

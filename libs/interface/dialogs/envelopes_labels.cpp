@@ -10,9 +10,9 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -46,7 +46,7 @@ std::string one_decimal(double value) {
     return std::string(buf, end);
 }
 
-bool has_recipients(const ZuvaApp& app) { return !app.session->merge.records.empty(); }
+bool has_recipients(const dialogs::DialogContext& ctx) { return !ctx.session.merge.records.empty(); }
 
 const LabelProduct* product_at(std::size_t index) {
     const auto& all = LabelProduct::all();
@@ -60,9 +60,9 @@ void address_field(const char* id, std::string& text, int rows) {
 }
 
 // The command of a confirming button: true on success, else the error in the status line.
-bool run_mailing(ZuvaApp& app, const char* id, const Json& args) {
-    auto r = app.run(id, args);
-    if (!r) app.status(std::string(r.error().message()));
+bool run_mailing(dialogs::DialogContext& ctx, const char* id, const Json& args) {
+    auto r = ctx.run(id, args);
+    if (!r) ctx.status(std::string(r.error().message()));
     return r.has_value();
 }
 
@@ -110,9 +110,9 @@ std::string address_text(std::string_view text) {
     return out;
 }
 
-std::string starting_text(const ZuvaApp& app) {
-    if (app.session->selection.is_caret()) return {};
-    return address_text(app.session->selected_text());
+std::string starting_text(const dialogs::DialogContext& ctx) {
+    if (ctx.session.selection.is_caret()) return {};
+    return address_text(ctx.session.selected_text());
 }
 
 std::string with_decimal(std::string_view text, char decimal) {
@@ -155,9 +155,9 @@ std::string product_label(std::size_t index, char decimal) {
                                                                                {"paper", p->paper}});
 }
 
-EnvelopeForm EnvelopeForm::read(const ZuvaApp& app) {
+EnvelopeForm EnvelopeForm::read(const dialogs::DialogContext& ctx) {
     EnvelopeForm f;
-    f.delivery = starting_text(app);
+    f.delivery = starting_text(ctx);
     return f;
 }
 
@@ -170,10 +170,10 @@ Json envelope_json(const EnvelopeForm& f) {
     return Json{{"delivery", f.delivery}, {"ret", f.ret}, {"omitReturn", f.omitReturn}, {"size", f.size}};
 }
 
-LabelsForm LabelsForm::read(const ZuvaApp& app) {
+LabelsForm LabelsForm::read(const dialogs::DialogContext& ctx) {
     LabelsForm f;
-    f.text = starting_text(app);
-    f.recipients = has_recipients(app);
+    f.text = starting_text(ctx);
+    f.recipients = has_recipients(ctx);
     return f;
 }
 
@@ -197,8 +197,8 @@ Json labels_json(const LabelsForm& f) {
                 {"row", f.row},   {"col", f.col},         {"recipients", f.recipients}};
 }
 
-bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f) {
-    const char decimal = app.session->region().decimal();
+bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
+    const char decimal = ctx.session.region().decimal();
     ImGui::TextUnformatted(i18n::t("Delivery address:").c_str());
     address_field("##env_delivery", f.delivery, 4);
     dialogs::mark_item("envelopes.delivery");
@@ -231,7 +231,7 @@ bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f) {
         dialogs::RightToLeft row;
         cancel = row.button(i18n::t("Cancel"));
         dialogs::mark_item("cancel");
-        if (!app.colors_dialog && dialogs::escape_pressed()) cancel = true;
+        if (!ctx.colors_dialog && dialogs::escape_pressed()) cancel = true;
         ImGui::BeginDisabled(!printable);
         fresh = row.button(i18n::t("New Document"));
         dialogs::mark_item("envelopes.newDocument", printable);
@@ -239,13 +239,13 @@ bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f) {
         dialogs::mark_item("confirm", printable);
         ImGui::EndDisabled();
     }
-    if (printable && (add || fresh)) return run_mailing(app, "mailings.envelopes", f.params(add));
+    if (printable && (add || fresh)) return run_mailing(ctx, "mailings.envelopes", f.params(add));
     return cancel;
 }
 
-bool labels_ui(ZuvaApp& app, LabelsForm& f) {
-    const char decimal = app.session->region().decimal();
-    const bool listed = has_recipients(app);
+bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
+    const char decimal = ctx.session.region().decimal();
+    const bool listed = has_recipients(ctx);
     if (listed) {
         dialogs::check("One label per recipient", f.recipients);
         dialogs::mark_item("labels.recipients");
@@ -293,13 +293,13 @@ bool labels_ui(ZuvaApp& app, LabelsForm& f) {
         dialogs::RightToLeft row;
         cancel = row.button(i18n::t("Cancel"));
         dialogs::mark_item("cancel");
-        if (!app.colors_dialog && dialogs::escape_pressed()) cancel = true;
+        if (!ctx.colors_dialog && dialogs::escape_pressed()) cancel = true;
         ImGui::BeginDisabled(!printable);
         ok = row.primary(i18n::t("New Document"));
         ImGui::EndDisabled();
         dialogs::mark_item("confirm", printable);
     }
-    if (printable && ok) return run_mailing(app, "mailings.labels", f.params());
+    if (printable && ok) return run_mailing(ctx, "mailings.labels", f.params());
     return cancel;
 }
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -19,7 +20,7 @@ struct EnvelopeForm {
     bool omitReturn = false;
     std::size_t size = 0;  // index into the envelope sizes
 
-    static EnvelopeForm read(const ZuvaApp& app);
+    static EnvelopeForm read(const dialogs::DialogContext& ctx);
     // The arguments of `mailings.envelopes`; `add` puts the envelope before the open document.
     nlohmann::json params(bool add) const;
 };
@@ -32,7 +33,7 @@ struct LabelsForm {
     std::uint32_t row = 1, col = 1;
     bool recipients = false;  // one label per mail-merge recipient
 
-    static LabelsForm read(const ZuvaApp& app);
+    static LabelsForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
     // Holds row and column to the chosen product's sheet (an unknown product is one by one).
     void clamp_position();
@@ -42,7 +43,7 @@ nlohmann::json labels_json(const LabelsForm& f);
 // A text as an address: trimmed, every line break ("\r\n" or a lone "\r") a "\n".
 std::string address_text(std::string_view text);
 // The selected text as an address; empty for a caret.
-std::string starting_text(const ZuvaApp& app);
+std::string starting_text(const dialogs::DialogContext& ctx);
 // A number printed with '.' as it reads with `decimal` as the separator.
 std::string with_decimal(std::string_view text, char decimal);
 // How the size list shows an envelope: "#10   4.13 × 9.5 in", "DL   110 × 220 mm" (the shorter
@@ -53,7 +54,7 @@ std::string envelope_label(std::string_view name, float width, float height, cha
 std::string product_label(std::size_t index, char decimal);
 
 // The panels; true when the dialog closes.
-bool envelopes_ui(ZuvaApp& app, EnvelopeForm& f);
-bool labels_ui(ZuvaApp& app, LabelsForm& f);
+bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f);
+bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f);
 
 }  // namespace quirewell::interface::dialogs_layout

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/session.hpp"
-#include "interface/app.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -58,43 +58,43 @@ Json json(const dialogs_lists::TrackForm& f) { return Json::parse(f.to_json().du
 Json json(const dialogs_keyboard::KeyboardForm& f) { return f.to_json(); }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json::parse(f.to_json().dump()); }
 
-std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "caption") return Dialog(RefsDialog{"caption", dialogs_refs::CaptionForm::read(app)});
+std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c) {
+    if (c.name == "caption") return Dialog(RefsDialog{"caption", dialogs_refs::CaptionForm::read(ctx)});
     if (c.name == "index") {
         RefsDialog d{"index"};
-        d.index = dialogs_refs::IndexForm::read(app);
+        d.index = dialogs_refs::IndexForm::read(ctx);
         return Dialog(std::move(d));
     }
     if (c.name == "markEntry") {
         RefsDialog d{"markEntry"};
-        d.markEntry = dialogs_refs::MarkForm::read(app);
+        d.markEntry = dialogs_refs::MarkForm::read(ctx);
         return Dialog(std::move(d));
     }
     if (c.name == "toc") {
         RefsDialog d{"toc"};
-        d.toc = dialogs_refs::TocForm::read(app);
+        d.toc = dialogs_refs::TocForm::read(ctx);
         return Dialog(std::move(d));
     }
     if (c.name == "crossReference") {
         RefsDialog d{"crossRef"};
-        d.crossRef = dialogs_refs::CrossRefForm::read(app, "heading");
+        d.crossRef = dialogs_refs::CrossRefForm::read(ctx, "heading");
         return Dialog(std::move(d));
     }
     if (auto d = dialogs_refs::open_sources(c.name)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
-std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     static constexpr std::array<std::string_view, 6> kNames{"lineNumbers", "hyphenation", "manualHyphenation",
                                                             "language",    "envelopes",   "labels"};
     if (!one_of(c.name, kNames)) return std::nullopt;
     LayoutDialog d{std::string(c.name), std::nullopt};
-    if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(*app.session);
-    if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(app, unit_factor(app));
-    if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(app, unit_factor(app));
-    if (c.name == "manualHyphenation") d.manual = dialogs_layout::ManualForm::start(app);
-    if (c.name == "envelopes") d.envelopes = dialogs_layout::EnvelopeForm::read(app);
-    if (c.name == "labels") d.labels = dialogs_layout::LabelsForm::read(app);
+    if (c.name == "language") d.language = dialogs_layout::LanguageForm::read(ctx.session);
+    if (c.name == "lineNumbers") d.lineNumbers = dialogs_layout::LineNumbersForm::read(ctx, unit_factor(ctx));
+    if (c.name == "hyphenation") d.hyphenation = dialogs_layout::HyphenationForm::read(ctx, unit_factor(ctx));
+    if (c.name == "manualHyphenation") d.manual = dialogs_layout::ManualForm::start(ctx);
+    if (c.name == "envelopes") d.envelopes = dialogs_layout::EnvelopeForm::read(ctx);
+    if (c.name == "labels") d.labels = dialogs_layout::LabelsForm::read(ctx);
     return Dialog(std::move(d));
 }
 
@@ -110,22 +110,22 @@ std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
     return std::nullopt;
 }
 
-std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext&) {
-    return Dialog(dialogs_lists::TrackForm::read(*app.session));
+std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext&) {
+    return Dialog(dialogs_lists::TrackForm::read(ctx.session));
 }
-std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c) {
-    if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(app));
-    return Dialog(dialogs_ribbon::read(app, c.name == "customizeQuickAccess" ? 1 : 0));
+std::optional<Dialog> open_customize(dialogs::DialogContext& ctx, const OpenContext& c) {
+    if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(ctx));
+    return Dialog(dialogs_ribbon::read(ctx, c.name == "customizeQuickAccess" ? 1 : 0));
 }
 
 namespace {
 
 // The contents pages and their hand-overs; true when the dialog closes.
-bool toc_pages(ZuvaApp& app, RefsDialog& f) {
+bool toc_pages(dialogs::DialogContext& ctx, RefsDialog& f) {
     using dialogs_refs::TocPage;
-    const TocPage next = f.refs == "tocOptions"  ? dialogs_refs::toc_options_ui(app, *f.toc)
-                         : f.refs == "tocStyles" ? dialogs_refs::toc_styles_ui(app, *f.toc, f.level)
-                                                 : dialogs_refs::toc_ui(app, *f.toc);
+    const TocPage next = f.refs == "tocOptions"  ? dialogs_refs::toc_options_ui(ctx, *f.toc)
+                         : f.refs == "tocStyles" ? dialogs_refs::toc_styles_ui(ctx, *f.toc, f.level)
+                                                 : dialogs_refs::toc_ui(ctx, *f.toc);
     switch (next) {
     case TocPage::stay:
         return false;
@@ -154,24 +154,24 @@ bool toc_pages(ZuvaApp& app, RefsDialog& f) {
 
 }  // namespace
 
-bool draw(ZuvaApp& app, RefsDialog& f) {
-    if (f.refs == "sources" || f.refs == "source") return dialogs_refs::source_pages(app, f);
-    if (f.crossRef) return dialogs_refs::cross_ref_ui(app, *f.crossRef);
-    if (f.toc) return toc_pages(app, f);
-    if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(app, *f.markEntry);
+bool draw(dialogs::DialogContext& ctx, RefsDialog& f) {
+    if (f.refs == "sources" || f.refs == "source") return dialogs_refs::source_pages(ctx, f);
+    if (f.crossRef) return dialogs_refs::cross_ref_ui(ctx, *f.crossRef);
+    if (f.toc) return toc_pages(ctx, f);
+    if (f.refs == "markEntry" && f.markEntry) return dialogs_refs::mark_ui(ctx, *f.markEntry);
     if (f.index) {
-        const dialogs_refs::IndexPage next = dialogs_refs::index_ui(app, *f.index);
+        const dialogs_refs::IndexPage next = dialogs_refs::index_ui(ctx, *f.index);
         if (next == dialogs_refs::IndexPage::mark) {
-            f.markEntry = dialogs_refs::MarkForm::read(app);
+            f.markEntry = dialogs_refs::MarkForm::read(ctx);
             f.refs = "markEntry";
         }
         return next == dialogs_refs::IndexPage::close;
     }
     if (!f.caption) return true;  // no page of the family: nothing to show
     using dialogs_refs::Page;
-    const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(app, *f.caption)
-                      : f.refs == "newLabel"       ? dialogs_refs::new_label_ui(app, *f.caption)
-                                                   : dialogs_refs::caption_ui(app, *f.caption);
+    const Page next = f.refs == "captionNumbering" ? dialogs_refs::numbering_ui(ctx, *f.caption)
+                      : f.refs == "newLabel"       ? dialogs_refs::new_label_ui(ctx, *f.caption)
+                                                   : dialogs_refs::caption_ui(ctx, *f.caption);
     switch (next) {
     case Page::stay:
         return false;
@@ -199,13 +199,13 @@ bool draw(ZuvaApp& app, RefsDialog& f) {
     return false;
 }
 
-bool draw(ZuvaApp& app, LayoutDialog& f) {
-    if (f.language) return dialogs_layout::language_ui(app, *f.language);
-    if (f.lineNumbers) return dialogs_layout::line_numbers_ui(app, *f.lineNumbers);
-    if (f.hyphenation) return dialogs_layout::hyphenation_ui(app, *f.hyphenation);
-    if (f.manual) return dialogs_layout::manual_ui(app, *f.manual);
-    if (f.envelopes) return dialogs_layout::envelopes_ui(app, *f.envelopes);
-    if (f.labels) return dialogs_layout::labels_ui(app, *f.labels);
+bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) {
+    if (f.language) return dialogs_layout::language_ui(ctx, *f.language);
+    if (f.lineNumbers) return dialogs_layout::line_numbers_ui(ctx, *f.lineNumbers);
+    if (f.hyphenation) return dialogs_layout::hyphenation_ui(ctx, *f.hyphenation);
+    if (f.manual) return dialogs_layout::manual_ui(ctx, *f.manual);
+    if (f.envelopes) return dialogs_layout::envelopes_ui(ctx, *f.envelopes);
+    if (f.labels) return dialogs_layout::labels_ui(ctx, *f.labels);
     return true;  // no page of the family: nothing to show
 }
 bool draw(ZuvaApp& app, ReviewDialog& f) {
@@ -213,8 +213,12 @@ bool draw(ZuvaApp& app, ReviewDialog& f) {
     if (f.autoCorrect) return dialogs_review::autocorrect_ui(app, *f.autoCorrect);
     return true;  // no page of the family: nothing to show
 }
-bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(app, f); }
-bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f) { return dialogs_keyboard::customize_keyboard(app, f); }
-bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f) { return dialogs_ribbon::customize_ribbon(app, f); }
+bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(ctx, f); }
+bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f) {
+    return dialogs_keyboard::customize_keyboard(ctx, f);
+}
+bool draw(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& f) {
+    return dialogs_ribbon::customize_ribbon(ctx, f);
+}
 
 }  // namespace quirewell::interface::dialogs

@@ -74,20 +74,21 @@ struct LayoutDialog {
 };
 
 // The family openers, asked in this order before the other dialogs.
-std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_layout_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
 // The boxed forms drawn by other modules.
-std::optional<Dialog> open_define_list(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_track_options(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_customize(ZuvaApp& app, const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
-std::optional<Dialog> open_control(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_customize(dialogs::DialogContext& ctx,
+                                     const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
+std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
 Json json(const ControlForm& f);
-bool draw(ZuvaApp& app, ControlForm& f);
+bool draw(dialogs::DialogContext& ctx, ControlForm& f);
 Json json(const RefsDialog& f);
 Json json(const ReviewDialog& f);
 Json json(const LayoutDialog& f);
@@ -95,10 +96,10 @@ Json json(const dialogs_lists::TrackForm& f);
 Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // The families' bodies: each draws the page its form holds (and closes when it holds none).
-bool draw(ZuvaApp& app, RefsDialog& f);
+bool draw(dialogs::DialogContext& ctx, RefsDialog& f);
 bool draw(ZuvaApp& app, ReviewDialog& f);
-bool draw(ZuvaApp& app, LayoutDialog& f);
-bool draw(ZuvaApp& app, dialogs_lists::TrackForm& f);
-bool draw(ZuvaApp& app, dialogs_keyboard::KeyboardForm& f);
-bool draw(ZuvaApp& app, dialogs_ribbon::RibbonForm& f);
+bool draw(dialogs::DialogContext& ctx, LayoutDialog& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& f);
 }  // namespace quirewell::interface::dialogs

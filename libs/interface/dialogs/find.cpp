@@ -12,8 +12,8 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -185,9 +185,9 @@ void special_menu(FindForm& f) {
 }
 
 // The Go To page below the strip; true when the dialog must close.
-bool goto_body(ZuvaApp& app, FindForm& f) {
+bool goto_body(dialogs::DialogContext& ctx, FindForm& f) {
     std::vector<std::string> marks;
-    if (f.goto_what == GoToWhat::bookmark) marks = goto_bookmarks(app.session->doc);
+    if (f.goto_what == GoToWhat::bookmark) marks = goto_bookmarks(ctx.session.doc);
     const float top = ImGui::GetCursorPosY();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Go to what:").c_str());
@@ -261,7 +261,7 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
         pending = std::move(r.args);
     }
     if (pending) {
-        const auto r = app.run("edit.goto", *pending);
+        const auto r = ctx.run("edit.goto", *pending);
         if (r)
             f.message.clear();
         else
@@ -271,7 +271,7 @@ bool goto_body(ZuvaApp& app, FindForm& f) {
 }
 
 // The Find and Replace pages below the strip; true when the dialog must close.
-bool find_body(ZuvaApp& app, FindForm& f) {
+bool find_body(dialogs::DialogContext& ctx, FindForm& f) {
     const bool replacing = f.tab == FindTab::replace;
     const float column = label_column({"Find what:", "Replace with:"});
     label("Find what:", column);
@@ -312,14 +312,14 @@ bool find_body(ZuvaApp& app, FindForm& f) {
         special_menu(f);
     }
     const Json args = search_args(f);
-    const bool highlighting = app.session->find.highlight_all;
+    const bool highlighting = ctx.session.find.highlight_all;
     ImGui::Dummy(ImVec2(0, 2));
     const bool highlight = strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting);
     mark_item("highlight");
     if (highlight) {
         Json with = args;
         with["highlight"] = !highlighting;
-        const auto r = app.run("edit.advancedFind", with);
+        const auto r = ctx.run("edit.advancedFind", with);
         f.message = !r ? r.error().message() : highlighting ? std::string() : highlight_message(*r);
     }
     dimmed(f.message);
@@ -328,13 +328,13 @@ bool find_body(ZuvaApp& app, FindForm& f) {
         const bool all = plain_button(i18n::t("Replace All"));
         mark_item("replaceAll");
         if (all) {
-            const auto r = app.run("edit.replaceAll", args);
+            const auto r = ctx.run("edit.replaceAll", args);
             f.message = r ? replace_all_message(*r) : r.error().message();
         }
         ImGui::SameLine();
         const bool one = plain_button(i18n::t("Replace"));
         mark_item("replaceOne");
-        if (one) (void)app.run("edit.replace", args);
+        if (one) (void)ctx.run("edit.replace", args);
         ImGui::SameLine();
     }
     const bool next = plain_button(i18n::t("Find Next"));
@@ -344,7 +344,7 @@ bool find_body(ZuvaApp& app, FindForm& f) {
     mark_item("close");
     const bool close = close_clicked || escape_pressed();
     if (next || enter_pressed()) {
-        const auto r = app.run("edit.findNext", args);
+        const auto r = ctx.run("edit.findNext", args);
         f.message = r ? find_next_message(*r) : r.error().message();
     }
     return close;
@@ -393,9 +393,9 @@ FindForm find_form(const engine::Session& session, FindTab tab) {
     return f;
 }
 
-std::optional<Dialog> open_find(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_find(dialogs::DialogContext& ctx, const OpenContext& c) {
     const FindTab tab = c.name == "replace" ? FindTab::replace : c.name == "goto" ? FindTab::goTo : FindTab::find;
-    return Dialog(find_form(*app.session, tab));
+    return Dialog(find_form(ctx.session, tab));
 }
 
 Json search_args(const FindForm& f) {
@@ -475,7 +475,7 @@ std::vector<std::string> goto_bookmarks(const doc::Document& document) {
     return out;
 }
 
-bool draw(ZuvaApp& app, FindForm& f) {
+bool draw(dialogs::DialogContext& ctx, FindForm& f) {
     static constexpr std::pair<const char*, FindTab> kTabs[] = {
         {"Find", FindTab::find}, {"Replace", FindTab::replace}, {"Go To", FindTab::goTo}};
     bool first = true;
@@ -490,7 +490,7 @@ bool draw(ZuvaApp& app, FindForm& f) {
         }
     }
     ImGui::Separator();
-    return f.tab == FindTab::goTo ? goto_body(app, f) : find_body(app, f);
+    return f.tab == FindTab::goTo ? goto_body(ctx, f) : find_body(ctx, f);
 }
 
 }  // namespace quirewell::interface::dialogs

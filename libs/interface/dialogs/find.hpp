@@ -33,8 +33,8 @@ struct FindForm {
     bool focus = true;
 };
 Json json(const FindForm& f);
-bool draw(ZuvaApp& app, FindForm& f);
-std::optional<Dialog> open_find(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, FindForm& f);
+std::optional<Dialog> open_find(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The form as it opens on a page: the selected text (or the last search text when nothing is
 // selected), the remembered replacement and options; the further options shown when one of

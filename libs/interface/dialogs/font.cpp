@@ -18,10 +18,10 @@
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -224,7 +224,7 @@ FontPreview font_preview(const FontForm& f) {
     return p;
 }
 
-std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c) {
     const Json& st = c.state;
     FontForm f;
     f.font = font_shown(text_member(st, "font"));
@@ -243,21 +243,21 @@ std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c) {
     f.hidden = flag_member(st, "hidden");
     f.color = text_member(st, "color");
     if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number()) f.spacing = spacing->get<float>();
-    f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(*app.session));
+    f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(ctx.session));
     f.opened = font_props(f);
     return Dialog(std::move(f));
 }
 
-bool draw(ZuvaApp& app, FontForm& f) {
+bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     const FontPreview preview = font_preview(f);
-    previews::PreviewCache& cache = previews::shared(app);
+    previews::PreviewCache& cache = previews::shared(ctx.host);
     const std::vector<std::string> all = cache.families();
     const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
-    const widgets::RowPainter rows = font_previews::painter(app.host);
+    const widgets::RowPainter rows = font_previews::painter(ctx.host);
     auto font_box = [&](const char* id, std::string& value, const std::vector<std::string>& names) {
         if (auto v = widgets::combo_impl(id, value, 220, names, &rows, true)) {
             if (*v == widgets::kAddFontMarker)
-                (void)app.run("font.add", Json::object());
+                (void)ctx.run("font.add", Json::object());
             else
                 value = *v;
         }
@@ -280,8 +280,8 @@ bool draw(ZuvaApp& app, FontForm& f) {
         mark_item("size");
         fields::label("Font color:");
         fields::cell();
-        dialog_fields::color_field(app, f.color, std::nullopt, "Automatic", app.session->doc.settings.themeColors,
-                                   false, "auto");
+        dialog_fields::color_field(ctx, f.color, std::nullopt, "Automatic", ctx.session.doc.settings.themeColors, false,
+                                   "auto");
         mark_item("color");
         fields::label("Spacing (pt):");
         fields::cell();
@@ -321,12 +321,12 @@ bool draw(ZuvaApp& app, FontForm& f) {
     preview_label(f, preview);
     mark_item("preview");
 
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     // OK closes the dialog whatever the command answered: the command entry tells a refusal in
     // the status line.
-    if (const std::optional<Json> changes = font_changes(f)) (void)app.run("format.set", Json{{"props", *changes}});
+    if (const std::optional<Json> changes = font_changes(f)) (void)ctx.run("format.set", Json{{"props", *changes}});
     return true;
 }
 

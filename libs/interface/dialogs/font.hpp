@@ -28,14 +28,14 @@ struct FontForm {
     Json opened;  // the property object the form gave when it opened (not serialised)
 };
 Json json(const FontForm& f);
-bool draw(ZuvaApp& app, FontForm& f);
+bool draw(dialogs::DialogContext& ctx, FontForm& f);
 // The character properties the form stands for.
 Json font_props(const FontForm& f);
 // The properties OK sends: those that differ from the opening ones, family names turned back
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.
 std::optional<Json> font_changes(const FontForm& f);
-std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
 // widened 32-bit value is written as the 32-bit value.

@@ -15,6 +15,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/memory.hpp"
@@ -110,7 +111,7 @@ private:
 
 }  // namespace
 
-double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_unit(); }
+double unit_factor(const DialogContext& ctx) { return ctx.session.units().points_per_unit(); }
 
 bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
 bool escape_pressed() { return pressed(ImGuiKey_Escape); }
@@ -156,9 +157,9 @@ bool RightToLeft::primary(const std::string& label) {
     return primary_button(label);
 }
 
-std::pair<bool, bool> buttons(ZuvaApp& app, const std::string& confirm) {
+std::pair<bool, bool> buttons(DialogContext& ctx, const std::string& confirm) {
     ImGui::Dummy(ImVec2(0, 8));
-    const bool colors_open = app.colors_dialog != nullptr;
+    const bool colors_open = ctx.colors_dialog != nullptr;
     RightToLeft row;
     bool cancel = row.button(i18n::t("Cancel"));
     mark_item("cancel");

@@ -11,11 +11,11 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/chart/chart.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -41,8 +41,8 @@ std::string_view chart_kind_id(ChartType type) {
     return kChartKinds.front().id;
 }
 
-std::optional<ChartTypeForm> chart_type_form(const ZuvaApp& app, bool change) {
-    const auto chart = engine::cmd::chart::selected_chart(*app.session);
+std::optional<ChartTypeForm> chart_type_form(const dialogs::DialogContext& ctx, bool change) {
+    const auto chart = engine::cmd::chart::selected_chart(ctx.session);
     if (change && !chart) return std::nullopt;
     ChartTypeForm f;
     f.change = change;
@@ -58,8 +58,8 @@ std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeFo
     return {f.change ? "chart.type" : "insert.chart", nlohmann::json{{"type", chart_kind_id(type)}}};
 }
 
-std::array<uint32_t, 3> chart_preview_palette(const ZuvaApp& app) {
-    const auto& colors = app.session->doc.settings.themeColors;
+std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx) {
+    const auto& colors = ctx.session.doc.settings.themeColors;
     const theme::Rgba fallback[3] = {{0x15, 0x60, 0x82, 255}, {0xE9, 0x71, 0x32, 255}, {0x19, 0x6B, 0x24, 255}};
     std::array<uint32_t, 3> out{};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -163,9 +163,9 @@ void chart_preview(ImDrawList* dl, float left, float top, float right, float bot
     }
 }
 
-bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f) {
+bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
-    const auto palette = chart_preview_palette(app);
+    const auto palette = chart_preview_palette(ctx);
     std::optional<ChartType> chosen;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     for (std::size_t i = 0; i < kChartKinds.size(); ++i) {
@@ -194,7 +194,7 @@ bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f) {
         if (twice) chosen = k.type;
     }
     ImGui::PopStyleVar();
-    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     std::optional<ChartType> apply;
     if (ok)
         apply = chosen ? *chosen : f.type;
@@ -202,7 +202,7 @@ bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f) {
         apply = chosen;
     if (!apply) return cancel;
     const auto [id, args] = chart_type_command(f, *apply);
-    return app.run(id, args).has_value() || cancel;
+    return ctx.run(id, args).has_value() || cancel;
 }
 
 // ---- Edit Data ----
@@ -226,8 +226,8 @@ ChartDataForm ChartDataForm::of(const doc::chart::ChartSpec& chart) {
     return f;
 }
 
-std::optional<ChartDataForm> chart_data_form(const ZuvaApp& app) {
-    const auto chart = engine::cmd::chart::selected_chart(*app.session);
+std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx) {
+    const auto chart = engine::cmd::chart::selected_chart(ctx.session);
     if (!chart) return std::nullopt;
     return ChartDataForm::of(**chart);
 }
@@ -319,7 +319,7 @@ bool remove_button(const std::string& id, bool enabled, const char* tip) {
 
 }  // namespace
 
-bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
+bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width =
         std::clamp((static_cast<float>(f.names.size()) + 1) * (118 + 2 * style.ItemSpacing.x) + 16, 360.0f, 760.0f);
@@ -398,14 +398,14 @@ bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
     ImGui::EndDisabled();
     mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
     message_line(f.message);
-    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     if (!ok) return cancel;
     auto args = f.params();
     if (auto* refusal = std::get_if<std::string>(&args)) {
         f.message = *refusal;
         return false;
     }
-    auto r = app.run("chart.editData", std::get<nlohmann::json>(args));
+    auto r = ctx.run("chart.editData", std::get<nlohmann::json>(args));
     if (r) return true;
     f.message = r.error().message();
     return false;

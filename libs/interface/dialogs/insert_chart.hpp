@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/drawing/chart.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 struct ImDrawList;
@@ -32,19 +33,19 @@ struct ChartTypeForm {
 
 // The form for "insertChart" (change false) or "changeChartType" (change true, none without
 // exactly one selected chart).
-std::optional<ChartTypeForm> chart_type_form(const ZuvaApp& app, bool change);
+std::optional<ChartTypeForm> chart_type_form(const dialogs::DialogContext& ctx, bool change);
 nlohmann::json chart_type_json(const ChartTypeForm& f);
 // The command and arguments that apply `type`.
 std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, doc::chart::ChartType type);
 
 // The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
-std::array<uint32_t, 3> chart_preview_palette(const ZuvaApp& app);
+std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
 // Paints the schematic preview of a chart kind into the rectangle (screen points).
 void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
                    const std::array<uint32_t, 3>& palette, uint32_t axis, uint32_t surface);
 
 // Draws the page (tiles and buttons); true when the dialog closes.
-bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f);
+bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f);
 
 // The Edit Data page: the selected chart's data as a small table of texts, read as numbers on OK.
 struct ChartDataForm {
@@ -66,8 +67,8 @@ inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
 // A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
 std::string chart_value_text(double v);
 // The form of the selected chart; none without one.
-std::optional<ChartDataForm> chart_data_form(const ZuvaApp& app);
+std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx);
 nlohmann::json chart_data_json(const ChartDataForm& f);
-bool chart_data_ui(ZuvaApp& app, ChartDataForm& f);
+bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -9,10 +9,10 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -63,11 +63,11 @@ ColumnsForm ColumnsForm::of(uint32_t count, float space, bool separator,
     return f;
 }
 
-ColumnsForm ColumnsForm::read(const ZuvaApp& app) {
-    const auto sect = engine::cmd::page::sect(*app.session);
+ColumnsForm ColumnsForm::read(const dialogs::DialogContext& ctx) {
+    const auto sect = engine::cmd::page::sect(ctx.session);
     const float text = sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter;
     return of(sect.columns.count, sect.columns.space, sect.columns.separator, sect.columns.widths, text,
-              app.session->doc.sections().size() > 1, unit_factor(app));
+              ctx.session.doc.sections().size() > 1, unit_factor(ctx));
 }
 
 void ColumnsForm::even_out() {
@@ -233,8 +233,8 @@ constexpr ApplyChoice kApply[] = {
 
 }  // namespace
 
-void columns_ui(ZuvaApp& app, ColumnsForm& f) {
-    const geom::Unit unit = app.session->units();
+void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
+    const geom::Unit unit = ctx.session.units();
     dialog_fields::section_heading("Presets");
     const auto current = f.current_preset();
     for (std::size_t i = 0; i < column_presets().size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -33,7 +34,7 @@ struct ColumnsForm {
     double unit = 1;  // points per unit, not written for scripts
 
     // The form for the section at the caret.
-    static ColumnsForm read(const ZuvaApp& app);
+    static ColumnsForm read(const dialogs::DialogContext& ctx);
     // The same from a section's columns and text width in points (tests).
     static ColumnsForm of(uint32_t count, float space, bool separator,
                           const std::vector<std::pair<float, float>>& widths, float text_width_pt,
@@ -48,6 +49,6 @@ struct ColumnsForm {
 
 nlohmann::json columns_json(const ColumnsForm& f);
 // Draws the Columns page without its buttons.
-void columns_ui(ZuvaApp& app, ColumnsForm& f);
+void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f);
 
 }  // namespace quirewell::interface::dialogs

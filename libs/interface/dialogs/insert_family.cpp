@@ -5,12 +5,12 @@
 
 #include <imgui.h>
 
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 
 namespace quirewell::interface::dialogs {
 
-std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNames{{
         {"columns", "columns"},
         {"symbol", "symbol"},
@@ -24,16 +24,16 @@ std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c) {
     for (const auto& [name, form] : kNames) {
         if (c.name != name) continue;
         InsertDialog d{std::string(form), name == "changeChartType", std::nullopt, std::nullopt};
-        if (form == "field") d.field = FieldForm::make(app);
-        if (form == "symbol") d.symbol = SymbolForm::make(app, name == "specialCharacters");
-        if (form == "columns") d.columns = ColumnsForm::read(app);
+        if (form == "field") d.field = FieldForm::make(ctx);
+        if (form == "symbol") d.symbol = SymbolForm::make(ctx, name == "specialCharacters");
+        if (form == "columns") d.columns = ColumnsForm::read(ctx);
         if (form == "smartArt") d.smartArt = dialogs_smart_art::SmartArtForm{};
         if (form == "chartType") {
-            d.chartType = chart_type_form(app, d.change);
+            d.chartType = chart_type_form(ctx, d.change);
             if (!d.chartType) return std::nullopt;  // changing a type needs a selected chart
         }
         if (form == "chartData") {
-            d.chartData = chart_data_form(app);
+            d.chartData = chart_data_form(ctx);
             if (!d.chartData) return std::nullopt;
         }
         return Dialog(std::move(d));
@@ -53,10 +53,10 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-std::pair<bool, bool> insert_buttons(ZuvaApp& app, const char* confirm, const char* cancel, bool enabled,
+std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled,
                                      bool enter_confirms) {
     ImGui::Dummy(ImVec2(0, 8));
-    const bool colors_open = app.colors_dialog != nullptr;
+    const bool colors_open = ctx.colors_dialog != nullptr;
     RightToLeft row;
     bool cancelled = row.button(i18n::t(cancel));
     mark_item("cancel");
@@ -77,37 +77,37 @@ void fix_width(float width) { ImGui::Dummy(ImVec2(width, 0)); }
 
 }  // namespace
 
-bool draw(ZuvaApp& app, InsertDialog& f) {
+bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
     if (f.field) {
         fix_width(kFieldBodyWidth);
-        field_ui(app, *f.field);
+        field_ui(ctx, *f.field);
         const auto args = f.field->params();
-        const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", args.has_value());
+        const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", args.has_value());
         if (cancel) return true;
         if (ok && args) {
             // The dialog closes whatever the outcome; a failure is in the status line.
-            (void)app.run("insert.field", *args);
+            (void)ctx.run("insert.field", *args);
             return true;
         }
         return false;
     }
     if (f.columns) {
         fix_width(420);
-        columns_ui(app, *f.columns);
-        const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+        columns_ui(ctx, *f.columns);
+        const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
         if (cancel) return true;
         if (ok) {
-            (void)app.run("layout.columns", f.columns->params());
+            (void)ctx.run("layout.columns", f.columns->params());
             return true;
         }
         return false;
     }
-    if (f.chartType) return chart_type_ui(app, *f.chartType);
-    if (f.chartData) return chart_data_ui(app, *f.chartData);
-    if (f.smartArt) return dialogs_smart_art::picker_ui(app, *f.smartArt);
+    if (f.chartType) return chart_type_ui(ctx, *f.chartType);
+    if (f.chartData) return chart_data_ui(ctx, *f.chartData);
+    if (f.smartArt) return dialogs_smart_art::picker_ui(ctx, *f.smartArt);
     if (f.symbol) {
         fix_width(504);
-        return symbol_dialog(app, *f.symbol);
+        return symbol_dialog(ctx, *f.symbol);
     }
     return true;  // no page of the family: nothing to show
 }

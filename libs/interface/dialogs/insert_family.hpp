@@ -29,15 +29,15 @@ struct InsertDialog {
     std::optional<dialogs_smart_art::SmartArtForm> smartArt = std::nullopt;
 };
 
-std::optional<Dialog> open_insert_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c);
 Json json(const InsertDialog& f);
-bool draw(ZuvaApp& app, InsertDialog& f);
+bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
 // The family's bottom row: 8 points, then the translated `cancel` at the right edge (a click or
 // Escape) and the primary `confirm` to its left (a click, or Enter only while `enabled`, unless
 // `enter_confirms` is off: the page-layout and review dialogs confirm by their button alone);
 // both captions English. Gives (confirmed, cancelled); the page decides when both come together.
-std::pair<bool, bool> insert_buttons(ZuvaApp& app, const char* confirm, const char* cancel, bool enabled,
+std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled,
                                      bool enter_confirms = true);
 
 }  // namespace quirewell::interface::dialogs

@@ -11,11 +11,11 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/fields.hpp"
@@ -132,18 +132,18 @@ FieldForm FieldForm::from_lists(std::vector<std::string> bookmarks, std::vector<
     return f;
 }
 
-std::vector<std::string> field_bookmarks(const ZuvaApp& app) {
+std::vector<std::string> field_bookmarks(const dialogs::DialogContext& ctx) {
     std::vector<std::string> out;
-    for (const auto& [name, at] : app.session->doc.bookmarks(app.session->doc.body))
+    for (const auto& [name, at] : ctx.session.doc.bookmarks(ctx.session.doc.body))
         if (!name.starts_with('_')) out.push_back(name);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-std::vector<std::string> field_style_names(const ZuvaApp& app) {
+std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx) {
     std::vector<std::pair<std::string, std::string>> keyed;  // (lower-cased name, name)
-    for (const auto& style : app.session->doc.styles.styles.get())
+    for (const auto& style : ctx.session.doc.styles.styles.get())
         if ((style.kind == doc::styles::StyleKind::paragraph || style.kind == doc::styles::StyleKind::character) &&
             !style.hidden)
             keyed.emplace_back(doc::unicode::to_lower(style.name), style.name);
@@ -154,8 +154,8 @@ std::vector<std::string> field_style_names(const ZuvaApp& app) {
     return out;
 }
 
-FieldForm FieldForm::make(const ZuvaApp& app) {
-    return from_lists(field_bookmarks(app), app.session->merge.fields, field_style_names(app));
+FieldForm FieldForm::make(const dialogs::DialogContext& ctx) {
+    return from_lists(field_bookmarks(ctx), ctx.session.merge.fields, field_style_names(ctx));
 }
 
 void FieldForm::select(std::string_view type) {
@@ -312,7 +312,7 @@ void number_format_row(FieldForm& f) {
     mark_item("field.number");
 }
 
-void field_options(ZuvaApp&, FieldForm& f) {
+void field_options(dialogs::DialogContext&, FieldForm& f) {
     switch (field_kind(f.name)) {
     case FieldKind::date: {
         ImGui::TextUnformatted(i18n::t("Date formats:").c_str());
@@ -394,7 +394,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
 
 }  // namespace
 
-void field_ui(ZuvaApp& app, FieldForm& f) {
+void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     // Picker column.
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kPickerWidth);
@@ -442,7 +442,7 @@ void field_ui(ZuvaApp& app, FieldForm& f) {
         mark_item("field.code");
         secondary_text(i18n::t("Type the field's name and its switches, for example PAGE \\* roman."));
     } else {
-        field_options(app, f);
+        field_options(ctx, f);
         ImGui::Dummy(ImVec2(0, 4));
         widgets::check(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
         mark_item("field.preserve");

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -47,7 +48,7 @@ struct FieldForm {
     std::vector<std::string> styleNames;
 
     // The form of a newly opened dialog, on DATE.
-    static FieldForm make(const ZuvaApp& app);
+    static FieldForm make(const dialogs::DialogContext& ctx);
     // The same from the lists alone (tests).
     static FieldForm from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
                                 std::vector<std::string> style_names);
@@ -65,12 +66,12 @@ nlohmann::json field_json(const FieldForm& f);
 
 // The lists `FieldForm::make` reads: bookmark names without the hidden ones, sorted, unique;
 // the paragraph and character style names not hidden, sorted by lower case (stable), unique.
-std::vector<std::string> field_bookmarks(const ZuvaApp& app);
-std::vector<std::string> field_style_names(const ZuvaApp& app);
+std::vector<std::string> field_bookmarks(const dialogs::DialogContext& ctx);
+std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx);
 
 // Draws the Field page (both columns, the field-code row and the codes toggle).
 // The Field dialog's body is this wide, whatever it holds.
 inline constexpr float kFieldBodyWidth = 620;
-void field_ui(ZuvaApp& app, FieldForm& f);
+void field_ui(dialogs::DialogContext& ctx, FieldForm& f);
 
 }  // namespace quirewell::interface::dialogs

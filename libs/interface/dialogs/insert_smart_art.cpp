@@ -9,11 +9,11 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -218,8 +218,8 @@ std::pair<bool, bool> layout_tile(const LayoutText& l, bool selected, const std:
 
 }  // namespace
 
-bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
-    const std::vector<doc::props::Rgb>& palette = app.session->doc.settings.themeColors;
+bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f) {
+    const std::vector<doc::props::Rgb>& palette = ctx.session.doc.settings.themeColors;
     std::optional<SmartArtLayout> chosen;
     const float height = 3 * kTile + 2 * 8 + 8;
 
@@ -282,12 +282,12 @@ bool picker_ui(ZuvaApp& app, SmartArtForm& f) {
     }
     ImGui::EndGroup();
 
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
     std::optional<SmartArtLayout> apply = chosen;
     if (ok && !apply) apply = f.layout;
     if (!apply) return cancel;
     // A failure keeps the dialog open, whatever else fired in the frame; the status line tells why.
-    return app.run("insert.smartArt", Json{{"layout", std::string(layout_text(*apply).id)}}).has_value();
+    return ctx.run("insert.smartArt", Json{{"layout", std::string(layout_text(*apply).id)}}).has_value();
 }
 
 }  // namespace quirewell::interface::dialogs_smart_art

@@ -14,6 +14,7 @@
 
 #include "doc/drawing/smart_art.hpp"
 #include "doc/props/color.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {
@@ -56,6 +57,6 @@ void preview(ImDrawList* dl, float left, float top, float right, float bottom, S
              SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, uint32_t line);
 
 // Draws the page with its buttons; true when the dialog closes.
-bool picker_ui(ZuvaApp& app, SmartArtForm& f);
+bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f);
 
 }  // namespace quirewell::interface::dialogs_smart_art

@@ -16,15 +16,16 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 #include "fonts/word.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -131,9 +132,9 @@ const SymbolSubset* subset_of(char32_t c) {
 
 float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
 
-SymbolForm SymbolForm::make(const ZuvaApp& app, bool special_tab) {
+SymbolForm SymbolForm::make(const dialogs::DialogContext& ctx, bool special_tab) {
     SymbolForm f;
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const doc::Pos caret = s.selection.focus;
     if (const auto* p = s.doc.para(caret.story, caret.path)) {
         const doc::props::CharProps typed = s.typing_props_at();
@@ -141,8 +142,8 @@ SymbolForm SymbolForm::make(const ZuvaApp& app, bool special_tab) {
         if (p->props->style) style = *p->props->style;
         f.textFont = s.doc.styles.resolve_char_in(style, nullptr, typed).font;
     }
-    if (!app.ui.recentSymbols.empty()) {
-        const auto& first = app.ui.recentSymbols.front();
+    if (!ctx.ui.recentSymbols.empty()) {
+        const auto& first = ctx.ui.recentSymbols.front();
         f.font = first.font;
         if (!first.ch.empty()) f.selected = base::utf8::decode(first.ch, 0).cp;
     }
@@ -292,14 +293,16 @@ namespace {
 // The cell's texture from the window's preview store, made there from the glyph's image: at most
 // nine new ones a frame, and the store emptied once it holds more than 400. None while the frame's
 // budget is spent, or for a glyph that cannot be drawn, which a later frame tries again.
-std::optional<previews::Texture> glyph_texture(ZuvaApp& app, const std::string& font, char32_t c, float scale) {
-    if (!app.host) return std::nullopt;
-    return previews::shared(app).get_or(glyph_key(font, c, scale), static_cast<uint64_t>(ImGui::GetFrameCount()),
-                                        [&]() -> std::optional<previews::Image> {
-                                            auto image = glyph_image(*app.session, font, c, scale);
-                                            if (!image) return std::nullopt;
-                                            return previews::Image{image->width, image->height, std::move(image->rgba)};
-                                        });
+std::optional<previews::Texture> glyph_texture(dialogs::DialogContext& ctx, const std::string& font, char32_t c,
+                                               float scale) {
+    if (!ctx.host) return std::nullopt;
+    return previews::shared(ctx.host).get_or(
+        glyph_key(font, c, scale), static_cast<uint64_t>(ImGui::GetFrameCount()),
+        [&]() -> std::optional<previews::Image> {
+            auto image = glyph_image(ctx.session, font, c, scale);
+            if (!image) return std::nullopt;
+            return previews::Image{image->width, image->height, std::move(image->rgba)};
+        });
 }
 
 float display_scale() {
@@ -311,7 +314,8 @@ struct CellHit {
     bool clicked = false, double_clicked = false;
 };
 
-CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool selected, const std::string& id) {
+CellHit symbol_cell(dialogs::DialogContext& ctx, const std::string& font, char32_t c, bool selected,
+                    const std::string& id) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 min = ImGui::GetCursorScreenPos();
     CellHit hit;
@@ -324,7 +328,7 @@ CellHit symbol_cell(ZuvaApp& app, const std::string& font, char32_t c, bool sele
     dl->AddRectFilled(min, max, (selected ? t.accent : hovered ? t.hover : t.field).packed());
     dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), t.border.packed(), 0, 0, 1);
     const float scale = display_scale();
-    if (const auto tex = glyph_texture(app, font, c, scale)) {
+    if (const auto tex = glyph_texture(ctx, font, c, scale)) {
         const float side = float(tex->width) / scale;
         const ImVec2 a(min.x + (kCell - side) / 2, min.y + (kCell - side) / 2);
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(tex->id)), a, ImVec2(a.x + side, a.y + side),
@@ -353,7 +357,7 @@ struct Insertion {
 };
 
 // Draws the tab.
-void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
+void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Insertion>& now) {
     f.load();
     // Font and subset.
     ImGui::AlignTextToFramePadding();
@@ -361,8 +365,8 @@ void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     ImGui::SameLine();
     const std::string normal = i18n::t("(normal text)");
     std::vector<std::string> names{normal};
-    for (const std::string& n : widgets::font_boxes::font_names(app)) names.push_back(n);
-    const widgets::RowPainter painter = symbol_font_rows(app.host, normal);
+    for (const std::string& n : widgets::font_boxes::font_names(ctx)) names.push_back(n);
+    const widgets::RowPainter painter = symbol_font_rows(ctx.host, normal);
     ImGui::BeginGroup();
     const auto chosen =
         widgets::combo_impl("symbol_font", f.font.empty() ? normal : f.font, 190, names, &painter, false);
@@ -405,7 +409,7 @@ void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
             for (std::size_t i = from; i < std::min(from + kPerRow, f.chars.size()); ++i) {
                 if (i > from) ImGui::SameLine();
                 const char32_t c = f.chars[i];
-                const CellHit hit = symbol_cell(app, f.shown_font(), c, f.selected == c, "##c" + std::to_string(i));
+                const CellHit hit = symbol_cell(ctx, f.shown_font(), c, f.selected == c, "##c" + std::to_string(i));
                 mark_item("symbol.cell." + symbol_code(c));
                 if (hit.clicked) picked = c;
                 if (hit.double_clicked) insert_now = true;
@@ -426,7 +430,7 @@ void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::TextUnformatted(i18n::t("Recently used symbols:").c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    const auto recent = app.ui.recentSymbols;  // a click may change the list
+    const auto recent = ctx.ui.recentSymbols;  // a click may change the list
     bool any = false;
     std::optional<RecentSymbol> recent_pick;
     bool recent_now = false;
@@ -436,7 +440,7 @@ void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
         any = true;
         const char32_t c = base::utf8::decode(recent[i].ch, 0).cp;
         const CellHit hit =
-            symbol_cell(app, recent[i].font.empty() ? f.textFont : recent[i].font, c, false, "##r" + std::to_string(i));
+            symbol_cell(ctx, recent[i].font.empty() ? f.textFont : recent[i].font, c, false, "##r" + std::to_string(i));
         mark_item("symbol.recent." + std::to_string(i));
         if (hit.clicked) recent_pick = recent[i];
         if (hit.double_clicked) recent_now = true;
@@ -480,7 +484,7 @@ void symbols_tab(ZuvaApp& app, SymbolForm& f, std::optional<Insertion>& now) {
         if (auto args = f.params()) now = Insertion{std::move(*args)};
 }
 
-void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
+void special_tab(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
@@ -503,7 +507,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             if (!blank) {
                 // A character the interface's atlas lacks is in it from the next frame on.
                 const std::string text = utf8_of(s.ch);
-                if (fonts::want(text) && app.host) app.host->request_repaint();
+                if (fonts::want(text) && ctx.host) ctx.host->request_repaint();
                 fonts::push(fonts::Family::proportional, 15);
                 ImGui::PushStyleColor(ImGuiCol_Text, t.text.packed());
                 ImGui::TextUnformatted(text.c_str());
@@ -521,7 +525,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
             ImGui::PopID();
             ImGui::TableSetColumnIndex(2);
             if (!s.command.empty()) {
-                const auto keys = app.session->keymap.keys_for(*app.session->registry, s.command);
+                const auto keys = ctx.session.keymap.keys_for(*ctx.session.registry, s.command);
                 if (!keys.empty()) ImGui::TextUnformatted(widgets::key_text(keys.front()).c_str());
             }
         }
@@ -534,7 +538,7 @@ void special_tab(ZuvaApp& app, SymbolForm& f, bool& insert_now) {
 
 }  // namespace
 
-bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
+bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     // The tab strip.
     const std::array<std::string, 2> tabs{i18n::t("Symbols"), i18n::t("Special Characters")};
     for (uint8_t i = 0; i < 2; ++i) {
@@ -552,25 +556,25 @@ bool symbol_dialog(ZuvaApp& app, SymbolForm& f) {
     std::optional<Insertion> prepared;
     if (f.tab == 1) {
         bool now = false;
-        special_tab(app, f, now);
-        const auto [insert, close] = insert_buttons(app, "Insert", "Close", true);
+        special_tab(ctx, f, now);
+        const auto [insert, close] = insert_buttons(ctx, "Insert", "Close", true);
         if (close) return true;
         if ((insert || now) && f.special < kSpecialCharacters.size()) {
             const SpecialCharacter& s = kSpecialCharacters[f.special];
             const auto [id, args] = special_command(s);
-            if (app.run(id, args)) remember_symbol(app, utf8_of(s.ch), "");
+            if (ctx.run(id, args)) remember_symbol(ctx, utf8_of(s.ch), "");
         }
         return false;
     }
-    symbols_tab(app, f, prepared);
-    const auto [insert, close] = insert_buttons(app, "Insert", "Close", f.selected.has_value());
+    symbols_tab(ctx, f, prepared);
+    const auto [insert, close] = insert_buttons(ctx, "Insert", "Close", f.selected.has_value());
     if (close) return true;
     // Enter confirms also when it commits a name typed into the font box: the character selected
     // in that font goes in.
     if (insert)
         if (auto args = f.params()) prepared = Insertion{std::move(*args)};
-    if (prepared && app.run("insert.symbol", prepared->args))
-        remember_symbol(app, prepared->args["char"].get<std::string>(),
+    if (prepared && ctx.run("insert.symbol", prepared->args))
+        remember_symbol(ctx, prepared->args["char"].get<std::string>(),
                         prepared->args.contains("font") ? prepared->args["font"].get<std::string>() : std::string());
     return false;
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::engine {
@@ -52,7 +53,7 @@ struct SymbolForm {
     std::optional<std::size_t> scrollToRow;
 
     // A new form: the first recent symbol preselected, the text font at the caret.
-    static SymbolForm make(const ZuvaApp& app, bool special_tab);
+    static SymbolForm make(const dialogs::DialogContext& ctx, bool special_tab);
     const std::string& shown_font() const { return font.empty() ? textFont : font; }
     // Brings `chars` up to date with the shown font; nothing when they already belong to it.
     void load();
@@ -101,6 +102,6 @@ std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::s
 widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
 
 // Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
-bool symbol_dialog(ZuvaApp& app, SymbolForm& f);
+bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f);
 
 }  // namespace quirewell::interface::dialogs

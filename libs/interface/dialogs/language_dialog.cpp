@@ -8,10 +8,10 @@
 #include "doc/text/unicode.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) 
     return out;
 }
 
-bool language_ui(ZuvaApp& app, LanguageForm& form) {
+bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
     ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
@@ -96,16 +96,16 @@ bool language_ui(ZuvaApp& app, LanguageForm& form) {
     dialogs::mark_item("language.setDefault");
     if (set_default) {
         const auto r =
-            app.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
-        app.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
+            ctx.run("review.language", Json{{"lang", form.lang}, {"default", true}, {"detect", form.detect}});
+        ctx.status(r ? i18n::fmt(i18n::t("{language} is now the document's default language."),
                                  {{"language", language_name(form.lang)}})
                      : r.error().message());
     }
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
     if (ok) {
-        const auto r = app.run("review.language", form.params());
+        const auto r = ctx.run("review.language", form.params());
         if (r) return true;
-        app.status(r.error().message());
+        ctx.status(r.error().message());
         return false;
     }
     return cancel;

@@ -12,6 +12,7 @@
 
 #include "engine/forward.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
@@ -41,7 +42,7 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
 // The dialog's body, each frame: the language list, the two check boxes, "Set As Default" (runs
 // at once and stays open) and OK/Cancel. OK closes when `review.language` succeeds; a refusal
 // goes to the status line and keeps the user's choice. True when the dialog is to close.
-bool language_ui(ZuvaApp& app, LanguageForm& form);
+bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form);
 
 }  // namespace dialogs_layout
 }  // namespace quirewell::interface

@@ -9,10 +9,10 @@
 #include "doc/props/section_props.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
@@ -38,18 +38,18 @@ Json points_arg(double value, double factor) {
 }
 
 // The command of the panel: true on success, else the error in the status line.
-bool run_layout(ZuvaApp& app, const char* id, const Json& args) {
-    auto r = app.run(id, args);
-    if (!r) app.status(std::string(r.error().message()));
+bool run_layout(dialogs::DialogContext& ctx, const char* id, const Json& args) {
+    auto r = ctx.run(id, args);
+    if (!r) ctx.status(std::string(r.error().message()));
     return r.has_value();
 }
 
 }  // namespace
 
-LineNumbersForm LineNumbersForm::read(const ZuvaApp& app, double factor) {
+LineNumbersForm LineNumbersForm::read(const dialogs::DialogContext& ctx, double factor) {
     LineNumbersForm f;
     f.distance = static_cast<float>(kDefaultNumberDistance / factor);
-    const auto numbering = engine::cmd::page::sect(*app.session).lineNumbers;
+    const auto numbering = engine::cmd::page::sect(ctx.session).lineNumbers;
     if (!numbering) return f;
     f.on = true;
     f.start = std::max<std::uint32_t>(numbering->start, 1);
@@ -79,8 +79,8 @@ Json line_numbers_json(const LineNumbersForm& f) {
         {"countBy", f.countBy}, {"restart", f.restart}};
 }
 
-HyphenationForm HyphenationForm::read(const ZuvaApp& app, double factor) {
-    const doc::Settings& set = app.session->doc.settings;
+HyphenationForm HyphenationForm::read(const dialogs::DialogContext& ctx, double factor) {
+    const doc::Settings& set = ctx.session.doc.settings;
     HyphenationForm f;
     f.autoHyphenate = set.autoHyphenation;
     f.caps = set.hyphenateCaps;
@@ -98,9 +98,9 @@ Json hyphenation_json(const HyphenationForm& f) {
     return Json{{"auto", f.autoHyphenate}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
 }
 
-bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
-    const double factor = dialogs::unit_factor(app);
-    const geom::Unit unit = app.session->units();
+bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
+    const double factor = dialogs::unit_factor(ctx);
+    const geom::Unit unit = ctx.session.units();
     const float F = static_cast<float>(factor);
     dialogs::check("Add line numbering", f.on);
     dialogs::mark_item("lineNumbers.on");
@@ -135,14 +135,14 @@ bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f) {
         dialogs::mark_item(std::string("lineNumbers.") + value, f.on);
     }
     ImGui::EndDisabled();
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
-    if (ok) return run_layout(app, "layout.lineNumbers", f.params(factor));
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
+    if (ok) return run_layout(ctx, "layout.lineNumbers", f.params(factor));
     return cancel;
 }
 
-bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
-    const double factor = dialogs::unit_factor(app);
-    const geom::Unit unit = app.session->units();
+bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
+    const double factor = dialogs::unit_factor(ctx);
+    const geom::Unit unit = ctx.session.units();
     const float F = static_cast<float>(factor);
     dialogs::check("Automatically hyphenate document", f.autoHyphenate);
     dialogs::mark_item("hyphenation.auto");
@@ -164,10 +164,10 @@ bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
     if (ok || manual) {
-        if (!run_layout(app, "layout.hyphenation", f.params(factor))) return false;
-        if (manual) app.dialog = dialogs::Dialog::open(app, "manualHyphenation");
+        if (!run_layout(ctx, "layout.hyphenation", f.params(factor))) return false;
+        if (manual) ctx.dialog = ctx.open_dialog("manualHyphenation");
         return true;
     }
     return cancel;

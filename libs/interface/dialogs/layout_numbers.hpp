@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -20,7 +21,7 @@ struct LineNumbersForm {
     std::string restart = "restartPage";  // restartPage, restartSection, continuous
 
     // From the section at the caret; `factor`: points per unit of the interface's unit.
-    static LineNumbersForm read(const ZuvaApp& app, double factor);
+    static LineNumbersForm read(const dialogs::DialogContext& ctx, double factor);
     nlohmann::json params(double factor) const;
 };
 nlohmann::json line_numbers_json(const LineNumbersForm& f);
@@ -31,13 +32,13 @@ struct HyphenationForm {
     float zone = 0;           // in the unit
     std::uint32_t limit = 0;  // 0: no limit
 
-    static HyphenationForm read(const ZuvaApp& app, double factor);
+    static HyphenationForm read(const dialogs::DialogContext& ctx, double factor);
     nlohmann::json params(double factor) const;
 };
 nlohmann::json hyphenation_json(const HyphenationForm& f);
 
 // The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
-bool line_numbers_ui(ZuvaApp& app, LineNumbersForm& f);
-bool hyphenation_ui(ZuvaApp& app, HyphenationForm& f);
+bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f);
+bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f);
 
 }  // namespace quirewell::interface::dialogs_layout

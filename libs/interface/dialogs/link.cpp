@@ -9,10 +9,10 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -109,9 +109,9 @@ Json json(const LinkForm& f) {
     return out;
 }
 
-std::optional<Dialog> open_link(ZuvaApp& app, const OpenContext&) {
+std::optional<Dialog> open_link(dialogs::DialogContext& ctx, const OpenContext&) {
     LinkForm f;
-    f.text = app.session->selected_text();
+    f.text = ctx.session.selected_text();
     return Dialog(std::move(f));
 }
 
@@ -124,9 +124,9 @@ float heading_indent(const Json& level) {
     return 8.0f + 14.0f * static_cast<float>(std::clamp<int64_t>(n - 1, 0, 8));
 }
 
-void fetch_targets(ZuvaApp& app, LinkForm& f) {
+void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f) {
     if (f.targets) return;
-    if (auto r = app.run("link.targets", Json::object())) f.targets = std::move(*r);
+    if (auto r = ctx.run("link.targets", Json::object())) f.targets = std::move(*r);
 }
 
 void choose_place(LinkForm& f, Json target, std::string label) {
@@ -142,14 +142,14 @@ std::optional<Json> link_args(const LinkForm& f) {
     return args;
 }
 
-bool apply_link(ZuvaApp& app, const LinkForm& f) {
+bool apply_link(dialogs::DialogContext& ctx, const LinkForm& f) {
     const auto args = link_args(f);
     if (!args) return false;
-    (void)app.run("insert.link", *args);
+    (void)ctx.run("insert.link", *args);
     return true;
 }
 
-bool draw(ZuvaApp& app, LinkForm& f) {
+bool draw(dialogs::DialogContext& ctx, LinkForm& f) {
     using namespace link_parts;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Link to:").c_str());
@@ -161,7 +161,7 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         mark_item(place ? "linkTo.place" : "linkTo.address");
         if (chosen) {
             f.place = place;
-            if (place) fetch_targets(app, f);
+            if (place) fetch_targets(ctx, f);
         }
     }
     ImGui::Dummy(ImVec2(0, 4));
@@ -193,9 +193,9 @@ bool draw(ZuvaApp& app, LinkForm& f) {
         ImGui::EndChild();
         ImGui::PopStyleVar();
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply_link(app, f);
+    return ok && apply_link(ctx, f);
 }
 
 // ---- Bookmark ----
@@ -204,9 +204,9 @@ Json json(const BookmarkForm& f) {
     return Json{{"name", f.name}, {"by_location", f.by_location}, {"hidden", f.hidden}, {"deleted", f.deleted}};
 }
 
-std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext&) {
+std::optional<Dialog> open_bookmark(dialogs::DialogContext& ctx, const OpenContext&) {
     BookmarkForm f;
-    f.name = bookmark_at_caret(app);
+    f.name = bookmark_at_caret(ctx);
     return Dialog(std::move(f));
 }
 
@@ -219,9 +219,9 @@ std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location
     return names;
 }
 
-std::string bookmark_at_caret(const ZuvaApp& app) {
-    const doc::Document& d = app.session->doc;
-    const doc::Pos& caret = app.session->selection.focus;
+std::string bookmark_at_caret(const dialogs::DialogContext& ctx) {
+    const doc::Document& d = ctx.session.doc;
+    const doc::Pos& caret = ctx.session.selection.focus;
     const auto marks = d.bookmarks(d.body);
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         const auto& [name, start] = *it;
@@ -232,12 +232,12 @@ std::string bookmark_at_caret(const ZuvaApp& app) {
     return {};
 }
 
-bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
+bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action) {
     const std::string name = link_parts::trimmed(f.name);
     const char* id = action == BookmarkAction::add      ? "insert.bookmark"
                      : action == BookmarkAction::remove ? "insert.deleteBookmark"
                                                         : "edit.goto";
-    auto r = app.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
+    auto r = ctx.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
     if (r && action == BookmarkAction::remove) {
         f.name.clear();
         f.deleted = true;
@@ -245,9 +245,9 @@ bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
     return action == BookmarkAction::add;
 }
 
-bool draw(ZuvaApp& app, BookmarkForm& f) {
+bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     using namespace link_parts;
-    const std::vector<std::string> names = bookmark_names(app.session->doc, f.by_location, f.hidden);
+    const std::vector<std::string> names = bookmark_names(ctx.session.doc, f.by_location, f.hidden);
 
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
@@ -300,11 +300,11 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
 
     bool close = false;
     if (add || (valid && enter_pressed()))
-        close = apply_bookmark(app, f, BookmarkAction::add);
+        close = apply_bookmark(ctx, f, BookmarkAction::add);
     else if (remove)
-        apply_bookmark(app, f, BookmarkAction::remove);
+        apply_bookmark(ctx, f, BookmarkAction::remove);
     else if (go_to)
-        apply_bookmark(app, f, BookmarkAction::go_to);
+        apply_bookmark(ctx, f, BookmarkAction::go_to);
 
     ImGui::Dummy(ImVec2(0, 8));
     bool cancel = escape_pressed();

@@ -31,10 +31,10 @@ struct BookmarkForm {
 };
 Json json(const LinkForm& f);
 Json json(const BookmarkForm& f);
-bool draw(ZuvaApp& app, LinkForm& f);
-bool draw(ZuvaApp& app, BookmarkForm& f);
-std::optional<Dialog> open_link(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, LinkForm& f);
+bool draw(dialogs::DialogContext& ctx, BookmarkForm& f);
+std::optional<Dialog> open_link(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_bookmark(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // ---- Insert Hyperlink ----
 
@@ -43,7 +43,7 @@ std::optional<Dialog> open_bookmark(ZuvaApp& app, const OpenContext& c);
 // that is not a non-negative integer, counts as level 1).
 float heading_indent(const Json& level);
 // Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
-void fetch_targets(ZuvaApp& app, LinkForm& f);
+void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
 // Makes `target` (with its label) the pick. The text to display follows the pick while it is
 // empty or still the label of the former pick; a text the user typed stays.
 void choose_place(LinkForm& f, Json target, std::string label);
@@ -52,7 +52,7 @@ void choose_place(LinkForm& f, Json target, std::string label);
 std::optional<Json> link_args(const LinkForm& f);
 // OK: runs `insert.link`, whatever it answers; true when the dialog closes (false only while a
 // place is asked for and none is picked).
-bool apply_link(ZuvaApp& app, const LinkForm& f);
+bool apply_link(dialogs::DialogContext& ctx, const LinkForm& f);
 
 // ---- Bookmark ----
 
@@ -62,10 +62,10 @@ bool apply_link(ZuvaApp& app, const LinkForm& f);
 std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
 // The name of the bookmark at the caret: of the bookmarks not hidden whose range holds the
 // caret (its end included), the one that starts last; empty when none.
-std::string bookmark_at_caret(const ZuvaApp& app);
+std::string bookmark_at_caret(const dialogs::DialogContext& ctx);
 enum class BookmarkAction { add, remove, go_to };
 // Runs the action's command for the trimmed name; true when the dialog closes (Add, whatever the
 // command answered). A deletion that succeeded empties the name and sets `deleted`.
-bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action);
+bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action);
 
 }  // namespace quirewell::interface::dialogs

@@ -9,10 +9,10 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -46,7 +46,7 @@ std::vector<std::string> strings_of(const Json& result, const char* member) {
 
 std::string trimmed(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
-const std::vector<std::string>& merge_fields(const ZuvaApp& app) { return app.session->merge.fields; }
+const std::vector<std::string>& merge_fields(const dialogs::DialogContext& ctx) { return ctx.session.merge.fields; }
 
 // The address parts Match Fields shows, in order: the key looked up in the answer, the label.
 constexpr std::pair<const char*, const char*> kAddressParts[] = {
@@ -74,21 +74,21 @@ Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"reco
 
 // ---- opening ----
 
-std::optional<Dialog> open_recipient_list(ZuvaApp& app, const OpenContext& c) {
-    return Dialog(RecipientListForm::open(app, c.name == "newRecipientList"));
+std::optional<Dialog> open_recipient_list(dialogs::DialogContext& ctx, const OpenContext& c) {
+    return Dialog(RecipientListForm::open(ctx, c.name == "newRecipientList"));
 }
 
-std::optional<Dialog> open_merge_field(ZuvaApp& app, const OpenContext&) {
+std::optional<Dialog> open_merge_field(dialogs::DialogContext& ctx, const OpenContext&) {
     MergeFieldForm f;
-    f.fields = merge_fields(app);
+    f.fields = merge_fields(ctx);
     if (!f.fields.empty()) f.field = f.fields.front();
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_field_code(dialogs::DialogContext& ctx, const OpenContext& c) {
     FieldCodeForm f;
     if (c.name == "editFieldCode") {
-        const auto selected = engine::cmd::fields::selected(*app.session);
+        const auto selected = engine::cmd::fields::selected(ctx.session);
         if (selected.empty()) return std::nullopt;
         f.code = selected.front().instr;
         f.edit = true;
@@ -96,19 +96,21 @@ std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c) {
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_find_recipient(ZuvaApp&, const OpenContext&) { return Dialog(FindRecipientForm{}); }
+std::optional<Dialog> open_find_recipient(dialogs::DialogContext&, const OpenContext&) {
+    return Dialog(FindRecipientForm{});
+}
 
-std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_merge_rule(dialogs::DialogContext& ctx, const OpenContext& c) {
     MergeRuleForm f;
     f.rule = c.name == "ruleSkipIf" ? "SKIPIF" : "IF";
-    f.fields = merge_fields(app);
+    f.fields = merge_fields(ctx);
     if (!f.fields.empty()) f.field = f.fields.front();
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_merge_check(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string id = c.name == "matchFields" ? "mailings.matchFields" : "mailings.checkErrors";
-    auto result = app.session->run(id, Json::object());
+    auto result = ctx.session.run(id, Json::object());
     return merge_report(id, result ? *result : Json());
 }
 
@@ -150,7 +152,7 @@ std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeFo
 
 // ---- drawing ----
 
-bool draw(ZuvaApp& app, SelectTableForm& f) {
+bool draw(dialogs::DialogContext& ctx, SelectTableForm& f) {
     ImGui::TextUnformatted(i18n::t("Choose the sheet that holds the recipients.").c_str());
     ImGui::Dummy(ImVec2(0, 4));
     bool accept = false;
@@ -175,7 +177,7 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
     ImGui::PopStyleVar();
     widgets::check(i18n::t("First row of data contains column headers").c_str(), &f.headers);
     message_line(f.message);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok && !accept) return false;
     Json args = f.pending;
@@ -183,7 +185,7 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
         args["sheet"] = f.selected + 1;
         args["headers"] = f.headers;
     }
-    auto loaded = load_recipients(app, args);
+    auto loaded = load_recipients(ctx, args);
     if (!loaded) {
         f.message = loaded.error().message();
         return false;
@@ -191,7 +193,7 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
     return true;
 }
 
-bool draw(ZuvaApp& app, MergeFieldForm& f) {
+bool draw(dialogs::DialogContext& ctx, MergeFieldForm& f) {
     if (!f.fields.empty()) {
         ImGui::TextUnformatted(i18n::t("Fields:").c_str());
         const float line = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
@@ -214,16 +216,16 @@ bool draw(ZuvaApp& app, MergeFieldForm& f) {
     ImGui::SameLine();
     text_field("##merge_field", f.field, 240);
     mark_item("field");
-    const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Insert"));
     if (cancel) return true;
     const std::string field = trimmed(f.field);
     if (!ok || field.empty()) return false;
     // The dialog closes whatever the command answered: the command entry tells a refusal.
-    (void)app.run("mailings.insertField", Json{{"field", field}});
+    (void)ctx.run("mailings.insertField", Json{{"field", field}});
     return true;
 }
 
-bool draw(ZuvaApp& app, FieldCodeForm& f) {
+bool draw(dialogs::DialogContext& ctx, FieldCodeForm& f) {
     ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
@@ -232,37 +234,37 @@ bool draw(ZuvaApp& app, FieldCodeForm& f) {
     small_line("PAGE \u00B7 NUMPAGES \u00B7 DATE \\@ \"MMMM d, yyyy\" \u00B7 AUTHOR \u00B7 TITLE \u00B7 SEQ Figure",
                false);
     small_line(f.message, false);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     const auto command = field_code_command(f);
     if (!command) return false;
-    if (auto done = app.run(command->first, command->second); !done) {
+    if (auto done = ctx.run(command->first, command->second); !done) {
         f.message = done.error().message();
         return false;
     }
     return true;
 }
 
-bool draw(ZuvaApp& app, FindRecipientForm& f) {
+bool draw(dialogs::DialogContext& ctx, FindRecipientForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Find:").c_str());
     ImGui::SameLine();
     text_field("##find_recipient", f.text);
     mark_item("text");
     small_line(f.message, false);
-    const auto [ok, cancel] = buttons(app, i18n::t("Find"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Find"));
     if (cancel) return true;
     const std::string text = trimmed(f.text);
     if (!ok || text.empty()) return false;
-    if (auto found = app.run("mailings.findRecipient", Json{{"text", text}}); !found) {
+    if (auto found = ctx.run("mailings.findRecipient", Json{{"text", text}}); !found) {
         f.message = found.error().message();
         return false;
     }
     return true;
 }
 
-bool draw(ZuvaApp& app, MergeRuleForm& f) {
+bool draw(dialogs::DialogContext& ctx, MergeRuleForm& f) {
     const bool skip = f.rule == "SKIPIF";
     ImGui::TextUnformatted(i18n::t(skip ? "Leave a recipient out of the merge when a field has this value."
                                         : "Insert one text or another, depending on a field's value.")
@@ -300,17 +302,17 @@ bool draw(ZuvaApp& app, MergeRuleForm& f) {
         }
         end_grid();
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     const auto params = rule_params(f);
     if (!params) return false;
     // The dialog closes whatever the command answered: the command entry tells a refusal.
-    (void)app.run("mailings.rules", *params);
+    (void)ctx.run("mailings.rules", *params);
     return true;
 }
 
-bool draw(ZuvaApp& app, MatchFieldsForm& f) {
+bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f) {
     if (f.fields.empty()) {
         small_line(i18n::t("Select recipients first to match their fields."), false);
     } else {
@@ -338,11 +340,11 @@ bool draw(ZuvaApp& app, MatchFieldsForm& f) {
         }
         ImGui::PopStyleVar();
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;
 }
 
-bool draw(ZuvaApp& app, CheckErrorsForm& f) {
+bool draw(dialogs::DialogContext& ctx, CheckErrorsForm& f) {
     if (!f.unknown.empty()) {
         ImGui::TextUnformatted(i18n::t("These merge fields aren't in the recipient list:").c_str());
         // As tall as the names: every missing field shows without scrolling.
@@ -363,7 +365,7 @@ bool draw(ZuvaApp& app, CheckErrorsForm& f) {
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::TextDisabled("%s",
                         i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(f.records)}}).c_str());
-    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;
 }
 

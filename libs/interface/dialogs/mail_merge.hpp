@@ -56,20 +56,20 @@ Json json(const FindRecipientForm& f);
 Json json(const MergeRuleForm& f);
 Json json(const MatchFieldsForm& f);
 Json json(const CheckErrorsForm& f);
-bool draw(ZuvaApp& app, RecipientListForm& f);
-bool draw(ZuvaApp& app, SelectTableForm& f);
-bool draw(ZuvaApp& app, MergeFieldForm& f);
-bool draw(ZuvaApp& app, FieldCodeForm& f);
-bool draw(ZuvaApp& app, FindRecipientForm& f);
-bool draw(ZuvaApp& app, MergeRuleForm& f);
-bool draw(ZuvaApp& app, MatchFieldsForm& f);
-bool draw(ZuvaApp& app, CheckErrorsForm& f);
-std::optional<Dialog> open_recipient_list(ZuvaApp& app, const OpenContext& c);  // also newRecipientList
-std::optional<Dialog> open_merge_field(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_field_code(ZuvaApp& app, const OpenContext& c);  // fieldCode, editFieldCode
-std::optional<Dialog> open_find_recipient(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_merge_rule(ZuvaApp& app, const OpenContext& c);   // ruleIf, ruleSkipIf
-std::optional<Dialog> open_merge_check(ZuvaApp& app, const OpenContext& c);  // matchFields, checkErrors
+bool draw(dialogs::DialogContext& ctx, RecipientListForm& f);
+bool draw(dialogs::DialogContext& ctx, SelectTableForm& f);
+bool draw(dialogs::DialogContext& ctx, MergeFieldForm& f);
+bool draw(dialogs::DialogContext& ctx, FieldCodeForm& f);
+bool draw(dialogs::DialogContext& ctx, FindRecipientForm& f);
+bool draw(dialogs::DialogContext& ctx, MergeRuleForm& f);
+bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f);
+bool draw(dialogs::DialogContext& ctx, CheckErrorsForm& f);
+std::optional<Dialog> open_recipient_list(dialogs::DialogContext& ctx, const OpenContext& c);  // also newRecipientList
+std::optional<Dialog> open_merge_field(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_field_code(dialogs::DialogContext& ctx, const OpenContext& c);  // fieldCode, editFieldCode
+std::optional<Dialog> open_find_recipient(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_merge_rule(dialogs::DialogContext& ctx, const OpenContext& c);   // ruleIf, ruleSkipIf
+std::optional<Dialog> open_merge_check(dialogs::DialogContext& ctx, const OpenContext& c);  // matchFields, checkErrors
 // The Match Fields or Check for Errors dialog from the result of `mailings.matchFields` or
 // `mailings.checkErrors` (null when it failed); none for any other command.
 std::optional<Dialog> merge_report(std::string_view command_id, const Json& result);

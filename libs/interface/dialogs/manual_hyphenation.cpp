@@ -7,11 +7,11 @@
 #include "base/utf8.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -47,9 +47,9 @@ std::string manual_chars_between(const std::string& word, std::uint64_t from, st
 
 // One step of the walk through the interface's command entry; false (said in the status line)
 // when it was refused.
-bool manual_walk_step(ZuvaApp& app, const char* id, const Json& args) {
-    auto r = app.run(id, args);
-    if (!r) app.status(std::string(r.error().message()));
+bool manual_walk_step(dialogs::DialogContext& ctx, const char* id, const Json& args) {
+    auto r = ctx.run(id, args);
+    if (!r) ctx.status(std::string(r.error().message()));
     return r.has_value();
 }
 
@@ -73,13 +73,13 @@ std::size_t char_offset(const std::string& text, std::uint64_t chars) {
     return std::min(off, text.size());
 }
 
-ManualForm ManualForm::start(ZuvaApp& app) {
-    const engine::Selection& sel = app.session->selection;
+ManualForm ManualForm::start(dialogs::DialogContext& ctx) {
+    const engine::Selection& sel = ctx.session.selection;
     if (!sel.is_caret()) {
         Json from = engine::cmd::pos_json(sel.ordered().first);
-        if (!from.is_null()) return next(app, from);
+        if (!from.is_null()) return next(ctx, from);
     }
-    return next(app, Json{{"block", 0}, {"off", 0}});
+    return next(ctx, Json{{"block", 0}, {"off", 0}});
 }
 
 ManualForm ManualForm::from_reply(const Json& reply) {
@@ -103,44 +103,44 @@ ManualForm ManualForm::from_reply(const Json& reply) {
     return f;
 }
 
-ManualForm ManualForm::next(ZuvaApp& app, const Json& from) {
-    auto r = app.session->run("layout.manualHyphenation", Json{{"from", from}});
+ManualForm ManualForm::next(dialogs::DialogContext& ctx, const Json& from) {
+    auto r = ctx.session.run("layout.manualHyphenation", Json{{"from", from}});
     const Json reply = r ? std::move(*r) : Json{{"done", true}};
     ManualForm f = from_reply(reply);
     // The offered word is selected; a reply without a position selects nothing.
     if (reply.is_object() && reply.contains("pos") && reply.contains("zuva") && reply["zuva"].is_string()) {
         const std::uint64_t end = manual_add_saturating(manual_base_off(f.pos), f.zuva.size());
-        (void)app.session->run("select.range", Json{{"anchor", f.pos}, {"focus", with_off(f.pos, end)}});
+        (void)ctx.session.run("select.range", Json{{"anchor", f.pos}, {"focus", with_off(f.pos, end)}});
     }
-    if (app.host) app.host->request_repaint();
+    if (ctx.host) ctx.host->request_repaint();
     return f;
 }
 
-void ManualForm::skip(ZuvaApp& app) {
-    *this = next(app, with_off(pos, manual_add_saturating(manual_base_off(pos), zuva.size())));
+void ManualForm::skip(dialogs::DialogContext& ctx) {
+    *this = next(ctx, with_off(pos, manual_add_saturating(manual_base_off(pos), zuva.size())));
 }
 
-void ManualForm::accept(ZuvaApp& app) {
+void ManualForm::accept(dialogs::DialogContext& ctx) {
     const std::uint64_t base = manual_base_off(pos);
-    if (!manual_walk_step(app, "caret.set",
+    if (!manual_walk_step(ctx, "caret.set",
                           Json{{"pos", with_off(pos, manual_add_saturating(base, char_offset(zuva, choice)))}}))
         return;
-    if (!manual_walk_step(app, "text.optionalHyphen", Json::object())) return;
+    if (!manual_walk_step(ctx, "text.optionalHyphen", Json::object())) return;
     // Past the word and the two bytes of the hyphen now in it.
-    *this = next(app, with_off(pos, manual_add_saturating(base, manual_add_saturating(zuva.size(), 2))));
+    *this = next(ctx, with_off(pos, manual_add_saturating(base, manual_add_saturating(zuva.size(), 2))));
 }
 
 Json manual_json(const ManualForm& f) {
     return Json{{"zuva", f.zuva}, {"pos", f.pos}, {"points", f.points}, {"choice", f.choice}, {"done", f.done}};
 }
 
-bool manual_ui(ZuvaApp& app, ManualForm& f) {
+bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f) {
     if (f.done) {
         ImGui::TextUnformatted(i18n::t("Manual hyphenation is complete.").c_str());
         return dialogs::close_button();
     }
     ImGui::TextUnformatted(i18n::t("Hyphenate at:").c_str());
-    if (fonts::want(f.zuva) && app.host) app.host->request_repaint();
+    if (fonts::want(f.zuva) && ctx.host) ctx.host->request_repaint();
     fonts::push(fonts::Family::proportional, kManualWordSize);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ImGui::GetStyle().ItemSpacing.y));
     const theme::Tokens& t = theme::Tokens::get();
@@ -177,8 +177,8 @@ bool manual_ui(ZuvaApp& app, ManualForm& f) {
         dialogs::mark_item("confirm");
     }
     if (cancel) return true;
-    if (no) f.skip(app);
-    if (yes) f.accept(app);
+    if (no) f.skip(ctx);
+    if (yes) f.accept(ctx);
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -23,18 +24,18 @@ struct ManualForm {
 
     // The first step: from the selection's earlier end when something is selected, else from the
     // start of the body (not from the caret).
-    static ManualForm start(ZuvaApp& app);
+    static ManualForm start(dialogs::DialogContext& ctx);
     // The form of a reply of layout.manualHyphenation: the permitted points among its "points"
     // (other members skipped), its "suggest" as the choice (else the last point, else 0), and the
     // end of the walk when it says "done" or names no word. A reply that is not an object ends it.
     static ManualForm from_reply(const nlohmann::json& reply);
     // The next candidate from `from`, selected in the document; a failure ends the walk.
-    static ManualForm next(ZuvaApp& app, const nlohmann::json& from);
+    static ManualForm next(dialogs::DialogContext& ctx, const nlohmann::json& from);
     // Leaves the word as it is and moves on.
-    void skip(ZuvaApp& app);
+    void skip(dialogs::DialogContext& ctx);
     // Puts an optional hyphen at the chosen point and moves on; a refused step is said in the
     // status line and the walk stays on the word.
-    void accept(ZuvaApp& app);
+    void accept(dialogs::DialogContext& ctx);
 };
 nlohmann::json manual_json(const ManualForm& f);
 
@@ -44,6 +45,6 @@ nlohmann::json with_off(const nlohmann::json& pos, std::uint64_t off);
 std::size_t char_offset(const std::string& text, std::uint64_t chars);
 
 // The panel; true when the dialog closes.
-bool manual_ui(ZuvaApp& app, ManualForm& f);
+bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f);
 
 }  // namespace quirewell::interface::dialogs_layout

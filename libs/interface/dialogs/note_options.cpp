@@ -7,8 +7,8 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -109,8 +109,8 @@ Json json(const NoteForm& f) {
                 {"restart", f.restart}, {"mark", f.mark}, {"whole", f.whole}};
 }
 
-std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext&) {
-    return Dialog(NoteForm::read(*app.session));
+std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenContext&) {
+    return Dialog(NoteForm::read(ctx.session));
 }
 
 void note_choice(const char* id, std::string& value, const Items& items, bool translate, bool enabled) {
@@ -129,7 +129,7 @@ void note_choice(const char* id, std::string& value, const Items& items, bool tr
     mark_item(id, enabled);
 }
 
-bool note_outcome(ZuvaApp& app, const NoteForm& form, NoteAction action, std::string_view convert_to) {
+bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action, std::string_view convert_to) {
     switch (action) {
     case NoteAction::none:
         return false;
@@ -137,26 +137,26 @@ bool note_outcome(ZuvaApp& app, const NoteForm& form, NoteAction action, std::st
         return true;
     case NoteAction::convert:
         // The dialog stays, and its form is not read again.
-        if (auto r = app.run("references.convertNotes", Json{{"to", std::string(convert_to)}}); !r)
-            app.status(r.error().message());
+        if (auto r = ctx.run("references.convertNotes", Json{{"to", std::string(convert_to)}}); !r)
+            ctx.status(r.error().message());
         return false;
     case NoteAction::apply:
     case NoteAction::insert:
         break;
     }
-    if (auto r = app.run("references.noteOptions", form.params()); !r) {
-        app.status(r.error().message());
+    if (auto r = ctx.run("references.noteOptions", form.params()); !r) {
+        ctx.status(r.error().message());
         return false;
     }
     if (action == NoteAction::insert) {
         const Json mark{{"mark", std::string(base::trim_white_space(form.mark))}};
-        if (auto r = app.run(form.endnote ? "references.endnote" : "references.footnote", mark); !r)
-            app.status(r.error().message());
+        if (auto r = ctx.run(form.endnote ? "references.endnote" : "references.footnote", mark); !r)
+            ctx.status(r.error().message());
     }
     return true;
 }
 
-bool draw(ZuvaApp& app, NoteForm& f) {
+bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
     NoteAction action = NoteAction::none;
     std::string convert_to;
 
@@ -255,7 +255,7 @@ bool draw(ZuvaApp& app, NoteForm& f) {
         else if (cancel)
             action = NoteAction::cancel;
     }
-    return note_outcome(app, f, action, convert_to);
+    return note_outcome(ctx, f, action, convert_to);
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -44,10 +44,11 @@ void note_choice(const char* id, std::string& value, const std::vector<std::pair
 enum class NoteAction { none, convert, apply, insert, cancel };
 // Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
 // pick for `NoteAction::convert`.
-bool note_outcome(ZuvaApp& app, const NoteForm& form, NoteAction action, std::string_view convert_to = {});
+bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                  std::string_view convert_to = {});
 
 Json json(const NoteForm& f);
-bool draw(ZuvaApp& app, NoteForm& f);
-std::optional<Dialog> open_note_options(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, NoteForm& f);
+std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

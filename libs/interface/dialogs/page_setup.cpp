@@ -15,8 +15,8 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -64,9 +64,9 @@ section::SectionProps caret_section(const engine::Session& s) {
     return i < sections.size() ? *sections[i].second : section::SectionProps{};
 }
 
-std::optional<Dialog> open_page_setup(ZuvaApp& app, const OpenContext&) {
-    const engine::Session& s = *app.session;
-    const float u = static_cast<float>(unit_factor(app));
+std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext&) {
+    const engine::Session& s = ctx.session;
+    const float u = static_cast<float>(unit_factor(ctx));
     const section::SectionProps sect = caret_section(s);
     PageSetupForm f;
     f.paper = {sect.pageW / u, sect.pageH / u};
@@ -103,11 +103,11 @@ Json json(const PageSetupForm& f) {
                 {"valign", valign_name(f.valign)}};
 }
 
-std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
+std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialogs::DialogContext& ctx,
                                                                      const std::array<float, 4>& paper, bool landscape,
                                                                      const std::array<float, 4>& margins, bool mirror) {
-    const float u = static_cast<float>(unit_factor(app));
-    const section::SectionProps s = caret_section(*app.session);
+    const float u = static_cast<float>(unit_factor(ctx));
+    const section::SectionProps s = caret_section(ctx.session);
     const float g = s.gutter;
     const float W = paper[0] * u, H = paper[1] * u, W0 = paper[2] * u, H0 = paper[3] * u;
     const float T = margins[0] * u, B = margins[1] * u, L = margins[2] * u, R = margins[3] * u;
@@ -123,7 +123,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
     if (!size_changed) {
         // Over several sections the steps set every one of them: what the user left alone stays
         // out, so that each section keeps its own orientation and margins.
-        if (engine::cmd::page::selected_section_ends(*app.session).size() < 2)
+        if (engine::cmd::page::selected_section_ends(ctx.session).size() < 2)
             return LayoutCommands{orientation, margin_step};
         Json sides = Json::object();
         const std::pair<const char*, std::pair<float, float>> margins_now[] = {{"top", {T, s.marginTop}},
@@ -134,7 +134,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
             if (!(std::fabs(values.first - values.second) < 0.01f)) sides[side] = json_number(values.first);
         LayoutCommands steps;
         if (landscape != s.landscape) steps.push_back(orientation);
-        if (!sides.empty() || mirror != app.session->doc.settings.mirrorMargins)
+        if (!sides.empty() || mirror != ctx.session.doc.settings.mirrorMargins)
             steps.emplace_back("layout.margins", std::move(sides));
         return steps;
     }
@@ -149,7 +149,8 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
     return LayoutCommands{orientation, {"layout.margins", margins_args(0, 0, 0, 0)}, size, margin_step};
 }
 
-std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f, LayoutCommands commands) {
+std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
+                                            LayoutCommands commands) {
     for (auto it = commands.rbegin(); it != commands.rend(); ++it)
         if (it->first == "layout.margins") {
             it->second["mirror"] = f.mirror;
@@ -161,30 +162,30 @@ std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f
         if (f.grid[2] != f.grid_was[2]) grid["charsPerLine"] = f.grid[2];
         commands.emplace_back("layout.documentGrid", std::move(grid));
     }
-    if (caret_section(*app.session).rtl != f.rtl) commands.emplace_back("layout.sectionRtl", Json{{"value", f.rtl}});
-    if (caret_section(*app.session).valign != f.valign)
+    if (caret_section(ctx.session).rtl != f.rtl) commands.emplace_back("layout.sectionRtl", Json{{"value", f.rtl}});
+    if (caret_section(ctx.session).valign != f.valign)
         commands.emplace_back("layout.verticalAlign", Json{{"value", valign_name(f.valign)}});
 
-    const engine::EditSnapshot snapshot = app.session->edit_snapshot();
+    const engine::EditSnapshot snapshot = ctx.session.edit_snapshot();
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0) app.session->join_previous = true;
-        auto r = app.run(commands[i].first, commands[i].second);
+        if (i > 0) ctx.session.join_previous = true;
+        auto r = ctx.run(commands[i].first, commands[i].second);
         if (!r) {
-            app.session->restore(snapshot);
+            ctx.session.restore(snapshot);
             return r.error().message();
         }
     }
     return std::nullopt;
 }
 
-bool apply(ZuvaApp& app, PageSetupForm& f) {
-    auto commands = page_layout_commands(app, {f.paper[0], f.paper[1], f.paper_was[0], f.paper_was[1]}, f.landscape,
+bool apply(dialogs::DialogContext& ctx, PageSetupForm& f) {
+    auto commands = page_layout_commands(ctx, {f.paper[0], f.paper[1], f.paper_was[0], f.paper_was[1]}, f.landscape,
                                          {f.top, f.bottom, f.left, f.right}, f.mirror);
     if (!commands) {
         f.message = i18n::t(commands.error());
         return false;
     }
-    if (auto failed = apply_page_setup(app, f, std::move(*commands))) {
+    if (auto failed = apply_page_setup(ctx, f, std::move(*commands))) {
         f.message = std::move(*failed);
         return false;
     }
@@ -209,8 +210,8 @@ void turn_paper(PageSetupForm& f) {
     if (std::isfinite(w) && std::isfinite(h)) f.paper = {w, h};
 }
 
-bool draw(ZuvaApp& app, PageSetupForm& f) {
-    const geom::Unit unit = app.session->units();
+bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
+    const geom::Unit unit = ctx.session.units();
     const float u = unit.points_per_unit();
     const float drag = 3.6f / u;
     // The margin and paper grids share the width of their label columns.
@@ -342,9 +343,9 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         }
     }
 
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
-    return ok && apply(app, f);
+    return ok && apply(ctx, f);
 }
 
 }  // namespace quirewell::interface::dialogs

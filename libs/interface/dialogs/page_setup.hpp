@@ -31,8 +31,8 @@ struct PageSetupForm {
     doc::section::PageVAlign valign = doc::section::PageVAlign::top;
 };
 Json json(const PageSetupForm& f);
-bool draw(ZuvaApp& app, PageSetupForm& f);
-std::optional<Dialog> open_page_setup(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, PageSetupForm& f);
+std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The properties of the section that holds the caret's block; default ones when the caret is
 // in no body block.
@@ -51,7 +51,7 @@ inline constexpr std::string_view kMarginsDontFit =
 // margins do not fit the paper. While the selection covers several sections and the size stays,
 // the orientation and each margin go only when they differ from the caret section's (the margins
 // step also when `mirror` changed).
-std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaApp& app,
+std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialogs::DialogContext& ctx,
                                                                      const std::array<float, 4>& paper, bool landscape,
                                                                      const std::array<float, 4>& margins,
                                                                      bool mirror = false);
@@ -59,10 +59,11 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
 // Adds mirror margins, the document grid, the section direction and the vertical alignment
 // where the form changed them, then runs the whole list as one undo step; at the first failure
 // the session is put back as it was and that failure's text is given.
-std::optional<std::string> apply_page_setup(ZuvaApp& app, const PageSetupForm& f, LayoutCommands commands);
+std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
+                                            LayoutCommands commands);
 
 // OK: true when the page setup was applied and the dialog closes; otherwise `message` says why.
-bool apply(ZuvaApp& app, PageSetupForm& f);
+bool apply(dialogs::DialogContext& ctx, PageSetupForm& f);
 
 // What the paper-size box shows: the name of the standard size the paper (in the unit) matches,
 // as the standard spells it, or "Custom size" (translated) when it matches none or the user chose

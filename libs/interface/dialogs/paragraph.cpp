@@ -19,9 +19,9 @@
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
@@ -119,15 +119,15 @@ enum class NumberKind { length, spacing, multiple };
 
 // A number field of a property; blank while the property is mixed, and any change makes it the
 // user's.
-void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind kind, std::string_view key,
+void para_number(const dialogs::DialogContext& ctx, const char* id, float& value, NumberKind kind, std::string_view key,
                  std::set<std::string>& mixed) {
     const bool is_mixed = mixed.contains(std::string(key));
     bool changed = false;
     switch (kind) {
     case NumberKind::length: {
-        const double factor = unit_factor(app);
+        const double factor = unit_factor(ctx);
         constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-        changed = length_field(id, value, app.session->units(), static_cast<float>(3.6 / factor), -kUnbounded,
+        changed = length_field(id, value, ctx.session.units(), static_cast<float>(3.6 / factor), -kUnbounded,
                                kUnbounded, is_mixed);
         break;
     }
@@ -152,14 +152,14 @@ struct NumberRow {
     NumberKind kind;
     std::string_view key;
 };
-void number_grid(const ZuvaApp& app, const char* id, const std::array<NumberRow, 3>& rows, float label_width,
-                 std::set<std::string>& mixed) {
+void number_grid(const dialogs::DialogContext& ctx, const char* id, const std::array<NumberRow, 3>& rows,
+                 float label_width, std::set<std::string>& mixed) {
     FieldGrid grid(id, 4, label_width);
     if (!grid.open()) return;
     for (const NumberRow& r : rows) {
         grid.label(r.label);
         grid.cell();
-        para_number(app, r.id, r.value, r.kind, r.key, mixed);
+        para_number(ctx, r.id, r.value, r.kind, r.key, mixed);
     }
 }
 
@@ -171,7 +171,7 @@ void page_button(const char* english, uint8_t page, uint8_t& tab) {
     if (current) ImGui::PopStyleColor();
 }
 
-void indents_page(const ZuvaApp& app, ParagraphForm& f) {
+void indents_page(const dialogs::DialogContext& ctx, ParagraphForm& f) {
     const bool mirror = f.opts[0];
     // The page's grids share the width of their label columns, so that their fields line up.
     float labels = 0;
@@ -220,7 +220,7 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
     }
 
     dialog_fields::section_heading("Indentation");
-    number_grid(app, "ind",
+    number_grid(ctx, "ind",
                 {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
                   {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
                   {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
@@ -228,7 +228,7 @@ void indents_page(const ZuvaApp& app, ParagraphForm& f) {
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
-    number_grid(app, "sp",
+    number_grid(ctx, "sp",
                 {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
                   {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
                   {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
@@ -260,8 +260,8 @@ void asian_page(ParagraphForm& f) {
 
 // Runs `para.set` with the changes, when there are any. Its result is not looked at: a failure is
 // told in the status line by the command entry.
-void apply(ZuvaApp& app, const ParagraphForm& f) {
-    if (const std::optional<Json> changes = paragraph_changes(app, f)) (void)app.run("para.set", *changes);
+void apply(dialogs::DialogContext& ctx, const ParagraphForm& f) {
+    if (const std::optional<Json> changes = paragraph_changes(ctx, f)) (void)ctx.run("para.set", *changes);
 }
 
 }  // namespace
@@ -287,8 +287,8 @@ Json json(const ParagraphForm& f) {
                 {"mixed", std::move(mixed)}};
 }
 
-Json para_fields(const ZuvaApp& app, const ParagraphForm& f) {
-    const double factor = unit_factor(app);
+Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f) {
+    const double factor = unit_factor(ctx);
     Json p = Json::object();
     p["bidi"] = f.rtl;
     p["align"] = f.align;
@@ -314,8 +314,8 @@ std::set<std::string> mixed_fields(const Json& first, const Json& common) {
     return mixed;
 }
 
-std::optional<Json> paragraph_changes(const ZuvaApp& app, const ParagraphForm& f) {
-    const Json fields = para_fields(app, f);
+std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f) {
+    const Json fields = para_fields(ctx, f);
     const auto bidi = f.common.find("bidi");
     const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.common.end() || *bidi != fields["bidi"]);
     Json props = Json::object(), on_page = Json::object();
@@ -330,8 +330,8 @@ std::optional<Json> paragraph_changes(const ZuvaApp& app, const ParagraphForm& f
     return Json{{"props", std::move(props)}, {"onPage", std::move(on_page)}};
 }
 
-std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c) {
-    const engine::Session& s = *app.session;
+std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c) {
+    const engine::Session& s = ctx.session;
     const doc::StoryRef story = s.selection.focus.story;
     std::vector<const doc::para::Paragraph*> paras;
     for (const doc::Path& path : engine::cmd::selected_paths(s))
@@ -339,12 +339,12 @@ std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c) {
     if (paras.empty())
         if (const auto* p = s.doc.para(story, s.selection.focus.path)) paras.push_back(p);
     if (paras.empty()) return std::nullopt;
-    const double factor = unit_factor(app);
+    const double factor = unit_factor(ctx);
     ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);
-    const Json first = para_fields(app, f);
+    const Json first = para_fields(ctx, f);
     Json common = first;
     for (std::size_t i = 1; i < paras.size() && !common.empty(); ++i) {
-        const Json other = para_fields(app, form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
+        const Json other = para_fields(ctx, form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
         for (auto it = common.begin(); it != common.end();) {
             const auto there = other.find(it.key());
             if (there == other.end() || *there != it.value())
@@ -359,7 +359,7 @@ std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c) {
     return Dialog(std::move(f));
 }
 
-bool draw(ZuvaApp& app, ParagraphForm& f) {
+bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
     page_button("Indents and Spacing", 0, f.tab);
     ImGui::SameLine();
     page_button("Line and Page Breaks", 1, f.tab);
@@ -374,20 +374,20 @@ bool draw(ZuvaApp& app, ParagraphForm& f) {
         asian_page(f);
         break;
     default:
-        indents_page(app, f);
+        indents_page(ctx, f);
         break;
     }
     ImGui::Dummy(ImVec2(0, 6));
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));
     mark_item("tabs");
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     // OK, Cancel and Tabs… close the dialog whatever the command answered.
     if (tabs) {
-        apply(app, f);
-        open_named(app, "tabs");
+        apply(ctx, f);
+        open_named(ctx, "tabs");
         return true;
     }
-    if (ok && !cancel) apply(app, f);
+    if (ok && !cancel) apply(ctx, f);
     return ok || cancel;
 }
 

@@ -27,15 +27,15 @@ struct ParagraphForm {
     Json common;                  // the property object common to the paragraphs when it opened (not serialised)
 };
 Json json(const ParagraphForm& f);
-bool draw(ZuvaApp& app, ParagraphForm& f);
+bool draw(dialogs::DialogContext& ctx, ParagraphForm& f);
 // The paragraph properties the form stands for (lengths in points).
-Json para_fields(const ZuvaApp& app, const ParagraphForm& f);
+Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f);
 // The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
 // the side indents as seen on the page (sent again when the direction changed, so that the
 // paragraphs keep their look); none when nothing changed.
-std::optional<Json> paragraph_changes(const ZuvaApp& app, const ParagraphForm& f);
+std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f);
 // The names of the first paragraph's properties that the common object lacks, sorted.
 std::set<std::string> mixed_fields(const Json& first, const Json& common);
-std::optional<Dialog> open_paragraph(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

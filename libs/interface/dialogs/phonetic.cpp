@@ -14,10 +14,10 @@
 #include "engine/cmd/phonetic/phonetic.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/host.hpp"
@@ -118,8 +118,8 @@ EncloseLook enclose_look(std::string_view style, std::string_view shape) {
     return look;
 }
 
-std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext&) {
-    const Json st = engine::cmd::phonetic::state(*app.session);
+std::optional<Dialog> open_phonetic(dialogs::DialogContext& ctx, const OpenContext&) {
+    const Json st = engine::cmd::phonetic::state(ctx.session);
     auto text = [&](const char* name) {
         const auto it = st.find(name);
         return it != st.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -139,9 +139,9 @@ std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext&) {
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext&) {
+std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContext&) {
     EncloseForm f;
-    if (auto target = engine::cmd::format::enclose_target(*app.session)) {
+    if (auto target = engine::cmd::format::enclose_target(ctx.session)) {
         f.text = target->text;
         if (target->existing) {
             f.style = target->existing->style == doc::eq::EncloseStyle::enlarge ? "enlarge" : "shrink";
@@ -152,12 +152,12 @@ std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext&) {
 }
 
 // East Asian base, guide and enclosed text needs the interface's East Asian faces.
-void want_glyphs(ZuvaApp& app, std::string_view text) {
-    if (fonts::want(text) && app.host) app.host->request_repaint();
+void want_glyphs(dialogs::DialogContext& ctx, std::string_view text) {
+    if (fonts::want(text) && ctx.host) ctx.host->request_repaint();
 }
 
-bool draw(ZuvaApp& app, PhoneticForm& f) {
-    want_glyphs(app, f.base + f.ruby);
+bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
+    want_glyphs(ctx, f.base + f.ruby);
     if (begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
@@ -200,16 +200,16 @@ bool draw(ZuvaApp& app, PhoneticForm& f) {
         remove = plain_button(i18n::t("Remove"));
         mark_item("remove");
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (!remove && cancel) return true;
     if (!remove && !ok) return false;
     // The result is not looked at: the dialog closes either way.
-    (void)app.run("format.phonetic", phonetic_args(f, remove));
+    (void)ctx.run("format.phonetic", phonetic_args(f, remove));
     return true;
 }
 
-bool draw(ZuvaApp& app, EncloseForm& f) {
-    want_glyphs(app, f.text);
+bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
+    want_glyphs(ctx, f.text);
     dialog_fields::section_heading("Style");
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         if (i > 0) ImGui::SameLine();
@@ -236,11 +236,11 @@ bool draw(ZuvaApp& app, EncloseForm& f) {
     }
     ImGui::EndDisabled();
     ImGui::EndGroup();
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     // The result is not looked at: the dialog closes either way.
-    (void)app.run("format.enclose", enclose_args(f));
+    (void)ctx.run("format.enclose", enclose_args(f));
     return true;
 }
 

@@ -25,10 +25,10 @@ struct EncloseForm {
 };
 Json json(const PhoneticForm& f);
 Json json(const EncloseForm& f);
-bool draw(ZuvaApp& app, PhoneticForm& f);
-bool draw(ZuvaApp& app, EncloseForm& f);
-std::optional<Dialog> open_phonetic(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_enclose(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, PhoneticForm& f);
+bool draw(dialogs::DialogContext& ctx, EncloseForm& f);
+std::optional<Dialog> open_phonetic(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
 Json phonetic_args(const PhoneticForm& f, bool remove);

@@ -9,10 +9,10 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -114,9 +114,9 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
 
 }  // namespace
 
-RecipientListForm RecipientListForm::open(const ZuvaApp& app, bool new_list) {
+RecipientListForm RecipientListForm::open(const dialogs::DialogContext& ctx, bool new_list) {
     RecipientListForm f;
-    const engine::MergeState& merge = app.session->merge;
+    const engine::MergeState& merge = ctx.session.merge;
     if (!new_list && !merge.fields.empty()) {
         f.fields = merge.fields;
         f.rows = merge.all;
@@ -178,15 +178,15 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
 
 float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
 
-std::expected<Json, UiError> load_recipients(ZuvaApp& app, const Json& args) {
-    auto loaded = app.run("mailings.recipients", args);
+std::expected<Json, UiError> load_recipients(dialogs::DialogContext& ctx, const Json& args) {
+    auto loaded = ctx.run("mailings.recipients", args);
     if (loaded && loaded->is_object() && loaded->value("chooseSheet", false) == true) {
         SelectTableForm form;
         if (const auto it = loaded->find("sheets"); it != loaded->end() && it->is_array())
             for (const Json& sheet : *it)
                 if (sheet.is_string()) form.sheets.push_back(sheet.get<std::string>());
         form.pending = args;
-        app.dialog = Dialog(std::move(form));
+        ctx.dialog = Dialog(std::move(form));
     } else if (loaded) {
         // Whichever way the list came (a picked file, a chosen sheet), the status line says how
         // many recipients it holds.
@@ -194,7 +194,7 @@ std::expected<Json, UiError> load_recipients(ZuvaApp& app, const Json& args) {
         const bool counted = records && records->is_number_integer() &&
                              (records->is_number_unsigned() || records->get<std::int64_t>() >= 0);
         const uint64_t count = counted ? records->get<uint64_t>() : 0;
-        app.status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
+        ctx.status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
     }
     return loaded;
 }
@@ -203,7 +203,7 @@ Json json(const RecipientListForm& f) {
     return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
 }
 
-bool draw(ZuvaApp& app, RecipientListForm& form) {
+bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     const auto numbers = merge_numbers(form);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = recipient_list_width(form.fields.size(), style.ItemSpacing.x);
@@ -211,7 +211,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
     const bool existing = plain_button(i18n::t("Use an Existing List\u2026"));
     mark_item("useExisting");
     if (existing) {
-        (void)app.run("ui.openRecipientList", Json::object());
+        (void)ctx.run("ui.openRecipientList", Json::object());
         return true;
     }
     ImGui::Dummy(ImVec2(0, 6));
@@ -227,7 +227,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
         ImGui::EndGroup();
     }
     ImGui::EndChild();
-    if (req.glyphs && app.host) app.host->request_repaint();
+    if (req.glyphs && ctx.host) ctx.host->request_repaint();
     if (req.field) form.remove_field(*req.field);
     if (req.row) form.remove_row(*req.row);
     if (plain_button(i18n::t("New Entry"))) form.add_row();
@@ -247,7 +247,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
                 .c_str());
     }
     message_line(form.message);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     auto table_args = recipient_table(form.fields, form.rows);
@@ -255,12 +255,12 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
         form.message = i18n::t(table_args.error().message());
         return false;
     }
-    if (auto loaded = load_recipients(app, *table_args); !loaded) {
+    if (auto loaded = load_recipients(ctx, *table_args); !loaded) {
         form.message = loaded.error().message();
         return false;
     }
     if (form.filter.any()) {
-        if (auto filtered = app.run("mailings.filterRecipients", form.filter.params()); !filtered) {
+        if (auto filtered = ctx.run("mailings.filterRecipients", form.filter.params()); !filtered) {
             form.message = filtered.error().message();
             return false;
         }

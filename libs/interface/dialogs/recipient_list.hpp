@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
@@ -26,7 +27,7 @@ struct RecipientListForm {
 
     // The session's list ("recipientList" with a list loaded), else five default fields and
     // one empty row.
-    static RecipientListForm open(const ZuvaApp& app, bool new_list);
+    static RecipientListForm open(const dialogs::DialogContext& ctx, bool new_list);
     void add_field();
     void add_row();
     // Removes a field (never the last one) with its cell of every row.
@@ -49,7 +50,7 @@ float recipient_list_width(std::size_t fields, float spacing);
 // Runs `mailings.recipients` with the arguments as the user's command. When the workbook asks
 // which sheet holds the recipients, the Select Table dialog takes the open dialog's place with
 // these arguments waiting; the answer is given back either way.
-std::expected<nlohmann::json, UiError> load_recipients(ZuvaApp& app, const nlohmann::json& args);
+std::expected<nlohmann::json, UiError> load_recipients(dialogs::DialogContext& ctx, const nlohmann::json& args);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

@@ -12,10 +12,11 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/text_filters.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -40,7 +41,9 @@ constexpr std::pair<const char*, const char*> kSeparators[] = {{"-", "- (hyphen)
                                                                {"\xE2\x80\x93", "\xE2\x80\x93 (en dash)"}};
 
 // The page's OK and Cancel, with Enter and Escape: (confirmed, cancelled).
-std::pair<bool, bool> caption_buttons(ZuvaApp& app) { return dialogs::insert_buttons(app, "OK", "Cancel", true); }
+std::pair<bool, bool> caption_buttons(dialogs::DialogContext& ctx) {
+    return dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+}
 
 }  // namespace
 
@@ -84,16 +87,16 @@ void choice(const char* id, std::string& value, Choices choices, float width, st
     }
 }
 
-bool confirm_row(ZuvaApp& app, std::string_view command, const Json& args) {
-    const auto [ok, cancel] = caption_buttons(app);
+bool confirm_row(dialogs::DialogContext& ctx, std::string_view command, const Json& args) {
+    const auto [ok, cancel] = caption_buttons(ctx);
     if (ok)
-        if (auto r = app.run(command, args); !r) app.status(std::string(r.error().message()));
+        if (auto r = ctx.run(command, args); !r) ctx.status(std::string(r.error().message()));
     return ok || cancel;
 }
 
-std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+std::optional<std::string> first_field(const dialogs::DialogContext& ctx, std::string_view name,
                                        const std::function<bool(std::string_view)>& wanted) {
-    const doc::Blocks* blocks = app.session->doc.story_blocks(doc::StoryRef::Body());
+    const doc::Blocks* blocks = ctx.session.doc.story_blocks(doc::StoryRef::Body());
     if (!blocks) return std::nullopt;
     for (const auto& b : *blocks) {
         const doc::para::Paragraph* p = b->para();
@@ -119,14 +122,14 @@ bool builtin_label(std::string_view label) {
     return std::find(kBuiltinLabels.begin(), kBuiltinLabels.end(), label) != kBuiltinLabels.end();
 }
 
-CaptionForm CaptionForm::read(const ZuvaApp& app) {
+CaptionForm CaptionForm::read(const dialogs::DialogContext& ctx) {
     CaptionForm f;
     f.labels.assign(kBuiltinLabels.begin(), kBuiltinLabels.end());
-    for (const std::string& l : app.ui.captionLabels)
+    for (const std::string& l : ctx.ui.captionLabels)
         if (std::find(f.labels.begin(), f.labels.end(), l) == f.labels.end()) f.labels.push_back(l);
-    const doc::Pos& focus = app.session->selection.focus;
+    const doc::Pos& focus = ctx.session.selection.focus;
     if (focus.story.is_body() && focus.path.size() >= 4) {
-        const doc::Block* top = app.session->doc.block(focus.story, doc::Path::top(focus.path.ix[0]));
+        const doc::Block* top = ctx.session.doc.block(focus.story, doc::Path::top(focus.path.ix[0]));
         if (top && top->is_table()) f.label = "Table";
     }
     return f;
@@ -173,24 +176,24 @@ std::string label_candidate(std::string_view typed) {
     return std::string(base::trim_white_space(clean_new_label(typed)));
 }
 
-void add_label(ZuvaApp& app, CaptionForm& f) {
+void add_label(dialogs::DialogContext& ctx, CaptionForm& f) {
     const std::string label = label_candidate(f.newLabel);
     if (label.empty()) return;
     if (std::find(f.labels.begin(), f.labels.end(), label) == f.labels.end()) f.labels.push_back(label);
-    std::vector<std::string>& stored = app.ui.captionLabels;
+    std::vector<std::string>& stored = ctx.ui.captionLabels;
     if (!builtin_label(label) && std::find(stored.begin(), stored.end(), label) == stored.end())
         stored.push_back(label);
     f.label = label;
 }
 
-void delete_label(ZuvaApp& app, CaptionForm& f) {
+void delete_label(dialogs::DialogContext& ctx, CaptionForm& f) {
     if (builtin_label(f.label)) return;
-    std::erase(app.ui.captionLabels, f.label);
+    std::erase(ctx.ui.captionLabels, f.label);
     std::erase(f.labels, f.label);
     f.label = "Figure";
 }
 
-Page caption_ui(ZuvaApp& app, CaptionForm& f) {
+Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::TextUnformatted(i18n::t("Caption:").c_str());
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(f.preview().c_str());
@@ -221,17 +224,17 @@ Page caption_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::SameLine();
     const bool deletable = !builtin_label(f.label);
     ImGui::BeginDisabled(!deletable);
-    if (widgets::button(i18n::t("Delete Label").c_str())) delete_label(app, f);
+    if (widgets::button(i18n::t("Delete Label").c_str())) delete_label(ctx, f);
     ImGui::EndDisabled();
     dialogs::mark_item("caption.deleteLabel", deletable);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
     dialogs::mark_item("caption.numbering");
     if (next != Page::stay) return next;
-    return confirm_row(app, "references.caption", f.params()) ? Page::close : Page::stay;
+    return confirm_row(ctx, "references.caption", f.params()) ? Page::close : Page::stay;
 }
 
-Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
+Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     if (dialogs::begin_grid("cap_num")) {
         grid_label("Format:");
         choice("##cap_fmt", f.format, kFormats);
@@ -260,19 +263,19 @@ Page numbering_ui(ZuvaApp& app, CaptionForm& f) {
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::TextUnformatted(i18n::fmt(i18n::t("Example: {sample}"), {{"sample", f.preview()}}).c_str());
-    const auto [ok, cancel] = caption_buttons(app);
+    const auto [ok, cancel] = caption_buttons(ctx);
     return ok ? Page::caption : cancel ? Page::close : Page::stay;
 }
 
-Page new_label_ui(ZuvaApp& app, CaptionForm& f) {
+Page new_label_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
     if (f.newLabel.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     line_field("##new_label", f.newLabel, 260);
     dialogs::mark_item("caption.newLabelText");
-    const auto [ok, cancel] = caption_buttons(app);
-    if (ok) add_label(app, f);
+    const auto [ok, cancel] = caption_buttons(ctx);
+    if (ok) add_label(ctx, f);
     return ok || cancel ? Page::caption : Page::stay;
 }
 

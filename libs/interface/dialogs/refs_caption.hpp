@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_refs {
@@ -32,7 +33,7 @@ struct CaptionForm {
 
     // Opens on "Table" with the caret in a table of the main text, else on "Figure"; offers the
     // three built-in labels and then the user's.
-    static CaptionForm read(const ZuvaApp& app);
+    static CaptionForm read(const dialogs::DialogContext& ctx);
     // The arguments of references.caption.
     nlohmann::json params() const;
     // How the caption will start: "Figure 1", "Figure 1-1", "ii".
@@ -47,9 +48,9 @@ bool builtin_label(std::string_view label);
 std::string label_candidate(std::string_view typed);
 // OK of the New Label page: the candidate is offered, selected and (unless built in) stored in
 // the settings; an empty candidate changes nothing.
-void add_label(ZuvaApp& app, CaptionForm& f);
+void add_label(dialogs::DialogContext& ctx, CaptionForm& f);
 // "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
-void delete_label(ZuvaApp& app, CaptionForm& f);
+void delete_label(dialogs::DialogContext& ctx, CaptionForm& f);
 
 // The family's pieces: a one-line field, a label in the first cell of a new grid row (the cursor then in the
 // second), and a drop-down over (value, English label) pairs that stores the picked value.
@@ -66,10 +67,10 @@ std::string choice_caption(std::string_view value, Choices choices);
 // The closing row of a page that confirms into a command: OK runs `command` with `args` (a
 // failure goes to the status line; the page closes whatever the outcome). True when the page
 // closes (OK or Cancel).
-bool confirm_row(ZuvaApp& app, std::string_view command, const nlohmann::json& args);
+bool confirm_row(dialogs::DialogContext& ctx, std::string_view command, const nlohmann::json& args);
 // The first simple field of the main text's top-level paragraphs whose instruction has this field
 // name and passes `wanted`: its instruction. Fields held as a start and an end are not searched.
-std::optional<std::string> first_field(const ZuvaApp& app, std::string_view name,
+std::optional<std::string> first_field(const dialogs::DialogContext& ctx, std::string_view name,
                                        const std::function<bool(std::string_view)>& wanted);
 // The tab leaders the contents and index pages offer (value, English label), and each one's
 // preview character ('\0' for none).
@@ -78,8 +79,8 @@ char leader_char(std::string_view leader);
 
 // What a page did in this frame.
 enum class Page : std::uint8_t { stay, close, caption, numbering, newLabel };
-Page caption_ui(ZuvaApp& app, CaptionForm& f);
-Page numbering_ui(ZuvaApp& app, CaptionForm& f);  // caption: OK; newLabel is never given; close: Cancel
-Page new_label_ui(ZuvaApp& app, CaptionForm& f);
+Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f);
+Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f);  // caption: OK; newLabel is never given; close: Cancel
+Page new_label_ui(dialogs::DialogContext& ctx, CaptionForm& f);
 
 }  // namespace quirewell::interface::dialogs_refs

@@ -7,9 +7,9 @@
 
 #include "engine/cmd/references/cross_ref.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -28,10 +28,10 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kRefTypes{{{"headin
 
 }  // namespace
 
-CrossRefForm CrossRefForm::read(const ZuvaApp& app, std::string_view to) {
+CrossRefForm CrossRefForm::read(const dialogs::DialogContext& ctx, std::string_view to) {
     CrossRefForm f;
     f.to = std::string(to);
-    for (auto& [text, pos] : engine::cmd::references::ref_targets(*app.session, to)) f.targets.push_back(text);
+    for (auto& [text, pos] : engine::cmd::references::ref_targets(ctx.session, to)) f.targets.push_back(text);
     if (!f.targets.empty()) f.selected = 0;
     return f;
 }
@@ -57,7 +57,7 @@ std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_vie
             {"aboveBelow", "Above/below"}};
 }
 
-bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
+bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     const std::string before = f.to;
     if (dialogs::begin_grid("xref_opts")) {
         grid_label("Reference type:");
@@ -69,7 +69,7 @@ bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
         dialogs::mark_item("xref.show");
         dialogs::end_grid();
     }
-    if (f.to != before) f = CrossRefForm::read(app, f.to);
+    if (f.to != before) f = CrossRefForm::read(ctx, f.to);
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::TextUnformatted(i18n::t("For which item:").c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
@@ -89,10 +89,10 @@ bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f) {
     ImGui::EndChild();
     ImGui::PopStyleVar();
     const auto args = f.params();
-    const auto [insert, cancel] = dialogs::insert_buttons(app, "Insert", "Cancel", true);
+    const auto [insert, cancel] = dialogs::insert_buttons(ctx, "Insert", "Cancel", true);
     if (insert && args) {
         // The dialog closes whatever the outcome; a failure is in the status line.
-        if (auto r = app.run("insert.crossReference", *args); !r) app.status(std::string(r.error().message()));
+        if (auto r = ctx.run("insert.crossReference", *args); !r) ctx.status(std::string(r.error().message()));
         return true;
     }
     return cancel;

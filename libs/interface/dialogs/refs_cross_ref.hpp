@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_refs {
@@ -21,7 +22,7 @@ struct CrossRefForm {
     std::optional<std::size_t> selected;
 
     // The texts of the document's targets of type `to`, the first one selected.
-    static CrossRefForm read(const ZuvaApp& app, std::string_view to);
+    static CrossRefForm read(const dialogs::DialogContext& ctx, std::string_view to);
     // {"to", "target": the chosen text, "show"}; none without a chosen target.
     std::optional<nlohmann::json> params() const;
 };
@@ -30,6 +31,6 @@ nlohmann::json cross_ref_json(const CrossRefForm& f);
 std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to);
 
 // The page; true when the dialog closes.
-bool cross_ref_ui(ZuvaApp& app, CrossRefForm& f);
+bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f);
 
 }  // namespace quirewell::interface::dialogs_refs

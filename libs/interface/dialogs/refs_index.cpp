@@ -10,9 +10,9 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
@@ -40,9 +40,9 @@ std::uint32_t index_columns(const FieldCode& code) {
 
 }  // namespace
 
-IndexForm IndexForm::read(const ZuvaApp& app) {
+IndexForm IndexForm::read(const dialogs::DialogContext& ctx) {
     IndexForm f;
-    const auto instr = first_field(app, "INDEX", [](std::string_view) { return true; });
+    const auto instr = first_field(ctx, "INDEX", [](std::string_view) { return true; });
     if (!instr) return f;
     const std::optional<FieldCode> code = FieldCode::parse(*instr);
     f.kind = has_switch(*code, 'r') ? "runIn" : "indented";
@@ -69,8 +69,8 @@ Json index_json(const IndexForm& f) {
                 {"headings", f.headings}};
 }
 
-MarkForm MarkForm::read(const ZuvaApp& app) {
-    const engine::Session& s = *app.session;
+MarkForm MarkForm::read(const dialogs::DialogContext& ctx) {
+    const engine::Session& s = ctx.session;
     MarkForm f;
     f.entry = std::string(base::trim_white_space(s.selected_text()));
     if (const doc::Blocks* blocks = s.doc.story_blocks(doc::StoryRef::Body()))
@@ -100,8 +100,8 @@ Json mark_json(const MarkForm& f) {
                 {"bold", f.bold},   {"italic", f.italic},     {"message", f.message}};
 }
 
-void mark(ZuvaApp& app, MarkForm& f, bool all) {
-    auto r = app.run("references.markEntry", f.params(all));
+void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all) {
+    auto r = ctx.run("references.markEntry", f.params(all));
     if (!r) {
         f.message = r.error().message();
         return;
@@ -118,7 +118,7 @@ void mark(ZuvaApp& app, MarkForm& f, bool all) {
     f.message = i18n::fmt(i18n::t("{n} entries marked."), {{"n", std::to_string(n)}});
 }
 
-IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
+IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
     std::vector<SampleRow> rows;
     if (f.headings) rows.push_back({0, "A", ""});
     if (f.kind != "runIn") {
@@ -161,10 +161,10 @@ IndexPage index_ui(ZuvaApp& app, IndexForm& f) {
     ImGui::Dummy(ImVec2(0, 4));
     if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
-    return confirm_row(app, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
+    return confirm_row(ctx, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
 }
 
-bool mark_ui(ZuvaApp& app, MarkForm& f) {
+bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     dialog_fields::section_heading("Index");
     if (dialogs::begin_grid("xe")) {
         grid_label("Main entry:");
@@ -216,7 +216,7 @@ bool mark_ui(ZuvaApp& app, MarkForm& f) {
     const bool one = row.primary(i18n::t("Mark"));
     dialogs::mark_item("mark.mark", can_mark);
     ImGui::EndDisabled();
-    if (can_mark && (all || one)) mark(app, f, all);
+    if (can_mark && (all || one)) mark(ctx, f, all);
     return closed;
 }
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_refs {
@@ -20,7 +21,7 @@ struct IndexForm {
     std::string leader = "dot";
     bool headings = true;
 
-    static IndexForm read(const ZuvaApp& app);
+    static IndexForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
 nlohmann::json index_json(const IndexForm& f);
@@ -34,15 +35,15 @@ struct MarkForm {
     bool bold = false, italic = false;
     std::string message;
 
-    static MarkForm read(const ZuvaApp& app);
+    static MarkForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params(bool all) const;
 };
 nlohmann::json mark_json(const MarkForm& f);
 // A Mark or Mark All: the outcome goes into the message; the form stays as it is.
-void mark(ZuvaApp& app, MarkForm& f, bool all);
+void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all);
 
 enum class IndexPage : std::uint8_t { stay, close, mark };
-IndexPage index_ui(ZuvaApp& app, IndexForm& f);
-bool mark_ui(ZuvaApp& app, MarkForm& f);  // true: closed
+IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f);
+bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f);  // true: closed
 
 }  // namespace quirewell::interface::dialogs_refs

@@ -6,10 +6,10 @@
 #include <imgui.h>
 
 #include "docjson/value.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
@@ -165,8 +165,8 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
 enum class SourcePage : std::uint8_t { stay, close, manager, editor };
 
 // The Source Manager: `next` receives the editor's form when New… or Edit… was clicked.
-SourcePage sources_ui(ZuvaApp& app, std::optional<std::size_t>& selected, SourceForm& next) {
-    const std::vector<doc::Source>& sources = app.session->doc.sources;
+SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& selected, SourceForm& next) {
+    const std::vector<doc::Source>& sources = ctx.session.doc.sources;
     ImGui::TextUnformatted(i18n::t("Sources in this document:").c_str());
     source_list(sources, selected);
     const doc::Source* chosen = selected && *selected < sources.size() ? &sources[*selected] : nullptr;
@@ -191,12 +191,12 @@ SourcePage sources_ui(ZuvaApp& app, std::optional<std::size_t>& selected, Source
     if (remove && chosen) {
         const Json args{{"remove", chosen->tag}};
         selected.reset();  // whatever the outcome
-        if (auto r = app.run("references.sources", args); !r) app.status(std::string(r.error().message()));
+        if (auto r = ctx.run("references.sources", args); !r) ctx.status(std::string(r.error().message()));
     }
     if (cite && chosen) {
-        auto r = app.run("references.citation", Json{{"tag", chosen->tag}});
+        auto r = ctx.run("references.citation", Json{{"tag", chosen->tag}});
         if (r) return SourcePage::close;
-        app.status(std::string(r.error().message()));
+        ctx.status(std::string(r.error().message()));
     }
     return SourcePage::stay;
 }
@@ -212,7 +212,7 @@ void source_kind(std::string& kind) {
 }
 
 // The source editor: gives manager or close once confirmed or cancelled.
-SourcePage source_ui(ZuvaApp& app, SourceForm& f) {
+SourcePage source_ui(dialogs::DialogContext& ctx, SourceForm& f) {
     // Two columns 10 points apart, rows 5 points apart.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2.5f));
     if (ImGui::BeginTable("src", 2, ImGuiTableFlags_SizingFixedFit)) {
@@ -241,13 +241,13 @@ SourcePage source_ui(ZuvaApp& app, SourceForm& f) {
     ImGui::PopStyleVar();
     widgets::check(i18n::t("Show every bibliography field").c_str(), &f.showAll);
     dialogs::mark_item("source.showAll");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // Hidden fields keep their values and go too; a missing tag is the command's to make.
         const Json source = docjson::to_value(f.source);
-        auto r = f.cite ? app.run("references.citation", Json{{"source", source}})
-                        : app.run("references.sources", Json{{"add", source}});
-        if (!r) app.status(std::string(r.error().message()));
+        auto r = f.cite ? ctx.run("references.citation", Json{{"source", source}})
+                        : ctx.run("references.sources", Json{{"add", source}});
+        if (!r) ctx.status(std::string(r.error().message()));
     }
     if (!ok && !cancel) return SourcePage::stay;
     return f.back ? SourcePage::manager : SourcePage::close;
@@ -338,9 +338,9 @@ std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
     return d;
 }
 
-bool source_pages(ZuvaApp& app, dialogs::RefsDialog& d) {
+bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
     SourceForm next;
-    const SourcePage page = d.source ? source_ui(app, *d.source) : sources_ui(app, d.selected, next);
+    const SourcePage page = d.source ? source_ui(ctx, *d.source) : sources_ui(ctx, d.selected, next);
     switch (page) {
     case SourcePage::stay:
         return false;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -51,6 +52,6 @@ std::string_view source_type_label(std::string_view kind);
 // The family's two source pages: "sourceManager" and "createSource" open here (none for another
 // name); drawing either page makes its transitions in the dialog. True when the dialog closes.
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name);
-bool source_pages(ZuvaApp& app, dialogs::RefsDialog& d);
+bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d);
 
 }  // namespace quirewell::interface::dialogs_refs

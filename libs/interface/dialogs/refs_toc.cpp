@@ -12,11 +12,11 @@
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
@@ -75,8 +75,8 @@ bool level_field(const char* id, std::uint8_t& level, int lo, int hi, bool blank
 
 }  // namespace
 
-TocForm TocForm::of(const ZuvaApp& app, std::string_view instruction) {
-    const doc::Document& d = app.session->doc;
+TocForm TocForm::of(const dialogs::DialogContext& ctx, std::string_view instruction) {
+    const doc::Document& d = ctx.session.doc;
     const FieldCode code = FieldCode::parse(instruction);
     TocForm f;
     f.levels = 3;
@@ -118,12 +118,12 @@ TocForm TocForm::of(const ZuvaApp& app, std::string_view instruction) {
     return f;
 }
 
-TocForm TocForm::read(const ZuvaApp& app) {
+TocForm TocForm::read(const dialogs::DialogContext& ctx) {
     // A table of figures (\c) is no contents field.
-    const auto found = first_field(app, "TOC", [](std::string_view instr) {
+    const auto found = first_field(ctx, "TOC", [](std::string_view instr) {
         return !has_switch(engine::cmd::references::FieldCode::parse(instr), 'c');
     });
-    return of(app, found ? std::string_view(*found) : kDefaultTocInstruction);
+    return of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
 }
 
 Json TocForm::params() const {
@@ -184,7 +184,7 @@ std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_vi
     return std::string(name);
 }
 
-TocPage toc_ui(ZuvaApp& app, TocForm& f) {
+TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     std::vector<SampleRow> rows;
     for (unsigned n = 1; n <= std::min<unsigned>(f.levels, 3); ++n)
         rows.push_back({n - 1, i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}),
@@ -220,10 +220,10 @@ TocPage toc_ui(ZuvaApp& app, TocForm& f) {
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) next = TocPage::styles;
     dialogs::mark_item("toc.modify");
     if (next != TocPage::stay) return next;
-    return confirm_row(app, "references.toc", f.params()) ? TocPage::close : TocPage::stay;
+    return confirm_row(ctx, "references.toc", f.params()) ? TocPage::close : TocPage::stay;
 }
 
-TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
+TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f) {
     dialog_fields::section_heading("Collect entries from:");
     widgets::check(
         i18n::fmt(i18n::t("Heading styles (levels 1\xE2\x80\x93{n})"), {{"n", std::to_string(f.levels)}}).c_str(),
@@ -240,7 +240,7 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);
                 ImGui::AlignTextToFramePadding();
-                ImGui::TextUnformatted(toc_style_label(app.session->doc.styles, name).c_str());
+                ImGui::TextUnformatted(toc_style_label(ctx.session.doc.styles, name).c_str());
                 ImGui::TableSetColumnIndex(1);
                 ImGui::PushID(static_cast<int>(i));
                 level_field("##level", level, 0, 9, true);
@@ -263,17 +263,17 @@ TocPage toc_options_ui(ZuvaApp& app, TocForm& f) {
         for (auto& [name, level] : f.styleLevels) level = 0;
     }
     dialogs::mark_item("toc.reset");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
     return ok ? TocPage::toc : cancel ? TocPage::close : TocPage::stay;
 }
 
-TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level) {
+TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& level) {
     ImGui::TextUnformatted(i18n::t("Styles:").c_str());
     if (ImGui::BeginChild("toc_style_levels",
                           ImVec2(240, std::min(200.0f, 9 * ImGui::GetTextLineHeightWithSpacing() + 8)), true)) {
         for (std::uint8_t n = 1; n <= 9; ++n) {
             const std::string id = "TOC" + std::to_string(n);
-            const doc::styles::Style* st = app.session->doc.styles.get(id);
+            const doc::styles::Style* st = ctx.session.doc.styles.get(id);
             const std::string label = st ? st->name : "TOC " + std::to_string(n);
             if (widgets::selectable((label + "##" + id).c_str(), level == n)) level = n;
             dialogs::mark_item("toc.level." + std::to_string(n));
@@ -282,19 +282,19 @@ TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level) {
     ImGui::EndChild();
     ImGui::Dummy(ImVec2(0, 6));
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
-        if (auto modify = dialogs::modify_style(app, "TOC" + std::to_string(level))) {
+        if (auto modify = dialogs::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.
             dialogs::RefsDialog here{"tocStyles"};
             here.toc = f;
             here.level = level;
             modify->get<dialogs::ModifyStyleForm>()->back =
                 dialogs::Box<dialogs::Dialog>(dialogs::Dialog(std::move(here)));
-            app.dialog = std::move(modify);
+            ctx.dialog = std::move(modify);
             return TocPage::close;
         }
     }
     dialogs::mark_item("toc.modifyStyle");
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
     return ok || cancel ? TocPage::toc : TocPage::stay;
 }
 

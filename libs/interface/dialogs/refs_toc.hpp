@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::doc::styles {
@@ -29,9 +30,9 @@ struct TocForm {
     bool tcFields = false;
     std::vector<std::pair<std::string, std::uint8_t>> styleLevels;  // style name, level (0: not collected)
 
-    static TocForm read(const ZuvaApp& app);
+    static TocForm read(const dialogs::DialogContext& ctx);
     // The form an instruction gives over the document's styles and its first contents paragraph.
-    static TocForm of(const ZuvaApp& app, std::string_view instruction);
+    static TocForm of(const dialogs::DialogContext& ctx, std::string_view instruction);
     nlohmann::json params() const;
 };
 nlohmann::json toc_json(const TocForm& f);
@@ -50,10 +51,10 @@ void sample(const std::vector<SampleRow>& rows, bool right_align, char leader);
 std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
 
 enum class TocPage : std::uint8_t { stay, close, toc, options, styles };
-TocPage toc_ui(ZuvaApp& app, TocForm& f);
-TocPage toc_options_ui(ZuvaApp& app, TocForm& f);  // toc: OK; close: Cancel (back to the saved form)
+TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f);
+TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f);  // toc: OK; close: Cancel (back to the saved form)
 // The styles page: `level` is the contents level chosen. Modify… hands over to the Modify Style
 // dialog of the level's style, which returns to this page, and gives close.
-TocPage toc_styles_ui(ZuvaApp& app, TocForm& f, std::uint8_t& level);
+TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& level);
 
 }  // namespace quirewell::interface::dialogs_refs

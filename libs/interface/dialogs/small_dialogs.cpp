@@ -9,10 +9,10 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/credits.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/host.hpp"
@@ -43,7 +43,7 @@ std::optional<std::string>& build_slot() {
 
 bool label_radio(const std::string& label, bool chosen) { return widgets::radio(label.c_str(), chosen); }
 
-void about_page(ZuvaApp& app) {
+void about_page(dialogs::DialogContext& ctx) {
     fonts::push(fonts::Family::semibold, 22);
     ImGui::TextUnformatted(i18n::t("Velmarrow Dore").c_str());
     fonts::pop();
@@ -60,8 +60,8 @@ void about_page(ZuvaApp& app) {
     for (const AboutLink& link : kAboutLinks) {
         const std::string label = i18n::t(link.label);
         if (widgets::link(label.c_str())) {
-            app.canvas.open_url = std::string(link.url);
-            if (app.host) app.host->request_repaint();
+            ctx.open_url = std::string(link.url);
+            if (ctx.host) ctx.host->request_repaint();
         }
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", link.url);
     }
@@ -113,19 +113,21 @@ Json json(const ZoomForm& f) {
 Json json(const WatermarkForm& f) { return Json{{"text", f.text}, {"diagonal", f.diagonal}}; }
 Json json(const AboutForm& f) { return Json{{"tab", f.tab}}; }
 
-std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext&) {
-    auto r = app.session->run("review.zuvaCount", Json::object());
+std::optional<Dialog> open_count(dialogs::DialogContext& ctx, const OpenContext&) {
+    auto r = ctx.session.run("review.zuvaCount", Json::object());
     return Dialog(CountForm{r ? std::move(*r) : Json()});
 }
-std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext&) {
+std::optional<Dialog> open_zoom(dialogs::DialogContext& ctx, const OpenContext&) {
     ZoomForm f;
-    f.percent = zoom_percent(app.session->view.zoom);
+    f.percent = zoom_percent(ctx.session.view.zoom);
     return Dialog(std::move(f));
 }
-std::optional<Dialog> open_watermark(ZuvaApp&, const OpenContext&) { return Dialog(WatermarkForm{}); }
-std::optional<Dialog> open_about(ZuvaApp&, const OpenContext& c) { return Dialog(AboutForm{about_tab(c.name)}); }
+std::optional<Dialog> open_watermark(dialogs::DialogContext&, const OpenContext&) { return Dialog(WatermarkForm{}); }
+std::optional<Dialog> open_about(dialogs::DialogContext&, const OpenContext& c) {
+    return Dialog(AboutForm{about_tab(c.name)});
+}
 
-bool draw(ZuvaApp& app, CountForm& f) {
+bool draw(dialogs::DialogContext& ctx, CountForm& f) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(15, 3));
     if (ImGui::BeginTable("wc", 2, ImGuiTableFlags_SizingFixedFit)) {
         for (const CountRow& row : kCountRows) {
@@ -141,12 +143,12 @@ bool draw(ZuvaApp& app, CountForm& f) {
     const bool toggled = widgets::check(i18n::t("Count words in text boxes and notes").c_str(), &boxes);
     mark_item("includeTextBoxes");
     if (toggled)
-        if (auto r = app.run("review.zuvaCount", Json{{"includeTextBoxes", boxes}})) f.stats = std::move(*r);
-    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+        if (auto r = ctx.run("review.zuvaCount", Json{{"includeTextBoxes", boxes}})) f.stats = std::move(*r);
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;
 }
 
-bool draw(ZuvaApp& app, ZoomForm& f) {
+bool draw(dialogs::DialogContext& ctx, ZoomForm& f) {
     for (const int preset : {200, 100, 75}) {
         if (preset != 200) ImGui::SameLine();
         if (label_radio(std::to_string(preset) + "%", f.percent == static_cast<float>(preset)))
@@ -169,19 +171,19 @@ bool draw(ZuvaApp& app, ZoomForm& f) {
     // A fit mode is applied at once and wins over the percentage; the dialog closes whatever the
     // command answered.
     if (fit) {
-        (void)app.run("view.zoom", Json{{"value", fit}});
+        (void)ctx.run("view.zoom", Json{{"value", fit}});
         return true;
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     // OK is looked at first: Enter and Escape in one frame apply.
     if (ok) {
-        (void)app.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
+        (void)ctx.run("view.zoom", Json{{"value", static_cast<double>(f.percent)}});
         return true;
     }
     return cancel;
 }
 
-bool draw(ZuvaApp& app, WatermarkForm& f) {
+bool draw(dialogs::DialogContext& ctx, WatermarkForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
     ImGui::SameLine(0, 10);
@@ -192,15 +194,15 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     ImGui::SameLine();
     if (label_radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
     mark_item("horizontal");
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     // The result is not looked at: the dialog closes either way.
-    (void)app.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
+    (void)ctx.run("design.watermark", Json{{"text", f.text}, {"diagonal", f.diagonal}});
     return true;
 }
 
-bool draw(ZuvaApp& app, AboutForm& f) {
+bool draw(dialogs::DialogContext& ctx, AboutForm& f) {
     ImGui::Dummy(ImVec2(kAboutWidth, 0));
     static constexpr const char* kPages[] = {"About", "Contributors", "Models"};
     for (uint8_t i = 0; i < 3; ++i) {
@@ -213,14 +215,14 @@ bool draw(ZuvaApp& app, AboutForm& f) {
     ImGui::Separator();
     if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {
         if (f.tab == 1)
-            credits::contributors_ui(app);
+            credits::contributors_ui(ctx);
         else if (f.tab == 2)
             credits::models_ui();
         else
-            about_page(app);
+            about_page(ctx);
     }
     ImGui::EndChild();
-    const auto [ok, cancel] = buttons(app, i18n::t("Close"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;
 }
 

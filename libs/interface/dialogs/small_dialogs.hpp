@@ -28,14 +28,14 @@ Json json(const CountForm& f);
 Json json(const ZoomForm& f);
 Json json(const WatermarkForm& f);
 Json json(const AboutForm& f);
-bool draw(ZuvaApp& app, CountForm& f);
-bool draw(ZuvaApp& app, ZoomForm& f);
-bool draw(ZuvaApp& app, WatermarkForm& f);
-bool draw(ZuvaApp& app, AboutForm& f);
-std::optional<Dialog> open_count(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_zoom(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_watermark(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_about(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, CountForm& f);
+bool draw(dialogs::DialogContext& ctx, ZoomForm& f);
+bool draw(dialogs::DialogContext& ctx, WatermarkForm& f);
+bool draw(dialogs::DialogContext& ctx, AboutForm& f);
+std::optional<Dialog> open_count(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_zoom(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_watermark(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_about(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The word count's rows: (member of the statistics, English caption).
 struct CountRow {

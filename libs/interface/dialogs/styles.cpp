@@ -17,8 +17,8 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
@@ -99,17 +99,17 @@ void squared_plus(ImVec2 at, ImU32 colour) {
 }
 
 // Opens Manage Styles in place of the dialog being drawn.
-void back_to_manage(ZuvaApp& app, std::string selected) {
-    app.dialog = Dialog(ManageStylesForm{false, std::move(selected)});
+void back_to_manage(dialogs::DialogContext& ctx, std::string selected) {
+    ctx.dialog = Dialog(ManageStylesForm{false, std::move(selected)});
 }
 
 // Opens Modify Style for a style of the list with the way back to Manage Styles; false when the
 // style is gone.
-bool modify_from_manage(ZuvaApp& app, const std::string& id) {
-    std::optional<Dialog> d = modify_style(app, id);
+bool modify_from_manage(dialogs::DialogContext& ctx, const std::string& id) {
+    std::optional<Dialog> d = modify_style(ctx, id);
     if (!d) return false;
     d->get<ModifyStyleForm>()->from_manage = true;
-    app.dialog = std::move(d);
+    ctx.dialog = std::move(d);
     return true;
 }
 
@@ -194,8 +194,8 @@ std::string describe_style(const Json& entry) {
     return out;
 }
 
-std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
-    const doc::styles::StyleSheet& sheet = app.session->doc.styles;
+std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id) {
+    const doc::styles::StyleSheet& sheet = ctx.session.doc.styles;
     const doc::styles::Style* style = nullptr;
     for (const auto& s : sheet.styles)
         if (s.id == id) {
@@ -229,44 +229,44 @@ std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id) {
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_new_style(ZuvaApp&, const OpenContext&) { return Dialog(NewStyleForm{}); }
+std::optional<Dialog> open_new_style(dialogs::DialogContext&, const OpenContext&) { return Dialog(NewStyleForm{}); }
 
-std::optional<Dialog> open_manage_styles(ZuvaApp&, const OpenContext& c) {
+std::optional<Dialog> open_manage_styles(dialogs::DialogContext&, const OpenContext& c) {
     return Dialog(ManageStylesForm{false, entry_text(c.state, "style")});
 }
 
-bool draw(ZuvaApp& app, NewStyleForm& f) {
+bool draw(dialogs::DialogContext& ctx, NewStyleForm& f) {
     if (begin_grid("ns")) {
         style_text_row("Name:", "##name", f.name);
         style_text_row("Style based on:", "##basedOn", f.based_on);
         end_grid();
     }
     style_note(i18n::t("The new style takes the formatting of the current paragraph."));
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (ok) {
         // A failure is told by the command entry; the dialog closes either way, and Manage
         // Styles then has no new style to select.
-        const auto r = app.run("styles.create", create_args(f));
+        const auto r = ctx.run("styles.create", create_args(f));
         const std::optional<std::string> made = r ? created_style_id(*r) : std::nullopt;
-        if (f.from_manage) back_to_manage(app, made.value_or(""));
+        if (f.from_manage) back_to_manage(ctx, made.value_or(""));
         return true;
     }
     if (cancel) {
-        if (f.from_manage) back_to_manage(app, "");
+        if (f.from_manage) back_to_manage(ctx, "");
         return true;
     }
     return false;
 }
 
-bool draw(ZuvaApp& app, ModifyStyleForm& f) {
+bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
     if (begin_grid("ms")) {
         style_text_row("Name:", "##name", f.name);
         grid_label("Font:");
-        const widgets::RowPainter rows = font_previews::painter(app.host);
+        const widgets::RowPainter rows = font_previews::painter(ctx.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
-                                              widgets::font_boxes::font_names(app), &rows, true)) {
+                                              widgets::font_boxes::font_names(ctx), &rows, true)) {
             if (*picked == widgets::kAddFontMarker)
-                (void)app.run("font.add", Json::object());
+                (void)ctx.run("font.add", Json::object());
             else if (const auto name = base::trim_white_space(*picked); !name.empty())
                 f.font = font_stored(name);
         }
@@ -285,21 +285,21 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     ImGui::SameLine();
     widgets::check(i18n::t("Italic").c_str(), &f.italic);
     mark_item("italic");
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (!ok && !cancel) return false;
     // The command sets every member it is sent; a failure is told by the command entry, and the
     // dialog closes either way.
-    if (ok) (void)app.run("styles.modify", modify_args(f));
+    if (ok) (void)ctx.run("styles.modify", modify_args(f));
     // Back where the user came from: Manage Styles with this style selected, or the dialog that
     // opened this one.
     std::optional<Box<Dialog>> back = std::move(f.back);
-    if (f.from_manage) back_to_manage(app, f.id);
-    if (back) app.dialog = std::move(**back);
+    if (f.from_manage) back_to_manage(ctx, f.id);
+    if (back) ctx.dialog = std::move(**back);
     return true;
 }
 
-bool draw(ZuvaApp& app, ManageStylesForm& f) {
-    Json list = engine::cmd::para::manage_list(*app.session, f.alphabetical);
+bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
+    Json list = engine::cmd::para::manage_list(ctx.session, f.alphabetical);
     if (!list.is_array()) list = Json::array();
     const Json* selected = nullptr;
     for (const Json& e : list)
@@ -366,13 +366,13 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
-    if (open_modify && modify_from_manage(app, *open_modify)) return true;
+    if (open_modify && modify_from_manage(ctx, *open_modify)) return true;
 
     if (selected) {
         const Json entry = *selected;  // the list may be read again below
         const std::string type = entry_text(entry, "type");
         ImGui::Dummy(ImVec2(0, 6));
-        previews::style_preview(app, f.selected, type, 388, type == "table" ? 64 : 40);
+        previews::style_preview(ctx, f.selected, type, 388, type == "table" ? 64 : 40);
         mark_item("preview");
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kManageListWidth + 8);
@@ -383,12 +383,12 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         if (type != "table") {
             bool gallery = entry_flag(entry, "inGallery", false);
             if (widgets::check(i18n::t("Show in the Styles gallery").c_str(), &gallery))
-                (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"gallery", gallery}});
+                (void)ctx.run("styles.setVisibility", Json{{"style", f.selected}, {"gallery", gallery}});
             mark_item("gallery");
         }
         bool hidden = entry_flag(entry, "hidden", false);
         if (widgets::check(i18n::t("Hide from style lists").c_str(), &hidden))
-            (void)app.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
+            (void)ctx.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
         mark_item("hidden");
         ImGui::Dummy(ImVec2(0, 4));
 
@@ -409,24 +409,24 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
-        if (modify && modify_from_manage(app, f.selected)) return true;
+        if (modify && modify_from_manage(ctx, f.selected)) return true;
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
             form.from_manage = true;
-            app.dialog = Dialog(std::move(form));
+            ctx.dialog = Dialog(std::move(form));
             return true;
         }
         // The result is not looked at: once the style is gone, the next frame's list no longer
         // holds it and the selection moves to the first entry; a refused delete keeps it.
-        if (remove) (void)app.run("styles.delete", Json{{"style", f.selected}});
+        if (remove) (void)ctx.run("styles.delete", Json{{"style", f.selected}});
     } else if (list.empty()) {
         // An empty list still offers a new style, based on nothing.
         if (widgets::button(i18n::t("New Style\u2026").c_str())) {
             NewStyleForm form;
             form.based_on.clear();
             form.from_manage = true;
-            app.dialog = Dialog(std::move(form));
+            ctx.dialog = Dialog(std::move(form));
             return true;
         }
         mark_item("newStyle");

@@ -35,13 +35,13 @@ struct ManageStylesForm {
 Json json(const NewStyleForm& f);
 Json json(const ModifyStyleForm& f);
 Json json(const ManageStylesForm& f);
-bool draw(ZuvaApp& app, NewStyleForm& f);
-bool draw(ZuvaApp& app, ModifyStyleForm& f);
-bool draw(ZuvaApp& app, ManageStylesForm& f);
+bool draw(dialogs::DialogContext& ctx, NewStyleForm& f);
+bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f);
+bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
-std::optional<Dialog> modify_style(ZuvaApp& app, const std::string& id);
-std::optional<Dialog> open_new_style(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_manage_styles(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
+std::optional<Dialog> open_new_style(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_manage_styles(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
 // "name", "chr", "para"} with every member every time, the colour only when the text reads as

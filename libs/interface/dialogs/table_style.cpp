@@ -15,10 +15,10 @@
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/table/style_edit.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -77,12 +77,12 @@ TableRegion region_summary(const CharProps& base, const RegionParts& r) {
 }
 
 // The table at the caret: the innermost table whose cell holds the selection's focus.
-const doc::table::Table* caret_table_of(const ZuvaApp& app) {
-    const doc::Pos& focus = app.session->selection.focus;
+const doc::table::Table* caret_table_of(const dialogs::DialogContext& ctx) {
+    const doc::Pos& focus = ctx.session.selection.focus;
     if (focus.path.size() <= 3) return nullptr;
     std::vector<std::uint32_t> ix = focus.path.ix;
     ix.resize(ix.size() - 3);
-    return app.session->doc.table(focus.story, doc::Path(std::move(ix)));
+    return ctx.session.doc.table(focus.story, doc::Path(std::move(ix)));
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ CellLook cell_look(const TableStyleProps& s, const doc::props::TableLook& look, 
 
 ImU32 preview_rgb(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
-void draw_preview(const ZuvaApp& app, const TableStyleForm& f) {
+void draw_preview(const dialogs::DialogContext& ctx, const TableStyleForm& f) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(kTablePreviewWidth, kTablePreviewHeight));
     mark_item("preview");
@@ -151,10 +151,10 @@ void draw_preview(const ZuvaApp& app, const TableStyleForm& f) {
     dl->AddRect(at, end, theme::Tokens::get().border_strong.packed(), 2.0f, 0, 1.0f);
 
     // The style as the command would make it from the arguments OK sends; none draws nothing.
-    const std::optional<TableStyleProps> made = engine::cmd::table_style::preview(*app.session, table_style_args(f));
+    const std::optional<TableStyleProps> made = engine::cmd::table_style::preview(ctx.session, table_style_args(f));
     if (!made) return;
     const TableStyleProps& style = *made;
-    const doc::props::TableLook look = preview_look(app, f.region);
+    const doc::props::TableLook look = preview_look(ctx, f.region);
     static constexpr const char* kTexts[5][5] = {{"", "Mon", "Tue", "Wed", "Sum"},
                                                  {"North", "4", "7", "2", "13"},
                                                  {"South", "6", "1", "5", "12"},
@@ -195,9 +195,9 @@ Json table_region_json(const TableRegion& r) {
 
 }  // namespace
 
-doc::props::TableLook preview_look(const ZuvaApp& app, std::size_t region) {
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region) {
     doc::props::TableLook look;
-    if (const doc::table::Table* t = caret_table_of(app)) look = t->props->look;
+    if (const doc::table::Table* t = caret_table_of(ctx)) look = t->props->look;
     switch (region) {
     case 1:
         look.headerRow = true;
@@ -255,14 +255,14 @@ std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleShe
     return out;
 }
 
-std::array<TableRegion, kTableRegions> table_regions(const ZuvaApp& app, const std::string& style) {
-    return table_regions(app.session->doc.styles, style);
+std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style) {
+    return table_regions(ctx.session.doc.styles, style);
 }
 
-std::optional<std::string> current_table_style(const ZuvaApp& app) {
-    const doc::table::Table* t = caret_table_of(app);
+std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx) {
+    const doc::table::Table* t = caret_table_of(ctx);
     if (!t || !t->props->style) return std::nullopt;
-    const doc::styles::Style* s = app.session->doc.styles.get(*t->props->style);
+    const doc::styles::Style* s = ctx.session.doc.styles.get(*t->props->style);
     if (!s || s->kind != StyleKind::table) return std::nullopt;
     return s->id;
 }
@@ -275,9 +275,9 @@ std::string new_table_style_name(const doc::styles::StyleSheet& sheet) {
     return {};
 }
 
-std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c) {
-    const doc::styles::StyleSheet& sheet = app.session->doc.styles;
-    const std::optional<std::string> current = current_table_style(app);
+std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenContext& c) {
+    const doc::styles::StyleSheet& sheet = ctx.session.doc.styles;
+    const std::optional<std::string> current = current_table_style(ctx);
     TableStyleForm f;
     if (c.name == "modifyTableStyle") {
         if (!current) return std::nullopt;
@@ -313,8 +313,8 @@ Json table_style_args(const TableStyleForm& f) {
     return args;
 }
 
-bool draw(ZuvaApp& app, TableStyleForm& f) {
-    const doc::styles::StyleSheet& sheet = app.session->doc.styles;
+bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
+    const doc::styles::StyleSheet& sheet = ctx.session.doc.styles;
     // The styles a table style can be based on: every table style but the one being modified.
     std::vector<std::pair<std::string, std::string>> bases;
     for (const auto& s : sheet.styles)
@@ -385,15 +385,15 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
         if (ImGui::BeginTable("tstyle_colors", 2, ImGuiTableFlags_SizingFixedFit)) {
             label_column();
-            const std::vector<Rgb>& palette = app.session->doc.settings.themeColors;
+            const std::vector<Rgb>& palette = ctx.session.doc.settings.themeColors;
             grid_label("Fill color:");
             ImGui::PushID("fill");
-            dialog_fields::color_field(app, r.fill, std::nullopt, "No Color", palette, false);
+            dialog_fields::color_field(ctx, r.fill, std::nullopt, "No Color", palette, false);
             ImGui::PopID();
             mark_item("fill");
             grid_label("Font color:");
             ImGui::PushID("color");
-            dialog_fields::color_field(app, r.color, std::nullopt, "No Color", palette, false);
+            dialog_fields::color_field(ctx, r.color, std::nullopt, "No Color", palette, false);
             ImGui::PopID();
             mark_item("color");
             ImGui::EndTable();
@@ -404,14 +404,14 @@ bool draw(ZuvaApp& app, TableStyleForm& f) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
     ImGui::PopStyleColor();
-    draw_preview(app, f);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    draw_preview(ctx, f);
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
     if (!ok) return false;
     // A refusal is told in the status line and leaves the dialog open with what the user set.
-    auto r = app.run(f.id ? "table.modifyStyle" : "table.newStyle", table_style_args(f));
+    auto r = ctx.run(f.id ? "table.modifyStyle" : "table.newStyle", table_style_args(f));
     if (r) return true;
-    app.status(r.error().message());
+    ctx.status(r.error().message());
     return false;
 }
 

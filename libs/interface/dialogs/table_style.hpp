@@ -44,17 +44,17 @@ struct TableStyleForm {
     std::array<TableRegion, kTableRegions> opened{};  // as opened or last reloaded from the base (not serialised)
 };
 Json json(const TableStyleForm& f);
-bool draw(ZuvaApp& app, TableStyleForm& f);
+bool draw(dialogs::DialogContext& ctx, TableStyleForm& f);
 // The seven region summaries of a table style (wholeTable, headerRow, lastRow, firstColumn,
 // lastColumn, bandedRows, bandedColumns); empty ones when the id is not a table style.
-std::array<TableRegion, kTableRegions> table_regions(const ZuvaApp& app, const std::string& style);
+std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style);
 std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style);
 // The style id of the table at the caret (the innermost table around it), or none.
-std::optional<std::string> current_table_style(const ZuvaApp& app);
+std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx);
 // The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
 // names no style (by id, or by name ignoring ASCII case); empty when all are taken.
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
-std::optional<Dialog> open_table_style(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The preview's sample table, five rows of five cells, drawn in the style `table.newStyle` or
 // `table.modifyStyle` would make from the arguments OK sends: one cell's look under a table look
@@ -69,7 +69,7 @@ struct PreviewCell {
 // The table look the preview is drawn under: that of the table at the caret, else the default
 // look (header row, first column and banded rows), with the flag of the region being edited
 // (1 to 6) switched on, so that its formatting always shows.
-doc::props::TableLook preview_look(const ZuvaApp& app, std::size_t region);
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 

@@ -14,9 +14,9 @@
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
@@ -118,8 +118,8 @@ std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::
     return at->table->props->look;
 }
 
-std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
-    const engine::Session& s = *app.session;
+std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, float factor) {
+    const engine::Session& s = ctx.session;
     const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
     if (!at) return std::nullopt;
     const doc::table::Table* table = at->table;
@@ -206,21 +206,23 @@ Json json(const InsertTableForm& f) { return Json{{"rows", f.rows}, {"cols", f.c
 
 Json json(const TablePropertiesForm& f) { return Json{{"form", json(f.form)}}; }
 
-std::optional<Dialog> open_insert_table(ZuvaApp&, const OpenContext&) { return Dialog(InsertTableForm{}); }
+std::optional<Dialog> open_insert_table(dialogs::DialogContext&, const OpenContext&) {
+    return Dialog(InsertTableForm{});
+}
 
-std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext&) {
-    auto form = TableForm::read(app, static_cast<float>(unit_factor(app)));
+std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const OpenContext&) {
+    auto form = TableForm::read(ctx, static_cast<float>(unit_factor(ctx)));
     if (!form) return std::nullopt;
     return Dialog(TablePropertiesForm{*form, *form});
 }
 
-void apply(ZuvaApp& app, const InsertTableForm& f) {
-    (void)app.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
+void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
+    (void)ctx.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
 }
 
-void apply(ZuvaApp& app, const TablePropertiesForm& f) {
-    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(app)));
-    if (!args.empty()) (void)app.run("table.properties", args);
+void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
+    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(ctx)));
+    if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
@@ -269,7 +271,7 @@ void table_grid_picker(widgets::WidgetContext& ctx) {
     }
 }
 
-bool draw(ZuvaApp& app, InsertTableForm& f) {
+bool draw(dialogs::DialogContext& ctx, InsertTableForm& f) {
     {
         FieldGrid grid("it", 2);
         grid.label("Number of columns:");
@@ -281,15 +283,15 @@ bool draw(ZuvaApp& app, InsertTableForm& f) {
         count_field("##it_rows", f.rows, 1, 1000);
         mark_item("rows");
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
-    if (ok) apply(app, f);
+    if (ok) apply(ctx, f);
     return ok;
 }
 
-bool draw(ZuvaApp& app, TablePropertiesForm& d) {
+bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     TableForm& f = d.form;
-    const geom::Unit unit = app.session->units();
+    const geom::Unit unit = ctx.session.units();
     // The four grids share the width of their label column.
     const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
     float labels = 0;
@@ -372,9 +374,9 @@ bool draw(ZuvaApp& app, TablePropertiesForm& d) {
     }
     ImGui::PopID();
 
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
-    if (ok) apply(app, d);
+    if (ok) apply(ctx, d);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "doc/props/table_props.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::doc {
@@ -56,7 +57,7 @@ struct TableForm {
 
     // The table, row, grid column and cell of the caret, lengths divided by `factor` (points
     // per unit); nothing when the caret is not in a table cell.
-    static std::optional<TableForm> read(const ZuvaApp& app, float factor);
+    static std::optional<TableForm> read(const dialogs::DialogContext& ctx, float factor);
     // The `table.properties` arguments for what differs between the edited form and the one
     // taken at opening, lengths multiplied by `factor`; an empty object when nothing differs.
     static Json changes(const TableForm& form, const TableForm& initial, float factor);
@@ -68,10 +69,10 @@ struct TablePropertiesForm {
 Json json(const TableForm& f);
 Json json(const InsertTableForm& f);
 Json json(const TablePropertiesForm& f);
-bool draw(ZuvaApp& app, InsertTableForm& f);
-bool draw(ZuvaApp& app, TablePropertiesForm& f);
-std::optional<Dialog> open_insert_table(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_table_properties(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, InsertTableForm& f);
+bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& f);
+std::optional<Dialog> open_insert_table(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The block of 8 × 10 cells of the ribbon's Table menu: the caption names the size under the
 // pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
@@ -85,7 +86,7 @@ std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& token
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
 // something changed), whose result is not looked at: the command entry tells a refusal.
-void apply(ZuvaApp& app, const InsertTableForm& f);
-void apply(ZuvaApp& app, const TablePropertiesForm& f);
+void apply(dialogs::DialogContext& ctx, const InsertTableForm& f);
+void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -10,10 +10,10 @@
 #include "engine/session.hpp"
 #include "geom/region.hpp"
 #include "geom/units.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
@@ -48,8 +48,8 @@ std::string cleared_text(const TabsForm& f, geom::Unit unit, char decimal) {
 
 }  // namespace
 
-std::optional<TabsForm> TabsForm::read(const ZuvaApp& app, double factor) {
-    const engine::Session& s = *app.session;
+std::optional<TabsForm> TabsForm::read(const dialogs::DialogContext& ctx, double factor) {
+    const engine::Session& s = ctx.session;
     const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return std::nullopt;
     TabsForm f;
@@ -153,21 +153,21 @@ Json json(const TabsForm& f) {
                 {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
-std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext&) {
-    auto f = TabsForm::read(app, unit_factor(app));
+std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext&) {
+    auto f = TabsForm::read(ctx, unit_factor(ctx));
     if (!f) return std::nullopt;
     return Dialog(std::move(*f));
 }
 
-void apply_tabs(ZuvaApp& app, TabsForm& f, double factor) {
+void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor) {
     f.set_typed(factor);
-    if (const auto args = f.params(factor)) (void)app.run("para.tabs", *args);
+    if (const auto args = f.params(factor)) (void)ctx.run("para.tabs", *args);
 }
 
-bool draw(ZuvaApp& app, TabsForm& f) {
-    const double factor = unit_factor(app);
-    const geom::Unit unit = app.session->units();
-    const char decimal = app.session->region().decimal();
+bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
+    const double factor = unit_factor(ctx);
+    const geom::Unit unit = ctx.session.units();
+    const char decimal = ctx.session.region().decimal();
     const float F = static_cast<float>(factor);
 
     // The two columns.
@@ -255,9 +255,9 @@ bool draw(ZuvaApp& app, TabsForm& f) {
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     if (ok) {
-        apply_tabs(app, f, factor);
+        apply_tabs(ctx, f, factor);
         return true;
     }
     return cancel;

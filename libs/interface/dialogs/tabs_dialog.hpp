@@ -32,7 +32,7 @@ struct TabsForm {
     // The caret paragraph's resolved stops (no clear stops, finite positions, at most 64) in
     // their resolved order, the first one selected; none without a paragraph at the caret.
     // `factor`: points per unit of the interface's unit.
-    static std::optional<TabsForm> read(const ZuvaApp& app, double factor);
+    static std::optional<TabsForm> read(const dialogs::DialogContext& ctx, double factor);
     // The position field as a stop with the chosen alignment and leader, replacing stops and
     // cleared positions within half a point; nothing for a non-finite position or a full list.
     void set(double factor);
@@ -48,10 +48,10 @@ struct TabsForm {
 };
 
 Json json(const TabsForm& f);
-bool draw(ZuvaApp& app, TabsForm& f);
-std::optional<Dialog> open_tabs(ZuvaApp& app, const OpenContext& c);
+bool draw(dialogs::DialogContext& ctx, TabsForm& f);
+std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext& c);
 // OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
 // whatever the command answers: a refusal is told in the status line by the command entry.
-void apply_tabs(ZuvaApp& app, TabsForm& f, double factor);
+void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor);
 
 }  // namespace quirewell::interface::dialogs

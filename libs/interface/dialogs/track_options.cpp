@@ -6,9 +6,9 @@
 #include "engine/cmd/review/tracking.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -142,8 +142,8 @@ TrackForm TrackForm::read(const engine::Session& session) {
     return read(engine::cmd::review::tracking_json(session.prefs.markup));
 }
 
-bool track_options(ZuvaApp& app, TrackForm& form) {
-    const std::vector<doc::props::Rgb> theme_colors = app.session->doc.settings.themeColors;
+bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {
+    const std::vector<doc::props::Rgb> theme_colors = ctx.session.doc.settings.themeColors;
 
     dialog_fields::section_heading("Show");
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 2));
@@ -202,7 +202,7 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
-            dialog_fields::color_field(app, r.colour, std::nullopt, r.automatic, theme_colors, false, {},
+            dialog_fields::color_field(ctx, r.colour, std::nullopt, r.automatic, theme_colors, false, {},
                                        dialog_fields::Blank::stripes);
             dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();
@@ -213,9 +213,9 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
     ImGui::Dummy(ImVec2(0, 4));
     check("Track formatting", form.trackFormatting, "trackFormatting");
 
-    const auto [ok, cancel] = dialogs::buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = dialogs::buttons(ctx, i18n::t("OK"));
     if (ok) {
-        if (auto r = app.run("review.trackingOptions", form.params()); !r) app.status(r.error().message());
+        if (auto r = ctx.run("review.trackingOptions", form.params()); !r) ctx.status(r.error().message());
         return true;
     }
     return cancel;

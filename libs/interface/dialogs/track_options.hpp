@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/forward.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
@@ -46,7 +47,7 @@ std::string_view caption_of(std::string_view value, std::span<const Option> opti
 // The dialog's body, each frame: draws and edits the form. OK sends it to
 // `review.trackingOptions` and closes whatever the outcome (a refusal goes to the status line);
 // Cancel or Escape closes without sending. True when the dialog is to close.
-bool track_options(ZuvaApp& app, TrackForm& form);
+bool track_options(dialogs::DialogContext& ctx, TrackForm& form);
 
 }  // namespace dialogs_lists
 }  // namespace quirewell::interface
