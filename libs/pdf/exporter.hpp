@@ -146,7 +146,6 @@ struct Exporter {
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
-    // Asked for by the page workers too.
     mutable std::mutex cmaps_lock;
     mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
@@ -166,7 +165,6 @@ struct Exporter {
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
-    // The lists of the page being drawn, and the next of their runs.
 
     // ---- fonts ----
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
@@ -174,8 +172,8 @@ struct Exporter {
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
     // Thread-safe.
     std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
-    // The same map, for the runs of a page worker: the face of the thread's last run is asked
-    // for without the lock (runs after runs mostly share a face).
+    // The same map for a run: the face of the thread's last run is asked for without the lock
+    // (runs after runs mostly share a face).
     const GlyphChars& chars(const fonts::FontFace& face) const;
     static std::uint64_t next_serial();
 
