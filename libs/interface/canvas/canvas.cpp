@@ -1236,7 +1236,7 @@ void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
 
 }  // namespace
 
-void turn_read_page(CanvasContext& ctx, bool forward) { read::turn(ctx.canvas, forward); }
+void turn_read_page(CanvasContext& ctx, float direction) { read::turn(ctx.canvas, direction); }
 
 namespace {
 
