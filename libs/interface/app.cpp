@@ -2095,10 +2095,10 @@ Json ZuvaApp::inspect(bool heap_now) const {
     Json balloons = Json::array();
     // A card's size is told as the distance between its corners, so a corner that is no number
     // leaves its width or height none either.
-    for (const auto& [id, r] : canvas.balloon_rects) {
-        const float right = r.x + r.w, bottom = r.y + r.h;
-        balloons.push_back({{"id", id}, {"rect", rect_json(ScreenRect{r.x, r.y, right - r.x, bottom - r.y})}});
-    }
+    for (const auto& r : canvas.balloon_rects)
+        balloons.push_back(
+            {{"id", r.id},
+             {"rect", rect_json(ScreenRect{r.min_x, r.min_y, r.max_x - r.min_x, r.max_y - r.min_y})}});
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
     out["contextMenu"] = {
