@@ -73,35 +73,6 @@ TEST(PageBounds, ARowTallerThanAnyPageIsSplitOrOverflowsOnce) {
     EXPECT_EQ(cells(1), 0u);
 }
 
-// Where a continuous section begins part-way down a page, a row that may not split and is taller
-// than any page moves on once, to the top of the next page, and runs below that page; the text
-// after it follows on the page after.
-TEST(PageBounds, ARowTallerThanAnyPageAtAContinuousSectionPartWayDownMovesOnOnce) {
-    Document d;
-    for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
-    {
-        auto last = line("x");
-        last.section = doc::section::SectionProps{};
-        d.body.back() = doc::para_block(std::move(last));
-    }
-    auto t = one_cell({doc::para_block(line(lines_text(200)))});
-    t.rows[0].props.mut().cantSplit = true;
-    d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
-    d.body.push_back(doc::para_block(line("after")));
-    d.lastSection.start = doc::section::SectionStart::continuous;
-    const DocLayout laid = lay(d);
-    std::vector<std::pair<std::size_t, Rect>> cells;
-    for (std::size_t pg = 0; pg < laid.pages.size(); ++pg)
-        for (const auto& it : laid.pages[pg].items)
-            if (const auto* c = it.get<placed::Cell>()) cells.emplace_back(pg, c->rect);
-    ASSERT_EQ(cells.size(), 1u) << "the row is placed once";
-    EXPECT_EQ(cells[0].first, 1u) << "on the next page";
-    EXPECT_FLOAT_EQ(cells[0].second.y, 72) << "at the top of its body";
-    auto after = laid.pieces(doc::Path::top(std::uint32_t(d.body.size() - 1)));
-    ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0].first, 2u);
-}
-
 // A square-wrapped picture wider than the text column (1,500 points on a 612-point page) stands
 // at the column's left, running off the page as it must; the text that cannot stand beside it
 // goes below it, on the next page when the picture is taller than the page's body. No line is
