@@ -122,7 +122,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     Json args{
         {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
     std::expected<Json, UiError> r = Json(nullptr);
-    if (std::fabs(drag->now_x - drag->start_x) < 0.5f && std::fabs(drag->now_y - drag->start_y) < 0.5f) {
+    if (std::fabs(drag->now_x - drag->start_x) <= 0.5f && std::fabs(drag->now_y - drag->start_y) <= 0.5f) {
         // A click: a double click on a column border fits the column to its contents.
         if (drag->double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
     } else {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -532,6 +533,36 @@ TEST(TableBorderDrag, AColumnGuideSpansTheRowsThePlanChanges) {
     EXPECT_EQ(rows_of(t.plan(20, 0, tr::Share::Neighbour)), (std::vector<uint32_t>{0, 2}))
         << "the selected rows that have the border, in drawn order";
     EXPECT_TRUE(rows_of(tr::Plan{}).empty()) << "a move that changes nothing";
+}
+
+// A release within half a point of the press, on either axis and the edge included, is a click
+// and sends nothing; one further away resizes the column.
+TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
+    const ToolkitContext toolkit;
+    for (const float moved : {0.5f, 0.75f}) {
+        auto app = app_with_table(2, 3);
+        app->session->set_services([] {
+            engine::Services services;
+            services.layout = engine::page_layout_service();
+            return services;
+        }());
+        const auto laid = app->session->layout();
+        ASSERT_TRUE(laid);
+        app->session->selection = engine::Selection::caret(in_cell(0, 0));
+        const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+        ASSERT_EQ(row.size(), 3u);
+        const float b1 = row[1].x, y = row[0].y + row[0].h / 2;
+        const doc::Document before = app->session->doc;
+        ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, y));
+        app->canvas.resize_drag->now_x = b1 + moved;
+        app->canvas.resize_drag->now_y = y - moved;
+        frame_with(false, [&] {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the release's place is unknown
+            EXPECT_TRUE(table_resize::pointer(*app, true, *laid, 1.0f)) << "the release is the drag's";
+        });
+        EXPECT_FALSE(app->canvas.resize_drag) << "the drag ended";
+        EXPECT_EQ(app->session->doc == before, moved <= 0.5f) << "moved " << moved;
+    }
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
