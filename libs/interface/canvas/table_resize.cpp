@@ -103,7 +103,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         if (!target) return false;
         target->limit_to_selection(ctx.session, y);
         c.resize_drag = std::make_shared<ResizeDrag>(
-            ResizeDrag{std::move(*target), *page, x, y, x, y, false, io.MouseDoubleClicked[0]});
+            ResizeDrag{std::move(*target), *page, x, y, x, y, false});
         return true;
     }
     std::shared_ptr<ResizeDrag> drag = std::move(c.resize_drag);
@@ -123,8 +123,10 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
     std::expected<Json, UiError> r = Json(nullptr);
     if (std::fabs(drag->now_x - drag->start_x) <= 0.5f && std::fabs(drag->now_y - drag->start_y) <= 0.5f) {
-        // A click: a double click on a column border fits the column to its contents.
-        if (drag->double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
+        // A click: a double click on a column border fits the column to its contents. The count
+        // of the press stays with the button after its release (scripted clicks set it too).
+        const bool double_click = io.MouseReleased[0] && io.MouseClickedLastCount[0] == 2;
+        if (double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
     } else {
         const tr::Share mode = share(io.KeyCtrl, io.KeyShift, drag->from_ruler);
         args["toX"] = number(drag->now_x);
@@ -151,7 +153,7 @@ bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t
     if (!target) return false;
     target->limit_to_selection(ctx.session, y);
     ctx.canvas.resize_drag =
-        std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
+        std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
     return true;
 }
 

@@ -19,7 +19,6 @@ struct ResizeDrag {
     float start_x = 0, start_y = 0;
     float now_x = 0, now_y = 0;
     bool from_ruler = false;
-    bool double_click = false;  // the press was the second of a double click
 };
 
 // How the drag shares a column border's move: while the primary modifier is held the columns right

@@ -565,6 +565,49 @@ TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
     }
 }
 
+// A press and release in place that the pointer counts as the second click of a double click
+// fits a column to its contents; a single click, or a double click on a row border, sends
+// nothing.
+TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
+    const ToolkitContext toolkit;
+    struct Case {
+        bool column;
+        ImU16 clicks;
+        bool fitted;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+        auto app = app_with_table(2, 3);
+        app->session->set_services([] {
+            engine::Services services;
+            services.layout = engine::page_layout_service();
+            return services;
+        }());
+        const auto laid = app->session->layout();
+        ASSERT_TRUE(laid);
+        app->session->selection = engine::Selection::caret(in_cell(0, 0));
+        const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+        ASSERT_EQ(row.size(), 3u);
+        const float x = c.column ? row[1].x : row[0].x + row[0].w / 2;
+        const float y = c.column ? row[0].y + row[0].h / 2 : row[0].y + row[0].h;
+        const doc::Document before = app->session->doc;
+        ASSERT_TRUE(table_resize::grab(*app, *laid, 0, x, y));
+        ASSERT_EQ(app->canvas.resize_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
+                  c.column);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // where the pointer is is not known
+        io.MouseDown[0] = true;
+        for (int frame = 0; frame < 2; ++frame)
+            frame_with(false, [&] {
+                EXPECT_TRUE(table_resize::pointer(*app, true, *laid, 1.0f));
+                // The next frame releases the press, which the pointer counted so.
+                io.MouseDown[0] = false;
+                io.MouseClickedLastCount[0] = c.clicks;
+            });
+        EXPECT_FALSE(app->canvas.resize_drag);
+        EXPECT_EQ(app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
+    }
+}
+
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
     const auto d = table_resize::dashes(10, 20, 10, 35);
     ASSERT_EQ(d.size(), 3u);
