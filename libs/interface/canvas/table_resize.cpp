@@ -269,11 +269,14 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const uint32_t color = t.text.packed();
     switch (g.kind) {
     case Kind::Column: {
-        const std::vector<tr::DrawnRow> spanned = guide_rows(g, plan);
-        if (spanned.empty()) break;
-        float from = spanned.front().top, to = spanned.front().bottom;
-        for (const tr::DrawnRow& row : spanned) from = std::min(from, row.top), to = std::max(to, row.bottom);
-        const float x = g.planned_x(plan, spanned.front().row, g.index);
+        // From the top of the highest to the bottom of the lowest row of the table on the page,
+        // where the first row the move changes puts the border (a move limited to selected rows
+        // leaves the others' borders where they are).
+        float from = g.rows.front().top, to = g.rows.front().bottom;
+        for (const tr::DrawnRow& row : g.rows) from = std::min(from, row.top), to = std::max(to, row.bottom);
+        const std::vector<tr::DrawnRow> changed = guide_rows(g, plan);
+        const float x =
+            g.planned_x(plan, changed.empty() ? std::nullopt : std::optional<uint32_t>(changed.front().row), g.index);
         dashed(dl, screen(x, from), screen(x, to), color);
         break;
     }

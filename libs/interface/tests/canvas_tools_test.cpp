@@ -516,7 +516,7 @@ TEST(TableBorderDrag, ModifiersAndRulerStartsChooseHowAColumnBorderShares) {
             << c.command << c.shift << c.from_ruler;
 }
 
-TEST(TableBorderDrag, AColumnGuideSpansTheRowsThePlanChanges) {
+TEST(TableBorderDrag, AColumnMoveChangesTheWholeGridOrTheSelectedRows) {
     namespace tr = engine::cmd::table_resize;
     tr::ResizeTarget t;
     t.kind = tr::ResizeTarget::Kind::Column;
@@ -606,6 +606,41 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
         EXPECT_FALSE(app->canvas.resize_drag);
         EXPECT_EQ(app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
     }
+}
+
+// The dashed guide of a column border drag runs from the top of the table's first row to the
+// bottom of its last, also while the move is limited to the selected rows, and stands where the
+// move puts the border in them.
+TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
+    const ToolkitContext toolkit;
+    auto app = app_with_table(3, 3);
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    app->canvas.page_rects = {ScreenRect{0, 0, laid->pages[0].w, laid->pages[0].h}};  // one point a pixel
+    app->session->selection = engine::Selection::caret(in_cell(0, 0));
+    const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+    ASSERT_EQ(row.size(), 3u);
+    const float b1 = row[1].x;
+    ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, row[0].y + row[0].h / 2));
+    table_resize::ResizeDrag& drag = *app->canvas.resize_drag;
+    ASSERT_EQ(drag.target.rows.size(), 3u);
+    drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
+    drag.now_x = drag.start_x + 20;
+    const std::vector<ImDrawVert> drawn = drawn_vertices(
+        [&](ImDrawList* dl) { table_resize::paint(*app, dl, theme::Tokens::light(), *laid, 1.0f); });
+    ASSERT_FALSE(drawn.empty());
+    float top = FLT_MAX, bottom = -FLT_MAX, left = FLT_MAX;
+    for (const ImDrawVert& v : drawn) top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y),
+                                      left = std::min(left, v.pos.x);
+    EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
+    EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
+    EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";
+    app->canvas.resize_drag.reset();
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
