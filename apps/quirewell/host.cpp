@@ -1198,12 +1198,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     wake_on_stop(nullptr);
     QW_LOG_INFO(kTarget, "window close: quitting");
-    // The settings are written beside what follows: the file is flushed to the disk before it
-    // takes the old one's place, which may take the disk a while.
+    // The print jobs are handed to the spooler first; the settings are then written beside what
+    // follows: the file is flushed to the disk before it takes the old one's place, which may
+    // take the disk a while.
+    print::finish_pending_jobs();
     std::thread prefs_writer;
     if (settings && !no_prefs)
         prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
-    print::finish_pending_jobs();
     if (control && control->key_file) control->key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
     // A script that asked for the quit gets its answer before the connections go.
