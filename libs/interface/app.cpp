@@ -66,6 +66,7 @@
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"

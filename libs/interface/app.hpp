@@ -73,6 +73,9 @@ namespace file_view {
 struct FileViewContext;
 struct FileViewState;
 }  // namespace file_view
+namespace chrome {
+struct StatusBarContext;
+}
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -329,6 +332,9 @@ public:
     operator const file_view::FileViewContext&() const { return file_view_context(); }
     file_view::FileViewState& file_view_state() { return *file_view_state_; }
     const file_view::FileViewState& file_view_state() const { return *file_view_state_; }
+    // What the status bar reaches of the window.
+    chrome::StatusBarContext& status_bar_context();
+    operator chrome::StatusBarContext&() { return status_bar_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -597,6 +603,7 @@ private:
     std::unique_ptr<dialogs::DialogContext> dialog_context_;
     std::unique_ptr<file_view::FileViewState> file_view_state_;
     std::unique_ptr<file_view::FileViewContext> file_view_context_;
+    std::unique_ptr<chrome::StatusBarContext> status_bar_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

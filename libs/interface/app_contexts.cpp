@@ -9,6 +9,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
@@ -158,6 +159,16 @@ void ZuvaApp::build_contexts() {
                 confirm::after_export(*this, args, result);
             },
     });
+    status_bar_context_.reset(new chrome::StatusBarContext{
+        .ribbon = *ribbon_context_,
+        .session = *session,
+        .canvas = canvas,
+        .word_count = word_count,
+        .page_item = status_page,
+        .words_item = status_words,
+        .status_message = status_message,
+        .status_time_ms = status_time_ms,
+    });
 }
 
 widgets::WidgetContext& ZuvaApp::widget_context() { return *widget_context_; }
@@ -173,6 +184,8 @@ const dialogs::DialogContext& ZuvaApp::dialog_context() const { return *dialog_c
 
 file_view::FileViewContext& ZuvaApp::file_view_context() { return *file_view_context_; }
 const file_view::FileViewContext& ZuvaApp::file_view_context() const { return *file_view_context_; }
+
+chrome::StatusBarContext& ZuvaApp::status_bar_context() { return *status_bar_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }
