@@ -288,7 +288,7 @@ void ZuvaApp::user_fonts_tick() {
     std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
     for (const std::string& family : user_font_families)
         if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
-    previews::shared(*this).fonts_changed(concerned);
+    previews::shared(host).fonts_changed(concerned);
     if (host) host->request_repaint();
 }
 

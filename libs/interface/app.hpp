@@ -335,6 +335,11 @@ public:
     // What the status bar reaches of the window.
     chrome::StatusBarContext& status_bar_context();
     operator chrome::StatusBarContext&() { return status_bar_context(); }
+    // What the citation manager's link reaches of the window.
+    zotero::LinkContext& zotero_context() { return *zotero_context_; }
+    const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
+    operator zotero::LinkContext&() { return zotero_context(); }
+    operator const zotero::LinkContext&() const { return zotero_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -604,6 +609,7 @@ private:
     std::unique_ptr<file_view::FileViewState> file_view_state_;
     std::unique_ptr<file_view::FileViewContext> file_view_context_;
     std::unique_ptr<chrome::StatusBarContext> status_bar_context_;
+    std::unique_ptr<zotero::LinkContext> zotero_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

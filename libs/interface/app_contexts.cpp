@@ -159,6 +159,15 @@ void ZuvaApp::build_contexts() {
                 confirm::after_export(*this, args, result);
             },
     });
+    zotero_context_.reset(new zotero::LinkContext{
+        .link = zotero_link,
+        .session = *session,
+        .host = host,
+        .frame = *this,
+        .canvas = canvas,
+        .last_command_ms = last_command_ms,
+        .canvas_focus_request = canvas_focus_request,
+    });
     status_bar_context_.reset(new chrome::StatusBarContext{
         .ribbon = *ribbon_context_,
         .session = *session,
