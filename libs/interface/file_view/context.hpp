@@ -81,7 +81,6 @@ struct FileViewContext {
     std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
         return commands.run(id, params);
     }
-    bool enabled(std::string_view id) const { return commands.enabled(id); }
     bool document_open() const { return frame.document_open(); }
     bool modal_open() const { return frame.modal_open(); }
     void status(std::string text) { frame.status(std::move(text)); }
