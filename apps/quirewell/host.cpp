@@ -66,6 +66,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -1105,7 +1106,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
         // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.print_panel.job) {
+        if (app.quit_requested && !app.file_view_state().print_panel.job) {
             ImGui::EndFrame();
             break;
         }
@@ -1193,7 +1194,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.print_panel.job) break;
+        if (app.quit_requested && !app.file_view_state().print_panel.job) break;
     }
 
     wake_on_stop(nullptr);

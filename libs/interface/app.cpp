@@ -66,6 +66,7 @@
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
@@ -74,7 +75,11 @@
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
@@ -283,7 +288,7 @@ void ZuvaApp::user_fonts_tick() {
     std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
     for (const std::string& family : user_font_families)
         if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
-    previews::shared(*this).fonts_changed(concerned);
+    previews::shared(host).fonts_changed(concerned);
     if (host) host->request_repaint();
 }
 
@@ -356,7 +361,7 @@ void ZuvaApp::memory_tick() {
     // While the document is still laid out behind the window they stay, and in the frame that
     // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
     // fresh page-sized buffer costs that frame the first touch of its memory.
-    const bool job = pdf_job || print_job;
+    const bool job = file_view_state_->pdf_job || file_view_state_->print_job;
     if (job != spares_held) hold_page_spares(job);
     const bool laying_out = !job && session->layout_progress();
     const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
@@ -420,7 +425,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.change_cards.reset();
     canvas.comment_drafts.clear();
     canvas.balloon_rects.clear();
-    print_page::PageCache& shown = print_cache;
+    print_page::PageCache& shown = file_view_state_->print_cache;
     if (shown.texture && host) host->destroy_texture(shown.texture);
     shown.texture = 0;
     shown.texture_key = {};
@@ -1693,7 +1698,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (print_panel.job && !printing::writing(*this)) {
+    if (file_view_state_->print_panel.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1705,16 +1710,17 @@ bool ZuvaApp::close_requested() {
 }
 
 void ZuvaApp::poll_printing() {
-    print_panel.poll([this](uint32_t ms) {
+    file_view::FileViewState& state = *file_view_state_;
+    state.print_panel.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = print_panel.status;
+    const auto& now = state.print_panel.status;
     if (!now) {
-        print_reported.reset();
+        state.print_reported.reset();
         return;
     }
-    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
-    print_reported = now;
+    if (state.print_reported && tolvane::ui::printing::same_status(*state.print_reported, *now)) return;
+    state.print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
         std::holds_alternative<st::WorkerStopped>(*now))

@@ -33,8 +33,6 @@
 #include "interface/error.hpp"
 #include "interface/file_reads.hpp"
 #include "interface/file_view/file_dialogs.hpp"
-#include "interface/file_view/pdf_export.hpp"
-#include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
 #include "interface/frame_services.hpp"
@@ -70,6 +68,13 @@ struct CanvasContext;
 }
 namespace dialogs {
 struct DialogContext;
+}
+namespace file_view {
+struct FileViewContext;
+struct FileViewState;
+}  // namespace file_view
+namespace chrome {
+struct StatusBarContext;
 }
 namespace confirm {
 struct NoticeForm;
@@ -319,6 +324,22 @@ public:
     const dialogs::DialogContext& dialog_context() const;
     operator dialogs::DialogContext&() { return dialog_context(); }
     operator const dialogs::DialogContext&() const { return dialog_context(); }
+    // What the File view reaches of the window, and what it keeps between frames (its print and
+    // PDF export jobs among them, which the frame polls).
+    file_view::FileViewContext& file_view_context();
+    const file_view::FileViewContext& file_view_context() const;
+    operator file_view::FileViewContext&() { return file_view_context(); }
+    operator const file_view::FileViewContext&() const { return file_view_context(); }
+    file_view::FileViewState& file_view_state() { return *file_view_state_; }
+    const file_view::FileViewState& file_view_state() const { return *file_view_state_; }
+    // What the status bar reaches of the window.
+    chrome::StatusBarContext& status_bar_context();
+    operator chrome::StatusBarContext&() { return status_bar_context(); }
+    // What the citation manager's link reaches of the window.
+    zotero::LinkContext& zotero_context() { return *zotero_context_; }
+    const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
+    operator zotero::LinkContext&() { return zotero_context(); }
+    operator const zotero::LinkContext&() const { return zotero_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -379,23 +400,8 @@ public:
     std::unique_ptr<file_browser::FileBrowser> file_browser;
     std::optional<std::filesystem::path> browser_folder;
     std::optional<std::string> picked_template;
-    // Printing: the printer panel, the job outcome last shown in the status line, the Print
-    // page's choices and what its preview keeps between frames.
-    tolvane::ui::printing::State print_panel;
-    std::optional<tolvane::ui::printing::Status> print_reported;
     // Whether the offer of the copies an earlier run left for recovery has been decided.
     bool recovery_offered = false;
-    print_page::PrintSettings print_settings;
-    print_page::PageCache print_cache;
-    // The Print button's job while its pages are written, before they go to the spooler's worker.
-    printing::JobHandle print_job;
-    // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
-    pdf_export::JobHandle pdf_job;
-    std::optional<std::string> pdf_outcome;
-    // The File view's Info page: the property last edited there and the edit generation right
-    // after it was committed, so that typing into one field makes one undo step.
-    std::optional<std::string> info_last_property;
-    uint64_t info_edit_generation = 0;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -600,6 +606,10 @@ private:
     std::unique_ptr<panes::PaneContext> pane_context_;
     std::unique_ptr<panes::PlayerState> read_aloud_player_;  // the read-aloud player between frames
     std::unique_ptr<dialogs::DialogContext> dialog_context_;
+    std::unique_ptr<file_view::FileViewState> file_view_state_;
+    std::unique_ptr<file_view::FileViewContext> file_view_context_;
+    std::unique_ptr<chrome::StatusBarContext> status_bar_context_;
+    std::unique_ptr<zotero::LinkContext> zotero_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

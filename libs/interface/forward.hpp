@@ -25,6 +25,9 @@ struct RibbonContext;
 namespace panes {
 struct PaneContext;
 }
+namespace file_view {
+struct FileViewContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

@@ -16,7 +16,6 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
@@ -116,8 +115,6 @@ PreviewCache*& the_cache() {
     return cache;
 }
 }  // namespace
-
-PreviewCache& shared(ZuvaApp& app) { return shared(app.host); }
 
 PreviewCache& shared(Host* host) {
     // Lives as long as the process: its textures go with the window's graphics context.

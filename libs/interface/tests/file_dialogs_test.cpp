@@ -28,6 +28,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -409,7 +410,7 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
 // Frames until the PDF export beside the window has ended (at most a minute).
 void finish_export(ZuvaApp& app) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+    while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
         pdf_export::poll(app);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -643,7 +644,7 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
     EXPECT_EQ(**done, (Json{{"exporting", true}, {"path", out.string()}}));
     finish_export(s.app);
-    ASSERT_FALSE(s.app.pdf_job);
+    ASSERT_FALSE(s.app.file_view_state().pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
     EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
     EXPECT_FALSE(fs::exists("/elsewhere.pdf"));
