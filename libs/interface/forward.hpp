@@ -25,6 +25,9 @@ struct RibbonContext;
 namespace panes {
 struct PaneContext;
 }
+namespace dialogs {
+struct DialogContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

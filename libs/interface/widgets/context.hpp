@@ -27,6 +27,8 @@ class Session;
 
 namespace quirewell::interface {
 
+class DialogServices;
+
 namespace colors {
 struct ColorsDialog;
 }
@@ -57,8 +59,8 @@ struct WidgetContext {
     std::map<uint32_t, std::string>& color_field_results;
     // The open document dialog; none when no dialog is open.
     const std::optional<dialogs::Dialog>& dialog;
-    // Opens the Customize Ribbon dialog on its ribbon (0) or its Quick Access Toolbar page (1).
-    std::function<void(int page)> customize;
+    // The dialogs: the Customize Ribbon dialog opens through them.
+    DialogServices& dialog_services;
 
     std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
         return commands.run(id, params);
