@@ -2,11 +2,10 @@
 // What the shared controls of the window reach (the command buttons, the menu and split buttons,
 // the font boxes, the colour drop-downs and the items of an open menu): the editing session to
 // read, the command entry, the platform host, the interface settings, the open menu's note for
-// scripts and the colour dialog's state. The interface root holds one; every part's context
-// hands it on.
+// scripts, the colour dialog's state and the dialog services. The interface root holds one; every
+// part's context hands it on.
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
