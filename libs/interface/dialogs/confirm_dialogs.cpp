@@ -20,6 +20,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialog_services.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/host.hpp"

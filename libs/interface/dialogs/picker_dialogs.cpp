@@ -22,6 +22,7 @@
 #include "interface/panes/panes.hpp"
 #include "interface/platform_hooks.hpp"
 #include "interface/system_clipboard.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 

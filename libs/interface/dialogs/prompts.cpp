@@ -23,6 +23,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {

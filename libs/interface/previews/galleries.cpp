@@ -13,6 +13,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
