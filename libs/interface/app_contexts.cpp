@@ -12,9 +12,6 @@
 #include "interface/chrome/context.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/dialogs/restrict_pane.hpp"
-#include "interface/dialogs/styles.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/panes/context.hpp"
@@ -25,6 +22,7 @@
 namespace quirewell::interface {
 
 void ZuvaApp::build_contexts() {
+    dialog_state_ = std::make_unique<dialogs::DialogState>();
     widget_context_.reset(new widgets::WidgetContext{
         .session = *session,
         .host = host,
@@ -38,9 +36,9 @@ void ZuvaApp::build_contexts() {
         .remembered_shading = remembered_shading,
         .colors_dialog = colors_dialog,
         .colors_dialog_open = colors_dialog_open,
-        .color_field_results = color_field_results,
+        .color_field_results = dialog_state_->color_field_results,
         .dialog = dialog,
-        .customize = [this](int page) { dialogs_ribbon::open(*this, page); },
+        .dialog_services = *this,
     });
     canvas_context_.reset(new canvas::CanvasContext{
         .session = *session,
@@ -77,10 +75,6 @@ void ZuvaApp::build_contexts() {
         .frame_events = frame_events,
         .pane_memory = pane_memory,
         .canvas_context = *canvas_context_,
-        .modify_style =
-            [this](const std::string& style_id) {
-                if (auto d = dialogs::modify_style(*this, style_id)) dialog = std::move(*d);
-            },
         .ribbon_controls = ribbon_controls,
         .mini_controls = mini_controls,
         .ribbon_groups_seen = ribbon_groups_seen,
@@ -102,24 +96,32 @@ void ZuvaApp::build_contexts() {
         .pane_memory = pane_memory,
         .canvas_focus_request = canvas_focus_request,
         .player = *read_aloud_player_,
-        .restrict_shown = [this] { return dialogs_review::shown(*this); },
-        .restrict_hide = [this] { dialogs_review::state(*this).visible = false; },
-        .restrict_body = [this](const theme::Tokens& t) { dialogs_review::restrict_pane(*this, t); },
-        .modify_style = [this](const std::string& style_id) { dialog = dialogs::modify_style(*this, style_id); },
     });
     dialog_context_.reset(new dialogs::DialogContext{
         .widgets = *widget_context_,
         .session = *session,
         .host = host,
+        .platform_hooks = platform_hooks,
         .commands = *this,
         .frame = *this,
+        .services = *this,
         .ui = ui,
         .dialog = dialog,
         .colors_dialog = colors_dialog,
-        .color_field_results = color_field_results,
+        .color_field_results = dialog_state_->color_field_results,
         .frame_events = frame_events,
         .open_url = canvas.open_url,
-        .open_dialog = [this](std::string_view name) { return dialogs::Dialog::open(*this, name); },
+        .dialog_rect = dialog_rect,
+        .canvas_focus_request = canvas_focus_request,
+        .status_message = status_message,
+        .quit_after_prompt = quit_after_prompt,
+        .notice = notice,
+        .export_told = export_told,
+        .loss_form = loss_form,
+        .pending_dialog = pending_dialog,
+        .file_browser = file_browser,
+        .picked_template = picked_template,
+        .pane_memory = pane_memory,
     });
     // The File view holds the platform's hooks by reference: a hook of another type would bind a
     // temporary copy instead.

@@ -28,6 +28,9 @@ struct PaneContext;
 namespace file_view {
 struct FileViewContext;
 }
+namespace dialogs {
+struct DialogContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

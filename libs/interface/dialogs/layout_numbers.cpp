@@ -167,7 +167,7 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
     const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
     if (ok || manual) {
         if (!run_layout(ctx, "layout.hyphenation", f.params(factor))) return false;
-        if (manual) ctx.dialog = ctx.open_dialog("manualHyphenation");
+        if (manual) ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
         return true;
     }
     return cancel;

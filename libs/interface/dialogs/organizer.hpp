@@ -26,10 +26,10 @@ struct OrganizerForm {
 
     // The form on opening: the other file is `back_path` (trimmed) when coming from the Templates
     // dialog, else the document's attached template, else none; a named file is loaded at once.
-    static OrganizerForm read(ZuvaApp& app, std::optional<TemplatesForm> back, std::string_view back_path = {});
+    static OrganizerForm read(DialogContext& ctx, std::optional<TemplatesForm> back, std::string_view back_path = {});
     // Loads the styles of the file at `path` into the right-hand list (the choice there cleared);
     // a failure keeps the lists and says why in the message.
-    static void load(OrganizerForm& form, ZuvaApp& app, const std::string& path);
+    static void load(OrganizerForm& form, DialogContext& ctx, const std::string& path);
 };
 
 // The glyph shown before a style of this type: table, character, numbering, else paragraph.
@@ -38,7 +38,7 @@ std::string_view organizer_glyph(std::string_view type);
 std::string organizer_file_heading(std::string_view path);
 
 Json json(const OrganizerForm& f);
-bool draw(ZuvaApp& app, OrganizerForm& f);
-std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
+bool draw(DialogContext& ctx, OrganizerForm& f);
+std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
