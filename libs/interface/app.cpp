@@ -2103,8 +2103,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     // leaves its width or height none either.
     for (const auto& r : canvas.balloon_rects)
         balloons.push_back(
-            {{"id", r.id},
-             {"rect", rect_json(ScreenRect{r.min_x, r.min_y, r.max_x - r.min_x, r.max_y - r.min_y})}});
+            {{"id", r.id}, {"rect", rect_json(ScreenRect{r.min_x, r.min_y, r.max_x - r.min_x, r.max_y - r.min_y})}});
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
     out["contextMenu"] = {

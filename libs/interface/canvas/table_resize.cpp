@@ -102,8 +102,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         auto target = tr::resize_target(laid, ctx.session.doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
         target->limit_to_selection(ctx.session, y);
-        c.resize_drag = std::make_shared<ResizeDrag>(
-            ResizeDrag{std::move(*target), *page, x, y, x, y, false});
+        c.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, x, y, x, y, false});
         return true;
     }
     std::shared_ptr<ResizeDrag> drag = std::move(c.resize_drag);
@@ -152,8 +151,7 @@ bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t
     auto target = tr::resize_target(laid, ctx.session.doc, page, x, y, 1.0f);
     if (!target) return false;
     target->limit_to_selection(ctx.session, y);
-    ctx.canvas.resize_drag =
-        std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
+    ctx.canvas.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
     return true;
 }
 

@@ -624,12 +624,12 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     ASSERT_EQ(drag.target.rows.size(), 3u);
     drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
     drag.now_x = drag.start_x + 20;
-    const std::vector<ImDrawVert> drawn = drawn_vertices(
-        [&](ImDrawList* dl) { table_resize::paint(*t.app, dl, theme::Tokens::light(), *t.laid, 1.0f); });
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, theme::Tokens::light(), *t.laid, 1.0f); });
     ASSERT_FALSE(drawn.empty());
     float top = FLT_MAX, bottom = -FLT_MAX, left = FLT_MAX;
-    for (const ImDrawVert& v : drawn) top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y),
-                                      left = std::min(left, v.pos.x);
+    for (const ImDrawVert& v : drawn)
+        top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y), left = std::min(left, v.pos.x);
     EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
     EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
     EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";

@@ -241,8 +241,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
             const ImVec2 m = ImGui::GetIO().MousePos;
             const bool known = std::isfinite(m.x) && std::isfinite(m.y) && m.x > -1e6f;
             const auto& r = search.list_rect;
-            if (known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] &&
-                m.y <= (*r)[1] + (*r)[3])
+            if (known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] && m.y <= (*r)[1] + (*r)[3])
                 refocus = true;
             else
                 search.open = false;
