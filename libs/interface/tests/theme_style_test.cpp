@@ -12,6 +12,7 @@
 
 #include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
@@ -347,6 +348,38 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     EXPECT_FALSE(drew(over, t.field_border));
     EXPECT_TRUE(drew(over, t.hover));
     EXPECT_EQ(ImGui::GetStyle().FrameRounding, 4);
+}
+
+// The dialogs' primary button is filled with the accent at rest and while the pointer is over
+// it or presses it: only its outline follows the state, as on every button.
+TEST(ThemeStyle, ThePrimaryButtonKeepsItsAccentFillWhenHovered) {
+    ToolkitContext ctx;
+    theme::apply(Appearance::light);
+    const Tokens& t = Tokens::light();
+    auto frame = [&](ImVec2 mouse, bool down) {
+        ImGui::GetIO().MousePos = mouse;
+        ImGui::GetIO().MouseDown[0] = down;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(200, 100));
+            ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ImGui::SetCursorScreenPos(ImVec2(20, 20));
+            (void)dialogs::primary_button("Save");
+            ImGui::End();
+        });
+        return drawn_colours();
+    };
+    const auto away = frame(ImVec2(300, 300), false);
+    EXPECT_TRUE(drew(away, t.accent));
+    (void)frame(ImVec2(25, 25), false);
+    const auto over = frame(ImVec2(25, 25), false);
+    EXPECT_TRUE(drew(over, t.accent));
+    EXPECT_FALSE(drew(over, t.accent_strong));
+    EXPECT_TRUE(drew(over, t.border_strong)) << "the outline shows the pointer";
+    const auto pressed = frame(ImVec2(25, 25), true);
+    EXPECT_TRUE(drew(pressed, t.accent));
+    EXPECT_FALSE(drew(pressed, t.accent_strong));
+    (void)frame(ImVec2(300, 300), false);
 }
 
 // A tooltip shows once the pointer has rested for the delay; until then it stays hidden and the
