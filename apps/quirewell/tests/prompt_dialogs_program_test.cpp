@@ -283,16 +283,17 @@ TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
     EXPECT_EQ(encrypted(), false);
     EXPECT_TRUE(shots.take(p, "mismatch"));
-    // Both entries stay as typed: with the password typed over to the confirmation's text (a
-    // click puts the keyboard there), the entries match.
-    const Json box = p.call("ui.inspect")["result"]["dialogItems"]["password"]["rect"];
+    // The password stays and the confirmation is emptied: typed again into it (a click puts the
+    // keyboard there), the entries match.
+    const Json items = p.call("ui.inspect")["result"]["dialogItems"];
+    EXPECT_TRUE(items.contains("confirmation")) << items.dump();
+    const Json box = items["confirmation"]["rect"];
     ASSERT_TRUE(box.is_array());
     ASSERT_EQ(p.call("ui.click", {{"x", box[0].get<float>() + box[2].get<float>() / 2},
                                   {"y", box[1].get<float>() + box[3].get<float>() / 2}})["ok"],
               true);
     frames(p);
-    key(p, "A", true);
-    type_text(p, "marigold6");
+    type_text(p, "marigold5");
     key(p, "Return");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(encrypted(), true);

@@ -33,6 +33,7 @@ struct MenuEntry {
     std::string id;     // the command
     std::string args = "{}";
     bool checked = false;  // an item shown ticked
+    std::string shortcut = {};  // an item's chord shown on the right: the key map's, as it is now
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 // The entries of the menu for the session's caret and selection and the kept suggestions.

@@ -119,9 +119,10 @@ bool plain_button(const std::string& label) { return widgets::button(label.c_str
 
 bool primary_button(const std::string& label) {
     const theme::Tokens& t = theme::Tokens::get();
+    // The accent fill in every state: hovering and pressing show in the outline, as on every button.
     ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent.packed());
     ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
     const bool b = widgets::button(label.c_str());
     ImGui::PopStyleColor(4);

@@ -199,6 +199,7 @@ bool apply_password(DialogContext& ctx, PasswordForm& f) {
 bool apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
+        f.confirmation.clear();  // typed again; the first entry stays
         return false;
     }
     const bool removing = f.password.empty();
@@ -324,7 +325,6 @@ bool draw(DialogContext& ctx, SaveChangesForm& f) {
 bool draw(DialogContext& ctx, DiscardForm& f) {
     wrapped(i18n::fmt(i18n::t("Discard the recovery copy of {name}?"), {{"name", f.name}}));
     wrapped(i18n::t("This cannot be undone. Your original file stays unchanged."));
-    ImGui::Dummy(ImVec2(0, 8));
     // Two plain buttons and no default: Enter only presses a button that has the keyboard focus.
     const bool cancel = plain_button(i18n::t("Cancel"));
     ImGui::SameLine();
@@ -372,11 +372,9 @@ bool draw(DialogContext& ctx, EncryptForm& f) {
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    wrapped(
-        i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
-                "document. Leave both boxes empty to remove the password."));
-    ImGui::PopStyleColor();
+    small_line(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
+                       "document. Leave both boxes empty to remove the password."),
+               false);
     small_line(f.message, true);
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (!ok) return cancel;

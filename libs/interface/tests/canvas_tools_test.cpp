@@ -33,6 +33,7 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/canvas/table_ruler.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
@@ -215,6 +216,25 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(all, "Table Properties\u2026"));
     app->canvas.context_synonyms = Json::array();
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+// An item shows the chord that runs its command now: the user's own once the default one has
+// gone to another command.
+TEST(CanvasContextMenu, ItemsShowTheKeyMapsChordAsItIsNow) {
+    auto app = app_with(doc::Document::from_text("one two"));
+    auto shortcut_of = [&](const std::string& label) {
+        for (const auto& e : canvas::context_entries(*app))
+            if (e.kind == canvas::MenuEntry::Kind::item && e.label == label) return e.shortcut;
+        ADD_FAILURE() << "no item " << label;
+        return std::string();
+    };
+    EXPECT_EQ(shortcut_of("Copy"), "Ctrl+C");
+    ASSERT_TRUE(app->session->keymap.assign(*app->session->registry, "edit.copy", "Mod+Alt+K"));
+    ASSERT_TRUE(app->session->keymap.assign(*app->session->registry, "format.bold", "Mod+C"));
+    const std::string copy = shortcut_of("Copy");
+    EXPECT_NE(copy, "Ctrl+C") << "the chord now runs Bold";
+    EXPECT_EQ(copy, widgets::shortcut_text(*app->session, "edit.copy"));
+    EXPECT_FALSE(copy.empty());
 }
 
 TEST(CanvasContextMenu, AFindingWithoutASuggestionListOffersNone) {
