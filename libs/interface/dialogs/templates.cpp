@@ -79,8 +79,7 @@ bool draw(ZuvaApp& app, TemplatesForm& f) {
         // The organizer opens on the path as typed and brings this form back when it closes.
         TemplatesForm back = f;
         back.message.clear();
-        const std::string path = back.path;
-        app.dialog = Dialog(OrganizerForm::read(app, std::move(back), path));
+        app.dialog = Dialog(OrganizerForm::read(app, std::move(back)));
         return true;
     }
     if (!ok) return cancel;
