@@ -48,6 +48,30 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     fs::remove_all(dir);
 }
 
+// A dictionary in a folder whose name is not UTF-8 is listed with the bytes that are not
+// replaced, so that the path text is always text.
+TEST(OptionsProofing, APathThatIsNotUtf8IsShownWithItsBadBytesReplaced) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-dicts-\xFF\xC3-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    touch(dir / "pl_PL.aff");
+    touch(dir / "pl_PL.dic");
+    ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
+    proof::hunspell::set_dictionary_dir(dir);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+    const auto& lines = options_window::found_dictionaries().lines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].first, "Polish");
+    const std::string shown = (fs::temp_directory_path() / ("qw-dicts-\uFFFD\uFFFD-" + std::to_string(::getpid())) /
+                               "pl_PL.dic")
+                                  .string();
+    EXPECT_EQ(lines[0].second, std::optional<std::string>(shown));
+
+    proof::hunspell::set_dictionary_dir(std::nullopt);
+    proof::DICTIONARY_GENERATION.fetch_add(1);
+    ::unsetenv("QUIREWELL_DICTIONARIES");
+    fs::remove_all(dir);
+}
+
 TEST(OptionsProofing, TheAddRowTakesOneWordWithoutTheSpaceAroundIt) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"  colour \t", "colour"},
