@@ -80,6 +80,10 @@ FamilyGrid::~FamilyGrid() {
     ImGui::PopStyleVar();
 }
 
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
+    return dialogs::insert_buttons(ctx, "OK", "Cancel", enabled, false);
+}
+
 void heading(std::string_view english) {
     ImGui::Dummy(ImVec2(0, 2));
     dialog_fields::section_heading(english);
@@ -216,7 +220,7 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     }
     dialogs::message_line(f.message);
     const std::optional<Json> args = f.params();
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", args.has_value(), false);
+    const auto [ok, cancel] = buttons(app, args.has_value());
     if (cancel) return true;
     if (!ok || !args) return false;
     auto r = app.run(combine ? "review.combine" : "review.compare", *args);
