@@ -282,10 +282,8 @@ namespace {
 
 // The newest undo steps; hovering row i marks the i + 1 newest, a click undoes that many at once.
 void undo_list(ZuvaApp& app, const theme::Tokens& t) {
-    const auto& stack = app.session->undo_stack;
-    const size_t rows = std::min<size_t>(stack.size(), 100);
-    std::vector<std::string> names;
-    for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
+    const std::vector<std::string> names = app.session->undo_history(100);
+    const size_t rows = names.size();
     // 210 points wide; beyond 18 rows the list scrolls.
     constexpr float width = 210, most = 360;
     ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,

@@ -74,11 +74,11 @@ std::string organizer_file_heading(std::string_view path) {
     return name.empty() ? std::string("\u2014") : std::string(name);
 }
 
-OrganizerForm OrganizerForm::read(DialogContext& ctx, std::optional<TemplatesForm> back, std::string_view back_path) {
+OrganizerForm OrganizerForm::read(DialogContext& ctx, std::optional<TemplatesForm> back) {
     ctx.picked_template.reset();  // a file picked before belongs to no request of this dialog
     OrganizerForm f;
     if (back)
-        f.file = std::string(base::trim_white_space(back_path));
+        f.file = std::string(base::trim_white_space(back->path));
     else if (const auto& attached = ctx.session.doc.settings.attachedTemplate)
         f.file = *attached;
     f.back = std::move(back);
@@ -186,14 +186,10 @@ bool draw(DialogContext& ctx, OrganizerForm& f) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
         ImGui::SameLine();
-        char buffer[256] = {};
-        f.rename->copy(buffer, sizeof buffer - 1);
         ImGui::SetNextItemWidth(220);
         if (rename) ImGui::SetKeyboardFocusHere();
-        const bool entered =
-            widgets::text_field("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+        const bool entered = widgets::line_field("##organizer_rename", *f.rename, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
-        *f.rename = buffer;
         ImGui::SameLine();
         const bool ok = organizer_button(i18n::t("OK"), true, "rename_ok");
         if (ok || entered) {

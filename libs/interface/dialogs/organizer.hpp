@@ -24,9 +24,10 @@ struct OrganizerForm {
     std::string message;                                     // the last failure; empty when none
     std::optional<TemplatesForm> back;                       // the Templates dialog to return to
 
-    // The form on opening: the other file is `back_path` (trimmed) when coming from the Templates
-    // dialog, else the document's attached template, else none; a named file is loaded at once.
-    static OrganizerForm read(DialogContext& ctx, std::optional<TemplatesForm> back, std::string_view back_path = {});
+    // The form on opening: the other file is the path of `back` (trimmed) when coming from the
+    // Templates dialog, else the document's attached template, else none; a named file is loaded
+    // at once.
+    static OrganizerForm read(DialogContext& ctx, std::optional<TemplatesForm> back);
     // Loads the styles of the file at `path` into the right-hand list (the choice there cleared);
     // a failure keeps the lists and says why in the message.
     static void load(OrganizerForm& form, DialogContext& ctx, const std::string& path);

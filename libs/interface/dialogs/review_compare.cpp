@@ -82,6 +82,10 @@ FamilyGrid::~FamilyGrid() {
     ImGui::PopStyleVar();
 }
 
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
+    return dialogs::insert_buttons(ctx, "OK", "Cancel", enabled, false);
+}
+
 void heading(std::string_view english) {
     ImGui::Dummy(ImVec2(0, 2));
     dialog_fields::section_heading(english);
@@ -219,7 +223,7 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
     }
     dialogs::message_line(f.message);
     const std::optional<Json> args = f.params();
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", args.has_value(), false);
+    const auto [ok, cancel] = buttons(ctx, args.has_value());
     if (cancel) return true;
     if (!ok || !args) return false;
     auto r = ctx.run(combine ? "review.combine" : "review.compare", *args);

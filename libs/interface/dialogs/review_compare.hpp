@@ -8,12 +8,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_review {
+
+// The review dialogs' closing row: after 8 points, "Cancel" at the right edge (a click or
+// Escape) and the primary "OK" to its left, enabled by `enabled`; Enter confirms nothing. Gives
+// (ok, cancel).
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled);
 
 // The review family's section heading: 6 points of space, then the translated title in the
 // semibold face at 12.5 points.

@@ -83,8 +83,7 @@ bool draw(DialogContext& ctx, TemplatesForm& f) {
         // The organizer opens on the path as typed and brings this form back when it closes.
         TemplatesForm back = f;
         back.message.clear();
-        const std::string path = back.path;
-        ctx.dialog = Dialog(OrganizerForm::read(ctx, std::move(back), path));
+        ctx.dialog = Dialog(OrganizerForm::read(ctx, std::move(back)));
         return true;
     }
     if (!ok) return cancel;
