@@ -589,8 +589,9 @@ const FoundDictionaries& found_dictionaries() {
     if (!found || found->generation != generation) {
         found = FoundDictionaries{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
-            found->lines.emplace_back(std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
-                                      path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
+            found->lines.emplace_back(
+                std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
+                path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
     }
     return *found;
 }

@@ -74,7 +74,7 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
         std::string password, confirmation;
         bool done;
         std::optional<std::string> session_password;
-        const char* message;  // the dialog's message, or the status line's when done
+        const char* message;                  // the dialog's message, or the status line's when done
         const char* confirmation_after = "";  // what the confirmation holds when the dialog stays
     };
     const std::string long_password(256, 'x');
@@ -106,8 +106,7 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
             EXPECT_EQ(form.password.view(), c.password) << c.what << ": the password stays";
             // Entries that differ leave only the confirmation to type again; a refused command
             // keeps both.
-            EXPECT_EQ(form.confirmation.view(), std::string_view(c.confirmation_after))
-                << c.what;
+            EXPECT_EQ(form.confirmation.view(), std::string_view(c.confirmation_after)) << c.what;
         }
     }
 }

@@ -66,9 +66,8 @@ TEST(OptionsProofing, APathThatIsNotUtf8IsShownWithItsBadBytesReplaced) {
     const auto& lines = options_window::found_dictionaries().lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].first, "Polish");
-    const std::string shown = (fs::temp_directory_path() / ("qw-dicts-\uFFFD\uFFFD-" + std::to_string(::getpid())) /
-                               "pl_PL.dic")
-                                  .string();
+    const std::string shown =
+        (fs::temp_directory_path() / ("qw-dicts-\uFFFD\uFFFD-" + std::to_string(::getpid())) / "pl_PL.dic").string();
     EXPECT_EQ(lines[0].second, std::optional<std::string>(shown));
 }
 
