@@ -691,14 +691,14 @@ void ZuvaApp::ui_frame() {
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
 
-    if (host)
-        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
-            host->set_full_screen(*ask);
     std::string t_now = title();
     if (t_now != window_title) {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
+    if (host)
+        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
+            host->set_full_screen(*ask);
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
