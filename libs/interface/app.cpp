@@ -943,9 +943,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         const bool unknown =
             !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
         if (!unknown) {
-            // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
-            // status line too: its buttons drop the answer.
-            if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
             if (answer && status_tells_failure) {
                 status_message.reset();
                 status_tells_failure = false;
@@ -954,6 +951,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         }
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
+    // The citation manager's ids, which the interface's own commands do not know. Its refusals
+    // (busy, nothing to answer or cancel) are told in the status line too: its buttons drop the
+    // answer.
+    if (auto answer = zotero::command(*this, id, params)) {
+        if (!*answer) tell_failure(answer->error().message());
+        if (*answer && status_tells_failure) {
+            status_message.reset();
+            status_tells_failure = false;
+        }
+        return std::move(*answer);
+    }
     // A platform that saves only through its own picker takes the document's bytes instead.
     if (platform_hooks.download &&
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
@@ -1185,7 +1193,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         out[reply] = member;
         return out;
     };
-    if (auto r = zotero::command(*this, id, args)) return std::move(*r);
     if (id == "ui.print" || id == "ui.printSubmit") return printing::submit(*this, args);
     if (id == "ui.printSettings") return printing::settings(*this, args);
     if (id == "ui.tab") {
