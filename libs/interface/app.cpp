@@ -1517,6 +1517,8 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
+    // The number boxes take the session's decimal separator.
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();
@@ -1562,9 +1564,10 @@ void ZuvaApp::logic() {
     user_fonts_tick();
     memory_tick();
     recovery_tick();
-    if (!scripted_input.empty() && host) host->request_repaint();
     autosave_tick();
     poll_screenshots();
+    // Queued input flows one step a frame.
+    if (!scripted_input.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();

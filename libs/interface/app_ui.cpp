@@ -605,7 +605,6 @@ void ZuvaApp::ui_frame() {
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
