@@ -274,7 +274,8 @@ CmdResult replace_all(Session& s, const Json& args) {
     // The story of the selection's focus, and no other.
     const Replaced all = QW_TRY(replace_in(s, s.selection.focus.story));
     const std::size_t n = all.count;
-    // The search stops at its limit of matches: then say that more are left, not "all done".
+    // The search stops at its limit of matches: then say, to a person and to a script, that more
+    // are left; "All done" would report the replacements that were not made as made.
     if (all.capped)
         counted_note(s, "We made {count} replacement. More matches are left: run Replace All again to go on.",
                      "We made {count} replacements. More matches are left: run Replace All again to go on.", n);

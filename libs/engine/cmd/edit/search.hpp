@@ -30,7 +30,9 @@ struct SearchLimits {
     std::size_t max_matches = 100000;
     uint32_t match_limit = 10'000'000;       // PCRE2 steps of one match attempt
     uint32_t depth_limit = 100'000;          // PCRE2 backtracking depth
-    std::chrono::milliseconds budget{3000};  // the whole search
+    // The whole search: each attempt is bounded by the limits above, but a pattern that backtracks
+    // up to them at every position of a long story would hold the window for minutes.
+    std::chrono::milliseconds budget{3000};
 };
 
 struct SearchResult {
