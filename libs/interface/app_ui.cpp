@@ -680,12 +680,12 @@ void ZuvaApp::ui_frame() {
     g_front.boxes_from = g.WindowsActiveCount;
     confirm::show(*this);
     g_front.boxes_to = g.WindowsActiveCount;
-    // A web page a command asked for (the Support button) opens once, in the system browser.
-    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
     keytips::show(*this);
     // A control's hover or press animation wants the next frames.
     if (widgets::take_animating() && host) host->request_repaint(16);
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
+    // A web page a command asked for (the Support button) opens once, in the system browser.
+    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
 
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
