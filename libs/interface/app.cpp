@@ -948,9 +948,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         const bool unknown =
             !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
         if (!unknown) {
-            // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
-            // status line too: its buttons drop the answer.
-            if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
             if (answer && status_tells_failure) {
                 status_message.reset();
                 status_tells_failure = false;
@@ -959,6 +956,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         }
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
+    // The citation manager's ids, which the interface's own commands do not know. Its refusals
+    // (busy, nothing to answer or cancel) are told in the status line too: its buttons drop the
+    // answer.
+    if (auto answer = zotero::command(*this, id, params)) {
+        if (!*answer) tell_failure(answer->error().message());
+        if (*answer && status_tells_failure) {
+            status_message.reset();
+            status_tells_failure = false;
+        }
+        return std::move(*answer);
+    }
     // A platform that saves only through its own picker takes the document's bytes instead.
     if (platform_hooks.download &&
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
@@ -1190,7 +1198,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         out[reply] = member;
         return out;
     };
-    if (auto r = zotero::command(*this, id, args)) return std::move(*r);
     if (id == "ui.print" || id == "ui.printSubmit") return printing::submit(*this, args);
     if (id == "ui.printSettings") return printing::settings(*this, args);
     if (id == "ui.tab") {
@@ -1515,6 +1522,8 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
+    // The number boxes take the session's decimal separator.
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();
@@ -1560,9 +1569,10 @@ void ZuvaApp::logic() {
     user_fonts_tick();
     memory_tick();
     recovery_tick();
-    if (!scripted_input.empty() && host) host->request_repaint();
     autosave_tick();
     poll_screenshots();
+    // Queued input flows one step a frame.
+    if (!scripted_input.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();

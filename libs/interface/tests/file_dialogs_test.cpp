@@ -205,6 +205,38 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
 }
 
+// A Save As whose picked file cannot be written answers {"saved": false} and tells what the
+// save itself tells, nothing more: the document stays as it was.
+TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
+    quirewell::testing::TempFolder folder("qw_dialogs_save_");
+    struct Case {
+        const char* what;
+        fs::path path;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", folder / "no such folder" / "saved.docx"},
+        {"a format that is not written", folder / "saved.doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ASSERT_FALSE(saver.run("file.save", Json{{"path", c.path.string()}}));
+        ASSERT_TRUE(saver.status_message || saver.notice) << "the save told nothing";
+
+        Shell s;
+        ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+        ASSERT_TRUE(s.app.pending_dialog);
+        s.answer(std::optional<std::string>(c.path.string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+        EXPECT_EQ(**done, (Json{{"saved", false}}));
+        EXPECT_EQ(s.app.status_message, saver.status_message) << "the pick told the failure its own way";
+        EXPECT_EQ(static_cast<bool>(s.app.notice), static_cast<bool>(saver.notice));
+        EXPECT_FALSE(s.app.session->path);
+        EXPECT_FALSE(fs::exists(c.path));
+    }
+}
+
 // Insert › Pictures without a file asks for a picture, and the picked file goes in at the caret,
 // selected; a cancel inserts nothing.
 TEST(FileDialogs, InsertPicturesAsksForAPictureAndInsertsIt) {
