@@ -659,7 +659,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
-    platform::wait_for_x_server();
+    platform::XServerHold x_server = platform::wait_for_x_server();
     // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
     // instruction: the toolkit's handlers would leave the start-up before them to the default.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -671,6 +671,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
     }
+    x_server = {};  // the window's connection holds the server now
 
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
