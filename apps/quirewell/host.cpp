@@ -885,6 +885,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
+    // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
+    session->holds_layout_for_frames = true;
     interface::PlatformHooks hooks;
     hooks.pasteboard = std::move(board);
     auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
