@@ -49,7 +49,6 @@
 #include "base/utf8.hpp"
 #include "code_pages.hpp"
 #include "control_server.hpp"
-#include "engine/cmd/file/open_read.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/layout_service.hpp"
@@ -674,20 +673,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     x_server = {};  // the window's connection holds the server now
 
-    // The region the session reads documents for, unless its settings name one.
-    const geom::Region region =
-        no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
-    // The first file named is read while the window is made, for the region the session will
-    // have: the open checks that it has it, and reads the file again where it has another.
-    std::future<engine::cmd::file::EarlyRead> early_read;
-    if (!options.files.empty()) {
-        const engine::Prefs* editing = stored ? &*stored->editing : nullptr;
-        geom::Region read_for = editing && editing->region ? geom::Region::from_tag(*editing->region) : region;
-        early_read = std::async(std::launch::async, [path = options.files.front(), read_for]() mutable {
-            return engine::cmd::file::read_early(std::move(path), std::move(read_for));
-        });
-    }
-
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
     const interface::i18n::LangInfo& lang = interface::i18n::effective(stored ? stored->language : "auto");
@@ -835,6 +820,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     release_library_code("libLLVM");
 
     // Application creation.
+    const geom::Region region =
+        no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
     doc::Document first;
     if (options.sample) {
         first = engine::sample::sample_document();
@@ -949,12 +936,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui.backstagePage = "home";
         app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
-    }
-    if (early_read.valid()) {
-        const nlohmann::json args{{"path", options.files.front()}};
-        engine::cmd::file::EarlyRead early = early_read.get();
-        if (auto in = engine::cmd::file::open_inputs(*app.session, args))
-            app.session->read_open = engine::cmd::file::read_for_open(std::move(*in), std::move(early));
     }
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)

@@ -8,7 +8,6 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/file/handlers.hpp"
-#include "engine/cmd/file/open_read.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
@@ -137,42 +136,6 @@ TEST_F(FileCommands, ExportPdfWritesAPdfBesideTheNameItWasGiven) {
     ASSERT_FALSE(denied);
     EXPECT_EQ(denied.error().message(), dir + "/missing/x.pdf: No such file or directory (os error 2)");
     EXPECT_EQ(s.run("file.exportPdf", json::object()).error().message(), "bad parameters: `path` (string) is required");
-    std::filesystem::remove_all(dir);
-}
-
-// A file read before the session was there opens as it was read when it was read for the
-// session's region, and is read again at the open otherwise; an empty one opens blank.
-TEST_F(FileCommands, AFileReadEarlyOpensWhereItWasReadForTheSessionsRegion) {
-    const std::string dir = ::testing::TempDir() + "qw_early_read";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
-    const geom::Region other =
-        geom::Region::from_tag(s.region() == geom::Region::from_tag("de-DE") ? "en-US" : "de-DE");
-    ASSERT_FALSE(other == s.region());
-    struct Case {
-        const char* name;
-        bool same_region;
-        std::string at_read, at_open, opened;
-    };
-    const Case cases[] = {
-        {"same.txt", true, "read early", "changed since", "read early"},
-        {"other.txt", false, "read early", "changed since", "changed since"},
-        {"empty.txt", true, "", "changed since", ""},
-    };
-    for (const Case& c : cases) {
-        const std::string path = dir + "/" + c.name;
-        write(path, c.at_read);
-        file::EarlyRead early = file::read_early(path, c.same_region ? s.region() : other);
-        write(path, c.at_open);
-        const json args{{"path", path}};
-        s.read_open = file::read_for_open(*file::open_inputs(s, args), std::move(early));
-        auto r = s.run("file.open", args);
-        ASSERT_TRUE(r) << c.name << ": " << r.error().message();
-        EXPECT_EQ((*r)["path"], path);
-        EXPECT_EQ((*s.run("document.text", json::object()))["text"], c.opened) << c.name;
-        EXPECT_EQ(s.path, path);
-    }
     std::filesystem::remove_all(dir);
 }
 

@@ -8,7 +8,6 @@
 #include <expected>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -56,23 +55,5 @@ std::optional<OpenInputs> open_inputs(const Session& s, const Json& args);
 // Reads as file.open would; safe on any thread, one read at a time (the readers count what they
 // leave out in counters of the process).
 std::shared_ptr<OpenRead> read_for_open(OpenInputs in);
-
-// A file named on the command line, read while the window is made, before the session it opens
-// in is there: the file as it stood and what the reader made of it for `region`, with no password.
-struct EarlyRead {
-    std::string path;
-    geom::Region region;
-    std::optional<Session::DiskStamp> stamp;
-    bool empty = false;  // an empty file, which opens as the session's blank document
-    io::Result opened = std::unexpected(CmdError::plain(""));
-};
-
-// Reads `path` as read_for_open would for file.open {"path": path} in a session whose region is
-// `region`; safe on any thread, one read at a time.
-EarlyRead read_early(std::string path, geom::Region region);
-
-// As read_for_open, taking the file `early` read where it was read for the same path and region
-// and the arguments give no password and no bytes; otherwise the file is read again.
-std::shared_ptr<OpenRead> read_for_open(OpenInputs in, EarlyRead early);
 
 }  // namespace quirewell::engine::cmd::file

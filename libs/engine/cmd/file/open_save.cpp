@@ -299,20 +299,7 @@ std::optional<OpenInputs> open_inputs(const Session& s, const Json& args) {
     return in;
 }
 
-EarlyRead read_early(std::string path, geom::Region region) {
-    EarlyRead early;
-    early.path = std::move(path);
-    early.region = std::move(region);
-    // Taken before the file is read: a change while it is read shows as a change afterwards.
-    early.stamp = disk_stamp_of(early.path);
-    early.empty = io::is_empty_file(early.path);
-    if (!early.empty) early.opened = io::open_path_in(early.path, std::nullopt, early.region);
-    return early;
-}
-
-std::shared_ptr<OpenRead> read_for_open(OpenInputs in) { return read_for_open(std::move(in), EarlyRead{}); }
-
-std::shared_ptr<OpenRead> read_for_open(OpenInputs in, EarlyRead early) {
+std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
     auto read = std::make_shared<OpenRead>(OpenRead{std::move(in.args), std::unexpected(CmdError::plain(""))});
     const Json& args = read->args;
     const std::string path(*p::str(args, "path"));
@@ -326,9 +313,6 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in, EarlyRead early) {
             return read;
         }
         if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, in.region);
-    } else if (!password && !early.path.empty() && early.path == path && early.region == in.region) {
-        stamp = std::move(early.stamp);
-        if (!early.empty) opened = std::move(early.opened);
     } else {
         // Taken before the file is read: a change while it is read shows as a change afterwards.
         stamp = disk_stamp_of(path);
