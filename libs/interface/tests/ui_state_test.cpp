@@ -87,7 +87,8 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"window": [null, 1200, 800]})", "window",
          Json{{"position", nullptr}, {"width", 1200}, {"height", 800}, {"maximized", false}, {"monitor", nullptr}}},
         {R"({"window": [[10, 20], 1200, 800, true, [1920, 1080]]})", "window",
-         Json{{"position", {10, 20}}, {"width", 1200}, {"height", 800}, {"maximized", true}, {"monitor", {1920, 1080}}}},
+         Json{
+             {"position", {10, 20}}, {"width", 1200}, {"height", 800}, {"maximized", true}, {"monitor", {1920, 1080}}}},
         {R"({"window": [null, 1200]})", "window", nullptr},
         {R"({"window": [null, 1200, 800, false, null, 1]})", "window", nullptr},
         {R"({"window": [null, "1200", 800]})", "window", nullptr},
