@@ -361,7 +361,7 @@ void ZuvaApp::memory_tick() {
     // While the document is still laid out behind the window they stay, and in the frame that
     // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
     // fresh page-sized buffer costs that frame the first touch of its memory.
-    const bool job = file_view_state_->pdf_job || file_view_state_->print_job;
+    const bool job = file_view_state_->pdf_job || print_job;
     if (job != spares_held) hold_page_spares(job);
     const bool laying_out = !job && session->layout_progress();
     const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
@@ -1708,7 +1708,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (file_view_state_->print_panel.job && !printing::writing(*this)) {
+    if (printers.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1721,10 +1721,10 @@ bool ZuvaApp::close_requested() {
 
 void ZuvaApp::poll_printing() {
     file_view::FileViewState& state = *file_view_state_;
-    state.print_panel.poll([this](uint32_t ms) {
+    printers.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = state.print_panel.status;
+    const auto& now = printers.status;
     if (!now) {
         state.print_reported.reset();
         return;

@@ -396,8 +396,8 @@ float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float 
             ctx.ui.tab = tab;
         }
     };
-    switch_with(ctx.session.math.has_value(), ctx.state.tab_before_equation, "Equation");
-    switch_with(ctx.session.view.mode == engine::ViewMode::outline, ctx.state.tab_before_outline, "Outlining");
+    switch_with(ctx.session.math.has_value(), ctx.tab_before_equation, "Equation");
+    switch_with(ctx.session.view.mode == engine::ViewMode::outline, ctx.tab_before_outline, "Outlining");
     const std::vector<engine::TabEntry> entries = ctx.session.ribbon.effective_tabs();
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(ctx.session));
     if (std::string chosen = chosen_tab(list, ctx.ui.tab); chosen != ctx.ui.tab) ctx.ui.tab = chosen;
