@@ -216,8 +216,8 @@ TEST(SourceManager, TheListIsAsHighAsItsRowsUpTo220Points) {
     sh.add("Lee2021", "Lee, K.", "2021");
     sh.open("sourceManager");
     const Json last = sh.item("sources.row.1")["rect"];
-    const float below_rows = sh.item("sources.new")["rect"][1].get<float>() -
-                             (last[1].get<float>() + last[3].get<float>());
+    const float below_rows =
+        sh.item("sources.new")["rect"][1].get<float>() - (last[1].get<float>() + last[3].get<float>());
     EXPECT_GT(below_rows, 0.0f);
     EXPECT_LT(below_rows, 30.0f) << "only the frame's margin and the 6 points of space";
     for (int i = 0; i < 40; ++i) sh.add(("Tag" + std::to_string(i)).c_str(), "Author", "2000");
