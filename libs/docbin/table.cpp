@@ -231,6 +231,9 @@ namespace {
 
 bool is_table_para(const RowInfo& r) { return r.in_table || r.row_end || r.cell_end; }
 
+// Tables in cells deeper than this are read at this depth.
+constexpr std::size_t kMaxDepth = 16;
+
 bool empty_para(const doc::Block& b) {
     const auto* para = b.para();
     return para && para->text.empty();
@@ -243,29 +246,34 @@ struct Pools {
     doc::SharePool<doc::Cow<p::CellProps>> cells;
 };
 
-// The table being assembled from a run of table paragraphs.
+// The table being assembled at one depth.
 struct Assembly {
     std::vector<doc::table::Row> rows;
     std::vector<doc::table::Cell> cells;
     doc::Blocks pending;
     p::TableProps props;
     std::vector<float> grid;
-    std::int32_t depth = 0;  // the greatest depth of the run's paragraphs
     bool align_taken = false;
     bool indent_taken = false;
 
-    // The pending blocks as a new cell of the row; a cell without content gets one empty
-    // paragraph of default properties.
     void flush_cell() {
         doc::table::Cell c;
         c.props.mut().span = 1;
-        if (pending.empty()) pending.push_back(doc::para_block(doc::para::Paragraph()));
+        // A cell ends with a paragraph, after a table in it too.
+        if (pending.empty() || pending.back()->table()) pending.push_back(doc::para_block(doc::para::Paragraph()));
         c.blocks = std::move(pending);
         pending = doc::Blocks();
         cells.push_back(std::move(c));
     }
 
-    static doc::table::Row build_row(std::vector<doc::table::Cell> cs, const RowInfo& info) {
+    // The left and right edge of each cell of the rows built so far, where the row's layout
+    // gives them; empty for a row without one.
+    std::vector<std::vector<std::pair<float, float>>> edges;
+
+    doc::table::Row build_row(std::vector<doc::table::Cell> cs, const RowInfo& info) {
+        std::vector<std::pair<float, float>> row_edges;
+        if (info.bounds.size() == cs.size() + 1)
+            for (std::size_t i = 0; i < cs.size(); ++i) row_edges.emplace_back(info.bounds[i], info.bounds[i + 1]);
         for (std::size_t i = 0; i < cs.size(); ++i) {
             auto& cp = cs[i].props.mut();
             auto first = [&](const auto& list) -> const auto* {
@@ -273,7 +281,11 @@ struct Assembly {
                     if (e.first == i) return &e;
                 return static_cast<decltype(&list.front())>(nullptr);
             };
-            if (const auto* e = first(info.vmerges)) cp.vmerge = e->second;
+            if (const auto* e = first(info.vmerges))
+                cp.vmerge = e->second;
+            else if (i < info.tcs.size())
+                cp.vmerge = info.tcs[i].vmerge;
+            if (i < info.tcs.size() && info.tcs[i].borders) cp.borders = *info.tcs[i].borders;
             if (const auto* e = first(info.widths)) cp.width = e->second;
             if (const auto* e = first(info.valigns)) cp.valign = e->second;
             for (auto it = info.shades.rbegin(); it != info.shades.rend(); ++it)
@@ -293,8 +305,19 @@ struct Assembly {
                 for (const auto& b : cs[k].blocks)
                     if (!empty_para(*b)) keep.blocks.push_back(b);
             cs.erase(cs.begin() + first + 1, cs.begin() + static_cast<std::ptrdiff_t>(lim));
+            if (!row_edges.empty()) {
+                row_edges[first].second = row_edges[lim - 1].second;
+                row_edges.erase(row_edges.begin() + first + 1, row_edges.begin() + static_cast<std::ptrdiff_t>(lim));
+            }
             if (keep.blocks.size() >= 2 && empty_para(*keep.blocks.front())) keep.blocks.erase(keep.blocks.begin());
         }
+        // A cell that names no width of its own is as wide as its place in the row's cell layout:
+        // the file keeps the widths the table was last drawn at there, not in preferred widths.
+        if (row_edges.size() == cs.size())
+            for (std::size_t i = 0; i < cs.size(); ++i)
+                if (!cs[i].props->width)
+                    cs[i].props.mut().width = std::max(0.0f, row_edges[i].second - row_edges[i].first);
+        edges.push_back(std::move(row_edges));
         doc::table::Row row;
         row.cells = std::move(cs);
         auto& rp = row.props.mut();
@@ -305,63 +328,117 @@ struct Assembly {
         return row;
     }
 
+    // Rows whose cells stand at other places than the first row's: the grid becomes the
+    // columns between all the rows' cell edges, and each cell spans the columns between its own
+    // edges, taking its width from them unless the row gave it one.
+    void align_rows() {
+        std::vector<float> xs;
+        bool differ = false;
+        for (const auto& re : edges) {
+            if (re.empty()) continue;
+            for (const auto& [l, r] : re) {
+                xs.push_back(l);
+                xs.push_back(r);
+            }
+            if (!edges.empty() && !edges.front().empty() && re != edges.front()) differ = true;
+        }
+        if (!differ) return;
+        std::sort(xs.begin(), xs.end());
+        std::vector<float> cuts;
+        for (float x : xs)
+            if (cuts.empty() || x - cuts.back() > 0.5f) cuts.push_back(x);
+        if (cuts.size() < 2 || cuts.size() > 64) return;
+        auto column = [&](float x) {
+            return static_cast<std::size_t>(
+                std::min_element(cuts.begin(), cuts.end(),
+                                 [&](float a, float b) { return std::fabs(a - x) < std::fabs(b - x); }) -
+                cuts.begin());
+        };
+        for (std::size_t r = 0; r < rows.size() && r < edges.size(); ++r) {
+            auto& cells = rows[r].cells;
+            if (edges[r].size() != cells.size()) continue;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const auto [l, rt] = edges[r][c];
+                const std::size_t a = column(l), b = column(rt);
+                cells[c].props.mut().span = static_cast<std::uint32_t>(std::max<std::size_t>(b > a ? b - a : 1, 1));
+                if (!cells[c].props->width) cells[c].props.mut().width = std::max(0.0f, rt - l);
+            }
+        }
+        grid.clear();
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) grid.push_back(cuts[k + 1] - cuts[k]);
+    }
+
     void finish_row(const RowInfo& info) {
         rows.push_back(build_row(std::move(cells), info));
         cells.clear();
     }
 
-    // Closes a row left open and appends the table to `out`; a table that holds a nested one
-    // (a paragraph of depth 2 or more) gives its cells' blocks instead, in row and cell order.
-    // The assembly starts afresh afterwards.
-    void flush_table(doc::Blocks& out, Pools& pools) {
+    // The table, once its last cell is closed; none when it has no rows. Its rows and cells of
+    // alike properties share the pools' records.
+    std::optional<doc::SharedBlock> flush_table(Pools& pools) {
         if (!cells.empty() || !pending.empty()) {
             flush_cell();
             auto row = build_row(std::move(cells), RowInfo{});
             cells.clear();
             for (std::size_t j = 0; j < row.cells.size(); ++j) {
                 auto& cp = row.cells[j].props;
-                if (!cp->width && cp->span == 1 && j < grid.size()) cp.mut().width = grid[j];
+                if (!cp->width && cp->span <= 1 && j < grid.size()) cp.mut().width = grid[j];
             }
             rows.push_back(std::move(row));
         }
-        if (!rows.empty()) {
-            if (depth >= 2) {
-                for (auto& row : rows)
-                    for (auto& cell : row.cells)
-                        for (auto& b : cell.blocks) out.push_back(std::move(b));
-            } else {
-                for (auto& row : rows) {
-                    pools.rows.share(row.props);
-                    for (auto& cell : row.cells) pools.cells.share(cell.props);
-                }
-                doc::table::Table t;
-                t.props = pools.tables.share_value(props);
-                t.grid = grid;
-                t.rows = std::move(rows);
-                out.push_back(doc::SharedBlock::make(doc::Block(std::move(t))));
-            }
+        if (rows.empty()) return std::nullopt;
+        align_rows();
+        for (auto& row : rows) {
+            pools.rows.share(row.props);
+            for (auto& cell : row.cells) pools.cells.share(cell.props);
         }
-        *this = Assembly();
+        doc::table::Table t;
+        t.props = pools.tables.share_value(props);
+        t.grid = grid;
+        t.rows = std::move(rows);
+        return doc::SharedBlock::make(doc::Block(std::move(t)));
+    }
+};
+
+// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, …
+struct Nesting {
+    doc::Blocks out;
+    std::vector<Assembly> open;
+    Pools pools;
+
+    // Closes the tables deeper than `depth`, each into the cell that holds it, and opens
+    // tables down to it.
+    Assembly* at(std::size_t depth) {
+        while (open.size() > depth) {
+            std::optional<doc::SharedBlock> t = open.back().flush_table(pools);
+            open.pop_back();
+            if (t) (open.empty() ? out : open.back().pending).push_back(std::move(*t));
+        }
+        while (open.size() < depth) open.emplace_back();
+        return depth ? &open.back() : nullptr;
     }
 };
 
 }  // namespace
 
 doc::Blocks assemble(std::vector<ParaOut> paras) {
-    doc::Blocks out;
-    Pools pools;
-    Assembly a;
-    bool in_table = false;
+    Nesting nesting;
     for (auto& po : paras) {
-        const RowInfo& r = po.row;
-        if (!is_table_para(r)) {
-            if (in_table) a.flush_table(out, pools);
-            in_table = false;
-            out.push_back(doc::para_block(std::move(po.para)));
+        RowInfo& r = po.row;
+        const std::size_t depth =
+            is_table_para(r) ? std::clamp<std::size_t>(static_cast<std::size_t>(r.depth), 1, kMaxDepth) : 0;
+        Assembly* level = nesting.at(depth);
+        if (!level) {
+            nesting.out.push_back(doc::para_block(std::move(po.para)));
             continue;
         }
-        in_table = true;
-        a.depth = std::max(a.depth, r.depth);
+        // A nested table's cells and rows end at paragraph marks that say so; the outermost
+        // table's at cell marks.
+        if (depth >= 2) {
+            r.cell_end = r.inner_cell || r.inner_row_end;
+            r.row_end = r.inner_row_end;
+        }
+        Assembly& a = *level;
         if (a.grid.empty() && r.bounds.size() >= 2)
             for (std::size_t k = 0; k + 1 < r.bounds.size() && k < 63; ++k)
                 a.grid.push_back(std::max(0.0f, r.bounds[k + 1] - r.bounds[k]));
@@ -378,7 +455,10 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
         if (!r.cell_end) {
             a.pending.push_back(doc::para_block(std::move(po.para)));
         } else if (!r.row_end) {
-            if (!empty) a.pending.push_back(doc::para_block(std::move(po.para)));
+            // An empty cell mark ends a cell of other paragraphs without adding one of its own; in
+            // a cell with nothing else it is the cell's paragraph, with its own properties.
+            if (!empty || a.pending.empty() || a.pending.back()->table())
+                a.pending.push_back(doc::para_block(std::move(po.para)));
             a.flush_cell();
         } else if (!empty) {
             a.pending.push_back(doc::para_block(std::move(po.para)));
@@ -390,8 +470,8 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
             a.finish_row(r);
         }
     }
-    if (in_table) a.flush_table(out, pools);
-    return out;
+    nesting.at(0);
+    return std::move(nesting.out);
 }
 
 }  // namespace quirewell::docbin::table

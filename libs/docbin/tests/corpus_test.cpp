@@ -172,34 +172,33 @@ TEST(DocbinCorpus, ANumberedLabelKeepsItsLetters) {
     EXPECT_EQ(levels[0].text, "Some-%1-CrazyFormat");
 }
 
-// The grid comes from the first row that gives cell boundaries; rows whose cells stand elsewhere
-// keep their own cell counts, and the cell descriptors of the rows give the cells nothing (no
-// borders, no vertical merges), nor a width of their own.
-TEST(DocbinCorpus, TablesTakeTheirGridFromTheFirstRowThatGivesOne) {
+TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     const auto d = read_doc("table-merges.doc");
     ASSERT_TRUE(d.body[0]->table());
     const auto& t = *d.body[0]->table();
-    ASSERT_EQ(t.grid.size(), 2u);
-    EXPECT_NEAR(t.grid[0], 343.6f, 0.01f);
-    EXPECT_NEAR(t.grid[1], 121.5f, 0.01f);
-    std::vector<std::size_t> cells;
+    ASSERT_EQ(t.rows.size(), 4u);
+    // Rows whose cells stand at different places share one grid of five columns.
+    ASSERT_EQ(t.grid.size(), 5u);
+    std::vector<std::vector<std::uint32_t>> spans;
     for (const auto& r : t.rows) {
-        cells.push_back(r.cells.size());
-        for (const auto& c : r.cells) {
-            EXPECT_EQ(c.props->columns(), 1u);
-            EXPECT_FALSE(c.props->width);
-            EXPECT_FALSE(c.props->borders);
-            EXPECT_EQ(c.props->vmerge, p::VMerge::none);
-        }
+        spans.emplace_back();
+        for (const auto& c : r.cells) spans.back().push_back(c.props->columns());
     }
-    EXPECT_EQ(cells, (std::vector<std::size_t>{2, 4, 4, 1}));
+    EXPECT_EQ(spans, (std::vector<std::vector<std::uint32_t>>{{3, 2}, {1, 1, 2, 1}, {1, 1, 2, 1}, {5}}));
+    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props->width, 343.6f);
+    // The cell descriptors' borders and vertical merges.
+    const auto& a = t.rows[0].cells[0];
+    ASSERT_TRUE(a.props->borders);
+    ASSERT_TRUE(a.props->borders->top);
+    EXPECT_EQ(a.props->borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, p::VMerge::restart);
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
 // The table after "Level" stands where its first cell boundary is (972 twips), as it names no
-// left indent of its own; its empty cells each hold one new paragraph of default properties (the
-// properties of their marks' paragraphs go with them).
-TEST(DocbinCorpus, EmptyCellsGetADefaultParagraphAndTablesTheirPlace) {
+// left indent of its own, and its empty cells keep the paragraph properties of their marks
+// (the list style, no space after, single lines), as the cells with text do.
+TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
     const auto d = read_doc("test_numbered_list.doc");
     const quirewell::doc::table::Table* t = nullptr;
     for (const auto& b : d.body)
@@ -220,15 +219,16 @@ TEST(DocbinCorpus, EmptyCellsGetADefaultParagraphAndTablesTheirPlace) {
             ASSERT_TRUE(para);
             if (!para->text.empty() || blocks.size() != 1) continue;
             ++empty;
-            EXPECT_TRUE(para->props->is_empty());
-            EXPECT_TRUE(para->runs.empty());
+            EXPECT_EQ(para->props->style, d.styles.get("List Paragraph")->id);
+            EXPECT_EQ(para->props->spaceAfter, 0.0f);
+            EXPECT_EQ(para->props->lineSpacing, (p::LineSpacing{p::LineSpacing::Rule::multiple, 1.0f}));
         }
     EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
 }
 
-// The header tables take their grid from their row's cell boundaries; cells that name no width of
-// their own in a row that its end mark closes keep none.
-TEST(DocbinCorpus, CellsWithoutAWidthOfTheirOwnKeepNone) {
+// Cells that name no preferred width are as wide as the row's cell layout places them, so the
+// header tables keep the widths they were drawn at instead of shrinking round their text.
+TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
     const auto d = read_doc("PageSpecificHeadFoot.doc");
     const auto& sec = d.lastSection;
     ASSERT_TRUE(sec.headers.default_ && sec.headers.even);
@@ -241,7 +241,10 @@ TEST(DocbinCorpus, CellsWithoutAWidthOfTheirOwnKeepNone) {
         EXPECT_NEAR(t.grid[0] + t.grid[1], 479.5f, 0.01f) << "2,877 and 6,713 twips";
         ASSERT_EQ(t.rows.size(), 1u);
         ASSERT_EQ(t.rows[0].cells.size(), 2u);
-        for (std::size_t c = 0; c < 2; ++c) EXPECT_FALSE(t.rows[0].cells[c].props->width) << "cell " << c;
+        for (std::size_t c = 0; c < 2; ++c) {
+            ASSERT_TRUE(t.rows[0].cells[c].props->width) << "cell " << c;
+            EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props->width, t.grid[c]) << "cell " << c;
+        }
     }
 }
 
@@ -282,24 +285,38 @@ TEST(DocbinCorpus, EvenPagesTakeTheirOwnHeadersWhereTheFileSaysSo) {
     for (const auto& c : cases) EXPECT_EQ(read_doc(c.file).settings.evenOddHeaders, c.even_odd) << c.file;
 }
 
-// A table in a cell (paragraphs of depth 2) does not stay a table: the table that holds it gives
-// its cells' paragraphs to the body, the nested table's among them, and no cell holds a table.
-TEST(DocbinCorpus, ATableHoldingANestedOneGivesItsCellsParagraphs) {
+// A table in a cell (paragraphs of depth 2 whose cells and rows end at marks that say so)
+// stays in that cell, and the table holding it keeps its rows and cells.
+TEST(DocbinCorpus, NestedTablesStayInTheirCells) {
     const auto d = read_doc("test_2006ml.doc");
-    std::vector<std::string> body;
-    for (const auto& b : d.body) {
-        if (const auto* p = b->para()) body.push_back(p->text);
-        if (const auto* t = b->table()) {
-            for (const auto& r : t->rows)
-                for (const auto& c : r.cells)
-                    for (const auto& cb : c.blocks) EXPECT_FALSE(cb->table()) << "a table in a cell";
-        }
-    }
-    const auto outer = std::find(body.begin(), body.end(), "R1c1");
-    const auto inner = std::find(body.begin(), body.end(), "Embedded table r1c1");
-    ASSERT_NE(outer, body.end()) << "the outer table's first cell";
-    ASSERT_NE(inner, body.end()) << "the nested table's first cell";
-    EXPECT_LT(outer, inner) << "in row and cell order";
+    const quirewell::doc::table::Table* outer = nullptr;
+    const quirewell::doc::table::Table* inner = nullptr;
+    std::size_t row = 0, holder = 0;
+    for (const auto& b : d.body)
+        if (const auto* t = b->table())
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c)
+                    for (const auto& cb : t->rows[r].cells[c].blocks)
+                        if (cb->table() && !inner) {
+                            outer = t;
+                            inner = cb->table();
+                            row = r;
+                            holder = c;
+                        }
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(outer->rows.size(), 4u);
+    for (const auto& r : outer->rows) EXPECT_EQ(r.cells.size(), 3u);
+    EXPECT_EQ(blocks_text(outer->rows[0].cells[0].blocks), "R1c1\n");
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(holder, 1u);
+    ASSERT_EQ(inner->rows.size(), 3u);
+    for (const auto& r : inner->rows) EXPECT_EQ(r.cells.size(), 4u);
+    EXPECT_EQ(blocks_text(inner->rows[0].cells[0].blocks), "Embedded table r1c1\n");
+    EXPECT_EQ(inner->grid.size(), 4u);
+    // The paragraph that follows the nested table in its cell.
+    const auto& cell = outer->rows[row].cells[holder].blocks;
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_TRUE(cell[1]->para());
 }
 
 // A contents field's entries stay paragraphs of their own, each showing its page number and

@@ -215,27 +215,38 @@ TEST(DocbinTables, Assembly) {
     EXPECT_EQ(row.cells[0].props->span, 3u);
     ASSERT_EQ(row.cells[0].blocks.size(), 2u);
     EXPECT_EQ(row.cells[0].blocks[0]->para()->text, "x");
-    // A table that holds a nested one (any paragraph of depth 2) is no table: its cells give
-    // their paragraphs, in row and cell order, the nested table's among them.
+    // A nested table: paragraphs of depth 2 whose marks end its cells and rows, in the cell
+    // whose mark follows them; the cell ends with a paragraph after it.
     std::vector<ParaOut> n;
-    auto nested = [&](std::string text, std::vector<float> bounds = {}) {
+    auto nested = [&](std::string text, bool cell, bool row, std::vector<float> bounds = {}) {
         n.push_back(po(std::move(text), true, false, false, std::move(bounds)));
         n.back().row.depth = 2;
+        n.back().row.inner_cell = cell;
+        n.back().row.inner_row_end = row;
     };
     n.push_back(po("left", true, true, false));
-    nested("x");
-    nested("y");
-    nested("", {0, 10, 20});
+    nested("x", true, false);
+    nested("y", true, false);
+    nested("", true, true, {0, 10, 20});
     n.push_back(po("", true, true, false));
     n.push_back(po("", true, true, true, {0, 30, 60}));
-    n.push_back(po("after", false, false, false));
     auto nb = table::assemble(std::move(n));
-    std::vector<std::string> texts;
-    for (const auto& b : nb) {
-        ASSERT_TRUE(b->para()) << "no table is left";
-        texts.push_back(b->para()->text);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"left", "x", "y", "", "after"}));
+    ASSERT_EQ(nb.size(), 1u);
+    const auto* outer = nb[0]->table();
+    ASSERT_TRUE(outer);
+    ASSERT_EQ(outer->rows.size(), 1u);
+    ASSERT_EQ(outer->rows[0].cells.size(), 2u);
+    EXPECT_EQ(outer->grid, (std::vector<float>{30, 30}));
+    const auto& holder = outer->rows[0].cells[1].blocks;
+    ASSERT_EQ(holder.size(), 2u);
+    const auto* inner = holder[0]->table();
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(inner->rows.size(), 1u);
+    ASSERT_EQ(inner->rows[0].cells.size(), 2u);
+    EXPECT_EQ(inner->rows[0].cells[1].blocks[0]->para()->text, "y");
+    EXPECT_EQ(inner->grid, (std::vector<float>{10, 10}));
+    ASSERT_TRUE(holder[1]->para());
+    EXPECT_EQ(holder[1]->para()->text, "");
     // A lone cell mark between paragraphs is a one-row table with an empty second cell.
     std::vector<ParaOut> l;
     l.push_back(po("p", false, false, false));
