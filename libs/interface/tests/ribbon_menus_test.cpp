@@ -686,7 +686,7 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
     const Json menu = frame([&](ZuvaApp& a) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const int from = dl->VtxBuffer.Size;
-        ribbon::effects::style_gallery(a, "zuvaArt.style");
+        wordart_menus::style_gallery(a, "zuvaArt.style");
         vertices.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
     });
     theme::apply(Appearance::light);
