@@ -26,6 +26,7 @@
 #include "geom/units.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/chrome/appearance.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
@@ -673,6 +674,37 @@ TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransfo
     const Json home_effects =
         frame([](ZuvaApp& a) { wordart_menus::effects_menu(a, a.session->doc.settings.themeColors, false); });
     EXPECT_EQ(home_effects["items"].back()["label"], "Reflection") << "no Transform on the Home tab";
+}
+
+// The art style cells are drawn on the surface of the theme in use: in the dark theme a cell is
+// filled with the dark surface colour and nothing of it is white, the "Hollow" letter included.
+TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
+    theme::apply(Appearance::dark);
+    const theme::Tokens& dark = theme::Tokens::get();
+    ASSERT_EQ(dark.field.packed(), theme::Tokens::dark_set().field.packed());
+    std::vector<ImDrawVert> vertices;
+    const Json menu = frame([&](ZuvaApp& a) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        wordart_menus::style_gallery(a, "zuvaArt.style");
+        vertices.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+    });
+    theme::apply(Appearance::light);
+    ASSERT_EQ(menu["items"].size(), 8u);
+    for (std::size_t cell : {std::size_t{0}, std::size_t{2}}) {  // "solid" and "hollow"
+        SCOPED_TRACE(menu["items"][cell]["label"].get<std::string>());
+        const Json& r = menu["items"][cell]["rect"];
+        const float x0 = r[0].get<float>(), y0 = r[1].get<float>();
+        const float x1 = x0 + r[2].get<float>(), y1 = y0 + r[3].get<float>();
+        std::size_t surface = 0, white = 0;
+        for (const ImDrawVert& v : vertices) {
+            if (v.pos.x < x0 || v.pos.x > x1 || v.pos.y < y0 || v.pos.y > y1) continue;
+            if (v.col == dark.field.packed()) ++surface;
+            if (v.col == theme::Tokens::light().field.packed()) ++white;
+        }
+        EXPECT_GT(surface, 0u);
+        EXPECT_EQ(white, 0u);
+    }
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
