@@ -187,8 +187,6 @@ bool draw(dialogs::DialogContext& ctx, RefsDialog& f) {
         f.refs = "captionNumbering";
         return false;
     case Page::newLabel:
-        // The page starts with an empty field, whatever was typed on it before.
-        f.caption->newLabel.clear();
         f.refs = "newLabel";
         return false;
     case Page::caption:

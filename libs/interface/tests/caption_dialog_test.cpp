@@ -131,9 +131,9 @@ TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
-// The New Label page opens on an empty field each time: neither a label added before nor text
-// typed and cancelled comes back, and Cancel leaves the caption page's label as it was.
-TEST(CaptionDialog, TheNewLabelPageStartsEmptyEveryTime) {
+// The New Label page opens on the form as it stands: the text typed there before, whether it was
+// added or cancelled, is still in the field; Cancel leaves the caption page's label as it was.
+TEST(CaptionDialog, TheNewLabelPageKeepsTheTypedText) {
     ZuvaApp app = caption_app();
     DialogClicks clicks(app);
     clicks.open("caption");
@@ -141,19 +141,23 @@ TEST(CaptionDialog, TheNewLabelPageStartsEmptyEveryTime) {
 
     clicks.click("caption.newLabel");
     ASSERT_EQ(clicks.form()["refs"], "newLabel");
+    EXPECT_EQ(clicks.form()["newLabel"], "");
     caption().newLabel = "Plate";
     clicks.click("confirm");
     ASSERT_EQ(clicks.form()["refs"], "caption");
     EXPECT_EQ(clicks.form()["label"], "Plate");
 
-    for (const char* typed : {"Chart", ""}) {
+    std::string before = "Plate";
+    for (const char* typed : {"Chart", "Map"}) {
         clicks.click("caption.newLabel");
         ASSERT_EQ(clicks.form()["refs"], "newLabel");
-        EXPECT_EQ(clicks.form()["newLabel"], "") << "after " << typed;
+        EXPECT_EQ(clicks.form()["newLabel"], before) << "before " << typed;
         caption().newLabel = typed;
         clicks.click("cancel");
         ASSERT_EQ(clicks.form()["refs"], "caption");
         EXPECT_EQ(clicks.form()["label"], "Plate");
+        EXPECT_EQ(clicks.form()["newLabel"], typed);
+        before = typed;
     }
     EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
 }
