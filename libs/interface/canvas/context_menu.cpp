@@ -533,7 +533,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         }
         cursor = select_rule();
     };
-    const bool drawing = hovered || c.ink_stroke;
+    const bool drawing = hovered || c.pen_stroke;
     switch (s.view.draw.mode.kind) {
     case engine::DrawMode::pen:
     case engine::DrawMode::eraser:

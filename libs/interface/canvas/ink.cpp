@@ -309,7 +309,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         if (s.view.draw.lasso) (void)ctx.run("draw.lasso", Json{{"clear", true}});
     }
     if (mode.kind == engine::DrawMode::select) {
-        c.ink_stroke.reset();
+        c.pen_stroke.reset();
         c.eraser = canvas::Eraser::idle;
         return false;
     }
@@ -320,18 +320,18 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     if (mode.kind == engine::DrawMode::pen) {
         if (fresh && known)
             if (const auto p = on_page(c, laid, scale, at)) {
-                c.ink_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
+                c.pen_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
                 if (ctx.host) ctx.host->request_repaint();
             }
-        if (c.ink_stroke && io.MouseDown[0] && known && c.ink_stroke->page < c.page_rects.size()) {
-            const std::size_t page = c.ink_stroke->page;
+        if (c.pen_stroke && io.MouseDown[0] && known && c.pen_stroke->page < c.page_rects.size()) {
+            const std::size_t page = c.pen_stroke->page;
             const ScreenRect& r = c.page_rects[page];
             const float ps = std::max(canvas::page_scale(r, laid, page, scale), 0.01f);
-            if (extend(*c.ink_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && ctx.host)
+            if (extend(*c.pen_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && ctx.host)
                 ctx.host->request_repaint();
         }
-        if (c.ink_stroke && !io.MouseDown[0]) {
-            const auto stroke = std::move(c.ink_stroke);
+        if (c.pen_stroke && !io.MouseDown[0]) {
+            const auto stroke = std::move(c.pen_stroke);
             Json points = Json::array();
             for (const frame::Point& p : stroke->points) points.push_back(Json::array({number(p.x), number(p.y)}));
             (void)ctx.run(
@@ -410,8 +410,8 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         const float x1 = x0 + bounds->second.w * ps + 6, y1 = y0 + bounds->second.h * ps + 6;
         dashed_loop(dl, {ImVec2(x0, y0), ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1)}, accent, 4, 3);
     }
-    if (!c.ink_stroke || c.ink_stroke->page >= c.page_rects.size() || c.ink_stroke->points.empty()) return;
-    const Stroke& st = *c.ink_stroke;
+    if (!c.pen_stroke || c.pen_stroke->page >= c.page_rects.size() || c.pen_stroke->points.empty()) return;
+    const Stroke& st = *c.pen_stroke;
     const engine::Session& s = ctx.session;
     const engine::PenSettings& pen = settings(s.view.draw, st.tool);
     const theme::Rgba colour = screen_ink(s.view.darkMode, pen.color, tool_alpha(st.tool));

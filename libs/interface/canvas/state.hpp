@@ -220,7 +220,7 @@ struct CanvasState {
     std::string mini_highlight = "yellow";            // what its highlight button applies
 
     // ---- ink ----
-    std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn
+    std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
     std::shared_ptr<ink::Lasso> lasso;        // a lasso loop or a drag of its selection
     std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
     Eraser eraser = Eraser::idle;
