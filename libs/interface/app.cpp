@@ -2178,7 +2178,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
             drag = {{"handle", Json::array({d->handle.dx, d->handle.dy})},
                     {"moved", d->moved},
                     {"crop", std::move(cut)},
-                    {"size", Json::array({engine::f32_value(d->w), engine::f32_value(d->h)})}};
+                    {"size", Json::array({engine::f32_value(d->size.w), engine::f32_value(d->size.h)})}};
         }
         out["crop"] = {{"target", engine::cmd::pos_json(*target)}, {"drag", std::move(drag)}};
     }
