@@ -66,6 +66,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -1105,7 +1106,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
         // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.print_panel.job) {
+        if (app.quit_requested && !app.file_view_state().print_panel.job) {
             ImGui::EndFrame();
             break;
         }
@@ -1193,17 +1194,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.print_panel.job) break;
+        if (app.quit_requested && !app.file_view_state().print_panel.job) break;
     }
 
     wake_on_stop(nullptr);
     QW_LOG_INFO(kTarget, "window close: quitting");
-    // The settings are written beside what follows: the file is flushed to the disk before it
-    // takes the old one's place, which may take the disk a while.
+    // The print jobs are handed to the spooler first; the settings are then written beside what
+    // follows: the file is flushed to the disk before it takes the old one's place, which may
+    // take the disk a while.
+    print::finish_pending_jobs();
     std::thread prefs_writer;
     if (settings && !no_prefs)
         prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
-    print::finish_pending_jobs();
     if (control && control->key_file) control->key_file->remove();
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
     // A script that asked for the quit gets its answer before the connections go.

@@ -346,6 +346,8 @@ public:
     bool undo();
     bool redo();
     std::size_t undo_steps(std::size_t count);
+    // The names of at most `count` undo steps, newest first.
+    std::vector<std::string> undo_history(std::size_t count) const;
     // Whether the newest undo (or redo) step may be taken back: not while the document is
     // protected and the step holds another protection or none.
     bool may_take_back(bool redo) const;

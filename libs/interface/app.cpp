@@ -66,6 +66,7 @@
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
@@ -74,7 +75,11 @@
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/print_page.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
@@ -283,7 +288,7 @@ void ZuvaApp::user_fonts_tick() {
     std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
     for (const std::string& family : user_font_families)
         if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
-    previews::shared(*this).fonts_changed(concerned);
+    previews::shared(host).fonts_changed(concerned);
     if (host) host->request_repaint();
 }
 
@@ -356,7 +361,7 @@ void ZuvaApp::memory_tick() {
     // While the document is still laid out behind the window they stay, and in the frame that
     // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
     // fresh page-sized buffer costs that frame the first touch of its memory.
-    const bool job = pdf_job || print_job;
+    const bool job = file_view_state_->pdf_job || file_view_state_->print_job;
     if (job != spares_held) hold_page_spares(job);
     const bool laying_out = !job && session->layout_progress();
     const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
@@ -420,7 +425,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.change_cards.reset();
     canvas.comment_drafts.clear();
     canvas.balloon_rects.clear();
-    print_page::PageCache& shown = print_cache;
+    print_page::PageCache& shown = file_view_state_->print_cache;
     if (shown.texture && host) host->destroy_texture(shown.texture);
     shown.texture = 0;
     shown.texture_key = {};
@@ -943,9 +948,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         const bool unknown =
             !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
         if (!unknown) {
-            // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
-            // status line too: its buttons drop the answer.
-            if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
             if (answer && status_tells_failure) {
                 status_message.reset();
                 status_tells_failure = false;
@@ -954,6 +956,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         }
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
+    // The citation manager's ids, which the interface's own commands do not know. Its refusals
+    // (busy, nothing to answer or cancel) are told in the status line too: its buttons drop the
+    // answer.
+    if (auto answer = zotero::command(*this, id, params)) {
+        if (!*answer) tell_failure(answer->error().message());
+        if (*answer && status_tells_failure) {
+            status_message.reset();
+            status_tells_failure = false;
+        }
+        return std::move(*answer);
+    }
     // A platform that saves only through its own picker takes the document's bytes instead.
     if (platform_hooks.download &&
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
@@ -1185,7 +1198,6 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         out[reply] = member;
         return out;
     };
-    if (auto r = zotero::command(*this, id, args)) return std::move(*r);
     if (id == "ui.print" || id == "ui.printSubmit") return printing::submit(*this, args);
     if (id == "ui.printSettings") return printing::settings(*this, args);
     if (id == "ui.tab") {
@@ -1510,6 +1522,8 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
+    // The number boxes take the session's decimal separator.
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();
@@ -1555,9 +1569,10 @@ void ZuvaApp::logic() {
     user_fonts_tick();
     memory_tick();
     recovery_tick();
-    if (!scripted_input.empty() && host) host->request_repaint();
     autosave_tick();
     poll_screenshots();
+    // Queued input flows one step a frame.
+    if (!scripted_input.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();
@@ -1693,7 +1708,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (print_panel.job && !printing::writing(*this)) {
+    if (file_view_state_->print_panel.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1705,16 +1720,17 @@ bool ZuvaApp::close_requested() {
 }
 
 void ZuvaApp::poll_printing() {
-    print_panel.poll([this](uint32_t ms) {
+    file_view::FileViewState& state = *file_view_state_;
+    state.print_panel.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = print_panel.status;
+    const auto& now = state.print_panel.status;
     if (!now) {
-        print_reported.reset();
+        state.print_reported.reset();
         return;
     }
-    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
-    print_reported = now;
+    if (state.print_reported && tolvane::ui::printing::same_status(*state.print_reported, *now)) return;
+    state.print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
         std::holds_alternative<st::WorkerStopped>(*now))
@@ -2095,10 +2111,9 @@ Json ZuvaApp::inspect(bool heap_now) const {
     Json balloons = Json::array();
     // A card's size is told as the distance between its corners, so a corner that is no number
     // leaves its width or height none either.
-    for (const auto& [id, r] : canvas.balloon_rects) {
-        const float right = r.x + r.w, bottom = r.y + r.h;
-        balloons.push_back({{"id", id}, {"rect", rect_json(ScreenRect{r.x, r.y, right - r.x, bottom - r.y})}});
-    }
+    for (const auto& r : canvas.balloon_rects)
+        balloons.push_back(
+            {{"id", r.id}, {"rect", rect_json(ScreenRect{r.min_x, r.min_y, r.max_x - r.min_x, r.max_y - r.min_y})}});
     out["balloons"] = std::move(balloons);
     out["balloon"] = canvas.selected_balloon ? Json(*canvas.selected_balloon) : Json(nullptr);
     out["contextMenu"] = {

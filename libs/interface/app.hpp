@@ -22,27 +22,26 @@
 #include "base/channel.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
-#include "interface/async_saves.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/title_bar_geometry.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/command_entry.hpp"
 #include "interface/control.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
 #include "interface/file_reads.hpp"
 #include "interface/file_view/file_dialogs.hpp"
-#include "interface/file_view/pdf_export.hpp"
-#include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
 #include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
+#include "interface/platform_hooks.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
-#include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -69,51 +68,15 @@ namespace canvas {
 struct CanvasContext;
 }
 namespace dialogs {
-struct DialogContext;
+struct DialogState;
 }
-namespace confirm {
-struct NoticeForm;
-struct LossForm;
-}  // namespace confirm
-
-// Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
-// platform lacks it. What the session reaches (the clipboard among them) is in the session's
-// services (engine::Services, `session->services`).
-struct PlatformHooks {
-    std::function<bool()> animations_enabled;
-    system_clipboard::Pasteboard pasteboard;
-    file_dialogs::Hook file_dialog;  // the system's file dialogs, answered on a channel
-    printing::Services print;        // printer discovery, the spooler and the print dialog
-    // A platform that writes files only through its own save picker: the hook takes a file's name
-    // and bytes (an error text when it cannot take them) and may leave, in `async_saves`, the id
-    // of a save that finishes later; the outcomes of such saves arrive in the same cell. Its
-    // presence also means that AutoSave cannot work. The desktop has neither.
-    std::function<std::expected<void, std::string>(const std::string& name, std::string bytes)> download;
-    std::shared_ptr<async_saves::State> async_saves;
-    // A platform without file dialogs that answer later: pickers that answer at once with a path
-    // or none (to open a file of a purpose; to save under a proposed name).
-    std::function<std::optional<std::string>(const std::string& purpose)> pick_open;
-    std::function<std::optional<std::string>(const std::string& name)> pick_save;
-    // A platform without file paths: asks for a file of a purpose ("document", "picture", "font",
-    // "recipients"), which arrives later among `delivered_files`; the files it hands over, and
-    // the pictures pasted through it, as (name, bytes), filled under their mutex on any thread.
-    std::function<void(const std::string& purpose)> pick_file;
-    struct Delivered {
-        std::mutex mutex;
-        std::vector<std::pair<std::string, std::string>> items;
-    };
-    std::shared_ptr<Delivered> delivered_files;
-    std::shared_ptr<Delivered> delivered_pictures;
-    // A platform that keeps the user's fonts itself: the file of a font added from data with its
-    // bytes, and the file of a font removed.
-    std::function<void(const std::string& file, std::vector<std::uint8_t> bytes)> add_font;
-    std::function<void(const std::string& file)> remove_font;
-    // Told whether the document has unsaved changes, after each frame's logic and drawing.
-    std::function<void(bool modified)> edited;
-    // Makes the program the default for word-processing documents: true when it is, false when
-    // the system's settings were opened for the user to finish, or why it could not.
-    std::function<std::expected<bool, std::string>()> default_app;
-};
+namespace file_view {
+struct FileViewContext;
+struct FileViewState;
+}  // namespace file_view
+namespace chrome {
+struct StatusBarContext;
+}
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
 // the file's format keeps the whole document, so the document counted as saved when it went.
@@ -122,14 +85,6 @@ struct SaveInFlight {
     uint64_t save_id = 0;
     uint64_t generation = 0;
     bool keeps_everything = false;
-};
-// What the last notice of a save's losses named: the document (its generation), the format's name
-// and the lines of what its file leaves out.
-struct ExportTold {
-    uint64_t generation = 0;
-    std::string format;
-    std::string lines;
-    bool operator==(const ExportTold&) const = default;
 };
 // A command held back by the Save Changes prompt until such a save ends: the prompt's document
 // generation and the edit counter when the save started.
@@ -158,7 +113,7 @@ struct ScreenshotWait {
     bool asked = false;          // the host was asked for the picture of its next presented frame
 };
 
-class ZuvaApp : public CommandEntry, public FrameServices {
+class ZuvaApp : public CommandEntry, public FrameServices, public DialogServices {
 public:
     ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
     ~ZuvaApp();
@@ -315,10 +270,26 @@ public:
     operator panes::PaneContext&() { return pane_context(); }
     operator const panes::PaneContext&() const { return pane_context(); }
     // What the document dialogs reach of the window; the root hands it to every dialog.
-    dialogs::DialogContext& dialog_context();
+    dialogs::DialogContext& dialog_context() override;
     const dialogs::DialogContext& dialog_context() const;
     operator dialogs::DialogContext&() { return dialog_context(); }
     operator const dialogs::DialogContext&() const { return dialog_context(); }
+    // What the File view reaches of the window, and what it keeps between frames (its print and
+    // PDF export jobs among them, which the frame polls).
+    file_view::FileViewContext& file_view_context();
+    const file_view::FileViewContext& file_view_context() const;
+    operator file_view::FileViewContext&() { return file_view_context(); }
+    operator const file_view::FileViewContext&() const { return file_view_context(); }
+    file_view::FileViewState& file_view_state() { return *file_view_state_; }
+    const file_view::FileViewState& file_view_state() const { return *file_view_state_; }
+    // What the status bar reaches of the window.
+    chrome::StatusBarContext& status_bar_context();
+    operator chrome::StatusBarContext&() { return status_bar_context(); }
+    // What the citation manager's link reaches of the window.
+    zotero::LinkContext& zotero_context() { return *zotero_context_; }
+    const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
+    operator zotero::LinkContext&() { return zotero_context(); }
+    operator const zotero::LinkContext&() const { return zotero_context(); }
     // The system title bar the window's content runs under, and whether it does: the desktop host
     // sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
@@ -349,13 +320,12 @@ public:
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
     std::vector<keytips::Badge> keytip_badges;
-    // Colours: the split buttons' remembered colours, the open colour dialog, the colours the
-    // dialog picked for dialog colour fields (by field id), and the keyboard focus's way back.
+    // Colours: the split buttons' remembered colours, the open colour dialog, and the keyboard
+    // focus's way back.
     std::string remembered_font_color = "C00000";
     std::string remembered_shading = "FFF2CC";
     std::unique_ptr<colors::ColorsDialog> colors_dialog;
     bool colors_dialog_open = false;
-    std::map<uint32_t, std::string> color_field_results;
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
@@ -379,23 +349,8 @@ public:
     std::unique_ptr<file_browser::FileBrowser> file_browser;
     std::optional<std::filesystem::path> browser_folder;
     std::optional<std::string> picked_template;
-    // Printing: the printer panel, the job outcome last shown in the status line, the Print
-    // page's choices and what its preview keeps between frames.
-    tolvane::ui::printing::State print_panel;
-    std::optional<tolvane::ui::printing::Status> print_reported;
     // Whether the offer of the copies an earlier run left for recovery has been decided.
     bool recovery_offered = false;
-    print_page::PrintSettings print_settings;
-    print_page::PageCache print_cache;
-    // The Print button's job while its pages are written, before they go to the spooler's worker.
-    printing::JobHandle print_job;
-    // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
-    pdf_export::JobHandle pdf_job;
-    std::optional<std::string> pdf_outcome;
-    // The File view's Info page: the property last edited there and the edit generation right
-    // after it was committed, so that typing into one field makes one undo step.
-    std::optional<std::string> info_last_property;
-    uint64_t info_edit_generation = 0;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.
@@ -420,7 +375,7 @@ public:
     // Runs the held commands whose pages are laid out, in order, up to one that still waits.
     void run_held_commands();
     // Routes a command after the prompts (no dialog, no save prompt).
-    std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params);
+    std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params) override;
     std::expected<engine::Json, UiError> ui_command(std::string_view id, const engine::Json& params);
     // Carries out what the last command (run with `last_args`) asked of the interface: opening
     // a page or a dialog.
@@ -433,7 +388,8 @@ public:
     bool safely_saved(bool saved);
     std::string save_failed(const std::string& error, const std::string& command, const engine::Json& args,
                             uint64_t generation);
-    std::expected<engine::Json, UiError> run_after_prompt(const std::string& command, const engine::Json& args);
+    std::expected<engine::Json, UiError> run_after_prompt(const std::string& command,
+                                                          const engine::Json& args) override;
     // The prompt again, for the same document only, with `message` (also in the status line);
     // returns the message.
     std::string prompt_again(const std::string& message, const std::string& command, const engine::Json& args,
@@ -449,7 +405,7 @@ public:
     // Asks for a file; what follows the pick runs once, when the answer comes (at once when
     // settled at once: the result is then the second member).
     std::pair<file_dialogs::Asked, PickResult> ask_file(file_dialogs::FileDialogRequest request,
-                                                        file_dialogs::AfterPick after);
+                                                        file_dialogs::AfterPick after) override;
     // Each frame: the system dialog's answer, once it has come.
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.
@@ -506,7 +462,7 @@ public:
     // or the question before a save that would lose something): AutoSave waits for the answer.
     bool changes_in_question() const;
     // The document's name in messages: its file name, else the title stem.
-    std::string prompt_name() const;
+    std::string prompt_name() const override;
 
     // ---- pictures ----
     // Change Picture when one is pending and its picture is still selected, else Insert Picture.
@@ -536,8 +492,8 @@ public:
     // Whether a text field of the toolkit holds the keyboard (the one being edited).
     bool text_field_active() const;
     // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
-    void close_dialogs();
-    std::string title_stem() const;
+    void close_dialogs() override;
+    std::string title_stem() const override;
     std::string title() const;
     // Lets go of the document the window closes: an empty one takes its place in the session
     // behind the closed window, and its text, history, layout and pictures of its pages go, the
@@ -599,7 +555,12 @@ private:
     std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
     std::unique_ptr<panes::PaneContext> pane_context_;
     std::unique_ptr<panes::PlayerState> read_aloud_player_;  // the read-aloud player between frames
+    std::unique_ptr<dialogs::DialogState> dialog_state_;     // what only the dialogs keep between frames
     std::unique_ptr<dialogs::DialogContext> dialog_context_;
+    std::unique_ptr<file_view::FileViewState> file_view_state_;
+    std::unique_ptr<file_view::FileViewContext> file_view_context_;
+    std::unique_ptr<chrome::StatusBarContext> status_bar_context_;
+    std::unique_ptr<zotero::LinkContext> zotero_context_;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

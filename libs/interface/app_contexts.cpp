@@ -1,16 +1,19 @@
 // The contexts the interface root hands to the parts of the window, and the answers it gives them.
 #include "interface/app.hpp"
 
+#include <type_traits>
+
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "interface/availability.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/context.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/dialogs/restrict_pane.hpp"
-#include "interface/dialogs/styles.hpp"
+#include "interface/file_view/context.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/widgets/context.hpp"
@@ -19,6 +22,7 @@
 namespace quirewell::interface {
 
 void ZuvaApp::build_contexts() {
+    dialog_state_ = std::make_unique<dialogs::DialogState>();
     widget_context_.reset(new widgets::WidgetContext{
         .session = *session,
         .host = host,
@@ -32,9 +36,9 @@ void ZuvaApp::build_contexts() {
         .remembered_shading = remembered_shading,
         .colors_dialog = colors_dialog,
         .colors_dialog_open = colors_dialog_open,
-        .color_field_results = color_field_results,
+        .color_field_results = dialog_state_->color_field_results,
         .dialog = dialog,
-        .customize = [this](int page) { dialogs_ribbon::open(*this, page); },
+        .dialog_services = *this,
     });
     canvas_context_.reset(new canvas::CanvasContext{
         .session = *session,
@@ -71,10 +75,6 @@ void ZuvaApp::build_contexts() {
         .frame_events = frame_events,
         .pane_memory = pane_memory,
         .canvas_context = *canvas_context_,
-        .modify_style =
-            [this](const std::string& style_id) {
-                if (auto d = dialogs::modify_style(*this, style_id)) dialog = std::move(*d);
-            },
         .ribbon_controls = ribbon_controls,
         .mini_controls = mini_controls,
         .ribbon_groups_seen = ribbon_groups_seen,
@@ -96,24 +96,89 @@ void ZuvaApp::build_contexts() {
         .pane_memory = pane_memory,
         .canvas_focus_request = canvas_focus_request,
         .player = *read_aloud_player_,
-        .restrict_shown = [this] { return dialogs_review::shown(*this); },
-        .restrict_hide = [this] { dialogs_review::state(*this).visible = false; },
-        .restrict_body = [this](const theme::Tokens& t) { dialogs_review::restrict_pane(*this, t); },
-        .modify_style = [this](const std::string& style_id) { dialog = dialogs::modify_style(*this, style_id); },
     });
     dialog_context_.reset(new dialogs::DialogContext{
         .widgets = *widget_context_,
         .session = *session,
         .host = host,
+        .platform_hooks = platform_hooks,
         .commands = *this,
         .frame = *this,
+        .services = *this,
         .ui = ui,
         .dialog = dialog,
         .colors_dialog = colors_dialog,
-        .color_field_results = color_field_results,
+        .color_field_results = dialog_state_->color_field_results,
         .frame_events = frame_events,
         .open_url = canvas.open_url,
-        .open_dialog = [this](std::string_view name) { return dialogs::Dialog::open(*this, name); },
+        .dialog_rect = dialog_rect,
+        .canvas_focus_request = canvas_focus_request,
+        .status_message = status_message,
+        .quit_after_prompt = quit_after_prompt,
+        .notice = notice,
+        .export_told = export_told,
+        .loss_form = loss_form,
+        .pending_dialog = pending_dialog,
+        .file_browser = file_browser,
+        .picked_template = picked_template,
+        .pane_memory = pane_memory,
+    });
+    // The File view holds the platform's hooks by reference: a hook of another type would bind a
+    // temporary copy instead.
+    static_assert(
+        std::is_same_v<const decltype(PlatformHooks::download)&, decltype(file_view::FileViewContext::download)>);
+    static_assert(
+        std::is_same_v<const decltype(PlatformHooks::default_app)&, decltype(file_view::FileViewContext::default_app)>);
+    static_assert(std::is_same_v<const decltype(PlatformHooks::print)&, decltype(file_view::FileViewContext::print)>);
+    file_view_state_ = std::make_unique<file_view::FileViewState>();
+    file_view_context_.reset(new file_view::FileViewContext{
+        .widgets = *widget_context_,
+        .state = *file_view_state_,
+        .session = *session,
+        .host = host,
+        .commands = *this,
+        .frame = *this,
+        .ui = ui,
+        .options_open = options_open,
+        .quit_requested = quit_requested,
+        .status_message = status_message,
+        .status_time_ms = status_time_ms,
+        .native_scale = native_scale,
+        .system_animations = system_animations,
+        .user_saved_path = user_saved_path,
+        .print = platform_hooks.print,
+        .download = platform_hooks.download,
+        .default_app = platform_hooks.default_app,
+        .pending_dialog = pending_dialog,
+        .file_browser = file_browser,
+        .pixels_per_point = [this] { return pixels_per_point(); },
+        .save_as_dialog = [this] { (void)save_as_dialog(); },
+        .export_dialog = [this](const std::string& format) { export_dialog(format); },
+        .print_pdf_dialog = [this](const engine::Json& params) { print_pdf_dialog(params); },
+        .make_default_app = [this] { (void)make_default_app(); },
+        .after_export =
+            [this](const engine::Json& args, const std::expected<engine::Json, UiError>& result) {
+                confirm::after_export(*this, args, result);
+            },
+    });
+    zotero_context_.reset(new zotero::LinkContext{
+        .link = zotero_link,
+        .session = *session,
+        .host = host,
+        .frame = *this,
+        .canvas = canvas,
+        .last_command_ms = last_command_ms,
+        .canvas_focus_request = canvas_focus_request,
+    });
+    status_bar_context_.reset(new chrome::StatusBarContext{
+        .ribbon = *ribbon_context_,
+        .session = *session,
+        .canvas = canvas,
+        .word_count = word_count,
+        .page_item = status_page,
+        .words_item = status_words,
+        .status_message = status_message,
+        .status_time_ms = status_time_ms,
     });
 }
 
@@ -127,6 +192,11 @@ panes::PaneContext& ZuvaApp::pane_context() { return *pane_context_; }
 const panes::PaneContext& ZuvaApp::pane_context() const { return *pane_context_; }
 dialogs::DialogContext& ZuvaApp::dialog_context() { return *dialog_context_; }
 const dialogs::DialogContext& ZuvaApp::dialog_context() const { return *dialog_context_; }
+
+file_view::FileViewContext& ZuvaApp::file_view_context() { return *file_view_context_; }
+const file_view::FileViewContext& ZuvaApp::file_view_context() const { return *file_view_context_; }
+
+chrome::StatusBarContext& ZuvaApp::status_bar_context() { return *status_bar_context_; }
 
 canvas::CanvasContext& ZuvaApp::canvas_context() { return *canvas_context_; }
 const canvas::CanvasContext& ZuvaApp::canvas_context() const { return *canvas_context_; }

@@ -282,10 +282,8 @@ namespace {
 
 // The newest undo steps; hovering row i marks the i + 1 newest, a click undoes that many at once.
 void undo_list(ZuvaApp& app, const theme::Tokens& t) {
-    const auto& stack = app.session->undo_stack;
-    const size_t rows = std::min<size_t>(stack.size(), 100);
-    std::vector<std::string> names;
-    for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
+    const std::vector<std::string> names = app.session->undo_history(100);
+    const size_t rows = names.size();
     // 210 points wide; beyond 18 rows the list scrolls.
     constexpr float width = 210, most = 360;
     ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,
@@ -605,7 +603,6 @@ void ZuvaApp::ui_frame() {
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
     i18n::set_current(i18n::effective(ui.language));
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
@@ -681,24 +678,24 @@ void ZuvaApp::ui_frame() {
     g_front.boxes_from = g.WindowsActiveCount;
     confirm::show(*this);
     g_front.boxes_to = g.WindowsActiveCount;
-    // A web page a command asked for (the Support button) opens once, in the system browser.
-    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
     keytips::show(*this);
     // A control's hover or press animation wants the next frames.
     if (widgets::take_animating() && host) host->request_repaint(16);
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
+    // A web page a command asked for (the Support button) opens once, in the system browser.
+    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
 
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
 
-    if (host)
-        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
-            host->set_full_screen(*ask);
     std::string t_now = title();
     if (t_now != window_title) {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
+    if (host)
+        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
+            host->set_full_screen(*ask);
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);

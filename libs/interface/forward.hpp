@@ -25,6 +25,12 @@ struct RibbonContext;
 namespace panes {
 struct PaneContext;
 }
+namespace file_view {
+struct FileViewContext;
+}
+namespace dialogs {
+struct DialogContext;
+}
 namespace theme {
 struct Rgba;
 struct Tokens;

@@ -63,8 +63,7 @@ std::string failure(ZuvaApp& app, std::string text) {
 
 }  // namespace
 
-std::optional<ClipboardPicture> clipboard_picture(const ZuvaApp& app) {
-    const auto& board = app.platform_hooks.pasteboard;
+std::optional<ClipboardPicture> clipboard_picture(const system_clipboard::Pasteboard& board) {
     if (board.picture) {
         if (auto picture = board.picture()) return picture;
     } else if (board.png) {
@@ -118,7 +117,7 @@ bool names_picture_files(std::string_view text) {
 }
 
 std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
-    auto picture = clipboard_picture(app);
+    auto picture = clipboard_picture(app.platform_hooks.pasteboard);
     if (!picture) return std::nullopt;
     std::optional<std::expected<Json, UiError>> result;
     if (const auto* png = std::get_if<Png>(&*picture)) {
@@ -155,8 +154,8 @@ std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
     return result;
 }
 
-std::optional<std::string> clipboard_png(const ZuvaApp& app) {
-    auto picture = clipboard_picture(app);
+std::optional<std::string> clipboard_png(const system_clipboard::Pasteboard& board) {
+    auto picture = clipboard_picture(board);
     if (!picture) return std::nullopt;
     if (const auto* png = std::get_if<Png>(&*picture)) return png->bytes;
     if (const auto* files = std::get_if<Files>(&*picture)) {

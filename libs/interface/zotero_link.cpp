@@ -14,8 +14,10 @@
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/frame_services.hpp"
+#include "interface/frame_times.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "zotero/bridge.hpp"
@@ -37,7 +39,7 @@ constexpr std::string_view kPrefix = "ui.zotero.";
 // The application's window, for the two services the bridge asks of it.
 class AppHost final : public bridge::Host {
 public:
-    explicit AppHost(ZuvaApp& app) : app_(app) {}
+    explicit AppHost(LinkContext& ctx) : ctx_(ctx) {}
     // Questions reach the alert window before the bridge; one that gets here anyway is only
     // logged and answered with the choice that changes nothing (Cancel or No).
     std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
@@ -45,11 +47,11 @@ public:
         return 0;
     }
     void activate() override {
-        if (app_.host) app_.host->focus_window();
+        if (ctx_.host) ctx_.host->focus_window();
     }
 
 private:
-    ZuvaApp& app_;
+    LinkContext& ctx_;
 };
 
 std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kind) {
@@ -151,12 +153,12 @@ void LinkDeleter::operator()(ZoteroLink* link) const { delete link; }
 
 namespace {
 
-ZoteroLink& link_of(ZuvaApp& app) {
-    if (!app.zotero_link) app.zotero_link = LinkHandle(new ZoteroLink());
-    return *app.zotero_link;
+ZoteroLink& link_of(LinkContext& ctx) {
+    if (!ctx.link) ctx.link = LinkHandle(new ZoteroLink());
+    return *ctx.link;
 }
 
-std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Command command) {
+std::expected<Json, UiError> start(LinkContext& ctx, ZoteroLink& link, client::Command command) {
     const std::string name(client::name_of(command));
     if (link.running)
         return std::unexpected(UiError(fmt::format("Zotero is still working on {}; finish in Zotero's window first",
@@ -164,7 +166,7 @@ std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Comma
     auto calls = std::make_shared<base::Channel<Pending>>();
     auto outcome = std::make_shared<base::Channel<Result>>();
     auto wake = std::make_shared<Wake>();
-    wake->host = app.host;
+    wake->host = ctx.host;
     auto relay = [calls, wake](const wire::Call& call) -> Reply {
         auto reply = std::make_shared<ReplyChannel>();
         if (!calls->send(Pending{reply, call.method, call.args}))
@@ -196,9 +198,9 @@ std::expected<Json, UiError> start(ZuvaApp& app, ZoteroLink& link, client::Comma
     link.wake = std::move(wake);
     link.running = command;
     link.call_log.clear();
-    link.document_at_start = app.session->document_generation;
+    link.document_at_start = ctx.session.document_generation;
     QW_LOG_INFO(kLog, "Zotero: {} started", name);
-    app.status(i18n::t("Waiting for Zotero…"));
+    ctx.frame.status(i18n::t("Waiting for Zotero…"));
     return Json{{"started", name}};
 }
 
@@ -212,15 +214,15 @@ Json status_of(const ZoteroLink* link) {
 
 }  // namespace
 
-bool busy(const ZuvaApp& app) {
-    const ZoteroLink* link = app.zotero_link.get();
+bool busy(const LinkContext& ctx) {
+    const ZoteroLink* link = ctx.link.get();
     return link && link->running;
 }
 
-std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_view id, const Json& args) {
+std::optional<std::expected<Json, UiError>> command(LinkContext& ctx, std::string_view id, const Json& args) {
     if (id.size() < kPrefix.size() || !id.starts_with(kPrefix)) return std::nullopt;
     const std::string_view request = id.substr(kPrefix.size());
-    if (request == "status") return status_of(app.zotero_link.get());
+    if (request == "status") return status_of(ctx.link.get());
     if (request == "answer") {
         const Json* button = args.is_object() && args.contains("button") ? &args["button"] : nullptr;
         const bool fits = button && button->is_number_integer() &&
@@ -229,7 +231,7 @@ std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_vi
             return std::unexpected(UiError(
                 "give `button`: Zotero's number for it (OK/Yes 1, No/Cancel 0; with Yes/No/Cancel: Yes 2, No 1, "
                 "Cancel 0)"));
-        return answer(app, button->get<std::int64_t>());
+        return answer(ctx, button->get<std::int64_t>());
     }
     auto command = client::from_name(request);
     if (!command) {
@@ -237,11 +239,11 @@ std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_vi
         return std::unexpected(
             UiError(fmt::format("unknown Zotero command `{}`; use one of {}", request, joined(names, ", "))));
     }
-    return start(app, link_of(app), *command);
+    return start(ctx, link_of(ctx), *command);
 }
 
-std::expected<Json, UiError> answer(ZuvaApp& app, std::int64_t button) {
-    ZoteroLink* link = app.zotero_link.get();
+std::expected<Json, UiError> answer(LinkContext& ctx, std::int64_t button) {
+    ZoteroLink* link = ctx.link.get();
     if (!link || !link->alert) return std::unexpected(UiError("Zotero isn't asking anything"));
     const std::int64_t highest = link->alert->buttons == 3 ? 2 : 1;
     if (button < 0 || button > highest)
@@ -250,14 +252,14 @@ std::expected<Json, UiError> answer(ZuvaApp& app, std::int64_t button) {
     Alert alert = std::move(*link->alert);
     link->alert.reset();
     (void)alert.reply->send(Reply(Json(button)));
-    if (app.host) app.host->request_repaint();
+    if (ctx.host) ctx.host->request_repaint();
     return Json{{"answered", button}};
 }
 
-void poll(ZuvaApp& app) {
-    ZoteroLink* link = app.zotero_link.get();
+void poll(LinkContext& ctx) {
+    ZoteroLink* link = ctx.link.get();
     if (!link || !link->running) return;
-    engine::Session& s = *app.session;
+    engine::Session& s = ctx.session;
     // The command goes on in a document that was replaced, and each later call of it is refused.
     const bool replaced = s.document_generation != link->document_at_start;
     bool moved = false;
@@ -282,15 +284,15 @@ void poll(ZuvaApp& app) {
             continue;
         }
         const auto generation = s.edit_generation;
-        AppHost host(app);
+        AppHost host(ctx);
         wire::Call call{pending->method, std::move(pending->args)};
         Reply reply = link->state.handle(s, host, call);
         if (s.edit_generation != generation || call.method == "Field_select") moved = true;
         (void)pending->reply->send(std::move(reply));
     }
     if (moved) {
-        app.canvas.keep_caret_visible = true;
-        app.last_command_ms = ZuvaApp::now_ms();
+        ctx.canvas.keep_caret_visible = true;
+        ctx.last_command_ms = now_ms();
     }
     if (!link->outcome) return;
     auto result = link->outcome->try_recv();
@@ -311,18 +313,18 @@ void poll(ZuvaApp& app) {
         rec["completed"] = out->completed;
         rec["errors"] = out->errors;
         link->last = std::move(rec);
-        app.status(i18n::t(out->completed ? "Zotero: done" : "Zotero: cancelled"));
+        ctx.frame.status(i18n::t(out->completed ? "Zotero: done" : "Zotero: cancelled"));
     } else {
         const std::string& text = std::get<std::string>(*result);
         QW_LOG_WARN(kLog, "Zotero: {} failed: {}", name, text);
         link->last = Json{{"command", name}, {"error", text}};
-        app.status(text);
+        ctx.frame.status(text);
     }
-    app.canvas_focus_request = true;
+    ctx.canvas_focus_request = true;
 }
 
-void show_alert(ZuvaApp& app) {
-    ZoteroLink* link = app.zotero_link.get();
+void show_alert(LinkContext& ctx) {
+    ZoteroLink* link = ctx.link.get();
     if (!link || !link->alert) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f - 40),
@@ -352,7 +354,7 @@ void show_alert(ZuvaApp& app) {
             first = false;
             if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
         }
-        if (chosen) (void)answer(app, *chosen);
+        if (chosen) (void)answer(ctx, *chosen);
     }
     ImGui::End();
 }

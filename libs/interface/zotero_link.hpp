@@ -12,10 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/error.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
 
 namespace quirewell::interface {
 
-class ZuvaApp;
+class FrameServices;
+namespace canvas {
+struct CanvasState;
+}
 
 namespace zotero {
 
@@ -27,16 +35,30 @@ struct LinkDeleter {
 // worker, detached, then ends with the manager or with the program).
 using LinkHandle = std::unique_ptr<ZoteroLink, LinkDeleter>;
 
+// What the link reaches of the window: the link itself (none until first used), the editing
+// session, the platform host, the root's frame services (the status line), and what a call that
+// moved the caret or an ended command sets: the canvas's request to keep the caret in view, when
+// the last command ran, and the pages' keyboard request. The interface root holds one.
+struct LinkContext {
+    LinkHandle& link;
+    engine::Session& session;
+    Host*& host;  // none without a window (tests, tools)
+    FrameServices& frame;
+    canvas::CanvasState& canvas;
+    double& last_command_ms;
+    bool& canvas_focus_request;
+};
+
 // Nothing for ids that do not begin with "ui.zotero.".
-std::optional<std::expected<nlohmann::json, UiError>> command(ZuvaApp& app, std::string_view id,
+std::optional<std::expected<nlohmann::json, UiError>> command(LinkContext& ctx, std::string_view id,
                                                               const nlohmann::json& args);
 // Whether a citation command is under way (its worker has not handed back its outcome yet).
-bool busy(const ZuvaApp& app);
+bool busy(const LinkContext& ctx);
 // Each frame, after the control requests: serves the calls that arrived and takes the outcome.
-void poll(ZuvaApp& app);
+void poll(LinkContext& ctx);
 // Each frame, among the overlays: the manager's question.
-void show_alert(ZuvaApp& app);
-std::expected<nlohmann::json, UiError> answer(ZuvaApp& app, std::int64_t button);
+void show_alert(LinkContext& ctx);
+std::expected<nlohmann::json, UiError> answer(LinkContext& ctx, std::int64_t button);
 
 }  // namespace zotero
 }  // namespace quirewell::interface

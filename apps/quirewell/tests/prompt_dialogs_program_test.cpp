@@ -283,16 +283,17 @@ TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
     EXPECT_EQ(encrypted(), false);
     EXPECT_TRUE(shots.take(p, "mismatch"));
-    // Both entries stay as typed: with the password typed over to the confirmation's text (a
-    // click puts the keyboard there), the entries match.
-    const Json box = p.call("ui.inspect")["result"]["dialogItems"]["password"]["rect"];
+    // The password stays and the confirmation is emptied: typed again into it (a click puts the
+    // keyboard there), the entries match.
+    const Json items = p.call("ui.inspect")["result"]["dialogItems"];
+    EXPECT_TRUE(items.contains("confirmation")) << items.dump();
+    const Json box = items["confirmation"]["rect"];
     ASSERT_TRUE(box.is_array());
     ASSERT_EQ(p.call("ui.click", {{"x", box[0].get<float>() + box[2].get<float>() / 2},
                                   {"y", box[1].get<float>() + box[3].get<float>() / 2}})["ok"],
               true);
     frames(p);
-    key(p, "A", true);
-    type_text(p, "marigold6");
+    type_text(p, "marigold5");
     key(p, "Return");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(encrypted(), true);
@@ -330,6 +331,34 @@ TEST(PromptDialogsProgram, AProtectedFileAsksForItsPassword) {
     EXPECT_EQ(p.call("file.info")["result"]["encrypted"], true);
     kept_secret(p, "saffron9");
     kept_secret(p, "affron");
+}
+
+// The empty password box takes the keyboard back whenever it lost it, but not from a button held
+// down: a click on Cancel, pressed and then let go, closes the Password dialog without opening
+// the file.
+TEST(PromptDialogsProgram, CancelTakesAClickWhileThePasswordBoxIsEmpty) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_protected_");
+    const fs::path file = folder.path() / "Budget.docx";
+    ASSERT_NO_FATAL_FAILURE(make_file(file, "Numbers", "saffron9"));
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(until([&] { return dialog(p).is_object(); }));
+    frames(p);
+    ASSERT_EQ(dialog(p)["dialog"], "password");
+    const Json cancel = p.call("ui.inspect")["result"]["dialogItems"]["cancel"]["rect"];
+    ASSERT_TRUE(cancel.is_array());
+    const Json at = {{"x", cancel[0].get<float>() + cancel[2].get<float>() / 2},
+                     {"y", cancel[1].get<float>() + cancel[3].get<float>() / 2}};
+    // Held down over some frames, as a hand clicks.
+    ASSERT_EQ(p.call("ui.press", at)["ok"], true);
+    frames(p);
+    frames(p);
+    EXPECT_EQ(dialog(p)["dialog"], "password");
+    ASSERT_EQ(p.call("ui.release", at)["ok"], true);
+    frames(p);
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_NE(p.call("document.text")["result"]["text"], "Numbers") << "the file stays closed";
 }
 
 // The question before a recovery copy another run left is discarded: Enter alone does nothing,

@@ -268,7 +268,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     r.hold_carried_parts();
     if (owned) QW_TRY(owned->inflate_deferred());
 
-    r.read_font_table();
+    r.read_font_families();
     r.read_theme();
     r.read_color_map();
     r.read_styles();

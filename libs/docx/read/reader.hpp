@@ -453,7 +453,7 @@ public:
     std::optional<InlineObject> read_math(const El& el, bool display, std::optional<doc::math::MathJc> jc);
 
     // ---- parts ----
-    void read_font_table();
+    void read_font_families();
     void read_theme();
     // Keeps the theme part for the next save (see kept_theme.hpp); called once the model is read.
     void keep_theme();

@@ -110,7 +110,7 @@ std::optional<std::uint8_t> color_index(std::string_view v) {
 }
 }  // namespace
 
-void Reader::read_font_table() {
+void Reader::read_font_families() {
     auto name = part_of_type(kFontTable);
     if (!name) return;
     keep_part_tree(*name);

@@ -729,6 +729,24 @@ TEST(WriteEmbedded, MissingPartsLeaveTheObjectOut) {
     EXPECT_EQ(rels.list().size(), 2u);
 }
 
+// With a resize request the returned markup has the object's current size; without one it keeps
+// the size it was read with.
+TEST(WriteEmbedded, AResizeRequestBringsTheMarkupToTheObjectsSize) {
+    Document d = ole_parts().doc();
+    write::Writer wr(d);
+    PartRels kept_rels, resized_rels;
+    auto kept = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), kept_rels);
+    auto resized = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), resized_rels,
+                                    write::Writer::ResizeRequest{{}, "A chart", 72, 36});
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(resized);
+    EXPECT_NE(kept->to_xml().find("width:10pt;height:5pt"), std::string::npos) << kept->to_xml();
+    const std::string xml = resized->to_xml();
+    EXPECT_NE(xml.find("width:72pt"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("height:36pt"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("width:10pt"), std::string::npos) << xml;
+}
+
 TEST(WriteEmbedded, UnusedLinkedAndNoRelationships) {
     Document d = ole_parts().doc();
     write::Writer wr(d);
@@ -806,11 +824,11 @@ TEST(WriteEmbedded, ResizeRunsOnTheRenumberedTree) {
     Document d = ole_parts().doc();
     write::Writer wr(d);
     PartRels rels = six_rels();
-    std::vector<std::string> seen;
     auto tree = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels,
-                                 [&](El& el) { seen = attr_values(el, "r:id"); });
+                                 write::Writer::ResizeRequest{{}, "", 20, 8});
     ASSERT_TRUE(tree);
-    EXPECT_EQ(seen, (std::vector<std::string>{"rId7", "rId8"}));
+    EXPECT_EQ(attr_values(*tree, "r:id"), (std::vector<std::string>{"rId7", "rId8"}));
+    EXPECT_NE(tree->to_xml().find("width:20pt"), std::string::npos) << tree->to_xml();
 }
 
 }  // namespace write_carried_test

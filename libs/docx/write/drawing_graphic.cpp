@@ -206,8 +206,8 @@ std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels
     if (!graphic.source) return std::nullopt;
     // The drawing carried as read, its parts copied and its relationships renumbered; ink is
     // brought to the object's current frame.
-    std::function<void(El&)> resize;
-    if (graphic.kind == GraphicKind::ink) resize = [&](El& el) { wr.resize_object(el, g.float_, g.alt, 0, g.w, g.h); };
+    std::optional<Writer::ResizeRequest> resize;
+    if (graphic.kind == GraphicKind::ink) resize = Writer::ResizeRequest{g.float_, g.alt, g.w, g.h};
     return wr.embedded_tree(**graphic.source, rels, resize);
 }
 

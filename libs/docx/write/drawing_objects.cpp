@@ -93,7 +93,7 @@ bool Writer::kept_drawing(W& w, const doc::graphic::Embedded& markup, const doc:
         std::size_t to = markup.xml.find('"', from);
         if (to == std::string::npos || !media_files.count(markup.xml.substr(from, to - from))) return false;
     }
-    auto tree = embedded_tree(markup, rels, {});
+    auto tree = embedded_tree(markup, rels);
     if (!tree || !kept_media(*tree, rels, 0)) return false;
     // The kept frame has its own stacking order; later frames are numbered as if it were written.
     if (f.is_floating()) ++relative_height;

@@ -32,7 +32,7 @@ void transitional_graphics(El& el, int depth) {
 }  // namespace
 
 std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, PartRels& rels,
-                                        const std::function<void(El&)>& resize) {
+                                        const std::optional<ResizeRequest>& resize) {
     embed::EmbedWriter& e = this->embed;
 
     // 1. The save-wide budget of carried markup; an object over it is not charged.
@@ -117,15 +117,14 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
     // 9 and 10. The markup with its new ids, brought to the object's current frame when asked.
     embed::set_rel_ids(tree, ids);
     transitional_graphics(tree, 0);
-    if (resize) resize(tree);
+    if (resize) resize_object(tree, resize->frame, resize->alt, 0, resize->width, resize->height);
     return tree;
 }
 
 bool Writer::embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props,
                              PartRels& rels) {
     if (!image.ole) return false;
-    auto tree = embedded_tree(**image.ole, rels,
-                              [&](El& el) { resize_object(el, image.float_, image.alt, 0, image.w, image.h); });
+    auto tree = embedded_tree(**image.ole, rels, ResizeRequest{image.float_, image.alt, image.w, image.h});
     if (!tree) return false;
     rev_open(w, props);
     w.open("w:r");

@@ -195,11 +195,18 @@ public:
                         PartRels& rels);
 
     // ---- embedded objects ----
+    // The object's current frame, alternative text and size (points), for bringing carried markup
+    // to them (`resize_object`).
+    struct ResizeRequest {
+        doc::para::Float frame;
+        std::string alt;
+        float width = 0, height = 0;
+    };
     // The carried markup of an object made fit for the part being written: its parts copied into
-    // the package, its relationships renumbered into `rels`, then `resize` applied when given.
+    // the package, its relationships renumbered into `rels`, then brought to `resize` when given.
     // Nothing when the markup is over budget, does not parse or misses a part.
     std::optional<El> embedded_tree(const doc::graphic::Embedded& embedded, PartRels& rels,
-                                    const std::function<void(El&)>& resize = {});
+                                    const std::optional<ResizeRequest>& resize = std::nullopt);
     // The embedded object a picture previews, as one run at the picture's size; false when the
     // picture has none or it cannot be written, so that the picture is written plainly.
     bool embedded_object(W& w, const doc::para::obj::Image& image, const doc::props::CharProps& props, PartRels& rels);

@@ -222,7 +222,7 @@ const MatchList& Session::find_highlights() {
     }
     if (find.cached_generation == edit_generation) return find.cached;
     find.cached.clear();
-    if (auto r = cmd::edit::search_full(*this, find.query.get())) find.cached = std::move(*r);
+    if (auto r = cmd::edit::search_full(*this, doc::StoryRef::Body(), false)) find.cached = std::move(r->found);
     find.cached_generation = edit_generation;
     return find.cached;
 }

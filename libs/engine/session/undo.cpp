@@ -229,6 +229,12 @@ bool Session::redo() {
     return true;
 }
 
+std::vector<std::string> Session::undo_history(std::size_t count) const {
+    std::vector<std::string> names;
+    for (std::size_t i = undo_stack.size(); i-- > 0 && names.size() < count;) names.push_back(undo_stack[i]->name);
+    return names;
+}
+
 std::size_t Session::undo_steps(std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

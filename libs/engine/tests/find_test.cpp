@@ -505,6 +505,40 @@ TEST_F(Find, ReplaceAllStaysInTheStoryOfTheFocus) {
     EXPECT_TRUE(text_of(doc::PartKind::footnote).find("cat in a footnote") != std::string::npos);
 }
 
+// The search of the commands takes the find state as its query and searches the story it is
+// given: a footnote's matches are positions in the footnote, with their replacements expanded
+// when asked.
+TEST_F(Find, SearchFullSearchesTheStoryGivenWithTheFindState) {
+    load("a cat here");
+    s.selection = Selection::caret(doc::Pos::body(0, 10));
+    ASSERT_TRUE(s.run("references.footnote", {{"text", "cat and cat"}}));
+    std::optional<doc::StoryRef> note;
+    for (const auto& [id, part] : s.doc.parts)
+        if (part.kind == doc::PartKind::footnote) note = doc::StoryRef::Part(id);
+    ASSERT_TRUE(note);
+    s.find.query.get() = json{{"text", "cat"}, {"with", "dog"}};
+    auto in_note = edit::search_full(s, *note, true);
+    ASSERT_TRUE(in_note) << in_note.error().message();
+    ASSERT_EQ(in_note->found.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const doc::Pos at = in_note->found.start(i);
+        EXPECT_EQ(at.story, *note);
+        const auto* p = s.doc.para(at.story, at.path);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->text.substr(at.off, 3), "cat") << i;
+    }
+    EXPECT_LT(in_note->found.start(0).off, in_note->found.start(1).off);
+    EXPECT_EQ(in_note->with, (std::vector<std::optional<std::string>>{"dog", "dog"}));
+    auto in_body = edit::search_full(s, doc::StoryRef::Body(), false);
+    ASSERT_TRUE(in_body);
+    EXPECT_EQ(in_body->found.size(), 1u);
+    EXPECT_TRUE(in_body->with.empty()) << "nothing expanded unless asked";
+    s.find.query.get() = json{{"text", "(a"}, {"regex", true}};
+    auto bad = edit::search_full(s, doc::StoryRef::Body(), false);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message().rfind("bad parameters: bad pattern: ", 0), 0u) << bad.error().message();
+}
+
 TEST_F(Find, ReplaceAll) {
     load("ab ab\nx");
     auto r = s.run("edit.replaceAll", {{"text", "ab"}, {"with", "longer"}});

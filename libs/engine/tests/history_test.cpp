@@ -81,6 +81,18 @@ TEST_F(History, UndoHistoryListsAHundredNames) {
     EXPECT_EQ((*r)["redo"], nullptr);
 }
 
+// The session's own list of undo-step names, which the undo list of the toolbar shows: newest
+// first, at most as many as asked for.
+TEST_F(History, TheUndoHistoryIsNewestFirstAndCut) {
+    EXPECT_TRUE(s.undo_history(100).empty());
+    type("text.insert", {{"text", "a"}});
+    type("text.newParagraph");
+    type("para.alignCenter");
+    EXPECT_EQ(s.undo_history(100), (std::vector<std::string>{"Center", "New Paragraph", "Typing"}));
+    EXPECT_EQ(s.undo_history(2), (std::vector<std::string>{"Center", "New Paragraph"}));
+    EXPECT_TRUE(s.undo_history(0).empty());
+}
+
 TEST_F(History, GoBack) {
     EXPECT_EQ(s.run("edit.goBack", json::object()).error().message(), "no edits to go back to yet");
     type("text.insert", {{"text", "abc"}});

@@ -852,6 +852,26 @@ TEST_F(TableEdit, FixCaretClampsIntoTheTableOrFindsItsOldPlace) {
     EXPECT_EQ(s.selection, Selection::caret(s.doc.clamp(doc::Pos::body(1, 0))));
 }
 
+// Renewing a table's stamps reaches every paragraph inside it, nested tables included, and
+// nothing around it; it counts no edit of its own (the command that changed the table does).
+TEST_F(TableEdit, TouchCellsRenewsTheStampsOfTheTablesParagraphsOnly) {
+    ASSERT_TRUE(
+        s.doc.insert_block(doc::StoryRef::Body(), doc::Path{1, 1, 1, 0}, doc::Block(doc::table::Table(2, 2, 80))));
+    auto stamp = [&](std::vector<uint32_t> path) { return s.doc.para(doc::StoryRef::Body(), doc::Path(path))->rev; };
+    const std::vector<std::vector<uint32_t>> inside = {{1, 0, 0, 0}, {1, 1, 1, 0, 1, 1, 0}, {1, 2, 2, 0}};
+    const std::vector<std::vector<uint32_t>> outside = {{0}, {2}};
+    std::vector<uint64_t> before_in, before_out;
+    for (const auto& p : inside) before_in.push_back(stamp(p));
+    for (const auto& p : outside) before_out.push_back(stamp(p));
+    s.dirty = false;
+    const uint64_t generation = s.edit_generation;
+    ASSERT_TRUE(table::touch_cells(s, doc::Path{1}));
+    for (std::size_t i = 0; i < inside.size(); ++i) EXPECT_GT(stamp(inside[i]), before_in[i]) << i;
+    for (std::size_t i = 0; i < outside.size(); ++i) EXPECT_EQ(stamp(outside[i]), before_out[i]) << i;
+    EXPECT_FALSE(s.dirty);
+    EXPECT_EQ(s.edit_generation, generation);
+}
+
 TEST_F(TableEdit, CellTextAndLanguageReadTheCellsOwnParagraphs) {
     auto& c = edit().rows[0].cells[0];
     c.blocks = {doc::para_block(doc::para::Paragraph::with_text("a", {})),

@@ -161,8 +161,8 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
                             continue;
                         bool fresh;
                         {
-                            std::lock_guard lock(s_->sys_lock);
-                            fresh = s_->sys.loaded_families.insert(std::string(fam)).second;
+                            std::lock_guard lock(s_->coverage_index_lock);
+                            fresh = s_->coverage_index.tried_families.insert(std::string(fam)).second;
                         }
                         if (!fresh) continue;
                         loaded = load_cataloged(fam);
@@ -360,8 +360,8 @@ bool no_font_sought(char32_t c) {
 bool FontDb::system_fallback(char32_t c) {
     if (no_font_sought(c)) return false;
     {
-        std::lock_guard lock(s_->sys_lock);
-        if (s_->sys.misses.count(c)) return false;
+        std::lock_guard lock(s_->coverage_index_lock);
+        if (s_->coverage_index.tried_chars.count(c)) return false;
     }
     ensure_catalog();
     std::vector<std::string> catalogued;
@@ -388,15 +388,15 @@ bool FontDb::system_fallback(char32_t c) {
                          [&](const std::string& x) { return ascii_iequal(x, name); }))
             continue;
         {
-            std::lock_guard lock(s_->sys_lock);
-            if (!s_->sys.loaded_families.insert(std::string(name)).second) continue;
+            std::lock_guard lock(s_->coverage_index_lock);
+            if (!s_->coverage_index.tried_families.insert(std::string(name)).second) continue;
         }
         load_cataloged(name);
         if (any_covers()) return true;
     }
     {
-        std::lock_guard lock(s_->coverage_lock);
-        auto& idx = s_->coverage;
+        std::lock_guard lock(s_->sys_fallback_lock);
+        auto& idx = s_->sys_fallback;
         uint32_t g = catalog_generation();
         if (idx.built_for != g) {
             std::map<std::filesystem::path, IndexedFile> old;
@@ -421,14 +421,14 @@ bool FontDb::system_fallback(char32_t c) {
             idx.built_for = g;
         }
         for (auto& file : idx.files) {
-            if (file.added) continue;
+            if (file.loaded) continue;
             std::optional<FontBytes> bytes;
             if (!file.coverage) {
                 bytes = read_fallback_file(file.path);
                 file.coverage = bytes ? file_coverage(bytes->bytes()) : Ranges{};
             }
             if (!ranges_cover(*file.coverage, c)) continue;
-            file.added = true;
+            file.loaded = true;
             if (!bytes) bytes = read_fallback_file(file.path);
             if (!bytes) continue;
             std::vector<FontBytes> files;
@@ -436,9 +436,9 @@ bool FontDb::system_fallback(char32_t c) {
             if (add_fonts(std::move(files)) > 0 && any_covers()) return true;
         }
     }
-    std::lock_guard lock(s_->sys_lock);
-    if (s_->sys.misses.size() >= 65536) s_->sys.misses.clear();
-    s_->sys.misses.insert(c);
+    std::lock_guard lock(s_->coverage_index_lock);
+    if (s_->coverage_index.tried_chars.size() >= 65536) s_->coverage_index.tried_chars.clear();
+    s_->coverage_index.tried_chars.insert(c);
     return false;
 }
 

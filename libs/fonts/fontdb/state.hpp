@@ -55,20 +55,23 @@ struct EaFallbackCache {
 
 struct IndexedFile {
     std::filesystem::path path;
+    // The inclusive code-point ranges the file maps to glyphs other than 0; none until it was
+    // first read for fallback.
     std::optional<std::vector<std::pair<uint32_t, uint32_t>>> coverage;
-    bool added = false;
+    bool loaded = false;  // chosen for loading once: never considered again
 };
 
-// What system fallback already tried.
-struct SysFallback {
-    std::unordered_set<char32_t> misses;
-    std::set<std::string> loaded_families;
-};
-
-// Which catalogued files cover which characters.
+// What system fallback already tried: characters that no system face covered (emptied when it
+// reaches 65,536) and the candidate families whose catalogued faces it loaded.
 struct CoverageIndex {
-    std::vector<IndexedFile> files;
-    std::optional<uint32_t> built_for;
+    std::unordered_set<char32_t> tried_chars;
+    std::set<std::string> tried_families;
+};
+
+// The slow path's memory of which catalogued files cover which characters.
+struct SysFallback {
+    std::vector<IndexedFile> files;     // sorted by path
+    std::optional<uint32_t> built_for;  // the catalogue generation of `files`
 };
 
 struct UserFonts {
@@ -101,10 +104,10 @@ struct FontDb::State {
     std::atomic<uint64_t> generation{0};
     std::atomic<uint32_t> catalog_generation{0};
 
-    std::mutex sys_lock;
-    SysFallback sys;
-    std::mutex coverage_lock;
-    CoverageIndex coverage;
+    std::mutex coverage_index_lock;
+    CoverageIndex coverage_index;
+    std::mutex sys_fallback_lock;
+    SysFallback sys_fallback;
     std::mutex fallback_search_lock;
 };
 

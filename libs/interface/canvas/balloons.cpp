@@ -540,7 +540,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
                     deselect_balloon(ctx);
                     (void)ctx.run("review.deleteComment", Json{{"id", id}});
                 }
-                c.balloon_rects.emplace_back(id, ScreenRect{x, top, bw, bottom - top});
+                c.balloon_rects.push_back(BalloonRect{id, x, top, x + bw, bottom});
                 next = bottom + 6;
                 continue;
             }
@@ -598,7 +598,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
             if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             ImGui::PopID();
             ImGui::PopID();
-            c.balloon_rects.emplace_back(id, ScreenRect{x, top, bw, h});
+            c.balloon_rects.push_back(BalloonRect{id, x, top, x + bw, top + h});
         }
     }
     // A click opens the card and puts the caret at its comment's place.

@@ -883,7 +883,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     }
 
     bool on_balloon = false;
-    for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
+    for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
     if (io.MouseClicked[0] && hovered && !on_balloon) {
         const double now = ImGui::GetTime();
         const uint8_t count = press_count(ctx, c.last_press, now, px, py);
@@ -1236,7 +1236,7 @@ void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
 
 }  // namespace
 
-void turn_read_page(CanvasContext& ctx, bool forward) { read::turn(ctx.canvas, forward); }
+void turn_read_page(CanvasContext& ctx, float direction) { read::turn(ctx.canvas, direction); }
 
 namespace {
 
@@ -1787,7 +1787,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
         area.contains(io.MousePos.x, io.MousePos.y)) {
         bool on_balloon = false;
-        for (const auto& [id, r] : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
+        for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
         if (!on_balloon) deselect_balloon(ctx);
     }
 

@@ -25,8 +25,8 @@ inline constexpr float kPointScale = 4.0f / 3.0f;
 
 void show(CanvasContext& ctx, const theme::Tokens& tokens, ScreenRect area);
 
-// Read mode: turns one page back or forward (the page bar and the keys).
-void turn_read_page(CanvasContext& ctx, bool forward);
+// Read mode: turns one page back (a negative direction) or forward (the page bar and the keys).
+void turn_read_page(CanvasContext& ctx, float direction);
 
 // Where the pages stand for a view: their rectangles in content coordinates (rows of pages
 // centred with 18 px between them and around them, or in read mode one strip from left to

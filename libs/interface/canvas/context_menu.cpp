@@ -85,11 +85,6 @@ std::vector<std::string> texts_of(const Json& v) {
     return out;
 }
 
-std::string first_chord(std::string_view chords) {
-    const auto cut = chords.find(" / ");
-    return widgets::key_text(chords.substr(0, cut));
-}
-
 }  // namespace
 
 TableSelection table_selection_kind(const engine::Session& s) {
@@ -142,6 +137,7 @@ std::vector<MenuEntry> context_entries(CanvasContext& ctx) {
     using K = MenuEntry::Kind;
     auto item = [&](const char* label, const char* id, Json args = Json::object()) {
         out.push_back({K::item, label, id, args.dump()});
+        if (!std::string_view(id).starts_with("equation.")) out.back().shortcut = widgets::shortcut_text(s, id);
     };
     auto sep = [&] { out.push_back({K::separator, "", "", "{}"}); };
     auto sub = [&](const char* label) { out.push_back({K::submenu, label, "", "{}"}); };
@@ -369,10 +365,7 @@ void draw_entries(CanvasContext& ctx, const std::vector<MenuEntry>& entries, std
             break;
         }
         case K::item: {
-            const auto* record = ctx.session.registry->get(e.id);
-            const std::string shortcut = record && !record->shortcut.empty() && !e.id.starts_with("equation.")
-                                             ? first_chord(record->shortcut)
-                                             : "";
+            const std::string& shortcut = e.shortcut;
             const bool enabled = e.id.starts_with("equation.") || ctx.enabled(e.id);
             if (widgets::menu_item(i18n::t(e.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
                                    e.checked ? std::optional<bool>(true) : std::nullopt, enabled)) {

@@ -32,7 +32,8 @@ struct MenuEntry {
     std::string label;  // not yet translated (suggestions and synonyms are shown as they are)
     std::string id;     // the command
     std::string args = "{}";
-    bool checked = false;  // an item shown ticked
+    bool checked = false;       // an item shown ticked
+    std::string shortcut = {};  // an item's chord shown on the right: the key map's, as it is now
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 // The entries of the menu for the session's caret and selection and the kept suggestions.

@@ -30,6 +30,21 @@ namespace {
 constexpr float kStep = 1.5f;        // px between two points of a stroke
 constexpr float kLassoStep = 3.0f;   // px between two points of a lasso loop
 constexpr float kReplaySpeed = 400;  // pt a second
+
+// A channel times alpha / 255, rounded to the nearest.
+uint8_t premultiply(uint8_t channel, uint8_t alpha) {
+    const int x = channel * alpha;
+    return static_cast<uint8_t>((x + ((x + 128) >> 8) + 128) >> 8);
+}
+
+// A premultiplied colour made straight again (channel × 255 / alpha, rounded, at most 255).
+doc::props::Rgb straight(theme::Rgba c) {
+    if (c.a == 0 || c.a == 255) return doc::props::Rgb{c.r, c.g, c.b};
+    auto back = [&](uint8_t v) {
+        return static_cast<uint8_t>(std::clamp(static_cast<float>(v) * 255.0f / c.a + 0.5f, 0.0f, 255.0f));
+    };
+    return doc::props::Rgb{back(c.r), back(c.g), back(c.b)};
+}
 constexpr float kReplayGap = 0.12f;  // s between two strokes
 
 Json number(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
@@ -173,11 +188,28 @@ float Replay::forward() const {
     return end();
 }
 
+float stroke_length(const ReplayStroke& s) {
+    float length = 0;
+    for (const auto& path : s.paths)
+        for (std::size_t i = 1; i < path.size(); ++i)
+            length += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
+    return length;
+}
+
+theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity) {
+    // An opacity that is not a number draws nothing.
+    const long a = std::isnan(opacity) ? 0 : std::clamp(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255), 0L, 255L);
+    if (a == 0) return theme::Rgba{0, 0, 0, 0};
+    const doc::props::Rgb c = color.value_or(doc::props::Rgb{0, 0, 0});
+    const auto alpha = static_cast<uint8_t>(a);
+    return theme::Rgba{premultiply(c.r, alpha), premultiply(c.g, alpha), premultiply(c.b, alpha), alpha};
+}
+
 void time_strokes(std::vector<ReplayStroke>& strokes) {
     float at = 0;
     for (ReplayStroke& s : strokes) {
         s.start = at;
-        s.duration = std::clamp(s.length / kReplaySpeed, 0.15f, 2.5f);
+        s.duration = std::clamp(stroke_length(s) / kReplaySpeed, 0.15f, 2.5f);
         at = s.start + s.duration + kReplayGap;
     }
 }
@@ -210,15 +242,10 @@ void replay_tick(canvas::CanvasContext& ctx) {
             st.page = page;
             for (const auto& path : k.paths()) {
                 std::vector<frame::Point> pts;
-                for (std::size_t i = 0; i < path.size(); ++i) {
-                    pts.push_back({path[i].x, path[i].y});
-                    if (i > 0) st.length += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
-                }
+                for (const auto& p : path) pts.push_back({p.x, p.y});
                 st.paths.push_back(std::move(pts));
             }
-            st.color = k.color.value_or(doc::props::Rgb{0, 0, 0});
-            const float alpha = k.drawing->alpha;  // an opacity that is not a number draws nothing
-            st.alpha = std::isnan(alpha) ? 0 : static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+            st.color = replay_color(k.color, k.drawing->alpha);
             st.width = std::isfinite(k.width) ? std::clamp(k.width, 0.25f, 72.0f) : 1.0f;
             r->strokes.push_back(std::move(st));
         }
@@ -364,12 +391,13 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
             if (st.start > c.replay->clock || st.page >= c.page_rects.size()) continue;
             const ScreenRect& r = c.page_rects[st.page];
             const float ps = canvas::page_scale(r, laid, st.page, scale);
-            const theme::Rgba colour = screen_ink(ctx.session.view.darkMode, st.color, st.alpha);
+            if (st.color.a == 0) continue;
+            const theme::Rgba colour = screen_ink(ctx.session.view.darkMode, straight(st.color), st.color.a);
             if (colour.a == 0) continue;
             const float width = std::max(st.width * ps, 1.0f);
             const float progress =
                 st.duration > 0 ? std::clamp((c.replay->clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
-            float left = progress * st.length;
+            float left = progress * stroke_length(st);
             const uint32_t ink = colour.packed();
             for (const auto& path : st.paths) {
                 if (left <= 0) break;
@@ -438,10 +466,7 @@ theme::Rgba screen_ink(bool dark, doc::props::Rgb color, uint8_t alpha) {
     }
     if (alpha == 0) return theme::Rgba{0, 0, 0, 0};
     if (alpha < 255)
-        for (int& v : ch) {
-            const int x = v * alpha;
-            v = (x + ((x + 128) >> 8) + 128) >> 8;
-        }
+        for (int& v : ch) v = premultiply(static_cast<uint8_t>(v), alpha);
     return theme::Rgba{static_cast<uint8_t>(ch[0]), static_cast<uint8_t>(ch[1]), static_cast<uint8_t>(ch[2]), alpha};
 }
 

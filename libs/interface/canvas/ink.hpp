@@ -5,6 +5,7 @@
 // step. Strokes are kept in page points so that zooming during a stroke does not distort it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "doc/drawing/freeform.hpp"
@@ -37,16 +38,19 @@ struct Lasso {
 // page's scale) while the stroke has room; true when it was added.
 bool extend(Stroke& s, frame::Point at, float scale);
 
-// One stroke of Ink Replay: its paths on its page, its look and when it is drawn (seconds).
+// One stroke of Ink Replay: its paths on its page, its pen and when it is drawn (seconds).
 struct ReplayStroke {
     std::vector<std::vector<frame::Point>> paths;
     std::size_t page = 0;
-    doc::props::Rgb color;
-    uint8_t alpha = 255;
-    float width = 1;
-    float length = 0;  // of all its paths, pt
+    theme::Rgba color{0, 0, 0, 255};  // the pen's colour premultiplied by its alpha
+    float width = 1;                  // pt
     float start = 0, duration = 0;
 };
+// The summed length of the stroke's paths, pt (a path of one point adds nothing).
+float stroke_length(const ReplayStroke& s);
+// A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
+// rounded from 0…255 and the channels premultiplied by it.
+theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
 // The strokes being drawn again in their drawing order, and the replay's clock.
 struct Replay {
     std::vector<ReplayStroke> strokes;

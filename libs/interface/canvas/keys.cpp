@@ -366,8 +366,8 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
                 continue;
             }
             if (e.mods.alt || e.mods.ctrl || e.mods.shift || e.mods.command) continue;
-            if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(ctx, false);
-            if (e.key == SDL_SCANCODE_RIGHT || e.key == SDL_SCANCODE_PAGEDOWN) canvas::turn_read_page(ctx, true);
+            if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(ctx, -1);
+            if (e.key == SDL_SCANCODE_RIGHT || e.key == SDL_SCANCODE_PAGEDOWN) canvas::turn_read_page(ctx, 1);
         }
         return;
     }

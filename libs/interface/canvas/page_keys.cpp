@@ -222,7 +222,6 @@ std::uint64_t page_key(PageKeys& keys, const std::shared_ptr<const layout::DocLa
         c = *keys.hashes[index];
     } else if (layout && index < layout->pages.size()) {
         c = content_hash(layout->pages[index], *keys.identities);
-        ++keys.computed;
         if (index < keys.hashes.size()) keys.hashes[index] = c;
     }
     SipHash13 h;

@@ -66,7 +66,6 @@ struct PageKeys {
     std::shared_ptr<const layout::DocLayout> layout;   // compared by identity
     std::vector<std::optional<std::uint64_t>> hashes;  // one per page of `layout`
     std::shared_ptr<Identities> identities = std::make_shared<Identities>();
-    std::uint64_t computed = 0;  // content hashes computed since the start
 };
 
 // The hash of a page's laid-out content: its size and its three item lists.

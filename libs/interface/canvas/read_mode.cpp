@@ -62,12 +62,12 @@ std::size_t shown_page(const CanvasState& c, std::size_t pages) {
     return std::min(page_at(c.scroll_x, stride) + 1, std::max<std::size_t>(pages, 1));
 }
 
-void turn(CanvasState& c, bool forward) {
+void turn(CanvasState& c, float direction) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return;
     const std::size_t from = c.read_turn_target ? *c.read_turn_target : page_at(c.scroll_x, stride);
     const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
-    c.read_turn_target = std::min(forward ? from + 1 : (from ? from - 1 : 0), last);
+    c.read_turn_target = std::min(direction < 0 ? (from ? from - 1 : 0) : from + 1, last);
 }
 
 void before_layout(canvas::CanvasContext& ctx, const ScreenRect& area, double now) {

@@ -33,8 +33,9 @@ std::size_t page_at(float offset, float stride);
 // reading; 1 before the strip has a stride.
 std::size_t shown_page(const CanvasState& c, std::size_t pages);
 
-// One page back or forward from the page turned to, else from the one shown, within the pages.
-void turn(CanvasState& c, bool forward);
+// One page back (a negative direction) or forward from the page turned to, else from the one
+// shown, within the pages.
+void turn(CanvasState& c, float direction);
 
 // Sizes the read pages for the canvas area (waiting until a resize pauses) and, after a change
 // of size or read settings, asks for the reader's place to be shown again. `now` in seconds.

@@ -27,6 +27,14 @@ struct SectionProps;
 
 namespace quirewell::interface {
 
+// A comment card the last balloon pass drew: the comment's id and the card's corners on the
+// screen (edges count as on the card).
+struct BalloonRect {
+    uint32_t id = 0;
+    float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    bool contains(float px, float py) const { return px >= min_x && px <= max_x && py >= min_y && py <= max_y; }
+};
+
 namespace objects {
 struct ObjectDrag;
 }
@@ -190,7 +198,7 @@ struct CanvasState {
     std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
-    std::vector<std::pair<uint32_t, ScreenRect>> balloon_rects;    // the comment cards of the last frame
+    std::vector<BalloonRect> balloon_rects;                        // the comment cards of the last frame
     std::optional<uint32_t> selected_balloon;                      // the comment open for editing
     float balloon_height = 0;                                      // its card's height in the last frame
     bool balloon_focus = false;                                    // focus its editor in the next frame

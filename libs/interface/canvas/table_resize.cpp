@@ -102,8 +102,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         auto target = tr::resize_target(laid, ctx.session.doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
         target->limit_to_selection(ctx.session, y);
-        c.resize_drag = std::make_shared<ResizeDrag>(
-            ResizeDrag{std::move(*target), *page, x, y, x, y, false, io.MouseDoubleClicked[0]});
+        c.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, x, y, x, y, false});
         return true;
     }
     std::shared_ptr<ResizeDrag> drag = std::move(c.resize_drag);
@@ -122,9 +121,11 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     Json args{
         {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
     std::expected<Json, UiError> r = Json(nullptr);
-    if (std::fabs(drag->now_x - drag->start_x) < 0.5f && std::fabs(drag->now_y - drag->start_y) < 0.5f) {
-        // A click: a double click on a column border fits the column to its contents.
-        if (drag->double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
+    if (std::fabs(drag->now_x - drag->start_x) <= 0.5f && std::fabs(drag->now_y - drag->start_y) <= 0.5f) {
+        // A click: a double click on a column border fits the column to its contents. The count
+        // of the press stays with the button after its release (scripted clicks set it too).
+        const bool double_click = io.MouseReleased[0] && io.MouseClickedLastCount[0] == 2;
+        if (double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
     } else {
         const tr::Share mode = share(io.KeyCtrl, io.KeyShift, drag->from_ruler);
         args["toX"] = number(drag->now_x);
@@ -150,8 +151,7 @@ bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t
     auto target = tr::resize_target(laid, ctx.session.doc, page, x, y, 1.0f);
     if (!target) return false;
     target->limit_to_selection(ctx.session, y);
-    ctx.canvas.resize_drag =
-        std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true, false});
+    ctx.canvas.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
     return true;
 }
 
@@ -267,11 +267,14 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const uint32_t color = t.text.packed();
     switch (g.kind) {
     case Kind::Column: {
-        const std::vector<tr::DrawnRow> spanned = guide_rows(g, plan);
-        if (spanned.empty()) break;
-        float from = spanned.front().top, to = spanned.front().bottom;
-        for (const tr::DrawnRow& row : spanned) from = std::min(from, row.top), to = std::max(to, row.bottom);
-        const float x = g.planned_x(plan, spanned.front().row, g.index);
+        // From the top of the highest to the bottom of the lowest row of the table on the page,
+        // where the first row the move changes puts the border (a move limited to selected rows
+        // leaves the others' borders where they are).
+        float from = g.rows.front().top, to = g.rows.front().bottom;
+        for (const tr::DrawnRow& row : g.rows) from = std::min(from, row.top), to = std::max(to, row.bottom);
+        const std::vector<tr::DrawnRow> changed = guide_rows(g, plan);
+        const float x =
+            g.planned_x(plan, changed.empty() ? std::nullopt : std::optional<uint32_t>(changed.front().row), g.index);
         dashed(dl, screen(x, from), screen(x, to), color);
         break;
     }

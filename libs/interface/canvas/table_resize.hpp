@@ -19,7 +19,6 @@ struct ResizeDrag {
     float start_x = 0, start_y = 0;
     float now_x = 0, now_y = 0;
     bool from_ruler = false;
-    bool double_click = false;  // the press was the second of a double click
 };
 
 // How the drag shares a column border's move: while the primary modifier is held the columns right
@@ -52,8 +51,8 @@ bool measuring(const canvas::CanvasContext& ctx, std::size_t page);
 
 // The drawn rows whose cells a column border move changes, in their order: every drawn row for a
 // move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
-// for a move that changes nothing. The column border's guide runs from the first one's top to
-// the last one's bottom.
+// for a move that changes nothing. The column border's guide stands where the first of them puts
+// the border.
 std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
                                                             const engine::cmd::table_resize::Plan& plan);
 

@@ -1,14 +1,14 @@
 #include "interface/chrome/quick_access.hpp"
 
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::chrome {
 
-std::string quick_access_hover_text(const ZuvaApp& app, const std::string& id) {
-    const engine::Session& session = *app.session;
+std::string quick_access_hover_text(const widgets::WidgetContext& ctx, const std::string& id) {
+    const engine::Session& session = ctx.session;
     std::string label;
     if (id == "edit.undo")
         label = session.undo_stack.empty() ? i18n::t("Undo") : i18n::prefixed("Undo", session.undo_stack.back()->name);
@@ -18,7 +18,7 @@ std::string quick_access_hover_text(const ZuvaApp& app, const std::string& id) {
         label = i18n::t("Save");
     else if (const auto* record = session.registry->get(id))
         label = i18n::t(record->title);
-    return widgets::tooltip_text(app, label, id).title;
+    return widgets::tooltip_text(ctx, label, id).title;
 }
 
 }  // namespace quirewell::interface::chrome

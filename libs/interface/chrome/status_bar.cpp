@@ -25,12 +25,14 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
+#include "interface/canvas/state.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/frame_times.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -310,18 +312,18 @@ std::string fit_message(const std::string& text, float width, float spacing) {
     return whole(short_ok);
 }
 
-void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
+void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, float height) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float top = height - kStatusBarHeight;
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
     dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
-    if (!app.document_open()) return;
+    if (!ctx.document_open()) return;
     // Screen readers see one status bar holding its items.
     const bool noting = a11y::noting();
     if (noting)
         a11y::begin_group(ImGui::GetID("##statusBar"), a11y::Control{.role = a11y::Role::status_bar,
                                                                      .rect = ScreenRect{0, top, width, height - top}});
-    engine::Session& session = *app.session;
+    engine::Session& session = ctx.session;
     const float cy = top + kStatusBarHeight * 0.5f;
     fonts::push(fonts::Family::proportional, 11.0f);
 
@@ -339,12 +341,12 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (auto laid = session.view_layout()) page_count = laid->pages.size();
     // While the whole layout is under way, the pages it has come to.
     if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
-    app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"),
-                                {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
+    ctx.page_item = i18n::fmt(i18n::t("Page {page} of {pages}"),
+                              {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::key_text("Mod+Alt+G") + ")";
-    if (item(app.status_page, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
-    app.status_words = words_text(session, app.word_count);
-    if (item(app.status_words, "##words", {})) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
+    if (item(ctx.page_item, "##page", goto_tip)) (void)ctx.run("ui.dialog", Json{{"name", "goto"}});
+    ctx.words_item = words_text(session, ctx.word_count);
+    if (item(ctx.words_item, "##words", {})) (void)ctx.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
     {
         const auto tag = languages::caret_lang_tag(session);
@@ -367,19 +369,19 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
         fonts::pop();
         if (ImGui::BeginPopup("##languageMenu")) {
-            ribbon::language_menu(app);
+            ribbon::language_menu(ctx);
             ImGui::EndPopup();
         }
         fonts::push(fonts::Family::proportional, 11.0f);
     }
     if (session.doc.settings.trackChanges) (void)item(i18n::t("Track Changes: On"), "##tracking", {});
     if (session.prefs.overtype && item(i18n::t("Overtype"), "##overtype", i18n::t("Click to switch back to inserting")))
-        (void)app.run("text.overtype", Json{{"value", false}});
+        (void)ctx.run("text.overtype", Json{{"value", false}});
     const float message_left = x;  // the status message goes between the two groups, drawn last
 
     // Right group, from the right edge leftwards.
     const bool read = session.view.readMode;
-    const float zoom = read ? session.view.readTextSize : app.canvas.last_scale / kPointScale;
+    const float zoom = read ? session.view.readTextSize : ctx.canvas.last_scale / kPointScale;
     const int pct = zoom_percent(zoom);
     float rx = width - 12;
     const std::string ptext = std::to_string(pct) + "%";
@@ -388,7 +390,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     const bool zoom_clicked =
         widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(pw + 1, kItemHeight), {});
     a11y::note_item({.role = a11y::Role::button, .name = ptext});
-    if (zoom_clicked && !read) (void)app.run("ui.dialog", Json{{"name", "zoom"}});
+    if (zoom_clicked && !read) (void)ctx.run("ui.dialog", Json{{"name", "zoom"}});
     widgets::spaced_text(dl, ImVec2(rx, cy - kItemHeight * 0.5f), col(t.text_muted), ptext, kItemTracking);
     // A view choice (`chosen` given) is one of three, the chosen one selected.
     auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
@@ -409,9 +411,9 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     };
     if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, 18, 18)) {
         if (read)
-            (void)app.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
+            (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
         else
-            (void)app.run("view.zoomIn", Json::object());
+            (void)ctx.run("view.zoomIn", Json::object());
     }
     {
         // The zoom slider: logarithmic over 10 %–500 %, linear over the read-mode sizes.
@@ -434,22 +436,22 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         if (ImGui::IsItemActive()) {
             const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
             const int v = zoom_percent(from_unit(f));
-            if (v != pct) (void)app.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
+            if (v != pct) (void)ctx.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
         }
     }
     if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, 18, 18)) {
         if (read)
-            (void)app.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
+            (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
         else
-            (void)app.run("view.zoomOut", Json::object());
+            (void)ctx.run("view.zoomOut", Json::object());
     }
     rx -= 10;
     const auto mode = session.view.mode;
     if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, 22, 20))
-        (void)app.run("view.webLayout", Json::object());
+        (void)ctx.run("view.webLayout", Json::object());
     if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, 22, 20))
-        (void)app.run("view.printLayout", Json::object());
-    if (small_icon("readMode", "##read", "Read Mode", read, 22, 20)) (void)app.run("view.readMode", Json::object());
+        (void)ctx.run("view.printLayout", Json::object());
+    if (small_icon("readMode", "##read", "Read Mode", read, 22, 20)) (void)ctx.run("view.readMode", Json::object());
     fonts::pop();
 
     // Focus, 8 points beyond the spacing after Read Mode: its label measured in the 11.5-point
@@ -468,15 +470,15 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     fonts::push(fonts::Family::proportional, 11.0f);
     widgets::spaced_text(dl, ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus, kItemTracking);
     fonts::pop();
-    if (focus_clicked) (void)app.run("view.focus", Json::object());
+    if (focus_clicked) (void)ctx.run("view.focus", Json::object());
 
     // The status message in the room the two groups leave, shortened with an ellipsis in its
     // middle when it does not fit; the whole text shows as the tooltip of the shortened one.
-    if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
+    if (ctx.status_message && message_shows(now_ms(), ctx.status_time_ms)) {
         const float room = rx - 12 - message_left;
         if (room > 24) {
             fonts::push(fonts::Family::proportional, 11.0f);
-            const std::string& full = *app.status_message;
+            const std::string& full = *ctx.status_message;
             // Item text: the items' letter spacing, from the top of an item's height.
             const std::string shown = fit_message(full, room, kItemTracking);
             const ImVec2 s(widgets::spaced_text_width(shown, kItemTracking), kItemHeight);

@@ -20,6 +20,8 @@ namespace quirewell::interface {
 
 namespace chrome {
 
+struct StatusBarContext;
+
 inline constexpr float kStatusBarHeight = 26.0f;
 inline constexpr double kMessageShownMs = 6000;
 
@@ -89,7 +91,7 @@ private:
 };
 
 // Draws the strip at the bottom of a window `width` × `height` points.
-void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height);
+void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, float height);
 
 // ---- the values the strip shows ----
 

@@ -356,7 +356,7 @@ bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     else
         ac_autocorrect_page(ctx, f);
     dialogs::message_line(f.message);
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = dialogs_review::buttons(ctx, true);
     if (cancel) return true;
     if (!ok) return false;
     if (auto r = ctx.run("tools.autocorrect", f.params()); !r) {

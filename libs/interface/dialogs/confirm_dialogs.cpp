@@ -17,9 +17,11 @@
 #include "base/utf8.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -197,9 +199,9 @@ int buttons_right(std::initializer_list<std::string> labels, std::initializer_li
     return pressed;
 }
 
-void notice_dialog(ZuvaApp& app) {
+void notice_dialog(dialogs::DialogContext& ctx) {
     const char* id = "##fileNotice";
-    const NoticeForm form = *app.notice;
+    const NoticeForm form = *ctx.notice;
     if (!begin(id, form.title)) return;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
     ImGui::TextWrapped("%s", form.message.c_str());
@@ -217,16 +219,16 @@ void notice_dialog(ZuvaApp& app) {
                        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) || escape_pressed());
     if (ok || keyed) {
-        dismiss_notice(app);
+        dismiss_notice(ctx);
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
 }
 
-void loss_dialog(ZuvaApp& app) {
+void loss_dialog(dialogs::DialogContext& ctx) {
     const char* id = "##saveLoss";
-    const std::string message = app.loss_form->message;
-    if (!begin(id, i18n::fmt(i18n::t("Save over {name}?"), {{"name", app.loss_form->name}}))) return;
+    const std::string message = ctx.loss_form->message;
+    if (!begin(id, i18n::fmt(i18n::t("Save over {name}?"), {{"name", ctx.loss_form->name}}))) return;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
     ImGui::TextWrapped("%s", message.c_str());
     ImGui::PopTextWrapPos();
@@ -238,8 +240,8 @@ void loss_dialog(ZuvaApp& app) {
     if (pressed < 0 && !ImGui::IsWindowAppearing() && escape_pressed()) pressed = 0;
     if (pressed >= 0) {
         // A failure is told where the save tells it (its notice or the status line), once.
-        (void)answer_loss(app, answers[pressed]);
-        if (!app.loss_form) ImGui::CloseCurrentPopup();
+        (void)answer_loss(ctx, answers[pressed]);
+        if (!ctx.loss_form) ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
 }
@@ -372,36 +374,36 @@ std::string save_failure_reason(std::string_view error) {
     return text;
 }
 
-void after_save(ZuvaApp& app, const std::string& path, const UiError& error) {
+void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error) {
     QW_LOG_WARN(kTarget, "couldn't save {}: {}", path, error.message());
-    app.notice = std::make_unique<NoticeForm>(NoticeForm{
+    ctx.notice = std::make_unique<NoticeForm>(NoticeForm{
         i18n::fmt(i18n::t("Couldn't save {name}"), {{"name", file_name(path)}}),
         save_failure_reason(error.message()) + " " + i18n::t("The document is still open and nothing was lost."),
         base::utf8::sanitize(path)});
     // The notice says it; the status line keeps nothing of the failure.
-    app.status_message.reset();
+    ctx.status_message.reset();
 }
 
-void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json, UiError>& result) {
+void after_open(dialogs::DialogContext& ctx, const std::string& path, const std::expected<Json, UiError>& result) {
     const std::string name = file_name(path);
     if (!result) {
         QW_LOG_WARN(kTarget, "couldn't open {}: {}", path, result.error().message());
-        app.close_dialogs();
-        app.notice = std::make_unique<NoticeForm>(
+        ctx.services.close_dialogs();
+        ctx.notice = std::make_unique<NoticeForm>(
             NoticeForm{i18n::fmt(i18n::t("Couldn't open {name}"), {{"name", name}}),
                        open_failure_reason(result.error().message()), base::utf8::sanitize(path)});
         // The notice says it; the status line keeps nothing of the failure.
-        app.status_message.reset();
+        ctx.status_message.reset();
         return;
     }
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     if (!s.open_losses) return;
     for (const auto& cut : s.open_losses->losses.tables)
         QW_LOG_WARN(kTarget, "{}: {}", path, engine::cmd::file::cut_table_text(cut));
     for (const auto& [kind, count] : left_out_kinds(s.open_losses->losses))
         QW_LOG_WARN(kTarget, "{}: {} {} not brought in", path, count, kind);
-    app.close_dialogs();
-    app.notice = std::make_unique<NoticeForm>(NoticeForm{
+    ctx.services.close_dialogs();
+    ctx.notice = std::make_unique<NoticeForm>(NoticeForm{
         i18n::fmt(i18n::t("Part of {name} couldn't be read"), {{"name", name}}),
         losses_message(s, name,
                        "Saving over {name} would lose the other columns for good. To keep them, save your changes "
@@ -411,7 +413,7 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json,
         base::utf8::sanitize(path)});
 }
 
-void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result) {
+void after_export(dialogs::DialogContext& ctx, const Json& args, const std::expected<Json, UiError>& result) {
     if (!result || !args.is_object() || !args.contains("path") || !args["path"].is_string()) return;
     const std::filesystem::path path(args["path"].get<std::string>());
     std::string ext = path.extension().string();
@@ -436,15 +438,15 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
     // Each save names what its file leaves out; only a copy of the same document in the same format
     // that leaves out just what the last one named is saved without a word again.
     const std::string lines = kind_lines(kinds);
-    const ExportTold told{app.session->document_generation, std::string(format->second), lines};
-    if (app.export_told == told) return;
-    app.export_told = told;
+    const ExportTold told{ctx.session.document_generation, std::string(format->second), lines};
+    if (ctx.export_told == told) return;
+    ctx.export_told = told;
     const std::string name = path.filename().string();
     // An XML or JSON save makes the file the document's own, so nothing stays unsaved. A copy in
     // another format leaves the document as it was: its changes still unsaved when it has any,
     // else still whole in its own file (the title says "Saved"), or not yet in any file.
     const bool adopted = ext == ".xml" || ext == ".json";
-    const engine::Session& s = *app.session;
+    const engine::Session& s = ctx.session;
     const std::optional<std::string>& own = s.path;
     std::error_code ec;
     const bool over_own = own && (*own == path.string() || std::filesystem::equivalent(*own, path, ec));
@@ -457,8 +459,8 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
         closing = i18n::fmt(i18n::t("The document itself is still saved whole in {own}."), {{"own", file_name(*own)}});
     else
         closing = i18n::t("The document itself is not saved yet: save it as .docx to keep everything.");
-    app.close_dialogs();
-    app.notice = std::make_unique<NoticeForm>(
+    ctx.services.close_dialogs();
+    ctx.notice = std::make_unique<NoticeForm>(
         NoticeForm{i18n::fmt(i18n::t("{name} doesn't keep everything"), {{"name", name}}),
                    i18n::fmt(i18n::t("{format} files have no place for these, so they are not in {name}:"),
                              {{"format", i18n::t(std::string(format->second))}, {"name", name}}) +
@@ -466,80 +468,80 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
                    path.string()});
 }
 
-bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, const engine::JsonBox& then_args,
-                       uint64_t generation) {
+bool ask_before_losing(dialogs::DialogContext& ctx, const Json& args, const std::string& then,
+                       const engine::JsonBox& then_args, uint64_t generation) {
     const Json& a = args.is_object() ? args : Json::object();
     if (a.contains("force") && a["force"] == Json(true)) return false;
-    const bool loses = engine::cmd::file::save_loses(*app.session, a);
+    const bool loses = engine::cmd::file::save_loses(ctx.session, a);
     // Another window or program wrote the file since this one read or saved it.
-    const bool changed = engine::cmd::file::save_over_changed_file(*app.session, a);
+    const bool changed = engine::cmd::file::save_over_changed_file(ctx.session, a);
     if (!loses && !changed) return false;
     std::string name, message;
     if (loses) {
-        name = file_name(app.session->open_losses->path);
-        message = losses_message(*app.session, name,
+        name = file_name(ctx.session.open_losses->path);
+        message = losses_message(ctx.session, name,
                                  "The other columns are still in {name}. Saving over it loses them for good.",
                                  "These are still in {name}. Saving over it loses them for good.");
     }
     if (changed) {
         if (name.empty()) {
             const Json* given = a.contains("path") && a["path"].is_string() ? &a["path"] : nullptr;
-            name = file_name(given ? given->get<std::string>() : app.session->path.value_or(std::string()));
+            name = file_name(given ? given->get<std::string>() : ctx.session.path.value_or(std::string()));
         }
         if (!message.empty()) message += "\n\n";
         message += i18n::fmt(i18n::t("{name} has changed on disk since you opened or saved it here, perhaps in "
                                      "another window. Saving over it loses those changes."),
                              {{"name", name}});
     }
-    const bool quitting = app.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
-    app.close_dialogs();
-    app.quit_after_prompt = quitting;
-    app.loss_form =
+    const bool quitting = ctx.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
+    ctx.services.close_dialogs();
+    ctx.quit_after_prompt = quitting;
+    ctx.loss_form =
         std::make_unique<LossForm>(LossForm{name, std::move(message), engine::JsonBox(a), then, then_args, generation});
-    if (app.host) app.host->request_repaint();
+    if (ctx.host) ctx.host->request_repaint();
     return true;
 }
 
-void dismiss_notice(ZuvaApp& app) {
-    app.notice.reset();
-    app.status_message.reset();
-    if (app.host) app.host->request_repaint();
+void dismiss_notice(dialogs::DialogContext& ctx) {
+    ctx.notice.reset();
+    ctx.status_message.reset();
+    if (ctx.host) ctx.host->request_repaint();
 }
 
-std::expected<Json, UiError> answer_loss(ZuvaApp& app, std::string_view choice) {
-    if (!app.loss_form) return std::unexpected(std::string("no save question is open"));
-    std::unique_ptr<LossForm> form = std::move(app.loss_form);
+std::expected<Json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice) {
+    if (!ctx.loss_form) return std::unexpected(std::string("no save question is open"));
+    std::unique_ptr<LossForm> form = std::move(ctx.loss_form);
     if (choice == "cancel") {
-        app.quit_after_prompt = false;
+        ctx.quit_after_prompt = false;
         return Json{{"saved", false}};
     }
     if (choice == "saveAs") {
-        app.quit_after_prompt = false;
-        return app.run("file.saveAs", Json::object());
+        ctx.quit_after_prompt = false;
+        return ctx.run("file.saveAs", Json::object());
     }
     Json save_args = form->args.get().is_object() ? form->args.get() : Json::object();
     save_args["force"] = true;
-    const std::optional<std::string> document_path = app.session->path;
-    auto saved = app.execute("file.save", save_args);
+    const std::optional<std::string> document_path = ctx.session.path;
+    auto saved = ctx.services.execute("file.save", save_args);
     // Save Anyway that fails says why as any save from the window does.
     if (!saved && form->then.empty()) {
         const auto given = save_args.find("path");
         if (given != save_args.end() && given->is_string())
-            after_save(app, given->get<std::string>(), saved.error());
+            after_save(ctx, given->get<std::string>(), saved.error());
         else if (document_path)
-            after_save(app, *document_path, saved.error());
+            after_save(ctx, *document_path, saved.error());
     }
     if (!saved || form->then.empty()) return saved;
-    if (app.session->dirty || app.session->document_generation != form->generation) {
-        app.quit_after_prompt = false;
+    if (ctx.session.dirty || ctx.session.document_generation != form->generation) {
+        ctx.quit_after_prompt = false;
         return Json{{"done", false}};
     }
-    return app.run_after_prompt(form->then, form->then_args.get());
+    return ctx.services.run_after_prompt(form->then, form->then_args.get());
 }
 
-void show(ZuvaApp& app) {
-    if (app.notice) notice_dialog(app);
-    if (app.loss_form) loss_dialog(app);
+void show(dialogs::DialogContext& ctx) {
+    if (ctx.notice) notice_dialog(ctx);
+    if (ctx.loss_form) loss_dialog(ctx);
 }
 
 }  // namespace quirewell::interface::confirm

@@ -15,6 +15,15 @@
 
 namespace quirewell::interface {
 
+// What the last notice of a save's losses named: the document (its generation), the format's name
+// and the lines of what its file leaves out.
+struct ExportTold {
+    uint64_t generation = 0;
+    std::string format;
+    std::string lines;
+    bool operator==(const ExportTold&) const = default;
+};
+
 namespace confirm {
 
 // A message about a file that the user dismisses: why it could not be opened, or what of it
@@ -53,33 +62,35 @@ std::string open_failure_reason(std::string_view error);
 
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
-void after_open(ZuvaApp& app, const std::string& path, const std::expected<nlohmann::json, UiError>& result);
+void after_open(dialogs::DialogContext& ctx, const std::string& path,
+                const std::expected<nlohmann::json, UiError>& result);
 // The user's words for why a save failed, from the file layer's failure text: the system's
 // reason said as a person would, and what to do next.
 std::string save_failure_reason(std::string_view error);
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
 // the failure text goes to the log.
-void after_save(ZuvaApp& app, const std::string& path, const UiError& error);
+void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error);
 // After a save as a format that keeps only the main text (plain text, RTF, OpenDocument,
 // Markdown, HTML, LaTeX) or a PDF of a document with a password: once per document, a notice of
 // what the file leaves out.
-void after_export(ZuvaApp& app, const nlohmann::json& args, const std::expected<nlohmann::json, UiError>& result);
+void after_export(dialogs::DialogContext& ctx, const nlohmann::json& args,
+                  const std::expected<nlohmann::json, UiError>& result);
 
 // Before a person's file.save or file.saveAs: true, with the question shown, when the save
 // would write over a file whose tables were cut on opening, or over the document's file while
 // another window or program has changed it since, and {"force": true} was not given.
 // `then` is the command a Save Changes prompt runs after the save ("" for none).
-bool ask_before_losing(ZuvaApp& app, const nlohmann::json& args, const std::string& then = {},
+bool ask_before_losing(dialogs::DialogContext& ctx, const nlohmann::json& args, const std::string& then = {},
                        const engine::JsonBox& then_args = {}, uint64_t generation = 0);
 
 // The notice's OK: the notice goes, and the status line with it.
-void dismiss_notice(ZuvaApp& app);
+void dismiss_notice(dialogs::DialogContext& ctx);
 // The question's buttons, "save" (Save Anyway), "saveAs" or "cancel": saves over the file all the
 // same (then runs the waiting command), asks for another name, or leaves everything as it is.
-std::expected<nlohmann::json, UiError> answer_loss(ZuvaApp& app, std::string_view choice);
+std::expected<nlohmann::json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice);
 
 // Draws whichever of the dialogs is open.
-void show(ZuvaApp& app);
+void show(dialogs::DialogContext& ctx);
 
 }  // namespace confirm
 }  // namespace quirewell::interface

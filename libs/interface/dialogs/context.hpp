@@ -1,24 +1,56 @@
 #pragma once
 // What the document dialogs reach of the window: the shared controls' context, the editing
-// session, the platform host, the command entry and the root's frame services, the interface
-// settings, the open-dialog slot and the colour dialog's state. The interface root holds one and
+// session, the platform host and its hooks, the command entry, the root's frame and dialog
+// services, the interface settings, the open-dialog slot, the notices and the questions of the
+// shell, the file dialogs' state and the colour dialog's state. The interface root holds one and
 // hands it to every dialog. (The shared controls' context declares the types it refers to.)
-#include <functional>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "interface/geometry.hpp"
 #include "interface/input.hpp"
 #include "interface/widgets/context.hpp"
 
+namespace quirewell::interface {
+
+struct ExportTold;
+struct PlatformHooks;
+namespace confirm {
+struct NoticeForm;
+struct LossForm;
+}  // namespace confirm
+namespace file_dialogs {
+struct PendingDialog;
+}
+namespace file_browser {
+struct FileBrowser;
+}
+namespace panes {
+struct Memory;
+}
+
+}  // namespace quirewell::interface
+
 namespace quirewell::interface::dialogs {
+
+// What only the dialogs keep between frames: the colours the colour dialog picked for dialog
+// colour fields (by field id), until each field takes its own.
+struct DialogState {
+    std::map<uint32_t, std::string> color_field_results;
+};
 
 struct DialogContext {
     widgets::WidgetContext& widgets;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
+    const PlatformHooks& platform_hooks;
     CommandEntry& commands;
     FrameServices& frame;
+    DialogServices& services;
     UiState& ui;
     // The open dialog; none when no dialog is open (opening one replaces it).
     std::optional<Dialog>& dialog;
@@ -29,9 +61,26 @@ struct DialogContext {
     InputQueue& frame_events;  // the events fed to the toolkit in this frame
     // A web page to open in the system browser (the frame takes it).
     std::optional<std::string>& open_url;
-    // The dialog of that name as it opens now (none when it cannot open); the caller puts it in
-    // the open-dialog slot.
-    std::function<std::optional<Dialog>(std::string_view name)> open_dialog;
+    // The open dialog's window as last drawn.
+    std::optional<ScreenRect>& dialog_rect;
+    // Set when a dialog hands the keyboard back to the pages once the panes are drawn.
+    bool& canvas_focus_request;
+    // The message in the status line, if any.
+    std::optional<std::string>& status_message;
+    // The unsaved-changes prompt was opened by closing the window.
+    bool& quit_after_prompt;
+    // A message about a file until it is dismissed, what the last notice of a save's losses named,
+    // and the question before a save that loses columns.
+    std::unique_ptr<confirm::NoticeForm>& notice;
+    std::optional<ExportTold>& export_told;
+    std::unique_ptr<confirm::LossForm>& loss_form;
+    // File dialogs: the system's (waiting for its answer) or the built-in browser, and the
+    // template file picked for the templates dialog.
+    const std::optional<file_dialogs::PendingDialog>& pending_dialog;
+    const std::unique_ptr<file_browser::FileBrowser>& file_browser;
+    std::optional<std::string>& picked_template;
+    // The side panes between frames (the Restrict Editing pane is the dialogs').
+    std::unique_ptr<panes::Memory>& pane_memory;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

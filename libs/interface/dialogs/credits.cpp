@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/text/unicode.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -81,6 +82,12 @@ void name_link(dialogs::DialogContext& ctx, const Contributor& c, NameStyle styl
 void wrap_beside(float width) {
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
+// A vertical separator between two groups of the controls row.
+void separator() {
+    wrap_beside(1);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
 }
 
 void table(dialogs::DialogContext& ctx, View& view, const std::vector<const Contributor*>& order) {
@@ -231,8 +238,7 @@ void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> l
                                 ImGui::CalcTextSize(label.c_str())))
             view.names = static_cast<NameStyle>(i);
     }
-    wrap_beside(text_width("|"));
-    ImGui::TextDisabled("|");
+    separator();
     wrap_beside(text_width(i18n::t("Sort")));
     ImGui::TextUnformatted(i18n::t("Sort").c_str());
     wrap_beside(170);
@@ -249,8 +255,7 @@ void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> l
     wrap_beside(text_width(arrow) + button_pad);
     if (widgets::small_button(arrow)) view.ascending = !view.ascending;
     if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Reverse the order").c_str());
-    wrap_beside(text_width("|"));
-    ImGui::TextDisabled("|");
+    separator();
     const char* layouts[] = {"Grab bag", "Table"};
     for (int i = 0; i < 2; ++i) {
         const std::string label = i18n::t(layouts[i]);

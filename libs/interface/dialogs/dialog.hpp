@@ -227,7 +227,7 @@ public:
 
     // Builds and prefills the dialog of a kind name from the application's state; none when the
     // name is not a dialog or the dialog cannot open here.
-    static std::optional<Dialog> open(ZuvaApp& app, std::string_view name);
+    static std::optional<Dialog> open(DialogContext& ctx, std::string_view name);
     // The matchFields or checkErrors dialog from a mail-merge check's result (null when it
     // failed); none for any other command id.
     static std::optional<Dialog> report(std::string_view command_id, const nlohmann::json& result);
@@ -246,14 +246,14 @@ std::optional<std::string> dialog_for(std::string_view command_id, const nlohman
 
 // Once per frame, among the overlays: draws the open dialog as a window titled for its kind and
 // closes it when its body asks to or its × is clicked.
-void show(ZuvaApp& app);
+void show(DialogContext& ctx);
 // Whether the open dialog has not been drawn yet: its window asks for the keyboard for its first
 // field in the frame that first draws it.
-bool first_frame_due(const ZuvaApp& app);
+bool first_frame_due(const DialogContext& ctx);
 
 // Draws the open dialog's form in the dialog window and applies it; true when the dialog must
 // close at the end of this frame.
-bool body(ZuvaApp& app, Dialog& dialog);
+bool body(DialogContext& ctx, Dialog& dialog);
 
 // The controls the open dialog's body (or the File view's page) marked in the frame drawn last, by
 // key: {"rect": [x, y, w, h], "enabled"}; an empty object when nothing marked any.

@@ -98,15 +98,15 @@ std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const Open
     return Dialog(std::move(d));
 }
 
-std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c) {
+std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     if (c.name == "compare" || c.name == "combine")
-        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(app)});
+        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(ctx)});
     if (c.name == "autoCorrect") {
         ReviewDialog d{"autoCorrect"};
-        d.autoCorrect = dialogs_review::AutoCorrectForm::read(app);
+        d.autoCorrect = dialogs_review::AutoCorrectForm::read(ctx);
         return Dialog(std::move(d));
     }
-    if (c.name == "restrictEditing") dialogs_review::state(app).visible = true;  // a side pane, no dialog
+    if (c.name == "restrictEditing") dialogs_review::state(ctx).visible = true;  // a side pane, no dialog
     return std::nullopt;
 }
 
@@ -206,9 +206,9 @@ bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) {
     if (f.labels) return dialogs_layout::labels_ui(ctx, *f.labels);
     return true;  // no page of the family: nothing to show
 }
-bool draw(ZuvaApp& app, ReviewDialog& f) {
-    if (f.compare) return dialogs_review::compare_ui(app, *f.compare, f.combine);
-    if (f.autoCorrect) return dialogs_review::autocorrect_ui(app, *f.autoCorrect);
+bool draw(dialogs::DialogContext& ctx, ReviewDialog& f) {
+    if (f.compare) return dialogs_review::compare_ui(ctx, *f.compare, f.combine);
+    if (f.autoCorrect) return dialogs_review::autocorrect_ui(ctx, *f.autoCorrect);
     return true;  // no page of the family: nothing to show
 }
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(ctx, f); }

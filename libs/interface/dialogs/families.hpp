@@ -76,7 +76,7 @@ struct LayoutDialog {
 // The family openers, asked in this order before the other dialogs.
 std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_review_family(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c);
 // The boxed forms drawn by other modules.
 std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext& c);
@@ -97,7 +97,7 @@ Json json(const dialogs_keyboard::KeyboardForm& f);
 Json json(const dialogs_ribbon::RibbonForm& f);
 // The families' bodies: each draws the page its form holds (and closes when it holds none).
 bool draw(dialogs::DialogContext& ctx, RefsDialog& f);
-bool draw(ZuvaApp& app, ReviewDialog& f);
+bool draw(dialogs::DialogContext& ctx, ReviewDialog& f);
 bool draw(dialogs::DialogContext& ctx, LayoutDialog& f);
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f);
 bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f);

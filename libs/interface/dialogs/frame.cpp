@@ -9,7 +9,6 @@
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -83,27 +82,27 @@ float button_width(const std::string& label) {
 // and one Enter confirms one. Their holding down is still seen.
 class KeysHidden {
 public:
-    KeysHidden(ZuvaApp& app, bool hide) : app_(app), hide_(hide) {
+    KeysHidden(InputQueue& frame_events, bool hide) : frame_events_(frame_events), hide_(hide) {
         if (!hide_) return;
         ImGuiIO& io = ImGui::GetIO();
         for (int k = 0; k < IM_ARRAYSIZE(io.KeysDownDuration); ++k) {
             durations_[k] = io.KeysDownDuration[k];
             if (io.KeysDownDuration[k] == 0.0f) io.KeysDownDuration[k] = -1.0f;
         }
-        events_ = std::exchange(app_.frame_events, {});
+        events_ = std::exchange(frame_events_, {});
     }
     ~KeysHidden() {
         if (!hide_) return;
         ImGuiIO& io = ImGui::GetIO();
         for (int k = 0; k < IM_ARRAYSIZE(io.KeysDownDuration); ++k)
             if (io.KeysDownDuration[k] == -1.0f) io.KeysDownDuration[k] = durations_[k];
-        app_.frame_events = std::move(events_);
+        frame_events_ = std::move(events_);
     }
     KeysHidden(const KeysHidden&) = delete;
     KeysHidden& operator=(const KeysHidden&) = delete;
 
 private:
-    ZuvaApp& app_;
+    InputQueue& frame_events_;
     bool hide_;
     float durations_[IM_ARRAYSIZE(ImGuiIO{}.KeysDownDuration)] = {};
     InputQueue events_;
@@ -120,9 +119,10 @@ bool plain_button(const std::string& label) { return widgets::button(label.c_str
 
 bool primary_button(const std::string& label) {
     const theme::Tokens& t = theme::Tokens::get();
+    // The accent fill in every state: hovering and pressing show in the outline, as on every button.
     ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent.packed());
     ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
     const bool b = widgets::button(label.c_str());
     ImGui::PopStyleColor(4);
@@ -241,18 +241,18 @@ void mark_item(std::string_view key, bool enabled) {
 nlohmann::json drawn_items() { return items(); }
 
 // Every form has a body of its own: a kind without one does not build.
-bool body(ZuvaApp& app, Dialog& dialog) {
-    return std::visit([&](auto& box) { return draw(app, *box); }, dialog.forms());
+bool body(DialogContext& ctx, Dialog& dialog) {
+    return std::visit([&](auto& box) { return draw(ctx, *box); }, dialog.forms());
 }
 
-bool first_frame_due(const ZuvaApp& app) { return app.dialog && opening(window_id(app.dialog->title())); }
+bool first_frame_due(const DialogContext& ctx) { return ctx.dialog && opening(window_id(ctx.dialog->title())); }
 
-void show(ZuvaApp& app) {
+void show(DialogContext& ctx) {
     forget_earlier_items();
-    std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
+    std::optional<Dialog> dialog = std::exchange(ctx.dialog, std::nullopt);
     if (!dialog) {
         memory::remove<Placement>(placement_key());
-        app.dialog_rect.reset();
+        ctx.dialog_rect.reset();
         return;
     }
     const std::string english = dialog->title();
@@ -270,7 +270,7 @@ void show(ZuvaApp& app) {
                              ImGuiWindowFlags_NoSavedSettings | (anchor ? ImGuiWindowFlags_NoMove : 0);
     // The colour dialog leaves the keys to the dialog: its buttons take no Enter or Escape while it
     // is open.
-    const KeysHidden covered(app, app.file_browser || app.notice || app.loss_form);
+    const KeysHidden covered(ctx.frame_events, ctx.file_browser || ctx.notice || ctx.loss_form);
     if (ImGui::Begin(title.c_str(), &open, flags)) {
         // Screen readers find the dialog's controls beneath the dialog.
         const bool noting = a11y::noting();
@@ -280,19 +280,19 @@ void show(ZuvaApp& app) {
                 id, a11y::Control{a11y::Role::dialog, i18n::t(english), ScreenRect{pos.x, pos.y, size.x, size.y}});
         }
         ImGui::Dummy(ImVec2(kMinWidth, 0));
-        close = body(app, *dialog);
+        close = body(ctx, *dialog);
         if (noting) a11y::end_group();
         count_frame(id);
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        app.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
+        ctx.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
     }
     ImGui::End();
     if (close || !open) {
-        app.canvas_focus_request = true;
-        if (app.host) app.host->request_repaint();
+        ctx.canvas_focus_request = true;
+        if (ctx.host) ctx.host->request_repaint();
         return;  // a dialog the body opened while closing this one stays
     }
-    app.dialog = std::move(dialog);
+    ctx.dialog = std::move(dialog);
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -199,19 +199,19 @@ bool preset_tile(const ColumnPreset& p, bool selected) {
     return clicked;
 }
 
-void columns_preview(const ColumnsForm& f) {
-    const theme::Tokens& t = theme::Tokens::get();
+// The colours are the theme's: the page in the field colour outlined in the strong border, the
+// text lines in the muted text colour and the rules in the text colour.
+void columns_preview(const ColumnsForm& f, const theme::Tokens& t) {
     const ImVec2 o = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(96, 124));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 a(o.x + 6, o.y + 7), b(a.x + 84, a.y + 110);
-    const bool dark = t.dark;
-    dl->AddRectFilled(a, b, (dark ? theme::Rgba{30, 30, 30, 255} : theme::Rgba{255, 255, 255, 255}).packed());
-    dl->AddRect(a, b, (dark ? theme::Rgba{85, 85, 85, 255} : theme::Rgba{200, 200, 200, 255}).packed());
+    dl->AddRectFilled(a, b, t.field.packed());
+    dl->AddRect(a, b, t.border_strong.packed());
     const float left = a.x + 9, right = b.x - 9, top = a.y + 9, bottom = b.y - 9;
     const float k = (right - left) / std::max(f.textWidth, 0.1f);
-    const uint32_t line = (dark ? theme::Rgba{200, 200, 200, 255} : theme::Rgba{97, 97, 97, 255}).packed();
-    const uint32_t rule = (dark ? theme::Rgba{238, 238, 238, 255} : theme::Rgba{36, 36, 36, 255}).packed();
+    const uint32_t line = t.text_muted.packed();
+    const uint32_t rule = t.text.packed();
     float x = left;
     for (std::size_t i = 0; i < f.cols.size(); ++i) {
         const float w = std::max(f.cols[i].first * k, 2.0f), gap = f.cols[i].second * k;
@@ -310,7 +310,7 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
     ImGui::SameLine(0, 8);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
-    columns_preview(f);
+    columns_preview(f, theme::Tokens::get());
     ImGui::EndGroup();
 
     // How far the change reaches.

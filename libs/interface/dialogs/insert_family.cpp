@@ -60,6 +60,8 @@ std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* co
     RightToLeft row;
     bool cancelled = row.button(i18n::t(cancel));
     mark_item("cancel");
+    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
+    // otherwise close both at once and lose what was set here.
     if (!colors_open && escape_pressed()) cancelled = true;
     ImGui::BeginDisabled(!enabled);
     bool confirmed = row.primary(i18n::t(confirm));

@@ -524,10 +524,7 @@ void special_tab(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
             mark_item("special." + std::to_string(i));
             ImGui::PopID();
             ImGui::TableSetColumnIndex(2);
-            if (!s.command.empty()) {
-                const auto keys = ctx.session.keymap.keys_for(*ctx.session.registry, s.command);
-                if (!keys.empty()) ImGui::TextUnformatted(widgets::key_text(keys.front()).c_str());
-            }
+            if (!s.command.empty()) ImGui::TextUnformatted(widgets::shortcut_text(ctx, s.command).c_str());
         }
         ImGui::EndTable();
     }

@@ -1,4 +1,5 @@
 #include "interface/dialogs/language_dialog.hpp"
+#include "interface/dialogs/layout_numbers.hpp"
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
                                  {{"language", language_name(form.lang)}})
                      : r.error().message());
     }
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = buttons(ctx, "OK", true);
     if (ok) {
         const auto r = ctx.run("review.language", form.params());
         if (r) return true;

@@ -20,6 +20,10 @@
 
 namespace quirewell::interface::dialogs_layout {
 
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled) {
+    return dialogs::insert_buttons(ctx, label, "Cancel", enabled, false);
+}
+
 using Json = nlohmann::json;
 
 namespace {
@@ -135,7 +139,7 @@ bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
         dialogs::mark_item(std::string("lineNumbers.") + value, f.on);
     }
     ImGui::EndDisabled();
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = buttons(ctx, "OK", true);
     if (ok) return run_layout(ctx, "layout.lineNumbers", f.params(factor));
     return cancel;
 }
@@ -164,10 +168,10 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true, false);
+    const auto [ok, cancel] = buttons(ctx, "OK", true);
     if (ok || manual) {
         if (!run_layout(ctx, "layout.hyphenation", f.params(factor))) return false;
-        if (manual) ctx.dialog = ctx.open_dialog("manualHyphenation");
+        if (manual) ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
         return true;
     }
     return cancel;

@@ -4,6 +4,7 @@
 // layout.hyphenation for the document); Hyphenation can hand over to the manual walk.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,11 @@ struct HyphenationForm {
 nlohmann::json hyphenation_json(const HyphenationForm& f);
 
 // The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
+// The page-layout dialogs' closing row: after 8 points, "Cancel" at the right edge (a click or
+// Escape) and the primary button with the translated `label` (English) to its left, enabled by
+// `enabled`; Enter confirms nothing. Gives (ok, cancel).
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled);
+
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f);
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f);
 

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -17,13 +16,7 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-using Opener = std::optional<Dialog> (*)(ZuvaApp&, const OpenContext&);
-
-// An opener as the table holds it, whichever of the root or the dialogs' context it takes.
-template <auto open>
-std::optional<Dialog> by(ZuvaApp& app, const OpenContext& c) {
-    return open(app, c);
-}
+using Opener = std::optional<Dialog> (*)(DialogContext&, const OpenContext&);
 
 struct Entry {
     std::string_view name;
@@ -31,83 +24,83 @@ struct Entry {
 };
 
 constexpr Entry kOpeners[] = {
-    {"font", by<open_font>},
-    {"paragraph", by<open_paragraph>},
-    {"asianTypography", by<open_paragraph>},
-    {"tabs", by<open_tabs>},
-    {"borders", by<open_borders>},
-    {"pageBorders", by<open_borders>},
-    {"shading", by<open_borders>},
-    {"find", by<open_find>},
-    {"replace", by<open_find>},
-    {"goto", by<open_find>},
-    {"insertTable", by<open_insert_table>},
-    {"pageSetup", by<open_page_setup>},
-    {"link", by<open_link>},
-    {"bookmark", by<open_bookmark>},
-    {"zuvaCount", by<open_count>},
-    {"zoom", by<open_zoom>},
-    {"watermark", by<open_watermark>},
-    {"phonetic", by<open_phonetic>},
-    {"newStyle", by<open_new_style>},
-    {"manageStyles", by<open_manage_styles>},
-    {"newTableStyle", by<open_table_style>},
-    {"modifyTableStyle", by<open_table_style>},
-    {"commands", by<open_commands>},
-    {"icons", by<open_icons>},
-    {"pasteSpecial", by<open_paste_special>},
-    {"about", by<open_about>},
-    {"contributors", by<open_about>},
-    {"models", by<open_about>},
-    {"recipientList", by<open_recipient_list>},
-    {"newRecipientList", by<open_recipient_list>},
-    {"insertMergeField", by<open_merge_field>},
-    {"fieldCode", by<open_field_code>},
-    {"editFieldCode", by<open_field_code>},
-    {"findRecipient", by<open_find_recipient>},
-    {"ruleIf", by<open_merge_rule>},
-    {"ruleSkipIf", by<open_merge_rule>},
-    {"matchFields", by<open_merge_check>},
-    {"checkErrors", by<open_merge_check>},
-    {"tableProperties", by<open_table_properties>},
-    {"encryptPassword", by<open_encrypt>},
-    {"defineList", by<open_define_list>},
-    {"trackChangesOptions", by<open_track_options>},
-    {"customizeKeyboard", by<open_customize>},
-    {"customizeRibbon", by<open_customize>},
-    {"customizeQuickAccess", by<open_customize>},
-    {"controlProperties", by<open_control>},
-    {"enclose", by<open_enclose>},
-    {"noteOptions", by<open_note_options>},
-    {"templates", by<open_templates>},
-    {"organizer", by<open_organizer>},
-    {"renameDocument", by<open_rename>},
+    {"font", open_font},
+    {"paragraph", open_paragraph},
+    {"asianTypography", open_paragraph},
+    {"tabs", open_tabs},
+    {"borders", open_borders},
+    {"pageBorders", open_borders},
+    {"shading", open_borders},
+    {"find", open_find},
+    {"replace", open_find},
+    {"goto", open_find},
+    {"insertTable", open_insert_table},
+    {"pageSetup", open_page_setup},
+    {"link", open_link},
+    {"bookmark", open_bookmark},
+    {"zuvaCount", open_count},
+    {"zoom", open_zoom},
+    {"watermark", open_watermark},
+    {"phonetic", open_phonetic},
+    {"newStyle", open_new_style},
+    {"manageStyles", open_manage_styles},
+    {"newTableStyle", open_table_style},
+    {"modifyTableStyle", open_table_style},
+    {"commands", open_commands},
+    {"icons", open_icons},
+    {"pasteSpecial", open_paste_special},
+    {"about", open_about},
+    {"contributors", open_about},
+    {"models", open_about},
+    {"recipientList", open_recipient_list},
+    {"newRecipientList", open_recipient_list},
+    {"insertMergeField", open_merge_field},
+    {"fieldCode", open_field_code},
+    {"editFieldCode", open_field_code},
+    {"findRecipient", open_find_recipient},
+    {"ruleIf", open_merge_rule},
+    {"ruleSkipIf", open_merge_rule},
+    {"matchFields", open_merge_check},
+    {"checkErrors", open_merge_check},
+    {"tableProperties", open_table_properties},
+    {"encryptPassword", open_encrypt},
+    {"defineList", open_define_list},
+    {"trackChangesOptions", open_track_options},
+    {"customizeKeyboard", open_customize},
+    {"customizeRibbon", open_customize},
+    {"customizeQuickAccess", open_customize},
+    {"controlProperties", open_control},
+    {"enclose", open_enclose},
+    {"noteOptions", open_note_options},
+    {"templates", open_templates},
+    {"organizer", open_organizer},
+    {"renameDocument", open_rename},
 };
 
 }  // namespace
 
-std::optional<Dialog> Dialog::open(ZuvaApp& app, std::string_view name) {
+std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
     const nlohmann::json null_state;
     // The families decide for their own names.
     {
         const OpenContext c{name, null_state};
-        for (Opener family : {by<open_insert_family>, by<open_refs_family>, by<open_layout_family>})
-            if (auto d = family(app, c)) return d;
+        for (Opener family : {open_insert_family, open_refs_family, open_layout_family})
+            if (auto d = family(ctx, c)) return d;
         if (name == "compare" || name == "combine" || name == "autoCorrect" || name == "restrictEditing")
-            return open_review_family(app, c);
+            return open_review_family(ctx, c);
     }
     if (name.size() < 4 || name.size() > 20) return std::nullopt;
     const Entry* entry = nullptr;
     for (const Entry& e : kOpeners)
         if (e.name == name) entry = &e;
     if (!entry) return std::nullopt;
-    auto state = app.session->run("format.state", nlohmann::json::object());
+    auto state = ctx.session.run("format.state", nlohmann::json::object());
     const nlohmann::json format_state = state ? std::move(*state) : nlohmann::json();
-    return entry->open(app, OpenContext{name, format_state});
+    return entry->open(ctx, OpenContext{name, format_state});
 }
 
 std::optional<std::string> open_named(DialogContext& ctx, std::string_view name) {
-    ctx.dialog = ctx.open_dialog(name);
+    ctx.dialog = Dialog::open(ctx, name);
     if (ctx.host) ctx.host->request_repaint();
     if (!ctx.dialog) return std::nullopt;
     return std::string(ctx.dialog->name());

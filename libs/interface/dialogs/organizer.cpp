@@ -7,8 +7,8 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -74,20 +74,20 @@ std::string organizer_file_heading(std::string_view path) {
     return name.empty() ? std::string("\u2014") : std::string(name);
 }
 
-OrganizerForm OrganizerForm::read(ZuvaApp& app, std::optional<TemplatesForm> back, std::string_view back_path) {
-    app.picked_template.reset();  // a file picked before belongs to no request of this dialog
+OrganizerForm OrganizerForm::read(DialogContext& ctx, std::optional<TemplatesForm> back) {
+    ctx.picked_template.reset();  // a file picked before belongs to no request of this dialog
     OrganizerForm f;
     if (back)
-        f.file = std::string(base::trim_white_space(back_path));
-    else if (const auto& attached = app.session->doc.settings.attachedTemplate)
+        f.file = std::string(base::trim_white_space(back->path));
+    else if (const auto& attached = ctx.session.doc.settings.attachedTemplate)
         f.file = *attached;
     f.back = std::move(back);
-    if (!f.file.empty()) load(f, app, f.file);
+    if (!f.file.empty()) load(f, ctx, f.file);
     return f;
 }
 
-void OrganizerForm::load(OrganizerForm& form, ZuvaApp& app, const std::string& path) {
-    auto r = app.session->run("styles.organizer", Json{{"path", path}});
+void OrganizerForm::load(OrganizerForm& form, DialogContext& ctx, const std::string& path) {
+    auto r = ctx.session.run("styles.organizer", Json{{"path", path}});
     if (!r) {
         form.message = r.error().message();
         return;
@@ -115,17 +115,17 @@ Json json(const OrganizerForm& f) {
                 {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
 }
 
-std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext&) {
-    return Dialog(OrganizerForm::read(app, std::nullopt));
+std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext&) {
+    return Dialog(OrganizerForm::read(ctx, std::nullopt));
 }
 
-bool draw(ZuvaApp& app, OrganizerForm& f) {
-    if (app.picked_template) {
-        const std::string picked = *std::exchange(app.picked_template, std::nullopt);
-        OrganizerForm::load(f, app, picked);
+bool draw(DialogContext& ctx, OrganizerForm& f) {
+    if (ctx.picked_template) {
+        const std::string picked = *std::exchange(ctx.picked_template, std::nullopt);
+        OrganizerForm::load(f, ctx, picked);
     }
     // The document's styles, read afresh: a chosen style that went away is no longer chosen.
-    const Json mine = engine::cmd::templates::style_list(app.session->doc.styles.styles);
+    const Json mine = engine::cmd::templates::style_list(ctx.session.doc.styles.styles);
     std::vector<std::pair<std::string, std::string>> mine_rows;
     bool found = false, built_in = true;
     std::string left_name;
@@ -164,13 +164,13 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
-    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(app), "browse");
+    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(ctx), "browse");
     ImGui::EndGroup();
 
     auto outcome = [&](const std::expected<Json, UiError>& r) { f.message = r ? std::string() : r.error().message(); };
-    if (copy) outcome(app.run("styles.copyFrom", Json{{"path", f.file}, {"styles", Json::array({f.right})}}));
+    if (copy) outcome(ctx.run("styles.copyFrom", Json{{"path", f.file}, {"styles", Json::array({f.right})}}));
     if (remove) {
-        outcome(app.run("styles.delete", Json{{"style", f.left}}));
+        outcome(ctx.run("styles.delete", Json{{"style", f.left}}));
         f.left.clear();
     }
     if (rename) {
@@ -179,26 +179,22 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         else
             f.rename.reset();
     }
-    if (browse) pick_template(app);
+    if (browse) pick_template(ctx);
 
     if (f.rename) {
         ImGui::Dummy(ImVec2(0, 6));
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
         ImGui::SameLine();
-        char buffer[256] = {};
-        f.rename->copy(buffer, sizeof buffer - 1);
         ImGui::SetNextItemWidth(220);
         if (rename) ImGui::SetKeyboardFocusHere();
-        const bool entered =
-            widgets::text_field("##organizer_rename", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+        const bool entered = widgets::line_field("##organizer_rename", *f.rename, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
-        *f.rename = buffer;
         ImGui::SameLine();
         const bool ok = organizer_button(i18n::t("OK"), true, "rename_ok");
         if (ok || entered) {
             const std::string name = *std::exchange(f.rename, std::nullopt);
-            outcome(app.run("styles.rename", Json{{"style", f.left}, {"name", name}}));
+            outcome(ctx.run("styles.rename", Json{{"style", f.left}, {"name", name}}));
         }
     }
     message_line(f.message);
@@ -215,7 +211,7 @@ bool draw(ZuvaApp& app, OrganizerForm& f) {
         mark_item("close");
     }
     if (!close && !escape_pressed()) return false;
-    if (f.back) app.dialog = Dialog(std::move(*f.back));
+    if (f.back) ctx.dialog = Dialog(std::move(*f.back));
     return true;
 }
 

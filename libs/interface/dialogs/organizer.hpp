@@ -24,12 +24,13 @@ struct OrganizerForm {
     std::string message;                                     // the last failure; empty when none
     std::optional<TemplatesForm> back;                       // the Templates dialog to return to
 
-    // The form on opening: the other file is `back_path` (trimmed) when coming from the Templates
-    // dialog, else the document's attached template, else none; a named file is loaded at once.
-    static OrganizerForm read(ZuvaApp& app, std::optional<TemplatesForm> back, std::string_view back_path = {});
+    // The form on opening: the other file is the path of `back` (trimmed) when coming from the
+    // Templates dialog, else the document's attached template, else none; a named file is loaded
+    // at once.
+    static OrganizerForm read(DialogContext& ctx, std::optional<TemplatesForm> back);
     // Loads the styles of the file at `path` into the right-hand list (the choice there cleared);
     // a failure keeps the lists and says why in the message.
-    static void load(OrganizerForm& form, ZuvaApp& app, const std::string& path);
+    static void load(OrganizerForm& form, DialogContext& ctx, const std::string& path);
 };
 
 // The glyph shown before a style of this type: table, character, numbering, else paragraph.
@@ -38,7 +39,7 @@ std::string_view organizer_glyph(std::string_view type);
 std::string organizer_file_heading(std::string_view path);
 
 Json json(const OrganizerForm& f);
-bool draw(ZuvaApp& app, OrganizerForm& f);
-std::optional<Dialog> open_organizer(ZuvaApp& app, const OpenContext& c);
+bool draw(DialogContext& ctx, OrganizerForm& f);
+std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

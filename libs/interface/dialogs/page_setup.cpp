@@ -67,7 +67,8 @@ section::SectionProps caret_section(const engine::Session& s) {
 std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext&) {
     const engine::Session& s = ctx.session;
     const float u = static_cast<float>(unit_factor(ctx));
-    const section::SectionProps sect = caret_section(s);
+    // The section the page commands change: in a header or footer, the one it is edited for.
+    const section::SectionProps sect = engine::cmd::page::sect(s);
     PageSetupForm f;
     f.paper = {sect.pageW / u, sect.pageH / u};
     f.paper_was = f.paper;
@@ -107,7 +108,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialo
                                                                      const std::array<float, 4>& paper, bool landscape,
                                                                      const std::array<float, 4>& margins, bool mirror) {
     const float u = static_cast<float>(unit_factor(ctx));
-    const section::SectionProps s = caret_section(ctx.session);
+    const section::SectionProps s = engine::cmd::page::sect(ctx.session);
     const float g = s.gutter;
     const float W = paper[0] * u, H = paper[1] * u, W0 = paper[2] * u, H0 = paper[3] * u;
     const float T = margins[0] * u, B = margins[1] * u, L = margins[2] * u, R = margins[3] * u;
@@ -162,8 +163,9 @@ std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const P
         if (f.grid[2] != f.grid_was[2]) grid["charsPerLine"] = f.grid[2];
         commands.emplace_back("layout.documentGrid", std::move(grid));
     }
-    if (caret_section(ctx.session).rtl != f.rtl) commands.emplace_back("layout.sectionRtl", Json{{"value", f.rtl}});
-    if (caret_section(ctx.session).valign != f.valign)
+    if (engine::cmd::page::sect(ctx.session).rtl != f.rtl)
+        commands.emplace_back("layout.sectionRtl", Json{{"value", f.rtl}});
+    if (engine::cmd::page::sect(ctx.session).valign != f.valign)
         commands.emplace_back("layout.verticalAlign", Json{{"value", valign_name(f.valign)}});
 
     const engine::EditSnapshot snapshot = ctx.session.edit_snapshot();
@@ -192,8 +194,12 @@ bool apply(dialogs::DialogContext& ctx, PageSetupForm& f) {
     return true;
 }
 
+std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor) {
+    return geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
+}
+
 std::string paper_caption(const PageSetupForm& f, float factor) {
-    const auto name = geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
+    const auto name = paper_match(f, factor);
     // Standard sizes keep the names their standards give them in every language: the catalogues'
     // "Letter" is the letter a template writes, not the paper.
     return f.paper_custom || !name ? i18n::t(kCustomSize) : std::string(*name);
@@ -262,15 +268,13 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
     const bool papers = widgets::combo_begin("##ps_paper_size", shown.c_str());
     mark_item("paper_size");
     if (papers) {
-        bool any = false;
+        const std::optional<std::string_view> matched = paper_match(f, u);
         for (const geom::StandardPaper& p : geom::standard_papers()) {
             const std::string name(p.name);
-            const bool selected = name == shown && !f.paper_custom;
-            any = any || selected;
-            if (widgets::selectable(name.c_str(), selected)) pick_paper(f, p.w, p.h, u);
+            if (widgets::selectable(name.c_str(), matched == p.name)) pick_paper(f, p.w, p.h, u);
             mark_item(std::string("paper.") + std::string(p.name));
         }
-        if (widgets::selectable(i18n::t(kCustomSize).c_str(), !any)) f.paper_custom = true;
+        if (widgets::selectable(i18n::t(kCustomSize).c_str(), !matched)) f.paper_custom = true;
         mark_item("paper.custom");
         widgets::combo_end();
     }

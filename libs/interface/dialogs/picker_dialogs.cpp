@@ -14,13 +14,15 @@
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/platform_hooks.hpp"
 #include "interface/system_clipboard.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
@@ -72,11 +74,11 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
 }
 
 // Hands the text to the Navigation pane's search and shows its results.
-void find_in_document(ZuvaApp& app, const std::string& text) {
-    panes::memory(app).nav_query = text;
-    app.ui.navTab = "results";
-    (void)app.run("view.navigationPane", Json{{"value", true}});
-    (void)app.run("edit.find", Json{{"text", text}});
+void find_in_document(DialogContext& ctx, const std::string& text) {
+    panes::memory(ctx.pane_memory).nav_query = text;
+    ctx.ui.navTab = "results";
+    (void)ctx.run("view.navigationPane", Json{{"value", true}});
+    (void)ctx.run("edit.find", Json{{"text", text}});
 }
 
 struct PasteText {
@@ -104,7 +106,7 @@ const PasteText* paste_text(std::string_view key) {
 
 Json json(const CommandsForm& f) { return Json{{"query", f.query}}; }
 
-std::optional<Dialog> open_commands(ZuvaApp&, const OpenContext&) { return Dialog(CommandsForm{}); }
+std::optional<Dialog> open_commands(DialogContext&, const OpenContext&) { return Dialog(CommandsForm{}); }
 
 bool command_matches(std::string_view query, const engine::CommandSpec& c) {
     const std::vector<std::string_view> ws = picker_parts::words(query);
@@ -132,8 +134,8 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
     return out;
 }
 
-void swallow_opening_text(ZuvaApp& app, CommandsForm& f) {
-    for (auto it = app.frame_events.begin(); f.opened && it != app.frame_events.end();) {
+void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
+    for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
         if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
             f.opened = false;
             break;
@@ -148,23 +150,23 @@ void swallow_opening_text(ZuvaApp& app, CommandsForm& f) {
         ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
         const int n = static_cast<int>(std::min<std::size_t>(chars, static_cast<std::size_t>(queue.Size)));
         if (n > 0) queue.erase(queue.begin(), queue.begin() + n);
-        app.frame_events.erase(it);
+        ctx.frame_events.erase(it);
         f.opened = false;
     }
 }
 
-void run_listed(ZuvaApp& app, std::string_view id) { (void)app.run(id, Json::object()); }
+void run_listed(DialogContext& ctx, std::string_view id) { (void)ctx.run(id, Json::object()); }
 
-bool draw(ZuvaApp& app, CommandsForm& f) {
+bool draw(DialogContext& ctx, CommandsForm& f) {
     using namespace picker_parts;
-    swallow_opening_text(app, f);
+    swallow_opening_text(ctx, f);
     const std::string hint = i18n::t("Type a command, e.g. \"insert table\"");
     ImGui::SetNextItemWidth(kCommandWidth);
     keep_focus();
     widgets::line_field("##command_query", f.query, 0, hint.c_str());
     mark_item("query");
     const std::string query(base::trim_white_space(f.query));
-    const auto listed = listed_commands(*app.session->registry, query);
+    const auto listed = listed_commands(*ctx.session.registry, query);
     if (query.empty()) heading("Suggested");
     const bool enter = enter_pressed();
     const engine::CommandSpec* chosen = enter && !listed.empty() ? listed.front() : nullptr;
@@ -179,11 +181,11 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
         find = find || (enter && listed.empty());
     }
     if (chosen) {
-        run_listed(app, chosen->id);
+        run_listed(ctx, chosen->id);
         return true;
     }
     if (find) {
-        find_in_document(app, query);
+        find_in_document(ctx, query);
         return true;
     }
     return escape_pressed();
@@ -193,7 +195,7 @@ bool draw(ZuvaApp& app, CommandsForm& f) {
 
 Json json(const IconsForm& f) { return Json{{"query", f.query}, {"category", f.category}, {"selected", f.selected}}; }
 
-std::optional<Dialog> open_icons(ZuvaApp&, const OpenContext&) { return Dialog(IconsForm{}); }
+std::optional<Dialog> open_icons(DialogContext&, const OpenContext&) { return Dialog(IconsForm{}); }
 
 std::optional<uint8_t> icon_category(std::string_view name) {
     const std::string_view n = base::trim_white_space(name);
@@ -207,13 +209,13 @@ std::optional<uint8_t> icon_category(std::string_view name) {
     return std::nullopt;
 }
 
-bool insert_icon(ZuvaApp& app, const IconsForm& f) {
+bool insert_icon(DialogContext& ctx, const IconsForm& f) {
     if (f.selected.empty()) return false;
-    (void)app.run("insert.icon", Json{{"id", f.selected}});
+    (void)ctx.run("insert.icon", Json{{"id", f.selected}});
     return true;
 }
 
-bool draw(ZuvaApp& app, IconsForm& f) {
+bool draw(DialogContext& ctx, IconsForm& f) {
     using namespace picker_parts;
     namespace lib = render::icon_lib;
     const theme::Tokens& t = theme::Tokens::get();
@@ -295,30 +297,30 @@ bool draw(ZuvaApp& app, IconsForm& f) {
     ImGui::Dummy(ImVec2(0, 4));
     const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
     ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
-    const auto [ok, cancel] = buttons(app, i18n::t("Insert"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Insert"));
     if (cancel) return true;
-    return (ok || accept) && insert_icon(app, f);
+    return (ok || accept) && insert_icon(ctx, f);
 }
 
 // ---- Paste Special ----
 
 Json json(const PasteSpecialForm& f) { return Json{{"formats", f.formats}, {"choice", f.choice}}; }
 
-std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data) {
+std::optional<Dialog> paste_special(DialogContext& ctx, const Json& data) {
     namespace paste = engine::cmd::paste;
     PasteSpecialForm f;
     if (data.is_object())
         for (const char* key : {"text", "html", "rtf", "picture"})
             if (const auto it = data.find(key); it != data.end() && it->is_string()) f.data[key] = *it;
     static constexpr const char* kKeys[] = {"formatted", "rtf", "html", "picture", "text"};
-    for (paste::Format format : paste::available(*app.session, data))
+    for (paste::Format format : paste::available(ctx.session, data))
         f.formats.emplace_back(kKeys[static_cast<std::size_t>(format)]);
-    if (f.formats.empty()) f.message = system_clipboard::nothing_to_paste(app.platform_hooks.pasteboard);
+    if (f.formats.empty()) f.message = system_clipboard::nothing_to_paste(ctx.platform_hooks.pasteboard);
     return Dialog(std::move(f));
 }
 
-std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext&) {
-    return paste_special(app, Json::object());
+std::optional<Dialog> open_paste_special(DialogContext& ctx, const OpenContext&) {
+    return paste_special(ctx, Json::object());
 }
 
 std::string paste_label(std::string_view key) {
@@ -337,14 +339,14 @@ std::string paste_reason(std::string_view reason) {
     return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
 }
 
-void apply_paste(ZuvaApp& app, const PasteSpecialForm& f) {
+void apply_paste(DialogContext& ctx, const PasteSpecialForm& f) {
     if (f.choice >= f.formats.size()) return;
     Json args = f.data;
     args["as"] = f.formats[f.choice];
-    (void)app.run("edit.pasteSpecial", args);
+    (void)ctx.run("edit.pasteSpecial", args);
 }
 
-bool draw(ZuvaApp& app, PasteSpecialForm& f) {
+bool draw(DialogContext& ctx, PasteSpecialForm& f) {
     using namespace picker_parts;
     const theme::Tokens& t = theme::Tokens::get();
     heading("Paste as:");
@@ -364,9 +366,9 @@ bool draw(ZuvaApp& app, PasteSpecialForm& f) {
         heading("Result");
         ImGui::TextUnformatted(paste_explanation(f.formats[f.choice]).c_str());
     }
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;
-    if (ok) apply_paste(app, f);
+    if (ok) apply_paste(ctx, f);
     return ok;
 }
 

@@ -28,14 +28,14 @@ struct PasteSpecialForm {
 Json json(const CommandsForm& f);
 Json json(const IconsForm& f);
 Json json(const PasteSpecialForm& f);
-bool draw(ZuvaApp& app, CommandsForm& f);
-bool draw(ZuvaApp& app, IconsForm& f);
-bool draw(ZuvaApp& app, PasteSpecialForm& f);
+bool draw(DialogContext& ctx, CommandsForm& f);
+bool draw(DialogContext& ctx, IconsForm& f);
+bool draw(DialogContext& ctx, PasteSpecialForm& f);
 // The Paste Special dialog for a paste request (`data` as the paste command gives it).
-std::optional<Dialog> paste_special(ZuvaApp& app, const Json& data);
-std::optional<Dialog> open_commands(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_icons(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_paste_special(ZuvaApp& app, const OpenContext& c);
+std::optional<Dialog> paste_special(DialogContext& ctx, const Json& data);
+std::optional<Dialog> open_commands(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_icons(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_paste_special(DialogContext& ctx, const OpenContext& c);
 
 // ---- Search Commands ----
 
@@ -48,10 +48,10 @@ bool command_matches(std::string_view query, const engine::CommandSpec& command)
 std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
 // Until the first key press without Alt, or the first typed text, after the dialog opened: the
 // text of this frame that the opening key typed is taken out of the frame.
-void swallow_opening_text(ZuvaApp& app, CommandsForm& f);
+void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // Runs a listed command with no arguments; the dialog closes whatever it answered (the command
 // entry tells a refusal).
-void run_listed(ZuvaApp& app, std::string_view id);
+void run_listed(DialogContext& ctx, std::string_view id);
 
 // ---- Icons ----
 
@@ -59,7 +59,7 @@ void run_listed(ZuvaApp& app, std::string_view id);
 std::optional<uint8_t> icon_category(std::string_view name);
 // Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
 // answered. Nothing happens while no icon is selected.
-bool insert_icon(ZuvaApp& app, const IconsForm& f);
+bool insert_icon(DialogContext& ctx, const IconsForm& f);
 
 // ---- Paste Special ----
 
@@ -72,6 +72,6 @@ std::string paste_explanation(std::string_view key);
 std::string paste_reason(std::string_view reason);
 // OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
 // answered, and also when no form is offered.
-void apply_paste(ZuvaApp& app, const PasteSpecialForm& f);
+void apply_paste(DialogContext& ctx, const PasteSpecialForm& f);
 
 }  // namespace quirewell::interface::dialogs

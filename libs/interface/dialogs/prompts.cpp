@@ -16,12 +16,14 @@
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialog_services.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
+#include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -128,64 +130,64 @@ Json json(const EncryptForm& f) { return Json{{"message", f.message}}; }
 
 // ---- opening ----
 
-std::optional<Dialog> open_rename(ZuvaApp& app, const OpenContext&) {
-    return Dialog(RenameForm{app.title_stem(), "", true});
+std::optional<Dialog> open_rename(DialogContext& ctx, const OpenContext&) {
+    return Dialog(RenameForm{ctx.services.title_stem(), "", true});
 }
 
-std::optional<Dialog> open_encrypt(ZuvaApp&, const OpenContext&) { return Dialog(EncryptForm{}); }
+std::optional<Dialog> open_encrypt(DialogContext&, const OpenContext&) { return Dialog(EncryptForm{}); }
 
-void ask_save_changes(ZuvaApp& app, std::string_view command, const Json& args, std::string message) {
-    app.dialog = Dialog(SaveChangesForm{app.prompt_name(), std::string(command), std::move(message), args,
-                                        app.session->document_generation});
-    if (app.host) app.host->request_repaint();
+void ask_save_changes(DialogContext& ctx, std::string_view command, const Json& args, std::string message) {
+    ctx.dialog = Dialog(SaveChangesForm{ctx.services.prompt_name(), std::string(command), std::move(message), args,
+                                        ctx.session.document_generation});
+    if (ctx.host) ctx.host->request_repaint();
 }
 
-const SaveChangesForm* save_changes_prompt(const ZuvaApp& app) {
-    return app.dialog ? app.dialog->get<SaveChangesForm>() : nullptr;
+const SaveChangesForm* save_changes_prompt(const DialogContext& ctx) {
+    return ctx.dialog ? ctx.dialog->get<SaveChangesForm>() : nullptr;
 }
 
-std::optional<SaveChangesForm> take_save_changes(ZuvaApp& app) {
-    std::optional<Dialog> open = std::exchange(app.dialog, std::nullopt);
+std::optional<SaveChangesForm> take_save_changes(DialogContext& ctx) {
+    std::optional<Dialog> open = std::exchange(ctx.dialog, std::nullopt);
     SaveChangesForm* form = open ? open->get<SaveChangesForm>() : nullptr;
     if (!form) return std::nullopt;
     return std::move(*form);
 }
 
-bool ask_password(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result) {
+bool ask_password(DialogContext& ctx, const Json& args, const std::expected<Json, UiError>& result) {
     if (result || !contains(result.error().message(), "this document is protected with a password")) return false;
     PasswordForm form;
     form.name = file_name(args);
     form.repeat = engine::without_passwords(args);
-    app.dialog = Dialog(std::move(form));
-    if (app.host) app.host->request_repaint();
+    ctx.dialog = Dialog(std::move(form));
+    if (ctx.host) ctx.host->request_repaint();
     return true;
 }
 
 // ---- applying ----
 
-bool apply_rename(ZuvaApp& app, RenameForm& f) {
-    if (base::trim_white_space(f.name) == app.title_stem()) return true;
-    auto r = app.run("file.rename", Json{{"name", f.name}});
+bool apply_rename(DialogContext& ctx, RenameForm& f) {
+    if (base::trim_white_space(f.name) == ctx.services.title_stem()) return true;
+    auto r = ctx.run("file.rename", Json{{"name", f.name}});
     if (r) return true;
     f.message = r.error().message();
     return false;
 }
 
-bool apply_password(ZuvaApp& app, PasswordForm& f) {
+bool apply_password(DialogContext& ctx, PasswordForm& f) {
     if (f.password.empty()) return false;
     Json args = f.repeat;
     if (args.is_object()) args["password"] = std::string(f.password.view());
-    auto r = app.execute("file.open", args);
+    auto r = ctx.services.execute("file.open", args);
     engine::wipe_passwords(args);
     if (r) {
-        app.ui.backstage = false;
+        ctx.ui.backstage = false;
         const Json* path = f.repeat.is_object() && f.repeat.contains("path") ? &f.repeat["path"] : nullptr;
-        if (path && path->is_string()) confirm::after_open(app, path->get<std::string>(), r);
+        if (path && path->is_string()) confirm::after_open(ctx, path->get<std::string>(), r);
         return true;
     }
     if (contains(r.error().message(), "the password is incorrect")) {
         // The dialog says it in the user's words; the status line keeps nothing of the library's.
-        if (app.status_message == r.error().message()) app.status_message.reset();
+        if (ctx.status_message == r.error().message()) ctx.status_message.reset();
         f.message = i18n::t("That password isn't right. Check it (passwords are case-sensitive) and try again.");
         f.password.clear();
     } else {
@@ -194,21 +196,22 @@ bool apply_password(ZuvaApp& app, PasswordForm& f) {
     return false;
 }
 
-bool apply_encrypt(ZuvaApp& app, EncryptForm& f) {
+bool apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
+        f.confirmation.clear();  // typed again; the first entry stays
         return false;
     }
     const bool removing = f.password.empty();
     Json args = Json::object();
     args["password"] = removing ? Json(nullptr) : Json(std::string(f.password.view()));
-    auto r = app.run("file.encrypt", args);
+    auto r = ctx.run("file.encrypt", args);
     engine::wipe_passwords(args);
     if (!r) {
         f.message = r.error().message();
         return false;
     }
-    app.status(removing ? i18n::t("The password is removed. Save the document to keep the change.")
+    ctx.status(removing ? i18n::t("The password is removed. Save the document to keep the change.")
                         : i18n::t("The document will be saved with a password. Save it to protect it."));
     return true;
 }
@@ -233,9 +236,9 @@ std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape,
     return std::nullopt;
 }
 
-std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
+std::expected<Json, UiError> recovery_discard(DialogContext& ctx, const Json& args) {
     const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
-    const engine::recovery::Recovery* service = app.session->recovery.get();
+    const engine::recovery::Recovery* service = ctx.session.recovery.get();
     using Entry = decltype(engine::recovery::Recovery::documents)::value_type;
     const std::vector<Entry> offered = service ? service->offered() : std::vector<Entry>{};
     auto listed = [&](const std::string& id) -> const Entry* {
@@ -245,17 +248,17 @@ std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
         return nullptr;
     };
     if (answer && !answer->is_null()) {
-        if (!app.dialog || !app.dialog->get<DiscardForm>())
+        if (!ctx.dialog || !ctx.dialog->get<DiscardForm>())
             return std::unexpected(std::string("no recovery discard is pending"));
         const std::string choice = answer->is_string() ? answer->get<std::string>() : std::string();
         if (choice != "discard" && choice != "cancel")
             return std::unexpected(std::string("`answer` must be discard or cancel"));
-        Dialog pending = std::move(*app.dialog);
-        app.dialog.reset();
+        Dialog pending = std::move(*ctx.dialog);
+        ctx.dialog.reset();
         if (choice == "cancel") return Json{{"discarded", false}};
         const std::string id = pending.get<DiscardForm>()->id;
-        auto r = app.execute("file.recover", Json{{"discard", id}});
-        if (!r) app.dialog = std::move(pending);  // the question stays for another try
+        auto r = ctx.services.execute("file.recover", Json{{"discard", id}});
+        if (!r) ctx.dialog = std::move(pending);  // the question stays for another try
         return r;
     }
     const Json* id = args.is_object() && args.contains("id") ? &args["id"] : nullptr;
@@ -264,15 +267,15 @@ std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
     if (!entry) return std::unexpected(std::string("no such recovery copy"));
     // The question takes the open dialog's place; a Save Changes prompt of a closing window goes
     // with its closing.
-    if (save_changes_prompt(app)) app.quit_after_prompt = false;
-    app.dialog = Dialog(DiscardForm{entry->id, entry->name});
-    if (app.host) app.host->request_repaint();
+    if (save_changes_prompt(ctx)) ctx.quit_after_prompt = false;
+    ctx.dialog = Dialog(DiscardForm{entry->id, entry->name});
+    if (ctx.host) ctx.host->request_repaint();
     return Json{{"pending", "discardRecovery"}};
 }
 
 // ---- drawing ----
 
-bool draw(ZuvaApp& app, RenameForm& f) {
+bool draw(DialogContext& ctx, RenameForm& f) {
     ImGui::TextUnformatted(i18n::t("Document name").c_str());
     if (f.focus) {
         ImGui::SetKeyboardFocusHere();
@@ -281,12 +284,12 @@ bool draw(ZuvaApp& app, RenameForm& f) {
     limited_field("##document_name", f.name, RenameForm::kMaxChars, 320);
     mark_item("name");
     message_line(f.message);
-    const auto [ok, cancel] = buttons(app, i18n::t("Rename"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("Rename"));
     if (cancel) return true;
-    return ok && apply_rename(app, f);
+    return ok && apply_rename(ctx, f);
 }
 
-bool draw(ZuvaApp& app, SaveChangesForm& f) {
+bool draw(DialogContext& ctx, SaveChangesForm& f) {
     fonts::push(fonts::Family::semibold, 15.0f);
     wrapped(i18n::fmt(i18n::t("Do you want to save changes to {name}?"), {{"name", f.name}}));
     fonts::pop();
@@ -314,29 +317,28 @@ bool draw(ZuvaApp& app, SaveChangesForm& f) {
     const auto answer = save_changes_choice(escape_pressed(), clicked, enter_pressed(), focused);
     if (!answer) return false;
     // The shell's handler takes the prompt from the slot and answers for its document.
-    app.dialog = Dialog(f);
-    (void)app.run("ui.saveChanges", Json{{"answer", *answer}});
+    ctx.dialog = Dialog(f);
+    (void)ctx.run("ui.saveChanges", Json{{"answer", *answer}});
     return true;
 }
 
-bool draw(ZuvaApp& app, DiscardForm& f) {
+bool draw(DialogContext& ctx, DiscardForm& f) {
     wrapped(i18n::fmt(i18n::t("Discard the recovery copy of {name}?"), {{"name", f.name}}));
     wrapped(i18n::t("This cannot be undone. Your original file stays unchanged."));
-    ImGui::Dummy(ImVec2(0, 8));
     // Two plain buttons and no default: Enter only presses a button that has the keyboard focus.
     const bool cancel = plain_button(i18n::t("Cancel"));
     ImGui::SameLine();
     const bool discard = plain_button(i18n::t("Discard"));
     const auto answer = discard_choice(cancel, escape_pressed(), discard);
     if (!answer) return false;
-    app.dialog = Dialog(f);
-    auto r = app.run("ui.recoveryDiscard", Json{{"answer", *answer}});
+    ctx.dialog = Dialog(f);
+    auto r = ctx.run("ui.recoveryDiscard", Json{{"answer", *answer}});
     if (r) return true;
-    app.status(r.error().message());
+    ctx.status(r.error().message());
     return false;
 }
 
-bool draw(ZuvaApp& app, PasswordForm& f) {
+bool draw(DialogContext& ctx, PasswordForm& f) {
     wrapped(i18n::fmt(i18n::t("{name} is protected with a password."), {{"name", f.name}}));
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::AlignTextToFramePadding();
@@ -345,12 +347,12 @@ bool draw(ZuvaApp& app, PasswordForm& f) {
     secret_field("##password", f.password, f.password.empty(), f.fields.ids[0]);
     mark_item("password");
     small_line(f.message, true);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (!ok || f.password.empty()) return cancel;
-    return apply_password(app, f);
+    return apply_password(ctx, f);
 }
 
-bool draw(ZuvaApp& app, EncryptForm& f) {
+bool draw(DialogContext& ctx, EncryptForm& f) {
     wrapped(i18n::t("Anyone who opens the document will need this password."));
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
@@ -370,15 +372,13 @@ bool draw(ZuvaApp& app, EncryptForm& f) {
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    wrapped(
-        i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
-                "document. Leave both boxes empty to remove the password."));
-    ImGui::PopStyleColor();
+    small_line(i18n::t("Keep the password somewhere safe: without it nobody, Velmarrow Dore included, can open the "
+                       "document. Leave both boxes empty to remove the password."),
+               false);
     small_line(f.message, true);
-    const auto [ok, cancel] = buttons(app, i18n::t("OK"));
+    const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (!ok) return cancel;
-    return apply_encrypt(app, f);
+    return apply_encrypt(ctx, f);
 }
 
 }  // namespace quirewell::interface::dialogs

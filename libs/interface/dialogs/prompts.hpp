@@ -63,26 +63,26 @@ Json json(const SaveChangesForm& f);
 Json json(const DiscardForm& f);
 Json json(const PasswordForm& f);
 Json json(const EncryptForm& f);
-bool draw(ZuvaApp& app, RenameForm& f);
-bool draw(ZuvaApp& app, SaveChangesForm& f);
-bool draw(ZuvaApp& app, DiscardForm& f);
-bool draw(ZuvaApp& app, PasswordForm& f);
-bool draw(ZuvaApp& app, EncryptForm& f);
-std::optional<Dialog> open_rename(ZuvaApp& app, const OpenContext& c);
-std::optional<Dialog> open_encrypt(ZuvaApp& app, const OpenContext& c);
+bool draw(DialogContext& ctx, RenameForm& f);
+bool draw(DialogContext& ctx, SaveChangesForm& f);
+bool draw(DialogContext& ctx, DiscardForm& f);
+bool draw(DialogContext& ctx, PasswordForm& f);
+bool draw(DialogContext& ctx, EncryptForm& f);
+std::optional<Dialog> open_rename(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_encrypt(DialogContext& ctx, const OpenContext& c);
 
 // What OK does in each dialog; true when the dialog is done. On failure the form's message says
 // why and the user's input stays (but for what the dialog empties).
 //
 // Rename: a name that is the document's own once trimmed runs nothing; another runs file.rename
 // with the name as typed.
-bool apply_rename(ZuvaApp& app, RenameForm& f);
+bool apply_rename(DialogContext& ctx, RenameForm& f);
 // Password: an empty password runs nothing (false, no message); else file.open is repeated with
 // it. A wrong password empties the field and says so in the user's words.
-bool apply_password(ZuvaApp& app, PasswordForm& f);
+bool apply_password(DialogContext& ctx, PasswordForm& f);
 // Encrypt: entries that differ say so and empty the confirmation; equal ones run file.encrypt
 // with the text, or with null when both are empty (the password is removed).
-bool apply_encrypt(ZuvaApp& app, EncryptForm& f);
+bool apply_encrypt(DialogContext& ctx, EncryptForm& f);
 
 // The first button of a row clicked in this frame, by its answer; none when none was.
 std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row);
@@ -94,18 +94,18 @@ std::optional<std::string_view> save_changes_choice(bool escape, std::optional<s
 std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked);
 
 // Opens the unsaved-changes prompt for a command that would replace or close the document.
-void ask_save_changes(ZuvaApp& app, std::string_view command, const Json& args, std::string message = {});
+void ask_save_changes(DialogContext& ctx, std::string_view command, const Json& args, std::string message = {});
 // The open unsaved-changes prompt, if that is the open dialog.
-const SaveChangesForm* save_changes_prompt(const ZuvaApp& app);
+const SaveChangesForm* save_changes_prompt(const DialogContext& ctx);
 // Takes the unsaved-changes prompt out of the dialog slot, which is left empty whatever it held.
-std::optional<SaveChangesForm> take_save_changes(ZuvaApp& app);
+std::optional<SaveChangesForm> take_save_changes(DialogContext& ctx);
 
 // After a file.open of the user's: a document that asks for a password opens the Password
 // dialog for it (true: the answer is {"pending": "password"}).
-bool ask_password(ZuvaApp& app, const Json& args, const std::expected<Json, UiError>& result);
+bool ask_password(DialogContext& ctx, const Json& args, const std::expected<Json, UiError>& result);
 
 // ui.recoveryDiscard: with an `id` and no `answer` asks about that recovery copy; with an
 // `answer` ("discard" or "cancel") answers the open question.
-std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args);
+std::expected<Json, UiError> recovery_discard(DialogContext& ctx, const Json& args);
 
 }  // namespace quirewell::interface::dialogs

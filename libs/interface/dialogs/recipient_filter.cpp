@@ -10,7 +10,6 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/file_view/backstage_filters.hpp"

@@ -15,6 +15,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/text_filters.hpp"
@@ -46,6 +47,8 @@ std::pair<bool, bool> caption_buttons(dialogs::DialogContext& ctx) {
 }
 
 }  // namespace
+
+void heading(std::string_view english) { dialog_fields::section_heading(english); }
 
 bool line_field(const char* id, std::string& text, float width, const char* hint) {
     std::array<char, 1024> buffer{};
@@ -247,10 +250,10 @@ Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     if (dialogs::begin_grid("cap_chap")) {
         grid_label("Chapters begin at:");
         ImGui::SetNextItemWidth(150);
-        const auto heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
-        if (widgets::combo_begin("##cap_level", heading(f.chapterLevel).c_str())) {
+        const auto level_heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
+        if (widgets::combo_begin("##cap_level", level_heading(f.chapterLevel).c_str())) {
             for (int n = 1; n <= 9; ++n)
-                if (widgets::selectable(heading(n).c_str(), n == f.chapterLevel))
+                if (widgets::selectable(level_heading(n).c_str(), n == f.chapterLevel))
                     f.chapterLevel = static_cast<std::uint8_t>(n);
             widgets::combo_end();
         }
@@ -271,7 +274,7 @@ Page new_label_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
-    if (f.newLabel.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();  // the page opens in a window of its own
     line_field("##new_label", f.newLabel, 260);
     dialogs::mark_item("caption.newLabelText");
     const auto [ok, cancel] = caption_buttons(ctx);

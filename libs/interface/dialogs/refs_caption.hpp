@@ -56,6 +56,9 @@ void delete_label(dialogs::DialogContext& ctx, CaptionForm& f);
 // second), and a drop-down over (value, English label) pairs that stores the picked value.
 using Choices = std::span<const std::pair<const char*, const char*>>;
 void grid_label(const char* english);
+// A section heading inside a page: 4 points of space, then the translated text in the semibold
+// face at 12.5 points.
+void heading(std::string_view english);
 // A one-line text field `width` points wide, with a translated hint when empty; true when edited.
 bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
 // With `mark`, each open option is named `mark` "." its value among the dialog's controls.

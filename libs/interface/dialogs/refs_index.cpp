@@ -165,7 +165,7 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
 }
 
 bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
-    dialog_fields::section_heading("Index");
+    heading("Index");
     if (dialogs::begin_grid("xe")) {
         grid_label("Main entry:");
         line_field("##xe_entry", f.entry, 220);
@@ -175,7 +175,7 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
         dialogs::mark_item("mark.subentry");
         dialogs::end_grid();
     }
-    dialog_fields::section_heading("Options");
+    heading("Options");
     if (dialogs::radio("Cross-reference:", f.option == "see")) f.option = "see";
     dialogs::mark_item("mark.see");
     ImGui::SameLine();
@@ -197,7 +197,7 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     }
     ImGui::EndDisabled();
     dialogs::mark_item("mark.bookmark", f.option == "range");
-    dialog_fields::section_heading("Page number style");
+    heading("Page number style");
     dialogs::check("Bold", f.bold);
     dialogs::mark_item("mark.bold");
     ImGui::SameLine();

@@ -224,7 +224,7 @@ TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
 }
 
 TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f) {
-    dialog_fields::section_heading("Collect entries from:");
+    heading("Collect entries from:");
     widgets::check(
         i18n::fmt(i18n::t("Heading styles (levels 1\xE2\x80\x93{n})"), {{"n", std::to_string(f.levels)}}).c_str(),
         &f.headingStyles);

@@ -13,10 +13,10 @@
 #include "engine/cmd/protect/restrict.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -54,8 +54,8 @@ void wrapped_label(const char* english) { ImGui::TextWrapped("%s", i18n::t(engli
 bool small_button(const char* english) { return widgets::small_button(i18n::t(english).c_str()); }
 
 // The strings of the arguments that carried a password go to zeros once the command has run.
-std::expected<Json, std::string> run_with_password(ZuvaApp& app, Json& args) {
-    auto r = app.run("review.restrict", args);
+std::expected<Json, std::string> run_with_password(dialogs::DialogContext& ctx, Json& args) {
+    auto r = ctx.run("review.restrict", args);
     engine::wipe_passwords(args);
     if (!r) return std::unexpected(std::string(r.error().message()));
     return *r;
@@ -97,9 +97,9 @@ void end_password_grid() {
     ImGui::PopStyleVar();
 }
 
-Json& drawn(ZuvaApp& app) { return panes::memory(app).drawn["restrict_pane"]; }
-void note(ZuvaApp& app, const char* key, bool enabled = true) {
-    drawn(app)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
+Json& drawn(dialogs::DialogContext& ctx) { return panes::memory(ctx.pane_memory).drawn["restrict_pane"]; }
+void note(dialogs::DialogContext& ctx, const char* key, bool enabled = true) {
+    drawn(ctx)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
 }
 
 // The pane scrolls once so that a password step that has just opened shows down to its buttons.
@@ -110,18 +110,18 @@ void reveal_step(RestrictPane& pane) {
 
 // ---- the set-up face ----
 
-void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
+void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
     heading("1. Formatting restrictions");
     widgets::check(i18n::t("Limit formatting to a selection of styles").c_str(), &pane.limit_formatting);
-    note(app, "limitFormatting");
+    note(ctx, "limitFormatting");
     if (pane.limit_formatting) {
         if (small_button("Settings\xE2\x80\xA6")) pane.show_styles = !pane.show_styles;
-        note(app, "settings");
+        note(ctx, "settings");
     }
     if (!pane.allowed_styles) {
         std::vector<std::string> allowed;
         for (const ListedStyle& st : listed) {
-            const doc::styles::Style* style = app.session->doc.styles.get(st.id);
+            const doc::styles::Style* style = ctx.session.doc.styles.get(st.id);
             if (!style || !style->locked) allowed.push_back(st.id);
         }
         pane.allowed_styles = std::move(allowed);
@@ -133,10 +133,10 @@ void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle
         allowed.clear();
         for (const ListedStyle& st : listed) allowed.push_back(st.id);
     }
-    note(app, "all");
+    note(ctx, "all");
     ImGui::SameLine();
     if (small_button("None")) allowed.clear();
-    note(app, "none");
+    note(ctx, "none");
     const float row = ImGui::GetFrameHeightWithSpacing();
     const float height = std::min(kStylesMaxHeight, row * static_cast<float>(listed.size()) + 8);
     if (ImGui::BeginChild("restrict_styles", ImVec2(0, height), true)) {
@@ -153,13 +153,13 @@ void styles_step(ZuvaApp& app, RestrictPane& pane, const std::vector<ListedStyle
         }
     }
     ImGui::EndChild();
-    note(app, "styles");
+    note(ctx, "styles");
 }
 
-void editing_step(ZuvaApp& app, RestrictPane& pane) {
+void editing_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     heading("2. Editing restrictions");
     widgets::check(i18n::t("Only allow this kind of editing:").c_str(), &pane.limit_editing);
-    note(app, "limitEditing");
+    note(ctx, "limitEditing");
     ImGui::BeginDisabled(!pane.limit_editing);
     ImGui::SetNextItemWidth(kModeBoxWidth);
     const char* label = mode_label(pane.mode);
@@ -172,20 +172,20 @@ void editing_step(ZuvaApp& app, RestrictPane& pane) {
         widgets::combo_end();
     }
     ImGui::EndDisabled();
-    note(app, "mode", pane.limit_editing);
+    note(ctx, "mode", pane.limit_editing);
     if (!pane.limit_editing || (mode_key(pane.mode) != "readOnly" && mode_key(pane.mode) != "comments")) return;
     heading("Exceptions (optional)");
     wrapped_label("Select text, then tick who can still edit it.");
-    bool ticked = everyone_ticked(*app.session);
-    const bool enabled = ticked || everyone_enabled(*app.session);
+    bool ticked = everyone_ticked(ctx.session);
+    const bool enabled = ticked || everyone_enabled(ctx.session);
     ImGui::BeginDisabled(!enabled);
-    if (widgets::check(i18n::t("Everyone").c_str(), &ticked)) set_everyone(app, pane, ticked);
+    if (widgets::check(i18n::t("Everyone").c_str(), &ticked)) set_everyone(ctx, pane, ticked);
     ImGui::EndDisabled();
-    note(app, "everyone", enabled);
-    drawn(app)["everyone"] = ticked;
+    note(ctx, "everyone", enabled);
+    drawn(ctx)["everyone"] = ticked;
 }
 
-void start_step(ZuvaApp& app, RestrictPane& pane) {
+void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     heading("3. Start enforcement");
     if (!pane.prompting) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
@@ -196,69 +196,69 @@ void start_step(ZuvaApp& app, RestrictPane& pane) {
             pane.message.clear();
         }
         ImGui::EndDisabled();
-        note(app, "start", enabled);
+        note(ctx, "start", enabled);
         return;
     }
     wrapped_label("The password is optional; without it anyone can stop the protection.");
     if (begin_password_grid()) {
         password_row("Password:", "##restrict_password", pane.password, pane.password.empty() && pane.confirm.empty(),
                      pane.fields.ids[0]);
-        note(app, "password");
+        note(ctx, "password");
         password_row("Confirm password:", "##restrict_confirm", pane.confirm, false, pane.fields.ids[1]);
-        note(app, "confirm");
+        note(ctx, "confirm");
         end_password_grid();
     }
-    if (widgets::button(i18n::t("OK").c_str())) (void)start(app, pane);
-    note(app, "ok");
+    if (widgets::button(i18n::t("OK").c_str())) (void)start(ctx, pane);
+    note(ctx, "ok");
     reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
         drop_passwords(pane);
     }
-    note(app, "cancel");
+    note(ctx, "cancel");
 }
 
 // ---- the enforced face ----
 
-void enforced_face(ZuvaApp& app, RestrictPane& pane, const std::string& protection) {
+void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::string& protection) {
     wrapped_label("Editing in this document is restricted.");
     ImGui::Dummy(ImVec2(0, 4));
     wrapped_label(enforced_label(protection));
-    if (editable_places(*app.session) > 0) {
+    if (editable_places(ctx.session) > 0) {
         ImGui::Dummy(ImVec2(0, 6));
-        if (widgets::button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(app);
-        note(app, "findNext");
+        if (widgets::button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(ctx);
+        note(ctx, "findNext");
     }
     ImGui::Dummy(ImVec2(0, 10));
     if (!pane.prompting) {
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
-            if (!app.session->doc.settings.protectHash.empty()) {
+            if (!ctx.session.doc.settings.protectHash.empty()) {
                 pane.prompting = true;
                 pane.reveal = true;
                 pane.message.clear();
             } else {
-                (void)stop(app, pane);
+                (void)stop(ctx, pane);
             }
         }
-        note(app, "stop");
+        note(ctx, "stop");
         return;
     }
     wrapped_label("Type the password to stop the protection.");
     if (begin_password_grid()) {
         password_row("Password:", "##restrict_stop_password", pane.password, pane.password.empty(), pane.fields.ids[0]);
-        note(app, "password");
+        note(ctx, "password");
         end_password_grid();
     }
-    if (widgets::button(i18n::t("OK").c_str())) (void)stop(app, pane);
-    note(app, "ok");
+    if (widgets::button(i18n::t("OK").c_str())) (void)stop(ctx, pane);
+    note(ctx, "ok");
     reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
         pane.password.clear();
     }
-    note(app, "cancel");
+    note(ctx, "cancel");
 }
 
 }  // namespace
@@ -300,17 +300,17 @@ std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet) {
     return out;
 }
 
-RestrictPane& state(ZuvaApp& app) {
-    panes::Memory& mem = panes::memory(app);
+RestrictPane& state(dialogs::DialogContext& ctx) {
+    panes::Memory& mem = panes::memory(ctx.pane_memory);
     if (!mem.restrict) mem.restrict = std::make_shared<RestrictPane>();
     return *mem.restrict;
 }
 
-bool shown(const ZuvaApp& app) {
-    return app.pane_memory && app.pane_memory->restrict && app.pane_memory->restrict->visible;
+bool shown(const dialogs::DialogContext& ctx) {
+    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->visible;
 }
 
-bool start(ZuvaApp& app, RestrictPane& pane) {
+bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
     if (pane.password.view() != pane.confirm.view()) {
         pane.message = i18n::t("The passwords don't match.");
         pane.confirm.clear();
@@ -321,7 +321,7 @@ bool start(ZuvaApp& app, RestrictPane& pane) {
               {"password", std::string(pane.password.view())}};
     if (pane.limit_formatting) {
         Json locked = Json::array();
-        for (const ListedStyle& st : listed_styles(app.session->doc.styles)) {
+        for (const ListedStyle& st : listed_styles(ctx.session.doc.styles)) {
             const bool allowed =
                 pane.allowed_styles && std::find(pane.allowed_styles->begin(), pane.allowed_styles->end(), st.id) !=
                                            pane.allowed_styles->end();
@@ -329,7 +329,7 @@ bool start(ZuvaApp& app, RestrictPane& pane) {
         }
         args["lockedStyles"] = std::move(locked);
     }
-    auto r = run_with_password(app, args);
+    auto r = run_with_password(ctx, args);
     drop_passwords(pane);
     if (!r) {
         pane.message = r.error();
@@ -340,9 +340,9 @@ bool start(ZuvaApp& app, RestrictPane& pane) {
     return true;
 }
 
-bool stop(ZuvaApp& app, RestrictPane& pane) {
+bool stop(dialogs::DialogContext& ctx, RestrictPane& pane) {
     Json args{{"stop", true}, {"password", std::string(pane.password.view())}};
-    auto r = run_with_password(app, args);
+    auto r = run_with_password(ctx, args);
     pane.password.clear();
     if (!r) {
         pane.message = r.error().find("This password type isn't supported") != std::string::npos
@@ -368,8 +368,8 @@ bool everyone_enabled(const engine::Session& s) {
     return start != end;
 }
 
-void set_everyone(ZuvaApp& app, RestrictPane& pane, bool add) {
-    if (auto r = app.run("review.restrict", Json{{"exception", add ? "add" : "remove"}}); !r)
+void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add) {
+    if (auto r = ctx.run("review.restrict", Json{{"exception", add ? "add" : "remove"}}); !r)
         pane.message = r.error().message();
 }
 
@@ -380,35 +380,35 @@ std::size_t editable_places(const engine::Session& s) {
     return n;
 }
 
-bool find_next_region(ZuvaApp& app) {
-    const auto next = engine::cmd::protect::next_region(*app.session, app.session->selection.ordered().second);
+bool find_next_region(dialogs::DialogContext& ctx) {
+    const auto next = engine::cmd::protect::next_region(ctx.session, ctx.session.selection.ordered().second);
     if (!next) return false;
-    app.session->selection = engine::Selection{next->first, next->second};
-    app.canvas_focus_request = true;
+    ctx.session.selection = engine::Selection{next->first, next->second};
+    ctx.canvas_focus_request = true;
     return true;
 }
 
-void restrict_pane(ZuvaApp& app, const theme::Tokens&) {
-    RestrictPane& pane = state(app);
-    const std::optional<std::string>& protection = app.session->doc.settings.protection;
+void restrict_pane(dialogs::DialogContext& ctx, const theme::Tokens&) {
+    RestrictPane& pane = state(ctx);
+    const std::optional<std::string>& protection = ctx.session.doc.settings.protection;
     if (ImGui::BeginChild("restrict_pane", ImVec2(0, 0), false)) {
         ImGui::PushTextWrapPos(0.0f);
         if (protection) {
-            enforced_face(app, pane, *protection);
+            enforced_face(ctx, pane, *protection);
         } else {
-            const std::vector<ListedStyle> listed = listed_styles(app.session->doc.styles);
-            styles_step(app, pane, listed);
-            editing_step(app, pane);
-            start_step(app, pane);
+            const std::vector<ListedStyle> listed = listed_styles(ctx.session.doc.styles);
+            styles_step(ctx, pane, listed);
+            editing_step(ctx, pane);
+            start_step(ctx, pane);
             Json ids = Json::array();
             for (const ListedStyle& st : listed) ids.push_back(st.id);
-            drawn(app)["styles"] = std::move(ids);
+            drawn(ctx)["styles"] = std::move(ids);
         }
         restrict_error(pane.message);
         ImGui::PopTextWrapPos();
     }
     ImGui::EndChild();
-    Json& out = drawn(app);
+    Json& out = drawn(ctx);
     const Json form = pane.to_json();
     for (auto it = form.begin(); it != form.end(); ++it) out[it.key()] = *it;
     out["face"] = protection ? "enforced" : "setup";

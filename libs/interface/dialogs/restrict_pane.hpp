@@ -60,8 +60,8 @@ struct ListedStyle {
 std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet);
 
 // The pane's state in the interface, made on first use.
-RestrictPane& state(ZuvaApp& app);
-bool shown(const ZuvaApp& app);
+RestrictPane& state(dialogs::DialogContext& ctx);
+bool shown(const dialogs::DialogContext& ctx);
 
 // The steps of the pane, each running review.restrict through the interface's command entry.
 //
@@ -69,23 +69,23 @@ bool shown(const ZuvaApp& app);
 // confirmation; else the protection starts with the mode (or "none"), the formatting switch, the
 // password and, with formatting limited, the listed styles not allowed as "lockedStyles". Both
 // passwords are wiped whatever the outcome; success ends the password step.
-bool start(ZuvaApp& app, RestrictPane& pane);
+bool start(dialogs::DialogContext& ctx, RestrictPane& pane);
 // Stop: review.restrict with "stop" and the typed password, which is then wiped; success ends
 // the password step, a failure goes to the message (an unsupported password type in a sentence).
-bool stop(ZuvaApp& app, RestrictPane& pane);
+bool stop(dialogs::DialogContext& ctx, RestrictPane& pane);
 // The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
 bool everyone_ticked(const engine::Session& s);
 bool everyone_enabled(const engine::Session& s);
-void set_everyone(ZuvaApp& app, RestrictPane& pane, bool add);
+void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add);
 // The places this user may edit in a protected document: own permission ranges and fillable
 // content controls.
 std::size_t editable_places(const engine::Session& s);
 // Selects the next editable region after the selection and hands the keyboard to the canvas;
 // false when there is none.
-bool find_next_region(ZuvaApp& app);
+bool find_next_region(dialogs::DialogContext& ctx);
 
 // The pane's body, below its header (the side-pane frame draws the header and the close button
 // and empties what the pane last recorded for scripts).
-void restrict_pane(ZuvaApp& app, const theme::Tokens& t);
+void restrict_pane(dialogs::DialogContext& ctx, const theme::Tokens& t);
 
 }  // namespace quirewell::interface::dialogs_review

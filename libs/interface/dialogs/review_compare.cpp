@@ -6,15 +6,17 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialog_services.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/file_dialogs.hpp"
 #include "interface/host.hpp"
+#include "interface/platform_hooks.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_review {
@@ -80,14 +82,18 @@ FamilyGrid::~FamilyGrid() {
     ImGui::PopStyleVar();
 }
 
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
+    return dialogs::insert_buttons(ctx, "OK", "Cancel", enabled, false);
+}
+
 void heading(std::string_view english) {
     ImGui::Dummy(ImVec2(0, 2));
     dialog_fields::section_heading(english);
 }
 
-CompareForm CompareForm::fresh(const ZuvaApp& app) {
+CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx) {
     CompareForm f;
-    f.author = app.session->author;
+    f.author = ctx.session.author;
     return f;
 }
 
@@ -125,11 +131,11 @@ void take_pick(CompareForm& f, bool revised, std::string path) {
     f.originalCurrent = false;
 }
 
-Json compare_file_picked(ZuvaApp& app, bool revised, const std::string& path) {
-    auto* review = app.dialog ? app.dialog->get<dialogs::ReviewDialog>() : nullptr;
+Json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::string& path) {
+    auto* review = ctx.dialog ? ctx.dialog->get<dialogs::ReviewDialog>() : nullptr;
     if (review && review->compare) {
         take_pick(*review->compare, revised, path);
-        if (app.host) app.host->request_repaint();
+        if (ctx.host) ctx.host->request_repaint();
     }
     return Json{{"picked", path}};
 }
@@ -140,8 +146,8 @@ std::uint64_t compared_changes(const Json& result) {
     return it->is_number_unsigned() || it->get<std::int64_t>() >= 0 ? it->get<std::uint64_t>() : 0;
 }
 
-bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
-    const bool can_pick = app.platform_hooks.file_dialog || app.platform_hooks.pick_open;
+bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
+    const bool can_pick = ctx.platform_hooks.file_dialog || ctx.platform_hooks.pick_open;
     if (!can_pick) compare_note("Comparing with another file needs the desktop app.");
     std::optional<bool> browse;  // the slot a Browse… asks a file for: true for the revised one
     {
@@ -207,7 +213,8 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
         }
     }
     if (browse) {
-        auto [asked, picked] = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{*browse});
+        auto [asked, picked] =
+            ctx.services.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{*browse});
         // A dialog that answered at once finds no open compare dialog to fill: this one is drawn.
         if (asked == file_dialogs::Asked::Done && picked && picked->is_object()) {
             const auto it = picked->find("picked");
@@ -216,10 +223,10 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     }
     dialogs::message_line(f.message);
     const std::optional<Json> args = f.params();
-    const auto [ok, cancel] = dialogs::insert_buttons(app, "OK", "Cancel", args.has_value(), false);
+    const auto [ok, cancel] = buttons(ctx, args.has_value());
     if (cancel) return true;
     if (!ok || !args) return false;
-    auto r = app.run(combine ? "review.combine" : "review.compare", *args);
+    auto r = ctx.run(combine ? "review.combine" : "review.compare", *args);
     if (!r) {
         f.message = r.error().message();
         return false;
@@ -227,7 +234,7 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
     // Unsaved changes are asked about first: the comparison runs once they are answered.
     if (r->is_object() && r->contains("pending")) return true;
     const std::uint64_t changes = compared_changes(*r);
-    app.status(i18n::fmt(i18n::plural("Compared: {changes} change", "Compared: {changes} changes", changes),
+    ctx.status(i18n::fmt(i18n::plural("Compared: {changes} change", "Compared: {changes} changes", changes),
                          {{"changes", std::to_string(changes)}}));
     return true;
 }

@@ -8,12 +8,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_review {
+
+// The review dialogs' closing row: after 8 points, "Cancel" at the right edge (a click or
+// Escape) and the primary "OK" to its left, enabled by `enabled`; Enter confirms nothing. Gives
+// (ok, cancel).
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled);
 
 // The review family's section heading: 6 points of space, then the translated title in the
 // semibold face at 12.5 points.
@@ -52,7 +59,7 @@ struct CompareForm {
     std::string message;         // why the last OK failed
 
     // A new form: the differences labelled with the session's author name.
-    static CompareForm fresh(const ZuvaApp& app);
+    static CompareForm fresh(const dialogs::DialogContext& ctx);
     // The command's arguments (paths and author trimmed), or none while the revised document,
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;
@@ -64,12 +71,12 @@ nlohmann::json compare_json(const CompareForm& f);
 void take_pick(CompareForm& f, bool revised, std::string path);
 // A file picked through a dialog that answered later: into the open compare dialog, when one is
 // still open. Gives {"picked": path}.
-nlohmann::json compare_file_picked(ZuvaApp& app, bool revised, const std::string& path);
+nlohmann::json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::string& path);
 // The number of changes a comparison reports: its "changes" when that is a whole number of at
 // least 0, else 0.
 std::uint64_t compared_changes(const nlohmann::json& result);
 
 // The body; true when the dialog closes (the command succeeded, or Cancel).
-bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine);
+bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine);
 
 }  // namespace quirewell::interface::dialogs_review

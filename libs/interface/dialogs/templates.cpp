@@ -4,19 +4,21 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/platform_hooks.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
-TemplatesForm TemplatesForm::read(ZuvaApp& app) {
-    app.picked_template.reset();
-    const doc::Settings& settings = app.session->doc.settings;
+TemplatesForm TemplatesForm::read(DialogContext& ctx) {
+    ctx.picked_template.reset();
+    const doc::Settings& settings = ctx.session.doc.settings;
     TemplatesForm f;
     f.path = settings.attachedTemplate.value_or("");
     f.link = settings.linkStyles;
@@ -39,12 +41,12 @@ std::optional<std::pair<std::string, Json>> TemplatesForm::command() const {
     return std::nullopt;
 }
 
-bool can_pick_template(const ZuvaApp& app) {
-    return app.platform_hooks.file_dialog && !app.pending_dialog && !app.file_browser;
+bool can_pick_template(const DialogContext& ctx) {
+    return ctx.platform_hooks.file_dialog && !ctx.pending_dialog && !ctx.file_browser;
 }
 
-void pick_template(ZuvaApp& app) {
-    (void)app.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
+void pick_template(DialogContext& ctx) {
+    (void)ctx.services.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
 }
 
 Json templates_json(const TemplatesForm& f) {
@@ -54,39 +56,40 @@ Json templates_json(const TemplatesForm& f) {
 
 Json json(const TemplatesForm& f) { return templates_json(f); }
 
-std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext&) { return Dialog(TemplatesForm::read(app)); }
+std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext&) {
+    return Dialog(TemplatesForm::read(ctx));
+}
 
-bool draw(ZuvaApp& app, TemplatesForm& f) {
-    if (app.picked_template) f.path = *std::exchange(app.picked_template, std::nullopt);
+bool draw(DialogContext& ctx, TemplatesForm& f) {
+    if (ctx.picked_template) f.path = *std::exchange(ctx.picked_template, std::nullopt);
     dialog_fields::section_heading("Document template:");
     dialogs_refs::line_field("##templates_path", f.path, 300);
     mark_item("templates.path");
     ImGui::SameLine();
-    const bool can_pick = can_pick_template(app);
+    const bool can_pick = can_pick_template(ctx);
     ImGui::BeginDisabled(!can_pick);
     const bool attach = widgets::button(i18n::t("Attach\u2026").c_str());
     ImGui::EndDisabled();
     mark_item("templates.attach", can_pick);
-    if (attach && can_pick) pick_template(app);
+    if (attach && can_pick) pick_template(ctx);
     widgets::check(i18n::t("Automatically update document styles").c_str(), &f.link);
     mark_item("templates.link");
     ImGui::Dummy(ImVec2(0, 6));
     const bool organizer = widgets::button(i18n::t("Organizer\u2026").c_str());
     mark_item("templates.organizer");
     message_line(f.message);
-    const auto [ok, cancel] = insert_buttons(app, "OK", "Cancel", true);
+    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     if (organizer) {
         // The organizer opens on the path as typed and brings this form back when it closes.
         TemplatesForm back = f;
         back.message.clear();
-        const std::string path = back.path;
-        app.dialog = Dialog(OrganizerForm::read(app, std::move(back), path));
+        ctx.dialog = Dialog(OrganizerForm::read(ctx, std::move(back)));
         return true;
     }
     if (!ok) return cancel;
     const auto command = f.command();
     if (!command) return true;
-    if (auto r = app.run(command->first, command->second); !r) {
+    if (auto r = ctx.run(command->first, command->second); !r) {
         f.message = r.error().message();
         return false;
     }

@@ -20,20 +20,20 @@ struct TemplatesForm {
     std::string message;  // the last failure; empty when none
 
     // The attached template and the document's setting; a file picked before is forgotten.
-    static TemplatesForm read(ZuvaApp& app);
+    static TemplatesForm read(DialogContext& ctx);
     // What OK runs for the form: (command id, arguments), or none when nothing changed.
     std::optional<std::pair<std::string, Json>> command() const;
 };
 
 // Whether a template file can be asked for now (the host has file dialogs and none is open), and
 // the request: the picked path arrives in the application's picked-template slot in a later frame.
-bool can_pick_template(const ZuvaApp& app);
-void pick_template(ZuvaApp& app);
+bool can_pick_template(const DialogContext& ctx);
+void pick_template(DialogContext& ctx);
 
 // The form's members as the Templates dialog and the organizer returning to it show them.
 Json templates_json(const TemplatesForm& f);
 Json json(const TemplatesForm& f);
-bool draw(ZuvaApp& app, TemplatesForm& f);
-std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
+bool draw(DialogContext& ctx, TemplatesForm& f);
+std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

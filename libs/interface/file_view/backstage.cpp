@@ -11,14 +11,15 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/backstage_new.hpp"
+#include "interface/file_view/context.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/file_view/print_page.hpp"
+#include "interface/file_view/state.hpp"
 
 namespace quirewell::interface::backstage {
 
@@ -59,10 +60,10 @@ bool nav_row(const char* id, std::string_view label, float y, float height, bool
     return clicked && enabled;
 }
 
-void navigation(ZuvaApp& app, float height, ImU32 fill) {
+void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(kNavWidth, height), fill);
-    const bool open = app.document_open();
+    const bool open = ctx.document_open();
     // No title bar of our own on this platform: the back control is a row at the top.
     float y = 12;
     ImGui::SetCursorScreenPos(ImVec2(0, y));
@@ -74,7 +75,7 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     std::optional<std::string_view> clicked;
     for (const NavEntry& entry : kNavigation) {
         const std::string id = "backstage_nav_" + std::string(entry.id);
-        if (nav_row(id.c_str(), entry.label, y, kEntryHeight, app.ui.backstagePage == entry.id,
+        if (nav_row(id.c_str(), entry.label, y, kEntryHeight, ctx.ui.backstagePage == entry.id,
                     entry_enabled(entry.id, open)))
             clicked = entry.id;
         y += kEntryHeight;
@@ -83,34 +84,34 @@ void navigation(ZuvaApp& app, float height, ImU32 fill) {
     const float support_y = height - 12 - kFooterRowHeight;
     // Drawn like the entries above, never current and always enabled.
     if (nav_row("backstage_about", "About", support_y - kFooterRowHeight, kFooterRowHeight, false, true))
-        (void)app.run("ui.dialog", Json{{"name", "about"}});
+        (void)ctx.run("ui.dialog", Json{{"name", "about"}});
     if (nav_row("backstage_support", "Support", support_y, kFooterRowHeight, false, true))
-        (void)app.run("ui.discord", Json::object());
-    if (clicked) activate(app, *clicked);
-    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !app.pending_dialog &&
-                        !app.file_browser && !app.modal_open();
-    if (back || escape) close(app);
+        (void)ctx.run("ui.discord", Json::object());
+    if (clicked) activate(ctx, *clicked);
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ctx.pending_dialog &&
+                        !ctx.file_browser && !ctx.modal_open();
+    if (back || escape) close(ctx);
 }
 
-void page(ZuvaApp& app, std::string_view id, float width, float height) {
+void page(file_view::FileViewContext& ctx, std::string_view id, float width, float height) {
     if (id == "new") {
         heading("New");
-        new_page(app);
+        new_page(ctx);
     } else if (id == "open") {
-        open_page(app);
+        open_page(ctx);
     } else if (id == "info") {
-        info_page(app);
+        info_page(ctx);
     } else if (id == "print" || id == "export") {
-        export_page(app);
+        export_page(ctx);
     } else if (id == "saveAs") {
-        save_as_page(app);
+        save_as_page(ctx);
     } else if (id == "recover") {
-        recovery_page(app);
+        recovery_page(ctx);
     } else if (id == "options") {
         const ImVec2 min = ImGui::GetCursorScreenPos();
-        options_window::show(app, theme::Tokens::get(), min, ImVec2(min.x + width, min.y + height));
+        options_window::show(ctx, theme::Tokens::get(), min, ImVec2(min.x + width, min.y + height));
     } else {
-        home_page(app);
+        home_page(ctx);
     }
 }
 
@@ -132,34 +133,34 @@ void guard_page(UiState& ui, bool document_open) {
     if (!document_open && !works_without_document(ui.backstagePage)) ui.backstagePage = "home";
 }
 
-void close(ZuvaApp& app) {
-    app.ui.backstage = false;
-    app.options_open = false;
-    app.canvas.focus_request = true;
+void close(file_view::FileViewContext& ctx) {
+    ctx.ui.backstage = false;
+    ctx.options_open = false;
+    ctx.widgets.pages_focus_request = true;
 }
 
-void activate(ZuvaApp& app, std::string_view id) {
-    if (!entry_enabled(id, app.document_open())) return;
+void activate(file_view::FileViewContext& ctx, std::string_view id) {
+    if (!entry_enabled(id, ctx.document_open())) return;
     if (id == "close") {
-        (void)app.run("file.close", Json::object());
+        (void)ctx.run("file.close", Json::object());
     } else if (id == "save") {
         // A document without a file asks where to go first, unless the platform saves through
         // its own picker.
-        if (!app.session->path && !app.platform_hooks.download) {
-            app.ui.backstagePage = "saveAs";
+        if (!ctx.session.path && !ctx.download) {
+            ctx.ui.backstagePage = "saveAs";
             return;
         }
-        auto r = app.run("file.save", Json::object());
+        auto r = ctx.run("file.save", Json::object());
         const bool stored =
             r && r->is_object() && (r->value("saved", Json(false)) == Json(true) || r->contains("downloaded"));
         if (stored)
-            close(app);
+            close(ctx);
         else
-            app.ui.backstagePage = "saveAs";
+            ctx.ui.backstagePage = "saveAs";
     } else {
-        app.ui.backstagePage = std::string(id);
+        ctx.ui.backstagePage = std::string(id);
     }
-    app.options_open = app.ui.backstage && app.ui.backstagePage == "options";
+    ctx.options_open = ctx.ui.backstage && ctx.ui.backstagePage == "options";
 }
 
 void heading(const char* text) {
@@ -169,14 +170,14 @@ void heading(const char* text) {
     ImGui::Dummy(ImVec2(0, 16 - ImGui::GetStyle().ItemSpacing.y));
 }
 
-void show(ZuvaApp& app) {
+void show(file_view::FileViewContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
-    guard_page(app.ui, app.document_open());
-    const std::string_view id = page_to_draw(app.ui.backstagePage);
+    guard_page(ctx.ui, ctx.document_open());
+    const std::string_view id = page_to_draw(ctx.ui.backstagePage);
     const bool recover = id == "recover";
-    navigation(app, height, recover ? kBlack : theme::kNavigationFill.packed());
+    navigation(ctx, height, recover ? kBlack : theme::kNavigationFill.packed());
     // The page area: 40 points inside left and right, 30 above and below.
     ImGui::SetCursorScreenPos(ImVec2(kNavWidth, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40, 30));
@@ -187,9 +188,9 @@ void show(ZuvaApp& app) {
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    page(app, id, avail.x, avail.y);
+    page(ctx, id, avail.x, avail.y);
     ImGui::EndChild();
-    if (id != "print") print_page::release(app, true);
+    if (id != "print") print_page::release(ctx, true);
 }
 
 // ---- Home, Open and Save As ----

@@ -46,12 +46,12 @@ std::string_view page_to_draw(std::string_view stored);
 void guard_page(UiState& ui, bool document_open);
 
 // Closes the File view and gives the keyboard back to the document.
-void close(ZuvaApp& app);
+void close(file_view::FileViewContext& ctx);
 // What a click on the navigation entry `id` does (a disabled entry does nothing).
-void activate(ZuvaApp& app, std::string_view id);
+void activate(file_view::FileViewContext& ctx, std::string_view id);
 
 // The whole File view for one frame, over the full window.
-void show(ZuvaApp& app);
+void show(file_view::FileViewContext& ctx);
 // A page heading: the translated text at 26 points, semibold, then 16 points of space.
 void heading(const char* text);
 
@@ -63,10 +63,10 @@ std::string_view greeting(std::string_view iso_time);
 std::string recent_name(const std::string& path);
 // How many recent paths are listed: at most `count` and at most 50.
 std::size_t recent_rows(std::size_t listed, uint64_t count);
-void home_page(ZuvaApp& app);
-void open_page(ZuvaApp& app);
-void save_as_page(ZuvaApp& app);
-void open_list(ZuvaApp& app);
+void home_page(file_view::FileViewContext& ctx);
+void open_page(file_view::FileViewContext& ctx);
+void save_as_page(file_view::FileViewContext& ctx);
+void open_list(file_view::FileViewContext& ctx);
 
 // ---- Info, Recover, Print and Export ----
 // The five properties the Info page edits, in order, with their row labels.
@@ -75,8 +75,8 @@ inline constexpr std::array<std::string_view, 5> kPropertyLabels{"Title", "Subje
 // (if any) and the row holding the keyboard focus (if any). Commits the change with
 // file.properties; keystrokes into one field join one undo step while it keeps the focus and
 // nothing else changed the document.
-void commit_properties(ZuvaApp& app, const std::array<std::string, 5>& texts, std::optional<std::size_t> changed,
-                       std::optional<std::size_t> focused);
+void commit_properties(file_view::FileViewContext& ctx, const std::array<std::string, 5>& texts,
+                       std::optional<std::size_t> changed, std::optional<std::size_t> focused);
 // A statistics line: "Pages: 3", or "Pages: " when the member is missing.
 std::string statistic_line(std::string_view label, const nlohmann::json& info, const char* member);
 // "Location: {path}" with the document's path, or "Not saved yet".
@@ -89,12 +89,12 @@ struct RecoveryView {
     bool busy = false;
     bool can_refresh = false;
 };
-RecoveryView recovery_view(const ZuvaApp& app);
+RecoveryView recovery_view(const file_view::FileViewContext& ctx);
 
-void info_page(ZuvaApp& app);
-void recovery_page(ZuvaApp& app);
+void info_page(file_view::FileViewContext& ctx);
+void recovery_page(file_view::FileViewContext& ctx);
 // The Print page when `backstagePage` is "print", the Export page otherwise.
-void export_page(ZuvaApp& app);
+void export_page(file_view::FileViewContext& ctx);
 
 }  // namespace backstage
 }  // namespace quirewell::interface

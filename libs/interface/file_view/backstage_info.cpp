@@ -13,12 +13,13 @@
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/context.hpp"
 #include "interface/file_view/print_page.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::backstage {
@@ -41,28 +42,28 @@ std::array<std::string, 5> property_texts(const doc::CoreProps& core) {
 
 }  // namespace
 
-void commit_properties(ZuvaApp& app, const std::array<std::string, 5>& texts, std::optional<std::size_t> changed,
-                       std::optional<std::size_t> focused) {
-    engine::Session& session = *app.session;
+void commit_properties(file_view::FileViewContext& ctx, const std::array<std::string, 5>& texts,
+                       std::optional<std::size_t> changed, std::optional<std::size_t> focused) {
+    engine::Session& session = ctx.session;
     auto focused_label = [&]() -> std::optional<std::string> {
         if (!focused || *focused >= kPropertyLabels.size()) return std::nullopt;
         return std::string(kPropertyLabels[*focused]);
     };
     if (changed && *changed < kPropertyLabels.size()) {
         const std::string label(kPropertyLabels[*changed]);
-        if (app.info_last_property == label && app.info_edit_generation == session.edit_generation)
+        if (ctx.state.info_last_property == label && ctx.state.info_edit_generation == session.edit_generation)
             session.join_previous = true;
         Json args = Json::object();
         for (std::size_t i = 0; i < texts.size(); ++i) args[kPropertyMembers[i]] = texts[i];
-        if (app.run("file.properties", args)) {
-            app.info_last_property = label;
-            app.info_edit_generation = session.edit_generation;
+        if (ctx.run("file.properties", args)) {
+            ctx.state.info_last_property = label;
+            ctx.state.info_edit_generation = session.edit_generation;
         } else {
             session.join_previous = false;  // refused before the session took it
-            app.info_last_property.reset();
+            ctx.state.info_last_property.reset();
         }
     }
-    if (app.info_last_property != focused_label()) app.info_last_property.reset();
+    if (ctx.state.info_last_property != focused_label()) ctx.state.info_last_property.reset();
 }
 
 std::string statistic_line(std::string_view label, const Json& info, const char* member) {
@@ -80,13 +81,12 @@ std::string location_line(const Json& info) {
                      {{"path", path ? path->get_ref<const std::string&>() : i18n::t("Not saved yet")}});
 }
 
-RecoveryView recovery_view(const ZuvaApp& app) {
+RecoveryView recovery_view(const file_view::FileViewContext& ctx) {
     RecoveryView view;
-    const engine::recovery::Recovery* service = app.session->recovery.get();
+    const engine::recovery::Recovery* service = ctx.session.recovery.get();
     const bool running = service && service->alive;
     const bool loaded = running && service->enabled;
-    if (app.session->password)
-        view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
+    if (ctx.session.password) view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
     if (running && service->error) view.notes.push_back(*service->error);
     if (!loaded) view.notes.push_back(i18n::t("Local recovery is unavailable or still loading."));
     if (running) view.entries = service->offered();
@@ -96,12 +96,12 @@ RecoveryView recovery_view(const ZuvaApp& app) {
     return view;
 }
 
-void info_page(ZuvaApp& app) {
+void info_page(file_view::FileViewContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     heading("Info");
     // Asked every frame: while the document is laid out behind the window, the page counts the
     // pages laid out so far, as the status bar does, rather than stop the window until the end.
-    engine::Session& session = *app.session;
+    engine::Session& session = ctx.session;
     const bool so_far = std::exchange(session.layout_so_far, true);
     auto answered = session.run("file.info", Json::object());
     session.layout_so_far = so_far;
@@ -116,11 +116,11 @@ void info_page(ZuvaApp& app) {
         // Something else changed the document while a field was being typed into (an undo, a
         // script): the field lets go, so that it shows the properties as they now are instead
         // of writing its own text back over them.
-        if (app.info_last_property && app.info_edit_generation != app.session->edit_generation) {
+        if (ctx.state.info_last_property && ctx.state.info_edit_generation != ctx.session.edit_generation) {
             ImGui::ClearActiveID();
-            app.info_last_property.reset();
+            ctx.state.info_last_property.reset();
         }
-        std::array<std::string, 5> texts = property_texts(app.session->doc.core);
+        std::array<std::string, 5> texts = property_texts(ctx.session.doc.core);
         std::optional<std::size_t> changed, focused;
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));
         if (ImGui::BeginTable("props", 2, ImGuiTableFlags_SizingFixedFit)) {
@@ -141,7 +141,7 @@ void info_page(ZuvaApp& app) {
             ImGui::EndTable();
         }
         ImGui::PopStyleVar();
-        commit_properties(app, texts, changed, focused);
+        commit_properties(ctx, texts, changed, focused);
         ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
         section("Protect Document");
         const bool encrypted = info.is_object() && info.value("encrypted", Json(false)) == Json(true);
@@ -154,15 +154,15 @@ void info_page(ZuvaApp& app) {
         if (encrypted) {
             ImGui::TextWrapped("%s", i18n::t("A password is required to open this document.").c_str());
             if (protect_button(i18n::t("Change Password\u2026") + "##info_change_password"))
-                (void)app.run("file.encrypt", Json::object());
+                (void)ctx.run("file.encrypt", Json::object());
             ImGui::SameLine();
             if (protect_button(i18n::t("Remove Password") + "##info_remove_password"))
-                (void)app.run("file.encrypt", Json{{"password", nullptr}});
+                (void)ctx.run("file.encrypt", Json{{"password", nullptr}});
         } else {
             ImGui::TextWrapped(
                 "%s", i18n::t("Anyone can open this document. Encrypt it with a password to keep it private.").c_str());
             if (protect_button(i18n::t("Encrypt with Password\u2026") + "##info_encrypt"))
-                (void)app.run("file.encrypt", Json::object());
+                (void)ctx.run("file.encrypt", Json::object());
         }
         ImGui::TableNextColumn();
         section("Statistics");
@@ -179,7 +179,7 @@ void info_page(ZuvaApp& app) {
     }
 }
 
-void recovery_page(ZuvaApp& app) {
+void recovery_page(file_view::FileViewContext& ctx) {
     // White on black: text, and buttons of translucent white.
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, IM_COL32(255, 255, 255, 110));
@@ -190,7 +190,7 @@ void recovery_page(ZuvaApp& app) {
     heading("Recover documents");
     ImGui::TextWrapped("%s", i18n::t("Restore opens an unsaved copy. Your original file stays unchanged.").c_str());
     ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
-    const RecoveryView view = recovery_view(app);
+    const RecoveryView view = recovery_view(ctx);
     for (const std::string& note : view.notes) ImGui::TextWrapped("%s", note.c_str());
     if (!view.entries.empty() && ImGui::BeginTable("recovery_documents", 3, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(24, 16));
@@ -223,34 +223,34 @@ void recovery_page(ZuvaApp& app) {
         }
         ImGui::PopStyleVar();
         ImGui::EndTable();
-        if (restore) (void)app.run("file.recover", *restore);
-        if (discard) (void)app.run("ui.recoveryDiscard", *discard);
+        if (restore) (void)ctx.run("file.recover", *restore);
+        if (discard) (void)ctx.run("ui.recoveryDiscard", *discard);
     }
     ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
     if (widgets::button((i18n::t("Continue without restoring") + "##recovery_continue").c_str())) {
-        (void)app.run("ui.backstage", Json{{"value", false}});
-        app.canvas.focus_request = true;
+        (void)ctx.run("ui.backstage", Json{{"value", false}});
+        ctx.widgets.pages_focus_request = true;
     }
     ImGui::SameLine();
     if (!view.can_refresh) ImGui::BeginDisabled();
     if (widgets::button((i18n::t("Refresh") + "##recovery_refresh").c_str()))
-        (void)app.run("file.recover", Json{{"refresh", true}});
+        (void)ctx.run("file.recover", Json{{"refresh", true}});
     if (!view.can_refresh) ImGui::EndDisabled();
     ImGui::PopStyleColor(6);
 }
 
-void export_page(ZuvaApp& app) {
-    if (app.ui.backstagePage == "print") {
+void export_page(file_view::FileViewContext& ctx) {
+    if (ctx.ui.backstagePage == "print") {
         heading("Print");
-        bool markup = app.session->prefs.printMarkup;
+        bool markup = ctx.session.prefs.printMarkup;
         if (widgets::check((i18n::t("Print Markup") + "##print_markup").c_str(), &markup))
-            (void)app.run("file.printMarkup", Json{{"value", markup}});
+            (void)ctx.run("file.printMarkup", Json{{"value", markup}});
         if (ImGui::IsItemHovered())
             widgets::tooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "
                                            "a comment list at the end of web pages, Markdown and text.")
                                        .c_str());
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-        print_page::show(app);
+        print_page::show(ctx);
         return;
     }
     heading("Export");
@@ -258,10 +258,10 @@ void export_page(ZuvaApp& app) {
         "%s",
         i18n::t("Save a copy in another format. Printing goes through a PDF you can print from any viewer.").c_str());
     ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-    print_page::export_formats(app);
+    print_page::export_formats(ctx);
     // Below the buttons, which stay where they were.
     ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
-    pdf_export::show_progress(app);
+    pdf_export::show_progress(ctx);
 }
 
 }  // namespace quirewell::interface::backstage

@@ -17,12 +17,13 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/file_view/context.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -54,20 +55,20 @@ const Preview kNoPreview;
 // The first page of a template's document, 150 points wide: made once per template and scale in
 // a scratch session and kept as a texture for the rest of the run. A template that gives no page
 // is tried again in the next frame.
-const Preview& preview(ZuvaApp& app, const std::string& id, float ppp) {
+const Preview& preview(file_view::FileViewContext& ctx, const std::string& id, float ppp) {
     static std::map<std::tuple<Host*, std::string, float>, Preview> made;
-    const auto key = std::make_tuple(app.host, id, ppp);
-    if (const auto it = made.find(key); it != made.end() || !app.host)
+    const auto key = std::make_tuple(ctx.host, id, ppp);
+    if (const auto it = made.find(key); it != made.end() || !ctx.host)
         return it != made.end() ? it->second : kNoPreview;
-    const auto image = template_preview(*app.session, id, ppp);
+    const auto image = template_preview(ctx.session, id, ppp);
     if (!image) return kNoPreview;
-    return made[key] = {app.host->create_texture(image->pixels.width, image->pixels.height, image->pixels.data.data()),
+    return made[key] = {ctx.host->create_texture(image->pixels.width, image->pixels.height, image->pixels.data.data()),
                         kTileWidth, image->shown_h};
 }
 
 // One template: its first page in a frame (accent and two points wide under the pointer) with
 // its translated title below; true when clicked.
-bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& entry) {
+bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, const TemplateEntry& entry) {
     ImGui::PushID(entry.second.c_str());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float label_h = kLabelHeight;
@@ -77,7 +78,7 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 box_max(at.x + kTileWidth, at.y + kTileHeight);
     dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
-    const Preview& p = preview(app, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
+    const Preview& p = preview(ctx, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
     if (p.texture) {
         // The whole page fills the tile within its outline, 1 point in from every side.
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), ImVec2(at.x + 1, at.y + 1),
@@ -124,7 +125,7 @@ std::optional<TemplatePreview> template_preview(const engine::Session& user, con
     return out;
 }
 
-void new_page(ZuvaApp& app) {
+void new_page(file_view::FileViewContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     // The search text outlasts page changes, not the run.
     static std::string search;
@@ -142,10 +143,10 @@ void new_page(ZuvaApp& app) {
                            i18n::t("No templates match your search.").c_str());
         return;
     }
-    tile_row(app, shown, 18);
+    tile_row(ctx, shown, 18);
 }
 
-void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_down) {
+void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown, float gap_down) {
     const theme::Tokens& t = theme::Tokens::get();
     const float left = ImGui::GetCursorScreenPos().x;
     const float right = left + ImGui::GetContentRegionAvail().x;
@@ -157,18 +158,18 @@ void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_d
             y += kTileHeight + kLabelHeight + gap_down;
         }
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        if (template_tile(app, t, entry)) {
-            (void)app.run("file.new", Json{{"template", entry.second}});
-            close(app);
+        if (template_tile(ctx, t, entry)) {
+            (void)ctx.run("file.new", Json{{"template", entry.second}});
+            close(ctx);
         }
         x += kTileWidth + 18;
     }
 }
 
-void home_page(ZuvaApp& app) {
+void home_page(file_view::FileViewContext& ctx) {
     heading(std::string(greeting(engine::cmd::now_iso())).c_str());
     const auto& all = templates();
-    tile_row(app, std::vector<TemplateEntry>(all.begin(), all.begin() + 4), 0);
+    tile_row(ctx, std::vector<TemplateEntry>(all.begin(), all.begin() + 4), 0);
     ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
     const theme::Tokens& t = theme::Tokens::get();
     fonts::push(fonts::Family::medium, 13.5f);
@@ -177,42 +178,42 @@ void home_page(ZuvaApp& app) {
     ImGui::PopStyleColor();
     fonts::pop();
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (ImGui::IsItemClicked()) app.ui.backstagePage = "new";
+    if (ImGui::IsItemClicked()) ctx.ui.backstagePage = "new";
     ImGui::Dummy(ImVec2(0, 24 - ImGui::GetStyle().ItemSpacing.y));
-    open_list(app);
+    open_list(ctx);
 }
 
-void open_page(ZuvaApp& app) {
+void open_page(file_view::FileViewContext& ctx) {
     heading("Open");
     fonts::push(fonts::Family::medium, 14.0f);
     const bool browse = widgets::button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
     fonts::pop();
-    if (browse) (void)app.run("ui.openFileDialog", Json::object());
+    if (browse) (void)ctx.run("ui.openFileDialog", Json::object());
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
-    open_list(app);
+    open_list(ctx);
 }
 
-void save_as_page(ZuvaApp& app) {
+void save_as_page(file_view::FileViewContext& ctx) {
     heading("Save As");
     fonts::push(fonts::Family::medium, 14.0f);
     const bool browse = widgets::button((i18n::t("Browse\u2026") + "##backstage_save_browse").c_str());
     fonts::pop();
-    if (browse) (void)app.save_as_dialog();
+    if (browse) (void)ctx.save_as_dialog();
 }
 
-void open_list(ZuvaApp& app) {
+void open_list(file_view::FileViewContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     fonts::push(fonts::Family::semibold, 16.0f);
     ImGui::TextUnformatted(i18n::t("Recent").c_str());
     fonts::pop();
     ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
-    const std::vector<std::string>& recent = app.ui.recent;
+    const std::vector<std::string>& recent = ctx.ui.recent;
     if (recent.empty()) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
                            i18n::t("Documents you open will show up here.").c_str());
         return;
     }
-    const std::size_t rows = recent_rows(recent.size(), app.ui.recentCount);
+    const std::size_t rows = recent_rows(recent.size(), ctx.ui.recentCount);
     std::optional<std::string> picked;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     for (std::size_t i = 0; i < rows; ++i) {
@@ -237,8 +238,8 @@ void open_list(ZuvaApp& app) {
     }
     ImGui::PopStyleVar();
     if (picked) {
-        (void)app.run("file.open", Json{{"path", *picked}});
-        close(app);
+        (void)ctx.run("file.open", Json{{"path", *picked}});
+        close(ctx);
     }
 }
 

@@ -162,14 +162,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 canvas_focus_request = true;
             }
         }
-        if (path && !r && !std::holds_alternative<after_save::ThenRun>(save->then)) {
-            // The document stays as it was; say why it was not saved where asked.
-            QW_LOG_WARN(kTarget, "save as {} failed: {}", *path, r.error().message());
-            // The notice of the failed save says it already.
-            if (!notice)
-                status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
-                                 {{"name", prompt_name()}, {"error", r.error().message()}}));
-        }
+        // A failed save has told why through the command entry (its notice names the file).
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
             if (done) session->autosave = true;

@@ -15,13 +15,14 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/context.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 
@@ -57,22 +58,23 @@ void note(const std::string& text) {
 void note(const char* text) { note(i18n::t(text)); }
 
 // Runs a command; its refusal goes to the status line.
-void run_or_report(ZuvaApp& app, std::string_view id, Json args) {
-    if (auto r = app.run(id, args); !r) app.status(r.error().message());
+void run_or_report(file_view::FileViewContext& ctx, std::string_view id, Json args) {
+    if (auto r = ctx.run(id, args); !r) ctx.status(r.error().message());
 }
 
 // A preference switch bound to one member of the `file.options` arguments.
-void flag(ZuvaApp& app, const char* label, const char* key, bool value) {
+void flag(file_view::FileViewContext& ctx, const char* label, const char* key, bool value) {
     bool v = value;
-    if (widgets::check((i18n::t(label) + "##" + key).c_str(), &v)) run_or_report(app, "file.options", Json{{key, v}});
+    if (widgets::check((i18n::t(label) + "##" + key).c_str(), &v)) run_or_report(ctx, "file.options", Json{{key, v}});
 }
 
 // A check box that runs `command` with {"value": new state}; a refusal is ignored.
-void command_box(ZuvaApp& app, const char* label, const char* command, bool value, const char* tip = nullptr) {
+void command_box(file_view::FileViewContext& ctx, const char* label, const char* command, bool value,
+                 const char* tip = nullptr) {
     bool v = value;
     bool changed = widgets::check(i18n::t(label).c_str(), &v);
     if (tip && ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(tip).c_str());
-    if (changed) (void)app.run(command, Json{{"value", v}});
+    if (changed) (void)ctx.run(command, Json{{"value", v}});
 }
 
 // A labelled combo box 220 points wide; returns whether it is open.
@@ -105,40 +107,40 @@ std::string_view theme_label(Appearance a) {
     }
 }
 
-void general(ZuvaApp& app) {
+void general(file_view::FileViewContext& ctx) {
     section("Interface");
-    if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(app.ui.theme)))) {
+    if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(ctx.ui.theme)))) {
         for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
-            if (combo_entry("interface_theme", appearance_code(a), i18n::t(theme_label(a)), app.ui.theme == a))
-                (void)app.run("ui.theme", Json{{"value", appearance_code(a)}});
+            if (combo_entry("interface_theme", appearance_code(a), i18n::t(theme_label(a)), ctx.ui.theme == a))
+                (void)ctx.run("ui.theme", Json{{"value", appearance_code(a)}});
         widgets::combo_end();
     }
-    const int native = static_cast<int>(std::clamp(std::round(app.native_scale * 100.0), 0.0, 65535.0));
+    const int native = static_cast<int>(std::clamp(std::round(ctx.native_scale * 100.0), 0.0, 65535.0));
     const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
-    const std::string size_text = app.ui.uiScale.percent ? std::to_string(*app.ui.uiScale.percent) + "%" : auto_label;
+    const std::string size_text = ctx.ui.uiScale.percent ? std::to_string(*ctx.ui.uiScale.percent) + "%" : auto_label;
     if (combo("Interface size:", "interface_size", size_text)) {
-        if (combo_entry("interface_size", "auto", auto_label, !app.ui.uiScale.percent))
-            (void)app.run("ui.interfaceSize", Json{{"value", "auto"}});
+        if (combo_entry("interface_size", "auto", auto_label, !ctx.ui.uiScale.percent))
+            (void)ctx.run("ui.interfaceSize", Json{{"value", "auto"}});
         for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
             if (combo_entry("interface_size", std::to_string(p), std::to_string(p) + "%",
-                            app.ui.uiScale.percent == std::optional<int>(p)))
-                (void)app.run("ui.interfaceSize", Json{{"percent", p}});
+                            ctx.ui.uiScale.percent == std::optional<int>(p)))
+                (void)ctx.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }
     note(
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
         "one screen pixel per point. Document zoom is separate.");
-    widgets::check(i18n::t("Show the mini toolbar when text is selected").c_str(), &app.ui.miniToolbar);
+    widgets::check(i18n::t("Show the mini toolbar when text is selected").c_str(), &ctx.ui.miniToolbar);
     dialogs::mark_item("miniToolbar");
-    command_box(app, "Dark page (white text on black)", "view.darkMode", app.session->view.darkMode,
+    command_box(ctx, "Dark page (white text on black)", "view.darkMode", ctx.session.view.darkMode,
                 "Show documents with their colours inverted, like View \u203A Switch Modes. Saving, printing and PDFs "
                 "are unchanged.");
     dialogs::mark_item("darkPage");
-    widgets::check(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
+    widgets::check(i18n::t("Show the community button in the title bar").c_str(), &ctx.ui.showDiscord);
     dialogs::mark_item("showDiscord");
-    if (app.platform_hooks.default_app) {
+    if (ctx.default_app) {
         if (widgets::button(i18n::t("Make Velmarrow Dore the default for Dore documents\u2026").c_str()))
-            (void)app.make_default_app();
+            (void)ctx.make_default_app();
         if (ImGui::IsItemHovered())
             widgets::tooltip(
                 "%s",
@@ -152,7 +154,7 @@ void general(ZuvaApp& app) {
     }
     gap();
     section("Start-up");
-    command_box(app, "Show the Start screen when Velmarrow Dore starts", "ui.startScreen", app.ui.startScreen,
+    command_box(ctx, "Show the Start screen when Velmarrow Dore starts", "ui.startScreen", ctx.ui.startScreen,
                 "On: Velmarrow Dore opens on File \u203A Home, with a blank document, the templates and your recent "
                 "documents. Off: it opens a blank document.");
     dialogs::mark_item("startScreen");
@@ -169,9 +171,9 @@ void general(ZuvaApp& app) {
         ImGui::TextUnformatted(i18n::t("User name:").c_str());
         ImGui::TableNextColumn();
         // The field grows with the name: a long one is edited whole.
-        std::string name = app.session->author;
+        std::string name = ctx.session.author;
         ImGui::SetNextItemWidth(260);
-        if (widgets::line_field("##user_name", name)) app.session->author = std::move(name);
+        if (widgets::line_field("##user_name", name)) ctx.session.author = std::move(name);
         dialogs::mark_item("userName");
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -179,9 +181,9 @@ void general(ZuvaApp& app) {
         ImGui::TextUnformatted(i18n::t("Initials:").c_str());
         ImGui::TableNextColumn();
         char initials[40];
-        std::snprintf(initials, sizeof initials, "%s", app.session->initials.c_str());
+        std::snprintf(initials, sizeof initials, "%s", ctx.session.initials.c_str());
         ImGui::SetNextItemWidth(80);
-        std::string hint = app.session->user_initials();
+        std::string hint = ctx.session.user_initials();
         if (widgets::text_field_hint("##initials", hint.c_str(), initials, sizeof initials,
                                      ImGuiInputTextFlags_CallbackEdit, [](ImGuiInputTextCallbackData* d) {
                                          // At most nine characters.
@@ -194,17 +196,17 @@ void general(ZuvaApp& app) {
                                              }
                                          return 0;
                                      }))
-            run_or_report(app, "file.options", Json{{"initials", std::string(initials)}});
+            run_or_report(ctx, "file.options", Json{{"initials", std::string(initials)}});
         dialogs::mark_item("initials");
         ImGui::EndTable();
     }
     note("New comments and tracked changes are recorded under this name and these initials.");
 }
 
-void display(ZuvaApp& app) {
+void display(file_view::FileViewContext& ctx) {
     section("Formatting marks");
     note("These marks show even when Show/Hide \u00B6 is off.");
-    const auto& marks = app.session->prefs.marks;
+    const auto& marks = ctx.session.prefs.marks;
     struct MarkBox {
         const char* label;
         const char* member;  // of the `marks` preference
@@ -218,21 +220,21 @@ void display(ZuvaApp& app) {
     for (const MarkBox& b : boxes) {
         bool v = b.value;
         if (widgets::check(i18n::t(b.label).c_str(), &v))
-            run_or_report(app, "file.options", Json{{"marks", Json{{b.member, v}}}});
+            run_or_report(ctx, "file.options", Json{{"marks", Json{{b.member, v}}}});
         dialogs::mark_item(b.item);
     }
-    command_box(app, "Show all formatting marks", "view.marks", app.session->view.marks);
+    command_box(ctx, "Show all formatting marks", "view.marks", ctx.session.view.marks);
     dialogs::mark_item("showAllMarks");
     gap();
     section("Page display");
-    command_box(app, "Show rulers", "view.ruler", app.session->view.ruler);
+    command_box(ctx, "Show rulers", "view.ruler", ctx.session.view.ruler);
     dialogs::mark_item("showRulers");
     static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
         {"Arabic", engine::NumeralMode::arabic},
         {"Hindi", engine::NumeralMode::hindi},
         {"Context", engine::NumeralMode::context},
         {"System", engine::NumeralMode::system}};
-    const auto current = app.session->view.numeral;
+    const auto current = ctx.session.view.numeral;
     const char* current_label = "Arabic";
     for (const auto& [label, mode] : kNumerals)
         if (mode == current) current_label = label;
@@ -240,30 +242,30 @@ void display(ZuvaApp& app) {
         for (const auto& [label, mode] : kNumerals)
             if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
                 mode != current)
-                (void)app.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
+                (void)ctx.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
         widgets::combo_end();
     }
     gap();
     section("Printing");
-    widgets::check(i18n::t("Print the page color").c_str(), &app.ui.printBackgrounds);
+    widgets::check(i18n::t("Print the page color").c_str(), &ctx.ui.printBackgrounds);
     dialogs::mark_item("printBackgrounds");
-    widgets::check(i18n::t("Update fields before printing").c_str(), &app.ui.updateFieldsBeforePrint);
+    widgets::check(i18n::t("Update fields before printing").c_str(), &ctx.ui.updateFieldsBeforePrint);
     dialogs::mark_item("updateFieldsBeforePrint");
 }
 
-void proofing(ZuvaApp& app) {
-    const engine::Prefs prefs = app.session->prefs;
+void proofing(file_view::FileViewContext& ctx) {
+    const engine::Prefs prefs = ctx.session.prefs;
     section("Spelling");
-    flag(app, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
-    flag(app, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
-    flag(app, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
+    flag(ctx, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
+    flag(ctx, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
+    flag(ctx, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
     gap();
     section("As you type");
-    flag(app, "Check spelling as you type", "checkSpelling", app.session->view.proofing);
+    flag(ctx, "Check spelling as you type", "checkSpelling", ctx.session.view.proofing);
     // Read after the switch above: turning spelling off greys the grammar switch in that frame.
-    const bool checking = app.session->view.proofing;
+    const bool checking = ctx.session.view.proofing;
     ImGui::BeginDisabled(!checking);
-    flag(app, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
+    flag(ctx, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
     ImGui::EndDisabled();
     gap();
     section("Custom dictionary");
@@ -278,7 +280,7 @@ void proofing(ZuvaApp& app) {
             ImGui::TextUnformatted(w.c_str());
             ImGui::SameLine(220);
             if (widgets::small_button(i18n::t("Remove").c_str()))
-                run_or_report(app, "file.options", Json{{"removeWords", Json::array({w})}});
+                run_or_report(ctx, "file.options", Json{{"removeWords", Json::array({w})}});
             ImGui::PopID();
         }
     }
@@ -309,7 +311,7 @@ void proofing(ZuvaApp& app) {
     bool add = widgets::button(i18n::t("Add").c_str());
     ImGui::EndDisabled();
     if ((add || entered) && valid)
-        if (app.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
+        if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
     gap();
     section("Dictionaries");
     // The draft is as long as the path typed: a deep folder's path is never cut short.
@@ -331,15 +333,15 @@ void proofing(ZuvaApp& app) {
     bool apply = widgets::button(i18n::t("Apply").c_str());
     ImGui::EndDisabled();
     if ((apply || apply_enter) && draft != current) {
-        auto r = app.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
+        auto r = ctx.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
         if (r)
-            folder = app.session->prefs.dictionariesFolder.value_or("");
+            folder = ctx.session.prefs.dictionariesFolder.value_or("");
         else
-            app.status(r.error().message());
+            ctx.status(r.error().message());
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(current.empty());
-    if (widgets::button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
+    if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
         folder.clear();
     ImGui::EndDisabled();
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
@@ -350,18 +352,17 @@ void proofing(ZuvaApp& app) {
                 .c_str());
 }
 
-void save(ZuvaApp& app) {
+void save(file_view::FileViewContext& ctx) {
     section("Save documents");
     // Where the platform writes no files at all, AutoSave cannot be had: the box is off and says
     // why; any other reason it waits for leaves the switch to the user, as file.autosave does.
-    const auto block = arrivals::autosave_block(app.session->path, app.user_saved_path,
-                                                static_cast<bool>(app.platform_hooks.download));
+    const auto block = arrivals::autosave_block(ctx.session.path, ctx.user_saved_path, static_cast<bool>(ctx.download));
     const bool impossible = block && block->kind == arrivals::AutoSaveBlock::Kind::browser;
-    bool on = app.session->autosave && !impossible;
+    bool on = ctx.session.autosave && !impossible;
     ImGui::BeginDisabled(impossible);
     if (widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &on) && !impossible) {
-        app.session->autosave = on;
-        if (app.host) app.host->request_repaint();
+        ctx.session.autosave = on;
+        if (ctx.host) ctx.host->request_repaint();
     }
     dialogs::mark_item("autosave", !impossible);
     ImGui::EndDisabled();
@@ -370,34 +371,34 @@ void save(ZuvaApp& app) {
     note("AutoSave writes your changes to the file a moment after you stop typing.");
     gap();
     section("Privacy for this document");
-    const auto& settings = app.session->doc.settings;
+    const auto& settings = ctx.session.doc.settings;
     bool name = settings.removePersonalInfo, dates = settings.removeDateTime;
     if (widgets::check(i18n::t("Remove my name from comments, changes and file properties when saving").c_str(), &name))
-        run_or_report(app, "file.privacyOptions", Json{{"removePersonalInfo", name}});
+        run_or_report(ctx, "file.privacyOptions", Json{{"removePersonalInfo", name}});
     dialogs::mark_item("removePersonalInfo");
     if (widgets::check(i18n::t("Leave out the date and time of comments and tracked changes when saving").c_str(),
                        &dates))
-        run_or_report(app, "file.privacyOptions", Json{{"removeDateTime", dates}});
+        run_or_report(ctx, "file.privacyOptions", Json{{"removeDateTime", dates}});
     dialogs::mark_item("removeDateTime");
     note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
 }
 
-void language(ZuvaApp& app) {
+void language(file_view::FileViewContext& ctx) {
     section("Interface language");
     const auto& system = i18n::system_lang();
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.name}});
     std::string current = auto_label;
-    if (app.ui.language != "auto") {
-        const auto* l = i18n::from_code(app.ui.language);
+    if (ctx.ui.language != "auto") {
+        const auto* l = i18n::from_code(ctx.ui.language);
         current = std::string(l ? l->name : system.name);
     }
     if (combo("Interface language:", "interface_language", current)) {
-        if (combo_entry("interface_language", "auto", auto_label, app.ui.language == "auto"))
-            (void)app.run("ui.language", Json{{"value", "auto"}});
+        if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
+            (void)ctx.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::languages())
             if (combo_entry("interface_language", l.code, std::string(l.name) + "##" + std::string(l.code),
-                            app.ui.language == l.code))
-                (void)app.run("ui.language", Json{{"value", l.code}});
+                            ctx.ui.language == l.code))
+                (void)ctx.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();
     }
     note("Automatic follows your system's language. Menus and commands change; your documents don't.");
@@ -417,20 +418,20 @@ std::string_view animations_label(Animations a) {
     }
 }
 
-void accessibility(ZuvaApp& app) {
+void accessibility(file_view::FileViewContext& ctx) {
     section("Visual effects");
-    if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(app.ui.animations)))) {
+    if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(ctx.ui.animations)))) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
             if (combo_entry("animation_effects", animations_code(a), i18n::t(animations_label(a)),
-                            app.ui.animations == a))
-                (void)app.run("ui.animations", Json{{"value", animations_code(a)}});
+                            ctx.ui.animations == a))
+                (void)ctx.run("ui.animations", Json{{"value", animations_code(a)}});
         widgets::combo_end();
     }
     note("Smooth scrolling and zooming, and menus and buttons that fade in. Off shows every change at once.");
-    if (app.ui.animations == Animations::system) {
-        if (!app.system_animations)
+    if (ctx.ui.animations == Animations::system) {
+        if (!ctx.system_animations)
             note("Your system doesn't report an animation setting, so animation effects stay on.");
-        else if (*app.system_animations)
+        else if (*ctx.system_animations)
             note("Your system has animation effects turned on.");
         else
             note("Your system has animation effects turned off.");
@@ -444,33 +445,33 @@ void accessibility(ZuvaApp& app) {
     ImGui::SameLine();
     // The player's own values: a script or the player's controls may have changed them since
     // the settings last took them.
-    const auto& player = app.session->read_aloud;
-    float rate = player ? player->rate() : app.ui.readAloudRate;
+    const auto& player = ctx.session.read_aloud;
+    float rate = player ? player->rate() : ctx.ui.readAloudRate;
     ImGui::SetNextItemWidth(220);
     const bool slid = widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed);
     dialogs::mark_item("readAloudSpeed");
     if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
-        app.ui.readAloudRate = rate;
-        (void)app.run("readAloud.speed", Json{{"value", rate}});
+        ctx.ui.readAloudRate = rate;
+        (void)ctx.run("readAloud.speed", Json{{"value", rate}});
     }
-    bool skip = player ? player->skip_citations : app.ui.readAloudSkipCitations;
+    bool skip = player ? player->skip_citations : ctx.ui.readAloudSkipCitations;
     const bool toggled = widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip);
     dialogs::mark_item("skipCitations");
     if (toggled) {
-        app.ui.readAloudSkipCitations = skip;
-        (void)app.run("readAloud.skipCitations", Json{{"value", skip}});
+        ctx.ui.readAloudSkipCitations = skip;
+        (void)ctx.run("readAloud.skipCitations", Json{{"value", skip}});
     }
 }
 
-void advanced(ZuvaApp& app) {
-    const engine::Prefs prefs = app.session->prefs;
+void advanced(file_view::FileViewContext& ctx) {
+    const engine::Prefs prefs = ctx.session.prefs;
     section("Editing");
-    flag(app, "Typing replaces selected text", "typingReplacesSelection", prefs.typingReplacesSelection);
-    flag(app, "Use the Insert key to switch overtype on and off", "insertKeyOvertype", prefs.insertKeyOvertype);
-    flag(app, "Overtype (typing replaces the characters after the caret)", "overtype", prefs.overtype);
-    command_box(app, "Show alignment guides when moving pictures and shapes", "ui.alignmentGuides",
-                app.ui.alignmentGuides,
+    flag(ctx, "Typing replaces selected text", "typingReplacesSelection", prefs.typingReplacesSelection);
+    flag(ctx, "Use the Insert key to switch overtype on and off", "insertKeyOvertype", prefs.insertKeyOvertype);
+    flag(ctx, "Overtype (typing replaces the characters after the caret)", "overtype", prefs.overtype);
+    command_box(ctx, "Show alignment guides when moving pictures and shapes", "ui.alignmentGuides",
+                ctx.ui.alignmentGuides,
                 "Moved objects snap to the page's edges and centre, the margins and other objects. Hold Alt to move "
                 "freely.");
     gap();
@@ -485,10 +486,10 @@ void advanced(ZuvaApp& app) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Recent documents to show:").c_str());
         ImGui::TableNextColumn();
-        int recent = static_cast<int>(std::min<uint64_t>(app.ui.recentCount, 50));
+        int recent = static_cast<int>(std::min<uint64_t>(ctx.ui.recentCount, 50));
         ImGui::SetNextItemWidth(80);
         if (ImGui::DragInt("##recent", &recent, 0.2f, 0, 50))
-            app.ui.recentCount = static_cast<uint64_t>(std::clamp(recent, 0, 50));
+            ctx.ui.recentCount = static_cast<uint64_t>(std::clamp(recent, 0, 50));
         dialogs::mark_item("recentCount");
         static constexpr const char* kUnitLabels[] = {"Inches", "Centimeters", "Millimeters", "Points", "Picas"};
         ImGui::TableNextRow();
@@ -499,16 +500,16 @@ void advanced(ZuvaApp& app) {
         const auto units = prefs.measurementUnits;
         std::string unit_text =
             units ? i18n::t(kUnitLabels[units->value])
-                  : i18n::t("Automatic") + " (" + i18n::t(kUnitLabels[app.session->units().value]) + ")";
+                  : i18n::t("Automatic") + " (" + i18n::t(kUnitLabels[ctx.session.units().value]) + ")";
         ImGui::SetNextItemWidth(200);
         const bool units_open = widgets::combo_begin("##options_units", unit_text.c_str());
         dialogs::mark_item("options_units");
         if (units_open) {
             if (widgets::selectable(i18n::t("Automatic").c_str(), !units))
-                run_or_report(app, "file.options", Json{{"units", "auto"}});
+                run_or_report(ctx, "file.options", Json{{"units", "auto"}});
             for (size_t i = 0; i < geom::Unit::keywords.size(); ++i)
                 if (widgets::selectable(i18n::t(kUnitLabels[i]).c_str(), units && units->value == i))
-                    run_or_report(app, "file.options", Json{{"units", std::string(geom::Unit::keywords[i])}});
+                    run_or_report(ctx, "file.options", Json{{"units", std::string(geom::Unit::keywords[i])}});
             widgets::combo_end();
         }
         ImGui::TableNextRow();
@@ -516,7 +517,7 @@ void advanced(ZuvaApp& app) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Region:").c_str());
         ImGui::TableNextColumn();
-        const auto& start = app.session->default_region;
+        const auto& start = ctx.session.default_region;
         std::string start_tag = start.language + (start.territory.empty() ? "" : "-" + start.territory);
         std::string auto_region = i18n::fmt(i18n::t("Automatic ({region})"), {{"region", start_tag}});
         ImGui::SetNextItemWidth(200);
@@ -525,19 +526,19 @@ void advanced(ZuvaApp& app) {
         dialogs::mark_item("options_region");
         if (region_open) {
             if (widgets::selectable(auto_region.c_str(), !prefs.region))
-                run_or_report(app, "file.options", Json{{"region", "auto"}});
+                run_or_report(ctx, "file.options", Json{{"region", "auto"}});
             for (const char* tag : {"en-US", "en-CA", "en-GB", "en-AU", "en-IN", "es-MX", "es-ES", "pt-BR", "fr-FR",
                                     "de-DE", "it-IT", "pl-PL", "ru-RU", "ja-JP", "zh-CN", "ko-KR"})
                 if (widgets::selectable(tag, prefs.region == std::optional<std::string>(tag)))
-                    run_or_report(app, "file.options", Json{{"region", tag}});
+                    run_or_report(ctx, "file.options", Json{{"region", tag}});
             widgets::combo_end();
         }
         ImGui::EndTable();
     }
-    command_box(app, "Show KeyTips (Alt or F10)", "ui.keytips", app.ui.keytipsEnabled);
+    command_box(ctx, "Show KeyTips (Alt or F10)", "ui.keytips", ctx.ui.keytipsEnabled);
     gap();
     section("Animation");
-    command_box(app, "Animate the caret (it glides and fades)", "ui.caretAnimation", app.ui.caretAnimation,
+    command_box(ctx, "Animate the caret (it glides and fades)", "ui.caretAnimation", ctx.ui.caretAnimation,
                 "On: the caret glides to its new place when you type or use the arrow keys, and its blink fades. Off: "
                 "it jumps and blinks on and off.");
     gap();
@@ -546,15 +547,15 @@ void advanced(ZuvaApp& app) {
     ImGui::TextUnformatted(i18n::t("Keyboard shortcuts:").c_str());
     ImGui::SameLine();
     if (widgets::button((i18n::t("Customize\u2026") + "##keys").c_str()))
-        (void)app.run("tools.customizeKeyboard", Json::object());
+        (void)ctx.run("tools.customizeKeyboard", Json::object());
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Ribbon and Quick Access Toolbar:").c_str());
     ImGui::SameLine();
     if (widgets::button((i18n::t("Customize\u2026") + "##ribbon").c_str()))
-        (void)app.run("tools.customizeRibbon", Json::object());
+        (void)ctx.run("tools.customizeRibbon", Json::object());
 }
 
-void agents(ZuvaApp&) {
+void agents(file_view::FileViewContext&) {
     section("Agents");
     ImGui::TextWrapped("%s",
                        i18n::t("Every command is available to scripts and AI agents: run `quirewell-cli mcp` for an "
@@ -588,18 +589,19 @@ const FoundDictionaries& found_dictionaries() {
     if (!found || found->generation != generation) {
         found = FoundDictionaries{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
-            found->lines.emplace_back(std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
-                                      path ? std::optional<std::string>(path->string()) : std::nullopt);
+            found->lines.emplace_back(
+                std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
+                path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
     }
     return *found;
 }
 
-void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     backstage::heading("Options");
     std::string current = "general";
     for (const auto& p : kPanes)
-        if (app.ui.optionsPane == p.id) current = p.id;
+        if (ctx.ui.optionsPane == p.id) current = p.id;
     const float top = ImGui::GetCursorScreenPos().y;
     float y = top;
     for (const auto& pane : kPanes) {
@@ -607,7 +609,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2&
         const bool selected = current == pane.id;
         ImGui::SetCursorScreenPos(p);
         const std::string label = i18n::t(pane.label);
-        if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30))) app.ui.optionsPane = pane.id;
+        if (ImGui::InvisibleButton(pane.id, ImVec2(170, 30))) ctx.ui.optionsPane = pane.id;
         dialogs::mark_item(std::string("pane.") + pane.id);
         a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
         if (selected)
@@ -627,21 +629,21 @@ void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2&
     ImGui::BeginChild("##pane", ImVec2(body_w, std::max(120.0f, max.y - top)), false);
     ImGui::PushTextWrapPos(body_w - 8);
     if (current == "display")
-        display(app);
+        display(ctx);
     else if (current == "proofing")
-        proofing(app);
+        proofing(ctx);
     else if (current == "save")
-        save(app);
+        save(ctx);
     else if (current == "language")
-        language(app);
+        language(ctx);
     else if (current == "accessibility")
-        accessibility(app);
+        accessibility(ctx);
     else if (current == "advanced")
-        advanced(app);
+        advanced(ctx);
     else if (current == "agents")
-        agents(app);
+        agents(ctx);
     else
-        general(app);
+        general(ctx);
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
 }

@@ -29,7 +29,7 @@ const FoundDictionaries& found_dictionaries();
 // white space around it, when that is one word (not empty, no white space inside).
 std::optional<std::string> dictionary_candidate(std::string_view typed);
 
-void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
+void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
 
 }  // namespace options_window
 }  // namespace quirewell::interface

@@ -19,10 +19,12 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/file_view/context.hpp"
+#include "interface/file_view/state.hpp"
+#include "interface/frame_times.hpp"
 #include "interface/host.hpp"
 #include "pdf/export.hpp"
 
@@ -75,46 +77,46 @@ using Work = std::function<std::expected<void, std::string>(const std::string& p
 
 // Refuses a second export while one runs and a path the write check refuses (a script's roots are
 // checked here, on the thread that holds them), telling why in the status line.
-std::expected<void, UiError> may_start(ZuvaApp& app, const std::string& path) {
-    if (app.pdf_job) {
+std::expected<void, UiError> may_start(file_view::FileViewContext& ctx, const std::string& path) {
+    if (ctx.state.pdf_job) {
         std::string message = i18n::t("A PDF export is still running.");
-        app.status(message);
+        ctx.status(message);
         return std::unexpected(std::move(message));
     }
     if (auto allowed = engine::file_access::check_write(path); !allowed) {
         std::string message = i18n::fmt(i18n::t("Couldn't export {path}: {error}"),
                                         {{"path", path}, {"error", allowed.error().message()}});
-        app.status(message);
+        ctx.status(message);
         return std::unexpected(std::move(message));
     }
     return {};
 }
 
 // Runs the work on a thread of its own as the app's one PDF export.
-Json launch(ZuvaApp& app, const std::string& path, Work work, bool layout_held = false) {
+Json launch(file_view::FileViewContext& ctx, const std::string& path, Work work, bool layout_held = false) {
     auto job = JobHandle(new Job);
     job->path = path;
     job->layout_held = layout_held;
-    job->started_ms = ZuvaApp::now_ms();
-    job->unencrypted = app.session && app.session->password.has_value();
+    job->started_ms = now_ms();
+    job->unencrypted = ctx.session.password.has_value();
     job->worker =
-        std::jthread([work = std::move(work), path, progress = job->progress, outcome = job->outcome, host = app.host] {
-            const double began = ZuvaApp::now_ms();
+        std::jthread([work = std::move(work), path, progress = job->progress, outcome = job->outcome, host = ctx.host] {
+            const double began = now_ms();
             if (auto written = work(path, progress); !written) outcome->error = std::move(written.error());
-            QW_LOG_INFO(kTarget, "PDF export to {} took {:.0f} ms", path, ZuvaApp::now_ms() - began);
+            QW_LOG_INFO(kTarget, "PDF export to {} took {:.0f} ms", path, now_ms() - began);
             outcome->finished.store(true, std::memory_order_release);
             if (host) host->request_repaint();  // the outcome shows at once
         });
-    app.pdf_job = std::move(job);
-    if (app.host) app.host->request_repaint(kFrameMs);
+    ctx.state.pdf_job = std::move(job);
+    if (ctx.host) ctx.host->request_repaint(kFrameMs);
     return Json{{"exporting", true}, {"path", path}};
 }
 
 // The whole document as saving writes it, with the markup the Print Markup setting asks for.
-std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool stamp) {
+std::expected<Json, UiError> start_whole(file_view::FileViewContext& ctx, std::string path, bool stamp) {
     if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
-    QW_TRY(may_start(app, path));
-    engine::Session& s = *app.session;
+    QW_TRY(may_start(ctx, path));
+    engine::Session& s = ctx.session;
     engine::SaveOptions options;
     options.markup = s.prefs.printMarkup;
     options.comments = options.markup && s.prefs.markup.comments;
@@ -129,7 +131,7 @@ std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool st
     doc::Document snapshot = copy ? std::move(*copy) : s.doc;
     const bool held = options.laid != nullptr;
     return launch(
-        app, path,
+        ctx, path,
         [doc = std::move(snapshot), options](
             const std::string& to,
             const std::shared_ptr<pdf::Progress>& progress) mutable -> std::expected<void, std::string> {
@@ -143,26 +145,31 @@ std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool st
 
 }  // namespace
 
-std::expected<Json, UiError> start(ZuvaApp& app, const std::string& path) { return start_whole(app, path, false); }
+std::expected<Json, UiError> start(file_view::FileViewContext& ctx, const std::string& path) {
+    return start_whole(ctx, path, false);
+}
 
-std::expected<Json, UiError> start_save(ZuvaApp& app, const std::string& path) { return start_whole(app, path, true); }
+std::expected<Json, UiError> start_save(file_view::FileViewContext& ctx, const std::string& path) {
+    return start_whole(ctx, path, true);
+}
 
-std::expected<Json, UiError> start_print(ZuvaApp& app, const std::string& given, const Json& params) {
+std::expected<Json, UiError> start_print(file_view::FileViewContext& ctx, const std::string& given,
+                                         const Json& params) {
     std::string path = given;
     if (!base::ascii_lower(path).ends_with(".pdf")) path += ".pdf";
-    QW_TRY(may_start(app, path));
-    engine::Session& s = *app.session;
+    QW_TRY(may_start(ctx, path));
+    engine::Session& s = ctx.session;
     // The layout the print preview holds serves when it is of the document as it is; otherwise
     // the document is laid out on the export's thread.
     auto taken = engine::print::take_print(s, params, false);
     if (!taken) {
         std::string message =
             i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", taken.error().message()}});
-        app.status(message);
+        ctx.status(message);
         return std::unexpected(std::move(message));
     }
     return launch(
-        app, path,
+        ctx, path,
         [doc = s.doc, print = std::move(*taken)](
             const std::string& to, const std::shared_ptr<pdf::Progress>& progress) -> std::expected<void, std::string> {
             if (auto written = engine::print::write_print_to(to, doc, print, progress); !written)
@@ -171,58 +178,58 @@ std::expected<Json, UiError> start_print(ZuvaApp& app, const std::string& given,
         });
 }
 
-std::string progress_text(const ZuvaApp& app) {
-    const Job* job = app.pdf_job.get();
+std::string progress_text(const file_view::FileViewContext& ctx) {
+    const Job* job = ctx.state.pdf_job.get();
     // Once it has ended, its outcome, for as long as the status bar tells it: the File view, which
     // hides the status bar, shows it under the buttons.
     if (!job)
-        return app.pdf_outcome && app.status_message == app.pdf_outcome &&
-                       chrome::message_shows(ZuvaApp::now_ms(), app.status_time_ms)
-                   ? *app.pdf_outcome
+        return ctx.state.pdf_outcome && ctx.status_message == ctx.state.pdf_outcome &&
+                       chrome::message_shows(now_ms(), ctx.status_time_ms)
+                   ? *ctx.state.pdf_outcome
                    : std::string();
-    if (job->outcome->finished || ZuvaApp::now_ms() - job->started_ms < kShowAfterMs) return {};
+    if (job->outcome->finished || now_ms() - job->started_ms < kShowAfterMs) return {};
     const std::size_t pages = job->progress->pages, done = job->progress->done;
     if (pages == 0) return i18n::t("Exporting PDF…");
     return i18n::fmt(i18n::t("Exporting PDF… page {page} of {pages}"),
                      {{"page", std::to_string(std::min(done + 1, pages))}, {"pages", std::to_string(pages)}});
 }
 
-void poll(ZuvaApp& app) {
-    Job* job = app.pdf_job.get();
+void poll(file_view::FileViewContext& ctx) {
+    Job* job = ctx.state.pdf_job.get();
     if (!job) return;
     if (job->outcome->finished.load(std::memory_order_acquire)) {
         const std::string path = job->path;
         const std::optional<std::string> error = job->outcome->error;
         const bool unencrypted = job->unencrypted;
-        app.pdf_job.reset();
+        ctx.state.pdf_job.reset();
         if (error) QW_LOG_WARN(kTarget, "export to {} failed: {}", path, *error);
-        app.pdf_outcome =
+        ctx.state.pdf_outcome =
             error ? i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", *error}})
                   : i18n::fmt(i18n::t("Exported {path}"), {{"path", path}});
-        app.status(*app.pdf_outcome);
+        ctx.status(*ctx.state.pdf_outcome);
         // The copy of a document with a password is told, as other copies that leave it out are.
         if (!error && unencrypted)
-            confirm::after_export(app, Json{{"path", path}},
-                                  Json{{"notKept", Json::array({Json{{"count", 1u}, {"kind", "password"}}})}});
+            ctx.after_export(Json{{"path", path}},
+                             Json{{"notKept", Json::array({Json{{"count", 1u}, {"kind", "password"}}})}});
         return;
     }
-    if (std::string text = progress_text(app); !text.empty() && app.status_message != text) app.status(text);
-    if (app.host) app.host->request_repaint(kFrameMs);
+    if (std::string text = progress_text(ctx); !text.empty() && ctx.status_message != text) ctx.status(text);
+    if (ctx.host) ctx.host->request_repaint(kFrameMs);
 }
 
-void show_progress(const ZuvaApp& app) {
-    const std::string text = progress_text(app);
+void show_progress(const file_view::FileViewContext& ctx) {
+    const std::string text = progress_text(ctx);
     if (text.empty()) return;
     ImGui::TextUnformatted(text.c_str());
 }
 
-Json inspect(const ZuvaApp& app) {
-    const Job* job = app.pdf_job.get();
+Json inspect(const file_view::FileViewContext& ctx) {
+    const Job* job = ctx.state.pdf_job.get();
     if (!job) return nullptr;
     return Json{{"path", job->path},
                 {"page", job->progress->done.load()},
                 {"pages", job->progress->pages.load()},
-                {"shown", !progress_text(app).empty()},
+                {"shown", !progress_text(ctx).empty()},
                 {"layoutHeld", job->layout_held}};
 }
 

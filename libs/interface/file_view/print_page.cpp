@@ -15,15 +15,16 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/file_view/context.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/printing.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -113,17 +114,18 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
     return clicked && enabled;
 }
 
-void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t first, std::size_t last) {
+void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t first,
+                     std::size_t last) {
     const theme::Tokens& t = theme::Tokens::get();
-    PrintSettings& s = app.print_settings;
-    const printing::Services& services = app.platform_hooks.print;
+    PrintSettings& s = ctx.state.print_settings;
+    const printing::Services& services = ctx.print;
     const bool spooler = static_cast<bool>(services.submit);
     const bool dialog = !spooler && static_cast<bool>(services.dialog);
     const std::size_t count = laid.pages.size();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     if (spooler) {
-        if (services.discover) printing::show(app);
-        s.copies = app.print_panel.copies;
+        if (services.discover) printing::show(ctx);
+        s.copies = ctx.state.print_panel.copies;
     } else if (dialog) {
         ImGui::TextWrapped("%s", i18n::t("Send the document straight to the system print dialog, or save a copy in "
                                          "another format below.")
@@ -138,15 +140,15 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
                                      .c_str());
     }
     ImGui::Dummy(ImVec2(0, 4));
-    if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(app)))
-        (void)printing::start(app, s.params());  // the outcome shows under the panel
-    if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) app.print_pdf_dialog(s.params());
+    if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(ctx)))
+        (void)printing::start(ctx, s.params());  // the outcome shows under the panel
+    if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) ctx.print_pdf_dialog(s.params());
     // How far a PDF export has come, and then its outcome: the File view hides the status bar.
-    pdf_export::show_progress(app);
+    pdf_export::show_progress(ctx);
     ImGui::Dummy(ImVec2(0, 6));
     if (spooler) {
         if (s.copies >= 2) {
-            const bool busy = app.print_panel.job != nullptr;
+            const bool busy = ctx.state.print_panel.job != nullptr;
             if (busy) ImGui::BeginDisabled();
             widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
             if (busy) ImGui::EndDisabled();
@@ -175,7 +177,7 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     }
     choice("##print_parity", s.parity, kParities);
     auto plan = engine::print::plan(s.params(), count, first, last);
-    if (!app.print_cache.layout && app.print_cache.relayout) {
+    if (!ctx.state.print_cache.layout && ctx.state.print_cache.relayout) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
         ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
     } else if (plan) {
@@ -194,32 +196,32 @@ void settings_column(ZuvaApp& app, const layout::DocLayout& laid, std::size_t fi
     ImGui::Separator();
     ImGui::PopStyleVar();
     if (spooler || dialog) ImGui::TextUnformatted(i18n::t("Or save a copy in another format:").c_str());
-    export_formats(app);
+    export_formats(ctx);
     ImGui::PopStyleVar();
 }
 
-void preview_texture(ZuvaApp& app, const layout::DocLayout& laid, const PreviewKey& key, float page_w, float page_h,
-                     float shown_w) {
-    PageCache& cache = app.print_cache;
+void preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& laid, const PreviewKey& key,
+                     float page_w, float page_h, float shown_w) {
+    PageCache& cache = ctx.state.print_cache;
     if (cache.texture && cache.texture_key == key) return;
-    if (cache.texture && app.host) app.host->destroy_texture(cache.texture);
+    if (cache.texture && ctx.host) ctx.host->destroy_texture(cache.texture);
     cache.texture = 0;
     cache.texture_key = key;
-    if (key.page >= laid.pages.size() || !app.host) return;
-    const PreviewImage image = preview_image(page_w, page_h, shown_w, app.pixels_per_point(), kMaxTextureSide);
+    if (key.page >= laid.pages.size() || !ctx.host) return;
+    const PreviewImage image = preview_image(page_w, page_h, shown_w, ctx.pixels_per_point(), kMaxTextureSide);
     const render::Affine view = render::Affine::scale(image.scale, image.scale);
-    const doc::Document& document = cache.layout_doc ? *cache.layout_doc : app.session->doc;
+    const doc::Document& document = cache.layout_doc ? *cache.layout_doc : ctx.session.doc;
     render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
     render::unpremultiply(r.data);  // the toolkit blends straight colours
-    cache.texture = app.host->create_texture(r.width, r.height, r.data.data());
-    if (cache.texture) app.host->name_texture(cache.texture, "print_page_preview");
+    cache.texture = ctx.host->create_texture(r.width, r.height, r.data.data());
+    if (cache.texture) ctx.host->name_texture(cache.texture, "print_page_preview");
 }
 
-void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
+void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t count) {
     const theme::Tokens& t = theme::Tokens::get();
-    PrintSettings& s = app.print_settings;
+    PrintSettings& s = ctx.state.print_settings;
     const bool valid = s.preview_page < count;
     const float page_w = valid ? std::max(1.0f, laid.pages[s.preview_page].w) : 612.0f;
     const float page_h = valid ? std::max(1.0f, laid.pages[s.preview_page].h) : 792.0f;
@@ -244,12 +246,12 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
     dl->AddRectFilled(ImVec2(p0.x + 2, p0.y + 3), ImVec2(p1.x + 2, p1.y + 3), col(t.shadow));
     dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 255));
     dl->AddRect(p0, p1, col(t.border_strong));
-    const PreviewKey key{app.print_cache.layout_generation, s.preview_page, static_cast<uint32_t>(shown_w),
-                         static_cast<uint32_t>(app.pixels_per_point() * 100)};
-    preview_texture(app, laid, key, page_w, page_h, shown_w);
-    if (app.print_cache.texture)
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(app.print_cache.texture)), p0, p1);
-    else if (!app.print_cache.layout && app.print_cache.relayout) {
+    const PreviewKey key{ctx.state.print_cache.layout_generation, s.preview_page, static_cast<uint32_t>(shown_w),
+                         static_cast<uint32_t>(ctx.pixels_per_point() * 100)};
+    preview_texture(ctx, laid, key, page_w, page_h, shown_w);
+    if (ctx.state.print_cache.texture)
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(ctx.state.print_cache.texture)), p0, p1);
+    else if (!ctx.state.print_cache.layout && ctx.state.print_cache.relayout) {
         const std::string preparing = i18n::t("Preparing preview…");
         const ImVec2 text = ImGui::CalcTextSize(preparing.c_str());
         dl->AddText(ImVec2((p0.x + p1.x - text.x) * 0.5f, (p0.y + p1.y - text.y) * 0.5f), col(t.text_muted),
@@ -343,9 +345,9 @@ float stepped_zoom(float z, int direction) {
     return std::clamp(rounded + 0.1f * direction, 0.1f, 5.0f);
 }
 
-void export_formats(ZuvaApp& app) {
+void export_formats(file_view::FileViewContext& ctx) {
     for (const auto& [label, format] : kExports) {
-        if (big_button(i18n::t(label) + "##export_" + format, true)) app.export_dialog(format);
+        if (big_button(i18n::t(label) + "##export_" + format, true)) ctx.export_dialog(format);
         ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
     }
 }
@@ -375,9 +377,9 @@ void adopt(PageCache& cache, std::shared_ptr<const layout::DocLayout> laid, std:
 
 // Brings the page's layout up to date with the document where that can be done in the frame, and
 // otherwise starts laying the document out on a thread of its own (or waits for the one running).
-void refresh_layout(ZuvaApp& app) {
-    engine::Session& session = *app.session;
-    PageCache& cache = app.print_cache;
+void refresh_layout(file_view::FileViewContext& ctx) {
+    engine::Session& session = ctx.session;
+    PageCache& cache = ctx.state.print_cache;
     if (cache.relayout && cache.relayout->done.load(std::memory_order_acquire)) {
         std::shared_ptr<Relayout> done = std::move(cache.relayout);
         // Held by the session too, so that printing this very document takes it.
@@ -399,7 +401,7 @@ void refresh_layout(ZuvaApp& app) {
     relayout->stamp = session.export_layout_stamp(false);
     relayout->doc = std::make_shared<const doc::Document>(session.doc);
     relayout->worker =
-        std::jthread([r = relayout.get(), le, options = session.export_layout_options(false), host = app.host] {
+        std::jthread([r = relayout.get(), le, options = session.export_layout_options(false), host = ctx.host] {
             if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
             r->done.store(true, std::memory_order_release);
             if (host) host->request_repaint();  // the new preview shows at once
@@ -409,12 +411,12 @@ void refresh_layout(ZuvaApp& app) {
 
 }  // namespace
 
-void show(ZuvaApp& app) {
-    engine::Session& session = *app.session;
-    refresh_layout(app);
-    PageCache& cache = app.print_cache;
+void show(file_view::FileViewContext& ctx) {
+    engine::Session& session = ctx.session;
+    refresh_layout(ctx);
+    PageCache& cache = ctx.state.print_cache;
     // Until the new layout is ready the page shows the one before it, with its pages.
-    if (cache.relayout && app.host) app.host->request_repaint(100);
+    if (cache.relayout && ctx.host) ctx.host->request_repaint(100);
     static const layout::DocLayout kNone{};
     const layout::DocLayout& laid = cache.layout ? *cache.layout : kNone;
     const std::size_t count = laid.pages.size();
@@ -422,31 +424,31 @@ void show(ZuvaApp& app) {
     if (current) cache.selected = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
     auto [first, last] = cache.selected;
     if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
-    PrintSettings& s = app.print_settings;
+    PrintSettings& s = ctx.state.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("print_settings", ImVec2(380, avail.y), false);
-    settings_column(app, laid, first, last);
+    settings_column(ctx, laid, first, last);
     ImGui::EndChild();
     ImGui::SameLine(0, 24);
     ImGui::BeginGroup();
-    preview(app, laid, count);
+    preview(ctx, laid, count);
     ImGui::EndGroup();
 }
 
-Json inspect(const ZuvaApp& app) {
-    const PageCache& cache = app.print_cache;
+Json inspect(const file_view::FileViewContext& ctx) {
+    const PageCache& cache = ctx.state.print_cache;
     if (!cache.layout && !cache.relayout) return nullptr;
-    return Json{{"current", cache.layout && cache.layout_generation == app.session->edit_generation},
+    return Json{{"current", cache.layout && cache.layout_generation == ctx.session.edit_generation},
                 {"generation", cache.layout_generation},
                 {"pages", cache.layout ? cache.layout->pages.size() : 0},
                 {"preparing", cache.relayout != nullptr}};
 }
 
-void release(ZuvaApp& app, bool keep_running) {
-    PageCache& cache = app.print_cache;
+void release(file_view::FileViewContext& ctx, bool keep_running) {
+    PageCache& cache = ctx.state.print_cache;
     if (!cache.layout && !cache.layout_doc && !cache.texture && !(cache.relayout && !keep_running)) return;
-    if (cache.texture && app.host) app.host->destroy_texture(cache.texture);
+    if (cache.texture && ctx.host) ctx.host->destroy_texture(cache.texture);
     // A layout being made is not waited for here: it is either taken when the page shows again or
     // let go with the rest, away from the frame, like the layout shown (a large one takes tens of
     // milliseconds to free).

@@ -83,17 +83,17 @@ float stepped_zoom(float z, int direction);
 std::optional<float> zoom_slider_width(float left, float spacing);
 
 // The page's content in the current window.
-void show(ZuvaApp& app);
+void show(file_view::FileViewContext& ctx);
 // The export buttons, one per format.
-void export_formats(ZuvaApp& app);
+void export_formats(file_view::FileViewContext& ctx);
 // Frees the preview image and the layout (away from the frame). A layout being made goes on when
 // `keep_running` (another page of the File view shows: the Print page may show again soon), else
 // it is let go too.
-void release(ZuvaApp& app, bool keep_running);
+void release(file_view::FileViewContext& ctx, bool keep_running);
 // ui.inspect's "printPreview": null before the page has a layout, or {"pages", "generation" (the
 // edit generation it was laid out for), "current" (of the document as it is), "preparing" (a
 // layout is being made)}.
-nlohmann::json inspect(const ZuvaApp& app);
+nlohmann::json inspect(const file_view::FileViewContext& ctx);
 
 }  // namespace print_page
 }  // namespace quirewell::interface

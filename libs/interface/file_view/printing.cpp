@@ -14,8 +14,10 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/file_view/context.hpp"
+#include "interface/file_view/state.hpp"
+#include "interface/frame_times.hpp"
 #include "interface/host.hpp"
 #include "pdf/export.hpp"
 
@@ -30,10 +32,10 @@ constexpr const char* kNotReady = "Select an available printer in File > Print b
 constexpr const char* kCopiesRange = "copies must be an integer from 1 to 999";
 constexpr const char* kNotObject = "print settings must be an object";
 
-bool native(const ZuvaApp& app) { return static_cast<bool>(app.platform_hooks.print.submit); }
+bool native(const file_view::FileViewContext& ctx) { return static_cast<bool>(ctx.print.submit); }
 
-panel::Repaint repaint_of(ZuvaApp& app) {
-    Host* host = app.host;
+panel::Repaint repaint_of(file_view::FileViewContext& ctx) {
+    Host* host = ctx.host;
     return [host](uint32_t ms) {
         if (host) host->request_repaint(ms);
     };
@@ -124,7 +126,7 @@ const char* status_name(const std::optional<panel::Status>& status) {
     return kNames[status->index()];
 }
 
-void show(ZuvaApp& app) {
+void show(file_view::FileViewContext& ctx) {
     const panel::Labels labels{i18n::t("Printer"),   i18n::t("Select a printer"),     i18n::t("Refresh printers"),
                                i18n::t("Copies"),    i18n::t("Printer default"),      i18n::t("Two-sided printing"),
                                i18n::t("One-sided"), i18n::t("Two-sided: long edge"), i18n::t("Two-sided: short edge"),
@@ -146,18 +148,18 @@ void show(ZuvaApp& app) {
         }
         a11y::note_item(c);
     };
-    app.print_panel.show("quirewell_print_settings", app.platform_hooks.print.discover, labels, repaint_of(app),
-                         a11y::noting() ? note : panel::Note());
+    ctx.state.print_panel.show("quirewell_print_settings", ctx.print.discover, labels, repaint_of(ctx),
+                               a11y::noting() ? note : panel::Note());
     // While the pages are written, how far that has come.
-    if (std::string progress = progress_text(app); !progress.empty())
+    if (std::string progress = progress_text(ctx); !progress.empty())
         ImGui::TextWrapped("%s", progress.c_str());
-    else if (app.print_panel.status)
-        ImGui::TextWrapped("%s", feedback(*app.print_panel.status).c_str());
+    else if (ctx.state.print_panel.status)
+        ImGui::TextWrapped("%s", feedback(*ctx.state.print_panel.status).c_str());
 }
 
-bool can_submit(const ZuvaApp& app) {
-    if (native(app)) return app.print_panel.ready();
-    return static_cast<bool>(app.platform_hooks.print.dialog);
+bool can_submit(const file_view::FileViewContext& ctx) {
+    if (native(ctx)) return ctx.state.print_panel.ready();
+    return static_cast<bool>(ctx.print.dialog);
 }
 
 namespace {
@@ -171,16 +173,16 @@ struct Request {
     Json params;
 };
 
-std::expected<Request, UiError> checked(ZuvaApp& app, const Json& params) {
-    const Services& services = app.platform_hooks.print;
+std::expected<Request, UiError> checked(file_view::FileViewContext& ctx, const Json& params) {
+    const Services& services = ctx.print;
     Request r;
-    r.native = native(app);
+    r.native = native(ctx);
     if (!r.native && !services.dialog)
         return std::unexpected(
             std::string("printing to the system print dialog isn't available here; export a PDF instead"));
-    if (r.native && !app.print_panel.ready()) return std::unexpected(std::string(kNotReady));
-    r.job = app.print_panel.settings();
-    r.collate = app.print_settings.collate;
+    if (r.native && !ctx.state.print_panel.ready()) return std::unexpected(std::string(kNotReady));
+    r.job = ctx.state.print_panel.settings();
+    r.collate = ctx.state.print_settings.collate;
     if (params.is_object())
         if (auto it = params.find("collate"); it != params.end()) {
             if (!it->is_boolean()) return std::unexpected(std::string("collate must be a boolean"));
@@ -200,9 +202,9 @@ std::expected<Request, UiError> checked(ZuvaApp& app, const Json& params) {
     return r;
 }
 
-void update_fields(ZuvaApp& app) {
-    if (!app.ui.updateFieldsBeforePrint) return;
-    if (auto r = app.session->run("references.updateFields", Json::object()); !r)
+void update_fields(file_view::FileViewContext& ctx) {
+    if (!ctx.ui.updateFieldsBeforePrint) return;
+    if (auto r = ctx.session.run("references.updateFields", Json::object()); !r)
         QW_LOG_WARN(kTarget, "updating fields before printing: {}", r.error().message());
 }
 
@@ -215,51 +217,50 @@ std::expected<void, engine::CmdError> within_page_limit(const engine::PrintPlan&
 }
 
 // Hands the PDF to the host's spooler worker: the job is pending until its channel answers.
-void hand_to_spooler(ZuvaApp& app, std::string pdf, const panel::Settings& job, bool collate) {
-    auto channel = app.platform_hooks.print.submit(std::move(pdf), job, collate);
+void hand_to_spooler(file_view::FileViewContext& ctx, std::string pdf, const panel::Settings& job, bool collate) {
+    auto channel = ctx.print.submit(std::move(pdf), job, collate);
     if (!channel) {
         channel = std::make_shared<panel::JobChannel>();
         channel->close();
     }
-    app.print_panel.job = std::move(channel);
+    ctx.state.print_panel.job = std::move(channel);
 }
 
 // The job's start as the panel and the status line show it.
-void show_submitting(ZuvaApp& app) {
-    app.print_panel.status = panel::status::Submitting{};
-    app.print_reported.reset();
-    app.status(i18n::t("Submitting print job…"));
+void show_submitting(file_view::FileViewContext& ctx) {
+    ctx.state.print_panel.status = panel::status::Submitting{};
+    ctx.state.print_reported.reset();
+    ctx.status(i18n::t("Submitting print job…"));
 }
 
-std::expected<Json, UiError> failed(ZuvaApp& app, std::string message) {
+std::expected<Json, UiError> failed(file_view::FileViewContext& ctx, std::string message) {
     QW_LOG_ERROR(kTarget, "print failed: {}", message);
-    app.status(i18n::fmt(i18n::t("Print failed: {error}"), {{"error", message}}));
+    ctx.status(i18n::fmt(i18n::t("Print failed: {error}"), {{"error", message}}));
     return std::unexpected(std::move(message));
 }
 
 }  // namespace
 
-std::expected<Json, UiError> submit(ZuvaApp& app, const Json& params) {
-    const Request request = QW_TRY(checked(app, params));
-    engine::Session& session = *app.session;
-    update_fields(app);
+std::expected<Json, UiError> submit(file_view::FileViewContext& ctx, const Json& params) {
+    const Request request = QW_TRY(checked(ctx, params));
+    engine::Session& session = ctx.session;
+    update_fields(ctx);
     std::expected<std::pair<std::string, engine::PrintPlan>, engine::CmdError> written;
     {
-        BackgroundsLeftOut left_out(session.doc, !app.ui.printBackgrounds);
+        BackgroundsLeftOut left_out(session.doc, !ctx.ui.printBackgrounds);
         written = session.print_pdf(request.params);
     }
-    if (!written) return failed(app, written.error().message());
+    if (!written) return failed(ctx, written.error().message());
     auto& [pdf, plan] = *written;
     const std::size_t bytes = pdf.size();
     if (request.native) {
         if (auto within = within_page_limit(plan, request.job.copies); !within)
-            return failed(app, within.error().message());
-        hand_to_spooler(app, std::move(pdf), request.job, request.collate);
-        show_submitting(app);
+            return failed(ctx, within.error().message());
+        hand_to_spooler(ctx, std::move(pdf), request.job, request.collate);
+        show_submitting(ctx);
     } else {
-        if (auto shown = app.platform_hooks.print.dialog(std::move(pdf)); !shown)
-            return failed(app, shown.error().message());
-        app.status(i18n::t("Opening print dialog…"));
+        if (auto shown = ctx.print.dialog(std::move(pdf)); !shown) return failed(ctx, shown.error().message());
+        ctx.status(i18n::t("Opening print dialog…"));
     }
     return Json{{"bytes", bytes}, {"pending", request.native}, {"printing", true}};
 }
@@ -300,99 +301,101 @@ void JobDeleter::operator()(Job* job) const {
     delete job;
 }
 
-std::expected<Json, UiError> start(ZuvaApp& app, const Json& params) {
-    const Request request = QW_TRY(checked(app, params));
-    if (!request.native) return submit(app, params);
-    engine::Session& session = *app.session;
-    update_fields(app);
+std::expected<Json, UiError> start(file_view::FileViewContext& ctx, const Json& params) {
+    const Request request = QW_TRY(checked(ctx, params));
+    if (!request.native) return submit(ctx, params);
+    engine::Session& session = ctx.session;
+    update_fields(ctx);
     // The layout the preview holds serves when it is of the document as it is; otherwise the
     // document is laid out on the job's thread.
     auto taken = engine::print::take_print(session, request.params, false);
-    if (!taken) return failed(app, taken.error().message());
+    if (!taken) return failed(ctx, taken.error().message());
     // The document as it is now (a copy sharing its blocks): later edits are not printed. The
     // page colour and picture stay out of it unless backgrounds print; the layout does not
     // depend on them.
     doc::Document copy = session.doc;
-    if (!app.ui.printBackgrounds) {
+    if (!ctx.ui.printBackgrounds) {
         copy.settings.pageColor.reset();
         copy.settings.pagePicture.reset();
     }
     auto job = JobHandle(new Job);
     job->settings = request.job;
     job->collate = request.collate;
-    job->started_ms = ZuvaApp::now_ms();
+    job->started_ms = now_ms();
     job->worker = std::jthread([doc = std::move(copy), print = std::move(*taken), copies = request.job.copies,
-                                progress = job->progress, written = job->written, host = app.host] {
-        const double began = ZuvaApp::now_ms();
+                                progress = job->progress, written = job->written, host = ctx.host] {
+        const double began = now_ms();
         auto pdf = engine::print::write_print(
             doc, print, progress, [copies](const engine::PrintPlan& plan) { return within_page_limit(plan, copies); });
         if (pdf)
             written->pdf = std::move(pdf->first);
         else
             written->pdf = std::unexpected(pdf.error().message());
-        QW_LOG_INFO(kTarget, "writing the print took {:.0f} ms ({})", ZuvaApp::now_ms() - began,
+        QW_LOG_INFO(kTarget, "writing the print took {:.0f} ms ({})", now_ms() - began,
                     print.laid ? "with the layout at hand" : "laid out for it");
         written->finished.store(true, std::memory_order_release);
         if (host) host->request_repaint();  // handed over at once
     });
-    app.print_panel.job = job->writing;
-    app.print_job = std::move(job);
-    show_submitting(app);
-    if (app.host) app.host->request_repaint(kFrameMs);
+    ctx.state.print_panel.job = job->writing;
+    ctx.state.print_job = std::move(job);
+    show_submitting(ctx);
+    if (ctx.host) ctx.host->request_repaint(kFrameMs);
     return Json{{"pending", true}, {"printing", true}};
 }
 
-void poll(ZuvaApp& app) {
-    Job* job = app.print_job.get();
+void poll(file_view::FileViewContext& ctx) {
+    Job* job = ctx.state.print_job.get();
     if (!job) return;
-    if (app.quit_requested) job->progress->cancel = true;  // quitting: nothing goes to the spooler
+    if (ctx.quit_requested) job->progress->cancel = true;  // quitting: nothing goes to the spooler
     if (!job->written->finished.load(std::memory_order_acquire)) {
-        if (std::string text = progress_text(app); !text.empty() && app.status_message != text) app.status(text);
-        if (app.host) app.host->request_repaint(kFrameMs);
+        if (std::string text = progress_text(ctx); !text.empty() && ctx.status_message != text) ctx.status(text);
+        if (ctx.host) ctx.host->request_repaint(kFrameMs);
         return;
     }
-    JobHandle done = std::move(app.print_job);
-    if (app.print_panel.job == done->writing) app.print_panel.job.reset();
+    JobHandle done = std::move(ctx.state.print_job);
+    if (ctx.state.print_panel.job == done->writing) ctx.state.print_panel.job.reset();
     done->writing->close();
-    if (app.quit_requested) {
-        app.print_panel.status.reset();
+    if (ctx.quit_requested) {
+        ctx.state.print_panel.status.reset();
         return;
     }
     auto& pdf = done->written->pdf;
     if (!pdf) {
         // The outcome shows under the panel and once in the status line, as a spooler's refusal.
         QW_LOG_ERROR(kTarget, "print failed: {}", pdf.error());
-        app.print_panel.status = panel::status::Failed{pdf.error()};
+        ctx.state.print_panel.status = panel::status::Failed{pdf.error()};
         return;
     }
-    hand_to_spooler(app, std::move(*pdf), done->settings, done->collate);
+    hand_to_spooler(ctx, std::move(*pdf), done->settings, done->collate);
     // The pages are written: the status line no longer counts them.
-    if (app.status_message && app.status_message->starts_with(i18n::t("Submitting print job…")))
-        app.status(i18n::t("Submitting print job…"));
-    if (app.host) app.host->request_repaint(kFrameMs);
+    if (ctx.status_message && ctx.status_message->starts_with(i18n::t("Submitting print job…")))
+        ctx.status(i18n::t("Submitting print job…"));
+    if (ctx.host) ctx.host->request_repaint(kFrameMs);
 }
 
-std::string progress_text(const ZuvaApp& app) {
-    const Job* job = app.print_job.get();
-    if (!job || job->written->finished || ZuvaApp::now_ms() - job->started_ms < kShowAfterMs) return {};
+std::string progress_text(const file_view::FileViewContext& ctx) {
+    const Job* job = ctx.state.print_job.get();
+    if (!job || job->written->finished || now_ms() - job->started_ms < kShowAfterMs) return {};
     const std::size_t pages = job->progress->pages, done = job->progress->done;
     if (pages == 0) return i18n::t("Submitting print job…");
     return i18n::fmt(i18n::t("Submitting print job… page {page} of {pages}"),
                      {{"page", std::to_string(std::min(done + 1, pages))}, {"pages", std::to_string(pages)}});
 }
 
-bool writing(const ZuvaApp& app) { return app.print_job && app.print_panel.job == app.print_job->writing; }
+bool writing(const file_view::FileViewContext& ctx) {
+    return ctx.state.print_job && ctx.state.print_panel.job == ctx.state.print_job->writing;
+}
 
-Json inspect(const ZuvaApp& app) {
-    const Job* job = app.print_job.get();
+Json inspect(const file_view::FileViewContext& ctx) {
+    const Job* job = ctx.state.print_job.get();
     if (!job) return nullptr;
     return Json{{"page", job->progress->done.load()},
                 {"pages", job->progress->pages.load()},
-                {"shown", !progress_text(app).empty()}};
+                {"shown", !progress_text(ctx).empty()}};
 }
 
-std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {
-    panel::State& state = app.print_panel;
+std::expected<Json, UiError> settings(file_view::FileViewContext& ctx, const Json& p) {
+    panel::State& state = ctx.state.print_panel;
     if (!p.is_object()) return std::unexpected(std::string(kNotObject));
     for (const auto& [name, value] : p.items())
         if (name != "printer" && name != "copies" && name != "duplex" && name != "grayscale" && name != "refresh")
@@ -433,9 +436,9 @@ std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {
     if (auto it = p.find("refresh"); it != p.end()) {
         if (!it->is_boolean()) return std::unexpected(std::string("refresh must be a boolean"));
         if (it->get<bool>()) {
-            if (!app.platform_hooks.print.discover)
+            if (!ctx.print.discover)
                 return std::unexpected(std::string("native printer discovery is unavailable here"));
-            if (!state.refresh(app.platform_hooks.print.discover))
+            if (!state.refresh(ctx.print.discover))
                 return std::unexpected(std::string("printer discovery or submission is already active"));
         }
     }
@@ -457,8 +460,8 @@ std::expected<Json, UiError> settings(ZuvaApp& app, const Json& p) {
                 {"status", status_name(state.status)}};
 }
 
-Json commands(const ZuvaApp& app) {
-    const bool enabled = can_submit(app);
+Json commands(const file_view::FileViewContext& ctx) {
+    const bool enabled = can_submit(ctx);
     const char* submit_params =
         "range?: all|current|selection|custom; pages?: string (1-3,5); parity?: all|odd|even; copies?: integer "
         "1..999; collate?: bool. Native uses the selected printer, duplex and grayscale from ui.printSettings; "

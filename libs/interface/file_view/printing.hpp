@@ -2,7 +2,7 @@
 // The interface side of printing: the printer panel on the Print page, ui.print/ui.printSubmit
 // (write the chosen pages as PDF and hand them to the host's spooler worker or its print
 // dialog), ui.printSettings (change and report the panel's choices) and the status texts of a
-// job's outcome. The panel state lives in the interface root; blocking work runs in the host.
+// job's outcome. The panel state is the File view's own; blocking work runs in the host.
 #include <expected>
 #include <functional>
 #include <memory>
@@ -34,14 +34,14 @@ struct Services {
 inline constexpr std::size_t kJobPageLimit = 5000;
 
 // The panel and its status line, drawn into the current window.
-void show(ZuvaApp& app);
+void show(file_view::FileViewContext& ctx);
 // The status line text of a panel status ("Print job submitted: …", "Print failed: …").
 std::string feedback(const panel::Status& status);
 // The status's name in script replies ("idle" for none).
 const char* status_name(const std::optional<panel::Status>& status);
 // ui.print and ui.printSubmit: the PDF is written in the call, and on a native host handed to
 // the spooler's worker; the reply has its size.
-std::expected<nlohmann::json, UiError> submit(ZuvaApp& app, const nlohmann::json& params);
+std::expected<nlohmann::json, UiError> submit(file_view::FileViewContext& ctx, const nlohmann::json& params);
 // The Print page's Print button. On a native host the request is checked and the print taken out
 // of the session in the call; the pages are laid out (unless the preview's layout serves), planned
 // and written on a thread of their own while the window goes on answering, then handed to the
@@ -49,18 +49,18 @@ std::expected<nlohmann::json, UiError> submit(ZuvaApp& app, const nlohmann::json
 // refused and the status is "Submitting print job…", with the page being written once it has run
 // for half a second; a failure of planning or writing is the job's outcome. Other routes print as
 // `submit` does.
-std::expected<nlohmann::json, UiError> start(ZuvaApp& app, const nlohmann::json& params);
+std::expected<nlohmann::json, UiError> start(file_view::FileViewContext& ctx, const nlohmann::json& params);
 // Once a frame: hands a written print to the spooler, or tells why it failed; cancels the writing
 // when the program is quitting (nothing is sent then).
-void poll(ZuvaApp& app);
+void poll(file_view::FileViewContext& ctx);
 // The progress line of a print being written ("Submitting print job… page 3 of 40"), empty before
 // half a second and once the pages are with the spooler's worker.
-std::string progress_text(const ZuvaApp& app);
+std::string progress_text(const file_view::FileViewContext& ctx);
 // ui.inspect's "printJob": null, or {"page", "pages", "shown"} of a print being written.
-nlohmann::json inspect(const ZuvaApp& app);
+nlohmann::json inspect(const file_view::FileViewContext& ctx);
 // Whether the Print button's pages are still being written (nothing has reached the spooler's
 // worker yet): closing the window then cancels the print instead of waiting for it.
-bool writing(const ZuvaApp& app);
+bool writing(const file_view::FileViewContext& ctx);
 
 struct Job;
 // Deleting a job cancels its writing and waits for its thread.
@@ -69,11 +69,11 @@ struct JobDeleter {
 };
 using JobHandle = std::unique_ptr<Job, JobDeleter>;
 // ui.printSettings.
-std::expected<nlohmann::json, UiError> settings(ZuvaApp& app, const nlohmann::json& params);
+std::expected<nlohmann::json, UiError> settings(file_view::FileViewContext& ctx, const nlohmann::json& params);
 // The catalogue entries of the three print commands.
-nlohmann::json commands(const ZuvaApp& app);
+nlohmann::json commands(const file_view::FileViewContext& ctx);
 // Whether a print request has a route and, on a native host, a ready panel.
-bool can_submit(const ZuvaApp& app);
+bool can_submit(const file_view::FileViewContext& ctx);
 
 }  // namespace printing
 }  // namespace quirewell::interface

@@ -1,11 +1,10 @@
 #pragma once
 // What the side panes and the read-aloud player reach of the window: the shared controls'
 // context, the editing session, the canvas's state and context, the platform host, the interface
-// settings, the panes' memory, what the player keeps between frames and the Restrict Editing
-// pane and the Modify Style dialog, which belong to the dialogs. The interface root holds one
-// and hands it to the panes.
+// settings, the panes' memory and what the player keeps between frames (the Restrict Editing
+// pane and the Modify Style dialog belong to the dialogs, reached through the shared controls'
+// context). The interface root holds one and hands it to the panes.
 #include <expected>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +27,6 @@ namespace quirewell::interface {
 
 namespace canvas {
 struct CanvasState;
-}
-namespace theme {
-struct Tokens;
 }
 
 namespace panes {
@@ -57,12 +53,6 @@ struct PaneContext {
     // Set when a pane hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
     PlayerState& player;
-    // The Restrict Editing pane: whether it shows, hiding it, and its body.
-    std::function<bool()> restrict_shown;
-    std::function<void()> restrict_hide;
-    std::function<void(const theme::Tokens&)> restrict_body;
-    // Opens the Modify Style dialog of a style in place of the open dialog (the Styles pane's menu).
-    std::function<void(const std::string& style_id)> modify_style;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

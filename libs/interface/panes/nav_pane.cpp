@@ -248,7 +248,8 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     } else if (!query.empty() && mem.nav_found_for && *mem.nav_found_for != now) {
         // The document changed under the results: they are found again where the text is now,
         // and the selection is left where it is.
-        if (auto found = engine::cmd::edit::search_full(s, s.find.query.get())) ctx.session.find.matches = *found;
+        if (auto found = engine::cmd::edit::search_full(s, doc::StoryRef::Body(), false))
+            ctx.session.find.matches = std::move(found->found);
         mem.nav_found_for = now;
     }
     if (entered) {

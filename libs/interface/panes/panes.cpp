@@ -14,6 +14,8 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/panes/accessibility_list.hpp"
 #include "interface/panes/alt_text_pane.hpp"
@@ -58,10 +60,11 @@ void restrict_body(panes::PaneContext& ctx, const theme::Tokens& t) {
     // The close button, for scripts: the square at the header's right end.
     panes::memory(ctx).drawn["restrict_pane"] = {
         {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
+    dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
     if (close)
-        ctx.restrict_hide();
+        dialogs_review::state(dialog_ctx).visible = false;
     else
-        ctx.restrict_body(t);
+        dialogs_review::restrict_pane(dialog_ctx, t);
 }
 
 // The panes that exist, in placement order: a pane shown earlier on a side lies further out.
@@ -84,7 +87,10 @@ const std::vector<PaneRow>& pane_rows() {
          [](const panes::PaneContext& ctx) { return ctx.session.view.accessibilityPane; }, a11y_pane::accessibility},
         {"alt_text_pane", Side::right, 260.0f,
          [](const panes::PaneContext& ctx) { return ctx.session.view.altTextPane; }, a11y_pane::alt_text},
-        {"restrict_pane", Side::right, 270.0f, [](const panes::PaneContext& ctx) { return ctx.restrict_shown(); },
+        {"restrict_pane", Side::right, 270.0f,
+         [](const panes::PaneContext& ctx) {
+             return dialogs_review::shown(ctx.widgets.dialog_services.dialog_context());
+         },
          restrict_body},
         {"comments_pane", Side::right, 290.0f,
          [](const panes::PaneContext& ctx) { return ctx.session.view.commentsPane; }, comments_pane::body},

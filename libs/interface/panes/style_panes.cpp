@@ -14,6 +14,8 @@
 #include "engine/session/view_state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/host.hpp"
@@ -429,7 +431,8 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (chosen) {
         if (chosen->action == 1) {
             // The Modify Style form of the style takes the place of any open dialog.
-            ctx.modify_style(chosen->id);
+            dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
+            dialog_ctx.dialog = dialogs::modify_style(dialog_ctx, chosen->id);
             if (ctx.host) ctx.host->request_repaint();
         } else if (chosen->action == 2)
             (void)ctx.run("styles.updateToMatch", Json{{"style", chosen->id}});

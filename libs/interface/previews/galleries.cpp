@@ -13,10 +13,13 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/context.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/context.hpp"
@@ -148,7 +151,8 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
                 ImGui::CloseCurrentPopup();
             }
             if (widgets::button(i18n::t("Modify\u2026").c_str())) {
-                ctx.modify_style(item.id);
+                dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
+                if (auto d = dialogs::modify_style(dialog_ctx, item.id)) dialog_ctx.dialog = std::move(*d);
                 ImGui::CloseCurrentPopup();
             }
             ImGui::EndPopup();

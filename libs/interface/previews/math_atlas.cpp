@@ -11,7 +11,6 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
-#include "interface/app.hpp"
 #include "interface/host.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"

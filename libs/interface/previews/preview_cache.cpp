@@ -16,7 +16,6 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
@@ -116,8 +115,6 @@ PreviewCache*& the_cache() {
     return cache;
 }
 }  // namespace
-
-PreviewCache& shared(ZuvaApp& app) { return shared(app.host); }
 
 PreviewCache& shared(Host* host) {
     // Lives as long as the process: its textures go with the window's graphics context.
@@ -242,9 +239,13 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
                           [&](const doc::Document& laid_doc, const layout::Page& first) -> std::optional<Image> {
                               const auto [w, h] = snippet_pixels(width, height, pad, scale);
                               const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+                              // As the page canvas draws: headers and footers dimmed, revision
+                              // markup shown with the default markup options.
                               render::RenderOptions options;
                               options.darken = true;
                               options.dark = dark;
+                              options.display.dim_header_footer = true;
+                              options.display.markup = true;
                               const render::Rendered r =
                                   render::render_region(laid_doc, first, w, h, render::Affine::scale(s, s), options);
                               Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};

@@ -111,7 +111,6 @@ private:
 };
 
 // The window's cache.
-PreviewCache& shared(ZuvaApp& app);
 PreviewCache& shared(Host* host);
 // The same cache where no window is at hand (its font lists, for instance): bound to no host
 // until the window's first use.

@@ -4,7 +4,6 @@
 // input, the interface settings, what the ribbon keeps between frames and what the last frame
 // drew of it for scripts. The interface root holds one and hands it to the ribbon.
 #include <expected>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,8 +80,6 @@ struct RibbonContext {
     std::unique_ptr<panes::Memory>& pane_memory;
     // The canvas's context, for what the ribbon shows of the canvas (crop mode, the mini toolbar).
     const canvas::CanvasContext& canvas_context;
-    // Opens the Modify Style dialog of a style (the Styles gallery's menu).
-    std::function<void(const std::string& style_id)> modify_style;
     // What the last frame drew, for scripts and tests: the controls of the body and of the mini
     // toolbar, and each group (by tab, U+001F and group).
     std::vector<RibbonControl>& ribbon_controls;

@@ -73,7 +73,7 @@ void insert(Flow& f) {
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
             f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "",
-                         [](ribbon::RibbonContext& a) { effects::style_gallery(a, "insert.zuvaArt"); });
+                         [](ribbon::RibbonContext& a) { wordart_menus::style_gallery(a, "insert.zuvaArt"); });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {

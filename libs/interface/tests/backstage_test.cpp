@@ -55,7 +55,7 @@ struct TempDir {
 
 // The buttons a page draws in a 500 × 700 window, by their names, from the frame in which the
 // kit has noted them.
-std::map<std::string, a11y::Bounds> drawn_buttons(ZuvaApp& app, void (*page)(ZuvaApp&)) {
+std::map<std::string, a11y::Bounds> drawn_buttons(ZuvaApp& app, void (*page)(file_view::FileViewContext&)) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}

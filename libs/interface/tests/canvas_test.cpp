@@ -564,18 +564,36 @@ TEST(ReadMode, PagesTurnWithinTheStrip) {
     c.read_stride = 500;
     c.page_columns = 3;
     c.scroll_x = 510;  // on page 2
-    canvas::read::turn(c, true);
+    canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
-    canvas::read::turn(c, true);
+    canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2)) << "the last page stays";
     c.read_turn_target.reset();
     c.scroll_x = 0;
-    canvas::read::turn(c, false);
+    canvas::read::turn(c, -1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(0)) << "the first page stays";
     c.read_stride = NAN;
     c.read_turn_target.reset();
-    canvas::read::turn(c, true);
+    canvas::read::turn(c, 1);
     EXPECT_FALSE(c.read_turn_target);
+}
+
+// The direction of a turn is its sign: any negative number turns back, zero and every other
+// number forward.
+TEST(ReadMode, ATurnGoesTheWayItsDirectionsSignPoints) {
+    const struct {
+        float direction;
+        std::size_t to;
+    } cases[] = {{-1, 0}, {-0.25f, 0}, {-1e9f, 0}, {0, 2}, {0.5f, 2}, {7, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.direction);
+        canvas::CanvasState c;
+        c.read_stride = 500;
+        c.page_columns = 3;
+        c.read_turn_target = 1;
+        canvas::read::turn(c, k.direction);
+        EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(k.to));
+    }
 }
 
 // ---- rulers ----

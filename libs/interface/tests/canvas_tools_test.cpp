@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -36,6 +37,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"
@@ -214,6 +216,25 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(all, "Table Properties\u2026"));
     app->canvas.context_synonyms = Json::array();
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+// An item shows the chord that runs its command now: the user's own once the default one has
+// gone to another command.
+TEST(CanvasContextMenu, ItemsShowTheKeyMapsChordAsItIsNow) {
+    auto app = app_with(doc::Document::from_text("one two"));
+    auto shortcut_of = [&](const std::string& label) {
+        for (const auto& e : canvas::context_entries(*app))
+            if (e.kind == canvas::MenuEntry::Kind::item && e.label == label) return e.shortcut;
+        ADD_FAILURE() << "no item " << label;
+        return std::string();
+    };
+    EXPECT_EQ(shortcut_of("Copy"), "Ctrl+C");
+    ASSERT_TRUE(app->session->keymap.assign(*app->session->registry, "edit.copy", "Mod+Alt+K"));
+    ASSERT_TRUE(app->session->keymap.assign(*app->session->registry, "format.bold", "Mod+C"));
+    const std::string copy = shortcut_of("Copy");
+    EXPECT_NE(copy, "Ctrl+C") << "the chord now runs Bold";
+    EXPECT_EQ(copy, widgets::shortcut_text(*app->session, "edit.copy"));
+    EXPECT_FALSE(copy.empty());
 }
 
 TEST(CanvasContextMenu, AFindingWithoutASuggestionListOffersNone) {
@@ -515,7 +536,7 @@ TEST(TableBorderDrag, ModifiersAndRulerStartsChooseHowAColumnBorderShares) {
             << c.command << c.shift << c.from_ruler;
 }
 
-TEST(TableBorderDrag, AColumnGuideSpansTheRowsThePlanChanges) {
+TEST(TableBorderDrag, AColumnMoveChangesTheWholeGridOrTheSelectedRows) {
     namespace tr = engine::cmd::table_resize;
     tr::ResizeTarget t;
     t.kind = tr::ResizeTarget::Kind::Column;
@@ -532,6 +553,107 @@ TEST(TableBorderDrag, AColumnGuideSpansTheRowsThePlanChanges) {
     EXPECT_EQ(rows_of(t.plan(20, 0, tr::Share::Neighbour)), (std::vector<uint32_t>{0, 2}))
         << "the selected rows that have the border, in drawn order";
     EXPECT_TRUE(rows_of(tr::Plan{}).empty()) << "a move that changes nothing";
+}
+
+// A table of `rows` × `cols` laid out by the page layout, the caret in its first cell, and the cells
+// of its first row on the page.
+struct LaidTable {
+    std::unique_ptr<ZuvaApp> app;
+    std::shared_ptr<const layout::DocLayout> laid;
+    std::vector<table_ruler::CellRect> row;
+};
+LaidTable laid_table(std::size_t rows, std::size_t cols) {
+    LaidTable t{app_with_table(rows, cols), nullptr, {}};
+    t.app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    t.laid = t.app->session->layout();
+    t.app->session->selection = engine::Selection::caret(in_cell(0, 0));
+    if (t.laid) t.row = table_ruler::caret_row(*t.app, t.laid->pages, 0);
+    return t;
+}
+
+// A release within half a point of the press, on either axis and the edge included, is a click
+// and sends nothing; one further away resizes the column.
+TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
+    const ToolkitContext toolkit;
+    for (const float moved : {0.5f, 0.75f}) {
+        LaidTable t = laid_table(2, 3);
+        ASSERT_EQ(t.row.size(), 3u) << "laid out, the first row's three cells";
+        const float b1 = t.row[1].x, y = t.row[0].y + t.row[0].h / 2;
+        const doc::Document before = t.app->session->doc;
+        ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, y));
+        t.app->canvas.resize_drag->now_x = b1 + moved;
+        t.app->canvas.resize_drag->now_y = y - moved;
+        frame_with(false, [&] {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the release's place is unknown
+            EXPECT_TRUE(table_resize::pointer(*t.app, true, *t.laid, 1.0f)) << "the release is the drag's";
+        });
+        EXPECT_FALSE(t.app->canvas.resize_drag) << "the drag ended";
+        EXPECT_EQ(t.app->session->doc == before, moved <= 0.5f) << "moved " << moved;
+    }
+}
+
+// A press and release in place that the pointer counts as the second click of a double click
+// fits a column to its contents; a single click, or a double click on a row border, sends
+// nothing.
+TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
+    const ToolkitContext toolkit;
+    struct Case {
+        bool column;
+        ImU16 clicks;
+        bool fitted;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+        LaidTable t = laid_table(2, 3);
+        ASSERT_EQ(t.row.size(), 3u) << "laid out, the first row's three cells";
+        const float x = c.column ? t.row[1].x : t.row[0].x + t.row[0].w / 2;
+        const float y = c.column ? t.row[0].y + t.row[0].h / 2 : t.row[0].y + t.row[0].h;
+        const doc::Document before = t.app->session->doc;
+        ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, x, y));
+        ASSERT_EQ(t.app->canvas.resize_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
+                  c.column);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // where the pointer is is not known
+        io.MouseDown[0] = true;
+        for (int frame = 0; frame < 2; ++frame)
+            frame_with(false, [&] {
+                EXPECT_TRUE(table_resize::pointer(*t.app, true, *t.laid, 1.0f));
+                // The next frame releases the press, which the pointer counted so.
+                io.MouseDown[0] = false;
+                io.MouseClickedLastCount[0] = c.clicks;
+            });
+        EXPECT_FALSE(t.app->canvas.resize_drag);
+        EXPECT_EQ(t.app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
+    }
+}
+
+// The dashed guide of a column border drag runs from the top of the table's first row to the
+// bottom of its last, also while the move is limited to the selected rows, and stands where the
+// move puts the border in them.
+TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
+    const ToolkitContext toolkit;
+    LaidTable t = laid_table(3, 3);
+    ASSERT_EQ(t.row.size(), 3u) << "laid out, the first row's three cells";
+    t.app->canvas.page_rects = {ScreenRect{0, 0, t.laid->pages[0].w, t.laid->pages[0].h}};  // one point a pixel
+    const float b1 = t.row[1].x;
+    ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, t.row[0].y + t.row[0].h / 2));
+    table_resize::ResizeDrag& drag = *t.app->canvas.resize_drag;
+    ASSERT_EQ(drag.target.rows.size(), 3u);
+    drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
+    drag.now_x = drag.start_x + 20;
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, theme::Tokens::light(), *t.laid, 1.0f); });
+    ASSERT_FALSE(drawn.empty());
+    float top = FLT_MAX, bottom = -FLT_MAX, left = FLT_MAX;
+    for (const ImDrawVert& v : drawn)
+        top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y), left = std::min(left, v.pos.x);
+    EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
+    EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
+    EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";
+    t.app->canvas.resize_drag.reset();
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {

@@ -131,9 +131,10 @@ TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
-// The New Label page opens on the form as it stands: the text typed there before, whether it was
-// added or cancelled, is still in the field; Cancel leaves the caption page's label as it was.
-TEST(CaptionDialog, TheNewLabelPageKeepsTheTypedText) {
+// The New Label page works on the caption form itself: what was typed there, added or
+// cancelled, is in its field when the page opens again, and Cancel leaves the caption page's
+// label as it was.
+TEST(CaptionDialog, TheNewLabelPageKeepsWhatWasTypedOnIt) {
     ZuvaApp app = caption_app();
     DialogClicks clicks(app);
     clicks.open("caption");
@@ -147,11 +148,12 @@ TEST(CaptionDialog, TheNewLabelPageKeepsTheTypedText) {
     ASSERT_EQ(clicks.form()["refs"], "caption");
     EXPECT_EQ(clicks.form()["label"], "Plate");
 
-    std::string before = "Plate";
-    for (const char* typed : {"Chart", "Map"}) {
+    const char* before = "Plate";
+    for (const char* typed : {"Chart", ""}) {
         clicks.click("caption.newLabel");
         ASSERT_EQ(clicks.form()["refs"], "newLabel");
         EXPECT_EQ(clicks.form()["newLabel"], before) << "before " << typed;
+        EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the field takes the keyboard, text in it or not";
         caption().newLabel = typed;
         clicks.click("cancel");
         ASSERT_EQ(clicks.form()["refs"], "caption");

@@ -239,14 +239,15 @@ TEST(ControlRequests, AScriptsCloseKeepsUnsavedChangesUnlessForced) {
 // no number is none, and so is every width or height taken from it.
 TEST(ControlRequests, TheInspectionTellsTheCommentCardsAsDrawn) {
     Shell s;
-    const float inf = std::numeric_limits<float>::infinity();
-    s.app.canvas.balloon_rects = {
-        {7, ScreenRect{inf, 10, 20, 30}}, {3, ScreenRect{1.5f, 2, 3, 4}}, {9, ScreenRect{5, -inf, 6, 8}}};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    s.app.canvas.balloon_rects = {BalloonRect{7, inf, 10, 20, 40}, BalloonRect{3, 1.5f, 2, 4.5f, 6},
+                                  BalloonRect{9, 5, -inf, 11, 8}, BalloonRect{4, 1, 2, inf, nan}};
     const Json reply = s.call("ui.inspect");
     ASSERT_EQ(reply["ok"], true) << reply;
     EXPECT_EQ(reply["result"]["balloons"], (Json{{{"id", 7}, {"rect", {nullptr, 10.0, nullptr, 30.0}}},
                                                  {{"id", 3}, {"rect", {1.5, 2.0, 3.0, 4.0}}},
-                                                 {{"id", 9}, {"rect", {5.0, nullptr, 6.0, nullptr}}}}));
+                                                 {{"id", 9}, {"rect", {5.0, nullptr, 6.0, nullptr}}},
+                                                 {{"id", 4}, {"rect", {1.0, 2.0, nullptr, nullptr}}}}));
     s.app.canvas.balloon_rects.clear();
     EXPECT_EQ(s.call("ui.inspect")["result"]["balloons"], Json::array());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -160,6 +161,41 @@ TEST(CreditsView, TheControlsRowWrapsInANarrowView) {
     ASSERT_TRUE(window);
     const float room = 300 - 2 * ImGui::GetStyle().WindowPadding.x;
     EXPECT_LE(window->ContentSize.x, room + 0.5f) << "the row's items stand beside one another past the edge";
+}
+
+// The controls row has two separators: between the name styles and the sort controls, and
+// between those and the layouts; each is a vertical line of the toolkit's separator colour.
+TEST(CreditsView, TheControlsRowHasTwoVerticalSeparators) {
+    const ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    const std::vector<Contributor> list = many_contributors();
+    ImVec4& colour = ImGui::GetStyle().Colors[ImGuiCol_Separator];
+    const ImVec4 kept = colour;
+    colour = ImVec4(1, 0, 1, 1);
+    draw_view(app, list, 1400);
+    draw_view(app, list, 1400);
+    colour = kept;
+    const ImU32 mark = IM_COL32(255, 0, 255, 255);
+    // The separator colour's vertices, gathered by where they stand across.
+    std::map<long, std::pair<float, float>> columns;  // x → the lowest and highest y there
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l)
+        for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+            if (v.col == mark) {
+                auto [it, added] = columns.try_emplace(std::lround(v.pos.x), v.pos.y, v.pos.y);
+                it->second.first = std::min(it->second.first, v.pos.y);
+                it->second.second = std::max(it->second.second, v.pos.y);
+            }
+    // A line's smoothed edges stand a pixel apart: tall columns closer than 4 px are one line.
+    int vertical = 0;
+    long last = -100;
+    for (const auto& [x, ys] : columns)
+        if (ys.second - ys.first > 8) {
+            if (x - last > 3) ++vertical;
+            last = x;
+        }
+    EXPECT_EQ(vertical, 2);
+    memory::forget();
 }
 
 // The table's column headers are in strong text.

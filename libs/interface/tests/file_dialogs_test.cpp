@@ -28,6 +28,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/state.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -202,6 +203,38 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     EXPECT_EQ(s.app.status_message, opener.status_message) << "the pick told the failure a second time";
     EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
+}
+
+// A Save As whose picked file cannot be written answers {"saved": false} and tells what the
+// save itself tells, nothing more: the document stays as it was.
+TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
+    quirewell::testing::TempFolder folder("qw_dialogs_save_");
+    struct Case {
+        const char* what;
+        fs::path path;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", folder / "no such folder" / "saved.docx"},
+        {"a format that is not written", folder / "saved.doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ASSERT_FALSE(saver.run("file.save", Json{{"path", c.path.string()}}));
+        ASSERT_TRUE(saver.status_message || saver.notice) << "the save told nothing";
+
+        Shell s;
+        ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+        ASSERT_TRUE(s.app.pending_dialog);
+        s.answer(std::optional<std::string>(c.path.string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+        EXPECT_EQ(**done, (Json{{"saved", false}}));
+        EXPECT_EQ(s.app.status_message, saver.status_message) << "the pick told the failure its own way";
+        EXPECT_EQ(static_cast<bool>(s.app.notice), static_cast<bool>(saver.notice));
+        EXPECT_FALSE(s.app.session->path);
+        EXPECT_FALSE(fs::exists(c.path));
+    }
 }
 
 // Insert › Pictures without a file asks for a picture, and the picked file goes in at the caret,
@@ -409,7 +442,7 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
 // Frames until the PDF export beside the window has ended (at most a minute).
 void finish_export(ZuvaApp& app) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+    while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
         pdf_export::poll(app);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -643,7 +676,7 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
     EXPECT_EQ(**done, (Json{{"exporting", true}, {"path", out.string()}}));
     finish_export(s.app);
-    ASSERT_FALSE(s.app.pdf_job);
+    ASSERT_FALSE(s.app.file_view_state().pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
     EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
     EXPECT_FALSE(fs::exists("/elsewhere.pdf"));

@@ -91,7 +91,7 @@ TEST(FontFamilyLists, TheFrameLogicTakesInAddedAndRemovedFonts) {
     engine::Services services;
     services.layout = engine::page_layout_service();
     app.session->set_services(std::move(services));
-    previews::PreviewCache& cache = previews::shared(app);
+    previews::PreviewCache& cache = previews::shared(app.host);
     const char* family = "Listingful Mono";
     ASSERT_FALSE(listed(cache.families(), family));
     frame_with(false, [&] { app.logic(); });  // the first frame gives the session its editing language

@@ -38,9 +38,9 @@ protected:
     explicit GalleryFrames(float height) : height_(height) {}
     void SetUp() override { toolkit.emplace(); }
     void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).math().clear(&host);
-        previews::shared(app).rebind(nullptr);
+        previews::shared(app.host).clear();
+        previews::shared(app.host).math().clear(&host);
+        previews::shared(app.host).rebind(nullptr);
         memory::forget();
         toolkit.reset();
     }

@@ -2,6 +2,9 @@
 // how a stroke takes its points.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "interface/canvas/ink.hpp"
 
 namespace quirewell::interface {
@@ -37,8 +40,9 @@ TEST(CanvasInk, StrokesKeepPointsAtLeastOneAndAHalfPixelsApart) {
 TEST(CanvasInk, ReplayTimesStrokesByTheirLength) {
     ink::Replay r;
     for (float length : {100.0f, 100.0f, 40.0f, 2000.0f}) {
+        // Two paths: a line `length` long and a lone point, which adds no length.
         ink::ReplayStroke s;
-        s.length = length;
+        s.paths = {{{0, 0}, {length * 0.6f, 0}, {length * 0.6f, length * 0.4f}}, {{5, 5}}};
         r.strokes.push_back(s);
     }
     ink::time_strokes(r.strokes);
@@ -58,6 +62,27 @@ TEST(CanvasInk, ReplayTimesStrokesByTheirLength) {
     EXPECT_FLOAT_EQ(r.forward(), r.end());
     EXPECT_EQ(r.begun(), 4u);
     EXPECT_EQ(ink::Replay{}.end(), 0);
+}
+
+// A replay stroke's colour is its pen at the drawing's opacity, premultiplied: half-transparent
+// red is (128, 0, 0) at alpha 128.
+TEST(CanvasInk, AReplayStrokesColourIsItsPenPremultipliedByItsOpacity) {
+    using doc::props::Rgb;
+    struct Case {
+        std::optional<Rgb> pen;
+        float opacity;
+        theme::Rgba want;
+    };
+    const Case cases[] = {
+        {Rgb{255, 0, 0}, 0.5f, {128, 0, 0, 128}},
+        {std::nullopt, 1.0f, {0, 0, 0, 255}},  // no colour of its own: black
+        {Rgb{10, 200, 30}, 1.0f, {10, 200, 30, 255}},
+        {Rgb{200, 100, 50}, 0.2f, {40, 20, 10, 51}},
+        {Rgb{200, 100, 50}, 3.0f, {200, 100, 50, 255}},  // held to 1
+        {Rgb{255, 255, 255}, 0.0f, {0, 0, 0, 0}},
+        {Rgb{255, 255, 255}, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ink::replay_color(c.pen, c.opacity), c.want) << c.opacity;
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ struct StoreWindow {
     TextureHost host;
     ZuvaApp app = make_app();
     previews::PreviewCache& store;
-    StoreWindow() : store(previews::shared(app)) {
+    StoreWindow() : store(previews::shared(app.host)) {
         engine::Services services;
         services.layout = engine::page_layout_service();
         app.session->set_services(std::move(services));

@@ -320,7 +320,7 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     // From the Templates dialog its path (trimmed) wins over the attached template.
     dialogs::TemplatesForm back;
     back.path = "  " + (sh.dir / "none.dotx").string() + "\n";
-    f = OrganizerForm::read(sh.app, back, back.path);
+    f = OrganizerForm::read(sh.app, back);
     EXPECT_EQ(f.file, (sh.dir / "none.dotx").string());
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
@@ -351,7 +351,7 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     OrganizerShell sh;
     ToolkitContext toolkit;
     dialogs::TemplatesForm back;
-    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back, back.path));
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, back));
     sh.app.picked_template = sh.templ.string();
     frame_with(false, [&] { dialogs::show(sh.app); });
     ASSERT_TRUE(sh.app.dialog);
@@ -366,6 +366,20 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
     ASSERT_TRUE(sh.app.dialog);
     EXPECT_EQ(sh.app.dialog->to_json()["dialog"], "templates");
+}
+
+// A name being typed for a rename is held whole, however long, as the field shows it.
+TEST(StyleOrganizer, ARenameKeepsALongTypedNameWhole) {
+    OrganizerShell sh;
+    ToolkitContext toolkit;
+    OrganizerForm f = OrganizerForm::read(sh.app, std::nullopt);
+    const std::string name = std::string(254, 'x') + "\u00E9" + std::string(40, 'y');
+    f.rename = name;
+    sh.app.dialog = dialogs::Dialog(std::move(f));
+    frame_with(false, [&] { dialogs::show(sh.app); });
+    frame_with(false, [&] { dialogs::show(sh.app); });
+    ASSERT_TRUE(sh.app.dialog);
+    EXPECT_EQ(sh.app.dialog->to_json()["form"]["rename"], name);
 }
 
 }  // namespace

@@ -86,6 +86,18 @@ TEST(OptionsGeneral, ARegionChangeShowsItsDecimalSeparatorAtOnce) {
     EXPECT_EQ(widgets::decimal(), U'.');
 }
 
+// The frame logic hands the number boxes the decimal separator of the session's region, also
+// when the region changed without a command of the window.
+TEST(OptionsGeneral, TheFrameLogicGivesTheNumberBoxesTheRegionsDecimalSeparator) {
+    OptionsFrames f;
+    for (const auto& [region, separator] : {std::pair{"de-DE", U','}, std::pair{"en-US", U'.'}}) {
+        f.app->session->prefs.region = region;
+        widgets::set_decimal(separator == U',' ? U'.' : U',');
+        frame_with(false, [&] { f.app->logic(); });
+        EXPECT_EQ(widgets::decimal(), separator) << region;
+    }
+}
+
 // The default-app offer: with the platform's hook a button, whose click asks the platform and
 // tells the outcome in the status line; without it no button, only the note on how to do it.
 TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {

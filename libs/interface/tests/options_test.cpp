@@ -16,14 +16,30 @@ namespace fs = std::filesystem;
 
 void touch(const fs::path& p) { std::ofstream(p) << "1\n"; }
 
+// A Polish dictionary in a folder of the temporary folder named `name`, the folder searched
+// first while it lives (the environment's folder pointing nowhere).
+struct PolishFolder {
+    fs::path dir;
+    explicit PolishFolder(const std::string& name)
+        : dir(fs::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        fs::create_directories(dir);
+        touch(dir / "pl_PL.aff");
+        touch(dir / "pl_PL.dic");
+        ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
+        proof::hunspell::set_dictionary_dir(dir);
+        proof::DICTIONARY_GENERATION.fetch_add(1);
+    }
+    ~PolishFolder() {
+        proof::hunspell::set_dictionary_dir(std::nullopt);
+        proof::DICTIONARY_GENERATION.fetch_add(1);
+        ::unsetenv("QUIREWELL_DICTIONARIES");
+        fs::remove_all(dir);
+    }
+};
+
 TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesChange) {
-    const fs::path dir = fs::temp_directory_path() / ("qw-dicts-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    touch(dir / "pl_PL.aff");
-    touch(dir / "pl_PL.dic");
-    ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
-    proof::hunspell::set_dictionary_dir(dir);
-    proof::DICTIONARY_GENERATION.fetch_add(1);
+    const PolishFolder folder("qw-dicts-");
+    const fs::path& dir = folder.dir;
     auto line = [](std::string_view name) {
         for (const auto& l : options_window::found_dictionaries().lines)
             if (l.first == name) return l.second;
@@ -41,11 +57,18 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     EXPECT_EQ(line("Croatian"), system_croatian);
     proof::DICTIONARY_GENERATION.fetch_add(1);
     EXPECT_EQ(line("Croatian"), std::optional<std::string>((dir / "hr_HR.dic").string()));
+}
 
-    proof::hunspell::set_dictionary_dir(std::nullopt);
-    proof::DICTIONARY_GENERATION.fetch_add(1);
-    ::unsetenv("QUIREWELL_DICTIONARIES");
-    fs::remove_all(dir);
+// A dictionary in a folder whose name is not UTF-8 is listed with the bytes that are not UTF-8
+// replaced, so that the path shown is always text.
+TEST(OptionsProofing, APathThatIsNotUtf8IsShownWithItsBadBytesReplaced) {
+    const PolishFolder folder("qw-dicts-\xFF\xC3-");
+    const auto& lines = options_window::found_dictionaries().lines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].first, "Polish");
+    const std::string shown =
+        (fs::temp_directory_path() / ("qw-dicts-\uFFFD\uFFFD-" + std::to_string(::getpid())) / "pl_PL.dic").string();
+    EXPECT_EQ(lines[0].second, std::optional<std::string>(shown));
 }
 
 TEST(OptionsProofing, TheAddRowTakesOneWordWithoutTheSpaceAroundIt) {

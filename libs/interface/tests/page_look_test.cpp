@@ -407,16 +407,28 @@ TEST(PageKeys, AContentHashIsComputedOncePerPageAndLayout) {
     layout::LayoutCache cache;
     auto first_layout = laid_out(s.doc, cache);
     ASSERT_GE(first_layout->pages.size(), 3u);
+    // The key of view hash 7 at scale 1.5 over a content hash.
+    auto key_of = [](std::uint64_t content) {
+        canvas::SipHash13 h;
+        h.u64(7);
+        h.f32(1.5f);
+        h.u64(content);
+        return h.finish();
+    };
     canvas::PageKeys keys;
     const std::uint64_t k0 = canvas::page_key(keys, first_layout, 0, 7, 1.5f);
-    EXPECT_EQ(keys.computed, 1u);
+    ASSERT_EQ(keys.hashes.size(), first_layout->pages.size());
+    ASSERT_TRUE(keys.hashes[0]) << "the first page's content hash is kept";
+    EXPECT_FALSE(keys.hashes[1]) << "the others are not computed yet";
+    EXPECT_EQ(k0, key_of(*keys.hashes[0]));
     EXPECT_EQ(canvas::page_key(keys, first_layout, 0, 7, 1.5f), k0) << "the same layout, the same page";
-    EXPECT_EQ(keys.computed, 1u) << "the stored hash is used";
     EXPECT_NE(canvas::page_key(keys, first_layout, 0, 8, 1.5f), k0) << "another view hash";
     EXPECT_NE(canvas::page_key(keys, first_layout, 0, 7, 2.0f), k0) << "another render scale";
-    EXPECT_EQ(keys.computed, 1u);
+    const std::uint64_t content0 = *keys.hashes[0];
+    keys.hashes[0] = content0 + 1;
+    EXPECT_EQ(canvas::page_key(keys, first_layout, 0, 7, 1.5f), key_of(content0 + 1)) << "the stored hash is used";
+    keys.hashes[0] = content0;
     const std::uint64_t last0 = canvas::page_key(keys, first_layout, first_layout->pages.size() - 1, 7, 1.5f);
-    ASSERT_EQ(keys.hashes.size(), first_layout->pages.size());
 
     // The last paragraph changes: a new layout, the same pages. The first page keeps its key.
     const std::size_t last_para = 149;
@@ -424,8 +436,8 @@ TEST(PageKeys, AContentHashIsComputedOncePerPageAndLayout) {
     ASSERT_TRUE(s.run("text.insert", Json{{"text", "x"}}));
     auto second_layout = laid_out(s.doc, cache);
     ASSERT_EQ(second_layout->pages.size(), first_layout->pages.size());
-    EXPECT_EQ(canvas::page_key(keys, second_layout, 0, 7, 1.5f), k0) << "an unchanged page";
-    EXPECT_EQ(keys.computed, 3u) << "computed again for the new layout";
+    keys.hashes[0] = content0 + 1;  // the first layout's: no key of the new layout reads them
+    EXPECT_EQ(canvas::page_key(keys, second_layout, 0, 7, 1.5f), k0) << "an unchanged page, computed again";
     std::size_t set = 0;
     for (const auto& h : keys.hashes) set += h.has_value();
     EXPECT_EQ(set, 1u) << "the other entries were emptied";

@@ -58,7 +58,7 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     auto r = app.run("edit.paste", Json::object());
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 1u);
-    EXPECT_EQ(pp::clipboard_png(app), png);
+    EXPECT_EQ(pp::clipboard_png(app.platform_hooks.pasteboard), png);
 
     // A picture file named on the pasteboard is read for the paste commands' arguments.
     const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture";
@@ -68,10 +68,11 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     const std::string text = "file://" + (dir / "p.png").string() + "\n" + (dir / "notes.txt").string();
     named.pasteboard.text = [text] { return std::optional<std::string>(text); };
     ZuvaApp other(std::make_unique<engine::Session>(doc::Document{}), std::move(named), nullptr);
-    EXPECT_FALSE(pp::clipboard_png(other)) << "a list with a file that is no picture names no pictures";
+    EXPECT_FALSE(pp::clipboard_png(other.platform_hooks.pasteboard))
+        << "a list with a file that is no picture names no pictures";
     const std::string only = "file://" + (dir / "p.png").string();
     other.platform_hooks.pasteboard.text = [only] { return std::optional<std::string>(only); };
-    EXPECT_EQ(pp::clipboard_png(other), png);
+    EXPECT_EQ(pp::clipboard_png(other.platform_hooks.pasteboard), png);
     std::filesystem::remove_all(dir);
 }
 
@@ -136,7 +137,7 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     const std::vector<std::string> paths{(dir / "a.png").string(), (dir / "b.png").string()};
     hooks.pasteboard.picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
-    auto picture = pp::clipboard_picture(app);
+    auto picture = pp::clipboard_picture(app.platform_hooks.pasteboard);
     ASSERT_TRUE(picture && std::holds_alternative<pp::Files>(*picture));
     EXPECT_EQ(std::get<pp::Files>(*picture).paths, paths);
     auto r = app.run("edit.paste", Json::object());
@@ -145,7 +146,7 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
 
     // A reader that finds nothing is not passed over for the PNG.
     app.platform_hooks.pasteboard.picture = [] { return std::optional<pp::ClipboardPicture>(); };
-    EXPECT_FALSE(pp::clipboard_picture(app));
+    EXPECT_FALSE(pp::clipboard_picture(app.platform_hooks.pasteboard));
     std::filesystem::remove_all(dir);
 }
 

@@ -24,6 +24,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 #include "texture_host.hpp"
@@ -51,7 +52,7 @@ struct Shell {
     // Frames until the export has ended (at most a minute).
     void finish() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+        while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
             pdf_export::poll(app);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -94,12 +95,12 @@ TEST(PdfExportJob, WritesTheDocumentAsItWasAndTellsTheOutcome) {
     // Edits after the start stay out of the file.
     s.app.session->doc = doc::Document::from_text("Replaced while exporting");
     const auto second = pdf_export::start(s.app, (s.dir / "second.pdf").string());
-    if (s.app.pdf_job) {
+    if (s.app.file_view_state().pdf_job) {
         ASSERT_FALSE(second);
         EXPECT_EQ(second.error().message(), "A PDF export is still running.");
     }
     s.finish();
-    ASSERT_FALSE(s.app.pdf_job);
+    ASSERT_FALSE(s.app.file_view_state().pdf_job);
     EXPECT_EQ(pdf_export::inspect(s.app), nullptr);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
     // The Export page, which hides the status bar, tells it too, until another message comes.
@@ -128,7 +129,7 @@ TEST(PdfExportJob, DroppingARunningJobCancelsItBeforeItWrites) {
     Shell s(20000);
     const fs::path target = s.dir / "dropped.pdf";
     ASSERT_TRUE(pdf_export::start(s.app, target.string()));
-    s.app.pdf_job.reset();  // what closing the program does
+    s.app.file_view_state().pdf_job.reset();  // what closing the program does
     EXPECT_FALSE(fs::exists(target)) << "a long document is still being laid out when it is dropped";
     std::size_t left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.dir)) ++left;
@@ -151,7 +152,7 @@ TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
     EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string()}}));
     EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.core.revision, revision + 1);
-    if (s.app.pdf_job) {
+    if (s.app.file_view_state().pdf_job) {
         auto second = s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}},
                                         (s.dir / "second.pdf").string());
         ASSERT_FALSE(second);
@@ -186,7 +187,7 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
         auto started = pdf_export::start_print(s.app, target.string(), params);
         ASSERT_TRUE(started) << started.error().message();
         EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string() + ".pdf"}}));
-        if (s.app.pdf_job) {
+        if (s.app.file_view_state().pdf_job) {
             const auto second = pdf_export::start_print(s.app, (s.dir / "second").string(), params);
             ASSERT_FALSE(second);
             EXPECT_EQ(second.error().message(), "A PDF export is still running.");
@@ -246,7 +247,7 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(pdf_export::start(app, (dir / "out.pdf").string()));
-    ASSERT_TRUE(app.pdf_job);
+    ASSERT_TRUE(app.file_view_state().pdf_job);
     app.memory_tick();
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer goes while the export runs";
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true});
@@ -256,11 +257,11 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true}) << "told once";
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+    while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
         pdf_export::poll(app);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_FALSE(app.pdf_job);
+    ASSERT_FALSE(app.file_view_state().pdf_job);
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     (void)draw();
     app.memory_tick();

@@ -1,9 +1,10 @@
 // The preview cache against a host that counts its textures: pictures made once under their key,
 // the budget of nine a frame, emptying past 400 pictures that destroys every texture it held,
 // the styles key, the pixel sizes of a snippet (capped at 4,096 a side) and unmultiplying; and
-// a snippet rendered with the document's own styles.
+// a snippet rendered with the document's own styles and with revision markup shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -172,6 +173,31 @@ TEST(SnippetPictures, ASnippetIsRenderedWithTheDocumentsStyles) {
     std::size_t inked = 0;
     for (std::size_t i = 0; i < normal->rgba.size(); i += 4) inked += normal->rgba[i] < 128;
     EXPECT_GT(inked, 20u) << "the text is drawn";
+}
+
+// The sample is drawn with revision markup shown, as on the page: text marked deleted in a
+// sample block is struck through, not left out.
+TEST(SnippetPictures, ASnippetShowsTrackedDeletions) {
+    engine::Session s(doc::Document::from_text("x"));
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    s.set_services(std::move(services));
+    // Pixels clearly off the white paper, in whatever colour the markup gives the text.
+    auto inked = [](const Image& image) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+            n += std::min({image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]}) < 160;
+        return n;
+    };
+    for (const bool deleted : {false, true}) {
+        doc::props::CharProps props;
+        if (deleted) props.del = 1;
+        std::vector<doc::Block> blocks;
+        blocks.emplace_back(doc::para::Paragraph::with_text("Struck words", props));
+        const auto image = previews::snippet_blocks(s, s.doc, std::move(blocks), false, 220, 30, 2, 1);
+        ASSERT_TRUE(image) << deleted;
+        EXPECT_GT(inked(*image), 20u) << (deleted ? "the deleted text is drawn" : "the text is drawn");
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
+#include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
 #include "toolkit_context.hpp"
 
@@ -92,8 +93,8 @@ struct PrintShell {
         return h;
     }
     void printers_found() {
-        app.print_panel.printers = {{"Lab", false}, {"Office", true}};
-        app.print_panel.printer = "Office";
+        app.file_view_state().print_panel.printers = {{"Lab", false}, {"Office", true}};
+        app.file_view_state().print_panel.printer = "Office";
     }
     // A screen reader listens: the page notes what it draws for one.
     void listen() {
@@ -165,7 +166,7 @@ TEST(Printing, SpoolerJobsCarryThePanelAndReportOnce) {
     PrintShell s(true, false);
     s.printers_found();
     ASSERT_TRUE(printing::settings(s.app, Json{{"printer", "Lab"}, {"copies", 3}, {"grayscale", true}}));
-    s.app.print_settings.collate = false;
+    s.app.file_view_state().print_settings.collate = false;
     auto sent = s.app.run("ui.printSubmit", Json::object());
     ASSERT_TRUE(sent) << sent.error().message();
     EXPECT_EQ((*sent)["pending"], true);
@@ -329,7 +330,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         ASSERT_TRUE(started) << started.error().message();
         EXPECT_EQ(*started, (Json{{"pending", true}, {"printing", true}}));
         // Pending from the start: the panel is busy and says so, another print is refused.
-        EXPECT_TRUE(s.app.print_panel.job);
+        EXPECT_TRUE(s.app.file_view_state().print_panel.job);
         EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
         EXPECT_EQ(printing::start(s.app, c.params).error(),
@@ -340,8 +341,9 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
         EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
         EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
-        EXPECT_EQ(s.app.print_panel.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
-        EXPECT_FALSE(s.app.print_job);
+        EXPECT_EQ(s.app.file_view_state().print_panel.job, s.jobs[1].channel)
+            << "the spooler's worker now holds the job";
+        EXPECT_FALSE(s.app.file_view_state().print_job);
         EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
         s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));
         s.app.poll_printing();
@@ -362,7 +364,7 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     };
     for (const Refused& b : bad) {
         ASSERT_TRUE(printing::start(s.app, b.params)) << b.params;
-        ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
+        ASSERT_TRUE(frames_until(s, [&] { return !s.app.file_view_state().print_panel.job; }));
         const Json report = *printing::settings(s.app, Json::object());
         EXPECT_EQ(report["status"], "failed");
         EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
@@ -381,10 +383,10 @@ TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
     ASSERT_TRUE(printing::writing(s.app));
     EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
     s.app.quit_requested = true;
-    ASSERT_TRUE(frames_until(s, [&] { return !s.app.print_panel.job; }));
-    EXPECT_FALSE(s.app.print_job);
+    ASSERT_TRUE(frames_until(s, [&] { return !s.app.file_view_state().print_panel.job; }));
+    EXPECT_FALSE(s.app.file_view_state().print_job);
     EXPECT_TRUE(s.jobs.empty());
-    EXPECT_FALSE(s.app.print_panel.status);
+    EXPECT_FALSE(s.app.file_view_state().print_panel.status);
 }
 
 // Once the spooler's worker holds the job, closing waits for it as before.
@@ -426,7 +428,7 @@ TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     frame(middle, true);
     frame(middle, false);
     EXPECT_TRUE(s.jobs.empty()) << "nothing was written in the frame";
-    ASSERT_TRUE(s.app.print_job);
+    ASSERT_TRUE(s.app.file_view_state().print_job);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
     EXPECT_FALSE(printing::can_submit(s.app)) << "a second print waits";
     ASSERT_TRUE(frames_until(s, [&] { return s.jobs.size() == 1; }));
@@ -519,8 +521,8 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
     s.page_frame(nothing);
     EXPECT_EQ(print_page::inspect(s.app),
               (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
-    ASSERT_TRUE(frames_until([&] { return !s.app.print_cache.relayout; }));
-    const auto first = s.app.print_cache.layout;
+    ASSERT_TRUE(frames_until([&] { return !s.app.file_view_state().print_cache.relayout; }));
+    const auto first = s.app.file_view_state().print_cache.layout;
     ASSERT_TRUE(first);
     EXPECT_GT(first->pages.size(), 20u);
     EXPECT_EQ(print_page::inspect(s.app)["current"], true);
@@ -528,40 +530,40 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
 
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "An edit before the Print page shows again. "}}));
     s.page_frame(nothing);
-    EXPECT_EQ(s.app.print_cache.layout, first) << "the pages before the edit show meanwhile";
+    EXPECT_EQ(s.app.file_view_state().print_cache.layout, first) << "the pages before the edit show meanwhile";
     EXPECT_EQ(print_page::inspect(s.app)["current"], false);
     EXPECT_EQ(print_page::inspect(s.app)["preparing"], true);
     EXPECT_EQ(print_page::inspect(s.app)["pages"], first->pages.size());
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
-    EXPECT_NE(s.app.print_cache.layout, first);
-    EXPECT_EQ(session.held_export_layout(false), s.app.print_cache.layout);
+    EXPECT_NE(s.app.file_view_state().print_cache.layout, first);
+    EXPECT_EQ(session.held_export_layout(false), s.app.file_view_state().print_cache.layout);
     // The same pages as a layout made in the frame.
     const auto fresh = session.services.layout.lay_out(session.doc, *session.services.layout.new_cache(),
                                                        session.export_layout_options(false));
-    ASSERT_EQ(fresh->pages.size(), s.app.print_cache.layout->pages.size());
+    ASSERT_EQ(fresh->pages.size(), s.app.file_view_state().print_cache.layout->pages.size());
 
     // Leaving the page while a layout is being made does not wait for it; the page takes it when
     // it shows again.
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.print_cache.relayout);
+    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
     print_page::release(s.app, true);
-    EXPECT_FALSE(s.app.print_cache.layout);
-    EXPECT_TRUE(s.app.print_cache.relayout);
+    EXPECT_FALSE(s.app.file_view_state().print_cache.layout);
+    EXPECT_TRUE(s.app.file_view_state().print_cache.relayout);
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
 
     // Leaving the File view lets the layout go, and one being made with it; nothing else holds it,
     // so a print lays the document out again.
-    const std::weak_ptr<const layout::DocLayout> shown = s.app.print_cache.layout;
+    const std::weak_ptr<const layout::DocLayout> shown = s.app.file_view_state().print_cache.layout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "A third. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.print_cache.relayout);
-    const std::weak_ptr<const print_page::Relayout> running = s.app.print_cache.relayout;
+    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
+    const std::weak_ptr<const print_page::Relayout> running = s.app.file_view_state().print_cache.relayout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
-    if (s.app.print_cache.retiring.joinable()) s.app.print_cache.retiring.join();
+    if (s.app.file_view_state().print_cache.retiring.joinable()) s.app.file_view_state().print_cache.retiring.join();
     EXPECT_TRUE(shown.expired());
     EXPECT_TRUE(running.expired()) << "the layout being made was let go too";
     EXPECT_EQ(session.held_export_layout(false), nullptr);
@@ -636,8 +638,8 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     frame(middle, false);
     frame(middle, true);
     frame(middle, false);
-    ASSERT_TRUE(shell.app.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
+    ASSERT_TRUE(shell.app.file_view_state().print_settings.zoom);
+    EXPECT_NEAR(*shell.app.file_view_state().print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
@@ -690,9 +692,9 @@ TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
     for (const auto& [set, shown] : {std::pair<uint32_t, uint32_t>{0, 1}, {5000, 999}, {7, 7}}) {
-        shell.app.print_settings.copies = set;
+        shell.app.file_view_state().print_settings.copies = set;
         shell.page_frame([](const a11y::Node&) {});
-        EXPECT_EQ(shell.app.print_settings.copies, shown) << set;
+        EXPECT_EQ(shell.app.file_view_state().print_settings.copies, shown) << set;
     }
 }
 
@@ -740,7 +742,8 @@ TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
             if (node.role == a11y::Role::image) image = node.bounds;
         });
     }
-    const std::string label = "Page 1 of " + std::to_string(shell.app.print_cache.layout->pages.size());
+    const std::string label =
+        "Page 1 of " + std::to_string(shell.app.file_view_state().print_cache.layout->pages.size());
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
     ASSERT_TRUE(image);
     EXPECT_GT(image->x1 - image->x0, 100);
@@ -872,8 +875,8 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
         click(*row);
     };
     for (int i = 0; i < 3; ++i) frame();
-    ASSERT_EQ(shell.app.print_cache.layout->pages.size(), 3u);
-    print_page::PrintSettings& settings = shell.app.print_settings;
+    ASSERT_EQ(shell.app.file_view_state().print_cache.layout->pages.size(), 3u);
+    print_page::PrintSettings& settings = shell.app.file_view_state().print_settings;
 
     // On the first page the previous-page arrow is disabled and does nothing.
     auto previous = find(a11y::Role::button, "Previous Page"), next = find(a11y::Role::button, "Next Page");
@@ -915,7 +918,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
     EXPECT_EQ(parity()->value, "Odd pages only");
     pick(parity(), "Even pages only");
     EXPECT_EQ(settings.parity, "even");
-    EXPECT_EQ(shell.app.print_settings.params()["parity"], "even");
+    EXPECT_EQ(shell.app.file_view_state().print_settings.params()["parity"], "even");
 
     // A value that no choice has shows an empty box; any pick then sets it.
     settings.parity = "sideways";

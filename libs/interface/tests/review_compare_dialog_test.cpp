@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "toolkit_context.hpp"
@@ -317,6 +319,46 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
     click_with([&] { dialogs::show(app); }, "confirm");
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared [-text][+words]");
+}
+
+// The closing rows of the page-layout and review dialogs: Escape cancels even while the
+// confirming button is disabled, Enter confirms neither, and a disabled button's place is kept.
+TEST(DialogButtonRows, EscapeCancelsAlwaysAndEnterConfirmsNothing) {
+    ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr);
+    using Row = std::function<std::pair<bool, bool>(bool)>;
+    const std::pair<const char*, Row> rows[] = {
+        {"page layout", [&](bool on) { return dialogs_layout::buttons(app, "New Document", on); }},
+        {"review", [&](bool on) { return dialogs_review::buttons(app, on); }},
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& [name, row] : rows)
+        for (const bool enabled : {true, false}) {
+            std::pair<bool, bool> got;
+            ImVec2 confirm;
+            auto draw = [&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(400, 200));
+                ImGui::Begin("row");
+                got = row(enabled);
+                confirm = ImGui::GetItemRectMin();
+                ImGui::End();
+            };
+            frame_with(false, draw);
+            const ImVec2 place = confirm;
+            frame_with(true, draw);
+            EXPECT_FALSE(got.first || got.second) << name << ": Enter";
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+            frame_with(false, draw);
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+            EXPECT_TRUE(got.second) << name << ": Escape, enabled " << enabled;
+            EXPECT_FALSE(got.first) << name;
+            EXPECT_EQ(confirm.x, place.x) << name;
+            if (!enabled) {
+                frame_with(false, draw);
+                EXPECT_EQ(confirm.x, place.x) << name << ": the disabled button keeps its place";
+            }
+        }
 }
 
 }  // namespace

@@ -644,14 +644,14 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
 
 TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
     for (const char* id : {"format.textEffects", "zuvaArt.style", "insert.zuvaArt"}) {
-        const Json menu = frame([&](ZuvaApp& a) { ribbon::effects::style_gallery(a, id); });
+        const Json menu = frame([&](ZuvaApp& a) { wordart_menus::style_gallery(a, id); });
         ASSERT_EQ(menu["items"].size(), 8u) << id;
         EXPECT_EQ(menu["items"][5]["label"], "glowing");
         EXPECT_EQ(menu["items"][5]["id"], id);
         EXPECT_EQ(menu["items"][5]["args"], (Json{{"style", "glowing"}}));
         EXPECT_EQ(menu["items"][4]["rect"][1], menu["items"][0]["rect"][1].get<float>() + 40) << "two rows of four";
     }
-    const Json warps = frame(ribbon::effects::transform_menu);
+    const Json warps = frame(wordart_menus::transform_menu);
     ASSERT_EQ(warps["items"].size(), 13u);
     EXPECT_EQ(warps["items"][0]["label"], "No Transform");
     EXPECT_EQ(warps["items"][0]["args"], (Json{{"preset", "none"}}));
@@ -668,26 +668,26 @@ TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransfo
                   doc::wordart::kWarpPresets.end())
             << k;
     const Json shape_effects =
-        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, true); });
+        frame([](ZuvaApp& a) { wordart_menus::effects_menu(a, a.session->doc.settings.themeColors, true); });
     EXPECT_EQ(shape_effects["items"].back()["label"], "Transform");
     const Json home_effects =
-        frame([](ZuvaApp& a) { ribbon::effects::text_effects_menu(a, a.session->doc.settings.themeColors, false); });
+        frame([](ZuvaApp& a) { wordart_menus::effects_menu(a, a.session->doc.settings.themeColors, false); });
     EXPECT_EQ(home_effects["items"].back()["label"], "Reflection") << "no Transform on the Home tab";
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
     std::vector<doc::props::Rgb> theme;
     for (std::uint32_t i = 0; i < 12; ++i) theme.push_back(doc::props::Rgb::from_u32(0x101010 * (i + 1)));
-    const auto full = ribbon::effects::gradient_presets(theme);
+    const auto full = wordart_menus::gradient_presets(theme);
     EXPECT_EQ(full[0].first, theme[4]);
     EXPECT_EQ(full[0].second, theme[7]);
     EXPECT_EQ(full[3].first, theme[2]);
     EXPECT_EQ(full[3].second, theme[9]);
     theme.resize(6);
-    EXPECT_EQ(ribbon::effects::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
-    for (const auto& [a, b] : ribbon::effects::gradient_presets({})) EXPECT_EQ(a, b);
+    EXPECT_EQ(wordart_menus::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
+    for (const auto& [a, b] : wordart_menus::gradient_presets({})) EXPECT_EQ(a, b);
 
-    const Json fill = frame([&](ZuvaApp& a) { ribbon::effects::fill_menu(a, a.session->doc.settings.themeColors); });
+    const Json fill = frame([&](ZuvaApp& a) { wordart_menus::fill_menu(a, a.session->doc.settings.themeColors); });
     std::vector<Json> gradients;
     for (const Json& i : fill["items"])
         if (i["kind"] == "gradient") gradients.push_back(i["args"]);
@@ -698,13 +698,13 @@ TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
 }
 
 TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
-    EXPECT_FALSE(ribbon::effects::current_outline(app));
+    EXPECT_FALSE(wordart_menus::current_outline(app));
     run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});
-    const auto outline = ribbon::effects::current_outline(app);
+    const auto outline = wordart_menus::current_outline(app);
     ASSERT_TRUE(outline) << "the selected ZuvaArt's text carries the preset's outline";
     EXPECT_TRUE(outline->color);
     const Json menu =
-        frame([&](ZuvaApp& a) { ribbon::effects::outline_menu(a, a.session->doc.settings.themeColors, outline); });
+        frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
     EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
 }

@@ -28,8 +28,8 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kWide, kHigh);
     }
     void TearDown() override {
-        previews::shared(app).clear();
-        previews::shared(app).rebind(nullptr);
+        previews::shared(app.host).clear();
+        previews::shared(app.host).rebind(nullptr);
         memory::forget();
         toolkit.reset();
     }

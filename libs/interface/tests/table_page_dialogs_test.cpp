@@ -550,6 +550,33 @@ TEST(PageSetupDialog, ReadsTheSectionThatHoldsTheCaret) {
     EXPECT_EQ(j["landscape"], false);
 }
 
+// From a header the dialog shows the section the header belongs to, and OK compares the form
+// with that section: an unchanged direction and alignment send nothing.
+TEST(PageSetupDialog, FromAHeaderItShowsAndAppliesTheHeadersSection) {
+    doc::Document d = doc::Document::from_text("body");
+    const uint32_t header =
+        d.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("top", {}))});
+    d.lastSection.headers.default_ = header;
+    d.lastSection.rtl = true;
+    d.lastSection.valign = doc::section::PageVAlign::center;
+    d.lastSection.pageW = 595.28f;
+    d.lastSection.pageH = 841.89f;
+    TablePageShell sh(std::move(d));
+    sh.unit(geom::Unit::points);
+    sh.s().selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Part(header), doc::Path::top(0), 1});
+    auto dlg = sh.open("pageSetup");
+    ASSERT_TRUE(dlg);
+    const Json j = dlg->to_json();
+    EXPECT_EQ(j["valign"], "center");
+    EXPECT_EQ(j["rtl"], true);
+    EXPECT_NEAR(j["paper"][0].get<double>(), 595.28, 1e-3);
+    PageSetupForm f = *dlg->get<PageSetupForm>();
+    f.rtl = true;
+    f.valign = doc::section::PageVAlign::center;
+    EXPECT_FALSE(dialogs::apply_page_setup(*sh.app, f, {}));
+    EXPECT_TRUE(g_sent.empty()) << g_sent.front().first;
+}
+
 // ---- Page Setup: the paper box ----
 
 TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
@@ -557,17 +584,21 @@ TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
         float w, h;
         bool custom;
         const char* shown;
+        const char* highlighted;  // the list entry drawn selected; none: "Custom size"
     };
-    const Case cases[] = {{595.5f, 842, false, "A4"},
-                          {600, 800, false, "Custom size"},
-                          {841.89f, 595.28f, false, "A4"},
-                          {792, 612, false, "Letter"},
-                          {612, 792, true, "Custom size"}};
+    const Case cases[] = {{595.5f, 842, false, "A4", "A4"},
+                          {600, 800, false, "Custom size", nullptr},
+                          {841.89f, 595.28f, false, "A4", "A4"},
+                          {792, 612, false, "Letter", "Letter"},
+                          {612, 792, true, "Custom size", "Letter"}};
     for (const Case& c : cases) {
         PageSetupForm f;
         f.paper = {c.w, c.h};
         f.paper_custom = c.custom;
         EXPECT_EQ(dialogs::paper_caption(f, 1), c.shown) << c.w << " x " << c.h;
+        EXPECT_EQ(dialogs::paper_match(f, 1),
+                  c.highlighted ? std::optional<std::string_view>(c.highlighted) : std::nullopt)
+            << c.w << " x " << c.h;
         // The same paper in centimetres names the same size.
         f.paper = {c.w / 28.346457f, c.h / 28.346457f};
         EXPECT_EQ(dialogs::paper_caption(f, 28.346457f), c.shown);

@@ -12,6 +12,7 @@
 
 #include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
@@ -314,6 +315,23 @@ bool drew(const std::vector<ImU32>& colours, Rgba c) {
     return std::find(colours.begin(), colours.end(), c.packed()) != colours.end();
 }
 
+// The colours of a frame in which `button` draws one button at (20, 20), the pointer at `mouse`
+// and its primary button held when `down`.
+template <class Button>
+std::vector<ImU32> button_frame(ImVec2 mouse, bool down, Button&& button) {
+    ImGui::GetIO().MousePos = mouse;
+    ImGui::GetIO().MouseDown[0] = down;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImGui::SetCursorScreenPos(ImVec2(20, 20));
+        button();
+        ImGui::End();
+    });
+    return drawn_colours();
+}
+
 // A button with a short label is at least 24 × 22 points; at rest its outline is the control
 // outline, hovered the strong border, and its corners stay rounded by 4.
 TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
@@ -322,17 +340,10 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     const Tokens& t = Tokens::light();
     ImVec2 size;
     auto frame = [&](ImVec2 mouse) {
-        ImGui::GetIO().MousePos = mouse;
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(200, 100));
-            ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-            ImGui::SetCursorScreenPos(ImVec2(20, 20));
+        return button_frame(mouse, false, [&] {
             (void)widgets::button("x");
             size = ImGui::GetItemRectSize();
-            ImGui::End();
         });
-        return drawn_colours();
     };
     const auto away = frame(ImVec2(300, 300));
     EXPECT_EQ(size.x, 24);
@@ -347,6 +358,28 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     EXPECT_FALSE(drew(over, t.field_border));
     EXPECT_TRUE(drew(over, t.hover));
     EXPECT_EQ(ImGui::GetStyle().FrameRounding, 4);
+}
+
+// The dialogs' primary button is filled with the accent at rest and while the pointer is over
+// it or presses it: only its outline follows the state, as on every button.
+TEST(ThemeStyle, ThePrimaryButtonKeepsItsAccentFillWhenHovered) {
+    ToolkitContext ctx;
+    theme::apply(Appearance::light);
+    const Tokens& t = Tokens::light();
+    auto frame = [&](ImVec2 mouse, bool down) {
+        return button_frame(mouse, down, [] { (void)dialogs::primary_button("Save"); });
+    };
+    const auto away = frame(ImVec2(300, 300), false);
+    EXPECT_TRUE(drew(away, t.accent));
+    (void)frame(ImVec2(25, 25), false);
+    const auto over = frame(ImVec2(25, 25), false);
+    EXPECT_TRUE(drew(over, t.accent));
+    EXPECT_FALSE(drew(over, t.accent_strong));
+    EXPECT_TRUE(drew(over, t.border_strong)) << "the outline shows the pointer";
+    const auto pressed = frame(ImVec2(25, 25), true);
+    EXPECT_TRUE(drew(pressed, t.accent));
+    EXPECT_FALSE(drew(pressed, t.accent_strong));
+    (void)frame(ImVec2(300, 300), false);
 }
 
 // A tooltip shows once the pointer has rested for the delay; until then it stays hidden and the

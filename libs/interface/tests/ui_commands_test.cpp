@@ -97,5 +97,19 @@ TEST_F(UiCommands, LanguagesAndDialogs) {
     EXPECT_EQ(ok("ui.closeDialog"), Json::object());
 }
 
+// The citation manager's ids begin with "ui." but are not the interface's own commands: the
+// interface's handler leaves them alone and the command entry takes them to the citation-manager
+// link, whose refusals the status line tells.
+TEST_F(UiCommands, CitationManagerIdsGoPastTheInterfaceCommands) {
+    const auto direct = app.ui_command("ui.zotero.status", Json::object());
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().message(), engine::CmdError::unknown_command("ui.zotero.status").message());
+    const Json status = ok("ui.zotero.status");
+    EXPECT_TRUE(status.is_object()) << status.dump();
+    const std::string refusal = refused("ui.zotero.answer", Json::object());
+    EXPECT_EQ(refusal.rfind("give `button`", 0), 0u) << refusal;
+    EXPECT_EQ(app.status_message, std::optional<std::string>(refusal));
+}
+
 }  // namespace ui_commands_tests
 }  // namespace quirewell::interface

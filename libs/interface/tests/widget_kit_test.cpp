@@ -230,19 +230,25 @@ TEST(ComboBox, TheOpenListTakesUpAndDownFromTheFrame) {
     }
 }
 
-// An arrow key pressed with any modifier held is none of the list's: it passes on, and the
-// highlighted row stays on the first match.
-TEST(ComboBox, ArrowsWithAModifierHeldAreNotTakenByTheList) {
-    const std::pair<const char*, bool ImGuiIO::*> modifiers[] = {{"Shift", &ImGuiIO::KeyShift},
-                                                                 {"Alt", &ImGuiIO::KeyAlt},
-                                                                 {"Ctrl", &ImGuiIO::KeyCtrl},
-                                                                 {"Super", &ImGuiIO::KeySuper}};
-    for (const auto& [name, held] : modifiers) {
+// Down and Up move through the open list with Shift or Alt held as well; held with the primary
+// modifier or with Control they are none of the list's: they pass on and the highlight stays.
+TEST(ComboBox, ArrowsWithThePrimaryModifierOrControlHeldAreNotTakenByTheList) {
+    struct Case {
+        const char* name;
+        bool ImGuiIO::*held;
+        bool taken;
+    };
+    const Case cases[] = {{"Shift", &ImGuiIO::KeyShift, true},
+                          {"Alt", &ImGuiIO::KeyAlt, true},
+                          {"Ctrl", &ImGuiIO::KeyCtrl, false},
+                          {"Super", &ImGuiIO::KeySuper, false}};
+    for (const Case& c : cases) {
         Frames f;
         f.clear("Segoe UI", true);
         EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
-        EXPECT_TRUE(down_passes_on(f, true, held)) << name << "+Down passes on";
-        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), "Arial Black") << name << "+Down moves no row";
+        EXPECT_EQ(down_passes_on(f, true, c.held), !c.taken) << c.name << "+Down";
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Enter), c.taken ? "Arial" : "Arial Black")
+            << c.name << "+Down: the highlighted match committed";
     }
 }
 
@@ -266,10 +272,13 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
-// The field losing the keyboard closes the open list, unless a press of that frame lies on the
-// list: a pointer merely resting over the list keeps nothing open.
-TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardOnlyForAPressOnIt) {
-    for (const bool press : {false, true}) {
+// The field losing the keyboard closes the open list, unless the pointer is over the list then,
+// pressed or not; a pointer elsewhere closes it.
+TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardWhileThePointerIsOverIt) {
+    struct Case {
+        bool over, press, open;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, true}, Case{true, true, true}}) {
         Frames f;
         f.clear("Segoe UI", true);
         EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
@@ -289,12 +298,12 @@ TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardOnlyForAPressOnIt) {
                 (void)widgets::combo_impl("box", "Segoe UI", 187, f.names, nullptr, true);
             },
             [&](ImGuiIO& io) {
-                io.MousePos = ImVec2(r[0] + r[2] / 2, r[1] + 4);
-                io.MouseDown[0] = press;
+                io.MousePos = c.over ? ImVec2(r[0] + r[2] / 2, r[1] + 4) : ImVec2(r[0] + r[2] / 2, 590);
+                io.MouseDown[0] = c.press;
             });
         const auto* after = memory::get<widgets::ComboSearch>(search_id);
         ASSERT_TRUE(after);
-        EXPECT_EQ(after->open, press) << (press ? "a press on the list keeps it" : "a pointer resting there does not");
+        EXPECT_EQ(after->open, c.open) << "over " << c.over << ", pressed " << c.press;
     }
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <iterator>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -27,11 +25,11 @@ namespace {
 
 constexpr float kButton = 16, kListHeight = 420, kPainterRow = 24;
 
-// Whether `key` was pressed this frame with no modifier held.
-bool plain_press(ImGuiKey_ key) {
+// Whether `key` was pressed this frame without the primary modifier or Control (Shift and Alt
+// may be held).
+bool list_press(ImGuiKey_ key) {
     const ImGuiIO& io = ImGui::GetIO();
-    const bool modified = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
-    return !modified && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+    return !io.KeyCtrl && !io.KeySuper && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
 }
 
 bool pressed(ImGuiKey_ key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
@@ -166,7 +164,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const bool focused_before = ImGui::GetActiveID() == edit_id;
     int step = 0;
     if (search.open && focused_before) {
-        const bool down = plain_press(ImGuiKey_DownArrow), up = plain_press(ImGuiKey_UpArrow);
+        const bool down = list_press(ImGuiKey_DownArrow), up = list_press(ImGuiKey_UpArrow);
         step = (down ? 1 : 0) - (up ? 1 : 0);
         if (down) swallow(ImGuiKey_DownArrow);
         if (up) swallow(ImGuiKey_UpArrow);
@@ -238,14 +236,12 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         } else if (pressed(ImGuiKey_Escape) || pressed(ImGuiKey_Tab)) {
             search.open = false;
         } else if (!focused) {
-            // Only a press of this frame on the list keeps it open.
-            const ImGuiIO& io = ImGui::GetIO();
-            const ImVec2 m = io.MousePos;
-            const bool press = std::any_of(std::begin(io.MouseClicked), std::end(io.MouseClicked), std::identity());
+            // With the pointer over the list (its scroll bar pressed, say) the list stays and the
+            // field gets the keyboard back.
+            const ImVec2 m = ImGui::GetIO().MousePos;
             const bool known = std::isfinite(m.x) && std::isfinite(m.y) && m.x > -1e6f;
             const auto& r = search.list_rect;
-            if (press && known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] &&
-                m.y <= (*r)[1] + (*r)[3])
+            if (known && r && m.x >= (*r)[0] && m.x <= (*r)[0] + (*r)[2] && m.y >= (*r)[1] && m.y <= (*r)[1] + (*r)[3])
                 refocus = true;
             else
                 search.open = false;

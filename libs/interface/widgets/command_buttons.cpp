@@ -10,6 +10,8 @@
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/dialog_services.hpp"
+#include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/context.hpp"
@@ -334,11 +336,11 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
 
 void customize_menu_items(WidgetContext& ctx) {
     if (menu_item(i18n::t("Customize the Ribbon\u2026").c_str())) {
-        ctx.customize(0);
+        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), 0);
         ImGui::CloseCurrentPopup();
     }
     if (menu_item(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
-        ctx.customize(1);
+        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), 1);
         ImGui::CloseCurrentPopup();
     }
 }

@@ -2,11 +2,10 @@
 // What the shared controls of the window reach (the command buttons, the menu and split buttons,
 // the font boxes, the colour drop-downs and the items of an open menu): the editing session to
 // read, the command entry, the platform host, the interface settings, the open menu's note for
-// scripts and the colour dialog's state. The interface root holds one; every part's context
-// hands it on.
+// scripts, the colour dialog's state and the dialog services. The interface root holds one; every
+// part's context hands it on.
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +25,8 @@ class Session;
 }
 
 namespace quirewell::interface {
+
+class DialogServices;
 
 namespace colors {
 struct ColorsDialog;
@@ -57,8 +58,8 @@ struct WidgetContext {
     std::map<uint32_t, std::string>& color_field_results;
     // The open document dialog; none when no dialog is open.
     const std::optional<dialogs::Dialog>& dialog;
-    // Opens the Customize Ribbon dialog on its ribbon (0) or its Quick Access Toolbar page (1).
-    std::function<void(int page)> customize;
+    // The dialogs: the Customize Ribbon dialog opens through them.
+    DialogServices& dialog_services;
 
     std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
         return commands.run(id, params);

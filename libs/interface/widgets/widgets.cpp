@@ -471,8 +471,10 @@ std::string key_text(std::string_view chord) {
     return out;
 }
 
-std::string shortcut_text(const WidgetContext& ctx, std::string_view id) {
-    const std::vector<std::string> chords = ctx.session.keymap.keys_for(*ctx.session.registry, id);
+std::string shortcut_text(const WidgetContext& ctx, std::string_view id) { return shortcut_text(ctx.session, id); }
+
+std::string shortcut_text(const engine::Session& session, std::string_view id) {
+    const std::vector<std::string> chords = session.keymap.keys_for(*session.registry, id);
     return chords.empty() ? std::string() : key_text(chords.front());
 }
 

@@ -126,6 +126,7 @@ std::string key_text(std::string_view chord);
 // The shown form of the first chord that leads to the command now (a default one still its,
 // else the user's own); empty when none does.
 std::string shortcut_text(const WidgetContext& ctx, std::string_view id);
+std::string shortcut_text(const engine::Session& session, std::string_view id);
 // Runs a command with no arguments; a refusal shows in the status bar. After a command that is
 // not the interface's own the pages take the keyboard back.
 void run_reporting(WidgetContext& ctx, std::string_view id);

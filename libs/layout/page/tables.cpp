@@ -170,7 +170,7 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
         int moves = 0;
         while (true) {
             const table::RowLayout& p = rest ? *rest : *tl.rows[i];
-            if (b.continuous || b.y + p.height <= b.content_limit + 0.01f) break;
+            if (b.y + p.height <= b.content_limit + 0.01f) break;
             float space = b.content_limit - b.y;
             bool split = may_split;
             if (!rest && rp->heightRule == doc::props::HeightRule::atLeast && rp->height && *rp->height > space + 0.01f)

@@ -23,6 +23,12 @@ std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.
 
 float fin(float v, float dflt = 0) { return std::isfinite(v) ? v : dflt; }
 
+// The level a numbering reference names: list 0 and a missing list or level give none.
+std::optional<doc::numbering::Level> level_of(const doc::Document& d, const std::optional<doc::props::NumRef>& ref) {
+    if (!ref || ref->num == 0) return std::nullopt;
+    return d.numbering.level(ref->num, ref->level);
+}
+
 bool draws(const std::optional<Border>& b) { return b && b->style != BorderStyle::none && b->width > 0; }
 
 struct Flags {
@@ -357,9 +363,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                 std::optional<para::LabelIn> blank;
                 std::optional<doc::props::NumRef> ref = p->props->numbering;
                 if (!ref) ref = ctx.resolved(*p).numbering;
-                if (ref && ref->num != 0)
-                    if (auto level = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8)))
-                        blank = para::LabelIn{std::string(), std::move(*level)};
+                if (auto level = level_of(ctx.doc, ref)) blank = para::LabelIn{std::string(), std::move(*level)};
                 q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kMeasuredTableDepth) {
                 // The nested table asks for its preferred width: its own, else its grid's when it
@@ -446,6 +450,12 @@ std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t ro
 }
 
 float first_cell_left_margin(const Ctx& ctx, const Table& t) { return cell_margins(ctx, t, 0, 0)[1]; }
+
+std::optional<doc::numbering::Level> list_level(const doc::Document& d, const doc::para::Paragraph& p) {
+    std::optional<doc::props::NumRef> ref = p.props->numbering;
+    if (!ref) ref = d.styles.resolve_para_in(*p.props).numbering;
+    return level_of(d, ref);
+}
 
 TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const doc::Path& path, float available,
                          std::size_t depth) {

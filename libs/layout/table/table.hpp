@@ -75,6 +75,11 @@ std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table
 // The left margin of the first cell of the first row.
 float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
 
+// The list level that applies to a paragraph: its own numbering reference, else the one its
+// style chain gives; the list instance's override of the level, else its abstract list's level.
+// None for no numbering, list 0, or a list or level that does not exist.
+std::optional<doc::numbering::Level> list_level(const doc::Document& d, const doc::para::Paragraph& p);
+
 // The (minimum, maximum) content width of each grid column (at least one), for the table
 // commands: cells laid out directly at a great width, at most 4,000 paragraphs per table.
 std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const doc::table::Table& table);

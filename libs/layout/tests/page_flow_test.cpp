@@ -405,7 +405,7 @@ TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
 
 // A table that a continuous section begins with, part-way down a page, goes on as a line does:
 // a row that does not fit below the section break goes to the next page, or is split there
-// when it may be; no row runs past the foot of the body.
+// when it may be; no row runs past the foot of the body unless it is taller than the body.
 TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) {
     struct Case {
         const char* what;
@@ -421,6 +421,7 @@ TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) 
         {"less room than a line: the row starts the next page", 63, 3, false, 1, 1},
         {"room for three of five lines: the row is split", 61, 5, false, 0, 2},
         {"room for three of five lines in a row kept whole: it moves", 61, 5, true, 1, 1},
+        {"a row kept whole and taller than any page moves on once", 30, 200, true, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +447,9 @@ TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) 
         if (c.page == 1) {
             EXPECT_FLOAT_EQ(cells[0].second.y, 72) << "at the top of the next page's body";
         }
-        for (const auto& [pg, r] : cells) EXPECT_LE(r.y + r.h, 720.01f) << "the row runs past the body's foot";
+        if (c.row_lines <= 64) {
+            for (const auto& [pg, r] : cells) EXPECT_LE(r.y + r.h, 720.01f) << "the row runs past the body's foot";
+        }
     }
 }
 

@@ -46,6 +46,53 @@ TEST(TableMeasure, TheParagraphBudgetStopsAtTheFirstParagraphPastIt) {
     EXPECT_NEAR(m[2].second, 22.8, 0.01);
 }
 
+// The list level of a paragraph: its own reference before its style's, the list instance's
+// override before the abstract list's level, and nothing for list 0 or a list or level that is
+// not there (a level index past the list's levels is not taken as its last level).
+TEST(TableMeasure, ListLevelOfAParagraph) {
+    doc::Document d;
+    auto level = [](std::string text) {
+        doc::numbering::Level l;
+        l.text = std::move(text);
+        return l;
+    };
+    std::vector<doc::numbering::Level> levels;
+    for (int i = 0; i < 9; ++i) levels.push_back(level("abstract " + std::to_string(i)));
+    const auto list = d.numbering.try_add_levels(std::move(levels), std::nullopt);
+    ASSERT_TRUE(list);
+    d.numbering.nums[0].levelOverrides.emplace_back(1, level("override 1"));
+    doc::styles::Style listed;
+    listed.id = "Listed";
+    listed.name = "Listed";
+    listed.para.numbering = doc::props::NumRef{*list, 2};
+    d.styles.upsert(std::move(listed));
+
+    struct Case {
+        std::optional<doc::props::NumRef> own;
+        bool styled;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {doc::props::NumRef{*list, 0}, false, "abstract 0"},      {doc::props::NumRef{*list, 1}, false, "override 1"},
+        {doc::props::NumRef{*list, 8}, false, "abstract 8"},      {std::nullopt, true, "abstract 2"},  // from the style
+        {doc::props::NumRef{*list, 0}, true, "abstract 0"},     // its own wins over the style's
+        {doc::props::NumRef{0, 0}, true, std::nullopt},         // list 0: no list, whatever the style says
+        {doc::props::NumRef{*list, 9}, false, std::nullopt},    // no tenth level
+        {doc::props::NumRef{*list, 200}, false, std::nullopt},  // nor one far past the last
+        {doc::props::NumRef{*list + 50, 0}, false, std::nullopt}, {std::nullopt, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        doc::para::Paragraph p = para10("item");
+        if (c.own) p.props.mut().numbering = *c.own;
+        if (c.styled) p.props.mut().style = "Listed";
+        const auto got = table::list_level(d, p);
+        const std::string what = c.own ? std::to_string(c.own->num) + "/" + std::to_string(c.own->level) : "none";
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << what << (c.styled ? " styled" : "");
+        if (!got) continue;
+        EXPECT_EQ(got->text, *c.want) << what;
+    }
+}
+
 TEST(TableMeasure, AutofitSharesTheRoomBetweenMinimumsAndMaximums) {
     const std::vector<std::pair<float, float>> m{{10, 30}, {20, 20}, {10, 50}};
     struct Case {

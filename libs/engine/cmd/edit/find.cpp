@@ -74,7 +74,7 @@ CmdResult find(Session& s, const Json& args) {
         s.ui_requests.emplace_back(Json{{"focus", "navSearch"}});
         return Json{{"count", s.find.matches.size()}};
     }
-    auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
+    auto r = QW_TRY(search_full(s, s.selection.focus.story, false));
     s.find.matches = std::move(r.found);
     // The first match at or after the focus: a match selected already is stepped over.
     const std::size_t next = first_from(s.find.matches, s.selection.focus);
@@ -97,7 +97,7 @@ CmdResult advanced_find(Session& s, const Json& args) {
     if (in == "selection" && s.selection.is_caret())
         return std::unexpected(CmdError::bad_params("`in: selection` needs a selection"));
     auto [start, end] = s.selection.ordered();
-    auto r = QW_TRY(search(s, in == "main" ? doc::StoryRef::Body() : start.story, s.find.query.get(), false));
+    auto r = QW_TRY(search_full(s, in == "main" ? doc::StoryRef::Body() : start.story, false));
     MatchList matches = std::move(r.found);
     if (in == "selection") matches.keep_if([&](const Match& m) { return !(m.start < start || m.end > end); });
     if (auto it = args.find("highlight"); it != args.end() && it->is_boolean()) {
@@ -112,7 +112,7 @@ CmdResult advanced_find(Session& s, const Json& args) {
 }
 
 CmdResult step(Session& s, int direction) {
-    auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
+    auto r = QW_TRY(search_full(s, s.selection.focus.story, false));
     s.find.matches = std::move(r.found);
     const auto& m = s.find.matches;
     if (m.empty()) return std::unexpected(CmdError::plain("no matches"));
@@ -175,7 +175,7 @@ std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObj
 CmdResult replace(Session& s, const Json& args) {
     read_opts(s, args);
     const doc::StoryRef story = s.selection.focus.story;
-    auto r = QW_TRY(search(s, story, s.find.query.get(), true));
+    auto r = QW_TRY(search_full(s, story, true));
     auto [start, end] = s.selection.ordered();
     if (const std::size_t i = first_from(r.found, start);
         i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
@@ -202,7 +202,7 @@ CmdResult replace(Session& s, const Json& args) {
         s.selection = Selection::caret(after);
     }
     (void)step(s, 1);
-    auto again = QW_TRY(search(s, story, s.find.query.get(), false));
+    auto again = QW_TRY(search_full(s, story, false));
     return Json{{"remaining", again.found.size()}};
 }
 
@@ -215,7 +215,7 @@ struct Replaced {
 
 // Replaces every match of the find query in one story.
 std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
-    const SearchResult r = QW_TRY(search(s, story, s.find.query.get(), true));
+    const SearchResult r = QW_TRY(search_full(s, story, true));
     // Every match is checked against the story's controls in one pass; the replacements below
     // then skip the guards, which would look at the whole story once per match.
     {
@@ -274,7 +274,8 @@ CmdResult replace_all(Session& s, const Json& args) {
     // The story of the selection's focus, and no other.
     const Replaced all = QW_TRY(replace_in(s, s.selection.focus.story));
     const std::size_t n = all.count;
-    // The search stops at its limit of matches: then say that more are left, not "all done".
+    // The search stops at its limit of matches: then say, to a person and to a script, that more
+    // are left; "All done" would report the replacements that were not made as made.
     if (all.capped)
         counted_note(s, "We made {count} replacement. More matches are left: run Replace All again to go on.",
                      "We made {count} replacements. More matches are left: run Replace All again to go on.", n);

@@ -57,12 +57,9 @@ CmdResult undo_to(Session& s, const Json& args) {
 }
 
 CmdResult undo_history(Session& s, const Json&) {
-    Json names = Json::array();
-    for (std::size_t i = s.undo_stack.size(); i-- > 0 && names.size() < kListedSteps;)
-        names.push_back(s.undo_stack[i]->name);
     return Json{{"depth", s.undo_stack.size()},
                 {"redo", s.redo_stack.empty() ? Json(nullptr) : Json(s.redo_stack.back()->name)},
-                {"undo", std::move(names)}};
+                {"undo", s.undo_history(kListedSteps)}};
 }
 
 CmdResult go_back(Session& s, const Json&) {

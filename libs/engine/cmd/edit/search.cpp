@@ -273,9 +273,8 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     return result;
 }
 
-std::expected<MatchList, CmdError> search_full(const Session& s, const Json& query) {
-    auto r = QW_TRY(search(s, doc::StoryRef::Body(), query, false));
-    return std::move(r.found);
+std::expected<SearchResult, CmdError> search_full(const Session& s, doc::StoryRef story, bool expand) {
+    return search(s, story, s.find.query.get(), expand);
 }
 
 }  // namespace quirewell::engine::cmd::edit

@@ -28,9 +28,11 @@ bool unseen_marker(const doc::para::InlineObject& o);
 
 struct SearchLimits {
     std::size_t max_matches = 100000;
-    uint32_t match_limit = 10'000'000;       // PCRE2 steps of one match attempt
-    uint32_t depth_limit = 100'000;          // PCRE2 backtracking depth
-    std::chrono::milliseconds budget{3000};  // the whole search
+    uint32_t match_limit = 10'000'000;  // PCRE2 steps of one match attempt
+    uint32_t depth_limit = 100'000;     // PCRE2 backtracking depth
+    // The whole search: each attempt is bounded by the limits above, but a pattern that backtracks
+    // up to them at every position of a long story would hold the window for minutes.
+    std::chrono::milliseconds budget{3000};
 };
 
 struct SearchResult {
@@ -39,10 +41,12 @@ struct SearchResult {
     bool capped = false;                           // stopped at `max_matches`
 };
 
-// Every match of the query (find text, replacement, options) in the story, in document order.
+// Every match of the query (find text, replacement, options) in the story, in document order,
+// with each match's expanded replacement when `expand` asks for them; "bad parameters" when the
+// find text does not compile or the expression engine refuses it ("bad pattern: …").
 std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const nlohmann::json& query,
                                              bool expand, const SearchLimits& limits = {});
-// Every match of the query in the body, or "bad pattern: …".
-std::expected<MatchList, CmdError> search_full(const Session& s, const nlohmann::json& query);
+// `search` with the session's find state as the query.
+std::expected<SearchResult, CmdError> search_full(const Session& s, doc::StoryRef story, bool expand);
 
 }  // namespace quirewell::engine::cmd::edit

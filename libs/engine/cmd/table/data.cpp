@@ -100,7 +100,7 @@ CmdResult sort_table(Session& s, const Json& args) {
     for (std::size_t r = 0; r < skip; ++r) rows.push_back(std::move((*t)->rows[r]));
     for (const Keyed& k : keyed) rows.push_back(std::move((*t)->rows[k.row]));
     (*t)->rows = std::move(rows);
-    QW_TRY(table_resize::touch(s, story, at.table));
+    QW_TRY(touch_cells(s, at.table));
     return sel_result(s);
 }
 

@@ -51,7 +51,14 @@ std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std
 }
 
 std::expected<void, CmdError> touch_cells(Session& s, const doc::Path& table) {
-    return table_resize::touch(s, s.selection.focus.story, table);
+    // Only the stamps: the command that changed the table counts its edit when it ends.
+    const doc::StoryRef story = s.selection.focus.story;
+    for (const doc::Path& path : table_resize::paragraphs_inside(s.doc.para_paths(story), table)) {
+        auto para = s.doc.para_mut(story, path);
+        if (!para) return std::unexpected(from_doc(para.error()));
+        (*para)->touch();
+    }
+    return {};
 }
 
 Json fix_caret(Session& s, const doc::Path& table, std::size_t row, std::size_t cell) {

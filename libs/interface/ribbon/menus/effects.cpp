@@ -26,8 +26,9 @@
 #include "interface/widgets/widgets.hpp"
 #include "layout/wordart/wordart.hpp"
 
-namespace quirewell::interface::ribbon::effects {
+namespace quirewell::interface::wordart_menus {
 
+using namespace ribbon;
 using engine::Json;
 
 namespace {
@@ -313,7 +314,7 @@ void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>
     });
 }
 
-void text_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform) {
+void effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform) {
     constexpr std::string_view id = "format.textEffects";
     menus::submenu(ctx, "Shadow", [&] { shadow_items(ctx, id); });
     menus::submenu(ctx, "Glow", [&] {
@@ -337,8 +338,13 @@ void text_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props:
     if (transform) menus::submenu(ctx, "Transform", [&] { transform_menu(ctx); });
 }
 
+}  // namespace quirewell::interface::wordart_menus
+
+namespace quirewell::interface::ribbon {
+
 void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
                         std::optional<float> glow) {
+    using namespace wordart_menus;  // the shadow presets and sizes the text effects share
     constexpr std::string_view id = "shape.effects";
     menus::submenu(ctx, "Shadow", [&] { shadow_items(ctx, id); });
     menus::submenu(ctx, "Glow", [&] {
@@ -360,4 +366,4 @@ void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props
     });
 }
 
-}  // namespace quirewell::interface::ribbon::effects
+}  // namespace quirewell::interface::ribbon

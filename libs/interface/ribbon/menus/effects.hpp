@@ -13,7 +13,7 @@
 #include "doc/props/color.hpp"
 #include "interface/forward.hpp"
 
-namespace quirewell::interface::ribbon::effects {
+namespace quirewell::interface::wordart_menus {
 
 // The eight ZuvaArt presets in a grid four to a row (cells 40 × 36), each a letter painted in the
 // preset's fill, outline, shadow, glow and reflection; a click runs `id` with {"style": preset}.
@@ -34,12 +34,17 @@ std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonCon
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
                   const std::optional<doc::wordart::TextOutline>& outline);
 // The sub-menus "Shadow", "Glow" and "Reflection" of ZuvaArt text, and "Transform" when `transform`.
-void text_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
-// The Shape Effects menu: "Shadow", "Glow" (with the shape's glow size for its colours) and "Soft Edges".
-void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
-                        std::optional<float> glow);
+void effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
 
 // A size label: the shortest decimal form of `v`, a space and "pt".
 std::string points_label(double v);
 
-}  // namespace quirewell::interface::ribbon::effects
+}  // namespace quirewell::interface::wordart_menus
+
+namespace quirewell::interface::ribbon {
+
+// The Shape Effects menu: "Shadow", "Glow" (with the shape's glow size for its colours) and "Soft Edges".
+void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
+                        std::optional<float> glow);
+
+}  // namespace quirewell::interface::ribbon

@@ -102,12 +102,12 @@ void underline_items(ribbon::RibbonContext& ctx) {
 
 void text_effects_items(ribbon::RibbonContext& ctx) {
     const std::vector<doc::props::Rgb> theme_colors = ctx.session.doc.settings.themeColors;
-    effects::style_gallery(ctx, "format.textEffects");
+    wordart_menus::style_gallery(ctx, "format.textEffects");
     menus::separator(ctx);
-    menus::submenu(ctx, "Text Fill", [&] { effects::fill_menu(ctx, theme_colors); });
-    const auto outline = effects::current_outline(ctx);
-    menus::submenu(ctx, "Text Outline", [&] { effects::outline_menu(ctx, theme_colors, outline); });
-    effects::text_effects_menu(ctx, theme_colors, false);
+    menus::submenu(ctx, "Text Fill", [&] { wordart_menus::fill_menu(ctx, theme_colors); });
+    const auto outline = wordart_menus::current_outline(ctx);
+    menus::submenu(ctx, "Text Outline", [&] { wordart_menus::outline_menu(ctx, theme_colors, outline); });
+    wordart_menus::effects_menu(ctx, theme_colors, false);
     menus::separator(ctx);
     mi_text(ctx, i18n::t("Outline"), "format.outline", Json::object());
     mi_text(ctx, i18n::t("Shadow"), "format.shadow", Json::object());

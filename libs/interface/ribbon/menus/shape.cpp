@@ -46,12 +46,13 @@ void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look)
     const std::string colour = look.outline ? look.outline->hex() : std::string("000000");
     menus::submenu(ctx, "Weight", [&] {
         for (double w : {0.25, 0.5, 0.75, 1.0, 1.5, 2.25, 3.0, 4.5, 6.0})
-            mi_text(ctx, i18n::t(effects::points_label(w)), "shape.outline", Json{{"color", colour}, {"width", w}});
+            mi_text(ctx, i18n::t(wordart_menus::points_label(w)), "shape.outline",
+                    Json{{"color", colour}, {"width", w}});
     });
 }
 
 void shape_effects_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
-    effects::shape_effects_menu(ctx, ctx.session.doc.settings.themeColors, look.glow);
+    shape_effects_menu(ctx, ctx.session.doc.settings.themeColors, look.glow);
 }
 
 void drawing_canvas_items(ribbon::RibbonContext& ctx) {
@@ -64,16 +65,18 @@ void drawing_canvas_items(ribbon::RibbonContext& ctx) {
     });
 }
 
-void zuva_art_style_items(ribbon::RibbonContext& ctx) { effects::style_gallery(ctx, "zuvaArt.style"); }
+void zuva_art_style_items(ribbon::RibbonContext& ctx) { wordart_menus::style_gallery(ctx, "zuvaArt.style"); }
 
-void zuva_art_fill_items(ribbon::RibbonContext& ctx) { effects::fill_menu(ctx, ctx.session.doc.settings.themeColors); }
+void zuva_art_fill_items(ribbon::RibbonContext& ctx) {
+    wordart_menus::fill_menu(ctx, ctx.session.doc.settings.themeColors);
+}
 
 void zuva_art_outline_items(ribbon::RibbonContext& ctx) {
-    effects::outline_menu(ctx, ctx.session.doc.settings.themeColors, effects::current_outline(ctx));
+    wordart_menus::outline_menu(ctx, ctx.session.doc.settings.themeColors, wordart_menus::current_outline(ctx));
 }
 
 void zuva_art_effects_items(ribbon::RibbonContext& ctx) {
-    effects::text_effects_menu(ctx, ctx.session.doc.settings.themeColors, true);
+    wordart_menus::effects_menu(ctx, ctx.session.doc.settings.themeColors, true);
 }
 
 }  // namespace quirewell::interface::ribbon
