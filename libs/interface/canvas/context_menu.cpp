@@ -537,7 +537,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         break;
     case engine::DrawMode::lasso:
         if (drawing)
-            c.pointer_shape = c.lasso && c.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
+            c.pointer_shape = c.ink.lasso && c.ink.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
         else if (c.object_drag)
             object_or_text();
         break;

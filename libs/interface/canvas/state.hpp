@@ -48,6 +48,10 @@ namespace ink {
 struct Stroke;
 struct Lasso;
 struct Replay;
+// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture.
+struct InkUi {
+    std::shared_ptr<Lasso> lasso;  // a lasso loop or a drag of its selection
+};
 }  // namespace ink
 namespace crop {
 struct CropDrag;
@@ -229,7 +233,7 @@ struct CanvasState {
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
-    std::shared_ptr<ink::Lasso> lasso;        // a lasso loop or a drag of its selection
+    ink::InkUi ink;                           // the lasso gesture
     std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
     Eraser eraser = Eraser::idle;
 
