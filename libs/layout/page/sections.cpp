@@ -621,7 +621,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         resumed = resume(*before, *diff);
     }
     std::optional<outline::OutlinePass> outline;
-    if (o.mode == ViewMode::outline) outline.emplace(d.body, d.styles, o.outline.value_or(OutlineView{}));
+    if (o.mode == ViewMode::outline) outline.emplace(d.body, d, o.outline.value_or(OutlineView{}));
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
