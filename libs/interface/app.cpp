@@ -2193,7 +2193,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
             drag = {{"handle", Json::array({d->handle.dx, d->handle.dy})},
                     {"moved", d->moved},
                     {"crop", std::move(cut)},
-                    {"size", Json::array({engine::f32_value(d->w), engine::f32_value(d->h)})}};
+                    {"size", Json::array({engine::f32_value(d->size.w), engine::f32_value(d->size.h)})}};
         }
         out["crop"] = {{"target", engine::cmd::pos_json(*target)}, {"drag", std::move(drag)}};
     }
@@ -2208,7 +2208,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
-    out["ink"] = {{"strokePoints", canvas.ink_stroke ? Json(canvas.ink_stroke->points.size()) : Json(nullptr)},
+    out["ink"] = {{"strokePoints", canvas.pen_stroke ? Json(canvas.pen_stroke->points.size()) : Json(nullptr)},
                   {"lassoSelected", engine::cmd::draw::lasso_live(*session)},
                   {"replay", canvas.replay ? Json{{"strokes", canvas.replay->strokes.size()},
                                                   {"begun", canvas.replay->begun()},

@@ -526,7 +526,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         }
         cursor = select_rule();
     };
-    const bool drawing = hovered || c.ink_stroke;
+    const bool drawing = hovered || c.pen_stroke;
     switch (s.view.draw.mode.kind) {
     case engine::DrawMode::pen:
     case engine::DrawMode::eraser:
@@ -537,7 +537,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         break;
     case engine::DrawMode::lasso:
         if (drawing)
-            c.pointer_shape = c.lasso && c.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
+            c.pointer_shape = c.ink.lasso && c.ink.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
         else if (c.object_drag)
             object_or_text();
         break;

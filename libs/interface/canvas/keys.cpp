@@ -253,7 +253,7 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
     }
     if (escape) {
         if (s.view.draw.mode.kind != engine::DrawMode::select) {
-            c.ink_stroke.reset();
+            c.pen_stroke.reset();
             (void)ctx.run("draw.select", Json::object());
             return;
         }

@@ -167,10 +167,11 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
     const auto palette = chart_preview_palette(ctx);
     std::optional<ChartType> chosen;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
-    for (std::size_t i = 0; i < kChartKinds.size(); ++i) {
+    // Three tiles a row, 8 points apart across and down.
+    const bool grid = dialogs::begin_grid("chart_types", 3, 8, 8);
+    for (std::size_t i = 0; grid && i < kChartKinds.size(); ++i) {
         const ChartKindText& k = kChartKinds[i];
-        if (i % 3 != 0) ImGui::SameLine();
+        ImGui::TableNextColumn();
         const ImVec2 o = ImGui::GetCursorScreenPos();
         const bool clicked = ImGui::InvisibleButton(("##chart_" + std::string(k.id)).c_str(), ImVec2(112, 92));
         const bool hovered = ImGui::IsItemHovered();
@@ -193,7 +194,7 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         if (clicked) f.type = k.type;
         if (twice) chosen = k.type;
     }
-    ImGui::PopStyleVar();
+    if (grid) dialogs::end_grid();
     const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     std::optional<ChartType> apply;
     if (ok)

@@ -644,6 +644,31 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
 }
 
+// The nine tiles stand in the grid "chart_types", three a row in the kinds' order, 112 by 92
+// points each and 8 points apart across and down.
+TEST(ChartTypeForm, TheTilesStandThreeARowEightApartInTheirGrid) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    dialogs::ChartTypeForm f;
+    bool grid = false;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("chart", 900, 600, [&] {
+            (void)dialogs::chart_type_ui(app, f);
+            grid = ImGui::TableFindByID(ImGui::GetID("chart_types")) != nullptr;
+        });
+    EXPECT_TRUE(grid);
+    const Json items = dialogs::drawn_items();
+    auto rect = [&](std::string_view id) { return items["chart." + std::string(id)]["rect"]; };
+    for (std::size_t i = 0; i < dialogs::kChartKinds.size(); ++i) {
+        const Json r = rect(dialogs::kChartKinds[i].id), first = rect(dialogs::kChartKinds[0].id);
+        ASSERT_TRUE(r.is_array() && first.is_array()) << items.dump();
+        EXPECT_FLOAT_EQ(r[2].get<float>(), 112) << i;
+        EXPECT_FLOAT_EQ(r[3].get<float>(), 92) << i;
+        EXPECT_FLOAT_EQ(r[0].get<float>() - first[0].get<float>(), static_cast<float>(i % 3) * (112 + 8)) << i;
+        EXPECT_FLOAT_EQ(r[1].get<float>() - first[1].get<float>(), static_cast<float>(i / 3) * (92 + 8)) << i;
+    }
+}
+
 TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     ZuvaApp app = make_app();
     auto& colors = app.session->doc.settings.themeColors;
