@@ -254,9 +254,10 @@ std::string words_text(const engine::Session& session, WordCountCache& cache) {
     const uint64_t total_count = cache.total(session.doc, key, include);
     const std::string total = std::to_string(total_count);
     if (session.selection.is_caret() || one_object_selected(session))
-        return i18n::fmt(i18n::t("{words} words"), {{"words", total}});
+        return i18n::fmt(i18n::plural("{words} word", "{words} words", total_count), {{"words", total}});
     const std::string selected = std::to_string(doc::count_words(session.selected_text()));
-    return i18n::fmt(i18n::t("{selected} of {words} words"), {{"selected", selected}, {"words", total}});
+    return i18n::fmt(i18n::plural("{selected} of {words} word", "{selected} of {words} words", total_count),
+                     {{"selected", selected}, {"words", total}});
 }
 
 bool editing_header_footer(const engine::Session& session) {

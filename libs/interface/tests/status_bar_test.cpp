@@ -101,14 +101,14 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     (void)chrome::words_text(s, cache);
     cache.wait_idle();
     EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
-    // One word reads as every other total does, in the document as in the selection's total;
-    // a translation gives its own text for the message.
+    // One word is one word, in the document as in the selection's total; the catalogue of a
+    // language that keeps the message as one text gives that text for every count.
     s.doc = doc::Document::from_text("alone");
     ++s.edit_generation;
     s.selection = engine::Selection::caret(at(0));
-    EXPECT_EQ(chrome::words_text(s, cache), "1 words");
+    EXPECT_EQ(chrome::words_text(s, cache), "1 word");
     s.selection = engine::Selection{at(0), at(5)};
-    EXPECT_EQ(chrome::words_text(s, cache), "1 of 1 words");
+    EXPECT_EQ(chrome::words_text(s, cache), "1 of 1 word");
     i18n::set_current(*i18n::from_code("de"));
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::words_text(s, cache), i18n::fmt(i18n::t("{words} words"), {{"words", "1"}}));
