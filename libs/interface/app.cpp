@@ -185,15 +185,16 @@ Json rect_json(const ScreenRect& r) {
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
 
 // One page of the document as a script asks for it without a file: laid out afresh for print
-// and drawn without markup (the text as it reads with its changes accepted), headers and footers
-// faded as on the canvas, the PNG in the reply as Base64.
+// without comment balloons and drawn as the page image command draws it (its tracked changes
+// marked up in the default colours), headers and footers faded as on the canvas, the PNG in the
+// reply as Base64.
 Json render_page(const engine::Session& session, uint64_t page, std::optional<float> scale) {
     const auto laid = session.export_layout_with(false);
     if (page == 0) page = 1;
     if (!laid || page > laid->pages.size()) return control::err("no page " + std::to_string(page));
     float s = std::clamp(scale.value_or(2.0f), 0.1f, 8.0f);
     if (!std::isnormal(s) || s <= 0) s = 1.0f;
-    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, false);
+    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, true);
     return control::ok(Json{{"png", xml::base64::encode(image.png)},
                             {"width", image.width},
                             {"height", image.height},
