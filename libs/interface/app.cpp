@@ -590,31 +590,21 @@ UiState ZuvaApp::prefs() const {
 }
 
 void ZuvaApp::apply_prefs(UiState s) {
+    const UiState defaults;
     s.backstage = false;  // the File view never opens from stored settings
+    // The older theme setting.
     if (s.dark) s.theme = *s.dark ? Appearance::dark : Appearance::light;
     s.dark.reset();
+    // The older interface size, turned into a fixed size once the window's scale is known.
+    legacy_scale.reset();
     if (!s.uiScale.percent && s.interfaceSize && s.interfaceSize->get().is_number()) {
         double v = s.interfaceSize->get().get<double>();
         if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v / 100.0;
     }
     s.interfaceSize.reset();
-    session->ribbon = *s.ribbon;
-    session->ribbon.retain_known(*session->registry);
-    session->keymap = *s.keyboard;
-    session->keymap.retain_known(*session->registry);
-    session->prefs = *s.editing;
-    if (session->read_aloud) {
-        session->read_aloud->set_rate(s.readAloudRate);
-        session->read_aloud->skip_citations = s.readAloudSkipCitations;
-    }
-    if (session->prefs.dictionariesFolder)
-        engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
-    const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
-    for (size_t i = 0; i < words; ++i) {
-        std::string_view w = base::trim_white_space(s.dictionary[i]);
-        if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
-    }
+    // The members the session owns from here on leave the record.
     if (!base::is_blank(s.author)) session->author = s.author;
+    s.author.clear();
     std::string initials;
     size_t chars = 0;
     for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {
@@ -623,8 +613,28 @@ void ZuvaApp::apply_prefs(UiState s) {
         i += n;
     }
     session->initials = initials;
+    s.initials.clear();
+    const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
+    for (size_t i = 0; i < words; ++i) {
+        std::string_view w = base::trim_white_space(s.dictionary[i]);
+        if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
+    }
     s.dictionary.clear();
+    session->prefs = *s.editing;
+    s.editing = defaults.editing;
+    if (session->prefs.dictionariesFolder)
+        engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
+    if (session->read_aloud) {
+        session->read_aloud->set_rate(s.readAloudRate);
+        session->read_aloud->skip_citations = s.readAloudSkipCitations;
+    }
     session->view.darkMode = s.darkPage;
+    session->keymap = *s.keyboard;
+    s.keyboard = defaults.keyboard;
+    session->keymap.retain_known(*session->registry);
+    session->ribbon = *s.ribbon;
+    s.ribbon = defaults.ribbon;
+    session->ribbon.retain_known(*session->registry);
     // The pens were read leniently when the file was loaded; each reads again as a pen.
     session->view.draw.pens.clear();
     for (const auto& pen : s.inkPens)

@@ -145,7 +145,8 @@ void draw(Flow& f) {
 }
 
 // The Document Formatting group's box of style-set tiles, 398 × 66 with 4 before and 8 after it.
-void style_set_box(Flow& f) {
+// The style-set gallery in a box of 398 by 66 points; the box's rectangle on screen.
+ScreenRect style_set_box(Flow& f) {
     f.gap(4);
     f.place();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
@@ -154,14 +155,16 @@ void style_set_box(Flow& f) {
     previews::style_set_gallery(f.ctx);
     ImGui::EndChild();
     ImGui::PopStyleVar();
+    const ImVec2 at = ImGui::GetItemRectMin(), end = ImGui::GetItemRectMax();
     f.took();
     f.gap(8);
+    return ScreenRect{at.x, at.y, end.x - at.x, end.y - at.y};
 }
 
 void design(Flow& f) {
     f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
     f.group("Document Formatting", "", [&] {
-        style_set_box(f);
+        (void)style_set_box(f);
         f.stack([&] {
             f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
             f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts", theme_fonts_items);
