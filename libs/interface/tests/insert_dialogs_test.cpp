@@ -681,6 +681,24 @@ TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
 }
 
+// The doughnut's hole is the surface of the appearance in force: white, or #1E1E1E when dark.
+TEST(ChartTypeForm, TheDoughnutPreviewsHoleIsTheSurfaceColour) {
+    ToolkitContext toolkit;
+    const std::array<uint32_t, 3> palette{theme::Rgba{200, 0, 0, 255}.packed(), theme::Rgba{0, 200, 0, 255}.packed(),
+                                          theme::Rgba{0, 0, 200, 255}.packed()};
+    for (const auto& [appearance, hole] : {std::pair{Appearance::light, theme::Rgba{0xFF, 0xFF, 0xFF, 255}},
+                                           std::pair{Appearance::dark, theme::Rgba{0x1E, 0x1E, 0x1E, 255}}}) {
+        theme::apply(appearance);
+        ImDrawList dl(ImGui::GetDrawListSharedData());
+        dl.AddDrawCmd();
+        dialogs::chart_preview(&dl, 0, 0, 76, 60, doc::chart::ChartType::doughnut, palette, 0xFF000000u);
+        ASSERT_FALSE(dl.VtxBuffer.empty());
+        EXPECT_EQ(dl.VtxBuffer.back().col, hole.packed()) << theme::applied_dark();
+        EXPECT_EQ(dl.VtxBuffer.front().col, palette[0]) << "slice A first";
+    }
+    theme::apply(Appearance::light);
+}
+
 // ---- Edit Data ----
 
 using dialogs::ChartDataForm;
