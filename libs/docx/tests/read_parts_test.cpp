@@ -815,7 +815,8 @@ TEST(ReadComments, DurableIdsFollowTheWritersRule) {
               {{"word/comments.xml",
                 part_xml("w:comments", R"(<w:comment w:id="1" w:author="A"><w:p w14:paraId="P1"/></w:comment>)")},
                {"word/commentsIds.xml",
-                std::string(R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid">)") +
+                std::string(
+                    R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid">)") +
                     R"(<w16cid:commentId w16cid:paraId="P1" w16cid:durableId=")" + c.written +
                     R"("/></w16cid:commentsIds>)"}}};
         auto d = open_parts(p);

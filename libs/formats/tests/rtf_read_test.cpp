@@ -460,9 +460,9 @@ TEST(RtfRead, HeadingLevelFromTheStyleName) {
         const char* name;
         const char* style;  // nullptr: not a heading
     };
-    const Case cases[] = {{"heading", "Heading1"},      {"heading 0", "Heading1"},   {"heading 0004", "Heading4"},
-                          {"heading +2", "Heading2"},   {"Heading 9", "Heading6"},   {"heading 00000000255", "Heading6"},
-                          {"heading 256", nullptr},     {"heading -1", nullptr},     {"heading +", nullptr},
+    const Case cases[] = {{"heading", "Heading1"},    {"heading 0", "Heading1"}, {"heading 0004", "Heading4"},
+                          {"heading +2", "Heading2"}, {"Heading 9", "Heading6"}, {"heading 00000000255", "Heading6"},
+                          {"heading 256", nullptr},   {"heading -1", nullptr},   {"heading +", nullptr},
                           {"heading 2a", nullptr}};
     for (const Case& c : cases) {
         const doc::Document d =

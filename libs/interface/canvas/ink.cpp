@@ -417,7 +417,8 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
             }
         }
     // The loop being drawn.
-    if (c.ink.lasso && !c.ink.lasso->move && c.ink.lasso->page < c.page_rects.size() && c.ink.lasso->points.size() > 1) {
+    if (c.ink.lasso && !c.ink.lasso->move && c.ink.lasso->page < c.page_rects.size() &&
+        c.ink.lasso->points.size() > 1) {
         const ScreenRect& r = c.page_rects[c.ink.lasso->page];
         const float ps = canvas::page_scale(r, laid, c.ink.lasso->page, scale);
         if (ps > 0) {

@@ -16,7 +16,7 @@ std::vector<std::string> undo_list_rows(const std::vector<std::string>& step_nam
 
 struct UndoRowsDrawn {
     std::optional<std::size_t> hovered, clicked;
-    std::vector<float> tops;  // each row's top edge, in screen points
+    std::vector<float> tops;        // each row's top edge, in screen points
     std::vector<ScreenRect> rects;  // each row's rectangle: the full width, 20 points high
 };
 // Draws the rows `width` points wide, marking the hovered row and every row above it in

@@ -229,7 +229,6 @@ void ac_autoformat_page(AutoCorrectForm& f) {
     for (std::string_view key : {"bullets", "numbering", "borderLines"}) ac_switch_box(f, key);
 }
 
-
 void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAutoCorrectWidth);
     ImGui::TextWrapped("%s",

@@ -149,7 +149,7 @@ void show(file_view::FileViewContext& ctx) {
         a11y::note_item(c);
     };
     ctx.printers.show("quirewell_print_settings", ctx.print.discover, labels, repaint_of(ctx),
-                               a11y::noting() ? note : panel::Note());
+                      a11y::noting() ? note : panel::Note());
     // While the pages are written, how far that has come.
     if (std::string progress = progress_text(ctx); !progress.empty())
         ImGui::TextWrapped("%s", progress.c_str());

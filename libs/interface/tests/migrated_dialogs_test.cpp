@@ -297,7 +297,8 @@ TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     EXPECT_EQ((*r)["tab"], "New Tab");
     EXPECT_EQ(form.message, "");
     EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
-    EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, 0).selected.tab, s.app.session->ribbon.effective_tabs().front().name);
+    EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, 0).selected.tab,
+              s.app.session->ribbon.effective_tabs().front().name);
 }
 
 }  // namespace migrated_dialogs_test

@@ -341,8 +341,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
         EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
         EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
-        EXPECT_EQ(s.app.printers.job, s.jobs[1].channel)
-            << "the spooler's worker now holds the job";
+        EXPECT_EQ(s.app.printers.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
         EXPECT_FALSE(s.app.print_job);
         EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
         s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));

@@ -76,13 +76,13 @@ TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
 // there, and the older interface size counts only in the load that carries it.
 TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    app.apply_prefs(*UiState::from_json(Json{{"author", "Ann"},
-                                             {"initials", "AB"},
-                                             {"editing", {{"countNotes", false}}},
-                                             {"keyboard", {{"Ctrl+Shift+K", "format.bold"}}},
-                                             {"ribbon", {{"qat", Json::array({"file.save"})}}},
-                                             {"interfaceSize", 125}}
-                                                 .dump()));
+    app.apply_prefs(*UiState::from_json(Json{
+        {"author", "Ann"},
+        {"initials", "AB"},
+        {"editing", {{"countNotes", false}}},
+        {"keyboard", {{"Ctrl+Shift+K", "format.bold"}}},
+        {"ribbon", {{"qat", Json::array({"file.save"})}}},
+        {"interfaceSize", 125}}.dump()));
     EXPECT_EQ(app.session->author, "Ann");
     EXPECT_EQ(app.session->initials, "AB");
     EXPECT_FALSE(app.session->prefs.countNotes);

@@ -945,8 +945,8 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         // With even and odd headers on, an even page without an even header shows none: the
         // file format leaves it blank rather than taking the default one.
         pg.header_variant = s.titlePage && first                              ? HfSlot::first
-                     : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
-                                                                       : HfSlot::default_;
+                            : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
+                                                                              : HfSlot::default_;
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
             switch (pg.header_variant) {
             case HfSlot::first:

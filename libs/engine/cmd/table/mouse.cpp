@@ -402,8 +402,7 @@ CmdResult insert_at(Session& s, const Json& args) {
         return std::unexpected(CmdError::plain("the table can't take another row or column"));
     const uint64_t last_row = grown && !grown->rows.empty() ? grown->rows.size() - 1 : 0;
     const std::size_t columns = grown ? layout::table::grid_columns(*grown) : 0;
-    if (rows)
-        return table::select_range(s, g.story, g.path, t.spot.a, t.spot.a, 0, columns ? columns - 1 : 0);
+    if (rows) return table::select_range(s, g.story, g.path, t.spot.a, t.spot.a, 0, columns ? columns - 1 : 0);
     return table::select_range(s, g.story, g.path, 0, last_row, t.spot.a, t.spot.a);
 }
 

@@ -145,8 +145,8 @@ std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayo
     return out;
 }
 
-std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0,
-                                                   float y0, float x1, float y1) {
+std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page,
+                                                        float x0, float y0, float x1, float y1) {
     if (!finite({x0, y0, x1, y1})) return std::nullopt;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);

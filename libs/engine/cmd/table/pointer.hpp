@@ -93,7 +93,7 @@ struct PenStroke {
     friend bool operator==(const PenStroke&, const PenStroke&) = default;
 };
 std::optional<PenStroke> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,
-                           float y1);
+                                float y1);
 
 // The border between two cells of a table within reach of a point that the eraser would remove:
 // its segment's end points.
