@@ -161,7 +161,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     const uint64_t generation = edit_generation;
 
     // 12. Handler.
-    CmdResult result = cmd::column::dispatch(*this, *command, args);
+    CmdResult result = cmd::column::dispatch(*this, command->id, command->changes, command->handler, args);
 
     const doc::Document* before_doc =
         rollback ? (rollback->step ? &rollback->step->document : &*rollback->doc) : nullptr;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
@@ -227,14 +228,11 @@ TEST(Protection, WhatItAllowsFollowsFromTheCommandId) {
         const bool comment =
             (starts(id, "review.") && id.find("Comment") != std::string_view::npos) || id == "review.reply";
         EXPECT_EQ(r.has(CmdFlag::comment), comment);
-        const bool names_style = id == "para.style" || id == "format.charStyle" || id == "para.normal" ||
-                                 id == "para.heading1" || id == "para.heading2" || id == "para.heading3";
-        EXPECT_EQ(r.applies != nullptr, names_style);
         const bool formatting =
             (starts(id, "format.") && id != "format.state" && id != "format.changeCase" && id != "format.fontDialog") ||
             (starts(id, "para.") && id != "para.dialog" && id != "para.sort") || starts(id, "styles.create") ||
             starts(id, "styles.modify") || starts(id, "styles.update") || starts(id, "styles.delete");
-        EXPECT_EQ(r.has(CmdFlag::formatting), formatting);
+        EXPECT_EQ(cmd::protect::limits_formatting(id), formatting);
     }
 }
 

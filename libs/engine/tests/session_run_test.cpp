@@ -79,14 +79,10 @@ CmdResult bold_handler(Session& s, const Json&) {
         return std::unexpected(cmd::from_doc(r.error()));
     return cmd::sel_result(s);
 }
-std::optional<std::string_view> heading_style(const Json&) { return "Heading1"; }
 
 CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, CmdFlag flags = CmdFlag::none,
                 EnabledTest test = always) {
     return CommandSpec{id, title, "", "", "{}", test, h, changes, flags};
-}
-CommandSpec styling(std::string_view id, AppliedStyle applies) {
-    return CommandSpec{id, "Style", "", "", "{}", always, insert_handler, true, CmdFlag::formatting, applies};
 }
 constexpr CmdFlag kCaret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
 constexpr CmdFlag kSelect = CmdFlag::recorded | CmdFlag::ends_equation;
@@ -114,12 +110,12 @@ Registry fake_registry() {
         rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
         rec("x.unguarded", "Unguarded", insert_handler, true, CmdFlag::ignores_protection),
         rec("file.insert", "File Insert", insert_handler, true),
-        // Protection and tracked formatting read these flags; the ids of the unflagged ones
-        // only look like commands that carry them.
-        rec("x.format", "Format", insert_handler, true, CmdFlag::formatting),
+        // Formatting protection goes by the id; the other checks and tracked formatting read
+        // these flags, and the ids of the unflagged ones only look like commands that carry them.
+        rec("x.format", "Format", insert_handler, true),
         rec("format.insert", "Format Insert", insert_handler, true),
-        styling("x.style", style_argument),
-        styling("x.heading", heading_style),
+        rec("para.style", "Style", insert_handler, true),
+        rec("para.heading1", "Heading", insert_handler, true),
         rec("x.comment", "Comment", insert_handler, true, CmdFlag::comment),
         rec("review.insertComment", "Insert Comment", insert_handler, true),
         rec("x.locks", "Locks", insert_handler, true, CmdFlag::control_locks),
@@ -342,9 +338,9 @@ TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
     EXPECT_EQ(s.undo_stack.size(), 1u);
 }
 
-// Formatting protection, comments-only protection and the locks of content controls, each by
-// the record alone: a refused command changes nothing, an unflagged one runs whatever its id.
-TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
+// Formatting protection by the command's id and the style it names, comments-only protection
+// and the locks of content controls by the record: a refused command changes nothing.
+TEST_F(RunTest, ProtectionReadsTheIdsTheRecordsFlagsAndTheStyle) {
     doc::styles::Style locked;
     locked.id = "Heading1";
     locked.name = "heading 1";
@@ -359,21 +355,21 @@ TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
     };
     const json typed = {{"text", "a"}};
     const Case cases[] = {
-        {"trackedChanges", true, "x.format", typed, ": formatting is limited to the document's styles"},
-        {"trackedChanges", false, "x.format", typed, nullptr},
-        {"trackedChanges", true, "format.insert", typed, nullptr},
-        {"trackedChanges", true, "x.style", {{"text", "a"}, {"style", "Quote"}}, nullptr},
+        {"trackedChanges", true, "format.insert", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", false, "format.insert", typed, nullptr},
+        {"trackedChanges", true, "x.format", typed, nullptr},
+        {"trackedChanges", true, "para.style", {{"text", "a"}, {"style", "Quote"}}, nullptr},
         {"trackedChanges",
          true,
-         "x.style",
+         "para.style",
          {{"text", "a"}, {"style", "HEADING 1"}},
          ": the style \"HEADING 1\" is locked in this document"},
-        {"trackedChanges", true, "x.style", typed, ": formatting is limited to the document's styles"},
-        {"trackedChanges", true, "x.heading", typed, ": the style \"Heading1\" is locked in this document"},
-        {"trackedChanges", false, "x.heading", typed, nullptr},
+        {"trackedChanges", true, "para.style", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", true, "para.heading1", typed, ": the style \"Heading1\" is locked in this document"},
+        {"trackedChanges", false, "para.heading1", typed, nullptr},
         {"comments", false, "x.comment", typed, nullptr},
         {"comments", false, "review.insertComment", typed, ": only comments are allowed in this document"},
-        {"comments", true, "x.format", typed, ": formatting is limited to the document's styles"},
+        {"comments", true, "format.insert", typed, ": formatting is limited to the document's styles"},
         {"trackedChanges",
          false,
          "x.locks",

@@ -7,9 +7,9 @@ namespace quirewell::engine::cmd::caret {
 std::vector<CommandSpec> specs() {
     return {
         {"caret.left", "Left", "Navigation", "Left", R"~({"extend"?: bool})~", always, left_cmd, false,
-         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation | CmdFlag::cell_first},
+         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
         {"caret.right", "Right", "Navigation", "Right", R"~({"extend"?: bool})~", always, right_cmd, false,
-         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation | CmdFlag::cell_first},
+         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
         {"caret.up", "Up", "Navigation", "Up", R"~({"extend"?: bool})~", always, up, false,
          CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
         {"caret.down", "Down", "Navigation", "Down", R"~({"extend"?: bool})~", always, down, false,
@@ -36,7 +36,7 @@ std::vector<CommandSpec> specs() {
          CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
         {"caret.set", "Set Caret", "Navigation", "",
          R"~({"pos": Pos, "extend"?: bool} | {"page": n, "x": pt, "y": pt})~", always, set, false,
-         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation | CmdFlag::ends_block},
+         CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
         {"select.all", "Select All", "Home › Editing › Select", "Mod+A", R"~({})~", always, select_all, false,
          CmdFlag::recorded | CmdFlag::ends_equation},
         {"select.range", "Select Range", "Navigation", "", R"~({"anchor": Pos, "focus": Pos})~", always, select_range,
@@ -55,7 +55,7 @@ std::vector<CommandSpec> specs() {
         {"select.text", "Select Text", "Navigation", "", R"~({"text": string, "occurrence"?: n})~", always, select_text,
          false, CmdFlag::recorded | CmdFlag::ends_equation},
         {"select.collapse", "Collapse Selection", "Navigation", "Escape", R"~({})~", always, collapse, false,
-         CmdFlag::recorded | CmdFlag::ends_equation | CmdFlag::ends_block},
+         CmdFlag::recorded | CmdFlag::ends_equation},
     };
 }
 

@@ -17,7 +17,29 @@ constexpr std::string_view kOnlyTracked = ": only tracked changes are allowed in
 bool tracks_every_change(const doc::Settings& settings) {
     return settings.protection && *settings.protection == "trackedChanges";
 }
+// The style a style command names: its "style" text, or the quick styles' own.
+std::optional<std::string_view> named_style(std::string_view id, const nlohmann::json& args) {
+    if (id == "para.style" || id == "format.charStyle") {
+        if (!args.is_object()) return std::nullopt;
+        auto it = args.find("style");
+        if (it == args.end() || !it->is_string()) return std::nullopt;
+        return std::string_view(it->get_ref<const std::string&>());
+    }
+    if (id == "para.normal") return "Normal";
+    if (id == "para.heading1") return "Heading1";
+    if (id == "para.heading2") return "Heading2";
+    if (id == "para.heading3") return "Heading3";
+    return std::nullopt;
+}
 }  // namespace
+
+bool limits_formatting(std::string_view id) {
+    if (id.starts_with("format."))
+        return id != "format.state" && id != "format.changeCase" && id != "format.fontDialog";
+    if (id.starts_with("para.")) return id != "para.dialog" && id != "para.sort";
+    return id.starts_with("styles.create") || id.starts_with("styles.modify") || id.starts_with("styles.update") ||
+           id.starts_with("styles.delete");
+}
 
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args) {
     const doc::Settings& settings = s.doc.settings;
@@ -31,13 +53,13 @@ std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& 
         (args.contains("lockEdit") || args.contains("lockDelete")))
         return refuse(": stop protection before changing a content control's locks");
     if (settings.protectFormatting) {
-        const std::optional<std::string_view> style = command.applies ? command.applies(args) : std::nullopt;
+        const std::optional<std::string_view> style = named_style(id, args);
         if (style) {
             for (const auto& st : s.doc.styles.styles)
                 if (st.locked && (st.id == *style || base::ascii_iequal(st.name, *style)))
                     return refuse(": the style " + nlohmann::json(std::string(*style)).dump() +
                                   " is locked in this document");
-        } else if (command.has(CmdFlag::formatting)) {
+        } else if (limits_formatting(id)) {
             return refuse(": formatting is limited to the document's styles");
         }
     }

@@ -25,12 +25,15 @@ struct CommandSpec;
 namespace quirewell::engine::cmd::protect {
 
 // A refusal (a not-available error whose text begins with the command's id), or whether the
-// editable regions must be compared after the command. Only the command's record counts, never
-// its id: CmdFlag::ignores_protection always passes, CmdFlag::formatting and the style the record
-// applies meet formatting protection, CmdFlag::comment passes a comments-only document and
+// editable regions must be compared after the command. CmdFlag::ignores_protection always passes;
+// formatting protection judges the style commands by the style they name and refuses the other
+// formats (`limits_formatting`); CmdFlag::comment passes a comments-only document and
 // CmdFlag::control_locks guards a content control's locks. A document that tracks every change
 // refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
+// Whether formatting protection refuses the command when it names no style: the formats and the
+// style changes, but not the dialogs, reading the formatting, changing case or sorting.
+bool limits_formatting(std::string_view id);
 // For a command that changes what change tracking can't record only with some arguments (a merge
 // that replaces the document rather than writing a file): refused, as check_before refuses a
 // CmdFlag::bypasses_tracking command, while the protection tracks every change.
