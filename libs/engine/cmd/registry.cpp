@@ -26,7 +26,7 @@ std::vector<CommandSpec> own_select_column() {
     return {
         {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
          R"~({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))~",
-         always, column::select_column, false, CmdFlag::recorded | CmdFlag::ends_equation},
+         always, column::select_column, false},
     };
 }
 
@@ -34,7 +34,7 @@ std::vector<CommandSpec> own_paste_special() {
     return {
         {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
          R"~({"as"?: "formatted"|"rtf"|"html"|"picture"|"text", "text"?: string, "html"?: string, "rtf"?: string, "picture"?: base64})~",
-         always, paste::paste_special, true, CmdFlag::ends_equation | CmdFlag::keeps_move},
+         always, paste::paste_special, true},
     };
 }
 
@@ -96,9 +96,9 @@ std::vector<CommandSpec> own_options() {
     return {
         {"file.options", "Options", "File", "",
          R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
-         always, options::options, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
+         always, options::options, false},
         {"text.overtype", "Overtype", "File › Options › Advanced", "", R"~({"value"?: bool (default: toggle)})~",
-         always, options::overtype, false, CmdFlag::ends_equation},
+         always, options::overtype, false},
     };
 }
 
@@ -106,7 +106,7 @@ std::vector<CommandSpec> own_connect() {
     return {
         {"shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "",
          R"~({"start"?: end, "end"?: end}  end: {"path": [..], "off": n, "site"?: n} (glue to that body shape's connection site; nearest one when omitted) | {"x": pt, "y": pt, "page"?: n} (drag the end there: it glues to a shape's site within 12 pt, else stays free there) | null (unglue))~",
-         connectors::has_connector, connectors::connect, true, CmdFlag::reroutes},
+         connectors::has_connector, connectors::connect, true},
     };
 }
 
@@ -114,7 +114,7 @@ std::vector<CommandSpec> own_restrict() {
     return {
         {"review.restrict", "Restrict Editing", "Review › Protect", "",
          R"~({"mode"?: "none|readOnly|comments|trackedChanges|forms" (start enforcing; "none" stops), "formatting"?: bool (limit formatting to unlocked styles), "lockedStyles"?: [style id or name] (the styles that can't be applied; every other style is unlocked), "password"?: string (set when enforcing; required to stop a password-protected document), "stop"?: bool, "exception"?: "add" (the selection stays editable for everyone) | "remove" (exceptions touching the selection) | "removeAll"} → state)~",
-         always, protect::restrict, true, CmdFlag::ignores_protection},
+         always, protect::restrict, true},
     };
 }
 

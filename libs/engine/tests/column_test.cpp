@@ -219,13 +219,13 @@ TEST_F(Column, ABlockOverANotesHeadLeavesItsOwnMark) {
 
 // The routing over a block follows the command's id, never the rest of its record: the cut's
 // record under another id is an ordinary change that runs at the block's first corner, and a
-// delete whose record lost its flags still deletes the rows.
+// delete whose record says it leaves the document alone still deletes the rows.
 TEST_F(Column, RoutingFollowsTheCommandsId) {
     std::vector<CommandSpec> records = cmd::registry().records();
     CommandSpec cut_rows = *s.registry->get("edit.cut");
     cut_rows.id = "x.cutRows";
     CommandSpec plain_delete = *s.registry->get("text.delete");
-    plain_delete.flags = CmdFlag::none;
+    plain_delete.changes = false;
     records.push_back(cut_rows);
     records.push_back(plain_delete);  // found in place of the registry's own
     s.registry = Registry(std::move(records));

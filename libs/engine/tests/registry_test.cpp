@@ -78,65 +78,6 @@ TEST(Registry, HoldsEveryCommandOnceInItsFixedOrder) {
     for (const auto& r : recs) EXPECT_EQ(reg().get(r.id), &r);
 }
 
-// Session::run reads these flags instead of the ids; a record added to a family must carry the
-// family's flags.
-TEST(Registry, FlagsFollowTheCommandFamilies) {
-    const CmdFlag caret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
-    const CmdFlag select = CmdFlag::recorded | CmdFlag::ends_equation;
-    std::map<std::string_view, CmdFlag> single = {
-        {"text.insert", CmdFlag::typing | CmdFlag::ends_equation},
-        {"equation.type", CmdFlag::typing},
-        {"edit.undo", CmdFlag::history | CmdFlag::ignores_protection},
-        {"edit.redo", CmdFlag::history | CmdFlag::ignores_protection},
-        {"edit.undoTo", CmdFlag::history},
-        {"edit.repeat", CmdFlag::macro},
-        {"tools.macros", CmdFlag::macro},
-        {"tools.recordMacro", CmdFlag::macro},
-        {"edit.cut", CmdFlag::keeps_move},
-        {"edit.paste", CmdFlag::ends_equation | CmdFlag::keeps_move},
-        {"edit.pasteSpecial", CmdFlag::ends_equation | CmdFlag::keeps_move},
-        {"insert.shape", CmdFlag::reroutes},
-        {"arrange.ungroup", CmdFlag::reroutes | CmdFlag::keeps_picks},
-        {"select.addObject", select | CmdFlag::keeps_picks},
-        {"review.restrict", CmdFlag::ignores_protection},
-        // Protection never stops a file command, those that change the document included.
-        {"file.properties", CmdFlag::ignores_protection | CmdFlag::untracked_format},
-        {"file.privacyOptions", CmdFlag::ignores_protection | CmdFlag::untracked_format},
-    };
-    for (const auto& r : reg().records()) {
-        CmdFlag want = CmdFlag::none;
-        if (auto it = single.find(r.id); it != single.end())
-            want = it->second;
-        else if (r.id.starts_with("file."))
-            want = CmdFlag::ignores_protection;
-        else if (r.id.starts_with("caret."))
-            want = caret;
-        else if (r.id.starts_with("select."))
-            want = select;
-        else if (r.id.starts_with("text.") || r.id.starts_with("edit.paste"))
-            want = CmdFlag::ends_equation;
-        else if (r.id.starts_with("arrange.") || r.id.starts_with("shape.") || r.id.starts_with("picture.") ||
-                 r.id.starts_with("draw."))
-            want = CmdFlag::reroutes;
-        if (r.id == "review.reply" || (r.id.starts_with("review.") && r.id.find("Comment") != std::string_view::npos))
-            want = want | CmdFlag::comment;
-        if (r.id.starts_with("review.accept") || r.id.starts_with("review.reject") || r.id == "edit.undo" ||
-            r.id == "edit.redo" || r.id == "review.compare" || r.id == "review.combine" || r.id.starts_with("file."))
-            want = want | CmdFlag::untracked_format;
-        if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
-        if (r.id == "review.accept" || r.id == "review.reject" || r.id == "review.acceptAll" ||
-            r.id == "review.rejectAll" || r.id == "para.moveUp" || r.id == "para.moveDown" ||
-            r.id == "references.citationStyle" || r.id == "references.bibliography" ||
-            r.id == "references.tableOfFigures" || r.id == "references.updateFigures" ||
-            r.id == "references.tableOfAuthorities" || r.id == "references.updateAuthorities" ||
-            r.id == "references.index" || r.id == "references.updateIndex" || r.id == "mailings.envelopes" ||
-            r.id == "mailings.labels")
-            want = want | CmdFlag::bypasses_tracking;
-        if (r.id == "review.trackChanges") want = want | CmdFlag::tracking_switch;
-        EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
-    }
-}
-
 // The style commands meet formatting protection with the style they name: the quick styles their
 // own, the others the one in their "style" argument.
 TEST(Registry, StyleCommandsNameTheStyleTheyApply) {

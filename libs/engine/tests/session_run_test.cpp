@@ -80,48 +80,45 @@ CmdResult bold_handler(Session& s, const Json&) {
     return cmd::sel_result(s);
 }
 
-CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, CmdFlag flags = CmdFlag::none,
-                EnabledTest test = always) {
-    return CommandSpec{id, title, "", "", "{}", test, h, changes, flags};
+CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, EnabledTest test = always) {
+    return CommandSpec{id, title, "", "", "{}", test, h, changes};
 }
-constexpr CmdFlag kCaret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
-constexpr CmdFlag kSelect = CmdFlag::recorded | CmdFlag::ends_equation;
 
 Registry fake_registry() {
     return Registry({
-        rec("text.insert", "Type Text", insert_handler, true, CmdFlag::typing | CmdFlag::ends_equation),
+        rec("text.insert", "Type Text", insert_handler, true),
         rec("x.insert", "Insert Text", insert_handler, true),
         rec("x.fail", "Failing", fail_handler, true),
-        rec("x.guarded", "Guarded", noop_handler, true, CmdFlag::none, refuse),
-        rec("caret.move", "Move", move_handler, false, kCaret),
+        rec("x.guarded", "Guarded", noop_handler, true, refuse),
+        rec("caret.move", "Move", move_handler, false),
         rec("x.look", "Look", seeing_handler, false),
         rec("x.change", "Change", seeing_change_handler, true),
         rec("x.noop", "Nothing", noop_handler, true),
         rec("x.bumping", "Bumping", bumping_handler, true),
         rec("x.untracked", "Untracked", insert_raw, true),
         rec("x.bumpFail", "Bumping Failure", bump_fail_handler, true),
-        rec("x.rawComment", "Raw Comment", insert_raw, true, CmdFlag::comment),
-        rec("edit.undo", "Undo", undo_handler, false, CmdFlag::history),
-        rec("edit.redo", "Redo", redo_handler, false, CmdFlag::history),
-        rec("edit.cut", "Cut", noop_handler, true, CmdFlag::keeps_move),
-        rec("edit.paste", "Paste", seeing_handler, true, CmdFlag::ends_equation | CmdFlag::keeps_move),
-        rec("select.addObject", "Add Object", noop_handler, false, kSelect | CmdFlag::keeps_picks),
-        rec("select.range", "Select", move_handler, false, kSelect),
-        rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
-        rec("x.unguarded", "Unguarded", insert_handler, true, CmdFlag::ignores_protection),
+        rec("review.rawComment", "Raw Comment", insert_raw, true),
+        rec("edit.undo", "Undo", undo_handler, false),
+        rec("edit.redo", "Redo", redo_handler, false),
+        rec("edit.cut", "Cut", noop_handler, true),
+        rec("edit.paste", "Paste", seeing_handler, true),
+        rec("select.addObject", "Add Object", noop_handler, false),
+        rec("select.range", "Select", move_handler, false),
+        rec("tools.macros", "Macros", noop_handler, false),
+        rec("x.unguarded", "Unguarded", insert_handler, true),
         rec("file.insert", "File Insert", insert_handler, true),
-        // Formatting protection goes by the id; the other checks and tracked formatting read
-        // these flags, and the ids of the unflagged ones only look like commands that carry them.
+        // Protection and tracked formatting go by the id: the "x." ids only look like commands
+        // they name.
         rec("x.format", "Format", insert_handler, true),
         rec("format.insert", "Format Insert", insert_handler, true),
         rec("para.style", "Style", insert_handler, true),
         rec("para.heading1", "Heading", insert_handler, true),
-        rec("x.comment", "Comment", insert_handler, true, CmdFlag::comment),
+        rec("x.comment", "Comment", insert_handler, true),
         rec("review.insertComment", "Insert Comment", insert_handler, true),
-        rec("x.locks", "Locks", insert_handler, true, CmdFlag::control_locks),
+        rec("x.locks", "Locks", insert_handler, true),
         rec("developer.properties", "Properties", insert_handler, true),
         rec("x.bold", "Bold", bold_handler, true),
-        rec("x.boldUntracked", "Bold Untracked", bold_handler, true, CmdFlag::untracked_format),
+        rec("x.boldUntracked", "Bold Untracked", bold_handler, true),
         rec("review.acceptAll", "Accept All", bold_handler, true),
     });
 }
@@ -319,16 +316,16 @@ TEST_F(RunTest, TrackedChangesProtectionRefusesAnUntrackedChange) {
     EXPECT_EQ(text(0), "keptalpha");
     EXPECT_EQ(s.undo_stack.size(), 1u);
     // Comments are no tracked change, and the protection lets reviewers add them.
-    ASSERT_TRUE(run("x.rawComment", {{"text", "note "}}));
+    ASSERT_TRUE(run("review.rawComment", {{"text", "note "}}));
     EXPECT_EQ(text(0), "keptnote alpha");
 }
 
-// The record's flag lets a command through protection, never the text of its id.
-TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
+// The file commands pass a protected document, by their id.
+TEST_F(RunTest, TheFileCommandsPassAProtectedDocument) {
     s.doc.settings.protection = "readOnly";
-    ASSERT_TRUE(run("x.unguarded", {{"text", "a"}}));
+    ASSERT_TRUE(run("file.insert", {{"text", "a"}}));
     EXPECT_EQ(text(0), "aalpha");
-    for (const char* id : {"x.insert", "file.insert"}) {
+    for (const char* id : {"x.insert", "x.unguarded"}) {
         SCOPED_TRACE(id);
         auto r = run(id, {{"text", "b"}});
         ASSERT_FALSE(r);
@@ -338,9 +335,9 @@ TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
     EXPECT_EQ(s.undo_stack.size(), 1u);
 }
 
-// Formatting protection by the command's id and the style it names, comments-only protection
-// and the locks of content controls by the record: a refused command changes nothing.
-TEST_F(RunTest, ProtectionReadsTheIdsTheRecordsFlagsAndTheStyle) {
+// Formatting protection, comments-only protection and the locks of content controls, by the
+// command's id and the style it names: a refused command changes nothing.
+TEST_F(RunTest, ProtectionReadsTheIdsAndTheStyle) {
     doc::styles::Style locked;
     locked.id = "Heading1";
     locked.name = "heading 1";
@@ -367,16 +364,16 @@ TEST_F(RunTest, ProtectionReadsTheIdsTheRecordsFlagsAndTheStyle) {
         {"trackedChanges", true, "para.style", typed, ": formatting is limited to the document's styles"},
         {"trackedChanges", true, "para.heading1", typed, ": the style \"Heading1\" is locked in this document"},
         {"trackedChanges", false, "para.heading1", typed, nullptr},
-        {"comments", false, "x.comment", typed, nullptr},
-        {"comments", false, "review.insertComment", typed, ": only comments are allowed in this document"},
+        {"comments", false, "review.insertComment", typed, nullptr},
+        {"comments", false, "x.comment", typed, ": only comments are allowed in this document"},
         {"comments", true, "format.insert", typed, ": formatting is limited to the document's styles"},
         {"trackedChanges",
          false,
-         "x.locks",
+         "developer.properties",
          {{"text", "a"}, {"lockDelete", true}},
          ": stop protection before changing a content control's locks"},
-        {"trackedChanges", false, "x.locks", typed, nullptr},
-        {"trackedChanges", false, "developer.properties", {{"text", "a"}, {"lockEdit", true}}, nullptr},
+        {"trackedChanges", false, "developer.properties", typed, nullptr},
+        {"trackedChanges", false, "x.locks", {{"text", "a"}, {"lockEdit", true}}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.formatting) + " " + c.id + " " + c.args.dump());
@@ -396,8 +393,8 @@ TEST_F(RunTest, ProtectionReadsTheIdsTheRecordsFlagsAndTheStyle) {
     }
 }
 
-// A command whose record carries CmdFlag::untracked_format leaves the formatting it changes
-// unrecorded while formatting is tracked; any other command's change is recorded.
+// Accepting or rejecting (and undo, redo, comparing and the file commands) leaves the formatting
+// it changes unrecorded while formatting is tracked; any other command's change is recorded.
 TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
     for (const char* id : {"x.bold", "x.boldUntracked", "review.acceptAll"}) {
         SCOPED_TRACE(id);
@@ -407,7 +404,7 @@ TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
         ASSERT_TRUE(run(id));
         const auto& run0 = s.doc.para(doc::StoryRef::Body(), doc::Path{0})->runs[0];
         EXPECT_TRUE(run0.props->bold.value_or(false));
-        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "x.boldUntracked");
+        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "review.acceptAll");
     }
 }
 
