@@ -16,6 +16,7 @@
 #include "interface/file_view/state.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/ribbon/context.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -63,6 +64,7 @@ void ZuvaApp::build_contexts() {
         .pane_memory = pane_memory,
         .mini_toolbar = [this](const ScreenRect& anchor,
                                const ScreenRect& visible) { mini_toolbar::show(*ribbon_context_, anchor, visible); },
+        .wrap_text_items = [this] { ribbon::wrap_text_items(*ribbon_context_); },
     });
     ribbon_state_ = std::make_unique<ribbon::RibbonState>();
     ribbon_context_.reset(new ribbon::RibbonContext{

@@ -25,6 +25,7 @@
 #include "engine/settings/prefs.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/chrome/appearance.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -409,11 +410,18 @@ TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnc
     run("arrange.moveWithText", Json{{"value", true}});
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
-    std::vector<std::string> context_ticks;
+    // The context menu's Wrap Text sub-menu draws the ribbon's items: the same items and ticks.
+    std::vector<canvas::MenuEntry> wrap;
     for (const canvas::MenuEntry& e : canvas::context_entries(app))
-        if (e.checked) context_ticks.push_back(e.label);
-    EXPECT_EQ(context_ticks, (std::vector<std::string>{"Square", "Move with Text"}))
-        << "the context menu's sub-menu too";
+        if (e.checked || e.kind == canvas::MenuEntry::Kind::wrap_text) wrap.push_back(e);
+    ASSERT_EQ(wrap.size(), 1u);
+    EXPECT_EQ(wrap[0].label, "Wrap Text");
+    const auto context_menu = [](ZuvaApp& a) { a.canvas_context().wrap_text_items(); };
+    EXPECT_EQ(frame(context_menu), frame(ribbon::wrap_text_items));
+    EXPECT_EQ(ticked(frame(context_menu)), (std::vector<std::string>{"Square", "Move with Text"}));
+    click(context_menu, "Tight");
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Tight", "Move with Text"}));
+    run("arrange.wrap", Json{{"wrap", "square"}});
     run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
     run("arrange.wrap", Json{{"wrap", "inline"}});
