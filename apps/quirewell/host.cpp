@@ -1111,6 +1111,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // no one sees (after an export, the document's pages drawn anew).
         if (app.quit_requested && !app.printers.job) {
             ImGui::EndFrame();
+            // The settings remember the window as it stands, also when the quit came in the
+            // first frame, before any frame recorded it.
+            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
+                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
