@@ -513,6 +513,17 @@ TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
     EXPECT_EQ(s.app.session->find.matches.size(), 2u);
 }
 
+// A listed command shows the chord that runs it now: once the user gives its default chord to
+// another command and it a chord of its own, the list shows that one.
+TEST(CommandSearch, AListedCommandShowsTheKeyMapsChordAsItIsNow) {
+    Shell s;
+    engine::Session& session = *s.app.session;
+    EXPECT_EQ(command_keys(session, "edit.copy"), "Ctrl+C");
+    ASSERT_TRUE(session.keymap.assign(*session.registry, "edit.copy", "Mod+Alt+K"));
+    ASSERT_TRUE(session.keymap.assign(*session.registry, "format.bold", "Mod+C"));
+    EXPECT_EQ(command_keys(session, "edit.copy"), "Ctrl+Alt+K");
+}
+
 TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
     Shell s;
     EXPECT_EQ(*s.app.run("tools.search", Json::object()), (Json{{"pending", "commands"}}));
@@ -578,16 +589,16 @@ TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
         << "the content is not shown to scripts";
 }
 
-TEST(PasteSpecialDialog, TheReasonBecomesASentence) {
+TEST(PasteSpecialDialog, TheReasonShowsWithItsFirstLetterInCapitals) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "The clipboard is empty."},
         {"the clipboard is empty", "The clipboard is empty."},
         {"nothing on the clipboard can be pasted here (it holds text/x-moz-url)",
-         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)."},
+         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)"},
         {"\xC3\x9F"
          "ad.",
-         "SSad.."},
-        {"3 items", "3 items."},
+         "SSad."},
+        {"3 items", "3 items"},
     };
     for (const auto& [reason, shown] : cases) EXPECT_EQ(paste_reason(reason), shown) << reason;
     EXPECT_EQ(paste_label("rtf"), "Rich Text Format (RTF)");
