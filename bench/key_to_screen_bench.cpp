@@ -15,7 +15,9 @@
 // Keys come at a person's pace: each some 40 to 240 ms after the one before showed (a fixed
 // sequence, the same in every run), once the watched area has stood still (a caret gliding to its
 // place, say). Counters: `p50_ms`, `p99_ms` and `max_ms` of the keys, `keys` measured, and `lost`
-// for keys whose character never showed within two seconds. The iteration time is the p50.
+// for keys whose character never showed within two seconds; in scenario 1 `laid_out_s`, the
+// median of the opens' time from the open to the last page laid out, keys typed all along (or to
+// the 400th key). The iteration time is the p50.
 //
 // Run as it is (no display needed: it starts its own); QW_BENCH_PROGRAM names another build's
 // program for paired runs.
@@ -296,6 +298,7 @@ private:
 struct Figures {
     std::vector<double> ms;
     int lost = 0;
+    std::vector<double> laid_out_s;  // from the open to the last page laid out while typed into
 };
 
 // What is typed: words and the spaces between them, over and over.
@@ -344,6 +347,11 @@ void report(benchmark::State& state, const Figures& f) {
     state.counters["max_ms"] = v.empty() ? 0.0 : v.back();
     state.counters["keys"] = static_cast<double>(v.size());
     state.counters["lost"] = f.lost;
+    if (!f.laid_out_s.empty()) {
+        std::vector<double> l = f.laid_out_s;
+        std::sort(l.begin(), l.end());
+        state.counters["laid_out_s"] = l[l.size() / 2];
+    }
 }
 
 // The 5,000-page document: QW_KEY_BENCH_PAGES, or one written once by gen_docx_pages.py.
@@ -430,8 +438,10 @@ void BM_KeyToScreen(benchmark::State& state) {
                     return;
                 }
                 if (scenario == 1) {
+                    const auto opened = Clock::now();
                     type_keys(p, typist, pace, 400, figures,
                               [](const Json& inspected) { return !inspected["layingOut"].is_null(); });
+                    figures.laid_out_s.push_back(ms_since(opened) / 1000.0);
                 } else {
                     laid_out(p);
                     type_keys(p, typist, pace, 200, figures, always);

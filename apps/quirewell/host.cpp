@@ -660,7 +660,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
-    platform::wait_for_x_server();
+    platform::XServerHold x_server = platform::wait_for_x_server();
     // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
     // instruction: the toolkit's handlers would leave the start-up before them to the default.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -672,6 +672,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
     }
+    x_server = {};  // the window's connection holds the server now
 
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
@@ -872,6 +873,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
+    // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
+    session->holds_layout_for_frames = true;
     interface::PlatformHooks hooks;
     hooks.pasteboard = std::move(board);
     auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});

@@ -5,6 +5,7 @@
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
 #include "crypto/info.hpp"
+#include "crypto/library.hpp"
 
 namespace quirewell::crypto {
 
@@ -55,6 +56,7 @@ CryptoResult<SecureBytes> decrypt(ByteView bytes, std::optional<std::string_view
 
     // Password check.
     if (!password) return std::unexpected(CryptoError::password_required());
+    if (auto missing = library::unusable()) return std::unexpected(*missing);
     SecureBytes h = iterate(entry.hash, entry.salt, *password, info.spin_count);
     SecureBytes k1 = derive_key(entry.hash, h, block_key::kVerifierHashInput, entry.key_length);
     SecureBytes k2 = derive_key(entry.hash, h, block_key::kVerifierHashValue, entry.key_length);

@@ -8,6 +8,7 @@
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
 #include "crypto/data_spaces.hpp"
+#include "crypto/library.hpp"
 #include "crypto/password_rules.hpp"
 #include "xml/base64.hpp"
 
@@ -49,6 +50,7 @@ std::string descriptor(std::uint32_t spin, ByteView key_salt, ByteView password_
 
 CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view password, std::uint32_t spin_count) {
     if (auto fault = password_fault(password)) return std::unexpected(*fault);
+    if (auto missing = library::unusable()) return std::unexpected(*missing);
     const std::uint32_t spin = std::min(spin_count, kMaxSpinCount);
 
     auto key_salt = QW_TRY(random(16));

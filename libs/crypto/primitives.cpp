@@ -6,13 +6,12 @@
 #include <string>
 
 #include <fmt/core.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <unistd.h>
 
 #include "base/panic.hpp"
 #include "base/try.hpp"
 #include "base/utf16.hpp"
+#include "crypto/library.hpp"
 
 namespace quirewell::crypto {
 
@@ -20,34 +19,38 @@ namespace {
 
 constexpr const char* kMdNames[4] = {"SHA1", "SHA256", "SHA384", "SHA512"};
 
+const library::Functions& lib() { return library::need(); }
+
 const EVP_CIPHER* cipher_for(std::size_t key_bytes, bool cbc) {
+    const library::Functions& f = lib();
     switch (key_bytes) {
     case 16:
-        return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+        return cbc ? f.EVP_aes_128_cbc() : f.EVP_aes_128_ecb();
     case 24:
-        return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+        return cbc ? f.EVP_aes_192_cbc() : f.EVP_aes_192_ecb();
     default:
-        return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+        return cbc ? f.EVP_aes_256_cbc() : f.EVP_aes_256_ecb();
     }
 }
 
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }  // also wipes the key schedule
+    void operator()(EVP_CIPHER_CTX* c) const { lib().EVP_CIPHER_CTX_free(c); }  // also wipes the key schedule
 };
 
 void run_cipher(const EVP_CIPHER* cipher, bool encrypt, const std::uint8_t* key, const std::uint8_t* iv,
                 const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     if (n == 0) return;
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    const library::Functions& f = lib();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(f.EVP_CIPHER_CTX_new());
     QW_ASSERT(ctx, "out of memory for a cipher context");
-    QW_ASSERT(EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) == 1, "AES init failed");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    QW_ASSERT(f.EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) == 1, "AES init failed");
+    f.EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     // EVP takes int lengths: go in pieces well below INT_MAX.
     constexpr std::size_t kPiece = std::size_t{1} << 30;
     for (std::size_t done = 0; done < n;) {
         std::size_t take = std::min(kPiece, n - done);
         int len = 0;
-        QW_ASSERT(EVP_CipherUpdate(ctx.get(), out + done, &len, in + done, static_cast<int>(take)) == 1,
+        QW_ASSERT(f.EVP_CipherUpdate(ctx.get(), out + done, &len, in + done, static_cast<int>(take)) == 1,
                   "AES update failed");
         QW_ASSERT(static_cast<std::size_t>(len) == take, "AES produced an unexpected length");
         done += take;
@@ -69,29 +72,34 @@ Buf fit(ByteView v, std::size_t size) {
 }  // namespace
 
 struct Hasher::Impl {
+    const library::Functions& lib;
     EVP_MD* md;
     EVP_MD_CTX* ctx;
 };
 
-Hasher::Hasher(Hash h) : impl_(new Impl{EVP_MD_fetch(nullptr, kMdNames[h.kind], nullptr), EVP_MD_CTX_new()}) {
+Hasher::Hasher(Hash h) {
+    const library::Functions& f = lib();
+    impl_ = new Impl{f, f.EVP_MD_fetch(nullptr, kMdNames[h.kind], nullptr), f.EVP_MD_CTX_new()};
     QW_ASSERT(impl_->md && impl_->ctx, "the SHA digests are not available");
 }
 
 Hasher::~Hasher() {
-    EVP_MD_CTX_free(impl_->ctx);
-    EVP_MD_free(impl_->md);
+    impl_->lib.EVP_MD_CTX_free(impl_->ctx);
+    impl_->lib.EVP_MD_free(impl_->md);
     delete impl_;
 }
 
-void Hasher::begin() { QW_ASSERT(EVP_DigestInit_ex2(impl_->ctx, impl_->md, nullptr) == 1, "digest init failed"); }
+void Hasher::begin() {
+    QW_ASSERT(impl_->lib.EVP_DigestInit_ex2(impl_->ctx, impl_->md, nullptr) == 1, "digest init failed");
+}
 
 void Hasher::add(ByteView piece) {
     if (!piece.empty())
-        QW_ASSERT(EVP_DigestUpdate(impl_->ctx, piece.data(), piece.size()) == 1, "digest update failed");
+        QW_ASSERT(impl_->lib.EVP_DigestUpdate(impl_->ctx, piece.data(), piece.size()) == 1, "digest update failed");
 }
 
 void Hasher::end(std::uint8_t* out) {
-    QW_ASSERT(EVP_DigestFinal_ex(impl_->ctx, out, nullptr) == 1, "digest final failed");
+    QW_ASSERT(impl_->lib.EVP_DigestFinal_ex(impl_->ctx, out, nullptr) == 1, "digest final failed");
 }
 
 std::optional<Hash> Hash::parse(std::string_view name) {
@@ -122,8 +130,9 @@ CryptoResult<SecureBytes> Hash::hmac(ByteView key, ByteView data) const {
     // A null key pointer means "keep the previous key" to OpenSSL: pass a real one when empty.
     const std::uint8_t* k = key.empty() ? &kNone : key.data();
     const std::uint8_t* in = data.empty() ? &kNone : data.data();
-    QW_ASSERT(HMAC(EVP_get_digestbyname(kMdNames[kind]), k, static_cast<int>(key.size()), in, data.size(), out.data(),
-                   &len) != nullptr &&
+    const library::Functions& f = lib();
+    QW_ASSERT(f.HMAC(f.EVP_get_digestbyname(kMdNames[kind]), k, static_cast<int>(key.size()), in, data.size(),
+                     out.data(), &len) != nullptr &&
                   len == out.size(),
               "HMAC failed");
     return out;

@@ -1,4 +1,5 @@
 #include "crypto/protection.hpp"
+#include "crypto/library.hpp"
 
 #include <array>
 
@@ -181,6 +182,7 @@ ProtectionCheck check_protection_password(const ProtectionAttrs& attrs, std::str
 
 CryptoResult<ProtectionAttrs> protection_hash(std::string_view password, std::uint32_t spin_count) {
     if (auto fault = password_fault(password)) return std::unexpected(*fault);
+    if (auto missing = library::unusable()) return std::unexpected(*missing);
     const std::uint32_t spin = std::min(spin_count, kMaxSpinCount);
     auto salt = QW_TRY(random(kSaltBytes));
     const SecureBytes hash = iterate_appended(kWriteHash, salt, password, spin);

@@ -1,13 +1,12 @@
 #include "docbin/crypt.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/utf16.hpp"
 #include "base/utf8.hpp"
+#include "crypto/primitives.hpp"
 
 namespace quirewell::docbin::crypt {
 
@@ -123,13 +122,10 @@ std::array<std::uint8_t, 16> md5(ByteView bytes) {
 
 std::array<std::uint8_t, 20> sha1(std::initializer_list<ByteView> pieces) {
     std::array<std::uint8_t, 20> out{};
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (!ctx) return out;
-    EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr);
-    for (ByteView p : pieces) EVP_DigestUpdate(ctx, p.data(), p.size());
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx, out.data(), &n);
-    EVP_MD_CTX_free(ctx);
+    crypto::Hasher h(crypto::Hash::SHA1);
+    h.begin();
+    for (ByteView p : pieces) h.add(p);
+    h.end(out.data());
     return out;
 }
 

@@ -262,6 +262,14 @@ public:
     // The whole layout under way on the layout thread (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
+    // Set where a window shows the layouts and tells when it has presented each frame
+    // (`frame_presented`): a layout behind it waits for the frame that asked for it to be presented,
+    // at most kHoldForFrameMs, so that an edit's character is drawn before the whole layout takes
+    // a processor again.
+    bool holds_layout_for_frames = false;
+    static constexpr int kHoldForFrameMs = 50;
+    // The window has presented a frame: a layout behind it that waits for one goes on.
+    void frame_presented();
     // The first pages of the document opened last, laid out where it was read (`FirstPages`).
     std::shared_ptr<FirstPages> first_pages;
     // While set, `layout` gives the pages laid out so far instead of waiting for the layout under

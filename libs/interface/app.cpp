@@ -2381,6 +2381,7 @@ void ZuvaApp::frame_begins() {
 void ZuvaApp::frame_presented() {
     FrameTimes& t = frame_times;
     ++frames_presented;
+    session->frame_presented();
     recent_frame_ms.push_back({static_cast<float>(t.whole.wall_ms), static_cast<float>(t.before_driver.wall_ms),
                                static_cast<float>(t.before_driver.cpu_ms)});
     if (recent_frame_ms.size() > 256) recent_frame_ms.pop_front();

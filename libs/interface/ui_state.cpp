@@ -113,22 +113,34 @@ OrderedJson WindowGeometry::to_json(FloatText floats) const {
 }
 
 std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v) {
-    if (!v.is_object()) return bad("window", "a window geometry");
+    static constexpr std::array<std::string_view, 5> kNames = {"position", "width", "height", "maximized", "monitor"};
     WindowGeometry g;
-    // The size and the maximised flag are required; a missing position or monitor is none.
-    for (const std::string_view required : {"width", "height", "maximized"})
-        if (!v.contains(required)) return bad(required, "present");
-    for (const auto& [name, m] : v.items()) {
+    bool width = false, height = false;
+    auto member = [&](std::string_view name, const Json& m) -> std::expected<void, UiError> {
         if (name == "position" || name == "monitor") {
             (name == "position" ? g.position : g.monitor) = QW_TRY(pair_of_numbers(name, m));
         } else if (name == "width" || name == "height") {
             if (!m.is_number()) return bad(name, "a number");
             (name == "width" ? g.width : g.height) = m.get<float>();
+            (name == "width" ? width : height) = true;
         } else if (name == "maximized") {
             if (!m.is_boolean()) return bad(name, "a boolean");
             g.maximized = m.get<bool>();
         }
+        return {};
+    };
+    if (v.is_object()) {
+        for (const auto& [k, m] : v.items()) QW_TRY(member(k, m));
+    } else if (v.is_array()) {
+        // By position in the written order; elements left out keep their defaults.
+        if (v.size() > kNames.size()) return bad("window", "at most five members");
+        for (size_t i = 0; i < v.size(); ++i) QW_TRY(member(kNames[i], v[i]));
+    } else {
+        return bad("window", "a window geometry");
     }
+    // Without a width or a height the window would reopen 0 points wide or high: no geometry.
+    if (!width) return bad("width", "present");
+    if (!height) return bad("height", "present");
     return g;
 }
 

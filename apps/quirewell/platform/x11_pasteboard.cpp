@@ -35,20 +35,29 @@ using Clock = std::chrono::steady_clock;
 
 void prepare_x11_threads() { XInitThreads(); }
 
-bool wait_for_x_server() {
+XServerHold& XServerHold::operator=(XServerHold&& o) noexcept {
+    if (this != &o) {
+        if (display_) XCloseDisplay(static_cast<Display*>(display_));
+        display_ = std::exchange(o.display_, nullptr);
+    }
+    return *this;
+}
+
+XServerHold::~XServerHold() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+XServerHold wait_for_x_server() {
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return false;
+    if (!name || !*name) return {};
     // A server that is busy taking many connections at once can refuse one; a refused start
     // would leave the window to a toolkit driver that shows it nowhere.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return true;
-        }
+        if (Display* display = XOpenDisplay(nullptr)) return XServerHold(display);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     QW_LOG_WARN("quirewell::host", "the X server {} did not answer", name);
-    return false;
+    return {};
 }
 
 interface::paste_picture::ClipboardPicture unopened_picture() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "interface/paste_picture.hpp"
@@ -62,9 +63,23 @@ interface::paste_picture::ClipboardPicture unopened_picture();
 
 // Makes Xlib safe for connections used from several threads; called before any other X call.
 void prepare_x11_threads();
-// Waits up to two seconds for the X server that DISPLAY names to take a connection; false
-// without DISPLAY or when it never does.
-bool wait_for_x_server();
+// A connection to the X server, closed when it goes.
+struct XServerHold {
+    XServerHold() = default;
+    explicit XServerHold(void* display) : display_(display) {}
+    XServerHold(XServerHold&& o) noexcept : display_(std::exchange(o.display_, nullptr)) {}
+    XServerHold& operator=(XServerHold&& o) noexcept;
+    ~XServerHold();
+    explicit operator bool() const { return display_ != nullptr; }
+
+private:
+    void* display_ = nullptr;  // Display*
+};
+// Waits up to two seconds for the X server that DISPLAY names to take a connection, and keeps it
+// open: a server whose last client lets go starts again afresh (some 25 ms) before it answers the
+// next one, the window's. Let it go once the window's connection is made. None without DISPLAY or
+// when the server never takes one.
+XServerHold wait_for_x_server();
 
 // The names under which plain text, HTML and pictures are read, in order of preference.
 const std::vector<std::string>& text_forms();

@@ -81,6 +81,43 @@ TEST(Program, StartsDrivesAndQuits) {
     EXPECT_EQ(saved["window"]["height"], 920);
 }
 
+// Whether the program has the encryption library mapped.
+bool maps_encryption_library(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/libcrypto.so") != std::string::npos) return true;
+    return false;
+}
+
+// The encryption library is not loaded as the program starts with a plain document, nor to save
+// one; opening an encrypted document loads it, and the document opens with its password.
+TEST(Program, TheEncryptionLibraryComesInWithTheFirstFileThatNeedsIt) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-crypto-lib-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path plain = dir / "Headers.docx", locked = dir / "locked.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Headers.docx", plain, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(testdata_dir()) / "docx-encrypted" / "bug53475-password-is-pass.docx", locked,
+                  fs::copy_options::overwrite_existing);
+    Program p({}, {plain.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.inspect")["result"]["title"], "Headers");
+    const Json saved = p.call("file.saveAs", {{"path", (dir / "copy.docx").string()}});
+    ASSERT_EQ(saved["ok"], true) << saved.dump();
+    EXPECT_FALSE(maps_encryption_library(p.pid()));
+
+    const Json refused = p.call("file.open", {{"path", locked.string()}, {"password", "wrong"}});
+    EXPECT_EQ(refused["error"], "the password is incorrect") << refused.dump();
+    EXPECT_TRUE(maps_encryption_library(p.pid()));
+    const Json opened = p.call("file.open", {{"path", locked.string()}, {"password", "pass"}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump();
+    EXPECT_EQ(opened["result"]["encrypted"], true);
+    EXPECT_GT(opened["result"]["words"].get<int>(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(Program, ScreenshotsShowTheThemes) {
     REQUIRE_DISPLAY();
     Program p;

@@ -33,6 +33,9 @@ struct LayoutBehind {
     bool settling = false;
     // Set when the session waits for it to end: a settling that waits for keys to stop starts.
     std::atomic<bool> waited{false};
+    // Set once the window has presented the frame that asked for it (`Session::frame_presented`):
+    // until then the layout waits, and leaves the processors to what draws that frame.
+    std::atomic<bool> shown{false};
     // Ready once the layout thread is done with this (and with nothing else of the session):
     // waited for before the rest goes.
     std::future<void> ran;

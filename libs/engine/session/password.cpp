@@ -1,17 +1,17 @@
 #include "engine/session/password.hpp"
 
-#include <openssl/crypto.h>
-
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "crypto/secure.hpp"
 
 namespace quirewell::engine {
 
 void wipe_string(std::string& s) noexcept {
     // Small strings live inside the object, longer ones in their own allocation; both are
     // covered by data()..data()+capacity().
-    if (s.capacity() > 0) OPENSSL_cleanse(s.data(), s.capacity());
+    if (s.capacity() > 0) crypto::secure_wipe(s.data(), s.capacity());
     s.clear();
 }
 

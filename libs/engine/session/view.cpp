@@ -288,6 +288,10 @@ void Session::lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> 
     });
 }
 
+void Session::frame_presented() {
+    if (layout_behind) layout_behind->shown.store(true, std::memory_order_release);
+}
+
 void Session::give_back_layout_memory() {
     if (layout_worker) layout_worker->give_back();
 }
@@ -339,7 +343,14 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
         return cached_layout->layout;
     }
     auto job = layout_behind_of(std::move(key), doc, layout_cache, wall_start);
-    lay_out_behind(*job, [r = job.get(), le, o] {
+    lay_out_behind(*job, [r = job.get(), le, o, hold = holds_layout_for_frames] {
+        // The frame that shows the pages laid out above is drawn first (a typed character's).
+        for (int quarter = 0; hold && quarter < 4 * kHoldForFrameMs; ++quarter) {
+            if (r->shown.load(std::memory_order_acquire) || r->stop.load(std::memory_order_relaxed) ||
+                r->waited.load(std::memory_order_relaxed))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
         try {
             for (std::size_t limit = kFirstPages * kRunGrowth;;) {
                 bool all = false;

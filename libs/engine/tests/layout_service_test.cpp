@@ -316,6 +316,55 @@ TEST(PageLayoutService, LayoutsBehindTheWindowRunOnTheSessionsOneThread) {
     EXPECT_TRUE(runs().second.back()) << "and was stopped";
 }
 
+// Where a window shows the layouts, a layout behind it starts once the frame that asked for it is
+// presented, and leaves the processors to what draws that frame until then; a window that presents
+// none holds it only a while, and a session without a window holds none.
+TEST(PageLayoutService, TheLayoutBehindAWindowWaitsForTheFrameThatAskedForIt) {
+    std::atomic<bool> presented{false};
+    std::atomic<int> calls{0}, before_frame{0};
+    Services svc = real_layout();
+    svc.layout.lay_out_watched = [&, watched = svc.layout.lay_out_watched](
+                                     const doc::Document& d, layout::LayoutCache& cache, const LayoutOptions& o,
+                                     std::size_t limit, const std::atomic<bool>& stop, std::atomic<std::size_t>& pages,
+                                     std::atomic<std::size_t>& blocks, bool& whole) {
+        ++calls;
+        if (!presented.load()) ++before_frame;
+        return watched(d, cache, o, limit, stop, pages, blocks, whole);
+    };
+    struct Case {
+        const char* name;
+        bool window, presents;
+        bool laid_before_frame;
+    };
+    const Case cases[] = {
+        {"a window that presents its frame", true, true, false},
+        {"a window that presents none", true, false, true},
+        {"no window", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presented = false;
+        calls = 0;
+        before_frame = 0;
+        Session s{doc::Document{}, svc};
+        s.holds_layout_for_frames = c.window;
+        s.set_document(long_document());
+        ASSERT_TRUE(s.view_layout());
+        ASSERT_TRUE(s.layout_progress());
+        if (c.presents) {
+            // The frame is presented some milliseconds after it asked.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            presented = true;
+            s.frame_presented();
+        }
+        const auto laid = view_until_laid_out(s);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
+        EXPECT_GT(calls.load(), 0);
+        EXPECT_EQ(before_frame.load() > 0, c.laid_before_frame);
+    }
+}
+
 // Work that fails on the layout thread ends alone: what was given after it still runs there, or
 // a layout the session waits for would never come.
 TEST(PageLayoutService, WorkThatFailsOnTheLayoutThreadLeavesTheThreadToTheNext) {
