@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -231,6 +232,25 @@ std::expected<void, CmdError> Recovery::purge() {
             return fail(messages::kProtectAfterRecovery);
     }
     return discard_record();
+}
+
+std::expected<void, CmdError> Recovery::write_now(const Session& s) {
+    if (busy) {
+        auto event = wait_event();
+        if (!event) return fail("receiving on a closed channel");
+        documents = std::move(event->documents);
+        enabled = true;
+        busy = false;
+    }
+    if (!s.dirty || s.password) return {};
+    QW_TRY(tick(s, std::max(due, Clock::now())));
+    if (!busy) return {};
+    auto event = wait_event();
+    if (!event) return fail("receiving on a closed channel");
+    busy = false;
+    documents = std::move(event->documents);
+    if (!event->result) return std::unexpected(event->result.error());
+    return {};
 }
 
 std::expected<void, CmdError> Recovery::discard_record() {
