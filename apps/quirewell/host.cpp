@@ -425,6 +425,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.kind = K::key;
         out.key = e.key.keysym.scancode;
         out.pressed = e.type == SDL_KEYDOWN;
+        out.repeat = e.key.repeat != 0;
         out.mods = mods_of(e.key.keysym.mod);
         return true;
     case SDL_TEXTINPUT:

@@ -136,7 +136,7 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
 
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
-        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->repeat) {
             f.opened = false;
             break;
         }

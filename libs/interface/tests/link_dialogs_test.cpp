@@ -438,10 +438,11 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
         const char* left;    // what stays of them
         bool still_armed;
     };
-    auto key = [](bool alt) {
+    auto key = [](bool alt, bool repeat = false) {
         InputEvent e;
         e.kind = InputEvent::Kind::key;
         e.pressed = true;
+        e.repeat = repeat;
         e.key = 20;
         e.mods.alt = alt;
         return e;
@@ -454,8 +455,10 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     };
     const Case cases[] = {
         {"the opening chord's text alone", {text("q")}, "q", "", false},
-        {"a chord with Alt, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
-        {"a plain key press first", {key(false), text("q")}, "q", "q", false},
+        {"the opening key held down, then its text", {key(false, true), text("q")}, "q", "", false},
+        {"a held chord with Alt, then its text", {key(true, true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
+        {"a new key press first", {key(false), text("q")}, "q", "q", false},
+        {"a new press with Alt first", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "\xC3\xA9", false},
         {"no input yet", {}, "", "", true},
         {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
     };
