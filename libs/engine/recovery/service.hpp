@@ -104,6 +104,8 @@ private:
     Recovery() = default;
     // Waits for the next event; false when the worker is gone.
     std::optional<Event> wait_event();
+    // Waits for the report of the job in flight and takes its listing.
+    std::expected<Event, CmdError> finish_job();
     // Deletes the record of the tracked document and waits for the worker to have done it.
     std::expected<void, CmdError> discard_record();
 
