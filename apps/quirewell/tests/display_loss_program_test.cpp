@@ -1,7 +1,6 @@
 // The real program losing its X server while a document has unsaved changes: the work is kept
 // in a recovery copy, the log says why the program ended, and it ends by itself, not by a signal.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,20 +27,15 @@ std::string file_text(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The program's own X server killed under it with a change not saved yet: it ends with a status,
+// the log says why, and the recovery store holds a copy with the typed text.
 TEST(DisplayLossProgram, ALostDisplayKeepsTheTypedTextAndEndsWithoutACrash) {
     REQUIRE_DISPLAY();
-    int number = 0;
-    for (int k = 400 + ::getpid() % 250; k < 700 && number == 0; ++k)
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(k)) && !fs::exists("/tmp/.X" + std::to_string(k) + "-lock"))
-            number = k;
+    const int number = free_display_number(400 + ::getpid() % 250, 700);
     ASSERT_NE(number, 0);
     const std::string name = ":" + std::to_string(number);
-    std::vector<std::string> words{"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t server = 0;
-    ASSERT_EQ(::posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
+    const pid_t server = start_xvfb(name);
+    ASSERT_GT(server, 0) << "Xvfb could not be started";
     ASSERT_TRUE(until([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); })) << "Xvfb did not start";
 
     Program p({"DISPLAY=" + name});
