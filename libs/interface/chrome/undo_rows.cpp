@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <string>
-
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 
@@ -25,17 +23,20 @@ UndoRowsDrawn undo_rows(const std::vector<std::string>& texts, float width, them
     // frame, not in the one before.
     std::vector<ImVec2> corners;
     corners.reserve(texts.size());
-    // Row i's target is known by "qat_undo_list", "row" and i.
+    // Each row's identity comes from the list's name and ("row", k).
     ImGui::PushID("qat_undo_list");
-    ImGui::PushID("row");
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        ImGui::PushID("row");
+        ImGui::PushID(static_cast<int>(i));
         const ImVec2 p = ImGui::GetCursorScreenPos();
         corners.push_back(p);
         out.tops.push_back(p.y);
-        if (ImGui::InvisibleButton(std::to_string(i).c_str(), ImVec2(width, kRow))) out.clicked = i;
+        out.rects.push_back(ScreenRect{p.x, p.y, width, kRow});
+        if (ImGui::InvisibleButton("##undo_row", ImVec2(width, kRow))) out.clicked = i;
         if (ImGui::IsItemHovered()) out.hovered = i;
+        ImGui::PopID();
+        ImGui::PopID();
     }
-    ImGui::PopID();
     ImGui::PopID();
     fonts::push(fonts::Family::proportional, 12.0f);
     for (std::size_t i = 0; i < texts.size(); ++i) {
