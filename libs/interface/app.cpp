@@ -200,9 +200,11 @@ Json render_page(const engine::Session& session, uint64_t page, std::optional<fl
                             {"pages", laid->pages.size()}});
 }
 
-// Whether the program runs under its own tests and benchmarks (QUIREWELL_TESTING=1): they see
-// everything `inspect` gathers (the drawn controls, panes, drags and frame times they find their
-// way by) and may slow scripted input down.
+}  // namespace
+
+// Under its own tests and benchmarks the program shows scripts everything `inspect` gathers (the
+// drawn controls, panes, drags and frame times they find their way by) and may slow scripted input
+// down.
 bool under_test() {
     static const bool testing = [] {
         const char* v = std::getenv("QUIREWELL_TESTING");
@@ -210,6 +212,8 @@ bool under_test() {
     }();
     return testing;
 }
+
+namespace {
 
 // What `ui.inspect` answers a script: the members that name what the user sees.
 Json for_scripts(Json all) {

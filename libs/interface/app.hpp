@@ -78,6 +78,9 @@ namespace chrome {
 struct StatusBarContext;
 }
 
+// Whether the program runs under its own tests and benchmarks (QUIREWELL_TESTING=1).
+bool under_test();
+
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
 // the file's format keeps the whole document, so the document counted as saved when it went.
 struct SaveInFlight {
