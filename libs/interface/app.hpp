@@ -328,7 +328,6 @@ public:
     std::string remembered_font_color = "C00000";
     std::string remembered_shading = "FFF2CC";
     std::unique_ptr<colors::ColorsDialog> colors_dialog;
-    bool colors_dialog_open = false;
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
