@@ -23,6 +23,7 @@
 #include "interface/platform_hooks.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
@@ -75,7 +76,7 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
 
 // Hands the text to the Navigation pane's search and shows its results.
 void find_in_document(DialogContext& ctx, const std::string& text) {
-    panes::memory(ctx.pane_memory).nav_query = text;
+    interface::memory::set(interface::memory::id("nav_query"), text);
     ctx.ui.navTab = "results";
     (void)ctx.run("view.navigationPane", Json{{"value", true}});
     (void)ctx.run("edit.find", Json{{"text", text}});

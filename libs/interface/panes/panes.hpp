@@ -50,9 +50,8 @@ struct Memory {
     uint64_t smart_art_generation = 0;
     // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
     std::map<std::string, std::string> drafts;
-    // The Navigation pane's search text (kept while the program runs), and the request to put the
-    // keyboard into its search box (set when a command answers {"focus": "navSearch"}).
-    std::string nav_query;
+    // The request to put the keyboard into the Navigation pane's search box (set when a command
+    // answers {"focus": "navSearch"}).
     bool nav_search_focus = false;
     // The search box takes the focus asked for in the frame after the request: its whole text is
     // selected then, and only then.
