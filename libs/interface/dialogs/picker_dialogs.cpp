@@ -296,7 +296,9 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0, 4));
-    const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
+    const lib::Icon* chosen = nullptr;
+    for (const lib::Icon& icon : lib::ICONS)
+        if (icon.id == base::trim_white_space(f.selected)) chosen = &icon;
     ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
     const auto [ok, cancel] = buttons(ctx, i18n::t("Insert"));
     if (cancel) return true;
