@@ -35,10 +35,7 @@ struct Placed {
 
 // What the panes keep between frames beyond the toolkit's own memory.
 struct Memory {
-    // The checker's findings and the (document, edit) counters they were made for.
-    std::optional<std::pair<uint64_t, uint64_t>> checked_for;
-    nlohmann::json findings = nlohmann::json::array();
-    uint64_t checks = 0;  // how many times the checker ran (for inspection)
+    uint64_t checks = 0;  // how many times the accessibility checker ran (for inspection)
     std::vector<Placed> placed;
     // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
     // edit was last sent (typing in one item makes one undo step).
@@ -125,6 +122,8 @@ nlohmann::json placed_json(const panes::PaneContext& ctx);
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
 const nlohmann::json& issues(panes::PaneContext& ctx);
+// Forgets the findings kept for the document that goes.
+void forget_issues();
 // The accessibility pane's body.
 void accessibility(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace a11y_pane
