@@ -1109,7 +1109,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
         // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.file_view_state().print_panel.job) {
+        if (app.quit_requested && !app.printers.job) {
             ImGui::EndFrame();
             break;
         }
@@ -1197,7 +1197,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.file_view_state().print_panel.job) break;
+        if (app.quit_requested && !app.printers.job) break;
     }
 
     wake_on_stop(nullptr);

@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::size_t kMaxParts = 50'000;
 constexpr std::uint64_t kCharBudgetCap = 0x4000000;
-// The most a FIB can span: its fixed part, then up to 65,535 offset and length pairs.
-constexpr std::uint64_t kFibBytes = 154 + std::uint64_t{8} * 0xFFFF;
 
 struct Raw {
     std::uint16_t flags = 0;
@@ -42,65 +40,19 @@ Raw raw_fields(ByteView s) {
     return r;
 }
 
-// A stream of the file: a view of the file's bytes where its sectors lie in one piece, else (or
-// once it must change, for decryption) its own copy; a stream that is only read in ranges may
-// instead stay in its pieces, read through its sector chain.
-struct Stream {
-    std::vector<std::uint8_t> owned;
-    ByteView view;
-    std::optional<cfb::StreamReader> chain;
-    ByteView bytes() const { return view; }
-    // A copy of the first `n` bytes (all of a shorter stream).
-    std::vector<std::uint8_t> head(std::uint64_t n) const {
-        if (!chain)
-            return std::vector<std::uint8_t>(view.begin(), view.begin() + std::min<std::uint64_t>(n, view.size()));
-        std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min(n, chain->size())));
-        if (!chain->read(0, out)) out.clear();
-        return out;
-    }
-    // The stream to read ranges of; the Stream gives up its chain to it.
-    Source source() { return chain ? Source(*std::exchange(chain, std::nullopt)) : Source(view); }
-    std::vector<std::uint8_t>& make_owned() {
-        if (chain) {
-            owned.resize(static_cast<std::size_t>(chain->size()));
-            chain->read(0, owned);
-            chain.reset();
-            view = owned;
-        } else if (owned.data() != view.data() || owned.size() != view.size()) {
-            owned.assign(view.begin(), view.end());
-            view = owned;
-        }
-        return owned;
-    }
-};
+using Bytes = std::vector<std::uint8_t>;
 
-// The stream `name`, an empty one when the file has none; a stream over the size limit is
-// refused before anything of it is read. With `in_pieces` a stream not stored in one piece is
-// kept as its sector chain instead of being copied.
-std::expected<std::optional<Stream>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
-                                                              const char* label, bool in_pieces = false) {
-    const std::string path = "/" + std::string(name);
-    auto size = file.stream_size(path);
+// The stream `name` read whole, none when the file has none or it cannot be read. Its size in
+// the directory is looked at first: a stream over the size limit is refused before anything of
+// it is read, so that a file claiming a huge stream never makes the reader copy a gigabyte.
+std::expected<std::optional<Bytes>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
+                                                             const char* label) {
+    auto size = file.stream_size("/" + std::string(name));
     if (!size) return std::nullopt;
     if (*size > kStreamLimit)
         return std::unexpected(DocbinError::limit_exceeded(
             std::string(label) + " stream is " + std::to_string(std::min(*size, kStreamLimit + 1)) + " bytes"));
-    Stream s;
-    if (auto v = file.view(path)) {
-        s.view = *v;
-        return s;
-    }
-    if (in_pieces) {
-        auto chain = file.reader(path);
-        if (!chain) return std::nullopt;
-        s.chain = std::move(*chain);
-        return s;
-    }
-    auto bytes = file.read(path);
-    if (!bytes) return std::nullopt;
-    s.owned = std::move(*bytes);
-    s.view = s.owned;
-    return s;
+    return stream(file, name);
 }
 
 }  // namespace
@@ -125,18 +77,14 @@ std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::stri
 bool is_encrypted(ByteView bytes) {
     auto file = cfb::File::open(bytes);
     if (!file) return false;
-    if (!file->is_stream("/WordDocument")) return false;
-    auto size = file->stream_size("/WordDocument");
-    if (!size || *size < 68) return false;
-    auto chain = file->reader("/WordDocument");
-    std::vector<std::uint8_t> head(68);
-    return chain && chain->read(0, head) && raw_fields(head).encrypted;
+    const auto main = stream(*file, "WordDocument");
+    return main && raw_fields(*main).encrypted;
 }
 
 namespace {
 
 struct Reader {
-    Stream main, table, data;
+    Bytes main, table, data;
     Source main_source, data_source;
     Fib fib;
     PieceTable pieces;
@@ -206,18 +154,15 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (!file) return std::unexpected(DocbinError::not_compound_file(file.error().message()));
     Reader r;
     {
-        // The main stream holds the text: unless it must be decrypted, it is read in ranges
-        // and never copied whole.
-        auto s = open_stream(*file, "WordDocument", "WordDocument", true);
+        auto s = open_stream(*file, "WordDocument", "WordDocument");
         if (!s) return std::unexpected(s.error());
         if (!*s) return std::unexpected(DocbinError::not_zuva97("no WordDocument stream"));
         r.main = std::move(**s);
     }
-    std::vector<std::uint8_t> fib_bytes = r.main.head(kFibBytes);
-    const Raw raw = raw_fields(fib_bytes);
+    const Raw raw = raw_fields(r.main);
     bool which = (raw.flags & 0x0200) != 0;
     if (!raw.encrypted) {
-        auto f = Fib::parse(fib_bytes);
+        auto f = Fib::parse(r.main);
         if (!f) return std::unexpected(f.error());
         which = f->which_table;
     }
@@ -226,23 +171,19 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         if (t && !*t) t = open_stream(*file, which ? "0Table" : "1Table", "Table");
         if (!t) return std::unexpected(t.error());
         if (*t) r.table = std::move(**t);
-        // Pictures are read from the Data stream in ranges: unless it must be decrypted, it is
-        // never copied whole.
-        auto dd = open_stream(*file, "Data", "Data", !raw.encrypted);
+        auto dd = open_stream(*file, "Data", "Data");
         if (!dd) return std::unexpected(dd.error());
         if (*dd) r.data = std::move(**dd);
     }
     if (raw.encrypted) {
         if (!password) return std::unexpected(DocbinError::password_required());
-        auto ok = crypt::decrypt(r.main.make_owned(), r.table.make_owned(), r.data.make_owned(), raw.flags, raw.lkey,
-                                 *password);
+        auto ok = crypt::decrypt(r.main, r.table, r.data, raw.flags, raw.lkey, *password);
         if (!ok) return std::unexpected(ok.error());
-        fib_bytes = r.main.head(kFibBytes);
     }
-    r.main_source = r.main.source();
-    r.data_source = r.data.source();
+    r.main_source = Source(r.main);
+    r.data_source = Source(r.data);
     {
-        auto f = Fib::parse(fib_bytes);
+        auto f = Fib::parse(r.main);
         if (!f) return std::unexpected(f.error());
         r.fib = std::move(*f);
     }
@@ -250,20 +191,20 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     if (!fib.holds(68) || fib.fc_lcb[67] == 0)
         return std::unexpected(DocbinError::malformed("the FIB has no piece table (Clx)"));
     {
-        auto p = PieceTable::parse(r.table.bytes(), fib.fc_lcb[66], fib.fc_lcb[67]);
+        auto p = PieceTable::parse(r.table, fib.fc_lcb[66], fib.fc_lcb[67]);
         if (!p) return std::unexpected(p.error());
         r.pieces = std::move(*p);
     }
     r.fib.fit_text_to(r.pieces.last_cp());
-    r.fonts = stsh::fonts(r.table.bytes(), fib.pair(15).first, fib.pair(15).second);
+    r.fonts = stsh::fonts(r.table, fib.pair(15).first, fib.pair(15).second);
     {
-        auto s = stsh::parse(r.table.bytes(), fib.pair(1).first, fib.pair(1).second);
+        auto s = stsh::parse(r.table, fib.pair(1).first, fib.pair(1).second);
         if (!s) return std::unexpected(s.error());
         r.raw_styles = std::move(*s);
-        auto c = Bins::parse(r.table.bytes(), fib.pair(12).first, fib.pair(12).second);
+        auto c = Bins::parse(r.table, fib.pair(12).first, fib.pair(12).second);
         if (!c) return std::unexpected(c.error());
         r.char_bins = std::move(*c);
-        auto pp = Bins::parse(r.table.bytes(), fib.pair(13).first, fib.pair(13).second);
+        auto pp = Bins::parse(r.table, fib.pair(13).first, fib.pair(13).second);
         if (!pp) return std::unexpected(pp.error());
         r.para_bins = std::move(*pp);
     }
@@ -272,17 +213,17 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     d.styles = fmt::stylesheet(r.raw_styles, r.fonts);
     // The style sheet names the document's default font; the first of the font table is only
     // the fallback.
-    if (const auto ftc = stsh::default_font(r.table.bytes(), fib.pair(1).first, fib.pair(1).second);
+    if (const auto ftc = stsh::default_font(r.table, fib.pair(1).first, fib.pair(1).second);
         ftc && *ftc < r.fonts.size() && !r.fonts[*ftc].empty())
         d.styles.defaultChr.font = r.fonts[*ftc];
-    d.numbering = list::parse(r.table.bytes(), fib, r.fonts);
+    d.numbering = list::parse(r.table, fib, r.fonts);
     // Of the document properties only the first flag is taken: whether even pages show the even
     // headers and footers read below (without it those would never show).
-    if (const auto [fc_dop, lcb_dop] = fib.pair(31); lcb_dop >= 1 && fits(r.table.bytes(), fc_dop, 1))
-        d.settings.evenOddHeaders = (r.table.bytes()[fc_dop] & 0x01) != 0;
+    if (const auto [fc_dop, lcb_dop] = fib.pair(31); lcb_dop >= 1 && fits(r.table, fc_dop, 1))
+        d.settings.evenOddHeaders = (r.table[fc_dop] & 0x01) != 0;
     r.styles_copy = d.styles;
-    const std::vector<Section> secs = sections::parse(r.main_source, r.table.bytes(), fib);
-    const auto hdd = sections::header_stories(r.table.bytes(), fib);
+    const std::vector<Section> secs = sections::parse(r.main_source, r.table, fib);
+    const auto hdd = sections::header_stories(r.table, fib);
 
     const std::uint32_t ftn_start = fib.ccp_text;
     const std::uint32_t hdd_start = sat_add(ftn_start, fib.ccp_ftn);
@@ -294,7 +235,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     const StoryContext textbox_ctx = r.context();
     drawing::Stories boxes{txbx_start, fib.ccp_txbx, hdr_txbx_start, fib.ccp_hdr_txbx};
     auto drawings = drawing::read(
-        r.table.bytes(), r.main_source, fib, d, textbox_ctx, boxes,
+        r.table, r.main_source, fib, d, textbox_ctx, boxes,
         [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
             std::uint32_t end) { return r.secondary(ctx, story, length, start, end); },
         r.pictures);
@@ -331,7 +272,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
                         doc::para::NoteKind kind) {
         StoryContext own = second;
         own.own_note = kind;
-        for (const auto& [ref, start, end] : notes::parse_notes(r.table.bytes(), fib, ref_pair, text_pair)) {
+        for (const auto& [ref, start, end] : notes::parse_notes(r.table, fib, ref_pair, text_pair)) {
             auto blocks = r.secondary(own, story, length, start, end);
             if (blocks.empty() || d.parts.size() >= kMaxParts) continue;
             const auto id =
@@ -350,7 +291,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     main_ctx.add_text_box = &add_text_box;
     main_ctx.floats = drawings.floats;
     main_ctx.note_refs = std::move(refs);
-    main_ctx.bookmarks = notes::parse_bookmarks(r.table.bytes(), fib);
+    main_ctx.bookmarks = notes::parse_bookmarks(r.table, fib);
     for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
     std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
     std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);
@@ -382,7 +323,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));
     d.ensure_nonempty();
     // Comments are not read: their story is passed over.
-    if (losses) losses->leave_out(doc::LeftOut::comment, notes::comment_count(r.table.bytes(), fib));
+    if (losses) losses->leave_out(doc::LeftOut::comment, notes::comment_count(r.table, fib));
     return std::move(r.d);
 }
 

@@ -72,11 +72,10 @@ std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) 
         if (location > data.size() || data.size() - location < 36) return std::nullopt;
         // The picture's own bytes, as long as its header says (to the end of the stream), but
         // never much more than the budget could store: what lies beyond could not be kept.
-        std::vector<std::uint8_t> scratch;
-        const std::uint32_t lcb = le32(data.range(location, 4, scratch), 0);
+        const std::uint32_t lcb = le32(data.range(location, 4), 0);
         const std::uint64_t want =
             std::min<std::uint64_t>(std::max<std::uint32_t>(lcb, 36), remaining() + kPictureSlack);
-        const ByteView pic = data.range(location, want, scratch);
+        const ByteView pic = data.range(location, want);
         const std::size_t end = std::min<std::size_t>(lcb, pic.size());
         const std::uint16_t cb_header = le16(pic, 4);
         std::size_t at = cb_header >= 32 && cb_header <= 256 ? cb_header : 68;

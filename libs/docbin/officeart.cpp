@@ -393,13 +393,12 @@ std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint6
     const std::uint32_t size = le32(b, 20), fo_delay = le32(b, 28);
     const std::size_t embedded = 36 + std::size_t{b[33]};
     ByteView rec_bytes;
-    std::vector<std::uint8_t> scratch;
     if (embedded <= b.size() && b.size() - embedded >= 8) {
         rec_bytes = b.subspan(embedded);
     } else {
         if (fo_delay > delay.size()) return std::nullopt;
         const std::size_t want = size < 9 ? 8 : size;
-        rec_bytes = delay.range(fo_delay, want, scratch);
+        rec_bytes = delay.range(fo_delay, want);
         if (rec_bytes.size() < 8) return std::nullopt;
     }
     std::uint32_t one = 1;

@@ -86,9 +86,8 @@ std::vector<Section> parse(const Source& main, ByteView t, const Fib& fib) {
         std::uint8_t size[2];
         if (fc_sepx != 0xFFFFFFFF && main.read(fc_sepx, size)) {
             const std::uint16_t cb = le16(size);
-            std::vector<std::uint8_t> scratch;
             if (cb >= 2 && fits(main.size(), std::uint64_t{fc_sepx} + 2, cb))
-                sec.props = props_of(main.range(std::uint64_t{fc_sepx} + 2, cb, scratch));
+                sec.props = props_of(main.range(std::uint64_t{fc_sepx} + 2, cb));
         }
         out.push_back(std::move(sec));
     }

@@ -332,7 +332,6 @@ private:
     // Fields whose results are kept as ranges between start and end marks, still open.
     std::uint32_t open_ranges_ = 0;
     std::vector<ParaOut> out_;
-    std::vector<std::uint8_t> scratch_;
     std::unordered_map<std::string, doc::Cow<p::CharProps>> shared_props_;
     doc::SharePool<doc::Cow<p::ParaProps>> para_props_;
 };
@@ -439,7 +438,7 @@ std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
     if (limit <= cp) return cp;
     const std::uint64_t at = pcd.compressed ? std::uint64_t{pcd.fc} / 2 + (cp - pieces.cps[j])
                                             : std::uint64_t{pcd.fc} + 2 * std::uint64_t{cp - pieces.cps[j]};
-    const ByteView bytes = ctx_.zuva_document->range(at, unit * (limit - cp), scratch_);
+    const ByteView bytes = ctx_.zuva_document->range(at, unit * (limit - cp));
     const std::size_t before = para_.text.size();
     std::size_t n = 0;
     const std::size_t count = bytes.size() / unit;
@@ -578,13 +577,12 @@ void Walker::art(const Inline& pic, std::uint32_t cp) {
 void Walker::form_data(std::uint32_t fc) {
     const std::optional<std::uint32_t> location = data_location(fc);
     if (!location || !ctx_.data) return;
-    std::vector<std::uint8_t> scratch;
-    const ByteView head = ctx_.data->range(*location, 6, scratch);
+    const ByteView head = ctx_.data->range(*location, 6);
     if (head.size() < 6) return;
     const std::uint32_t lcb = le32(head, 0);
     const std::uint16_t header = le16(head, 4);
     if (header != 0x44 || lcb <= header || lcb > 1u << 20) return;
-    const ByteView data = ctx_.data->range(std::uint64_t(*location) + header, lcb - header, scratch);
+    const ByteView data = ctx_.data->range(std::uint64_t(*location) + header, lcb - header);
     field_->form = form_field_markup(data);
 }
 

@@ -677,7 +677,14 @@ private:
                 std::string_view k = r.key();
                 if (k == TG::tag) {
                     r.colon();
-                    return read_tag_value(r, TG::names, from_text);  // a second tag is caught with the members
+                    const std::size_t alt = read_tag_value(r, TG::names, from_text);
+                    // A second tag fails before any other member is read.
+                    while (r.next_or_close('}')) {
+                        if (r.key() == TG::tag) r.fail(duplicate(TG::tag));
+                        r.colon();
+                        r.skip_value(true);
+                    }
+                    return alt;
                 }
                 r.colon();
                 r.skip_value(true);

@@ -6,8 +6,6 @@ namespace quirewell::engine {
 
 std::optional<std::string_view> always(const Session&) { return std::nullopt; }
 
-std::optional<std::string_view> style_argument(const Json& args) { return p::str(args, "style"); }
-
 Registry::Registry(std::vector<CommandSpec> records) : records_(std::move(records)) {
     index_.reserve(records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i) index_[records_[i].id] = i;

@@ -2,10 +2,9 @@
 // Command records and the registry that looks them up by id.
 //
 // Every engine command is one CommandSpec: its id ("format.bold"), its texts for the interface,
-// an enabled test, the handler, whether it changes the document, the flags that tell
-// Session::run what else to do around it and, for a style command, the style it applies. All
-// texts are literals of the program; a record holds no state of its own. Session::run and
-// document protection read only the record, never the text of the id.
+// an enabled test, the handler and whether it changes the document; what else Session::run,
+// the block routing and document protection do around a command follows from its id. All
+// texts are literals of the program; a record holds no state of its own.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -28,50 +27,6 @@ using CmdResult = std::expected<Json, CmdError>;
 using EnabledTest = std::optional<std::string_view> (*)(const Session&);
 // Runs the command with the session and its JSON arguments.
 using Handler = CmdResult (*)(Session&, const Json&);
-// The style (id or name) a style command applies with these arguments; none when they name none.
-using AppliedStyle = std::optional<std::string_view> (*)(const Json&);
-
-// What Session::run does around a command besides taking an undo step for a document change.
-enum class CmdFlag : uint32_t {
-    none = 0,
-    typing = 1 << 0,              // its undo step is named "Typing" and joins the open typing step
-    caret = 1 << 1,               // moves the caret: ends the typing run; extends a column block
-                                  // in column selection mode and widens a selection with "extend"
-    recorded = 1 << 2,            // a recording macro takes it although it leaves the document alone
-    ends_equation = 1 << 3,       // the editing of an equation ends before it runs
-    history = 1 << 4,             // walks the undo history: drops a pending tracked move, never
-                                  // recorded or repeated, leaves no go-back position
-    macro = 1 << 5,               // repeats or records commands: never recorded or repeated itself
-    keeps_move = 1 << 6,          // a tracked cut's pending move waits through it (cut, paste)
-    reroutes = 1 << 7,            // connectors are routed again after it
-    keeps_picks = 1 << 8,         // the extra objects of a multi-object selection stay picked
-    ignores_protection = 1 << 9,  // document protection never stops it (file commands, undo
-                                  // and redo, restricting editing itself)
-    formatting = 1 << 10,         // formats: refused while formatting is limited to the
-                                  // document's styles, unless it applies an unlocked style
-    comment = 1 << 11,            // works on comments: a comments-only document allows it
-    untracked_format = 1 << 12,   // the formatting it changes is never recorded as a tracked
-                                  // change (accepting, rejecting, comparing, the file commands)
-    control_locks = 1 << 13,      // its "lockEdit" and "lockDelete" arguments change a content
-                                  // control's locks: refused on a protected document
-    // Over a column block (a rectangular selection across lines) a change runs at the block's
-    // first corner unless one of these says otherwise; anything else runs on the selection.
-    ends_block = 1 << 14,     // the column block and column selection mode end before it runs
-    block_format = 1 << 15,   // a change keeps column selection mode and runs on the block as selected
-    block_rows = 1 << 16,     // runs once over each row of the block
-    block_copy = 1 << 17,     // copies the block's rows instead of running
-    block_erase = 1 << 18,    // deletes the block's rows instead of running (after the copy)
-    block_replace = 1 << 19,  // the block's rows are deleted, then it runs in their place
-    on_cells = 1 << 20,       // runs on a selection of table cells as it is, never over rows
-    cell_first = 1 << 21,     // extending the selection out of a table cell selects the cell first
-    // A document whose protection tracks every change refuses these two kinds.
-    bypasses_tracking = 1 << 22,  // changes what change tracking can't record: accepting or
-                                  // rejecting changes, moving paragraphs
-    tracking_switch = 1 << 23,    // switches change tracking: refused there unless "value" is true
-};
-constexpr CmdFlag operator|(CmdFlag a, CmdFlag b) {
-    return static_cast<CmdFlag>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
 
 struct CommandSpec {
     std::string_view id;        // area dot action in lower camel case
@@ -82,17 +37,10 @@ struct CommandSpec {
     EnabledTest enabled;
     Handler handler;
     bool changes;  // the command changes the document
-    CmdFlag flags = CmdFlag::none;
-    AppliedStyle applies = nullptr;  // checked against the locked styles of formatting protection
-
-    // Whether the record carries any of the flags.
-    bool has(CmdFlag f) const { return (static_cast<uint32_t>(flags) & static_cast<uint32_t>(f)) != 0; }
 };
 
 // The enabled test of every command that can always run: never a reason.
 std::optional<std::string_view> always(const Session&);
-// The applied style of a command that names it in its "style" argument.
-std::optional<std::string_view> style_argument(const Json& args);
 
 class Registry {
 public:

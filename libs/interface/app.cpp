@@ -185,15 +185,16 @@ Json rect_json(const ScreenRect& r) {
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
 
 // One page of the document as a script asks for it without a file: laid out afresh for print
-// and drawn without markup (the text as it reads with its changes accepted), headers and footers
-// faded as on the canvas, the PNG in the reply as Base64.
+// without comment balloons and drawn as the page image command draws it (its tracked changes
+// marked up in the default colours), headers and footers faded as on the canvas, the PNG in the
+// reply as Base64.
 Json render_page(const engine::Session& session, uint64_t page, std::optional<float> scale) {
     const auto laid = session.export_layout_with(false);
     if (page == 0) page = 1;
     if (!laid || page > laid->pages.size()) return control::err("no page " + std::to_string(page));
     float s = std::clamp(scale.value_or(2.0f), 0.1f, 8.0f);
     if (!std::isnormal(s) || s <= 0) s = 1.0f;
-    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, false);
+    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, true);
     return control::ok(Json{{"png", xml::base64::encode(image.png)},
                             {"width", image.width},
                             {"height", image.height},
@@ -365,7 +366,7 @@ void ZuvaApp::memory_tick() {
     // While the document is still laid out behind the window they stay, and in the frame that
     // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
     // fresh page-sized buffer costs that frame the first touch of its memory.
-    const bool job = file_view_state_->pdf_job || file_view_state_->print_job;
+    const bool job = file_view_state_->pdf_job || print_job;
     if (job != spares_held) hold_page_spares(job);
     const bool laying_out = !job && session->layout_progress();
     const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
@@ -592,31 +593,21 @@ UiState ZuvaApp::prefs() const {
 }
 
 void ZuvaApp::apply_prefs(UiState s) {
+    const UiState defaults;
     s.backstage = false;  // the File view never opens from stored settings
+    // The older theme setting.
     if (s.dark) s.theme = *s.dark ? Appearance::dark : Appearance::light;
     s.dark.reset();
+    // The older interface size, turned into a fixed size once the window's scale is known.
+    legacy_scale.reset();
     if (!s.uiScale.percent && s.interfaceSize && s.interfaceSize->get().is_number()) {
         double v = s.interfaceSize->get().get<double>();
         if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v / 100.0;
     }
     s.interfaceSize.reset();
-    session->ribbon = *s.ribbon;
-    session->ribbon.retain_known(*session->registry);
-    session->keymap = *s.keyboard;
-    session->keymap.retain_known(*session->registry);
-    session->prefs = *s.editing;
-    if (session->read_aloud) {
-        session->read_aloud->set_rate(s.readAloudRate);
-        session->read_aloud->skip_citations = s.readAloudSkipCitations;
-    }
-    if (session->prefs.dictionariesFolder)
-        engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
-    const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
-    for (size_t i = 0; i < words; ++i) {
-        std::string_view w = base::trim_white_space(s.dictionary[i]);
-        if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
-    }
+    // The members the session owns from here on leave the record.
     if (!base::is_blank(s.author)) session->author = s.author;
+    s.author.clear();
     std::string initials;
     size_t chars = 0;
     for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {
@@ -625,8 +616,28 @@ void ZuvaApp::apply_prefs(UiState s) {
         i += n;
     }
     session->initials = initials;
+    s.initials.clear();
+    const size_t words = std::min<size_t>(s.dictionary.size(), 10000);
+    for (size_t i = 0; i < words; ++i) {
+        std::string_view w = base::trim_white_space(s.dictionary[i]);
+        if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
+    }
     s.dictionary.clear();
+    session->prefs = *s.editing;
+    s.editing = defaults.editing;
+    if (session->prefs.dictionariesFolder)
+        engine::cmd::options::use_dictionaries_folder(session->prefs.dictionariesFolder);
+    if (session->read_aloud) {
+        session->read_aloud->set_rate(s.readAloudRate);
+        session->read_aloud->skip_citations = s.readAloudSkipCitations;
+    }
     session->view.darkMode = s.darkPage;
+    session->keymap = *s.keyboard;
+    s.keyboard = defaults.keyboard;
+    session->keymap.retain_known(*session->registry);
+    session->ribbon = *s.ribbon;
+    s.ribbon = defaults.ribbon;
+    session->ribbon.retain_known(*session->registry);
     // The pens were read leniently when the file was loaded; each reads again as a pen.
     session->view.draw.pens.clear();
     for (const auto& pen : s.inkPens)
@@ -1711,7 +1722,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (file_view_state_->print_panel.job && !printing::writing(*this)) {
+    if (printers.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1724,10 +1735,10 @@ bool ZuvaApp::close_requested() {
 
 void ZuvaApp::poll_printing() {
     file_view::FileViewState& state = *file_view_state_;
-    state.print_panel.poll([this](uint32_t ms) {
+    printers.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = state.print_panel.status;
+    const auto& now = printers.status;
     if (!now) {
         state.print_reported.reset();
         return;
@@ -2196,7 +2207,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
             drag = {{"handle", Json::array({d->handle.dx, d->handle.dy})},
                     {"moved", d->moved},
                     {"crop", std::move(cut)},
-                    {"size", Json::array({engine::f32_value(d->w), engine::f32_value(d->h)})}};
+                    {"size", Json::array({engine::f32_value(d->size.w), engine::f32_value(d->size.h)})}};
         }
         out["crop"] = {{"target", engine::cmd::pos_json(*target)}, {"drag", std::move(drag)}};
     }
@@ -2211,7 +2222,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
-    out["ink"] = {{"strokePoints", canvas.ink_stroke ? Json(canvas.ink_stroke->points.size()) : Json(nullptr)},
+    out["ink"] = {{"strokePoints", canvas.pen_stroke ? Json(canvas.pen_stroke->points.size()) : Json(nullptr)},
                   {"lassoSelected", engine::cmd::draw::lasso_live(*session)},
                   {"replay", canvas.replay ? Json{{"strokes", canvas.replay->strokes.size()},
                                                   {"begun", canvas.replay->begun()},

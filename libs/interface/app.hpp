@@ -162,6 +162,10 @@ public:
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
     std::string window_title;
+    std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
+    std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
+    std::optional<doc::Pos> read_aloud_pos;          // where the read-aloud player last moved the selection
+    std::optional<std::string> read_aloud_error;     // the read-aloud error last shown in the status line
     // The window's full screen kept in step with the view's setting, once a frame.
     window_geometry::FullScreenSync full_screen_sync;
     double frame_ms = 0;
@@ -251,7 +255,9 @@ public:
     // keep to the folders allowed to scripts, as the script's requests do. None (no limit) for a
     // frame of the window's own input.
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
-    canvas::CanvasState canvas;  // the document canvas between frames
+    tolvane::ui::printing::State printers;  // the print page's printer panel
+    printing::JobHandle print_job;          // the Print button's job while its pages are written
+    canvas::CanvasState canvas;             // the document canvas between frames
     // What the canvas reaches of the window; the root hands it to every canvas function.
     canvas::CanvasContext& canvas_context();
     const canvas::CanvasContext& canvas_context() const;

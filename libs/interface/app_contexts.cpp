@@ -16,6 +16,7 @@
 #include "interface/file_view/state.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/ribbon/context.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -61,11 +62,14 @@ void ZuvaApp::build_contexts() {
         .pane_memory = pane_memory,
         .mini_toolbar = [this](const ScreenRect& anchor,
                                const ScreenRect& visible) { mini_toolbar::show(*ribbon_context_, anchor, visible); },
+        .wrap_text_items = [this] { ribbon::wrap_text_items(*ribbon_context_); },
     });
     ribbon_state_ = std::make_unique<ribbon::RibbonState>();
     ribbon_context_.reset(new ribbon::RibbonContext{
         .widgets = *widget_context_,
         .state = *ribbon_state_,
+        .tab_before_equation = tab_before_equation,
+        .tab_before_outline = tab_before_outline,
         .session = *session,
         .canvas = canvas,
         .host = host,
@@ -94,6 +98,8 @@ void ZuvaApp::build_contexts() {
         .pane_memory = pane_memory,
         .canvas_focus_request = canvas_focus_request,
         .player = *read_aloud_player_,
+        .read_aloud_error = read_aloud_error,
+        .read_aloud_pos = read_aloud_pos,
     });
     dialog_context_.reset(new dialogs::DialogContext{
         .widgets = *widget_context_,
@@ -132,6 +138,8 @@ void ZuvaApp::build_contexts() {
     file_view_context_.reset(new file_view::FileViewContext{
         .widgets = *widget_context_,
         .state = *file_view_state_,
+        .printers = printers,
+        .print_job = print_job,
         .session = *session,
         .host = host,
         .commands = *this,

@@ -143,6 +143,7 @@ std::uint64_t FieldCtx::props_key() const {
 }
 
 std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks) {
+    if (bookmarks.empty()) return 0;
     base::SipHasher13 h;
     auto put = [&](std::uint64_t v, int bytes) {
         unsigned char b[8];

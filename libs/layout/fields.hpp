@@ -67,7 +67,7 @@ std::string field_code_text(std::string_view instr);
 std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
                                            std::uint32_t page);
 // The hash of the bookmark pages: their number, then per bookmark in name order its name, the
-// byte 0xFF, its page number and its page number format.
+// byte 0xFF, its page number and its page number format; 0 for no bookmarks.
 std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks);
 
 }  // namespace quirewell::layout

@@ -22,7 +22,8 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
         f = *made;
     } else if (made.error() == writer::Font::Refusal::notEmbeddable) {
         // Decided here, when the font is made: its text is drawn as outlines for the rest of
-        // the export, without writing the document again.
+        // the export, without writing the document again. Leaving its runs out instead would
+        // lose that text from the PDF, which would then read as complete.
         QW_LOG_WARN(kLogTarget,
                     "PDF: font {} {} could not be embedded (its licence or its outlines keep it out of a PDF); its "
                     "text is drawn as outlines",

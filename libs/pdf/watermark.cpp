@@ -42,7 +42,8 @@ void shape_run(const fonts::FontFace& face, std::string_view text, std::size_t b
         run.push_back({shaped[i], std::min(c, next), next});
     }
     if (rtl) {
-        // Visual order: clusters right to left, each cluster's glyphs in the shaper's order.
+        // Visual order: clusters right to left, each cluster's glyphs in the shaper's order. The
+        // glyphs are drawn left to right, so a run in logical order would print backwards.
         std::vector<WatermarkGlyph> visual;
         for (std::size_t i = run.size(); i > 0;) {
             std::size_t j = i;

@@ -121,11 +121,30 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
     if (it == ex.targets->end()) return std::nullopt;
     const doc::Pos& pos = it->second;
     const layout::DocLayout& laid = *ex.layout;
-    // The bookmark's own place: a page that is not exported takes no link.
-    const auto caret = layout::hit::caret_on(laid, pos, 0);
-    if (!caret || caret->page >= laid.pages.size() || !ex.page_numbers.contains(caret->page)) return std::nullopt;
-    Scale sc = markup_scale(laid.pages[caret->page]);
-    return writer::Destination{ex.page_numbers.at(caret->page), sc.x(caret->x), sc.y(caret->y)};
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    if (pos.story.is_body()) pieces = laid.pieces(pos.path);
+    auto line_piece = [&](std::size_t page) -> const lp::Lines* {
+        for (auto [pi, ii] : pieces)
+            if (pi == page && pi < laid.pages.size() && ii < laid.pages[pi].items.size())
+                if (const auto* l = laid.pages[pi].items[ii].get<lp::Lines>()) return l;
+        return nullptr;
+    };
+    // The bookmark's page when it is exported: at the left of its paragraph's line piece there,
+    // at the height of the bookmark.
+    if (const auto caret = layout::hit::caret_on(laid, pos, 0);
+        caret && caret->page < laid.pages.size() && ex.page_numbers.contains(caret->page)) {
+        Scale sc = markup_scale(laid.pages[caret->page]);
+        const lp::Lines* l = line_piece(caret->page);
+        return writer::Destination{ex.page_numbers.at(caret->page), sc.x(l ? l->x : caret->x), sc.y(caret->y)};
+    }
+    // Otherwise the paragraph's first piece on an exported page.
+    for (auto [pi, ii] : pieces) {
+        if (pi >= laid.pages.size() || !ex.page_numbers.contains(pi)) continue;
+        Scale sc = markup_scale(laid.pages[pi]);
+        const lp::Lines* l = ii < laid.pages[pi].items.size() ? laid.pages[pi].items[ii].get<lp::Lines>() : nullptr;
+        return writer::Destination{ex.page_numbers.at(pi), l ? sc.x(l->x) : 0, l ? sc.y(l->y) : 0};
+    }
+    return std::nullopt;
 }
 
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,

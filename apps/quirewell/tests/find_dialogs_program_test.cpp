@@ -195,13 +195,19 @@ TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     type(p, "\u22122");
     key(p, "Enter");
     EXPECT_EQ(page_of_caret(), 0);
-    // A doubled sign is no move: the page stays and the hint shows.
+    // The number after "+" may carry its own sign: "++2" moves two pages on, "+-1" is no
+    // forward move, so the page stays and the hint shows.
     for (int i = 0; i < 2; ++i) key(p, "Backspace");
     type(p, "++2");
     EXPECT_EQ(dialog(p)["goto_target"], "++2");
     key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "");
+    EXPECT_EQ(page_of_caret(), 2);
+    for (int i = 0; i < 3; ++i) key(p, "Backspace");
+    type(p, "+-1");
+    key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "Type a page number, or +2 / -1.");
-    EXPECT_EQ(page_of_caret(), 0);
+    EXPECT_EQ(page_of_caret(), 2);
     // Bookmark: the switch empties the target; with no bookmark to pick, Enter does nothing.
     click(p, 569, 439);
     d = dialog(p);
@@ -210,7 +216,7 @@ TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     ASSERT_TRUE(shots.take(p, "bookmark"));
     key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "");
-    EXPECT_EQ(page_of_caret(), 0);
+    EXPECT_EQ(page_of_caret(), 2);
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
 

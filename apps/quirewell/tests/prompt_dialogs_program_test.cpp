@@ -283,17 +283,12 @@ TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
     EXPECT_EQ(encrypted(), false);
     EXPECT_TRUE(shots.take(p, "mismatch"));
-    // The password stays and the confirmation is emptied: typed again into it (a click puts the
-    // keyboard there), the entries match.
+    // Both entries stay as typed: the confirmation, typed over (a click puts the keyboard there,
+    // Ctrl+A selects what it holds), then matches.
     const Json items = p.call("ui.inspect")["result"]["dialogItems"];
     EXPECT_TRUE(items.contains("confirmation")) << items.dump();
-    const Json box = items["confirmation"]["rect"];
-    ASSERT_TRUE(box.is_array());
-    ASSERT_EQ(p.call("ui.click", {{"x", box[0].get<float>() + box[2].get<float>() / 2},
-                                  {"y", box[1].get<float>() + box[3].get<float>() / 2}})["ok"],
-              true);
+    type_into_dialog_item(p, "confirmation", "marigold5");
     frames(p);
-    type_text(p, "marigold5");
     key(p, "Return");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(encrypted(), true);

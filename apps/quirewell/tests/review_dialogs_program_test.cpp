@@ -191,7 +191,7 @@ TEST(ReviewDialogsProgram, AutoCorrectAddsAReplacementThatTypingMakes) {
     EXPECT_EQ(dialog_now(p)["options"]["dashes"], false);
     review_looks(p, shots, "autoformat");
     review_click(p, "autoCorrect.tab.math");
-    review_type_into(p, "autoCorrect.mathFilter", "\\sq");
+    review_type_into(p, "autoCorrect.mathFilter", "sq");
     review_looks(p, shots, "math-autocorrect");
     review_click(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());

@@ -290,10 +290,11 @@ TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesNothing) {
     EXPECT_EQ(run(p, "format.state")["result"]["size"], 12);
 }
 
-// A body wider than the window scrolls with the wheel; each tab
-// keeps its own offset, so another tab opens unscrolled. (The interface at three times its size
-// makes the window a third as many points wide.)
-TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
+// A body wider than the window scrolls by its edge cues, 160 points a click; the wheel over it
+// leaves it as it is. The body keeps one offset, which a narrower tab brings back to 0. (The
+// interface at three times its size makes the window a third as many points wide; the inspection
+// tells its width in points.)
+TEST(RibbonProgram, TheEdgeCuesScrollANarrowBodyAndTheWheelDoesNot) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -301,16 +302,21 @@ TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
     choose(p, "Review");
     frames(p, 4);
     Json r = ribbon(p);
-    const float width = inspect_after_frame(p)["window"][0].get<float>() / 3;
+    const float width = inspect_after_frame(p)["window"][0].get<float>();
     ASSERT_GT(r["content"].get<float>(), width - 16) << "Review is wider than the window";
     EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0);
-    ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the wheel scrolled the body";
-    const float review_offset = ribbon(p)["scroll"].get<float>();
+    const float body_y = 38 + 30 + 40;
+    ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", body_y}, {"dy", -3}, {"unit", "line"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "the wheel does not scroll the body";
+    ASSERT_EQ(p.call("ui.click", {{"x", width - 8 - 9}, {"y", body_y}})["ok"], true);
+    EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the right cue scrolled the body";
+    const float max_offset = ribbon(p)["content"].get<float>() - (width - 16);
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), std::min(160.0f, max_offset));
     choose(p, "Help");
-    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help does not take Review's offset";
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "Help fits: the offset comes back to 0";
     choose(p, "Review");
-    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), review_offset) << "Review keeps its own";
+    EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0) << "one offset for the body, not one a tab";
 }
 
 // However narrow the window, a tab's groups stay open, each as wide as its content or its title

@@ -189,8 +189,8 @@ TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {
 }
 
 // A page rendered for a script and the page image written to a file read alike for a document
-// with tracked changes: without markup both draw the text as accepted, with no colour of changes.
-TEST(ScreenshotProgram, RenderedPagesOfTrackedChangesShowTheTextAsAccepted) {
+// with tracked changes: both draw the changes marked up, in the default colour of insertions.
+TEST(ScreenshotProgram, RenderedPagesOfTrackedChangesShowTheChangesMarkedUp) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -219,8 +219,8 @@ TEST(ScreenshotProgram, RenderedPagesOfTrackedChangesShowTheTextAsAccepted) {
             }
         return n;
     };
-    EXPECT_EQ(coloured(*memory), 0) << "the rendered page shows the insertion's colour";
-    EXPECT_EQ(coloured(*file), 0) << "the page image shows the insertion's colour";
+    EXPECT_GT(coloured(*memory), 100) << "the rendered page shows the insertion's colour";
+    EXPECT_EQ(coloured(*memory), coloured(*file)) << "as the page image does";
     const int split = memory->height * 3 / 40;
     int memory_ink = 0, file_ink = 0;
     for (int y = split; y < memory->height && y < file->height; ++y)

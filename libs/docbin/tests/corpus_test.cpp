@@ -570,8 +570,8 @@ TEST(DocbinCorpus, DrawingsStackInTheirDrawingsOrderAndTextBoxesGrowWithTheirTex
     EXPECT_FALSE(d.parts.at(*title->story).body.noWrap);
 }
 
-// Streams stored in pieces (the main text stream, the Data stream) are read in place through
-// their sector chains and give the same document as the same streams stored each in one piece.
+// Streams stored in pieces (the main text stream, the Data stream) give the same document as the
+// same streams stored each in one piece.
 TEST(DocbinCorpus, StreamsInPiecesReadAsInOnePiece) {
     const std::pair<const char*, const char*> cases[] = {
         {"doc_with_embedded.doc", "/Data"},

@@ -769,6 +769,7 @@ TEST(ReaderForms, EquationNodesByTagAndTheirMembers) {
         {R"({"t": null})", "invalid type: null, expected variant identifier"},
         {R"({"t": "Frac", "num": [], "den": []})", "unknown variant `Frac`, expected one of " + spellings},
         {R"({"t": "frac", "t": "frac", "num": [], "den": []})", "duplicate field `t`"},
+        {R"({"t": "frac", "num": null, "t": "frac", "den": []})", "duplicate field `t`"},
         {R"({"kind": "bar", "num": [], "den": []})", "missing field `t`"},
         {"[]", "missing field `t`"},
         {R"("frac")", "invalid type: string \"frac\", expected internally tagged enum MNode"},

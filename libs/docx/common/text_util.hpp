@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers of the package layer.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,21 @@ using charts::units::decimal_number;
 inline std::string_view strip_leading_slashes(std::string_view s) {
     while (!s.empty() && s.front() == '/') s.remove_prefix(1);
     return s;
+}
+
+// A durable comment id as reader and writer take it: one to eight bytes, an optional leading "+"
+// among them, then hexadecimal digits only, of a value from 1 to 2,147,483,646.
+constexpr bool durable_id_ok(std::string_view text) {
+    if (text.empty() || text.size() > 8) return false;
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        const int d = base::hex_digit(c);
+        if (d < 0) return false;
+        v = v * 16 + static_cast<std::uint64_t>(d);
+    }
+    return v >= 1 && v <= 0x7ffffffe;
 }
 
 // The part of a qualified name after its last colon.

@@ -38,15 +38,6 @@ bool date_utc_ok(std::string_view v) {
 
 }  // namespace
 
-bool durable_id_ok(std::string_view v) {
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    if (v.empty() || v.size() > 8) return false;
-    std::uint32_t n = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n, 16);
-    if (ec != std::errc() || p != v.data() + v.size()) return false;
-    return n >= 1 && n <= 2147483646u;
-}
-
 void Reader::read_comments() {
     const Rel* rel = nullptr;
     for (const Rel& r : main_rels.list)

@@ -26,6 +26,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/manifest.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/read/losses.hpp"
 #include "docx/read/props.hpp"
 
@@ -639,8 +640,7 @@ void transitional_drawing(xml::El& markup);
 
 }  // namespace story
 
-// A durable comment id: one to eight hexadecimal digits (optional "+"), 1 to 2,147,483,646.
-bool durable_id_ok(std::string_view text);
+using docx::durable_id_ok;
 
 // The equation settings of "m:mathPr".
 doc::math::MathProps read_math_pr(const El& el);

@@ -801,6 +801,30 @@ TEST(ReadComments, AnEndTakesTheFormattingOfItsLaterReference) {
     }
 }
 
+// A durable id is taken by the writer's rule: at most eight bytes, the "+" counted among them.
+TEST(ReadComments, DurableIdsFollowTheWritersRule) {
+    const struct {
+        const char* written;
+        std::optional<std::string> kept;
+    } cases[] = {{"+7ffffffe", std::nullopt}, {"7ffffffe", "7FFFFFFE"}, {"+000abcd", "+000ABCD"}, {"+", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        Pkg p{R"(<w:p><w:r><w:commentReference w:id="1"/></w:r></w:p>)",
+              {{"rC", "comments", "comments.xml"},
+               {"rI", "http://schemas.microsoft.com/office/2016/09/relationships/commentsIds", "commentsIds.xml"}},
+              {{"word/comments.xml",
+                part_xml("w:comments", R"(<w:comment w:id="1" w:author="A"><w:p w14:paraId="P1"/></w:comment>)")},
+               {"word/commentsIds.xml",
+                std::string(
+                    R"(<w16cid:commentsIds xmlns:w16cid="http://schemas.microsoft.com/office/word/2016/wordml/cid">)") +
+                    R"(<w16cid:commentId w16cid:paraId="P1" w16cid:durableId=")" + c.written +
+                    R"("/></w16cid:commentsIds>)"}}};
+        auto d = open_parts(p);
+        ASSERT_EQ(d.comments.size(), 1u);
+        EXPECT_EQ(d.comments.begin()->second.durableId, c.kept);
+    }
+}
+
 TEST(ReadComments, IdsRepliesAndCompanions) {
     const std::string w15 = R"( xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml")";
     Pkg p{

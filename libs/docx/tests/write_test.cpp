@@ -21,6 +21,7 @@
 #include "docx/forms/wordml2003_write.hpp"
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
+#include "docx/write/part_rels.hpp"
 #include "docx/write/sdt.hpp"
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
@@ -135,6 +136,23 @@ std::vector<std::string> lines_of(const doc::Blocks& blocks) {
 }
 
 // ---- package assembly ---------------------------------------------------------------------
+
+TEST(WritePackage, PartRelationshipsShareAnIdPerTypeTargetAndMode) {
+    write::PartRels rels;
+    const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    const std::string link = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+    EXPECT_EQ(rels.add(image, "media/image1.png"), "rId1");
+    EXPECT_EQ(rels.add(link, "media/image1.png", true), "rId2") << "external: another relationship";
+    EXPECT_EQ(rels.add(image, "media/image1.png"), "rId1") << "the same picture again";
+    EXPECT_EQ(rels.add(link, "media/image1.png"), "rId3") << "internal with another type";
+    EXPECT_EQ(rels.add(link, "media/image1.png", true), "rId2");
+    rels.add_with_id("rId2", image, "media/other.png");
+    ASSERT_EQ(rels.list().size(), 3u);
+    EXPECT_EQ(rels.list()[1].target, "media/image1.png") << "an id in the list already changes nothing";
+    EXPECT_EQ(rels.add(image, "a&b"), "rId4");
+    EXPECT_NE(rels.xml().find(R"(<Relationship Id="rId4" Type=")" + image + R"(" Target="a&amp;b"/>)"),
+              std::string::npos);
+}
 
 TEST(WritePackage, BlankDocumentHasTheFixedPartsInOrder) {
     Document d;

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "doc/edit/edit.hpp"
 #include "docx/common/names.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
 
 namespace quirewell::docx::write {
@@ -68,19 +69,6 @@ void assign_reply_marks(const doc::Document& d, Writer& writer) {
     for (const auto& [id, c] : d.comments)
         if (c.parent && *c.parent != id && d.comments.contains(*c.parent) && !marked.contains(id))
             writer.reply_marks[*c.parent].push_back(id);
-}
-
-bool durable_id_ok(std::string_view text) {
-    if (text.empty() || text.size() > 8) return false;
-    if (text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    std::uint64_t v = 0;
-    for (char c : text) {
-        const int d = base::hex_digit(c);
-        if (d < 0) return false;
-        v = v * 16 + static_cast<std::uint64_t>(d);
-    }
-    return v >= 1 && v <= 0x7ffffffe;
 }
 
 std::vector<DurableRecord> assign_durable_ids(const doc::Document& d,

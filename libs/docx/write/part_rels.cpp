@@ -1,16 +1,23 @@
 #include "docx/write/part_rels.hpp"
 
+#include <functional>
+
 #include "docx/common/container.hpp"
 #include "docx/common/names.hpp"
 
 namespace quirewell::docx::write {
 
+std::size_t PartRels::KeyHash::operator()(const Key& k) const {
+    const std::size_t a = std::hash<std::string>{}(k.type), b = std::hash<std::string>{}(k.target);
+    return (a * 31 + b) * 2 + (k.external ? 1 : 0);
+}
+
 std::string PartRels::add(std::string_view type, std::string_view target, bool external) {
-    auto key = std::make_tuple(std::string(type), std::string(target), external);
-    if (auto it = ids_.find(key); it != ids_.end()) return it->second;
+    Key key{std::string(type), std::string(target), external};
+    if (auto it = lookup_.find(key); it != lookup_.end()) return it->second;
     std::string id = "rId" + std::to_string(list_.size() + 1);
     list_.push_back({id, std::string(type), std::string(target), external});
-    ids_.emplace(std::move(key), id);
+    lookup_.emplace(std::move(key), id);
     return id;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The relationships of one part being written.
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace quirewell::docx::write {
@@ -33,8 +33,19 @@ public:
     std::string xml() const { return xml(list_); }
 
 private:
+    // What makes two relationships added through `add` the same one.
+    struct Key {
+        std::string type;
+        std::string target;
+        bool external = false;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+
     std::vector<Entry> list_;
-    std::map<std::tuple<std::string, std::string, bool>, std::string, std::less<>> ids_;
+    std::unordered_map<Key, std::string, KeyHash> lookup_;
 };
 
 }  // namespace quirewell::docx::write

@@ -20,6 +20,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/kept_watermark.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/part_rels.hpp"
 #include "docx/write/prop_hooks.hpp"
@@ -242,7 +243,7 @@ std::vector<std::pair<std::uint32_t, std::string>> assign_comment_para_ids(const
 // Finds the replies that have no marks in any story and files them under the comment they
 // answer (`Writer::reply_marks`).
 void assign_reply_marks(const doc::Document& document, Writer& writer);
-bool durable_id_ok(std::string_view text);
+using docx::durable_id_ok;
 struct DurableRecord {
     std::string para_id;
     std::string durable_id;

@@ -26,7 +26,7 @@ std::vector<CommandSpec> own_select_column() {
     return {
         {"select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8",
          R"~({"anchor": Pos, "focus": Pos} | {"from": {"page": n, "x": pt, "y": pt}, "to": {"page": n, "x": pt, "y": pt}, "story"?: StoryRef} | {"on"?: bool} (no corners: toggle column selection mode, where the arrow keys extend the block))~",
-         always, column::select_column, false, CmdFlag::recorded | CmdFlag::ends_equation},
+         always, column::select_column, false},
     };
 }
 
@@ -34,7 +34,7 @@ std::vector<CommandSpec> own_paste_special() {
     return {
         {"edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V",
          R"~({"as"?: "formatted"|"rtf"|"html"|"picture"|"text", "text"?: string, "html"?: string, "rtf"?: string, "picture"?: base64})~",
-         always, paste::paste_special, true, CmdFlag::ends_equation | CmdFlag::keeps_move | CmdFlag::block_replace},
+         always, paste::paste_special, true},
     };
 }
 
@@ -48,7 +48,7 @@ std::vector<CommandSpec> own_fonts_phonetic() {
         {"font.remove", "Remove Added Font", "Home › Font", "", R"~({"family": string})~", always, font::remove, false},
         {"format.phonetic", "Phonetic Guide", "Home › Font", "",
          R"~({"ruby"?: string | null, "align"?: "center|distributeLetter|distributeSpace|left|right|rightVertical", "size"?: number, "offset"?: number})~",
-         always, phonetic::phonetic, true, CmdFlag::formatting | CmdFlag::block_format},
+         always, phonetic::phonetic, true},
     };
 }
 
@@ -74,22 +74,21 @@ std::vector<CommandSpec> own_table_extra() {
     return {
         {"table.newStyle", "New Table Style", "Table Design › Table Styles", "",
          R"~({"name": string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})~",
-         always, table_style::new_style, true, CmdFlag::on_cells},
+         always, table_style::new_style, true},
         {"table.modifyStyle", "Modify Table Style", "Table Design › Table Styles", "",
          R"~({"style"?: string (default: the current table's), "name"?: string, "basedOn"?: string, "wholeTable"?: Region, "headerRow"?: Region, "lastRow"?: Region (total row), "firstColumn"?: Region, "lastColumn"?: Region, "bandedRows"?: Region, "bandedColumns"?: Region, "bandSize"?: n (rows per band), "para"?: ParaProps, "apply"?: bool} where Region = {"borders"?: bool | null (true: single lines, false: none, null: inherit), "borderColor"?: "RRGGBB", "borderWidth"?: pt, "fill"?: "RRGGBB" | null, "bold"?: bool, "italic"?: bool, "color"?: "RRGGBB" | null, "size"?: pt, "font"?: string})~",
-         always, table_style::modify_style, true, CmdFlag::on_cells},
+         always, table_style::modify_style, true},
         {"table.deleteStyle", "Delete Table Style", "Table Design › Table Styles", "",
-         R"~({"style"?: string (default: the current table's)})~", always, table_style::delete_style, true,
-         CmdFlag::on_cells},
+         R"~({"style"?: string (default: the current table's)})~", always, table_style::delete_style, true},
         {"table.draw", "Draw Table", "Insert › Tables", "",
          R"~({"page": n, "x0": pt, "y0": pt, "x1": pt, "y1": pt, "story"?: StoryRef} (a pen stroke in page points, 0-based page: a rectangle at least 12 pt each way outside any table inserts a one-cell table of that size at the paragraph under its start; a straight vertical or horizontal line inside a table splits the cells it crosses there. In the app the button turns the pen on.))~",
-         always, table_draw::draw, true, CmdFlag::on_cells},
+         always, table_draw::draw, true},
         {"table.eraser", "Eraser", "Table Layout › Draw", "",
          R"~({"page": n, "x": pt, "y": pt} (removes the border between two cells within 4 pt of the point: cells that make one rectangle merge, including cells merged down the same rows; otherwise the border is hidden along the whole edge. In the app the button turns the eraser on.))~",
-         always, table_draw::eraser, true, CmdFlag::on_cells},
+         always, table_draw::eraser, true},
         {"table.resizeDrag", "Resize Table by Dragging",
          "Table Layout › Cell Size", "", R"~({"page": n, "x": pt, "y": pt, "toX": pt, "toY": pt, "shift"?: bool, "ctrl"?: bool, "reach"?: pt} (a mouse drag in page points, 0-based page, starting on a table border or the resize handle: a column border moves (the column to its right gives or takes the difference, so the table keeps its width; with ctrl the columns right of it share it in proportion; with shift, or on the table's right edge, only the column left of it changes); the table's left edge moves a left-aligned table's indent, the first column making up the difference (a centred or right-aligned table keeps its alignment: only the first column changes); with cells of the table selected, a border of theirs moves only in their rows; a row's bottom border sets that row's height; the handle just outside the bottom-right corner scales every column and the rows on that page. `reach` (default 3) is how near the start has to be.))~",
-         always, table_resize::resize_drag, true, CmdFlag::on_cells},
+         always, table_resize::resize_drag, true},
     };
 }
 
@@ -97,9 +96,9 @@ std::vector<CommandSpec> own_options() {
     return {
         {"file.options", "Options", "File", "",
          R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
-         always, options::options, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
+         always, options::options, false},
         {"text.overtype", "Overtype", "File › Options › Advanced", "", R"~({"value"?: bool (default: toggle)})~",
-         always, options::overtype, false, CmdFlag::ends_equation | CmdFlag::block_replace},
+         always, options::overtype, false},
     };
 }
 
@@ -107,7 +106,7 @@ std::vector<CommandSpec> own_connect() {
     return {
         {"shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "",
          R"~({"start"?: end, "end"?: end}  end: {"path": [..], "off": n, "site"?: n} (glue to that body shape's connection site; nearest one when omitted) | {"x": pt, "y": pt, "page"?: n} (drag the end there: it glues to a shape's site within 12 pt, else stays free there) | null (unglue))~",
-         connectors::has_connector, connectors::connect, true, CmdFlag::reroutes},
+         connectors::has_connector, connectors::connect, true},
     };
 }
 
@@ -115,7 +114,7 @@ std::vector<CommandSpec> own_restrict() {
     return {
         {"review.restrict", "Restrict Editing", "Review › Protect", "",
          R"~({"mode"?: "none|readOnly|comments|trackedChanges|forms" (start enforcing; "none" stops), "formatting"?: bool (limit formatting to unlocked styles), "lockedStyles"?: [style id or name] (the styles that can't be applied; every other style is unlocked), "password"?: string (set when enforcing; required to stop a password-protected document), "stop"?: bool, "exception"?: "add" (the selection stays editable for everyone) | "remove" (exceptions touching the selection) | "removeAll"} → state)~",
-         always, protect::restrict, true, CmdFlag::ignores_protection},
+         always, protect::restrict, true},
     };
 }
 

@@ -21,6 +21,25 @@
 namespace quirewell::engine {
 namespace {
 
+bool starts(std::string_view id, std::string_view prefix) { return id.starts_with(prefix); }
+// The undo history's own commands.
+bool walks_history(std::string_view id) { return id == "edit.undo" || id == "edit.redo" || id == "edit.undoTo"; }
+// Never recorded in a macro.
+bool never_recorded(std::string_view id) {
+    return id == "edit.undo" || id == "edit.redo" || id == "edit.repeat" || id == "tools.macros" ||
+           id == "tools.recordMacro";
+}
+// The formatting these change is never recorded as a tracked change.
+bool untracked_format(std::string_view id) {
+    return starts(id, "review.accept") || starts(id, "review.reject") || id == "edit.undo" || id == "edit.redo" ||
+           id == "review.compare" || id == "review.combine" || starts(id, "file.");
+}
+// Connectors are routed again after these.
+bool reroutes_after(std::string_view id) {
+    return starts(id, "arrange.") || starts(id, "shape.") || starts(id, "picture.") || starts(id, "draw.") ||
+           id == "insert.shape";
+}
+
 // What a failed document-changing command puts back. The document before the command is the
 // one of the undo step the command took, when it took one, else a copy of its own.
 struct Rollback {
@@ -96,7 +115,6 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             return std::unexpected(CmdError::not_available(id + ": " + std::string(*reason)));
 
     const bool changes = command->changes;
-    auto has = [command](CmdFlag f) { return command->has(f); };
 
     // 4. Protection.
     bool region_check = false;
@@ -107,15 +125,15 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     }
 
     // 5. Macro recording; the command's own password is never remembered.
-    const bool never_remembered = has(CmdFlag::history) || has(CmdFlag::macro);
-    if (recording && !never_remembered && (changes || has(CmdFlag::recorded)))
+    if (recording && !never_recorded(id) && (changes || starts(id, "caret.") || starts(id, "select.")))
         recording->second.emplace_back(id, without_password_member(args));
 
     // 6. Repeat.
-    if (changes && !never_remembered) repeat = MacroStep{id, without_password_member(args)};
+    if (changes && id != "edit.undo" && id != "edit.redo" && id != "edit.repeat")
+        repeat = MacroStep{id, without_password_member(args)};
 
     // 7. Leaving an equation.
-    if (math && has(CmdFlag::ends_equation)) {
+    if (math && (starts(id, "text.") || starts(id, "caret.") || starts(id, "select.") || starts(id, "edit.paste"))) {
         doc::Pos after = math->at;
         after.off += 3;
         math.reset();
@@ -131,7 +149,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 9. Undo checkpoint.
     if (changes) {
         std::string name;
-        if (has(CmdFlag::typing)) {
+        if (id == "text.insert" || id == "equation.type") {
             name = "Typing";
         } else {
             typing_run = false;
@@ -144,14 +162,14 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             rollback->step = undo_stack.back();  // holds the document as it is now
         else
             rollback->doc = doc;
-    } else if (has(CmdFlag::caret)) {
+    } else if (starts(id, "caret.")) {
         typing_run = false;
     }
 
     // 10. Pending tracked move.
     if (changes) {
-        if (!has(CmdFlag::keeps_move)) pending_move.reset();
-    } else if (has(CmdFlag::history)) {
+        if (id != "edit.cut" && id != "edit.paste" && id != "edit.pasteSpecial") pending_move.reset();
+    } else if (walks_history(id)) {
         pending_move.reset();
     }
 
@@ -161,7 +179,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     const uint64_t generation = edit_generation;
 
     // 12. Handler.
-    CmdResult result = cmd::column::dispatch(*this, *command, args);
+    CmdResult result = cmd::column::dispatch(*this, command->id, command->changes, command->handler, args);
 
     const doc::Document* before_doc =
         rollback ? (rollback->step ? &rollback->step->document : &*rollback->doc) : nullptr;
@@ -175,12 +193,12 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // protection tracks every change, what rejecting every tracked change wouldn't take back
     // makes the command fail.
     if (result && changes) {
-        if (!has(CmdFlag::untracked_format)) cmd::fmt_revisions::record(*this, *before_doc);
+        if (!untracked_format(id)) cmd::fmt_revisions::record(*this, *before_doc);
         ++edit_generation;
         if (may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
         drop_break_brought_to_the_end(doc, *before_doc);
         doc.prune_text_boxes();
-        if (has(CmdFlag::reroutes) && cmd::connectors::reroute(*this)) ++edit_generation;
+        if (reroutes_after(id) && cmd::connectors::reroute(*this)) ++edit_generation;
         if (auto tracked = cmd::protect::check_tracked(*command, *before_doc, doc); !tracked)
             result = std::unexpected(std::move(tracked.error()));
         // What the program lets a person make it opens again: an edit past a limit of the
@@ -220,7 +238,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     clamp_selection();
     const bool moved = selection != before;
     if (!changes && moved) typing_run = false;
-    if (changes && !has(CmdFlag::history)) {
+    if (changes && id != "edit.undo" && id != "edit.redo") {
         const doc::Pos& focus = selection.focus;
         if (!go_back_list.empty() && go_back_list.back().story == focus.story &&
             go_back_list.back().path == focus.path) {
@@ -232,7 +250,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         go_back_cursor = 0;
     }
     cmd::outline::after_command(*this, before);
-    if (!has(CmdFlag::keeps_picks) && (changes || moved)) picks.clear();
+    if (id != "arrange.ungroup" && id != "select.addObject" && (changes || moved)) picks.clear();
     return result;
 }
 

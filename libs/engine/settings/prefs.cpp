@@ -284,13 +284,13 @@ bool one_line_item(std::string_view s, std::size_t max_chars) {
 
 }  // namespace
 
-AutoCorrectPrefs AutoCorrectPrefs::lenient(const Json& v) {
+AutoCorrectPrefs cmd::tools::lenient_autocorrect(const Json& v) {
     AutoCorrectPrefs a;
     if (!v.is_object() && !v.is_array()) return a;
     auto r = each_member(v, "AutoCorrectPrefs", kAutoCorrectMembers,
                          [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
-                             for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-                                 if (kSwitches[i] != k) continue;
+                             for (std::size_t i = 0; i < AutoCorrectPrefs::kSwitches.size(); ++i) {
+                                 if (AutoCorrectPrefs::kSwitches[i] != k) continue;
                                  if (!x.is_boolean()) return fail(wrong_type(k, "a boolean"));
                                  a.switches[i] = x.get<bool>();
                                  return {};
@@ -413,7 +413,7 @@ std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
             else if (k == "ignoreInternet")
                 p.ignoreInternet = QW_TRY(read_bool(x, k));
             else if (k == "autocorrect")
-                p.autocorrect = AutoCorrectPrefs::lenient(x);
+                p.autocorrect = cmd::tools::lenient_autocorrect(x);
             return {};
         }));
     return p;

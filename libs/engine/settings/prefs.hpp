@@ -55,11 +55,15 @@ struct AutoCorrectPrefs {
     void set(std::string_view name, bool on);
 
     OrderedJson to_json() const;
-    // Never fails: a value that does not read gives the default record; one that reads is cleaned.
-    static AutoCorrectPrefs lenient(const Json& v);
     AutoCorrectPrefs cleaned() const;
     friend bool operator==(const AutoCorrectPrefs&, const AutoCorrectPrefs&) = default;
 };
+
+namespace cmd::tools {
+// The AutoCorrect settings of a stored value; never fails: a value that does not read gives the
+// default record, one that reads is cleaned.
+AutoCorrectPrefs lenient_autocorrect(const Json& v);
+}  // namespace cmd::tools
 
 struct Prefs {
     bool countNotes = true;

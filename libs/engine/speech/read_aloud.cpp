@@ -29,8 +29,10 @@ namespace {
 
 using Programs = std::vector<ReadAloud::Program>;
 
-// The speech program of this system, reading the text on its standard input.
-Programs default_programs() { return {{"espeak-ng", "--stdin"}}; }
+// The speech programs, each reading the text on its standard input and ending with its rate
+// option: `say`, and on a system without it espeak-ng, whose option for words per minute is -s
+// (it has no -r).
+Programs default_programs() { return {{"say", "-r"}, {"espeak-ng", "--stdin", "-s"}}; }
 
 bool silent_by_environment() {
     const char* v = std::getenv("QUIREWELL_SPEECH");
@@ -56,7 +58,6 @@ std::expected<Child, base::OsError> spawn(const ReadAloud::Program& program, int
         posix_spawn_file_actions_adddup2(&actions, null_fd, 2);
     }
     std::vector<std::string> argv = program;
-    argv.push_back("-s");
     argv.push_back(std::to_string(wpm));
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());

@@ -67,8 +67,8 @@ struct Shared {
 
 class ReadAloud {
 public:
-    // A speech program: its argument vector without the rate, which follows as "-s" and the
-    // words per minute; it reads the text on its standard input.
+    // A speech program: its argument vector up to its rate option, which the words per minute
+    // follow; it reads the text on its standard input.
     using Program = std::vector<std::string>;
 
     // Silent when QUIREWELL_SPEECH is exactly "off"; the speech programs are tried in order.

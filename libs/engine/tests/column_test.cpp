@@ -217,29 +217,27 @@ TEST_F(Column, ABlockOverANotesHeadLeavesItsOwnMark) {
     EXPECT_EQ(head()->text, "\uFFFC words.");
 }
 
-// The routing over a block follows the command's record, never its id: the cut's record under
-// another id still cuts the rows, and a delete whose record lost its flags is an ordinary change
-// that runs at the block's first corner.
-TEST_F(Column, RoutingFollowsTheRecordsFlags) {
+// The routing over a block follows the command's id, never the rest of its record: the cut's
+// record under another id is an ordinary change that runs at the block's first corner, and a
+// delete whose record says it leaves the document alone still deletes the rows.
+TEST_F(Column, RoutingFollowsTheCommandsId) {
     std::vector<CommandSpec> records = cmd::registry().records();
     CommandSpec cut_rows = *s.registry->get("edit.cut");
     cut_rows.id = "x.cutRows";
     CommandSpec plain_delete = *s.registry->get("text.delete");
-    plain_delete.flags = CmdFlag::none;
+    plain_delete.changes = false;
     records.push_back(cut_rows);
     records.push_back(plain_delete);  // found in place of the registry's own
     s.registry = Registry(std::move(records));
 
     digits_block();
-    EXPECT_EQ(run("x.cutRows").dump(), R"({"text":"2345\n2345\n2345"})");
-    for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(text(b), "016789") << b;
+    (void)s.run("x.cutRows", json::object());
+    for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(text(b), "0123456789") << b;
+    EXPECT_FALSE(s.column_block);
 
     digits_block();
     run("text.delete");
-    EXPECT_EQ(text(0), "013456789");
-    EXPECT_EQ(text(1), "0123456789");
-    EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 2)));
-    EXPECT_FALSE(s.column_block);
+    for (uint32_t b = 0; b < 3; ++b) EXPECT_EQ(text(b), "016789") << b;
 }
 
 TEST_F(Column, TrackedBlockDeletionMarksEachRow) {

@@ -342,26 +342,30 @@ TEST_F(FmtRevisions, ParagraphStyleTakesDirectSizesAsATrackedChange) {
     EXPECT_EQ(para(1).props->style, "Heading1");
 }
 
-// Their records carry the flag by which Session::run leaves the recording out (the run tests
-// show the flag at work); the formatting commands carry none of it.
+// Accepting, rejecting, comparing, combining, undo, redo and the file commands leave the
+// formatting they change unrecorded; the formatting commands record theirs.
 TEST_F(FmtRevisions, CommandsThatNeverRecord) {
-    for (const char* id : {"review.accept", "review.acceptAll", "review.reject", "review.rejectAll", "edit.undo",
-                           "edit.redo", "review.compare", "review.combine", "file.properties", "file.open"}) {
-        const CommandSpec* command = s.registry->get(id);
-        ASSERT_TRUE(command) << id;
-        EXPECT_TRUE(command->has(CmdFlag::untracked_format)) << id;
-    }
-    for (const char* id : {"format.bold", "para.alignCenter", "para.style", "text.insert"})
-        EXPECT_FALSE(s.registry->get(id)->has(CmdFlag::untracked_format)) << id;
-
-    // Exactly the accepting, rejecting, comparing, undo and redo commands and every file command
-    // leave the recording out, nothing else.
-    for (const CommandSpec& command : s.registry->records()) {
-        const std::string_view id = command.id;
-        const bool skipped = id.starts_with("review.accept") || id.starts_with("review.reject") || id == "edit.undo" ||
-                             id == "edit.redo" || id == "review.compare" || id == "review.combine" ||
-                             id.starts_with("file.");
-        EXPECT_EQ(command.has(CmdFlag::untracked_format), skipped) << id;
+    for (const char* id : {"format.bold", "file.properties"}) {
+        SCOPED_TRACE(id);
+        load("x");
+        track();
+        select(0, 0, 0, 1);
+        if (std::string_view(id) == "format.bold") {
+            run(id);
+            EXPECT_TRUE(any_record(para()));
+        } else {
+            // A file command that changes the document's formatting is never recorded.
+            s.registry = Registry([&] {
+                std::vector<CommandSpec> records = cmd::registry().records();
+                CommandSpec bold = *s.registry->get("format.bold");
+                bold.id = id;
+                records.push_back(bold);
+                return records;
+            }());
+            run(id);
+            EXPECT_EQ(para().props_at(0).bold, true);
+            EXPECT_FALSE(any_record(para()));
+        }
     }
 
     // Accepting a tracked bold takes its record away and records nothing new.

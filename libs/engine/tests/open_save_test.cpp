@@ -648,21 +648,31 @@ TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
     EXPECT_EQ(s.run("file.exportPng", json::object()).error().message(), "bad parameters: `path` (string) is required");
 }
 
-// A page image without markup is the page of the document with its changes accepted, as a PDF
-// without markup is: deleted words are left out and insertions are plain text. With markup the
-// tracked changes show, so the two images differ.
-TEST_F(OpenSave, ExportPngWithoutMarkupShowsTheTextAsAccepted) {
+// A page image shows the page's tracked changes marked up, in the default markup colours, with
+// markup and without it: the markup choice only adds the comment balloons beside the page, and
+// this document has no comments. Accepting the changes gives another picture.
+TEST_F(OpenSave, ExportPngShowsTrackedChangesWithAndWithoutMarkup) {
     const std::string src = (fs::path(quirewell::testing::testdata_dir()) / "docx/delins.docx").string();
     ASSERT_TRUE(s.run("file.open", json{{"path", src}}));
+    ASSERT_TRUE(s.doc.comments.empty());
     auto image = [&](bool markup) {
         auto r = s.run("file.exportPng", json{{"path", at("page.png")}, {"markup", markup}, {"scale", 1}});
         EXPECT_TRUE(r) << r.error().message();
         return quirewell::testing::file_bytes(at("page.png"));
     };
     const std::string plain = image(false), marked = image(true);
+    EXPECT_TRUE(plain == marked) << "without comments the markup choice changes nothing";
     ASSERT_TRUE(s.run("review.acceptAll", json::object()));
-    EXPECT_TRUE(image(false) == plain) << "the page without markup is not the accepted text";
-    EXPECT_FALSE(plain == marked);
+    EXPECT_FALSE(image(false) == plain) << "the tracked changes were drawn marked up";
+    // With a comment, markup puts its balloon beside the page: a wider image.
+    ASSERT_TRUE(s.run("select.all", json::object()));
+    ASSERT_TRUE(s.run("review.newComment", json{{"text", "Check this"}}));
+    auto width = [&](bool markup) {
+        auto r = s.run("file.exportPng", json{{"path", at("page.png")}, {"markup", markup}, {"scale", 1}});
+        EXPECT_TRUE(r) << r.error().message();
+        return r ? (*r)["width"].get<int>() : 0;
+    };
+    EXPECT_GT(width(true), width(false));
     fs::remove(at("page.png"));
 }
 

@@ -440,9 +440,9 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
     std::size_t rolled_back = 0, ran = 0;
     for (const char* mode : {"readOnly", "comments", "forms"}) {
         for (const auto& r : reg.records()) {
-            if (!r.changes || r.has(CmdFlag::ignores_protection)) continue;
+            if (!r.changes || cmd::protect::always_allowed(r.id)) continue;
             // Comments are what a comments-only document allows, anywhere.
-            if (std::string_view(mode) == "comments" && r.has(CmdFlag::comment)) continue;
+            if (std::string_view(mode) == "comments" && cmd::protect::comment_command(r.id)) continue;
             for (const json& args : shapes) {
                 Session s{doc::Document::from_text("alpha beta\ngamma delta\nlast")};
                 if (std::string_view(mode) == "forms")

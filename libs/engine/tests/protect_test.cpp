@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
@@ -192,7 +193,7 @@ TEST(Protection, NoCommandGetsPastTheProtection) {
     const std::string text = "alpha beta\ngamma delta";
     for (const char* mode : {"readOnly", "trackedChanges"}) {
         for (const auto& r : reg.records()) {
-            if (r.has(CmdFlag::ignores_protection)) continue;
+            if (cmd::protect::always_allowed(r.id)) continue;
             for (const json& args : shapes) {
                 doc::Document d = doc::Document::from_text(text);
                 d.settings.protection = mode;
@@ -217,24 +218,40 @@ TEST(Protection, NoCommandGetsPastTheProtection) {
 TEST(Protection, WhatItAllowsFollowsFromTheCommandId) {
     const Registry reg = cmd::registry();
     auto starts = [](std::string_view id, std::string_view prefix) { return id.starts_with(prefix); };
+    auto check = [](const CommandSpec& r, const char* mode, bool formatting, const json& args) {
+        doc::Document d = doc::Document::from_text("alpha");
+        d.settings.protection = mode;
+        d.settings.protectFormatting = formatting;
+        Session s{std::move(d)};
+        return cmd::protect::check_before(s, r, args);
+    };
+    auto refusal = [](const std::expected<bool, CmdError>& r) {
+        return r ? std::string() : std::string(r.error().message());
+    };
     for (const auto& r : reg.records()) {
         if (!r.changes) continue;
         const std::string_view id = r.id;
         SCOPED_TRACE(std::string(id));
+        const std::string head = "not available: " + std::string(id);
         const bool always = id == "review.restrict" || starts(id, "file.") || id == "edit.undo" || id == "edit.redo";
-        EXPECT_EQ(r.has(CmdFlag::ignores_protection), always);
-        EXPECT_EQ(r.has(CmdFlag::control_locks), id == "developer.properties");
+        EXPECT_EQ(refusal(check(r, "readOnly", false, json::object())),
+                  always ? "" : head + ": the document is protected (read only)");
+        EXPECT_EQ(
+            refusal(check(r, "none", false, json{{"lockEdit", true}})),
+            id == "developer.properties" ? head + ": stop protection before changing a content control's locks" : "");
         const bool comment =
             (starts(id, "review.") && id.find("Comment") != std::string_view::npos) || id == "review.reply";
-        EXPECT_EQ(r.has(CmdFlag::comment), comment);
-        const bool names_style = id == "para.style" || id == "format.charStyle" || id == "para.normal" ||
-                                 id == "para.heading1" || id == "para.heading2" || id == "para.heading3";
-        EXPECT_EQ(r.applies != nullptr, names_style);
+        EXPECT_EQ(refusal(check(r, "comments", false, json::object())),
+                  always || comment ? "" : head + ": only comments are allowed in this document");
         const bool formatting =
             (starts(id, "format.") && id != "format.state" && id != "format.changeCase" && id != "format.fontDialog") ||
             (starts(id, "para.") && id != "para.dialog" && id != "para.sort") || starts(id, "styles.create") ||
             starts(id, "styles.modify") || starts(id, "styles.update") || starts(id, "styles.delete");
-        EXPECT_EQ(r.has(CmdFlag::formatting), formatting);
+        // The quick styles name their own style, which is not locked here.
+        const bool quick =
+            id == "para.normal" || id == "para.heading1" || id == "para.heading2" || id == "para.heading3";
+        EXPECT_EQ(refusal(check(r, "none", true, json::object())),
+                  formatting && !always && !quick ? head + ": formatting is limited to the document's styles" : "");
     }
 }
 

@@ -238,11 +238,11 @@ protected:
 TEST_F(SpeechProgram, SpeaksEachUtteranceThenStops) {
     // The stand-in program appends what it reads and its rate arguments.
     const std::string script = "cat >> '" + file("spoken") + "'; echo \" $1 $2\" >> '" + file("spoken") + "'";
-    sp::ReadAloud ra(false, {{"/nonexistent/speech"}, {"/bin/sh", "-c", script, "sh"}});
+    sp::ReadAloud ra(false, {{"/nonexistent/speech"}, {"/bin/sh", "-c", script, "sh", "-r"}});
     ra.set_rate(1.25f);
     ra.start(three());
     ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
-    EXPECT_EQ(slurp(file("spoken")), "One. -s 225\nTwo. -s 225\nThree. -s 225\n");
+    EXPECT_EQ(slurp(file("spoken")), "One. -r 225\nTwo. -r 225\nThree. -r 225\n");
     EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{3, 3}));
     EXPECT_FALSE(ra.current());
     EXPECT_FALSE(ra.error());
@@ -260,9 +260,10 @@ TEST_F(SpeechProgram, MissingProgramIsReportedAndKeepsThePlace) {
     EXPECT_EQ(ra.status()["error"], *ra.error());
 }
 
-// The system's speech program is espeak-ng, found on the search path, reading its text on
-// standard input with the rate in words per minute; no other program stands in for it.
-TEST_F(SpeechProgram, TheSpeechProgramIsEspeakNg) {
+// The system's speech program is `say` with -r and the words per minute, found on the search
+// path, reading its text on standard input; where there is none, espeak-ng with -s; no other
+// program stands in for them.
+TEST_F(SpeechProgram, TheSpeechProgramIsSayOrEspeakNg) {
     const char* before_path = std::getenv("PATH");
     const std::string kept_path = before_path ? before_path : "/usr/bin:/bin";
     const char* before_switch = std::getenv("QUIREWELL_SPEECH");
@@ -270,19 +271,23 @@ TEST_F(SpeechProgram, TheSpeechProgramIsEspeakNg) {
         before_switch ? std::optional<std::string>(before_switch) : std::nullopt;
     ::unsetenv("QUIREWELL_SPEECH");
     // Stand-ins that record their name, arguments and what they read.
-    for (const char* name : {"espeak", "espeak-ng"}) {
+    for (const char* name : {"say", "espeak", "espeak-ng"}) {
         std::ofstream(dir / name) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << file("spoken") << "'\ncat >> '"
                                   << file("spoken") << "'\necho >> '" << file("spoken") << "'\n";
         std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
     }
     ::setenv("PATH", (dir.string() + ":/usr/bin:/bin").c_str(), 1);
-    {
-        sp::ReadAloud ra;
-        ra.start({three().front()});
-        EXPECT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
-        EXPECT_FALSE(ra.error());
+    for (const char* used : {"say -r 180", "espeak-ng --stdin -s 180"}) {
+        {
+            sp::ReadAloud ra;
+            ra.start({three().front()});
+            EXPECT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+            EXPECT_FALSE(ra.error());
+        }
+        EXPECT_EQ(slurp(file("spoken")), std::string(used) + "\nOne.\n");
+        std::filesystem::remove(dir / "say");
+        std::filesystem::remove(file("spoken"));
     }
-    EXPECT_EQ(slurp(file("spoken")), "espeak-ng --stdin -s 180\nOne.\n");
 
     std::filesystem::remove(dir / "espeak-ng");
     std::filesystem::remove(file("spoken"));

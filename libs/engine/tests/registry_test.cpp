@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 
 using namespace quirewell::engine;
@@ -76,110 +78,32 @@ TEST(Registry, HoldsEveryCommandOnceInItsFixedOrder) {
     for (const auto& r : recs) EXPECT_EQ(reg().get(r.id), &r);
 }
 
-// Session::run reads these flags instead of the ids; a record added to a family must carry the
-// family's flags.
-TEST(Registry, FlagsFollowTheCommandFamilies) {
-    const CmdFlag caret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
-    const CmdFlag select = CmdFlag::recorded | CmdFlag::ends_equation;
-    std::map<std::string_view, CmdFlag> single = {
-        {"text.insert", CmdFlag::typing | CmdFlag::ends_equation},
-        {"equation.type", CmdFlag::typing},
-        {"edit.undo", CmdFlag::history | CmdFlag::ignores_protection},
-        {"edit.redo", CmdFlag::history | CmdFlag::ignores_protection},
-        {"edit.undoTo", CmdFlag::history},
-        {"edit.repeat", CmdFlag::macro},
-        {"tools.macros", CmdFlag::macro},
-        {"tools.recordMacro", CmdFlag::macro},
-        {"edit.cut", CmdFlag::keeps_move},
-        {"edit.paste", CmdFlag::ends_equation | CmdFlag::keeps_move},
-        {"edit.pasteSpecial", CmdFlag::ends_equation | CmdFlag::keeps_move},
-        {"insert.shape", CmdFlag::reroutes},
-        {"arrange.ungroup", CmdFlag::reroutes | CmdFlag::keeps_picks},
-        {"select.addObject", select | CmdFlag::keeps_picks},
-        {"review.restrict", CmdFlag::ignores_protection},
-        // Protection never stops a file command, those that change the document included.
-        {"file.properties", CmdFlag::ignores_protection | CmdFlag::untracked_format},
-        {"file.privacyOptions", CmdFlag::ignores_protection | CmdFlag::untracked_format},
-    };
-    // Formatting protection limits every character and paragraph format and the style changes,
-    // but not the dialogs, reading the formatting, changing case or sorting.
-    auto formats = [](std::string_view id) {
-        if (id.starts_with("format."))
-            return id != "format.state" && id != "format.changeCase" && id != "format.fontDialog";
-        if (id.starts_with("para.")) return id != "para.dialog" && id != "para.sort";
-        return id == "styles.create" || id == "styles.modify" || id == "styles.updateToMatch" || id == "styles.delete";
-    };
-    // Over a column block: the delete keys erase the rows, cut copies and erases them, typing and
-    // pasting replace them, formats keep the block and a few run row by row; table commands and
-    // Tab take a cell selection as it is.
-    auto column_route = [](std::string_view id) {
-        CmdFlag f = CmdFlag::none;
-        const bool erases = id == "edit.cut" || id == "text.delete" || id == "text.backspace" ||
-                            id == "text.deleteZuvaBack" || id == "text.deleteZuvaForward";
-        if (id == "select.collapse" || id == "caret.set") f = f | CmdFlag::ends_block;
-        if (id.starts_with("format.") || id.starts_with("para.")) f = f | CmdFlag::block_format;
-        if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase") f = f | CmdFlag::block_rows;
-        if (id == "edit.copy" || id == "edit.cut") f = f | CmdFlag::block_copy;
-        if (erases) f = f | CmdFlag::block_erase;
-        if (!erases && (id.starts_with("text.") || (id.starts_with("edit.paste") && id != "edit.pasteFormat")))
-            f = f | CmdFlag::block_replace;
-        if (id.starts_with("table.") || id == "text.tab" || id == "text.backTab") f = f | CmdFlag::on_cells;
-        if (id == "caret.left" || id == "caret.right") f = f | CmdFlag::cell_first;
-        return f;
-    };
-    for (const auto& r : reg().records()) {
-        CmdFlag want = CmdFlag::none;
-        if (auto it = single.find(r.id); it != single.end())
-            want = it->second;
-        else if (r.id.starts_with("file."))
-            want = CmdFlag::ignores_protection;
-        else if (r.id.starts_with("caret."))
-            want = caret;
-        else if (r.id.starts_with("select."))
-            want = select;
-        else if (r.id.starts_with("text.") || r.id.starts_with("edit.paste"))
-            want = CmdFlag::ends_equation;
-        else if (r.id.starts_with("arrange.") || r.id.starts_with("shape.") || r.id.starts_with("picture.") ||
-                 r.id.starts_with("draw."))
-            want = CmdFlag::reroutes;
-        if (formats(r.id)) want = want | CmdFlag::formatting;
-        if (r.id == "review.reply" || (r.id.starts_with("review.") && r.id.find("Comment") != std::string_view::npos))
-            want = want | CmdFlag::comment;
-        if (r.id.starts_with("review.accept") || r.id.starts_with("review.reject") || r.id == "edit.undo" ||
-            r.id == "edit.redo" || r.id == "review.compare" || r.id == "review.combine" || r.id.starts_with("file."))
-            want = want | CmdFlag::untracked_format;
-        if (r.id == "developer.properties") want = want | CmdFlag::control_locks;
-        if (r.id == "review.accept" || r.id == "review.reject" || r.id == "review.acceptAll" ||
-            r.id == "review.rejectAll" || r.id == "para.moveUp" || r.id == "para.moveDown" ||
-            r.id == "references.citationStyle" || r.id == "references.bibliography" ||
-            r.id == "references.tableOfFigures" || r.id == "references.updateFigures" ||
-            r.id == "references.tableOfAuthorities" || r.id == "references.updateAuthorities" ||
-            r.id == "references.index" || r.id == "references.updateIndex" || r.id == "mailings.envelopes" ||
-            r.id == "mailings.labels")
-            want = want | CmdFlag::bypasses_tracking;
-        if (r.id == "review.trackChanges") want = want | CmdFlag::tracking_switch;
-        want = want | column_route(r.id);
-        EXPECT_EQ(static_cast<int>(r.flags), static_cast<int>(want)) << r.id;
-    }
-}
-
-// The style commands name the style that formatting protection checks against the locked ones:
-// the quick styles their own, the others the one in their "style" argument.
+// The style commands meet formatting protection with the style they name: the quick styles their
+// own, the others the one in their "style" argument.
 TEST(Registry, StyleCommandsNameTheStyleTheyApply) {
-    const std::map<std::string_view, std::optional<std::string_view>> applied = {
+    const std::map<std::string_view, std::string_view> applied = {
         {"para.style", "Quote"},       {"format.charStyle", "Quote"}, {"para.normal", "Normal"},
         {"para.heading1", "Heading1"}, {"para.heading2", "Heading2"}, {"para.heading3", "Heading3"},
     };
-    const nlohmann::json quote = {{"style", "Quote"}};
-    for (const auto& r : reg().records()) {
-        const auto it = applied.find(r.id);
-        ASSERT_EQ(r.applies != nullptr, it != applied.end()) << r.id;
-        if (!r.applies) continue;
-        EXPECT_EQ(r.applies(quote), it->second) << r.id;
-        EXPECT_TRUE(r.has(CmdFlag::formatting)) << r.id;
+    for (const auto& [id, style] : applied) {
+        SCOPED_TRACE(std::string(id));
+        doc::Document d = doc::Document::from_text("one two");
+        for (auto& st : d.styles.styles.mut()) st.locked = st.id == style;
+        if (std::none_of(d.styles.styles.begin(), d.styles.styles.end(), [](const auto& st) { return st.locked; })) {
+            doc::styles::Style own;
+            own.id = std::string(style);
+            own.name = std::string(style);
+            own.locked = true;
+            d.styles.styles.mut().push_back(own);
+        }
+        d.settings.protection = "none";
+        d.settings.protectFormatting = true;
+        Session s{std::move(d)};
+        const auto r = s.run(id, nlohmann::json{{"style", "Quote"}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), "not available: " + std::string(id) + ": the style \"" + std::string(style) +
+                                           "\" is locked in this document");
     }
-    EXPECT_EQ(reg().get("para.style")->applies(nlohmann::json::object()), std::nullopt);
-    EXPECT_EQ(reg().get("format.charStyle")->applies(nlohmann::json{{"style", 3}}), std::nullopt);
 }
 
 TEST(Registry, TotalsOfTheFinishedTable) {

@@ -79,53 +79,46 @@ CmdResult bold_handler(Session& s, const Json&) {
         return std::unexpected(cmd::from_doc(r.error()));
     return cmd::sel_result(s);
 }
-std::optional<std::string_view> heading_style(const Json&) { return "Heading1"; }
 
-CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, CmdFlag flags = CmdFlag::none,
-                EnabledTest test = always) {
-    return CommandSpec{id, title, "", "", "{}", test, h, changes, flags};
+CommandSpec rec(std::string_view id, std::string_view title, Handler h, bool changes, EnabledTest test = always) {
+    return CommandSpec{id, title, "", "", "{}", test, h, changes};
 }
-CommandSpec styling(std::string_view id, AppliedStyle applies) {
-    return CommandSpec{id, "Style", "", "", "{}", always, insert_handler, true, CmdFlag::formatting, applies};
-}
-constexpr CmdFlag kCaret = CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation;
-constexpr CmdFlag kSelect = CmdFlag::recorded | CmdFlag::ends_equation;
 
 Registry fake_registry() {
     return Registry({
-        rec("text.insert", "Type Text", insert_handler, true, CmdFlag::typing | CmdFlag::ends_equation),
+        rec("text.insert", "Type Text", insert_handler, true),
         rec("x.insert", "Insert Text", insert_handler, true),
         rec("x.fail", "Failing", fail_handler, true),
-        rec("x.guarded", "Guarded", noop_handler, true, CmdFlag::none, refuse),
-        rec("caret.move", "Move", move_handler, false, kCaret),
+        rec("x.guarded", "Guarded", noop_handler, true, refuse),
+        rec("caret.move", "Move", move_handler, false),
         rec("x.look", "Look", seeing_handler, false),
         rec("x.change", "Change", seeing_change_handler, true),
         rec("x.noop", "Nothing", noop_handler, true),
         rec("x.bumping", "Bumping", bumping_handler, true),
         rec("x.untracked", "Untracked", insert_raw, true),
         rec("x.bumpFail", "Bumping Failure", bump_fail_handler, true),
-        rec("x.rawComment", "Raw Comment", insert_raw, true, CmdFlag::comment),
-        rec("edit.undo", "Undo", undo_handler, false, CmdFlag::history),
-        rec("edit.redo", "Redo", redo_handler, false, CmdFlag::history),
-        rec("edit.cut", "Cut", noop_handler, true, CmdFlag::keeps_move),
-        rec("edit.paste", "Paste", seeing_handler, true, CmdFlag::ends_equation | CmdFlag::keeps_move),
-        rec("select.addObject", "Add Object", noop_handler, false, kSelect | CmdFlag::keeps_picks),
-        rec("select.range", "Select", move_handler, false, kSelect),
-        rec("tools.macros", "Macros", noop_handler, false, CmdFlag::macro),
-        rec("x.unguarded", "Unguarded", insert_handler, true, CmdFlag::ignores_protection),
+        rec("review.rawComment", "Raw Comment", insert_raw, true),
+        rec("edit.undo", "Undo", undo_handler, false),
+        rec("edit.redo", "Redo", redo_handler, false),
+        rec("edit.cut", "Cut", noop_handler, true),
+        rec("edit.paste", "Paste", seeing_handler, true),
+        rec("select.addObject", "Add Object", noop_handler, false),
+        rec("select.range", "Select", move_handler, false),
+        rec("tools.macros", "Macros", noop_handler, false),
+        rec("x.unguarded", "Unguarded", insert_handler, true),
         rec("file.insert", "File Insert", insert_handler, true),
-        // Protection and tracked formatting read these flags; the ids of the unflagged ones
-        // only look like commands that carry them.
-        rec("x.format", "Format", insert_handler, true, CmdFlag::formatting),
+        // Protection and tracked formatting go by the id: the "x." ids only look like commands
+        // they name.
+        rec("x.format", "Format", insert_handler, true),
         rec("format.insert", "Format Insert", insert_handler, true),
-        styling("x.style", style_argument),
-        styling("x.heading", heading_style),
-        rec("x.comment", "Comment", insert_handler, true, CmdFlag::comment),
+        rec("para.style", "Style", insert_handler, true),
+        rec("para.heading1", "Heading", insert_handler, true),
+        rec("x.comment", "Comment", insert_handler, true),
         rec("review.insertComment", "Insert Comment", insert_handler, true),
-        rec("x.locks", "Locks", insert_handler, true, CmdFlag::control_locks),
+        rec("x.locks", "Locks", insert_handler, true),
         rec("developer.properties", "Properties", insert_handler, true),
         rec("x.bold", "Bold", bold_handler, true),
-        rec("x.boldUntracked", "Bold Untracked", bold_handler, true, CmdFlag::untracked_format),
+        rec("x.boldUntracked", "Bold Untracked", bold_handler, true),
         rec("review.acceptAll", "Accept All", bold_handler, true),
     });
 }
@@ -323,16 +316,16 @@ TEST_F(RunTest, TrackedChangesProtectionRefusesAnUntrackedChange) {
     EXPECT_EQ(text(0), "keptalpha");
     EXPECT_EQ(s.undo_stack.size(), 1u);
     // Comments are no tracked change, and the protection lets reviewers add them.
-    ASSERT_TRUE(run("x.rawComment", {{"text", "note "}}));
+    ASSERT_TRUE(run("review.rawComment", {{"text", "note "}}));
     EXPECT_EQ(text(0), "keptnote alpha");
 }
 
-// The record's flag lets a command through protection, never the text of its id.
-TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
+// The file commands pass a protected document, by their id.
+TEST_F(RunTest, TheFileCommandsPassAProtectedDocument) {
     s.doc.settings.protection = "readOnly";
-    ASSERT_TRUE(run("x.unguarded", {{"text", "a"}}));
+    ASSERT_TRUE(run("file.insert", {{"text", "a"}}));
     EXPECT_EQ(text(0), "aalpha");
-    for (const char* id : {"x.insert", "file.insert"}) {
+    for (const char* id : {"x.insert", "x.unguarded"}) {
         SCOPED_TRACE(id);
         auto r = run(id, {{"text", "b"}});
         ASSERT_FALSE(r);
@@ -342,9 +335,9 @@ TEST_F(RunTest, OnlyTheProtectionFlagPassesAProtectedDocument) {
     EXPECT_EQ(s.undo_stack.size(), 1u);
 }
 
-// Formatting protection, comments-only protection and the locks of content controls, each by
-// the record alone: a refused command changes nothing, an unflagged one runs whatever its id.
-TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
+// Formatting protection, comments-only protection and the locks of content controls, by the
+// command's id and the style it names: a refused command changes nothing.
+TEST_F(RunTest, ProtectionReadsTheIdsAndTheStyle) {
     doc::styles::Style locked;
     locked.id = "Heading1";
     locked.name = "heading 1";
@@ -359,28 +352,28 @@ TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
     };
     const json typed = {{"text", "a"}};
     const Case cases[] = {
-        {"trackedChanges", true, "x.format", typed, ": formatting is limited to the document's styles"},
-        {"trackedChanges", false, "x.format", typed, nullptr},
-        {"trackedChanges", true, "format.insert", typed, nullptr},
-        {"trackedChanges", true, "x.style", {{"text", "a"}, {"style", "Quote"}}, nullptr},
+        {"trackedChanges", true, "format.insert", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", false, "format.insert", typed, nullptr},
+        {"trackedChanges", true, "x.format", typed, nullptr},
+        {"trackedChanges", true, "para.style", {{"text", "a"}, {"style", "Quote"}}, nullptr},
         {"trackedChanges",
          true,
-         "x.style",
+         "para.style",
          {{"text", "a"}, {"style", "HEADING 1"}},
          ": the style \"HEADING 1\" is locked in this document"},
-        {"trackedChanges", true, "x.style", typed, ": formatting is limited to the document's styles"},
-        {"trackedChanges", true, "x.heading", typed, ": the style \"Heading1\" is locked in this document"},
-        {"trackedChanges", false, "x.heading", typed, nullptr},
-        {"comments", false, "x.comment", typed, nullptr},
-        {"comments", false, "review.insertComment", typed, ": only comments are allowed in this document"},
-        {"comments", true, "x.format", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", true, "para.style", typed, ": formatting is limited to the document's styles"},
+        {"trackedChanges", true, "para.heading1", typed, ": the style \"Heading1\" is locked in this document"},
+        {"trackedChanges", false, "para.heading1", typed, nullptr},
+        {"comments", false, "review.insertComment", typed, nullptr},
+        {"comments", false, "x.comment", typed, ": only comments are allowed in this document"},
+        {"comments", true, "format.insert", typed, ": formatting is limited to the document's styles"},
         {"trackedChanges",
          false,
-         "x.locks",
+         "developer.properties",
          {{"text", "a"}, {"lockDelete", true}},
          ": stop protection before changing a content control's locks"},
-        {"trackedChanges", false, "x.locks", typed, nullptr},
-        {"trackedChanges", false, "developer.properties", {{"text", "a"}, {"lockEdit", true}}, nullptr},
+        {"trackedChanges", false, "developer.properties", typed, nullptr},
+        {"trackedChanges", false, "x.locks", {{"text", "a"}, {"lockEdit", true}}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.formatting) + " " + c.id + " " + c.args.dump());
@@ -400,8 +393,8 @@ TEST_F(RunTest, ProtectionReadsTheRecordsFlagsAndStyle) {
     }
 }
 
-// A command whose record carries CmdFlag::untracked_format leaves the formatting it changes
-// unrecorded while formatting is tracked; any other command's change is recorded.
+// Accepting or rejecting (and undo, redo, comparing and the file commands) leaves the formatting
+// it changes unrecorded while formatting is tracked; any other command's change is recorded.
 TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
     for (const char* id : {"x.bold", "x.boldUntracked", "review.acceptAll"}) {
         SCOPED_TRACE(id);
@@ -411,7 +404,7 @@ TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
         ASSERT_TRUE(run(id));
         const auto& run0 = s.doc.para(doc::StoryRef::Body(), doc::Path{0})->runs[0];
         EXPECT_TRUE(run0.props->bold.value_or(false));
-        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "x.boldUntracked");
+        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "review.acceptAll");
     }
 }
 

@@ -737,10 +737,10 @@ TEST(Prefs, ReadingAndWriting) {
     json listed = json::array();
     for (int i = 0; i < 15; ++i) listed.push_back(true);
     listed.push_back(json::array({json::array({"teh", "the"})}));
-    EXPECT_EQ(AutoCorrectPrefs::lenient(listed).entries,
+    EXPECT_EQ(cmd::tools::lenient_autocorrect(listed).entries,
               (std::vector<std::pair<std::string, std::string>>{{"teh", "the"}}));
     listed[0] = "on";
-    EXPECT_EQ(AutoCorrectPrefs::lenient(listed), AutoCorrectPrefs{});
+    EXPECT_EQ(cmd::tools::lenient_autocorrect(listed), AutoCorrectPrefs{});
 
     Prefs d;
     auto written = d.to_json();

@@ -44,21 +44,21 @@ TEST(TablePenQueries, StrokesSplitCellsOverATableAndDrawTablesElsewhere) {
     const auto& a = f.cell(0, 0).rect;
     const float cx = a.x + a.w / 2, cy = a.y + a.h / 2;
     const float below = f.cell(1, 0).rect.y + f.cell(1, 0).rect.h + 60;  // well under the table
-    using Kind = table_draw::Plan::Kind;
+    using Kind = table_draw::PenStroke::Kind;
     struct Case {
         const char* what;
         float x0, y0, x1, y1;
         std::optional<Kind> kind;
     };
     const Case cases[] = {
-        {"a straight line down a cell", cx, a.y + 1, cx, a.y + 30, Kind::vertical},
-        {"down, a little slanted (within 12 pt)", cx, a.y + 1, cx + 8, a.y + 30, Kind::vertical},
-        {"a line across the table", a.x + 2, cy, a.x + 200, cy + 5, Kind::horizontal},
+        {"a straight line down a cell", cx, a.y + 1, cx, a.y + 30, Kind::SplitColumns},
+        {"down, a little slanted (within 12 pt)", cx, a.y + 1, cx + 8, a.y + 30, Kind::SplitColumns},
+        {"a line across the table", a.x + 2, cy, a.x + 200, cy + 5, Kind::SplitRows},
         {"too short to split", cx, cy, cx + 1, cy + 5, std::nullopt},
         {"a diagonal over the table", a.x + 2, a.y + 1, a.x + 80, a.y + 60, std::nullopt},
-        {"a rectangle under the table", 80, below, 200, below + 40, Kind::table},
+        {"a rectangle under the table", 80, below, 200, below + 40, Kind::NewTable},
         {"narrower than 12 pt under the table", 80, below, 91, below + 40, std::nullopt},
-        {"from outside, its middle over the table", cx, a.y - 40, cx, a.y + 40, Kind::vertical},
+        {"from outside, its middle over the table", cx, a.y - 40, cx, a.y + 40, Kind::SplitColumns},
         {"a coordinate that is not a number", NAN, cy, cx, cy + 30, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -66,11 +66,11 @@ TEST(TablePenQueries, StrokesSplitCellsOverATableAndDrawTablesElsewhere) {
         ASSERT_EQ(plan.has_value(), c.kind.has_value()) << c.what;
         if (!plan) continue;
         EXPECT_EQ(plan->kind, *c.kind) << c.what;
-        if (plan->kind == Kind::vertical) {
+        if (plan->kind == Kind::SplitColumns) {
             EXPECT_FLOAT_EQ(plan->at, (c.x0 + c.x1) / 2) << c.what;
             EXPECT_FLOAT_EQ(plan->from, std::min(c.y0, c.y1)) << c.what;
             EXPECT_FLOAT_EQ(plan->to, std::max(c.y0, c.y1)) << c.what;
-        } else if (plan->kind == Kind::horizontal) {
+        } else if (plan->kind == Kind::SplitRows) {
             EXPECT_FLOAT_EQ(plan->at, (c.y0 + c.y1) / 2) << c.what;
             EXPECT_FLOAT_EQ(plan->from, c.x0) << c.what;
             EXPECT_FLOAT_EQ(plan->to, c.x1) << c.what;

@@ -165,6 +165,18 @@ protected:
     }
 };
 
+TEST_F(TableResize, TheDrawnLeftEdgeIsTheLeftmostCellOfThatTableOnThePage) {
+    const tr::ResizeTarget g = geometry();
+    const auto laid = s.layout();
+    const auto [found, x] = tr::drawn_left(laid->pages, 0, g);
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(x, g.borders.front());
+    EXPECT_FALSE(tr::drawn_left(laid->pages, 7, g).first) << "no such page";
+    tr::ResizeTarget other = g;
+    other.path = doc::Path::top(0);
+    EXPECT_FALSE(tr::drawn_left(laid->pages, 0, other).first) << "no piece of that table";
+}
+
 TEST_F(TableResize, TheGeometryFollowsTheDrawnCells) {
     const tr::ResizeTarget g = geometry();
     ASSERT_EQ(g.borders.size(), 4u);

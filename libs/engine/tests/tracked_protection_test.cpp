@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docjson/docjson.hpp"
+#include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
@@ -242,7 +243,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
     const Registry registry = cmd::registry();
     std::size_t ran = 0, tracked = 0;
     for (const CommandSpec& record : registry.records()) {
-        if (!record.changes || record.has(CmdFlag::ignores_protection) || reaches_outside(record.id)) continue;
+        if (!record.changes || cmd::protect::always_allowed(record.id) || reaches_outside(record.id)) continue;
         const std::string id(record.id);
         std::vector<json> cases;
         if (auto it = chosen_args().find(id); it != chosen_args().end()) cases = it->second;
@@ -262,7 +263,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
                 }
                 if (s.doc == before) continue;
                 ++tracked;
-                if (record.has(CmdFlag::comment)) {
+                if (cmd::protect::comment_command(record.id)) {
                     // Comments are no tracked change: with them deleted too, the document is back.
                     Session c{s.doc};
                     ASSERT_TRUE(c.run("review.deleteComment", json{{"all", true}}));

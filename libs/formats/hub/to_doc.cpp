@@ -552,34 +552,19 @@ private:
         using doc::numbering::ListKind;
         static const auto numbered = doc::numbering::levels_for(ListKind{ListKind::number});
         static const auto bullets = doc::numbering::levels_for(ListKind{ListKind::bullet});
-        // Lists whose levels are numbered and bulleted alike share one definition (nine levels
-        // of about a kilobyte each); every list after the first restarts its numbers.
-        std::uint16_t pattern = 0;
-        for (std::size_t i = 0; i < 9; ++i)
-            if (kinds[i].value_or(first)) pattern |= static_cast<std::uint16_t>(1u << i);
         // The next free ids are found once and then counted on: a long flow makes one list per
         // run of list paragraphs, and scanning every earlier list each time is quadratic.
         find_next_ids();
-        std::uint32_t nid = next_ids_->second++;
-        if (next_ids_->second == 0) next_ids_->second = 1;
+        doc::numbering::AbstractNum a;
+        a.id = next_ids_->first++;
+        a.levels.reserve(9);
+        for (std::size_t i = 0; i < 9; ++i) a.levels.push_back(kinds[i].value_or(first) ? numbered[i] : bullets[i]);
         doc::numbering::Num n;
-        n.id = nid;
-        if (auto it = definitions_.find(pattern); it != definitions_.end()) {
-            n.abstractId = it->second.first;
-            n.startOverrides = it->second.second;
-        } else {
-            doc::numbering::AbstractNum a;
-            a.id = next_ids_->first++;
-            a.levels.reserve(9);
-            std::vector<std::pair<std::uint8_t, std::uint32_t>> starts;
-            for (std::uint8_t i = 0; i < 9; ++i) {
-                a.levels.push_back((pattern >> i) & 1u ? numbered[i] : bullets[i]);
-                starts.emplace_back(i, a.levels.back().start);
-            }
-            n.abstractId = a.id;
-            definitions_.emplace(pattern, std::pair{a.id, std::move(starts)});
-            d_.numbering.abstracts.mut().push_back(std::move(a));
-        }
+        n.id = next_ids_->second++;
+        if (next_ids_->second == 0) next_ids_->second = 1;
+        n.abstractId = a.id;
+        const std::uint32_t nid = n.id;
+        d_.numbering.abstracts.mut().push_back(std::move(a));
         d_.numbering.nums.mut().push_back(std::move(n));
         return nid;
     }
@@ -631,8 +616,6 @@ private:
     const doc::numbering::Numbering* lists_ = nullptr;
     // The flow's list instances and definitions already copied, by their ids in the flow.
     std::map<std::uint32_t, std::uint32_t> kept_nums_, kept_abstracts_;
-    // The definition made for each pattern of numbered levels, and the start of each level.
-    std::map<std::uint16_t, std::pair<std::uint32_t, std::vector<std::pair<std::uint8_t, std::uint32_t>>>> definitions_;
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
 };
 

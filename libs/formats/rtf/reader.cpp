@@ -2622,11 +2622,12 @@ void Reader::end_para(std::size_t depth) {
             } else {
                 std::string_view digits = rest;
                 if (digits.starts_with('+')) digits.remove_prefix(1);
-                bool ok = !digits.empty() && digits.size() <= 3;
+                bool ok = !digits.empty();
                 unsigned v = 0;
                 for (char c : digits) {
                     if (c < '0' || c > '9') ok = false;
-                    v = v * 10 + static_cast<unsigned>(c - '0');
+                    // Leading zeros are digits like any other; past 255 the number no longer counts.
+                    v = std::min(v * 10 + static_cast<unsigned>(c - '0'), 256u);
                 }
                 if (ok && v <= 255) {
                     kind = ParaKind::Heading;

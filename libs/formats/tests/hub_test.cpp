@@ -183,17 +183,22 @@ TEST(ToDoc, ListRunsBecomeListsOfTheirOwn) {
     EXPECT_EQ(d.body[4]->para()->props->numbering, (props::NumRef{2, 0}));
 }
 
-TEST(ToDoc, ListsOfOneShapeShareADefinitionAndEachCountsFromOne) {
+TEST(ToDoc, ListsOfOneShapeEachGetADefinitionOfTheirOwnAndCountFromOne) {
     Flow f;
     // Three numbered lists (the second nested), a bulleted one between them.
     f.blocks = {item(true, 0), item(true, 0), between(),      item(true, 0), item(true, 1), item(true, 1),
                 item(true, 0), between(),     item(false, 0), between(),     item(true, 0), item(true, 0)};
     doc::Document d = to_doc_in(doc::section::SectionProps{}, f);
-    EXPECT_EQ(d.numbering.abstracts.size(), 2u);
+    ASSERT_EQ(d.numbering.abstracts.size(), 4u);
     ASSERT_EQ(d.numbering.nums.size(), 4u);
-    EXPECT_EQ(d.numbering.nums[0].abstractId, d.numbering.nums[1].abstractId);
-    EXPECT_EQ(d.numbering.nums[0].abstractId, d.numbering.nums[3].abstractId);
-    EXPECT_NE(d.numbering.nums[0].abstractId, d.numbering.nums[2].abstractId);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(d.numbering.abstracts[k].id, k);
+        EXPECT_EQ(d.numbering.nums[k].id, k + 1);
+        EXPECT_EQ(d.numbering.nums[k].abstractId, k);
+        EXPECT_TRUE(d.numbering.nums[k].startOverrides.empty());
+        EXPECT_TRUE(d.numbering.nums[k].levelOverrides.empty());
+    }
 
     // The labels in document order, as layout counts them.
     doc::numbering::Counters counters;

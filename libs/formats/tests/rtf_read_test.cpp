@@ -455,6 +455,27 @@ TEST(RtfRead, NestedTablesStayInTheirCells) {
     }
 }
 
+TEST(RtfRead, HeadingLevelFromTheStyleName) {
+    struct Case {
+        const char* name;
+        const char* style;  // nullptr: not a heading
+    };
+    const Case cases[] = {{"heading", "Heading1"},    {"heading 0", "Heading1"}, {"heading 0004", "Heading4"},
+                          {"heading +2", "Heading2"}, {"Heading 9", "Heading6"}, {"heading 00000000255", "Heading6"},
+                          {"heading 256", nullptr},   {"heading -1", nullptr},   {"heading +", nullptr},
+                          {"heading 2a", nullptr}};
+    for (const Case& c : cases) {
+        const doc::Document d =
+            read(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 ") + c.name + ";}}\\pard\\s1 t\\par}");
+        const std::string style = d.body[0]->para()->props->style.value_or("");
+        if (c.style)
+            EXPECT_EQ(style, c.style) << c.name;
+        else
+            for (const char* level : {"Heading1", "Heading2", "Heading3", "Heading4", "Heading5", "Heading6"})
+                EXPECT_NE(style, level) << c.name;
+    }
+}
+
 TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     doc::Document d = read(
         "{\\rtf1{\\stylesheet{\\s1 heading 3;}{\\s2 Quote;}{\\s3 Heading 300;}}"

@@ -73,6 +73,8 @@ struct CanvasContext {
     // Draws the mini toolbar for the selection's anchor within the visible pages: its controls
     // are the ribbon's.
     std::function<void(const ScreenRect& anchor, const ScreenRect& visible)> mini_toolbar;
+    // Draws the items of the ribbon's Wrap Text menu (the context menu's Wrap Text sub-menu).
+    std::function<void()> wrap_text_items;
 
     std::expected<nlohmann::json, UiError> run(std::string_view id, const nlohmann::json& params) {
         return commands.run(id, params);

@@ -224,22 +224,7 @@ std::vector<MenuEntry> context_entries(CanvasContext& ctx) {
             item("Reset Picture", "picture.reset");
             item("Size and Crop\u2026", "ui.tab", Json{{"tab", "Picture Format"}});
         }
-        if (single) {
-            // The Wrap Text menu's items with its ticks.
-            const ribbon::WrapTicks ticks = ribbon::wrap_ticks(s);
-            sub("Wrap Text");
-            int n = 0;
-            for (const auto& [label, wrap] : ribbon::wrap_styles()) {
-                item(label, "arrange.wrap", Json{{"wrap", wrap}});
-                out.back().checked = ticks.wrap == n++;
-            }
-            sep();
-            item("Move with Text", "arrange.moveWithText", Json{{"value", true}});
-            out.back().checked = ticks.moves;
-            item("Fix Position on Page", "arrange.moveWithText", Json{{"value", false}});
-            out.back().checked = ticks.fixed;
-            end();
-        }
+        if (single) out.push_back({K::wrap_text, "Wrap Text", "", "{}"});
     }
     if (cell) {
         sep();
@@ -348,6 +333,12 @@ void draw_entries(CanvasContext& ctx, const std::vector<MenuEntry>& entries, std
             }
             break;
         }
+        case K::wrap_text:
+            if (widgets::begin_menu(i18n::t(e.label).c_str())) {
+                if (ctx.wrap_text_items) ctx.wrap_text_items();
+                widgets::end_menu();
+            }
+            break;
         case K::suggestion:
         case K::synonym: {
             // The spelling suggestions stand out from the commands in the strong face.
@@ -526,7 +517,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         }
         cursor = select_rule();
     };
-    const bool drawing = hovered || c.ink_stroke;
+    const bool drawing = hovered || c.pen_stroke;
     switch (s.view.draw.mode.kind) {
     case engine::DrawMode::pen:
     case engine::DrawMode::eraser:
@@ -537,7 +528,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         break;
     case engine::DrawMode::lasso:
         if (drawing)
-            c.pointer_shape = c.lasso && c.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
+            c.pointer_shape = c.ink.lasso && c.ink.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
         else if (c.object_drag)
             object_or_text();
         break;

@@ -28,7 +28,8 @@ engine::Selection synonym_target(const doc::Document& d, const engine::Selection
 // One entry of the menu as it is shown: a command with its arguments, a sub-menu (its label,
 // the entries after it up to the matching `end`), a separator or a text.
 struct MenuEntry {
-    enum class Kind { item, suggestion, synonym, submenu, end, separator, label, note } kind = Kind::item;
+    // `wrap_text` is the Wrap Text sub-menu, whose items the ribbon's Wrap Text menu draws.
+    enum class Kind { item, suggestion, synonym, submenu, end, separator, label, note, wrap_text } kind = Kind::item;
     std::string label;  // not yet translated (suggestions and synonyms are shown as they are)
     std::string id;     // the command
     std::string args = "{}";

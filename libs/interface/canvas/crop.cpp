@@ -158,10 +158,11 @@ void CropDrag::follow(frame::Point pointer, float scale) {
     if (!moved && std::hypot(ddx, ddy) < kDeadZone) return;
     moved = true;
     const float s = std::max(scale, 0.01f);
-    const Cropped r = cropped_on_screen(start_crop, flip_h, flip_v, handle, start_w, start_h, ddx / s, ddy / s);
+    const Cropped r =
+        cropped_on_screen(start_crop, flip_h, flip_v, handle, start_size.w, start_size.h, ddx / s, ddy / s);
     crop = r.crop;
-    w = r.w, h = r.h;
-    dx = r.dx, dy = r.dy;
+    size = {r.w, r.h};
+    shift = {r.dx, r.dy};
 }
 
 std::optional<Candidate> picture(const canvas::CanvasContext& ctx) {
@@ -250,8 +251,8 @@ bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layo
                                                {"top", number(d.crop[1])},
                                                {"right", number(d.crop[2])},
                                                {"bottom", number(d.crop[3])},
-                                               {"width", number(d.w)},
-                                               {"height", number(d.h)}});
+                                               {"width", number(d.size.w)},
+                                               {"height", number(d.size.h)}});
         if (ctx.host) ctx.host->request_repaint();
         return true;
     }
@@ -272,8 +273,7 @@ bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layo
         d.rect = placed->rect;
         d.start_crop = d.crop = cand->crop;
         d.grab = e.at;
-        d.w = d.start_w = cand->w;
-        d.h = d.start_h = cand->h;
+        d.size = d.start_size = Size{cand->w, cand->h};
         d.handle = *h;
         d.flip_h = cand->flip_h;
         d.flip_v = cand->flip_v;
@@ -319,8 +319,8 @@ bool paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     frame::Box visible = placed->rect;
     Fractions cut = cand->crop;
     if (drag) {
-        visible = {drag->rect.x + drag->dx, drag->rect.y + drag->dy, std::max(finite_or_zero(drag->w), 0.0f),
-                   std::max(finite_or_zero(drag->h), 0.0f)};
+        visible = {drag->rect.x + drag->shift.dx, drag->rect.y + drag->shift.dy,
+                   std::max(finite_or_zero(drag->size.w), 0.0f), std::max(finite_or_zero(drag->size.h), 0.0f)};
         cut = drag->crop;
     }
     for (float& v : cut) v = finite_or_zero(v);

@@ -60,6 +60,16 @@ Cropped cropped_on_screen(Fractions start, bool flip_h, bool flip_v, frame::Hand
                           float dy);
 
 // A crop handle being dragged.
+// A width and a height (pt).
+struct Size {
+    float w = 0, h = 0;
+};
+
+// A displacement across and down (pt).
+struct Shift {
+    float dx = 0, dy = 0;
+};
+
 struct CropDrag {
     doc::Pos target;
     std::size_t page = 0;
@@ -67,9 +77,9 @@ struct CropDrag {
     Fractions start_crop{};
     frame::Point grab;  // the pointer at the press (px)
     Fractions crop{};
-    float w = 0, h = 0;    // the visible size as the drag stands (pt)
-    float dx = 0, dy = 0;  // the visible part's top-left shift (pt)
-    float start_w = 0, start_h = 0;
+    Size size;        // the visible width and height as the drag stands (pt)
+    Shift shift;      // how far the visible part's top-left corner has moved (pt)
+    Size start_size;  // the display width and height at the start (pt)
     frame::Handle handle;
     bool flip_h = false, flip_v = false;
     bool moved = false;

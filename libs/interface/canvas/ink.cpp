@@ -120,12 +120,12 @@ void lasso_pointer(canvas::CanvasContext& ctx, bool fresh, bool known, frame::Po
             if (bounds && bounds->first == p->first && q.x >= bounds->second.x - 4 &&
                 q.x <= bounds->second.x + bounds->second.w + 4 && q.y >= bounds->second.y - 4 &&
                 q.y <= bounds->second.y + bounds->second.h + 4)
-                c.lasso = std::make_shared<Lasso>(Lasso{true, p->first, {}, q, q});
+                c.ink.lasso = std::make_shared<Lasso>(Lasso{true, p->first, {}, q, q});
             else
-                c.lasso = std::make_shared<Lasso>(Lasso{false, p->first, {q}, {}, {}});
+                c.ink.lasso = std::make_shared<Lasso>(Lasso{false, p->first, {q}, {}, {}});
         }
-    if (!c.lasso) return;
-    Lasso& l = *c.lasso;
+    if (!c.ink.lasso) return;
+    Lasso& l = *c.ink.lasso;
     if (io.MouseDown[0]) {
         if (known && l.page < c.page_rects.size()) {
             const ScreenRect& r = c.page_rects[l.page];
@@ -142,7 +142,7 @@ void lasso_pointer(canvas::CanvasContext& ctx, bool fresh, bool known, frame::Po
         }
         return;
     }
-    const auto done = std::move(c.lasso);
+    const auto done = std::move(c.ink.lasso);
     if (done->move) {
         const float dx = done->current.x - done->start.x, dy = done->current.y - done->start.y;
         if (std::fabs(dx) + std::fabs(dy) > 0.25f)
@@ -332,11 +332,11 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     const bool fresh = io.MouseClicked[0] && hovered;
     // Under another tool neither the lasso gesture nor the lasso selection stays.
     if (mode.kind != engine::DrawMode::lasso) {
-        c.lasso.reset();
+        c.ink.lasso.reset();
         if (s.view.draw.lasso) (void)ctx.run("draw.lasso", Json{{"clear", true}});
     }
     if (mode.kind == engine::DrawMode::select) {
-        c.ink_stroke.reset();
+        c.pen_stroke.reset();
         c.eraser = canvas::Eraser::idle;
         return false;
     }
@@ -347,18 +347,18 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     if (mode.kind == engine::DrawMode::pen) {
         if (fresh && known)
             if (const auto p = on_page(c, laid, scale, at)) {
-                c.ink_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
+                c.pen_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
                 if (ctx.host) ctx.host->request_repaint();
             }
-        if (c.ink_stroke && io.MouseDown[0] && known && c.ink_stroke->page < c.page_rects.size()) {
-            const std::size_t page = c.ink_stroke->page;
+        if (c.pen_stroke && io.MouseDown[0] && known && c.pen_stroke->page < c.page_rects.size()) {
+            const std::size_t page = c.pen_stroke->page;
             const ScreenRect& r = c.page_rects[page];
             const float ps = std::max(canvas::page_scale(r, laid, page, scale), 0.01f);
-            if (extend(*c.ink_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && ctx.host)
+            if (extend(*c.pen_stroke, {(at.x - r.x) / ps, (at.y - r.y) / ps}, ps) && ctx.host)
                 ctx.host->request_repaint();
         }
-        if (c.ink_stroke && !io.MouseDown[0]) {
-            const auto stroke = std::move(c.ink_stroke);
+        if (c.pen_stroke && !io.MouseDown[0]) {
+            const auto stroke = std::move(c.pen_stroke);
             Json points = Json::array();
             for (const frame::Point& p : stroke->points) points.push_back(Json::array({number(p.x), number(p.y)}));
             (void)ctx.run(
@@ -417,12 +417,13 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
             }
         }
     // The loop being drawn.
-    if (c.lasso && !c.lasso->move && c.lasso->page < c.page_rects.size() && c.lasso->points.size() > 1) {
-        const ScreenRect& r = c.page_rects[c.lasso->page];
-        const float ps = canvas::page_scale(r, laid, c.lasso->page, scale);
+    if (c.ink.lasso && !c.ink.lasso->move && c.ink.lasso->page < c.page_rects.size() &&
+        c.ink.lasso->points.size() > 1) {
+        const ScreenRect& r = c.page_rects[c.ink.lasso->page];
+        const float ps = canvas::page_scale(r, laid, c.ink.lasso->page, scale);
         if (ps > 0) {
             std::vector<ImVec2> pts;
-            for (const frame::Point& p : c.lasso->points) pts.emplace_back(r.x + p.x * ps, r.y + p.y * ps);
+            for (const frame::Point& p : c.ink.lasso->points) pts.emplace_back(r.x + p.x * ps, r.y + p.y * ps);
             dashed_loop(dl, pts, accent, 4, 3);
         }
     }
@@ -432,14 +433,14 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         const ScreenRect& r = c.page_rects[bounds->first];
         const float ps = canvas::page_scale(r, laid, bounds->first, scale);
         float x = bounds->second.x, y = bounds->second.y;
-        if (c.lasso && c.lasso->move)
-            x += c.lasso->current.x - c.lasso->start.x, y += c.lasso->current.y - c.lasso->start.y;
+        if (c.ink.lasso && c.ink.lasso->move)
+            x += c.ink.lasso->current.x - c.ink.lasso->start.x, y += c.ink.lasso->current.y - c.ink.lasso->start.y;
         const float x0 = r.x + x * ps - 3, y0 = r.y + y * ps - 3;
         const float x1 = x0 + bounds->second.w * ps + 6, y1 = y0 + bounds->second.h * ps + 6;
         dashed_loop(dl, {ImVec2(x0, y0), ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1)}, accent, 4, 3);
     }
-    if (!c.ink_stroke || c.ink_stroke->page >= c.page_rects.size() || c.ink_stroke->points.empty()) return;
-    const Stroke& st = *c.ink_stroke;
+    if (!c.pen_stroke || c.pen_stroke->page >= c.page_rects.size() || c.pen_stroke->points.empty()) return;
+    const Stroke& st = *c.pen_stroke;
     const engine::Session& s = ctx.session;
     const engine::PenSettings& pen = settings(s.view.draw, st.tool);
     const theme::Rgba colour = screen_ink(s.view.darkMode, pen.color, tool_alpha(st.tool));

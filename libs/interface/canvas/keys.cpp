@@ -143,7 +143,7 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
     if (!mods.shift) return false;
     const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, false));
     if (!record) return false;
-    if (record->has(engine::CmdFlag::caret)) {  // Shift with a caret move extends the selection
+    if (record->id.starts_with("caret.")) {  // Shift with a caret move extends the selection
         (void)ctx.run(record->id, Json{{"extend", true}});
         return true;
     }
@@ -253,7 +253,7 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
     }
     if (escape) {
         if (s.view.draw.mode.kind != engine::DrawMode::select) {
-            c.ink_stroke.reset();
+            c.pen_stroke.reset();
             (void)ctx.run("draw.select", Json::object());
             return;
         }

@@ -48,6 +48,10 @@ namespace ink {
 struct Stroke;
 struct Lasso;
 struct Replay;
+// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture.
+struct InkUi {
+    std::shared_ptr<Lasso> lasso;  // a lasso loop or a drag of its selection
+};
 }  // namespace ink
 namespace crop {
 struct CropDrag;
@@ -228,8 +232,8 @@ struct CanvasState {
     std::string mini_highlight = "yellow";            // what its highlight button applies
 
     // ---- ink ----
-    std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn
-    std::shared_ptr<ink::Lasso> lasso;        // a lasso loop or a drag of its selection
+    std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
+    ink::InkUi ink;                           // the lasso gesture
     std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
     Eraser eraser = Eraser::idle;
 

@@ -173,18 +173,18 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     }
     if (c.table_pen_mode == TablePen::draw && c.table_pen_stroke && c.table_pen_stroke->page < c.page_rects.size()) {
         const canvas::PenStroke& k = *c.table_pen_stroke;
-        using Kind = engine::cmd::table_draw::Plan::Kind;
+        using Kind = engine::cmd::table_draw::PenStroke::Kind;
         const auto plan = engine::cmd::table_draw::stroke(laid.pages, k.page, k.x0, k.y0, k.x1, k.y1);
         const uint32_t accent = t.accent.packed();
         if (!plan) {
             const ImVec2 a = screen(k.page, std::min(k.x0, k.x1), std::min(k.y0, k.y1));
             const ImVec2 b = screen(k.page, std::max(k.x0, k.x1), std::max(k.y0, k.y1));
             dashed_rect(dl, ScreenRect{a.x, a.y, b.x - a.x, b.y - a.y}, 1.0f, t.text_muted.packed());
-        } else if (plan->kind == Kind::table) {
+        } else if (plan->kind == Kind::NewTable) {
             dl->AddRect(screen(k.page, plan->table.x, plan->table.y),
                         screen(k.page, plan->table.x + plan->table.w, plan->table.y + plan->table.h), accent, 0.0f, 0,
                         1.5f);
-        } else if (plan->kind == Kind::vertical) {
+        } else if (plan->kind == Kind::SplitColumns) {
             dl->AddLine(screen(k.page, plan->at, plan->from), screen(k.page, plan->at, plan->to), accent, 1.5f);
         } else {
             dl->AddLine(screen(k.page, plan->from, plan->at), screen(k.page, plan->to, plan->at), accent, 1.5f);

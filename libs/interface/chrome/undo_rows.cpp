@@ -23,15 +23,21 @@ UndoRowsDrawn undo_rows(const std::vector<std::string>& texts, float width, them
     // frame, not in the one before.
     std::vector<ImVec2> corners;
     corners.reserve(texts.size());
+    // Each row's identity comes from the list's name and ("row", k).
+    ImGui::PushID("qat_undo_list");
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        ImGui::PushID("row");
         ImGui::PushID(static_cast<int>(i));
         const ImVec2 p = ImGui::GetCursorScreenPos();
         corners.push_back(p);
         out.tops.push_back(p.y);
-        if (ImGui::InvisibleButton("row", ImVec2(width, kRow))) out.clicked = i;
+        out.rects.push_back(ScreenRect{p.x, p.y, width, kRow});
+        if (ImGui::InvisibleButton("##undo_row", ImVec2(width, kRow))) out.clicked = i;
         if (ImGui::IsItemHovered()) out.hovered = i;
         ImGui::PopID();
+        ImGui::PopID();
     }
+    ImGui::PopID();
     fonts::push(fonts::Family::proportional, 12.0f);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const ImVec2 p = corners[i];

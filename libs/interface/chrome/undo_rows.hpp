@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/chrome/theme.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::interface::chrome {
 
@@ -15,7 +16,8 @@ std::vector<std::string> undo_list_rows(const std::vector<std::string>& step_nam
 
 struct UndoRowsDrawn {
     std::optional<std::size_t> hovered, clicked;
-    std::vector<float> tops;  // each row's top edge, in screen points
+    std::vector<float> tops;        // each row's top edge, in screen points
+    std::vector<ScreenRect> rects;  // each row's rectangle: the full width, 20 points high
 };
 // Draws the rows `width` points wide, marking the hovered row and every row above it in
 // `highlight`; texts 12 points, 6 in from either edge and cut there.

@@ -93,15 +93,11 @@ void ac_page_tabs(AutoCorrectForm& f) {
     ImGui::Separator();
 }
 
-// "Exceptions…", drawn pressed while its panel is unfolded.
+// "Exceptions…": unfolds and folds the exceptions panel.
 void ac_exceptions_toggle(AutoCorrectForm& f) {
     ImGui::Dummy(ImVec2(18, 0));
     ImGui::SameLine();
-    const theme::Tokens& t = theme::Tokens::get();
-    const bool pressed = f.showExceptions;
-    if (pressed) ImGui::PushStyleColor(ImGuiCol_Button, t.pressed.packed());
     if (widgets::small_button(i18n::t("Exceptions\xE2\x80\xA6").c_str())) f.showExceptions = !f.showExceptions;
-    if (pressed) ImGui::PopStyleColor();
     dialogs::mark_item("autoCorrect.exceptions");
 }
 
@@ -233,12 +229,6 @@ void ac_autoformat_page(AutoCorrectForm& f) {
     for (std::string_view key : {"bullets", "numbering", "borderLines"}) ac_switch_box(f, key);
 }
 
-// A combining mark alone (the accents of the table) shows on a dotted circle.
-std::string kAceyword_symbol(char32_t c) {
-    const bool combining = (c >= 0x300 && c <= 0x36F) || (c >= 0x20D0 && c <= 0x20FF);
-    return combining ? "\xE2\x97\x8C" + base::utf8::encode(c) : base::utf8::encode(c);
-}
-
 void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAutoCorrectWidth);
     ImGui::TextWrapped("%s",
@@ -252,7 +242,7 @@ void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     dialogs::mark_item("autoCorrect.mathFilter");
     const std::vector<doc::math_symbols::SymbolEntry> shown = shown_keywords(f.mathFilter);
     std::string symbols;
-    for (const auto& e : shown) symbols += kAceyword_symbol(e.ch);
+    for (const auto& e : shown) symbols += base::utf8::encode(e.ch);
     if (fonts::want(symbols) && ctx.host) ctx.host->request_repaint();
     if (ac_begin_list("ac_math", kAcFromWidth + kAcToWidth + 30, shown.size(), ImGui::GetTextLineHeight() + 1,
                       kAcMathMaxHeight)) {
@@ -263,7 +253,7 @@ void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
                 ImGui::TableSetColumnIndex(0);
                 ImGui::TextUnformatted(("\\" + std::string(e.name)).c_str());
                 ImGui::TableSetColumnIndex(1);
-                ImGui::TextUnformatted(kAceyword_symbol(e.ch).c_str());
+                ImGui::TextUnformatted(base::utf8::encode(e.ch).c_str());
             }
             ImGui::EndTable();
         }
@@ -338,8 +328,6 @@ bool exception_listed(const std::vector<std::string>& list, std::string_view typ
 }
 
 std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter) {
-    filter = base::trim_white_space(filter);
-    while (filter.starts_with('\\')) filter.remove_prefix(1);
     std::vector<doc::math_symbols::SymbolEntry> shown;
     for (const auto& e : doc::math_symbols::symbols())
         if (e.name.starts_with(filter)) shown.push_back(e);

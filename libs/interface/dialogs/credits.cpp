@@ -211,6 +211,7 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
 std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
     // Over the larger count, so that a share never passes 100% when the two counts disagree.
     const uint64_t over = std::max(tool_commits, total_commits);
+    // Both counts 0: the division would give NaN and the cell would read "nan%".
     if (over == 0) return "0%";
     const double percent = std::round(static_cast<double>(commits) * 100.0 / static_cast<double>(over));
     char text[64];

@@ -538,7 +538,7 @@ void open(dialogs::DialogContext& ctx, int page) {
     (void)dialogs::open_named(ctx, page == 1 ? "customizeQuickAccess" : "customizeRibbon");
 }
 
-RibbonForm read(const dialogs::DialogContext& ctx, int page) {
+RibbonForm RibbonForm::read(const dialogs::DialogContext& ctx, int page) {
     RibbonForm form;
     form.page = page;
     const auto cats = dialogs_keyboard::categories(*ctx.session.registry);

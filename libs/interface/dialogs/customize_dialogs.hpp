@@ -76,11 +76,11 @@ struct RibbonForm {
 
     // "page" is "ribbon" or "quickAccess"; the members in this order.
     nlohmann::ordered_json to_json() const;
+    // The form on `page` (0 the ribbon, 1 the Quick Access Toolbar): the chooser's first category
+    // and its first command, the layout's first tab selected.
+    static RibbonForm read(const dialogs::DialogContext& ctx, int page);
 };
 
-// The form on `page` (0 the ribbon, 1 the Quick Access Toolbar): the chooser's first category
-// and its first command, the layout's first tab selected.
-RibbonForm read(const dialogs::DialogContext& ctx, int page);
 // Opens the dialog on `page` in place of whatever dialog was open.
 void open(dialogs::DialogContext& ctx, int page);
 // {"tab"} plus "group" and "command" when the row has them.

@@ -14,6 +14,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -287,18 +288,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     f.clamp_position();
 
     const bool printable = (listed && f.recipients && !f.single) || !base::is_blank(f.text);
-    button_row_room({i18n::t("Cancel"), i18n::t("New Document")});
-    bool cancel = false, ok = false;
-    {
-        dialogs::RightToLeft row;
-        cancel = row.button(i18n::t("Cancel"));
-        dialogs::mark_item("cancel");
-        if (!ctx.colors_dialog && dialogs::escape_pressed()) cancel = true;
-        ImGui::BeginDisabled(!printable);
-        ok = row.primary(i18n::t("New Document"));
-        ImGui::EndDisabled();
-        dialogs::mark_item("confirm", printable);
-    }
+    const auto [ok, cancel] = buttons(ctx, "New Document", printable);
     if (printable && ok) return run_mailing(ctx, "mailings.labels", f.params());
     return cancel;
 }

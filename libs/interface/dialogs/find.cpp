@@ -420,10 +420,12 @@ std::optional<Json> page_target(std::string_view typed) {
         return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
     }
     if (t.front() == '+') {
-        const std::string_view rest = std::string_view(t).substr(1);
-        if (!all_digits(rest)) return std::nullopt;
+        // The number after the sign may carry a sign of its own: "++3" moves 3 pages on, while
+        // "+-3" names no forward move.
+        std::string_view rest = std::string_view(t).substr(1);
+        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
         const auto n = signed_number(rest);
-        return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
+        return n && *n >= 0 ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
     }
     if (!all_digits(t)) return std::nullopt;
     uint64_t n = 0;

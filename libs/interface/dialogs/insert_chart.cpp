@@ -71,7 +71,7 @@ std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx)
 }
 
 void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, ChartType kind,
-                   const std::array<uint32_t, 3>& palette, uint32_t axis, uint32_t surface) {
+                   const std::array<uint32_t, 3>& palette, uint32_t axis) {
     static constexpr float kValues[3][4] = {
         {0.45f, 0.60f, 0.50f, 0.80f}, {0.30f, 0.40f, 0.65f, 0.50f}, {0.20f, 0.30f, 0.35f, 0.60f}};
     const float W = right - left, H = bottom - top, inset = 0.12f * std::min(W, H);
@@ -148,7 +148,7 @@ void chart_preview(ImDrawList* dl, float left, float top, float right, float bot
             }
             dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), palette[s]);
         }
-        if (kind == ChartType::doughnut) dl->AddCircleFilled(centre, r / 2, surface, 32);
+        if (kind == ChartType::doughnut) dl->AddCircleFilled(centre, r / 2, theme::Tokens::get().field.packed(), 32);
         break;
     }
     case ChartType::scatter: {
@@ -167,10 +167,11 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
     const auto palette = chart_preview_palette(ctx);
     std::optional<ChartType> chosen;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
-    for (std::size_t i = 0; i < kChartKinds.size(); ++i) {
+    // Three tiles a row, 8 points apart across and down.
+    const bool grid = dialogs::begin_grid("chart_types", 3, 8, 8);
+    for (std::size_t i = 0; grid && i < kChartKinds.size(); ++i) {
         const ChartKindText& k = kChartKinds[i];
-        if (i % 3 != 0) ImGui::SameLine();
+        ImGui::TableNextColumn();
         const ImVec2 o = ImGui::GetCursorScreenPos();
         const bool clicked = ImGui::InvisibleButton(("##chart_" + std::string(k.id)).c_str(), ImVec2(112, 92));
         const bool hovered = ImGui::IsItemHovered();
@@ -184,8 +185,7 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         dl->AddRectFilled(o, e, (selected ? t.accent_soft : hovered ? t.hover : t.field).packed(), 4);
         dl->AddRect(ImVec2(o.x + 0.5f, o.y + 0.5f), ImVec2(e.x - 0.5f, e.y - 0.5f),
                     (selected ? t.accent : t.border).packed(), 4, 0, 1);
-        chart_preview(dl, o.x + 18, o.y + 6, o.x + 18 + 76, o.y + 6 + 60, k.type, palette, t.text_muted.packed(),
-                      t.field.packed());
+        chart_preview(dl, o.x + 18, o.y + 6, o.x + 18 + 76, o.y + 6 + 60, k.type, palette, t.text_muted.packed());
         fonts::push(fonts::Family::proportional, 11);
         const ImVec2 size = ImGui::CalcTextSize(label.c_str());
         dl->AddText(ImVec2(o.x + (112 - size.x) / 2, e.y - 13 - size.y / 2), t.text.packed(), label.c_str());
@@ -193,7 +193,7 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         if (clicked) f.type = k.type;
         if (twice) chosen = k.type;
     }
-    ImGui::PopStyleVar();
+    if (grid) dialogs::end_grid();
     const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     std::optional<ChartType> apply;
     if (ok)

@@ -40,9 +40,10 @@ std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeFo
 
 // The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
 std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
-// Paints the schematic preview of a chart kind into the rectangle (screen points).
+// Paints the schematic preview of a chart kind into the rectangle (screen points); a doughnut's
+// hole takes the surface colour of the appearance in force.
 void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
-                   const std::array<uint32_t, 3>& palette, uint32_t axis, uint32_t surface);
+                   const std::array<uint32_t, 3>& palette, uint32_t axis);
 
 // Draws the page (tiles and buttons); true when the dialog closes.
 bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f);

@@ -195,6 +195,7 @@ bool apply(dialogs::DialogContext& ctx, PageSetupForm& f) {
 }
 
 std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor) {
+    if (f.paper_custom) return std::nullopt;
     return geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
 }
 
@@ -202,7 +203,7 @@ std::string paper_caption(const PageSetupForm& f, float factor) {
     const auto name = paper_match(f, factor);
     // Standard sizes keep the names their standards give them in every language: the catalogues'
     // "Letter" is the letter a template writes, not the paper.
-    return f.paper_custom || !name ? i18n::t(kCustomSize) : std::string(*name);
+    return !name ? i18n::t(kCustomSize) : std::string(*name);
 }
 
 void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor) {

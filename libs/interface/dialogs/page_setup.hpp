@@ -69,8 +69,8 @@ bool apply(dialogs::DialogContext& ctx, PageSetupForm& f);
 // as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
 // a custom size.
 std::string paper_caption(const PageSetupForm& f, float factor);
-// The standard size the paper (in the unit) matches, whatever `paper_custom` says: the entry the
-// paper-size list highlights; none highlights "Custom size".
+// The standard size the paper (in the unit) matches, none while `paper_custom` is set: the entry
+// the paper-size list highlights; none highlights "Custom size".
 std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor);
 // Picking a standard paper: its size in the unit, the longer side first when landscape.
 void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);

@@ -75,7 +75,7 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
 }
 
 // Hands the text to the Navigation pane's search and shows its results.
-void find_in_document(DialogContext& ctx, const std::string& text) {
+void find_in_navigation_pane(DialogContext& ctx, const std::string& text) {
     interface::memory::set(interface::memory::id("nav_query"), text);
     ctx.ui.navTab = "results";
     (void)ctx.run("view.navigationPane", Json{{"value", true}});
@@ -186,7 +186,7 @@ bool draw(DialogContext& ctx, CommandsForm& f) {
         return true;
     }
     if (find) {
-        find_in_document(ctx, query);
+        find_in_navigation_pane(ctx, query);
         return true;
     }
     return escape_pressed();

@@ -199,7 +199,6 @@ bool apply_password(DialogContext& ctx, PasswordForm& f) {
 bool apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
-        f.confirmation.clear();  // typed again; the first entry stays
         return false;
     }
     const bool removing = f.password.empty();

@@ -78,8 +78,8 @@ std::string choice_caption(std::string_view value, Choices choices) {
     return *shown ? i18n::t(shown) : std::string();
 }
 
-void choice(const char* id, std::string& value, Choices choices, float width, std::string_view mark) {
-    ImGui::SetNextItemWidth(width);
+void choice(const char* id, std::string& value, Choices choices, std::string_view mark) {
+    ImGui::SetNextItemWidth(150);
     // A value no option has shows an empty caption (it stays as it is until a pick).
     if (widgets::combo_begin(id, choice_caption(value, choices).c_str())) {
         for (const auto& [v, label] : choices) {

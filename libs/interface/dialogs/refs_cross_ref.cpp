@@ -61,11 +61,11 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     const std::string before = f.to;
     if (dialogs::begin_grid("xref_opts")) {
         grid_label("Reference type:");
-        choice("##xref_type", f.to, kRefTypes, 150, "xref.type");
+        choice("##xref_type", f.to, kRefTypes, "xref.type");
         dialogs::mark_item("xref.type");
         grid_label("Insert reference to:");
         const auto shows = cross_ref_shows(f.to);
-        choice("##xref_show", f.show, shows, 150, "xref.show");
+        choice("##xref_show", f.show, shows, "xref.show");
         dialogs::mark_item("xref.show");
         dialogs::end_grid();
     }

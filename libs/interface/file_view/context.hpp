@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/error.hpp"
+#include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
 #include "interface/widgets/context.hpp"
 
@@ -27,9 +28,6 @@ struct PendingDialog;
 namespace file_browser {
 struct FileBrowser;
 }
-namespace printing {
-struct Services;
-}
 
 namespace file_view {
 
@@ -38,6 +36,10 @@ struct FileViewState;
 struct FileViewContext {
     widgets::WidgetContext& widgets;
     FileViewState& state;
+    // The print page's printer panel, and the Print button's job while its pages are written
+    // before they go to the spooler's worker (kept by the root).
+    tolvane::ui::printing::State& printers;
+    printing::JobHandle& print_job;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
     CommandEntry& commands;

@@ -125,7 +125,7 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     if (spooler) {
         if (services.discover) printing::show(ctx);
-        s.copies = ctx.state.print_panel.copies;
+        s.copies = ctx.printers.copies;
     } else if (dialog) {
         ImGui::TextWrapped("%s", i18n::t("Send the document straight to the system print dialog, or save a copy in "
                                          "another format below.")
@@ -148,7 +148,7 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     ImGui::Dummy(ImVec2(0, 6));
     if (spooler) {
         if (s.copies >= 2) {
-            const bool busy = ctx.state.print_panel.job != nullptr;
+            const bool busy = ctx.printers.job != nullptr;
             if (busy) ImGui::BeginDisabled();
             widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
             if (busy) ImGui::EndDisabled();

@@ -148,17 +148,17 @@ void show(file_view::FileViewContext& ctx) {
         }
         a11y::note_item(c);
     };
-    ctx.state.print_panel.show("quirewell_print_settings", ctx.print.discover, labels, repaint_of(ctx),
-                               a11y::noting() ? note : panel::Note());
+    ctx.printers.show("quirewell_print_settings", ctx.print.discover, labels, repaint_of(ctx),
+                      a11y::noting() ? note : panel::Note());
     // While the pages are written, how far that has come.
     if (std::string progress = progress_text(ctx); !progress.empty())
         ImGui::TextWrapped("%s", progress.c_str());
-    else if (ctx.state.print_panel.status)
-        ImGui::TextWrapped("%s", feedback(*ctx.state.print_panel.status).c_str());
+    else if (ctx.printers.status)
+        ImGui::TextWrapped("%s", feedback(*ctx.printers.status).c_str());
 }
 
 bool can_submit(const file_view::FileViewContext& ctx) {
-    if (native(ctx)) return ctx.state.print_panel.ready();
+    if (native(ctx)) return ctx.printers.ready();
     return static_cast<bool>(ctx.print.dialog);
 }
 
@@ -180,8 +180,8 @@ std::expected<Request, UiError> checked(file_view::FileViewContext& ctx, const J
     if (!r.native && !services.dialog)
         return std::unexpected(
             std::string("printing to the system print dialog isn't available here; export a PDF instead"));
-    if (r.native && !ctx.state.print_panel.ready()) return std::unexpected(std::string(kNotReady));
-    r.job = ctx.state.print_panel.settings();
+    if (r.native && !ctx.printers.ready()) return std::unexpected(std::string(kNotReady));
+    r.job = ctx.printers.settings();
     r.collate = ctx.state.print_settings.collate;
     if (params.is_object())
         if (auto it = params.find("collate"); it != params.end()) {
@@ -223,12 +223,12 @@ void hand_to_spooler(file_view::FileViewContext& ctx, std::string pdf, const pan
         channel = std::make_shared<panel::JobChannel>();
         channel->close();
     }
-    ctx.state.print_panel.job = std::move(channel);
+    ctx.printers.job = std::move(channel);
 }
 
 // The job's start as the panel and the status line show it.
 void show_submitting(file_view::FileViewContext& ctx) {
-    ctx.state.print_panel.status = panel::status::Submitting{};
+    ctx.printers.status = panel::status::Submitting{};
     ctx.state.print_reported.reset();
     ctx.status(i18n::t("Submitting print job…"));
 }
@@ -336,15 +336,15 @@ std::expected<Json, UiError> start(file_view::FileViewContext& ctx, const Json& 
         written->finished.store(true, std::memory_order_release);
         if (host) host->request_repaint();  // handed over at once
     });
-    ctx.state.print_panel.job = job->writing;
-    ctx.state.print_job = std::move(job);
+    ctx.printers.job = job->writing;
+    ctx.print_job = std::move(job);
     show_submitting(ctx);
     if (ctx.host) ctx.host->request_repaint(kFrameMs);
     return Json{{"pending", true}, {"printing", true}};
 }
 
 void poll(file_view::FileViewContext& ctx) {
-    Job* job = ctx.state.print_job.get();
+    Job* job = ctx.print_job.get();
     if (!job) return;
     if (ctx.quit_requested) job->progress->cancel = true;  // quitting: nothing goes to the spooler
     if (!job->written->finished.load(std::memory_order_acquire)) {
@@ -352,18 +352,18 @@ void poll(file_view::FileViewContext& ctx) {
         if (ctx.host) ctx.host->request_repaint(kFrameMs);
         return;
     }
-    JobHandle done = std::move(ctx.state.print_job);
-    if (ctx.state.print_panel.job == done->writing) ctx.state.print_panel.job.reset();
+    JobHandle done = std::move(ctx.print_job);
+    if (ctx.printers.job == done->writing) ctx.printers.job.reset();
     done->writing->close();
     if (ctx.quit_requested) {
-        ctx.state.print_panel.status.reset();
+        ctx.printers.status.reset();
         return;
     }
     auto& pdf = done->written->pdf;
     if (!pdf) {
         // The outcome shows under the panel and once in the status line, as a spooler's refusal.
         QW_LOG_ERROR(kTarget, "print failed: {}", pdf.error());
-        ctx.state.print_panel.status = panel::status::Failed{pdf.error()};
+        ctx.printers.status = panel::status::Failed{pdf.error()};
         return;
     }
     hand_to_spooler(ctx, std::move(*pdf), done->settings, done->collate);
@@ -374,7 +374,7 @@ void poll(file_view::FileViewContext& ctx) {
 }
 
 std::string progress_text(const file_view::FileViewContext& ctx) {
-    const Job* job = ctx.state.print_job.get();
+    const Job* job = ctx.print_job.get();
     if (!job || job->written->finished || now_ms() - job->started_ms < kShowAfterMs) return {};
     const std::size_t pages = job->progress->pages, done = job->progress->done;
     if (pages == 0) return i18n::t("Submitting print job…");
@@ -383,11 +383,11 @@ std::string progress_text(const file_view::FileViewContext& ctx) {
 }
 
 bool writing(const file_view::FileViewContext& ctx) {
-    return ctx.state.print_job && ctx.state.print_panel.job == ctx.state.print_job->writing;
+    return ctx.print_job && ctx.printers.job == ctx.print_job->writing;
 }
 
 Json inspect(const file_view::FileViewContext& ctx) {
-    const Job* job = ctx.state.print_job.get();
+    const Job* job = ctx.print_job.get();
     if (!job) return nullptr;
     return Json{{"page", job->progress->done.load()},
                 {"pages", job->progress->pages.load()},
@@ -395,7 +395,7 @@ Json inspect(const file_view::FileViewContext& ctx) {
 }
 
 std::expected<Json, UiError> settings(file_view::FileViewContext& ctx, const Json& p) {
-    panel::State& state = ctx.state.print_panel;
+    panel::State& state = ctx.printers;
     if (!p.is_object()) return std::unexpected(std::string(kNotObject));
     for (const auto& [name, value] : p.items())
         if (name != "printer" && name != "copies" && name != "duplex" && name != "grayscale" && name != "refresh")

@@ -1,6 +1,5 @@
 #pragma once
-// What the File view keeps between frames: the printer panel and the job outcome last told in the
-// status line, the Print page's choices and what its preview keeps, the Print button's job while
+// What the File view keeps between frames: the print job outcome last told in the status line, the Print page's choices and what its preview keeps, the Print button's job while
 // its pages are written, the PDF export running on its own thread and the outcome of the last
 // one, and the Info page's last edited property. The interface root holds it; the frame driver
 // polls its jobs once a frame.
@@ -16,14 +15,11 @@
 namespace quirewell::interface::file_view {
 
 struct FileViewState {
-    // Printing: the printer panel, the job outcome last shown in the status line, the Print
-    // page's choices and what its preview keeps between frames.
-    tolvane::ui::printing::State print_panel;
+    // Printing: the job outcome last shown in the status line, the Print page's choices and what
+    // its preview keeps between frames (the printer panel and the print job are the root's).
     std::optional<tolvane::ui::printing::Status> print_reported;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
-    // The Print button's job while its pages are written, before they go to the spooler's worker.
-    printing::JobHandle print_job;
     // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
     pdf_export::JobHandle pdf_job;
     std::optional<std::string> pdf_outcome;

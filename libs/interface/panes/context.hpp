@@ -33,12 +33,9 @@ namespace panes {
 
 struct Memory;
 
-// What the read-aloud player keeps between frames: the error last shown in the status line, the
-// player as last drawn and the start of the sentence the caret was last moved to.
+// Where the read-aloud player was last drawn.
 struct PlayerState {
-    std::optional<std::string> announced;
     std::optional<ScreenRect> rect;
-    std::optional<doc::Pos> caret;
 };
 
 struct PaneContext {
@@ -53,6 +50,10 @@ struct PaneContext {
     // Set when a pane hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
     PlayerState& player;
+    // The read-aloud error last shown in the status line (told once) and the position the player
+    // last reached, where the selection was moved (kept by the root).
+    std::optional<std::string>& read_aloud_error;
+    std::optional<doc::Pos>& read_aloud_pos;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

@@ -161,6 +161,8 @@ ScreenRect show(panes::PaneContext& ctx, const theme::Tokens& t, ScreenRect area
         ImGuiStorage* storage = ImGui::GetStateStorage();
         const ImGuiID key = ImGui::GetID(row.id);
         const float width = storage->GetFloat(key, row.width);
+        // At most the space left: a column wider than the window would leave the canvas a
+        // negative width.
         const float w = std::min(width, std::max(0.0f, area.w));
         if (w <= 0) break;
         ScreenRect rect{row.side == Side::left ? area.x : area.x + area.w - w, area.y, w, area.h};

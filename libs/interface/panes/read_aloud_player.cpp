@@ -145,7 +145,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t, Command& slot) {
     if (ImGui::IsItemHovered())
         widgets::tooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());
     const auto error = ra.error();
-    if (ctx.player.announced && error == ctx.player.announced) {
+    if (ctx.read_aloud_error && error == ctx.read_aloud_error) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.red)));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 236);
         ImGui::TextUnformatted(error->c_str());
@@ -185,26 +185,26 @@ std::string status_text(PlayState state, std::size_t index, std::size_t count) {
 
 void poll(panes::PaneContext& ctx) {
     if (!ctx.session.read_aloud || !ctx.session.read_aloud->open) {
-        ctx.player.caret.reset();
+        ctx.read_aloud_pos.reset();
         return;
     }
     const engine::speech::ReadAloud& ra = *ctx.session.read_aloud;
     if (ra.state() == PlayState::playing && ctx.host) ctx.host->request_repaint(120);
-    if (const auto error = ra.error(); error && error != ctx.player.announced) {
+    if (const auto error = ra.error(); error && error != ctx.read_aloud_error) {
         ctx.status(*error);
-        ctx.player.announced = error;
+        ctx.read_aloud_error = error;
     }
     // The caret goes to each sentence as reading reaches it.
     const std::optional<engine::speech::Utterance> now = ra.current();
     if (!now) {
-        ctx.player.caret.reset();
+        ctx.read_aloud_pos.reset();
         return;
     }
-    if (ctx.player.caret == now->start) return;
+    if (ctx.read_aloud_pos == now->start) return;
     ctx.session.selection = engine::Selection::caret(ctx.session.doc.clamp(now->start));
     ctx.session.column_block.reset();
     ctx.canvas.keep_caret_visible = true;
-    ctx.player.caret = now->start;
+    ctx.read_aloud_pos = now->start;
 }
 
 std::optional<std::pair<doc::Pos, doc::Pos>> highlight(const engine::Session& session) {

@@ -51,18 +51,14 @@ struct RibbonGroupSeen {
 };
 
 // What only the ribbon keeps between frames: the body's horizontal offset and the width of the
-// chosen tab's groups, each tab's offset of its body, the tab row of the last frame and where it
-// drew each tab (for scripts and tests), the tabs to give back when the Outline view or equation
-// editing ends, the key-tip badges the last frame drew, whether the Alt key is held with nothing
-// else pressed yet (and whether by a script), and whether a script's keys started the key tips.
+// chosen tab's groups, the tab row of the last frame and where it drew each tab (for scripts and
+// tests), the key-tip badges the last frame drew, whether the Alt key is held with nothing else
+// pressed yet (and whether by a script), and whether a script's keys started the key tips.
 struct RibbonState {
     float scroll = 0;
     float content = 0;
-    std::map<std::string, float> scrolls;
     std::vector<std::string> tabs;
     std::vector<std::pair<std::string, ScreenRect>> tab_rects;
-    std::optional<std::string> tab_before_outline;
-    std::optional<std::string> tab_before_equation;
     std::vector<keytips::Badge> keytip_shown;
     bool keytip_alt = false;
     bool keytip_alt_scripted = false;
@@ -72,6 +68,9 @@ struct RibbonState {
 struct RibbonContext {
     widgets::WidgetContext& widgets;
     RibbonState& state;
+    // The tabs to give back when equation editing or the Outline view ends (kept by the root).
+    std::optional<std::string>& tab_before_equation;
+    std::optional<std::string>& tab_before_outline;
     engine::Session& session;
     canvas::CanvasState& canvas;
     Host*& host;  // none without a window (tests, tools)

@@ -309,7 +309,9 @@ bool linked_box(const engine::Session& s) {
 }
 
 void alt_text_group(Flow& f) {
-    f.group("Accessibility", "", [&] { f.large("altText", "Alt\nText", "view.altTextPane", Json{{"value", true}}); });
+    widgets::group(f, "Accessibility", "", [&] {
+        f.large("altText", "Alt\nText", "view.altTextPane", Json{{"value", true}});
+    });
 }
 
 }  // namespace
@@ -317,7 +319,7 @@ void alt_text_group(Flow& f) {
 void table_design(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const CaretCell c = caret_cell(ctx.session);
-    f.group("Table Style Options", "", [&] {
+    widgets::group(f, "Table Style Options", "", [&] {
         if (!c.table) return;
         const auto& look = c.table->props->look;
         const std::pair<const char*, bool> rows[3][2] = {
@@ -338,7 +340,7 @@ void table_design(Flow& f) {
             });
         }
     });
-    f.group("Table Styles", "", [&] {
+    widgets::group(f, "Table Styles", "", [&] {
         f.place();
         previews::table_style_gallery(ctx);
         f.took();
@@ -350,7 +352,7 @@ void table_design(Flow& f) {
                     table_shading_items);
         });
     });
-    f.group("Borders", "", [&] {
+    widgets::group(f, "Borders", "", [&] {
         f.large_menu("borders", "Borders", "Borders", "table.borders", table_borders_items);
         f.large("borderPainter", "Border\nPainter", "table.borderPainter");
     });
@@ -359,7 +361,7 @@ void table_design(Flow& f) {
 void table_layout(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const auto pen = ctx.canvas.table_pen_mode;
-    f.group("Table", "", [&] {
+    widgets::group(f, "Table", "", [&] {
         f.stack([&] {
             f.small_menu("selectTable", "Select", "Select", "table.selectTable", table_select_items);
             f.small("gridlines", "View Gridlines", "View Gridlines", "table.viewGridlines", Json::object(),
@@ -367,11 +369,11 @@ void table_layout(Flow& f) {
             f.small("properties", "Properties", "Table Properties", "table.properties");
         });
     });
-    f.group("Draw", "", [&] {
+    widgets::group(f, "Draw", "", [&] {
         f.large("drawTable", "Draw\nTable", "table.draw", Json::object(), pen == canvas::TablePen::draw);
         f.large("eraser", "Eraser", "table.eraser", Json::object(), pen == canvas::TablePen::eraser);
     });
-    f.group("Rows & Columns", "", [&] {
+    widgets::group(f, "Rows & Columns", "", [&] {
         f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable", table_delete_items);
         f.large("insertAbove", "Insert\nAbove", "table.insertRowAbove");
         f.stack([&] {
@@ -380,14 +382,14 @@ void table_layout(Flow& f) {
             f.small("insertRight", "Insert Right", "Insert Right", "table.insertColumnRight");
         });
     });
-    f.group("Merge", "", [&] {
+    widgets::group(f, "Merge", "", [&] {
         f.stack([&] {
             f.small("merge", "Merge Cells", "", "table.merge");
             f.small("splitCells", "Split Cells", "", "table.split");
             f.small("splitTable", "Split Table", "", "table.splitTable");
         });
     });
-    f.group("Cell Size", "", [&] {
+    widgets::group(f, "Cell Size", "", [&] {
         f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit", table_autofit_items);
         cell_size_boxes(f);
         f.stack([&] {
@@ -395,7 +397,7 @@ void table_layout(Flow& f) {
             f.small("distributeCols", "Distribute Columns", "", "table.distributeColumns");
         });
     });
-    f.group("Alignment", "", [&] {
+    widgets::group(f, "Alignment", "", [&] {
         constexpr std::pair<const char*, const char*> cells[9] = {
             {"topLeft", "Align Top Left"},        {"topCenter", "Align Top Center"},
             {"topRight", "Align Top Right"},      {"centerLeft", "Align Center Left"},
@@ -416,7 +418,7 @@ void table_layout(Flow& f) {
         f.large("textDirection", "Text\nDirection", "table.textDirection");
         f.large("cellMargins", "Cell\nMargins", "table.cellMargins");
     });
-    f.group("Data", "", [&] {
+    widgets::group(f, "Data", "", [&] {
         f.large("sort", "Sort", "table.sort");
         f.stack([&] {
             f.small("repeatHeader", "Repeat Header Rows", "", "table.repeatHeader");
@@ -428,7 +430,7 @@ void table_layout(Flow& f) {
 
 void picture_format(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    f.group("Adjust", "", [&] {
+    widgets::group(f, "Adjust", "", [&] {
         f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections",
                      picture_corrections_items);
         f.large_menu("picture", "Color", "Saturation and recolor", "picture.color", picture_color_items);
@@ -441,15 +443,15 @@ void picture_format(Flow& f) {
             f.small("picture", "Reset", "Reset Picture", "picture.reset");
         });
     });
-    f.group("Picture Styles", "", [&] {
+    widgets::group(f, "Picture Styles", "", [&] {
         f.large_menu("picture", "Styles", "Frames and effects", "picture.style", picture_style_items);
         f.large_menu("picture", "Border", "Picture border", "picture.border", picture_border_items);
     });
     alt_text_group(f);
-    f.group("Arrange", "", [&] { arrange_group(f, false, true); });
+    widgets::group(f, "Arrange", "", [&] { arrange_group(f, false, true); });
     const auto object = first_object(ctx.session);
     const doc::para::obj::Image* picture = shown_picture(object);
-    f.group("Size", "", [&] {
+    widgets::group(f, "Size", "", [&] {
         const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
         const std::string format = "%.1f " + i18n::t("pt");
         f.stack([&] {
@@ -478,7 +480,7 @@ void picture_format(Flow& f) {
 
 void shape_format(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    f.group("Shape Styles", "", [&] {
+    widgets::group(f, "Shape Styles", "", [&] {
         f.stack([&] {
             f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill", shape_fill_items);
             f.small_menu(
@@ -495,9 +497,9 @@ void shape_format(Flow& f) {
                               std::holds_alternative<doc::para::obj::Group>(objects[0].second.v) &&
                               std::get<doc::para::obj::Group>(objects[0].second.v).canvas.has_value();
     if (canvas_alone)
-        f.group("Drawing Canvas", "",
-                [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });
-    f.group("ZuvaArt Styles", "", [&] {
+        widgets::group(f, "Drawing Canvas", "",
+                       [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });
+    widgets::group(f, "ZuvaArt Styles", "", [&] {
         f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
             f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
@@ -505,7 +507,7 @@ void shape_format(Flow& f) {
             f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
-    f.group("Text", "", [&] {
+    widgets::group(f, "Text", "", [&] {
         f.stack([&] {
             const TextBoxLook look = text_box_look(ctx.session);
             f.small_menu("textDirection", "Text Direction", "Text Direction", "",
@@ -519,14 +521,14 @@ void shape_format(Flow& f) {
                         ctx.canvas.link_source.has_value());
         });
     });
-    f.group("Arrange", "", [&] { arrange_group(f, false); });
-    f.group("Size", "", [&] { size_boxes(f, 4, false); });
+    widgets::group(f, "Arrange", "", [&] { arrange_group(f, false); });
+    widgets::group(f, "Size", "", [&] { size_boxes(f, 4, false); });
 }
 
 void chart_design(Flow& f) {
     const auto chart = engine::cmd::chart::selected_chart(f.ctx.session);
     if (!chart) return;
-    f.group("Chart Layouts", "", [&] {
+    widgets::group(f, "Chart Layouts", "", [&] {
         f.large_menu("chartTitle", "Chart Title", "Chart Title", "",
                      [c = *chart](ribbon::RibbonContext& a) { chart_title_items(a, *c); });
         f.large_menu("legend", "Legend", "Legend", "",
@@ -534,9 +536,9 @@ void chart_design(Flow& f) {
         f.large_menu("dataLabels", "Data Labels", "Data Labels", "",
                      [c = *chart](ribbon::RibbonContext& a) { chart_data_labels_items(a, *c); });
     });
-    f.group("Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
-    f.group("Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
-    f.group("Size", "", [&] { size_boxes(f, 36, true); });
+    widgets::group(f, "Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
+    widgets::group(f, "Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
+    widgets::group(f, "Size", "", [&] { size_boxes(f, 36, true); });
 }
 
 // The Layouts group of the SmartArt Design tab: the eight layouts as tiles, four a row, each a
@@ -582,7 +584,7 @@ void smart_art_design(Flow& f) {
     // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
     const std::size_t count = (*smart_art)->items.size();
     const std::optional<std::size_t> current = panes::memory(ctx.pane_memory).smart_art_selected;
-    f.group("Create Graphic", "", [&] {
+    widgets::group(f, "Create Graphic", "", [&] {
         f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {
             f.small("promote", "Promote", "Promote", "smartArt.promote",
@@ -593,13 +595,13 @@ void smart_art_design(Flow& f) {
                     ctx.session.view.smartArtPane);
         });
     });
-    f.group("Layouts", "", [&] { smart_art_layout_gallery(f, **smart_art); });
-    f.group("SmartArt Styles", "", [&] {
+    widgets::group(f, "Layouts", "", [&] { smart_art_layout_gallery(f, **smart_art); });
+    widgets::group(f, "SmartArt Styles", "", [&] {
         f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
                      [current = (*smart_art)->colors, theme = ctx.session.doc.settings.themeColors](
                          ribbon::RibbonContext& a) { smart_art_colors_items(a, current, theme); });
     });
-    f.group("Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
+    widgets::group(f, "Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
 }
 
 void equation(Flow& f) {
@@ -612,7 +614,7 @@ void equation(Flow& f) {
         f.note("largeMenu", id, label, false, true);
         f.took();
     };
-    f.group("Tools", "", [&] {
+    widgets::group(f, "Tools", "", [&] {
         math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
                     [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
         f.stack([&] {
@@ -628,12 +630,12 @@ void equation(Flow& f) {
                     Json::object(), session.equation_normal_text);
         });
     });
-    f.group("Symbols", "", [&] {
+    widgets::group(f, "Symbols", "", [&] {
         f.place();
         equation_tab::symbols(f.ctx);
         f.took();
     });
-    f.group("Structures", "", [&] {
+    widgets::group(f, "Structures", "", [&] {
         constexpr std::tuple<const char*, const char*, const char*> kinds[] = {
             {"x/y", "Fraction", "fraction"},
             {"e^x", "Script", "script"},
@@ -653,7 +655,7 @@ void equation(Flow& f) {
             ImGui::PopID();
         }
     });
-    f.group("Equation Options", "", [&] {
+    widgets::group(f, "Equation Options", "", [&] {
         // What the equation at the caret is: on a line of its own, numbered (its linear text holds
         // a "#"); neither when there is none.
         bool displayed = false, numbered = false;
@@ -696,22 +698,18 @@ void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
         std::vector<std::pair<std::string, std::string>> items;
         for (const std::string& id : g.commands)
             if (const auto* record = registry.get(id)) items.emplace_back(record->id, std::string(record->title));
-        f.group(
-            g.name, "",
-            [&] {
-                if (items.size() <= 3) {
-                    for (const auto& [id, title] : items)
-                        f.large(widgets::command_icon(id), two_lines(i18n::t(title)), id);
-                    return;
-                }
-                for (std::size_t i = 0; i < items.size(); i += 3)
-                    f.stack([&] {
-                        for (std::size_t j = i; j < std::min(items.size(), i + 3); ++j)
-                            f.small(widgets::command_icon(items[j].first), i18n::t(items[j].second),
-                                    i18n::t(items[j].second), items[j].first);
-                    });
-            },
-            true);
+        widgets::group_titled(f, g.name, g.name, "", [&] {
+            if (items.size() <= 3) {
+                for (const auto& [id, title] : items) f.large(widgets::command_icon(id), two_lines(i18n::t(title)), id);
+                return;
+            }
+            for (std::size_t i = 0; i < items.size(); i += 3)
+                f.stack([&] {
+                    for (std::size_t j = i; j < std::min(items.size(), i + 3); ++j)
+                        f.small(widgets::command_icon(items[j].first), i18n::t(items[j].second),
+                                i18n::t(items[j].second), items[j].first);
+                });
+        });
     }
 }
 

@@ -227,8 +227,7 @@ std::string symbol_hover(char32_t symbol) {
     return out + code;
 }
 
-bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol) {
-    const theme::Tokens& t = theme::Tokens::get();
+bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol, const theme::Tokens& t) {
     const std::string text = base::utf8::encode(symbol);
     const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -246,6 +245,7 @@ void symbols(ribbon::RibbonContext& ctx) {
     const std::u32string list = set_symbols(set);
     const std::size_t n = list.size();
     const std::size_t start = symbol_start(remembered(kStartKey), n);
+    const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     ImGui::BeginGroup();
     for (std::size_t r = 0; r < kRows; ++r)
@@ -256,7 +256,7 @@ void symbols(ribbon::RibbonContext& ctx) {
                 ImGui::Dummy(ImVec2(kCell, kCell));
                 continue;
             }
-            const bool clicked = symbol_button(ctx, list[i]);
+            const bool clicked = symbol_button(ctx, list[i], t);
             note_control(ctx, "Symbols", "symbol", "equation.insertSymbol", base::utf8::encode(list[i]),
                          ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             if (clicked) insert_symbol(ctx, list[i]);
@@ -309,6 +309,7 @@ void all_symbol_sets(ribbon::RibbonContext& ctx) {
     menus::separator(ctx);
     const std::size_t set = symbol_set(remembered(kSetKey));  // a choice made above shows at once
     const std::u32string list = set_symbols(set);
+    const theme::Tokens& t = theme::Tokens::get();
     constexpr float kWidth = 404;
     const std::size_t per_row = static_cast<std::size_t>((kWidth + 1) / (kCell + 1));
     const std::size_t rows = (list.size() + per_row - 1) / per_row;
@@ -316,7 +317,7 @@ void all_symbol_sets(ribbon::RibbonContext& ctx) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i % per_row != 0) ImGui::SameLine();
-        const bool clicked = symbol_button(ctx, list[i]);
+        const bool clicked = symbol_button(ctx, list[i], t);
         menus::note(ctx, "cell", base::utf8::encode(list[i]), "equation.insertSymbol",
                     Json{{"char", base::utf8::encode(list[i])}});
         if (clicked) insert_symbol(ctx, list[i]);

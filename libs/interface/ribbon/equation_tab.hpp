@@ -39,7 +39,7 @@ InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu);
 // column to scroll a row up or down and to open every set.
 void symbols(ribbon::RibbonContext& ctx);
 // One symbol's 22 × 22 cell; true when clicked.
-bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol);
+bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol, const theme::Tokens& t);
 // The pop-up of every symbol set: the set chooser and the chosen set's symbols.
 void all_symbol_sets(ribbon::RibbonContext& ctx);
 // A symbol's hover text: the symbol, two spaces and its control word ("\alpha"), else "U+" and

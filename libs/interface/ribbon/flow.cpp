@@ -124,13 +124,14 @@ void Flow::note_rect(std::string_view kind, std::string_view id, std::string_vie
         ribbon::RibbonControl{group_, std::string(kind), std::string(id), flat(label), rect, checked, enabled});
 }
 
-void Flow::group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own) {
+void Flow::titled_group(std::string_view id, std::string_view title, std::string_view launcher,
+                        const std::function<void()>& body) {
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const std::string shown = own ? std::string(title) : i18n::t(title);
-    group_ = std::string(title);
+    const std::string shown(title);
+    group_ = std::string(id);
     ++groups_drawn_;
-    if (auto it = ctx.ribbon_groups_seen.find(seen_key(tab, title)); it != ctx.ribbon_groups_seen.end()) {
+    if (auto it = ctx.ribbon_groups_seen.find(seen_key(tab, id)); it != ctx.ribbon_groups_seen.end()) {
         it->second.order = groups_drawn_;
         it->second.frame = ImGui::GetFrameCount();
     }
@@ -185,7 +186,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     Frame& parent = frames_.back();
     parent.x = sep + 6;
     parent.far_x = std::max(parent.far_x, parent.x);
-    auto& seen = ctx.ribbon_groups_seen[seen_key(tab, title)];
+    auto& seen = ctx.ribbon_groups_seen[seen_key(tab, id)];
     seen.width = parent.x - x0;
     seen.order = groups_drawn_;
     seen.frame = ImGui::GetFrameCount();
@@ -391,3 +392,16 @@ std::optional<float> Flow::length(const char* id, float value, float width, floa
 }
 
 }  // namespace quirewell::interface::ribbon
+
+namespace quirewell::interface::widgets {
+
+void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
+                  const std::function<void()>& content) {
+    ui.titled_group(id, title, launcher, content);
+}
+
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content) {
+    group_titled(ui, title, i18n::t(title), launcher, content);
+}
+
+}  // namespace quirewell::interface::widgets

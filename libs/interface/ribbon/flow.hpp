@@ -40,8 +40,10 @@ public:
     // The key a group is remembered by between frames.
     static std::string seen_key(std::string_view tab, std::string_view group);
 
-    // One group: `title` English (translated here unless `own`), `launcher` a command id or empty.
-    void group(std::string_view title, std::string_view launcher, const std::function<void()>& body, bool own = false);
+    // One group (`widgets::group_titled`): `id` names it among the tab's groups, `title` is shown
+    // as it is, `launcher` a command id or empty.
+    void titled_group(std::string_view id, std::string_view title, std::string_view launcher,
+                      const std::function<void()>& body);
     // A column of controls touching vertically.
     void stack(const std::function<void()>& body);
     // A row of controls inside a stack, at least `least` high, `gap` below it.
@@ -121,6 +123,21 @@ private:
     void advance_rect(float x0, float y0, float x1, float y1);
     MenuFn place_menu(std::string_view name, std::string_view id) const;
 };
+
+}  // namespace quirewell::interface::ribbon
+
+namespace quirewell::interface::widgets {
+
+// One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
+// launcher's identity), `launcher` is a command id or empty; `content` draws its controls.
+void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
+                  const std::function<void()>& content);
+// A built-in group: the same with the title key translated.
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content);
+
+}  // namespace quirewell::interface::widgets
+
+namespace quirewell::interface::ribbon {
 
 // The formatting state's boolean member: on only when it is the JSON true.
 bool state_flag(const nlohmann::json& state, const char* name);

@@ -75,7 +75,7 @@ void home(Flow& f) {
     const auto ran = ctx.session.run("format.state", Json(nullptr));
     const Json state = ran ? *ran : Json(nullptr);
 
-    f.group("Clipboard", "edit.clipboardPane", [&] {
+    widgets::group(f, "Clipboard", "edit.clipboardPane", [&] {
         // The chord the Mac writes with the Command sign, in this platform's words.
         static const std::string paste_tip = "Paste (" + widgets::key_text("Mod+V") + ")";
         f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
@@ -87,7 +87,7 @@ void home(Flow& f) {
         });
     });
 
-    f.group("Font", "format.fontDialog", [&] {
+    widgets::group(f, "Font", "format.fontDialog", [&] {
         f.stack([&] {
             f.row(
                 [&] {
@@ -130,7 +130,7 @@ void home(Flow& f) {
         });
     });
 
-    f.group("Paragraph", "para.dialog", [&] {
+    widgets::group(f, "Paragraph", "para.dialog", [&] {
         const ParaLook look = para_look(ctx);
         f.stack([&] {
             f.row(
@@ -173,7 +173,7 @@ void home(Flow& f) {
         });
     });
 
-    f.group("Styles", "styles.pane", [&] {
+    widgets::group(f, "Styles", "styles.pane", [&] {
         f.place();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
         previews::style_gallery(f.ctx, state);
@@ -181,15 +181,15 @@ void home(Flow& f) {
         f.took();
     });
 
-    f.group("Editing", "", [&] {
+    widgets::group(f, "Editing", "", [&] {
         f.stack([&] {
             f.small_menu("find", "Find", "Find", "edit.find", find_items);
             f.small("replace", "Replace", "Replace", "ui.dialog", Json{{"name", "replace"}});
             f.small_menu("select", "Select", "Select", "select.all", select_items);
         });
     });
-    f.group("Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });
-    f.group("Editor", "", [&] { f.large("editor", "Editor", "review.spelling"); });
+    widgets::group(f, "Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });
+    widgets::group(f, "Editor", "", [&] { f.large("editor", "Editor", "review.spelling"); });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

@@ -38,15 +38,16 @@ std::string_view pen_command(InkTool kind) {
 }  // namespace
 
 void insert(Flow& f) {
-    f.group("Pages", "", [&] {
+    widgets::group(f, "Pages", "", [&] {
         f.stack([&] {
             f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage", cover_page_items);
             f.small("blankPage", "Blank Page", "Blank Page", "insert.blankPage");
             f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
         });
     });
-    f.group("Tables", "", [&] { f.large_menu("table", "Table", "Add a Table", "insert.table", table_items); });
-    f.group("Illustrations", "", [&] {
+    widgets::group(f, "Tables", "",
+                   [&] { f.large_menu("table", "Table", "Add a Table", "insert.table", table_items); });
+    widgets::group(f, "Illustrations", "", [&] {
         f.large("picture", "Pictures", "insert.picture");
         f.large_menu("shapes", "Shapes", "Shapes", "insert.shape", shapes_items);
         f.stack([&] {
@@ -55,20 +56,20 @@ void insert(Flow& f) {
             f.small("chart", "Chart", "Chart", "insert.chart");
         });
     });
-    f.group("Links", "", [&] {
+    widgets::group(f, "Links", "", [&] {
         f.stack([&] {
             f.small("link", "Link", "Link", "ui.dialog", Json{{"name", "link"}});
             f.small("bookmark", "Bookmark", "Bookmark", "ui.dialog", Json{{"name", "bookmark"}});
             f.small("crossRef", "Cross-reference", "Cross-reference", "insert.crossReference");
         });
     });
-    f.group("Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
-    f.group("Header & Footer", "", [&] {
+    widgets::group(f, "Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
+    widgets::group(f, "Header & Footer", "", [&] {
         f.large_menu("header", "Header", "Header", "insert.header", header_items);
         f.large_menu("footer", "Footer", "Footer", "insert.footer", footer_items);
         f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber", page_number_items);
     });
-    f.group("Text", "", [&] {
+    widgets::group(f, "Text", "", [&] {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
@@ -82,7 +83,7 @@ void insert(Flow& f) {
             f.small("object", std::nullopt, "Object", "insert.object");
         });
     });
-    f.group("Symbols", "", [&] {
+    widgets::group(f, "Symbols", "", [&] {
         f.place();
         const equation_tab::InsertParts parts =
             equation_tab::insert_button(f.ctx, [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
@@ -112,7 +113,7 @@ void draw(Flow& f) {
                 break;
             }
     auto tool_on = [&](InkTool tool) { return pen_active && d.mode.tool == tool && !matching; };
-    f.group("Drawing Tools", "", [&] {
+    widgets::group(f, "Drawing Tools", "", [&] {
         f.large("select", "Select", "draw.select", Json::object(), d.mode.kind == K::select);
         f.large("lasso", "Lasso", "draw.lasso", Json::object(), d.mode.kind == K::lasso);
         f.large("eraser", "Eraser", "draw.eraser", Json::object(), d.mode.kind == K::eraser);
@@ -136,16 +137,17 @@ void draw(Flow& f) {
                          [look](ribbon::RibbonContext& a) { ink_thickness_items(a, look); });
         });
     });
-    f.group("Convert", "", [&] {
+    widgets::group(f, "Convert", "", [&] {
         f.large("inkToShape", "Ink to\nShape", "draw.inkToShape", Json::object(), d.inkToShape);
         f.large("inkToMath", "Ink to\nMath", "draw.inkToMath");
     });
-    f.group("Insert", "", [&] { f.large("canvas", "Drawing\nCanvas", "insert.canvas"); });
-    f.group("Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
+    widgets::group(f, "Insert", "", [&] { f.large("canvas", "Drawing\nCanvas", "insert.canvas"); });
+    widgets::group(f, "Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
 }
 
 // The Document Formatting group's box of style-set tiles, 398 × 66 with 4 before and 8 after it.
-void style_set_box(Flow& f) {
+// The style-set gallery in a box of 398 by 66 points; the box's rectangle on screen.
+ScreenRect style_set_box(Flow& f) {
     f.gap(4);
     f.place();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
@@ -154,14 +156,16 @@ void style_set_box(Flow& f) {
     previews::style_set_gallery(f.ctx);
     ImGui::EndChild();
     ImGui::PopStyleVar();
+    const ImVec2 at = ImGui::GetItemRectMin(), end = ImGui::GetItemRectMax();
     f.took();
     f.gap(8);
+    return ScreenRect{at.x, at.y, end.x - at.x, end.y - at.y};
 }
 
 void design(Flow& f) {
-    f.group("Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
-    f.group("Document Formatting", "", [&] {
-        style_set_box(f);
+    widgets::group(f, "Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
+    widgets::group(f, "Document Formatting", "", [&] {
+        (void)style_set_box(f);
         f.stack([&] {
             f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
             f.small_menu("fonts", "Fonts", "Theme Fonts", "design.themeFonts", theme_fonts_items);
@@ -173,7 +177,7 @@ void design(Flow& f) {
             f.small("setDefault", "Set as Default", "Set as Default", "design.setDefault");
         });
     });
-    f.group("Page Background", "", [&] {
+    widgets::group(f, "Page Background", "", [&] {
         f.large_menu("watermark", "Watermark", "Watermark", "design.watermark", watermark_items);
         f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor", page_color_items);
         f.large("pageBorders", "Page\nBorders", "design.pageBorders");
@@ -181,11 +185,11 @@ void design(Flow& f) {
 }
 
 void help(Flow& f) {
-    f.group("Help", "", [&] {
+    widgets::group(f, "Help", "", [&] {
         f.large("help", "Help", "ui.dialog", Json{{"name", "about"}});
         f.large("discord", "Get\nsupport", "ui.discord");
     });
-    f.group("Agents", "", [&] { f.large("macros", "Commands", "ui.dialog", Json{{"name", "commands"}}); });
+    widgets::group(f, "Agents", "", [&] { f.large("macros", "Commands", "ui.dialog", Json{{"name", "commands"}}); });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

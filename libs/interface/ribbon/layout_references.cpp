@@ -104,7 +104,7 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
 }
 
 void layout(Flow& f) {
-    f.group("Page Setup", "layout.pageSetup", [&] {
+    widgets::group(f, "Page Setup", "layout.pageSetup", [&] {
         f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
                      text_direction_items);
         f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
@@ -117,20 +117,20 @@ void layout(Flow& f) {
             f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
         });
     });
-    f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });
-    f.group("Arrange", "", [&] { arrange_group(f, true); });
+    widgets::group(f, "Paragraph", "para.dialog", [&] { paragraph_fields(f); });
+    widgets::group(f, "Arrange", "", [&] { arrange_group(f, true); });
 }
 
 void references(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    f.group("Table of Contents", "", [&] {
+    widgets::group(f, "Table of Contents", "", [&] {
         f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc", toc_items);
         f.stack([&] {
             f.small_menu("addText", "Add Text", "", "references.addText", add_text_items);
             f.small("updateTable", "Update Table", "", "references.updateToc");
         });
     });
-    f.group("Footnotes", "references.noteOptions", [&] {
+    widgets::group(f, "Footnotes", "references.noteOptions", [&] {
         f.large("footnote", "Insert\nFootnote", "references.footnote");
         f.stack([&] {
             f.small("endnote", "Insert Endnote", "", "references.endnote");
@@ -138,8 +138,8 @@ void references(Flow& f) {
             f.small("showNotes", "Show Notes", "", "references.notes");
         });
     });
-    f.group("Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
-    f.group("Citations & Bibliography", "", [&] {
+    widgets::group(f, "Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
+    widgets::group(f, "Citations & Bibliography", "", [&] {
         f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
@@ -149,7 +149,7 @@ void references(Flow& f) {
             f.small("bibliography", "Bibliography", "", "references.bibliography");
         });
     });
-    f.group("Captions", "", [&] {
+    widgets::group(f, "Captions", "", [&] {
         f.large("caption", "Insert\nCaption", "references.caption");
         f.stack([&] {
             f.small("tableOfFigures", "Insert Table of Figures", "", "references.tableOfFigures");
@@ -157,14 +157,14 @@ void references(Flow& f) {
             f.small("crossRef", "Cross-reference", "", "insert.crossReference");
         });
     });
-    f.group("Index", "", [&] {
+    widgets::group(f, "Index", "", [&] {
         f.large("markEntry", "Mark\nEntry", "references.markEntry");
         f.stack([&] {
             f.small("index", "Insert Index", "", "references.index");
             f.small("update", "Update Index", "", "references.updateIndex");
         });
     });
-    f.group("Table of Authorities", "", [&] {
+    widgets::group(f, "Table of Authorities", "", [&] {
         f.large("markCitation", "Mark\nCitation", "references.markCitation");
         f.stack([&] {
             f.small("tableOfAuthorities", "Insert Table of Authorities", "", "references.tableOfAuthorities");
@@ -174,16 +174,16 @@ void references(Flow& f) {
 }
 
 void mailings(Flow& f) {
-    f.group("Create", "", [&] {
+    widgets::group(f, "Create", "", [&] {
         f.large("envelope", "Envelopes", "mailings.envelopes");
         f.large("labels", "Labels", "mailings.labels");
     });
-    f.group("Start Mail Merge", "", [&] {
+    widgets::group(f, "Start Mail Merge", "", [&] {
         f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start", start_merge_items);
         f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients", recipients_items);
         f.large("editRecipients", "Edit\nRecipient List", "mailings.editRecipients");
     });
-    f.group("Write & Insert Fields", "", [&] {
+    widgets::group(f, "Write & Insert Fields", "", [&] {
         f.large("highlightFields", "Highlight\nMerge Fields", "mailings.highlightFields");
         f.large("addressBlock", "Address\nBlock", "mailings.addressBlock");
         f.large("greetingLine", "Greeting\nLine", "mailings.greetingLine");
@@ -193,7 +193,7 @@ void mailings(Flow& f) {
             f.small("matchFields", "Match Fields", "", "mailings.matchFields");
         });
     });
-    f.group("Preview Results", "", [&] {
+    widgets::group(f, "Preview Results", "", [&] {
         f.large("preview", "Preview\nResults", "mailings.preview");
         f.stack([&] {
             f.row([&] {
@@ -204,7 +204,7 @@ void mailings(Flow& f) {
             f.small("checkErrors", "Check for Errors", "", "mailings.checkErrors");
         });
     });
-    f.group("Finish", "", [&] { f.large("finish", "Finish &\nMerge", "mailings.finish"); });
+    widgets::group(f, "Finish", "", [&] { f.large("finish", "Finish &\nMerge", "mailings.finish"); });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

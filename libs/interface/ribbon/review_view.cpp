@@ -53,20 +53,21 @@ int caret_outline_level(const ribbon::RibbonContext& ctx) {
 void review(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const engine::ViewState& v = ctx.session.view;
-    f.group("Proofing", "", [&] {
+    widgets::group(f, "Proofing", "", [&] {
         f.large("spelling", "Spelling &\nGrammar", "review.spelling");
         f.stack([&] {
             f.small("thesaurus", "Thesaurus", "", "review.thesaurus");
             f.small("zuvaCount", "Dore Count", "", "ui.dialog", Json{{"name", "zuvaCount"}});
         });
     });
-    f.group("Speech", "", [&] { f.large("readAloud", "Read\nAloud", "review.readAloud"); });
-    f.group("Accessibility", "", [&] { f.large("accessibility", "Check\nAccessibility", "file.accessibility"); });
-    f.group("Language", "", [&] {
+    widgets::group(f, "Speech", "", [&] { f.large("readAloud", "Read\nAloud", "review.readAloud"); });
+    widgets::group(f, "Accessibility", "",
+                   [&] { f.large("accessibility", "Check\nAccessibility", "file.accessibility"); });
+    widgets::group(f, "Language", "", [&] {
         f.large("translate", "Translate", "review.translate");
         f.large_menu("language", "Language", "", "", language_menu);
     });
-    f.group("Comments", "", [&] {
+    widgets::group(f, "Comments", "", [&] {
         f.large("newComment", "New\nComment", "review.newComment");
         f.stack([&] {
             f.small("deleteComment", "Delete", "Delete Comment", "review.deleteComment");
@@ -75,7 +76,7 @@ void review(Flow& f) {
         });
         f.large("showComments", "Show\nComments", "view.commentsPane", Json{{"value", !v.commentsPane}});
     });
-    f.group("Tracking", "review.trackingOptions", [&] {
+    widgets::group(f, "Tracking", "review.trackingOptions", [&] {
         f.large("trackChanges", ctx.session.doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
                 "review.trackChanges");
         f.stack([&] {
@@ -84,7 +85,7 @@ void review(Flow& f) {
             f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
         });
     });
-    f.group("Changes", "", [&] {
+    widgets::group(f, "Changes", "", [&] {
         f.large_menu("accept", "Accept", "", "review.accept", accept_items);
         f.large_menu("reject", "Reject", "", "review.reject", reject_items);
         f.stack([&] {
@@ -92,19 +93,19 @@ void review(Flow& f) {
             f.small("nextChange", "Next", "Next Change", "review.nextChange");
         });
     });
-    f.group("Compare", "", [&] { f.large("compare", "Compare", "review.compare"); });
-    f.group("Protect", "", [&] {
+    widgets::group(f, "Compare", "", [&] { f.large("compare", "Compare", "review.compare"); });
+    widgets::group(f, "Protect", "", [&] {
         f.large("blockAuthors", "Block\nAuthors", "review.blockAuthors");
         f.large("restrict", "Restrict\nEditing", "review.restrict");
     });
-    f.group("Ink", "", [&] { f.large("hideInk", "Hide\nInk", "review.hideInk", Json::object(), v.hideInk); });
+    widgets::group(f, "Ink", "", [&] { f.large("hideInk", "Hide\nInk", "review.hideInk", Json::object(), v.hideInk); });
 }
 
 void view(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     // The groups show the view as it was when the tab began drawing.
     const engine::ViewState v = ctx.session.view;
-    f.group("Views", "", [&] {
+    widgets::group(f, "Views", "", [&] {
         f.large("readMode", "Read\nMode", "view.readMode");
         f.large("printLayout", "Print\nLayout", "view.printLayout");
         f.large("webLayout", "Web\nLayout", "view.webLayout");
@@ -113,15 +114,15 @@ void view(Flow& f) {
             f.small("draft", "Draft", "", "view.draft");
         });
     });
-    f.group("Immersive", "", [&] {
+    widgets::group(f, "Immersive", "", [&] {
         f.large("focus", "Focus", "view.focus");
         f.large("immersive", "Immersive\nReader", "view.immersive");
     });
-    f.group("Page Movement", "", [&] {
+    widgets::group(f, "Page Movement", "", [&] {
         f.large("vertical", "Vertical", "view.vertical");
         f.large("sideToSide", "Side\nto Side", "view.sideToSide");
     });
-    f.group("Show", "", [&] {
+    widgets::group(f, "Show", "", [&] {
         auto toggle = [&](std::string_view label, bool value, std::string_view id) {
             if (auto now = f.check(label, value)) (void)ctx.run(id, Json{{"value", *now}});
         };
@@ -132,7 +133,7 @@ void view(Flow& f) {
         });
         f.stack([&] { toggle("Hide White Space", v.hideWhiteSpace, "view.hideWhiteSpace"); });
     });
-    f.group("Zoom", "", [&] {
+    widgets::group(f, "Zoom", "", [&] {
         f.large("zoom", "Zoom", "ui.dialog", Json{{"name", "zoom"}});
         f.large("zoom100", "100%", "view.zoom100");
         f.stack([&] {
@@ -145,23 +146,23 @@ void view(Flow& f) {
             f.small("pageWidth", "Page Width", "", "view.pageWidth", Json::object(), v.fit == "pageWidth");
         });
     });
-    f.group("Dark Mode", "", [&] {
+    widgets::group(f, "Dark Mode", "", [&] {
         f.large("darkMode", "Switch\nModes", "view.darkMode");
         f.large_menu("interfaceTheme", "Interface\nTheme", "Interface Theme", "", interface_theme_items);
     });
-    f.group("Window", "", [&] {
+    widgets::group(f, "Window", "", [&] {
         f.large("newWindow", "New\nWindow", "view.newWindow");
         f.large("arrangeAll", "Arrange\nAll", "view.arrangeAll");
         f.large("split", "Split", "view.split");
         f.large("fullScreen", "Full\nScreen", "view.fullScreen", Json::object(), v.fullScreen);
     });
-    f.group("Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });
-    f.group("Templates", "", [&] { f.large("documentTemplate", "Templates", "tools.templates"); });
+    widgets::group(f, "Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });
+    widgets::group(f, "Templates", "", [&] { f.large("documentTemplate", "Templates", "tools.templates"); });
 }
 
 void developer(Flow& f) {
     const bool design_mode = f.ctx.session.view.designMode;
-    f.group("Controls", "", [&] {
+    widgets::group(f, "Controls", "", [&] {
         f.stack([&] {
             for (int r = 0; r < 3; ++r)
                 f.row([&] {
@@ -179,14 +180,14 @@ void developer(Flow& f) {
 }
 
 void zotero(Flow& f) {
-    f.group("Citations", "", [&] {
+    widgets::group(f, "Citations", "", [&] {
         f.large("citation", "Add/Edit\nCitation", "ui.zotero.addEditCitation");
         f.large("addNote", "Add\nNote", "ui.zotero.addNote");
         f.large("pastCitation", "Move Past\nCitation", "caret.pastCitation");
     });
-    f.group("Bibliography", "",
-            [&] { f.large("bibliography", "Add/Edit\nBibliography", "ui.zotero.addEditBibliography"); });
-    f.group("Document", "", [&] {
+    widgets::group(f, "Bibliography", "",
+                   [&] { f.large("bibliography", "Add/Edit\nBibliography", "ui.zotero.addEditBibliography"); });
+    widgets::group(f, "Document", "", [&] {
         f.large("update", "Refresh", "ui.zotero.refresh");
         f.large("docPrefs", "Document\nPreferences", "ui.zotero.setDocPrefs");
         f.large("unlinkCitations", "Unlink\nCitations", "ui.zotero.removeCodes");
@@ -197,7 +198,7 @@ void outlining(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const engine::OutlineState o = ctx.session.view.outline;
     const int level = caret_outline_level(ctx);
-    f.group("Outline Tools", "", [&] {
+    widgets::group(f, "Outline Tools", "", [&] {
         f.stack([&] {
             f.row(
                 [&] {
@@ -245,7 +246,7 @@ void outlining(Flow& f) {
             });
         });
     });
-    f.group("Close", "", [&] { f.large("closeOutline", "Close Outline\nView", "outline.close"); });
+    widgets::group(f, "Close", "", [&] { f.large("closeOutline", "Close Outline\nView", "outline.close"); });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

@@ -198,17 +198,10 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     for (const auto& e : entries)
         if (e.name == ctx.ui.tab) entry = &e;
     if (entry && entry->hidden) return;
-    // Each tab keeps its own offset: the groups of one tab never open scrolled by another's.
-    float& offset = ctx.state.scrolls[ctx.ui.tab];
+    float& offset = ctx.state.scroll;  // the body's scroll offset, one for every tab
     const float view_l = 8, view_r = width - 8;
     const float view = view_r - view_l;
     const bool hovered_body = ImGui::IsMouseHoveringRect(ImVec2(0, top), ImVec2(width, top + kBodyHeight));
-    if (hovered_body && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
-        // The wheel scrolls a clipped body sideways.
-        const ImGuiIO& io = ImGui::GetIO();
-        const float turn = io.MouseWheelH != 0 ? io.MouseWheelH : io.MouseWheel;
-        if (turn != 0) offset -= turn * 40;
-    }
     offset = std::max(offset, 0.0f);
     std::optional<widgets::Faded> faded;
     faded.emplace(!ctx.document_open() && ctx.ui.tab != "Help");
@@ -238,7 +231,6 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     memory::set(content_key, content);
     offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
     ctx.state.content = content;
-    ctx.state.scroll = offset;
     // Edge cues over a clipped body.
     auto cue = [&](float left, const char* glyph, const char* tip) {
         ImVec2 p(left, top + 1);
@@ -396,8 +388,8 @@ float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float 
             ctx.ui.tab = tab;
         }
     };
-    switch_with(ctx.session.math.has_value(), ctx.state.tab_before_equation, "Equation");
-    switch_with(ctx.session.view.mode == engine::ViewMode::outline, ctx.state.tab_before_outline, "Outlining");
+    switch_with(ctx.session.math.has_value(), ctx.tab_before_equation, "Equation");
+    switch_with(ctx.session.view.mode == engine::ViewMode::outline, ctx.tab_before_outline, "Outlining");
     const std::vector<engine::TabEntry> entries = ctx.session.ribbon.effective_tabs();
     const std::vector<TabItem> list = tab_list(entries, contextual_tabs(ctx.session));
     if (std::string chosen = chosen_tab(list, ctx.ui.tab); chosen != ctx.ui.tab) ctx.ui.tab = chosen;

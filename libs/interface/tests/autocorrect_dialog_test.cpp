@@ -165,11 +165,14 @@ TEST(AutoCorrectList, ListButtonsFollowTheTypedPair) {
     EXPECT_EQ(items["autoCorrect.deleteException"]["enabled"], true);
 }
 
-TEST(AutoCorrectMath, TheFilterDropsBackslashesAndCountsLetterCase) {
+TEST(AutoCorrectMath, TheFilterIsAPrefixAsTypedAndCountsLetterCase) {
     EXPECT_EQ(dialogs_review::shown_keywords("").size(), 325u);
-    const auto alpha = dialogs_review::shown_keywords(" \\\\alpha");
+    const auto alpha = dialogs_review::shown_keywords("alpha");
     ASSERT_EQ(alpha.size(), 1u);
     EXPECT_EQ(alpha[0].ch, U'\u03B1');
+    // Compared byte for byte: a backslash or a space typed before the name matches no keyword.
+    EXPECT_TRUE(dialogs_review::shown_keywords("\\alpha").empty());
+    EXPECT_TRUE(dialogs_review::shown_keywords(" alpha").empty());
     const auto gamma = dialogs_review::shown_keywords("G");
     ASSERT_EQ(gamma.size(), 1u);
     EXPECT_EQ(gamma[0].name, "Gamma");

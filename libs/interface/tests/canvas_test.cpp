@@ -1270,11 +1270,11 @@ TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
     ASSERT_TRUE(s.run("insert.editHeader", Json::object()));
     ASSERT_FALSE(s.selection.focus.story.is_body());
     s.view.draw.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
-    app.canvas.ink_stroke = std::make_shared<ink::Stroke>();
+    app.canvas.pen_stroke = std::make_shared<ink::Stroke>();
     app.canvas.table_pen_mode = canvas::TablePen::draw;
     keys::canvas_events(app, {key(sc("Escape"))}, {});
     EXPECT_EQ(s.view.draw.mode.kind, engine::DrawMode::select);
-    EXPECT_FALSE(app.canvas.ink_stroke) << "the stroke being drawn is dropped";
+    EXPECT_FALSE(app.canvas.pen_stroke) << "the stroke being drawn is dropped";
     EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::draw) << "the first Escape leaves the table pen on";
     keys::canvas_events(app, {key(sc("Escape"))}, {});
     EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::none);

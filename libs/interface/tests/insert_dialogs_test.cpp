@@ -644,6 +644,31 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
 }
 
+// The nine tiles stand in the grid "chart_types", three a row in the kinds' order, 112 by 92
+// points each and 8 points apart across and down.
+TEST(ChartTypeForm, TheTilesStandThreeARowEightApartInTheirGrid) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    dialogs::ChartTypeForm f;
+    bool grid = false;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("chart", 900, 600, [&] {
+            (void)dialogs::chart_type_ui(app, f);
+            grid = ImGui::TableFindByID(ImGui::GetID("chart_types")) != nullptr;
+        });
+    EXPECT_TRUE(grid);
+    const Json items = dialogs::drawn_items();
+    auto rect = [&](std::string_view id) { return items["chart." + std::string(id)]["rect"]; };
+    for (std::size_t i = 0; i < dialogs::kChartKinds.size(); ++i) {
+        const Json r = rect(dialogs::kChartKinds[i].id), first = rect(dialogs::kChartKinds[0].id);
+        ASSERT_TRUE(r.is_array() && first.is_array()) << items.dump();
+        EXPECT_FLOAT_EQ(r[2].get<float>(), 112) << i;
+        EXPECT_FLOAT_EQ(r[3].get<float>(), 92) << i;
+        EXPECT_FLOAT_EQ(r[0].get<float>() - first[0].get<float>(), static_cast<float>(i % 3) * (112 + 8)) << i;
+        EXPECT_FLOAT_EQ(r[1].get<float>() - first[1].get<float>(), static_cast<float>(i / 3) * (92 + 8)) << i;
+    }
+}
+
 TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     ZuvaApp app = make_app();
     auto& colors = app.session->doc.settings.themeColors;
@@ -654,6 +679,24 @@ TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     EXPECT_EQ(palette[2], (theme::Rgba{0x19, 0x6B, 0x24, 255}.packed()));
     colors.resize(2);
     EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
+}
+
+// The doughnut's hole is the surface of the appearance in force: white, or #1E1E1E when dark.
+TEST(ChartTypeForm, TheDoughnutPreviewsHoleIsTheSurfaceColour) {
+    ToolkitContext toolkit;
+    const std::array<uint32_t, 3> palette{theme::Rgba{200, 0, 0, 255}.packed(), theme::Rgba{0, 200, 0, 255}.packed(),
+                                          theme::Rgba{0, 0, 200, 255}.packed()};
+    for (const auto& [appearance, hole] : {std::pair{Appearance::light, theme::Rgba{0xFF, 0xFF, 0xFF, 255}},
+                                           std::pair{Appearance::dark, theme::Rgba{0x1E, 0x1E, 0x1E, 255}}}) {
+        theme::apply(appearance);
+        ImDrawList dl(ImGui::GetDrawListSharedData());
+        dl.AddDrawCmd();
+        dialogs::chart_preview(&dl, 0, 0, 76, 60, doc::chart::ChartType::doughnut, palette, 0xFF000000u);
+        ASSERT_FALSE(dl.VtxBuffer.empty());
+        EXPECT_EQ(dl.VtxBuffer.back().col, hole.packed()) << theme::applied_dark();
+        EXPECT_EQ(dl.VtxBuffer.front().col, palette[0]) << "slice A first";
+    }
+    theme::apply(Appearance::light);
 }
 
 // ---- Edit Data ----

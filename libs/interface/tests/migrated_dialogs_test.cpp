@@ -259,7 +259,7 @@ TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
 TEST(MovedDialogs, AnUncustomisedRibbonsFormStartsOnFile) {
     Frames frame;
     Shell s;
-    const dialogs_ribbon::RibbonForm form = dialogs_ribbon::read(s.app, 0);
+    const dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, 0);
     EXPECT_EQ(form.selected.tab, "File");
     EXPECT_FALSE(form.selected.group);
     EXPECT_FALSE(form.selected.command);
@@ -289,7 +289,7 @@ TEST(MovedDialogs, AToolbarResetSelectsTheFirstTabOfTheTree) {
 
 TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     Shell s;
-    dialogs_ribbon::RibbonForm form = dialogs_ribbon::read(s.app, 0);
+    dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, 0);
     EXPECT_FALSE(dialogs_ribbon::change(s.app, form, json{{"hide", "Nowhere"}}));
     EXPECT_NE(form.message.find("Nowhere"), std::string::npos) << form.message;
     const auto r = dialogs_ribbon::change(s.app, form, json{{"newTab", {{"after", "Home"}}}});
@@ -297,7 +297,8 @@ TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     EXPECT_EQ((*r)["tab"], "New Tab");
     EXPECT_EQ(form.message, "");
     EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
-    EXPECT_EQ(dialogs_ribbon::read(s.app, 0).selected.tab, s.app.session->ribbon.effective_tabs().front().name);
+    EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, 0).selected.tab,
+              s.app.session->ribbon.effective_tabs().front().name);
 }
 
 }  // namespace migrated_dialogs_test

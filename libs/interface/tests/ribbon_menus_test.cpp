@@ -25,7 +25,9 @@
 #include "engine/settings/prefs.hpp"
 #include "geom/units.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/canvas/context_menu.hpp"
+#include "interface/chrome/appearance.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
@@ -408,11 +410,18 @@ TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnc
     run("arrange.moveWithText", Json{{"value", true}});
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"Square"});
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Move with Text"}));
-    std::vector<std::string> context_ticks;
+    // The context menu's Wrap Text sub-menu draws the ribbon's items: the same items and ticks.
+    std::vector<canvas::MenuEntry> wrap;
     for (const canvas::MenuEntry& e : canvas::context_entries(app))
-        if (e.checked) context_ticks.push_back(e.label);
-    EXPECT_EQ(context_ticks, (std::vector<std::string>{"Square", "Move with Text"}))
-        << "the context menu's sub-menu too";
+        if (e.checked || e.kind == canvas::MenuEntry::Kind::wrap_text) wrap.push_back(e);
+    ASSERT_EQ(wrap.size(), 1u);
+    EXPECT_EQ(wrap[0].label, "Wrap Text");
+    const auto context_menu = [](ZuvaApp& a) { a.canvas_context().wrap_text_items(); };
+    EXPECT_EQ(frame(context_menu), frame(ribbon::wrap_text_items));
+    EXPECT_EQ(ticked(frame(context_menu)), (std::vector<std::string>{"Square", "Move with Text"}));
+    click(context_menu, "Tight");
+    EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Tight", "Move with Text"}));
+    run("arrange.wrap", Json{{"wrap", "square"}});
     run("arrange.position", Json{{"preset", "topLeft"}});  // placed against the margins
     EXPECT_EQ(ticked(frame(ribbon::wrap_text_items)), (std::vector<std::string>{"Square", "Fix Position on Page"}));
     run("arrange.wrap", Json{{"wrap", "inline"}});
@@ -673,6 +682,37 @@ TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransfo
     const Json home_effects =
         frame([](ZuvaApp& a) { wordart_menus::effects_menu(a, a.session->doc.settings.themeColors, false); });
     EXPECT_EQ(home_effects["items"].back()["label"], "Reflection") << "no Transform on the Home tab";
+}
+
+// The art style cells are drawn on the surface of the theme in use: in the dark theme a cell is
+// filled with the dark surface colour and nothing of it is white, the "Hollow" letter included.
+TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
+    theme::apply(Appearance::dark);
+    const theme::Tokens& dark = theme::Tokens::get();
+    ASSERT_EQ(dark.field.packed(), theme::Tokens::dark_set().field.packed());
+    std::vector<ImDrawVert> vertices;
+    const Json menu = frame([&](ZuvaApp& a) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        wordart_menus::style_gallery(a, "zuvaArt.style");
+        vertices.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+    });
+    theme::apply(Appearance::light);
+    ASSERT_EQ(menu["items"].size(), 8u);
+    for (std::size_t cell : {std::size_t{0}, std::size_t{2}}) {  // "solid" and "hollow"
+        SCOPED_TRACE(menu["items"][cell]["label"].get<std::string>());
+        const Json& r = menu["items"][cell]["rect"];
+        const float x0 = r[0].get<float>(), y0 = r[1].get<float>();
+        const float x1 = x0 + r[2].get<float>(), y1 = y0 + r[3].get<float>();
+        std::size_t surface = 0, white = 0;
+        for (const ImDrawVert& v : vertices) {
+            if (v.pos.x < x0 || v.pos.x > x1 || v.pos.y < y0 || v.pos.y > y1) continue;
+            if (v.col == dark.field.packed()) ++surface;
+            if (v.col == theme::Tokens::light().field.packed()) ++white;
+        }
+        EXPECT_GT(surface, 0u);
+        EXPECT_EQ(white, 0u);
+    }
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {

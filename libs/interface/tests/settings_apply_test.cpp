@@ -72,5 +72,36 @@ TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
     EXPECT_EQ(app.session->author, " Ann \u3000") << "a real name is taken untrimmed";
 }
 
+// What the session owns after loading leaves the root's record: the record keeps the defaults
+// there, and the older interface size counts only in the load that carries it.
+TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.apply_prefs(*UiState::from_json(Json{
+        {"author", "Ann"},
+        {"initials", "AB"},
+        {"editing", {{"countNotes", false}}},
+        {"keyboard", {{"Ctrl+Shift+K", "format.bold"}}},
+        {"ribbon", {{"qat", Json::array({"file.save"})}}},
+        {"interfaceSize", 125}}.dump()));
+    EXPECT_EQ(app.session->author, "Ann");
+    EXPECT_EQ(app.session->initials, "AB");
+    EXPECT_FALSE(app.session->prefs.countNotes);
+    EXPECT_EQ(app.session->ribbon.effective_qat(), std::vector<std::string>{"file.save"});
+    ASSERT_TRUE(app.legacy_scale.has_value());
+    const UiState defaults;
+    EXPECT_EQ(app.ui.author, "");
+    EXPECT_EQ(app.ui.initials, "");
+    EXPECT_EQ(*app.ui.editing, *defaults.editing);
+    EXPECT_EQ(*app.ui.keyboard, *defaults.keyboard);
+    EXPECT_EQ(*app.ui.ribbon, *defaults.ribbon);
+    // The live values still go into the saved settings.
+    const Json saved = Json::parse(app.prefs().to_file_text());
+    EXPECT_EQ(saved["author"], "Ann");
+    EXPECT_EQ(saved["editing"]["countNotes"], false);
+
+    app.apply_prefs(*UiState::from_json(Json{{"interfaceSize", 100.2}}.dump()));
+    EXPECT_FALSE(app.legacy_scale.has_value()) << "a size within half a percent of 100 leaves none";
+}
+
 }  // namespace settings_apply_tests
 }  // namespace quirewell::interface

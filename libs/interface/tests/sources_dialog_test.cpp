@@ -208,6 +208,26 @@ TEST(SourceManager, ARowCarriesItsWholeLineHoweverLong) {
         << "the row is drawn with its whole text, not cut short";
 }
 
+// The list is as high as its rows, up to 220 points: two sources leave no empty room under them
+// before the buttons, and many fill a list of 220 points that scrolls.
+TEST(SourceManager, TheListIsAsHighAsItsRowsUpTo220Points) {
+    SourcesShell sh;
+    sh.add("Smith2020", "Smith, J.", "2020");
+    sh.add("Lee2021", "Lee, K.", "2021");
+    sh.open("sourceManager");
+    const Json last = sh.item("sources.row.1")["rect"];
+    const float below_rows =
+        sh.item("sources.new")["rect"][1].get<float>() - (last[1].get<float>() + last[3].get<float>());
+    EXPECT_GT(below_rows, 0.0f);
+    EXPECT_LT(below_rows, 30.0f) << "only the frame's margin and the 6 points of space";
+    for (int i = 0; i < 40; ++i) sh.add(("Tag" + std::to_string(i)).c_str(), "Author", "2000");
+    sh.settle();
+    const float first_top = sh.item("sources.row.0")["rect"][1].get<float>();
+    const float buttons_top = sh.item("sources.new")["rect"][1].get<float>();
+    EXPECT_LT(buttons_top - first_top, 220.0f + 30.0f) << "at most 220 points of rows";
+    EXPECT_GT(buttons_top - first_top, 200.0f) << "a long list fills its 220 points";
+}
+
 TEST(SourceManager, WithoutSourcesOnlyNewIsEnabled) {
     SourcesShell sh;
     sh.open("sourceManager");

@@ -44,6 +44,13 @@ TEST(UndoRows, RowsTouchAndTheHoveredRowIsReported) {
     EXPECT_FALSE(drawn.hovered);
     frame(ImVec2(30, drawn.tops[2] + 10));
     EXPECT_EQ(drawn.hovered, 2u);
+    // The rows' rectangles, in order: the full width and 20 points high, each under the last.
+    ASSERT_EQ(drawn.rects.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(drawn.rects[i].y, drawn.tops[i]);
+        EXPECT_FLOAT_EQ(drawn.rects[i].w, 120);
+        EXPECT_FLOAT_EQ(drawn.rects[i].h, 20);
+    }
 }
 
 // The rows marked in a frame are the hovered one and those above it, in that same frame: the

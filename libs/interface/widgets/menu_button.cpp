@@ -82,6 +82,8 @@ Response menu_button(WidgetContext& ctx, std::string_view icon, std::optional<st
     const theme::Rgba icon_ink = enabled ? t.icon : t.text_disabled;
     const theme::Rgba accent = enabled ? t.accent : t.text_disabled;
     const ImVec2 size = menu_button_size(shown, large);
+    // Named by its tip and icon: every menu button's invisible button has the same label, and two
+    // buttons of one group under the toolkit's own id would share it and answer each other's clicks.
     ImGui::PushID(std::string(tip).c_str());
     ImGui::PushID(std::string(icon).c_str());
     Response r;

@@ -498,7 +498,7 @@ void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, s
     ImGui::TextUnformatted(text.title.c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (text.place && !text.place->empty()) ImGui::TextUnformatted(text.place->c_str());
+    if (text.place) ImGui::TextUnformatted(text.place->c_str());  // an empty place is an empty line
     if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
@@ -570,6 +570,8 @@ void split(WidgetContext& ctx, std::string_view icon, const std::string& label, 
     ImGuiStorage* storage = ImGui::GetStateStorage();
     if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
     ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
+    // A split button's menu is at least 180 points wide (a menu button's, 200).
+    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;

@@ -12,13 +12,13 @@
 
 namespace quirewell::layout::outline {
 
-std::vector<std::uint8_t> levels(const doc::Blocks& blocks, const doc::styles::StyleSheet& sheet) {
+std::vector<std::uint8_t> levels(const doc::Blocks& blocks, const doc::Document& d) {
     std::vector<std::uint8_t> out;
     out.reserve(blocks.size());
     for (const auto& b : blocks) {
         std::uint8_t l = kBody;
         if (const auto* p = b->para())
-            if (auto lvl = sheet.resolve_para_in(p->props).outlineLevel; lvl && *lvl < 9)
+            if (auto lvl = d.styles.resolve_para_in(p->props).outlineLevel; lvl && *lvl < 9)
                 l = static_cast<std::uint8_t>(*lvl + 1);
         out.push_back(l);
     }
@@ -44,8 +44,8 @@ std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const OutlineV
     return out;
 }
 
-OutlinePass::OutlinePass(const doc::Blocks& blocks, const doc::styles::StyleSheet& sheet, OutlineView v)
-    : levels(outline::levels(blocks, sheet)), hidden(outline::hidden(levels, v)), view(std::move(v)) {
+OutlinePass::OutlinePass(const doc::Blocks& blocks, const doc::Document& d, OutlineView v)
+    : levels(outline::levels(blocks, d)), hidden(outline::hidden(levels, v)), view(std::move(v)) {
     depths.reserve(levels.size());
     std::uint8_t heading = 0;
     for (std::uint8_t l : levels) {

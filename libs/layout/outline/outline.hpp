@@ -24,11 +24,11 @@ struct OutlinePass {
     // text the level of the nearest heading before it (0 before the first heading).
     std::vector<std::uint8_t> depths;
 
-    OutlinePass(const doc::Blocks& blocks, const doc::styles::StyleSheet& sheet, OutlineView view);
+    OutlinePass(const doc::Blocks& blocks, const doc::Document& d, OutlineView view);
 };
 
 // One level per block: 1 to 9 for headings, 10 for body text and tables.
-std::vector<std::uint8_t> levels(const doc::Blocks& blocks, const doc::styles::StyleSheet& sheet);
+std::vector<std::uint8_t> levels(const doc::Blocks& blocks, const doc::Document& d);
 // One flag per level: hidden under a collapsed shown heading or below the shown level.
 std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const OutlineView& view);
 // The character properties left when formatting is hidden: language, link, revision marks,

@@ -347,7 +347,7 @@ struct Page {
     ItemList footer_items;
     std::optional<std::uint32_t> header;
     std::optional<std::uint32_t> footer;
-    HfSlot hf_slot = HfSlot::default_;  // chosen whether or not the slot names a part
+    HfSlot header_variant = HfSlot::default_;  // chosen whether or not the slot names a part
     std::size_t section = 0;
     Rect body;  // the text area
     std::size_t first_block = 0;

@@ -348,10 +348,11 @@ bool same_item(const Placed& a, const Placed& b) {
 // Whether `held` is `recorded` as it stood: all but the items alike, the same header and footer lists.
 bool same_page_but_items(const Page& held, const Page& recorded) {
     return held.header_items.same(recorded.header_items) && held.footer_items.same(recorded.footer_items) &&
-           held.header == recorded.header && held.footer == recorded.footer && held.hf_slot == recorded.hf_slot &&
-           held.section == recorded.section && same_rect(held.body, recorded.body) &&
-           held.first_block == recorded.first_block && same_bits(held.w, recorded.w) && same_bits(held.h, recorded.h) &&
-           held.number == recorded.number && same_bits(held.markup_w, recorded.markup_w);
+           held.header == recorded.header && held.footer == recorded.footer &&
+           held.header_variant == recorded.header_variant && held.section == recorded.section &&
+           same_rect(held.body, recorded.body) && held.first_block == recorded.first_block &&
+           same_bits(held.w, recorded.w) && same_bits(held.h, recorded.h) && held.number == recorded.number &&
+           same_bits(held.markup_w, recorded.markup_w);
 }
 
 }  // namespace

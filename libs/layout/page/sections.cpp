@@ -621,7 +621,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         resumed = resume(*before, *diff);
     }
     std::optional<outline::OutlinePass> outline;
-    if (o.mode == ViewMode::outline) outline.emplace(d.body, d.styles, o.outline.value_or(OutlineView{}));
+    if (o.mode == ViewMode::outline) outline.emplace(d.body, d, o.outline.value_or(OutlineView{}));
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
@@ -944,11 +944,11 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         seen[pg.section] = true;
         // With even and odd headers on, an even page without an even header shows none: the
         // file format leaves it blank rather than taking the default one.
-        pg.hf_slot = s.titlePage && first                              ? HfSlot::first
-                     : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
-                                                                       : HfSlot::default_;
+        pg.header_variant = s.titlePage && first                              ? HfSlot::first
+                            : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
+                                                                              : HfSlot::default_;
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
-            switch (pg.hf_slot) {
+            switch (pg.header_variant) {
             case HfSlot::first:
                 return set.first;
             case HfSlot::even:

@@ -54,7 +54,7 @@ std::vector<Shown> shown(const DocLayout& laid) {
 
 TEST(OutlineView, CollapsedHeadingsAndTheShownLevelHideBlocks) {
     Document d = sample();
-    auto lv = outline::levels(d.body, d.styles);
+    auto lv = outline::levels(d.body, d);
     EXPECT_EQ(lv, (std::vector<std::uint8_t>{1, 2, 3, 10, 2, 10}));
     struct Case {
         std::set<std::size_t> collapsed;

@@ -190,10 +190,10 @@ TEST(PdfExport, AParagraphRecordAtTwoPlacesIsTwoStructureElements) {
     EXPECT_EQ(paragraphs, 3u) << tree;
 }
 
-// A link lands on the bookmark's own place: the point where the bookmark stands in its line, on
-// the page that shows it. When that page is not exported there is no link, even when a later
-// piece of the bookmark's paragraph is.
-TEST(PdfExport, LinksLandOnTheBookmarkItselfOrNowhere) {
+// A link lands on the page that shows the bookmark, at the left of its paragraph's line piece
+// there and at the bookmark's height. When that page is not exported, the link lands on the first
+// exported piece of the bookmark's paragraph; with none, there is no link.
+TEST(PdfExport, LinksLandOnTheBookmarksLineOrOnAnExportedPieceOfItsParagraph) {
     std::string text = "Contents\n";
     for (int i = 0; i < 30; ++i) text += "Short paragraph " + std::to_string(i) + "\n";
     for (int i = 0; i < 900; ++i) text += "long ";
@@ -226,12 +226,20 @@ TEST(PdfExport, LinksLandOnTheBookmarkItselfOrNowhere) {
     EXPECT_NE(peers::run("mutool show " + f.path() + " pages").out.find("page 2 = " + m[1].str() + " 0 R"),
               std::string::npos);
     const double left = d.lastSection.marginLeft;
-    EXPECT_GT(std::stod(m[2].str()), left + 40) << "the bookmark's own x, not its line's left edge";
+    EXPECT_NEAR(std::stod(m[2].str()), left, 1.0) << "the line's left edge, not the bookmark's own x";
 
-    // Only a later piece of the paragraph exported: no link.
+    // Only a later piece of the paragraph exported: the link lands there, at that piece's top left.
     o.pages = std::vector<std::size_t>{0, pages[1]};
     peers::TempPdf later(*export_layout(d, laid, o));
-    EXPECT_EQ(show(later).find("#long"), std::string::npos);
+    const std::string later_objects = show(later);
+    ASSERT_TRUE(std::regex_search(later_objects, m,
+                                  std::regex("Contents\\(#long\\)/Dest\\[(\\d+) 0 R ?/XYZ ([-0-9.]+) ([-0-9.]+)")))
+        << later_objects;
+    EXPECT_NE(peers::run("mutool show " + later.path() + " pages").out.find("page 2 = " + m[1].str() + " 0 R"),
+              std::string::npos);
+    EXPECT_NEAR(std::stod(m[2].str()), left, 1.0);
+    const float page_h = laid.pages[pages[1]].h;
+    EXPECT_NEAR(std::stod(m[3].str()), page_h - d.lastSection.marginTop, 2.0) << "the top of the page's body";
     // Neither the bookmark's page nor any other piece of its paragraph: no link.
     o.pages = std::vector<std::size_t>{0};
     peers::TempPdf alone(*export_layout(d, laid, o));

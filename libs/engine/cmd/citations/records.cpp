@@ -6,12 +6,6 @@
 
 namespace quirewell::engine::cmd::citations {
 
-namespace {
-// Generated lists and refreshed citations are written as they are, never as tracked changes:
-// a document whose protection tracks every change refuses the commands that write them.
-constexpr CmdFlag kUntrackable = CmdFlag::bypasses_tracking;
-}  // namespace
-
 std::vector<CommandSpec> specs() {
     return {
         {"references.sources", "Manage Sources", "References › Citations & Bibliography", "",
@@ -20,19 +14,19 @@ std::vector<CommandSpec> specs() {
          R"~({"tag"?: string, "source"?: Source (added if new), "pages"?: string})~", always, citation, true},
         {"references.citationStyle", "Style", "References › Citations & Bibliography", "",
          R"~({"style": "APA|Chicago|GB/T 7714|GOST (name sort)|GOST (title sort)|Harvard (Anglia)|IEEE|ISO 690 (author-date)|ISO 690 (numerical)|MLA|SIST02|Turabian" (Dore's style names work too)})~",
-         always, citation_style, true, kUntrackable},
+         always, citation_style, true},
         {"references.bibliography", "Bibliography", "References › Citations & Bibliography", "",
-         R"~({"title"?: string})~", always, bibliography, true, kUntrackable},
+         R"~({"title"?: string})~", always, bibliography, true},
         {"references.tableOfFigures", "Insert Table of Figures", "References › Captions", "",
-         R"~({"label"?: "Figure|Table|Equation"})~", always, table_of_figures, true, kUntrackable},
-        {"references.updateFigures", "Update Table", "References › Captions", "", R"~({})~", always, update_lists, true,
-         kUntrackable},
+         R"~({"label"?: "Figure|Table|Equation"})~", always, table_of_figures, true},
+        {"references.updateFigures", "Update Table", "References › Captions", "", R"~({})~", always, update_lists,
+         true},
         {"references.markCitation", "Mark Citation", "References › Table of Authorities", "", R"~({"entry"?: string})~",
          always, mark_citation, true},
         {"references.tableOfAuthorities", "Insert Table of Authorities", "References › Table of Authorities", "",
-         R"~({})~", always, table_of_authorities, true, kUntrackable},
+         R"~({})~", always, table_of_authorities, true},
         {"references.updateAuthorities", "Update Table", "References › Table of Authorities", "", R"~({})~", always,
-         update_lists, true, kUntrackable},
+         update_lists, true},
         {"insert.crossReference", "Cross-reference", "Insert › Links", "",
          R"~({"to": "heading|bookmark|figure|table|equation", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)~",
          always, references::cross_ref, true},

@@ -40,8 +40,7 @@ CmdResult column_move(Session& s, Handler handler, const Json& args) {
 
 // A Shift move continues from the logical ends of a widened selection, and may become a cell
 // selection.
-CmdResult widened_move(Session& s, const CommandSpec& command, const Json& args) {
-    const Handler handler = command.handler;
+CmdResult widened_move(Session& s, std::string_view id, Handler handler, const Json& args) {
     const Selection kept = s.selection;
     const std::optional<CellRange> cells = s.cell_range();
     const Selection ends = s.sel_ends();
@@ -51,7 +50,8 @@ CmdResult widened_move(Session& s, const CommandSpec& command, const Json& args)
         return r;
     }
     const doc::Pos focus = s.selection.focus;
-    if (command.has(CmdFlag::cell_first) && table::select_cell_first(s, ends, focus, cells)) return sel_result(s);
+    if ((id == "caret.left" || id == "caret.right") && table::select_cell_first(s, ends, focus, cells))
+        return sel_result(s);
     table::extend_selection(s, focus);
     return sel_result(s);
 }
@@ -76,42 +76,45 @@ CmdResult per_row(Session& s, Handler handler, const Json& args, const Rows& row
 
 }  // namespace
 
-CmdResult dispatch(Session& s, const CommandSpec& command, const Json& args) {
-    const Handler handler = command.handler;
-    const bool changes = command.changes;
-    auto has = [&command](CmdFlag f) { return command.has(f); };
-    // 1–2. A block that no longer matches the selection is gone, and so is column mode.
+CmdResult dispatch(Session& s, std::string_view id, bool changes, Handler handler, const Json& args) {
+    const bool caret = id.starts_with("caret.");
+    const bool ends = id == "select.collapse" || id == "caret.set";
+    // 1. A block that no longer matches the selection is gone, and so is column mode.
     if (s.column_block && s.column_block->made_for != s.selection) {
         s.column_block.reset();
         s.column_mode = false;
     }
-    const bool ends_block = has(CmdFlag::ends_block);
-    if (ends_block) s.column_block.reset();
+    // 2.
+    if (ends) s.column_block.reset();
     // 3. Column selection mode turns caret moves into block extensions.
-    if (s.column_mode && has(CmdFlag::caret) && !ends_block) return column_move(s, handler, args);
+    if (s.column_mode && caret && id != "caret.set") return column_move(s, handler, args);
     // 4.
-    if (ends_block || (changes && !has(CmdFlag::block_format))) s.column_mode = false;
+    if (ends || (changes && !id.starts_with("format.") && !id.starts_with("para."))) s.column_mode = false;
     // 5.
-    if (has(CmdFlag::caret) && extend_true(args)) return widened_move(s, command, args);
+    if (caret && extend_true(args)) return widened_move(s, id, handler, args);
     // 6. An ordinary selection.
     auto segments = s.column_segments();
     if (!segments || segments->empty()) return handler(s, args);
     const Rows rows = std::move(*segments);
     // 7. Routing over the rows.
-    if (has(CmdFlag::on_cells) && s.cell_range()) return handler(s, args);
-    if (has(CmdFlag::block_copy)) {
+    if (s.cell_range() && (id.starts_with("table.") || id == "text.tab" || id == "text.backTab"))
+        return handler(s, args);
+    if (id == "edit.copy") return copy(s, rows);
+    if (id == "edit.cut") {
         auto copied = copy(s, rows);
-        if (!copied || !has(CmdFlag::block_erase)) return copied;
+        if (!copied) return copied;
         QW_TRY(delete_(s, rows));
         return copied;
     }
-    if (has(CmdFlag::block_erase)) {
+    if (id == "text.delete" || id == "text.backspace" || id == "text.deleteZuvaBack" ||
+        id == "text.deleteZuvaForward") {
         QW_TRY(delete_(s, rows));
         return sel_result(s);
     }
-    if (has(CmdFlag::block_rows)) return per_row(s, handler, args, rows);
-    if (has(CmdFlag::block_format) || !changes) return handler(s, args);
-    if (has(CmdFlag::block_replace)) {
+    if (id == "format.clear" || id == "format.resetChar" || id == "format.changeCase")
+        return per_row(s, handler, args, rows);
+    if (id.starts_with("format.") || id.starts_with("para.") || !changes) return handler(s, args);
+    if (id.starts_with("text.") || (id.starts_with("edit.paste") && id != "edit.pasteFormat")) {
         QW_TRY(delete_(s, rows));
         return handler(s, args);
     }

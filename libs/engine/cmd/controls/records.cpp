@@ -33,7 +33,7 @@ std::vector<CommandSpec> specs() {
          design_mode, false},
         {"developer.properties", "Properties", "Developer › Controls", "",
          R"~({"control"?: tag or title, "title"?: string, "tag"?: string, "lockDelete"?: bool, "lockEdit"?: bool, "temporary"?: bool, "multiLine"?: bool, "placeholder"?: string, "items"?: [string | {"display", "value"}], "format"?: "M/d/yyyy", "checkedSymbol"?: char, "uncheckedSymbol"?: char})~",
-         always, properties, true, CmdFlag::control_locks},
+         always, properties, true},
         {"developer.control", "Content Control at Selection", "Developer › Controls", "",
          R"~({"control"?: tag or title, "at"?: pos})~", always, control_at_selection, false},
         {"developer.toggleCheckBox", "Toggle Check Box", "Developer › Controls", "",

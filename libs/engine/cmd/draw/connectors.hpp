@@ -1,6 +1,6 @@
 #pragma once
 // Connectors follow the shapes they are glued to: Session::run routes them again after a
-// command whose record carries CmdFlag::reroutes; `shape.connect` glues, drags or frees the
+// arrange, shape, picture, draw and shape-inserting command; `shape.connect` glues, drags or frees the
 // ends of the selected connector.
 #include <nlohmann/json_fwd.hpp>
 

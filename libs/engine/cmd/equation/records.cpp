@@ -14,7 +14,7 @@ std::vector<CommandSpec> specs() {
         {"equation.exit", "Leave Equation", "Equation", "", R"~({"before"?: bool})~", equation::editing,
          equation::leave, false},
         {"equation.type", "Type in Equation", "Equation", "", R"~({"text": string})~", equation::editing,
-         equation::type_text, true, CmdFlag::typing},
+         equation::type_text, true},
         {"equation.insertStructure", "Insert Structure", "Equation › Structures", "",
          R"~({"id"?: string (see equation.gallery), "linear"?: string, "latex"?: string})~", always,
          equation::insert_structure, true},

@@ -575,10 +575,11 @@ CmdResult export_png(Session& s, const Json& args) {
     float scale = 2.0f;
     if (auto v = p::f32(args, "scale"); v && std::isfinite(*v)) scale = std::clamp(*v, 0.1f, 8.0f);
     const ExportOptions options = export_options(s, args);
-    layout::DocLayout laid =
-        io::export_layout(s.doc, options.markup && options.markup_options.comments, options.markup);
+    // The markup choice sets only the comment balloons beside the page: the page itself shows
+    // its tracked changes either way, in the default markup colours.
+    layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments, true);
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
-    io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, options.markup);
+    io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, true);
     QW_TRY(io::write_file(path, image.png));
     Json out{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
     // Nor is a picture of a page: anyone can read it.

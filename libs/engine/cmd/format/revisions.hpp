@@ -44,8 +44,8 @@ namespace quirewell::engine::cmd::fmt_revisions {
 using Json = nlohmann::json;
 
 // Records, in the session's document, the formatting that the command changed against the
-// document before it, while changes and formatting are tracked. Session::run leaves out the
-// commands whose records carry CmdFlag::untracked_format.
+// document before it, while changes and formatting are tracked. Session::run leaves out
+// accepting, rejecting, undo, redo, comparing, combining and the file commands.
 void record(Session& s, const doc::Document& before);
 // Marks in the revised paragraph (whose text equals the original's) how its formatting differs
 // from the original's, under one format revision of the author and date added to `revisions`

@@ -14,9 +14,8 @@ std::vector<CommandSpec> specs() {
          always, mark_entry, true},
         {"references.index", "Insert Index", "References › Index", "",
          R"~({"type"?: "indented|runIn", "columns"?: 1-4, "rightAlign"?: bool, "tabLeader"?: "dot|hyphen|underscore|none", "headings"?: bool (letter headings)} (replaces an existing index's settings))~",
-         always, insert_index, true, CmdFlag::bypasses_tracking},
-        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, update_index, true,
-         CmdFlag::bypasses_tracking},
+         always, insert_index, true},
+        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, update_index, true},
     };
 }
 

@@ -229,8 +229,8 @@ CmdResult create_hf(Session& s, const Json& args, bool header) {
             id = *shown;
         } else {
             const auto laid = s.layout_for({std::nullopt, as_index(*page)});
-            const layout::HfSlot slot =
-                laid && *page < laid->pages.size() ? laid->pages[as_index(*page)].hf_slot : layout::HfSlot::default_;
+            const layout::HfSlot slot = laid && *page < laid->pages.size() ? laid->pages[as_index(*page)].header_variant
+                                                                           : layout::HfSlot::default_;
             id = QW_TRY(new_part(s, header, {doc::para_block(hf_para(header))}));
             // Entered in the first section, the part reaches the page through the later
             // sections that have no entry of their own.

@@ -28,7 +28,7 @@ std::vector<CommandSpec> specs() {
          always, insert::icon, true},
         {"insert.shape", "Shapes", "Insert › Illustrations", "",
          R"~({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart|straightConnector|elbowConnector|curvedConnector", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB", "arrow"?: "none"|"start"|"end"|"both" (lines and connectors; glue a connector's ends with shape.connect)})~",
-         always, insert::shape, true, CmdFlag::reroutes},
+         always, insert::shape, true},
         {"insert.textBox", "Text Box", "Insert › Text", "", R"~({"text"?: string, "width"?: pt, "height"?: pt})~",
          insert::text_box_test, insert::text_box, true},
         {"insert.link", "Link", "Insert › Links", "Mod+K",

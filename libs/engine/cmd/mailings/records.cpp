@@ -51,10 +51,10 @@ std::vector<CommandSpec> specs() {
          mailings::finish, true},
         {"mailings.envelopes", "Envelopes", "Mailings › Create", "",
          R"~({"delivery": string, "return"?: string, "size"?: "Envelope #10|#9|Monarch|DL|C4|C5|C6|B5", "width"?: pt, "height"?: pt, "add"?: bool (add to this document instead of a new one)})~",
-         always, mailings::envelopes, true, CmdFlag::bypasses_tracking},
+         always, mailings::envelopes, true},
         {"mailings.labels", "Labels", "Mailings › Create", "",
          R"~({"text"?: string, "product"?: "letter-3x10|letter-2x10|letter-2x7|letter-2x5|letter-4x20|a4-3x7|a4-2x7|a4-3x8|a4-2x4", "rows"?: n, "cols"?: n, "fromRecipients"?: bool, "single"?: {"row": n, "col": n}})~",
-         always, mailings::labels, true, CmdFlag::bypasses_tracking},
+         always, mailings::labels, true},
     };
 }
 

@@ -105,7 +105,7 @@ void store(Session& s, const std::set<std::size_t>& set) {
 }
 
 CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
     auto set = settle(s, lv);
     for (std::size_t t : ts) {
@@ -180,7 +180,7 @@ CmdResult move_down(Session& s, const Json&) { return delegate(s, "para.moveDown
 CmdResult expand(Session& s, const Json& a) { return expand_collapse(s, a, true, false); }
 CmdResult collapse(Session& s, const Json& a) { return expand_collapse(s, a, false, false); }
 CmdResult toggle(Session& s, const Json& a) {
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
     const bool open = !ts.empty() && current_set(s).contains(ts.front());
     return expand_collapse(s, a, open, true);
@@ -196,7 +196,7 @@ CmdResult select_subtree(Session& s, const Json& a) {
             return std::unexpected(CmdError::plain("put the caret in the body text"));
         block = x.path.ix[0];
     }
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     if (block >= lv.size()) return std::unexpected(CmdError::bad_params("`block` is past the end of the document"));
     const std::size_t last = lv[block] <= 9 ? subtree_end(lv, block) - 1 : block;
     doc::Pos focus;
@@ -252,7 +252,7 @@ CmdResult close(Session& s, const Json&) { return s.run("view.printLayout", Json
 
 CmdResult state(Session& s, const Json&) {
     const auto& st = s.view.outline;
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto hid = hidden(lv, current_set(s), st.showLevel);
     Json collapsed = Json::array(), shown = Json::array();
     for (const auto& [i, _] : st.collapsed) collapsed.push_back(i);

@@ -19,7 +19,7 @@ struct OutlineState;
 namespace quirewell::engine::cmd::outline {
 
 // One level per body block: 1 to 9 for headings, 10 for body text and tables.
-std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::styles::StyleSheet& sheet);
+std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::Document& d);
 // One flag per block: hidden by a collapsed shown heading above it or by the show level.
 std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const std::set<std::size_t>& collapsed,
                          std::uint8_t show_level);

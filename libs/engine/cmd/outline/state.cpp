@@ -18,8 +18,8 @@
 
 namespace quirewell::engine::cmd::outline {
 
-std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::styles::StyleSheet& sheet) {
-    return layout::outline::levels(body, sheet);
+std::vector<std::uint8_t> levels(const doc::Blocks& body, const doc::Document& d) {
+    return layout::outline::levels(body, d);
 }
 
 std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const std::set<std::size_t>& collapsed,
@@ -89,7 +89,7 @@ std::vector<std::pair<std::size_t, std::uint8_t>> hidden_subheadings(const Sessi
     if (!in_view(s) || st.collapsed.empty()) return out;
     auto range = selected_blocks(s);
     if (!range) return out;
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto hid = hidden(lv, collapsed_set(st), st.showLevel);
     std::set<std::size_t> seen;
     for (const auto& [h, _] : st.collapsed) {
@@ -107,7 +107,7 @@ std::optional<CmdResult> move_shown(Session& s, bool up) {
         if (p->story != doc::StoryRef::Body() || p->path.size() != 1) return std::nullopt;
     auto range = selected_blocks(s);
     if (!range) return std::nullopt;
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto hid = hidden(lv, collapsed_set(s.view.outline), s.view.outline.showLevel);
     const std::size_t n = lv.size();
     const std::size_t first = range->first;
@@ -158,7 +158,7 @@ std::optional<CmdResult> move_shown(Session& s, bool up) {
 void after_command(Session& s, const Selection& before) {
     auto& st = s.view.outline;
     if (!st.collapsed.empty()) {
-        const auto lv = levels(s.doc.body, s.doc.styles);
+        const auto lv = levels(s.doc.body, s.doc);
         std::vector<std::optional<std::uint64_t>> hashes;
         for (std::size_t i = 0; i < s.doc.body.size(); ++i) hashes.push_back(text_hash(s.doc.body, i));
         auto old = std::move(st.collapsed);
@@ -183,7 +183,7 @@ void after_command(Session& s, const Selection& before) {
     const auto& sel = s.selection;
     if (!in_view(s) || !(sel.anchor == sel.focus) || sel.focus.story != doc::StoryRef::Body() || sel.focus.path.empty())
         return;
-    const auto lv = levels(s.doc.body, s.doc.styles);
+    const auto lv = levels(s.doc.body, s.doc);
     const auto hid = hidden(lv, collapsed_set(st), st.showLevel);
     const std::size_t c = sel.focus.path.ix[0];
     if (c >= hid.size()) return;

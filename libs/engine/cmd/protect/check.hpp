@@ -25,15 +25,23 @@ struct CommandSpec;
 namespace quirewell::engine::cmd::protect {
 
 // A refusal (a not-available error whose text begins with the command's id), or whether the
-// editable regions must be compared after the command. Only the command's record counts, never
-// its id: CmdFlag::ignores_protection always passes, CmdFlag::formatting and the style the record
-// applies meet formatting protection, CmdFlag::comment passes a comments-only document and
-// CmdFlag::control_locks guards a content control's locks. A document that tracks every change
-// refuses CmdFlag::bypasses_tracking and a CmdFlag::tracking_switch that would switch tracking off.
+// editable regions must be compared after the command, by the command's id: Restrict Editing,
+// the file commands, undo and redo always pass; formatting protection judges the style commands
+// by the style they name and refuses the other formats (`limits_formatting`); the comment
+// commands pass a comments-only document; a content control's properties may not change its
+// locks. A document that tracks every change refuses what change tracking can't record and
+// switching tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
+// Commands that protection never stops: Restrict Editing itself, the file commands, undo and redo.
+bool always_allowed(std::string_view id);
+// The comment commands, which a comments-only document allows.
+bool comment_command(std::string_view id);
+// Whether formatting protection refuses the command when it names no style: the formats and the
+// style changes, but not the dialogs, reading the formatting, changing case or sorting.
+bool limits_formatting(std::string_view id);
 // For a command that changes what change tracking can't record only with some arguments (a merge
-// that replaces the document rather than writing a file): refused, as check_before refuses a
-// CmdFlag::bypasses_tracking command, while the protection tracks every change.
+// that replaces the document rather than writing a file): refused, as check_before refuses what
+// change tracking can't record, while the protection tracks every change.
 std::expected<void, CmdError> refuse_untracked(const Session& s, std::string_view id);
 // After a command that changed the document from `before` to `after`: refused, as check_before
 // refuses, when the protection tracks every change and rejecting every tracked change of `after`

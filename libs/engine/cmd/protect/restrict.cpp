@@ -165,7 +165,7 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
 }
 
 std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
-    if (!command.has(CmdFlag::formatting) || !s.doc.settings.protection) return std::nullopt;
+    if (!limits_formatting(command.id) || !s.doc.settings.protection) return std::nullopt;
     const auto allowed = check_before(s, command, Json::object());
     if (!allowed) {
         // The reason alone, without the "not available: " and the command's id before it.

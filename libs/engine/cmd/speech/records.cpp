@@ -18,7 +18,7 @@ std::vector<CommandSpec> specs() {
          always, speech::skip_citations, false},
         {"readAloud.status", "Read Aloud Status", "Review › Speech", "", R"~({})~", always, speech::status, false},
         {"caret.pastCitation", "Move Past Citation", "Zotero › Citations", "", R"~({})~", always, speech::past_citation,
-         false, CmdFlag::caret | CmdFlag::recorded | CmdFlag::ends_equation},
+         false},
     };
 }
 

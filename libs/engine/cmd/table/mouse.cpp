@@ -14,6 +14,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -365,23 +366,26 @@ CmdResult insert_at(Session& s, const Json& args) {
     const Target t = QW_TRY(target(s, pt));
     const ResizeTarget& g = t.table;
     std::size_t row = 0, cell = 0;
-    const char* command = nullptr;
-    if (t.spot.kind == Kind::InsertRow) {
+    // Which insertion runs: a row (below the caret row, or above it at the top), or a column
+    // (right of the caret cell, or left of it).
+    std::optional<bool> after;
+    const bool rows = t.spot.kind == Kind::InsertRow;
+    if (rows) {
         row = t.spot.a == 0 ? 0 : t.spot.a - 1;
-        command = t.spot.a == 0 ? "table.insertRowAbove" : "table.insertRowBelow";
+        after = t.spot.a != 0;
     } else if (t.spot.kind == Kind::InsertColumn) {
         const doc::table::Table* table = s.doc.table(g.story, g.path);
         if (!table) return std::unexpected(no_table());
-        for (std::size_t r = 0; r < table->rows.size() && !command; ++r) {
+        for (std::size_t r = 0; r < table->rows.size() && !after; ++r) {
             const auto& cells = table->rows[r].cells;
-            for (std::size_t c = 0; c < cells.size() && !command; ++c)
-                if (cell_cols(*table, r, c).first == t.spot.a) row = r, cell = c, command = "table.insertColumnLeft";
-            if (!command && !cells.empty()) {
+            for (std::size_t c = 0; c < cells.size() && !after; ++c)
+                if (cell_cols(*table, r, c).first == t.spot.a) row = r, cell = c, after = false;
+            if (!after && !cells.empty()) {
                 const auto [first, span] = cell_cols(*table, r, cells.size() - 1);
-                if (first + span == t.spot.a) row = r, cell = cells.size() - 1, command = "table.insertColumnRight";
+                if (first + span == t.spot.a) row = r, cell = cells.size() - 1, after = true;
             }
         }
-        if (!command) return std::unexpected(CmdError::plain("there's no column border there"));
+        if (!after) return std::unexpected(CmdError::plain("there's no column border there"));
     } else {
         return std::unexpected(CmdError::plain("there's a selection area there, not an insert button"));
     }
@@ -392,17 +396,13 @@ CmdResult insert_at(Session& s, const Json& args) {
     in_cell.ix.insert(in_cell.ix.end(), {static_cast<uint32_t>(row), static_cast<uint32_t>(cell), 0u});
     s.selection = Selection::caret(doc::Pos{g.story, in_cell, 0});
     s.column_block.reset();
-    const CommandSpec* insert = s.registry->get(command);
-    if (!insert || !insert->handler) return std::unexpected(CmdError::plain("there's no table there"));
-    QW_TRY(insert->handler(s, Json::object()));
-    const doc::table::Table* after = s.doc.table(g.story, g.path);
-    if (after && after->rows.size() == rows_before && layout::table::grid_columns(*after) == columns_before)
+    QW_TRY(rows ? table::row(s, *after) : table::col(s, *after));
+    const doc::table::Table* grown = s.doc.table(g.story, g.path);
+    if (grown && grown->rows.size() == rows_before && layout::table::grid_columns(*grown) == columns_before)
         return std::unexpected(CmdError::plain("the table can't take another row or column"));
-    if (!after) return std::unexpected(no_table());
-    const uint64_t last_row = after->rows.empty() ? 0 : after->rows.size() - 1;
-    const std::size_t columns = layout::table::grid_columns(*after);
-    if (t.spot.kind == Kind::InsertRow)
-        return table::select_range(s, g.story, g.path, t.spot.a, t.spot.a, 0, columns ? columns - 1 : 0);
+    const uint64_t last_row = grown && !grown->rows.empty() ? grown->rows.size() - 1 : 0;
+    const std::size_t columns = grown ? layout::table::grid_columns(*grown) : 0;
+    if (rows) return table::select_range(s, g.story, g.path, t.spot.a, t.spot.a, 0, columns ? columns - 1 : 0);
     return table::select_range(s, g.story, g.path, 0, last_row, t.spot.a, t.spot.a);
 }
 

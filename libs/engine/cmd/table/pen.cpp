@@ -508,11 +508,11 @@ CmdResult draw(Session& s, const Json& args) {
             "draw a rectangle (at least 12 pt each way) outside a table, or a straight horizontal or vertical line "
             "across table cells");
     switch (plan->kind) {
-    case Plan::Kind::table:
+    case PenStroke::Kind::NewTable:
         return draw_table(s, args, *laid, pt.page, plan->table, x0, y0);
-    case Plan::Kind::vertical:
+    case PenStroke::Kind::SplitColumns:
         return split_columns(s, laid->pages[pt.page], plan->at, plan->from, plan->to);
-    case Plan::Kind::horizontal:
+    case PenStroke::Kind::SplitRows:
         return split_rows(s, laid->pages[pt.page], plan->at, plan->from, plan->to);
     }
     return fail("there's nothing to draw there");

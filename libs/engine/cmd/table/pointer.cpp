@@ -145,21 +145,21 @@ std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayo
     return out;
 }
 
-std::optional<table_draw::Plan> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0,
-                                                   float y0, float x1, float y1) {
+std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page,
+                                                        float x0, float y0, float x1, float y1) {
     if (!finite({x0, y0, x1, y1})) return std::nullopt;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
     const bool over_table = page < pages.size() && (cell_under(pages[page], x0, y0) || cell_under(pages[page], mx, my));
     if (over_table) {
         if (h >= 6 && h >= w && w <= std::max(0.2f * h, 12.0f))
-            return Plan{Plan::Kind::vertical, {}, mx, std::min(y0, y1), std::max(y0, y1)};
+            return PenStroke{PenStroke::Kind::SplitColumns, {}, mx, std::min(y0, y1), std::max(y0, y1)};
         if (w >= 6 && w > h && h <= std::max(0.2f * w, 12.0f))
-            return Plan{Plan::Kind::horizontal, {}, my, std::min(x0, x1), std::max(x0, x1)};
+            return PenStroke{PenStroke::Kind::SplitRows, {}, my, std::min(x0, x1), std::max(x0, x1)};
         return std::nullopt;
     }
     if (!big_enough(x0, y0, x1, y1)) return std::nullopt;
-    return Plan{Plan::Kind::table, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
+    return PenStroke{PenStroke::Kind::NewTable, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
 }
 
 std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages, std::size_t page,

@@ -84,16 +84,16 @@ bool big_enough(float x0, float y0, float x1, float y1);
 
 // What a pen stroke from (x0, y0) to (x1, y1) on a page would do: over a table, split its cells
 // along a vertical or a horizontal line through the stroke's middle; elsewhere, draw a new table.
-struct Plan {
-    enum class Kind : uint8_t { table, vertical, horizontal };
-    Kind kind = Kind::table;
+struct PenStroke {
+    enum class Kind : uint8_t { NewTable, SplitColumns, SplitRows };
+    Kind kind = Kind::NewTable;
     Rect table;              // a new table
     float at = 0;            // the split line's x (vertical) or y (horizontal)
     float from = 0, to = 0;  // its extent along the line
-    friend bool operator==(const Plan&, const Plan&) = default;
+    friend bool operator==(const PenStroke&, const PenStroke&) = default;
 };
-std::optional<Plan> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,
-                           float y1);
+std::optional<PenStroke> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,
+                                float y1);
 
 // The border between two cells of a table within reach of a point that the eraser would remove:
 // its segment's end points.

@@ -189,6 +189,16 @@ std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story
     return geometry_of(*t, pieces);
 }
 
+std::pair<bool, float> drawn_left(const std::vector<layout::Page>& pages, std::size_t page,
+                                  const ResizeTarget& target) {
+    std::pair<bool, float> out{false, 0.0f};
+    if (page >= pages.size()) return out;
+    for (const CellBox& b : cell_boxes(pages[page]))
+        if (b.story == target.story && b.table == target.path)
+            out = {true, out.first ? std::min(out.second, b.x) : b.x};
+    return out;
+}
+
 std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
                                           float x, float y, float reach) {
     reach = clamp_reach(reach);
@@ -613,14 +623,11 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (edge_moved && !target->borders.empty()) {
         const float wanted = target->borders.front() + *plan.left_shift;
         if (const auto again = s.layout()) {
-            std::optional<float> drawn;
-            if (page < again->pages.size())
-                for (const CellBox& b : cell_boxes(again->pages[page]))
-                    if (b.story == target->story && b.table == target->path) drawn = std::min(drawn.value_or(b.x), b.x);
-            if (drawn && std::fabs(*drawn - wanted) > 0.05f) {
+            const auto [found, drawn] = drawn_left(again->pages, page, *target);
+            if (found && std::fabs(drawn - wanted) > 0.05f) {
                 auto retry = s.doc.table_mut(target->story, target->path);
                 if (!retry) return std::unexpected(from_doc(retry.error()));
-                move_left_edge(**retry, wanted - *drawn);
+                move_left_edge(**retry, wanted - drawn);
                 QW_TRY(touch(s, target->story, target->path));
             }
         }

@@ -82,6 +82,9 @@ std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story
                                      const std::vector<CellBox>& boxes);
 // The border geometry of every table with cells on the page's body, each of kind Corner.
 std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page);
+// The smallest x of the target table's cell pieces on the page (matched by story and path):
+// (false, 0) when it has none there.
+std::pair<bool, float> drawn_left(const std::vector<layout::Page>& pages, std::size_t page, const ResizeTarget& target);
 // The column border, row border or corner handle a drag starting at (x, y) takes hold of.
 std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
                                           float x, float y, float reach);

@@ -24,7 +24,7 @@ std::vector<CommandSpec> specs() {
         {"view.ruler", "Ruler", "View › Show", "", R"~({})~", always, ruler, false},
         {"view.gridlines", "Gridlines", "View › Show", "", R"~({"value"?: bool})~", always, gridlines, false},
         {"table.viewGridlines", "View Gridlines", "Table Layout › Table", "", R"~({"value"?: bool})~", always,
-         table_gridlines, false, CmdFlag::on_cells},
+         table_gridlines, false},
         {"view.navigationPane", "Navigation Pane", "View › Show", "", R"~({})~", always, navigation_pane, false},
         {"view.zoom", "Zoom", "View › Zoom", "",
          R"~({"value": percent (10-500) | "pageWidth" | "onePage" | "multiplePages"})~", always, zoom, false},

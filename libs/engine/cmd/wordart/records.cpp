@@ -11,7 +11,7 @@ std::vector<CommandSpec> specs() {
          always, insert, true},
         {"format.textEffects", "Text Effects", "Home › Font", "",
          R"~({"style"?: "solid"|"outlined"|"hollow"|"gradient"|"shadowed"|"glowing"|"reflected"|"sunset", "clear"?: bool, "fill"?: "RRGGBB"|"none" (hollow)|{"color": "RRGGBB", "transparency"?: %}|{"gradient": ["RRGGBB", …], "angle"?: deg}|null (the run's colour), "outline"?: "RRGGBB"|"none"|{"color"?: "RRGGBB"|null, "width"?: pt, "transparency"?: %}|null, "shadow"?: preset|{"color"?, "transparency"?, "blur"?, "distance"?, "angle"?}|null, "glow"?: pt|{"color"?, "size"?, "transparency"?}|null, "reflection"?: bool|{"transparency"?: %, "size"?: %, "distance"?: pt}|null}  (an omitted key is left as it is; with a shape selected or the caret in a text box, the box's whole text))~",
-         always, text_effects, true, CmdFlag::formatting | CmdFlag::block_format},
+         always, text_effects, true},
         {"zuvaArt.style", "ZuvaArt Styles", "Shape Format › ZuvaArt Styles", "",
          R"~({"style": "solid"|"outlined"|"hollow"|"gradient"|"shadowed"|"glowing"|"reflected"|"sunset"})~", always,
          style, true},

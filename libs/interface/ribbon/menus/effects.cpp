@@ -85,16 +85,13 @@ void framed(const menus::Area& a, theme::Rgba fill, theme::Rgba border) {
     dl->AddRect(ImVec2(a.min.x + 0.5f, a.min.y + 0.5f), ImVec2(a.max.x - 0.5f, a.max.y - 0.5f), border.packed(), 3);
 }
 
-// The frame every cell of the two galleries shares (hover or surface fill, a border inside its
-// edge); the inner rectangle is 3 inside it. True when clicked. `paper` keeps the light fill in
-// the dark theme: the art styles' colours are made for a page, and a black outline or a dark
-// blue letter would vanish on the dark surface.
+// The frame every cell of the two galleries shares (hover or surface fill of the current theme,
+// a border inside its edge); the inner rectangle is 3 inside it. True when clicked.
 bool gallery_cell(ribbon::RibbonContext& ctx, const char* key, const char* label, float w, float h, std::string_view id,
-                  const Json& args, bool paper, ImVec2& inner_min, ImVec2& inner_max) {
+                  const Json& args, ImVec2& inner_min, ImVec2& inner_max) {
     const theme::Tokens& t = theme::Tokens::get();
-    const theme::Tokens& fill = paper ? theme::Tokens::light() : t;
     const menus::Area a = menus::area(key, w, h);
-    framed(a, (a.hovered ? fill.hover : fill.field), t.border);
+    framed(a, (a.hovered ? t.hover : t.field), t.border);
     inner_min = ImVec2(a.min.x + 3, a.min.y + 3);
     inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
     const std::string shown = i18n::t(label);
@@ -105,7 +102,7 @@ bool gallery_cell(ribbon::RibbonContext& ctx, const char* key, const char* label
 
 // A style cell's letter "A" in the preset's fill, outline, shadow, glow and reflection.
 void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
-    const theme::Tokens& t = theme::Tokens::light();  // the cell's paper
+    const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     fonts::push(fonts::Family::semibold, 0.8f * (mx.y - mn.y));
     ImFont* font = ImGui::GetFont();
@@ -199,7 +196,7 @@ void style_gallery(ribbon::RibbonContext& ctx, std::string_view id) {
         const auto& [key, label] = kStyles[i];
         const Json args{{"style", key}};
         ImVec2 mn, mx;
-        const bool clicked = gallery_cell(ctx, key, label, 40, 36, id, args, true, mn, mx);
+        const bool clicked = gallery_cell(ctx, key, label, 40, 36, id, args, mn, mx);
         if (const auto fx = doc::wordart::art_style(key, theme)) paint_style(*fx, mn, mx);
         if (clicked) mi_choose(ctx, id, args);
     }
@@ -220,7 +217,7 @@ void transform_menu(ribbon::RibbonContext& ctx) {
         const auto& [key, label] = kWarps[i];
         const Json args{{"preset", key}};
         ImVec2 mn, mx;
-        const bool clicked = gallery_cell(ctx, key, label, 46, 32, id, args, false, mn, mx);
+        const bool clicked = gallery_cell(ctx, key, label, 46, 32, id, args, mn, mx);
         paint_warp(key, mn, mx, line);
         if (clicked) mi_choose(ctx, id, args);
     }
