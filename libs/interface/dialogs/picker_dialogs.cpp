@@ -23,6 +23,7 @@
 #include "interface/platform_hooks.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
@@ -75,7 +76,7 @@ bool command_button(const engine::Session& session, const engine::CommandSpec& c
 
 // Hands the text to the Navigation pane's search and shows its results.
 void find_in_navigation_pane(DialogContext& ctx, const std::string& text) {
-    panes::memory(ctx.pane_memory).nav_query = text;
+    interface::memory::set(interface::memory::id("nav_query"), text);
     ctx.ui.navTab = "results";
     (void)ctx.run("view.navigationPane", Json{{"value", true}});
     (void)ctx.run("edit.find", Json{{"text", text}});
@@ -299,7 +300,9 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0, 4));
-    const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
+    const lib::Icon* chosen = nullptr;
+    for (const lib::Icon& icon : lib::ICONS)
+        if (icon.id == base::trim_white_space(f.selected)) chosen = &icon;
     ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
     const auto [ok, cancel] = buttons(ctx, i18n::t("Insert"));
     if (cancel) return true;
