@@ -26,8 +26,8 @@
 #include "interface/panes/nav_pane.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
-#include "interface/widgets/memory.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
