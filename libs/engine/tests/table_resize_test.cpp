@@ -101,7 +101,7 @@ TEST(TableResizePlan, ARowOfALimitedMoveTakesTheWidthsBetweenItsBorders) {
     const Case cases[] = {
         {"three cells", 2, {0, 1, 2, 3}, std::vector<float>{100, 0, 130}, 1},
         {"the dragged border is the row's right edge", 3, {0, 1, 3}, std::vector<float>{100, 130}, 1},
-        {"a border list going backwards gives the plain difference", 4, {0, 3, 4}, std::vector<float>{230, -52}, 1},
+        {"a border list going backwards gives 0", 4, {0, 3, 4}, std::vector<float>{230, 0}, 1},
         {"the first occurrence counts", 1, {0, 1, 1, 3}, std::vector<float>{100, 0, 130}, 0},
         {"the row begins at the dragged border", 1, {1, 2, 3}, std::nullopt, 0},
         {"the row lacks the dragged border", 2, {0, 1, 3}, std::nullopt, 0},

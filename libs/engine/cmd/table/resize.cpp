@@ -110,10 +110,10 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     return g;
 }
 
-// A width between two borders: their difference, 0 where it is not a number.
+// A width between two borders: never negative, 0 where it is not a number.
 float gap(float from, float to) {
     const float w = to - from;
-    return std::isfinite(w) ? w : 0.0f;
+    return w > 0 ? w : 0.0f;
 }
 
 struct Edges {
