@@ -12,6 +12,7 @@ namespace quirewell::fonts::detail {
 struct NameRecord {
     uint16_t name_id = 0;
     std::optional<std::string> text;      // none when the string cannot be read or decoded
+    bool unreadable = false;              // the string lies outside the table or is cut short
     std::optional<std::string> language;  // BCP 47, ASCII lower case; none when undetermined
 };
 

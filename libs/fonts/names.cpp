@@ -158,6 +158,9 @@ std::string tag_text(uint32_t tag) {
 uint32_t face_count(const FontBytes& data) { return sfnt::face_count(data.bytes()); }
 
 std::vector<Found> enumerate_faces(const FontBytes& data, uint32_t count) {
+    // At most 257 faces: the members of a collection may all point at one table directory, so a
+    // small file of many members over a font of thousands of named instances would otherwise
+    // multiply into millions of faces.
     std::vector<Found> out;
     for (uint32_t i = 0; i < count && out.size() <= 256; ++i) {
         auto font = sfnt::Font::open(data.bytes(), i);
@@ -281,8 +284,10 @@ std::vector<NameRecord> name_records(const sfnt::Font& font) {
         uint16_t len = sfnt::u16(b, r + 8), off = sfnt::u16(b, r + 10);
         sfnt::Bytes str = sfnt::sub(b, size_t(storage) + off, len);
         bool in = sfnt::fits(b, size_t(storage) + off, len);
+        const bool utf16 = platform == 0 || (platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10));
+        rec.unreadable = !in || (utf16 && len % 2 != 0);
         if (in) {
-            if (platform == 0 || (platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10)))
+            if (utf16)
                 rec.text = utf16be(str);
             else if (platform == 1 && encoding == 0)
                 rec.text = mac_roman(str);
@@ -385,6 +390,9 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
         for (const auto& r : recs) {
             if (full) return;
             if (r.name_id != id) continue;
+            // A string that cannot be read ends the pass; one in an encoding that is not decoded
+            // here is passed over like a record of no language.
+            if (r.unreadable) return;
             if (!r.text || !r.language) continue;
             const std::string& lang = *r.language;
             if (lang == "en" || lang.starts_with("en-")) continue;

@@ -198,6 +198,22 @@ TEST(Names, NamesCompareWithoutAsciiCase) {
     EXPECT_EQ(plain[0].legacy, "Foo Semibold");
 }
 
+// A localized family name whose string lies outside the table ends the collection of that name
+// id: the readable name after it is not collected, while the legacy-name pass still is.
+TEST(Names, UnreadableLocalizedNameEndsItsPass) {
+    const std::vector<Rec> names = {
+        {3, 1, 0x0409, 1, u"Foo"},           {3, 1, 0x0411, 16, u"X"},           {3, 1, 0x0409, 16, u"Foo"},
+        {3, 1, 0x0411, 16, u"\u30D5\u30FC"}, {3, 1, 0x0411, 1, u"\u30D0\u30FC"},
+    };
+    std::vector<uint8_t> table = mixed_name_table(names);
+    put16(table, 6 + 12 * 1 + 10, 0xFFF0);  // the second record's string starts past the table
+    auto data = FontBytes::from_vector(make_sfnt({{"head", head_table(1000)}, {"name", table}}));
+    const auto faces = enumerate_faces(data, face_count(data));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].family, "Foo");
+    EXPECT_EQ(faces[0].local_names, (std::vector<LocalName>{{"ja-jp", "\u30D0\u30FC", "Foo"}}));
+}
+
 // A format 1 name table: the records above, then language-tag records given as raw bytes.
 std::vector<uint8_t> tagged_name_table(const std::vector<Rec>& records, const std::vector<std::vector<uint8_t>>& tags) {
     std::vector<uint8_t> b;

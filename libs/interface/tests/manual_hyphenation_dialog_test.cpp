@@ -127,6 +127,19 @@ TEST(ManualForm, YesPutsTheHyphenAfterTheChosenCharacter) {
 }
 
 // Enter, with no button focused, neither accepts nor skips the offered word.
+// The pieces of the offered word and the points between them are plain labels and small
+// buttons in the dialog's own text size, as tall as the "Hyphenate at:" line above them.
+TEST(ManualDialog, TheWordIsShownInTheDialogsTextSize) {
+    ToolkitContext toolkit;
+    ZuvaApp app = manual_app(manual_text());
+    ASSERT_EQ(dialogs::open_named(app, "manualHyphenation"), "manualHyphenation");
+    ASSERT_EQ(app.dialog->to_json()["done"], false);
+    for (int i = 0; i < 3; ++i) frame_with(false, [&] { dialogs::show(app); });
+    const json point = dialogs::drawn_items()["manual.point0"]["rect"];
+    ASSERT_TRUE(point.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_FLOAT_EQ(point[3].get<float>(), ImGui::GetFontSize()) << point.dump();
+}
+
 TEST(ManualDialog, EnterNeitherAcceptsNorSkipsTheWord) {
     ToolkitContext toolkit;
     ZuvaApp app = manual_app(manual_text());
