@@ -224,7 +224,9 @@ public:
     std::map<std::string, std::uint32_t, std::less<>> hf_parts;
     std::uint32_t story_depth = 0;
     ElCache el_cache;
-    std::map<std::tuple<int, std::string, float, float>, base::Shared<doc::graphic::Graphic>> graphic_cache;
+    // By kind, part and the bit patterns of the width and height.
+    std::map<std::tuple<int, std::string, std::uint32_t, std::uint32_t>, base::Shared<doc::graphic::Graphic>>
+        graphic_cache;
     std::uint64_t graphic_budget = 2'000'000;
     std::map<std::string, EmbeddedPart, std::less<>> carried;
     bool shape_ids = false;

@@ -34,6 +34,10 @@ TEST(PositionJson, Reading) {
         {R"({"story": {"part": 7}, "path": [0], "off": 0})", Pos{StoryRef::Part(7), Path{0}, 0}},
         {R"({"story": {"part": -7}, "path": [0], "off": 0})", std::nullopt},
         {R"({"story": "Body", "path": [0], "off": 0})", std::nullopt},
+        // A command names the body by its text only.
+        {R"({"story": {"body": null}, "path": [0], "off": 0})", std::nullopt},
+        {R"([{"body": null}, [0], 0])", std::nullopt},
+        {R"({"story": {"body": null}, "path": [0], "off": 0, "block": 2})", Pos{StoryRef::Body(), Path{2}, 0}},
         {R"({"story": "body", "path": [0, -1], "off": 0})", std::nullopt},
         {R"({"story": "body", "path": [0], "off": -2, "block": 9})", Pos{StoryRef::Body(), Path{9}, 0}},
         {R"("body")", std::nullopt},
@@ -52,6 +56,7 @@ TEST(PositionJson, Writing) {
     EXPECT_EQ(cmd::parse_story(json::parse(R"({"part": 2})")), StoryRef::Part(2));
     EXPECT_EQ(cmd::parse_story(json(5)), std::nullopt);
     EXPECT_EQ(cmd::parse_story(json("part")), std::nullopt);
+    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": null})")), std::nullopt);
 }
 
 TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
@@ -70,6 +75,7 @@ TEST(CommandTargets, StoryArgumentFallsBackToTheFocusStory) {
         {R"({"story": 5})", StoryRef::Part(4)},
         {R"({"story": "part"})", StoryRef::Part(4)},
         {R"({"story": {"part": -1}})", StoryRef::Part(4)},
+        {R"({"story": {"body": null}})", StoryRef::Part(4)},
         {R"({})", StoryRef::Part(4)},
         {R"([1, 2])", StoryRef::Part(4)},
     };

@@ -149,6 +149,8 @@ void general(file_view::FileViewContext& ctx) {
                     .c_str());
         dialogs::mark_item("defaultApp");
     } else {
+        // Not the Finder and File › Get Info steps of a Mac: this desktop has neither, and those
+        // instructions would send the user looking for things that are not there.
         note(
             "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
             "manager's Properties of a document, then set it as the default.");

@@ -81,7 +81,9 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, s
             const float w = r[j].width;
             line.put(std::move(r[j]), pen + shift, 0);
             pen += colw[j];
-            line.width = std::max(line.width, n == 1 ? w : pen);  // one column: as wide as its text
+            // One column: as wide as its text. Taking the column width here would make every row
+            // as wide as the widest and so never centre a shorter one below.
+            line.width = std::max(line.width, n == 1 ? w : pen);
         }
         const float x = n == 1 ? std::max((total - line.width) * 0.5f, 0.0f) : 0.0f;
         fill(line, paths[i], s);

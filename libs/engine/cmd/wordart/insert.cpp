@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
@@ -146,12 +147,8 @@ CmdResult transform(Session& s, const Json& a) {
     }
     // The selected shape, else the shape whose text box holds the focus.
     std::optional<doc::Pos> at;
-    auto [x, y] = s.selection.ordered();
-    if (x.story == y.story && x.path == y.path && y.off > x.off)
-        if (const auto* p = s.doc.para(x.story, x.path))
-            if (const auto* o = p->object_at(static_cast<std::size_t>(x.off));
-                o && o->as<doc::para::obj::Shape>() && base::utf8::decode(p->text, x.off).len == y.off - x.off)
-                at = x;
+    if (auto selected = objects::object_selection(s); selected && selected->second.as<doc::para::obj::Shape>())
+        at = selected->first;
     if (!at && !s.selection.focus.story.is_body())
         if (auto after = s.doc.text_box_anchor(s.selection.focus.story.id); after && after->off >= 3) {
             at = *after;
