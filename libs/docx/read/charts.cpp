@@ -143,7 +143,8 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
         g.frame = std::move(extras);
         return InlineObject(graphic_object(std::move(g), std::move(f), w, h, descr));
     }
-    auto key = std::make_tuple(static_cast<int>(kind), *part, std::bit_cast<std::uint32_t>(w), std::bit_cast<std::uint32_t>(h));
+    auto key = std::make_tuple(static_cast<int>(kind), *part, std::bit_cast<std::uint32_t>(w),
+                               std::bit_cast<std::uint32_t>(h));
     if (auto it = graphic_cache.find(key); it != graphic_cache.end()) {
         obj::Graphic o;
         o.w = w;
