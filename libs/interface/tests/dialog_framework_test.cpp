@@ -137,7 +137,7 @@ TEST(DialogKeys, TheColourDialogKeepsEscapeFromTheButtonRowButNotFromClose) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("zoom");
-    app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+    app.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
     keyed_frame(app, false, true);
     EXPECT_TRUE(app.dialog) << "Escape went to the colour dialog";
     keyed_frame(app, true, false);
