@@ -2213,9 +2213,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup", canvas.control_popup
-                      ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
-                      : Json(nullptr)}};
+        {"popup",
+         control_popup ? Json{{"year", control_popup->year}, {"month", control_popup->month}} : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);

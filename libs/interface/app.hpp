@@ -123,9 +123,10 @@ public:
     UiState settings;
     PlatformHooks platform_hooks;
     Host* host = nullptr;
-    tolvane::ui::printing::State printers;  // the print page's printer panel
-    printing::JobHandle print_job;          // the Print button's job while its pages are written
-    canvas::CanvasState canvas;             // the document canvas between frames
+    tolvane::ui::printing::State printers;              // the print page's printer panel
+    printing::JobHandle print_job;                      // the Print button's job while its pages are written
+    canvas::CanvasState canvas;                         // the document canvas between frames
+    std::optional<canvas::ControlPopup> control_popup;  // the open pop-up of a list or date control
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.
     std::optional<dialogs::Dialog> dialog;
@@ -243,14 +244,14 @@ public:
     std::optional<std::string> editing_language;
     std::optional<bool> system_animations;
     std::optional<bool> applied_animations;
-    InputQueue window_input;                         // events the window produced since the last frame
-    WindowHeld window_held;                          // what the window's own input holds down
-    bool control_click = false;                      // a Control+press goes on as a secondary click
-    ScriptPointer script_pointer;                    // whether the pointer is the script's
-    uint64_t screenshot_seq = 0;                     // the number of the last request
-    InputQueue frame_events;                         // the events fed to the toolkit in this frame
-    LongTouch long_touch;                            // the finger held on the screen
-    bool long_touched = false;                       // a long touch became due in this frame
+    InputQueue window_input;       // events the window produced since the last frame
+    WindowHeld window_held;        // what the window's own input holds down
+    bool control_click = false;    // a Control+press goes on as a secondary click
+    ScriptPointer script_pointer;  // whether the pointer is the script's
+    uint64_t screenshot_seq = 0;   // the number of the last request
+    InputQueue frame_events;       // the events fed to the toolkit in this frame
+    LongTouch long_touch;          // the finger held on the screen
+    bool long_touched = false;     // a long touch became due in this frame
     // Typed keys wait while a text field is about to take the keyboard (a dialog opening, a field
     // asked for last frame): this frame's typing waits, and for how many frames in a row it has;
     // it waits at most kTypingWaitFrames frames, so that a field that never comes holds nothing.
@@ -315,7 +316,7 @@ public:
     chrome::MacTitleBar mac_title_bar;
     bool native_title_bar = false;
     bool options_open = false;
-    std::optional<ScreenRect> dialog_rect;      // the open dialog's window as last drawn
+    std::optional<ScreenRect> dialog_rect;  // the open dialog's window as last drawn
     double last_autosave_ms = 0;
     // The document and edit that AutoSave last wrote: a file whose format leaves the document
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.

@@ -44,6 +44,7 @@ void ZuvaApp::build_contexts() {
     canvas_context_.reset(new canvas::CanvasContext{
         .session = *session,
         .canvas = canvas,
+        .control_popup = control_popup,
         .host = host,
         .commands = *this,
         .frame = *this,
