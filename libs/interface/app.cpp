@@ -479,12 +479,12 @@ void ZuvaApp::close_document() {
 
 double ZuvaApp::now_ms() { return interface::now_ms(); }
 
-bool ZuvaApp::modal_open() const { return dialog || colors_dialog || file_browser || notice || loss_form; }
+bool ZuvaApp::modal_open() const { return dialog || colors || file_browser.browser || notice || loss_form; }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
     dialog.reset();
-    colors_dialog.reset();
+    colors.reset();
     quit_after_prompt = false;
     notice.reset();
     loss_form.reset();
@@ -556,12 +556,12 @@ void ZuvaApp::link_not_opened(const std::string& address, const std::string& rea
 }
 
 float ZuvaApp::pixels_per_point() const {
-    if (ui.uiScale.percent) return static_cast<float>(*ui.uiScale.percent) / 100.0f;
+    if (settings.uiScale.percent) return static_cast<float>(*settings.uiScale.percent) / 100.0f;
     return std::isfinite(native_scale) && native_scale > 0 ? native_scale : 1.0f;
 }
 
 bool ZuvaApp::ui_is_dark() const {
-    switch (ui.theme) {
+    switch (settings.theme) {
     case Appearance::light:
         return false;
     case Appearance::dark:
@@ -574,7 +574,7 @@ bool ZuvaApp::ui_is_dark() const {
 // ---- settings ----
 
 UiState ZuvaApp::prefs() const {
-    UiState s = ui;
+    UiState s = settings;
     s.editing = session->prefs;
     s.keyboard = session->keymap;
     s.ribbon = session->ribbon;
@@ -643,7 +643,7 @@ void ZuvaApp::apply_prefs(UiState s) {
     for (const auto& pen : s.inkPens)
         if (auto p = engine::cmd::draw::custom_pen(pen.get())) session->view.draw.pens.push_back(std::move(*p));
     s.inkPens.clear();
-    ui = std::move(s);
+    settings = std::move(s);
 }
 
 // ---- commands ----
@@ -713,8 +713,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
-        ui.backstage = true;
-        ui.backstagePage = "recover";
+        settings.backstage = true;
+        settings.backstagePage = "recover";
         options_open = false;
     }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && widgets::enabled(*this, id)) {
@@ -1004,8 +1004,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // The path counts as changed unless it names the file the same way component by component.
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
-        if (user_saved_path == path_before) user_saved_path = session->path;
-        std::erase(ui.recent, base::utf8::sanitize(*path_before));
+        if (saved_path == path_before) saved_path = session->path;
+        std::erase(settings.recent, base::utf8::sanitize(*path_before));
     }
     if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     // Read settings lay the read pages out anew: the reader's place is shown again after it.
@@ -1013,7 +1013,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.read_relayout_pending = true;
     if (id == "view.readMode") canvas.read_anchor.reset();
     // The outline shows the headings in the navigation pane, whether or not the command worked.
-    if (id == "view.outline") ui.navTab = "headings";
+    if (id == "view.outline") settings.navTab = "headings";
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
         if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
@@ -1040,7 +1040,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.table_pen_stroke.reset();
         closed_document.reset();
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
-        user_saved_path.reset();
+        saved_path.reset();
         if (id != "file.close") forget_document_views();  // a close let go of them already
     }
     // The table pen stops with its table: after Delete Table, and for the eraser once the caret
@@ -1056,10 +1056,10 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         r->value("saved", Json(false)) == Json(true)) {
         const auto written = r->find("path");
         if (!session->path && written == r->end())
-            user_saved_path.reset();
+            saved_path.reset();
         else if (session->path && written != r->end() && written->is_string() &&
                  arrivals::same_path(written->get<std::string>(), *session->path))
-            user_saved_path = session->path;
+            saved_path = session->path;
     }
     if (!r) {
         // A failed command still has its dialogs and panes opened, and says why it failed.
@@ -1181,10 +1181,10 @@ void ZuvaApp::take_save_outcomes() {
 }
 
 void ZuvaApp::remember_recent(const std::string& path) {
-    if (!ui.recent.empty() && ui.recent.front() == path) return;
-    std::erase(ui.recent, path);
-    ui.recent.insert(ui.recent.begin(), path);
-    if (ui.recent.size() > kRecentPaths) ui.recent.resize(kRecentPaths);
+    if (!settings.recent.empty() && settings.recent.front() == path) return;
+    std::erase(settings.recent, path);
+    settings.recent.insert(settings.recent.begin(), path);
+    if (settings.recent.size() > kRecentPaths) settings.recent.resize(kRecentPaths);
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
@@ -1217,56 +1217,56 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.tab") {
         std::string tab = text(args, "tab").value_or("Home");
         if (tab == "File")
-            ui.backstage = true;
+            settings.backstage = true;
         else {
-            ui.tab = tab;
-            ui.backstage = false;
+            settings.tab = tab;
+            settings.backstage = false;
         }
-        return Json{{"tab", ui.tab}};
+        return Json{{"tab", settings.tab}};
     }
     if (id == "ui.backstage") {
         const Json* v = value();
-        ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
-        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
-        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
-        options_open = ui.backstage && ui.backstagePage == "options";
-        return Json{{"backstage", ui.backstage}};
+        settings.backstage = (v && v->is_boolean()) ? v->get<bool>() : !settings.backstage;
+        if (auto page = text(args, "page"); page && !page->empty()) settings.backstagePage = *page;
+        if (auto pane = text(args, "pane"); pane && !pane->empty()) settings.optionsPane = *pane;
+        options_open = settings.backstage && settings.backstagePage == "options";
+        return Json{{"backstage", settings.backstage}};
     }
     if (id == "ui.openFileDialog") {
         open_dialog();
         return Json::object();
     }
     if (id == "ui.collapseRibbon") {
-        ui.ribbonCollapsed = !ui.ribbonCollapsed;
-        return Json{{"collapsed", ui.ribbonCollapsed}};
+        settings.ribbonCollapsed = !settings.ribbonCollapsed;
+        return Json{{"collapsed", settings.ribbonCollapsed}};
     }
     if (id == "ui.theme" || id == "ui.dark") {
         const Json* v = value();
         if (id == "ui.theme" && v) {
             auto a = v->is_string() ? theme::appearance_from_code(v->get<std::string>()) : std::nullopt;
             if (!a) return std::unexpected("unknown theme " + quoted_value(*v) + "; use light, dark or system");
-            ui.theme = *a;
+            settings.theme = *a;
         } else if (id == "ui.dark") {
             bool dark = (v && v->is_boolean()) ? v->get<bool>() : !ui_is_dark();
-            ui.theme = dark ? Appearance::dark : Appearance::light;
+            settings.theme = dark ? Appearance::dark : Appearance::light;
         }
         if (host) host->request_repaint();
-        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(ui.theme)}};
-        return Json{{"theme", appearance_code(ui.theme)}, {"dark", ui_is_dark()}};
+        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(settings.theme)}};
+        return Json{{"theme", appearance_code(settings.theme)}, {"dark", ui_is_dark()}};
     }
     if (id == "ui.animations") {
         if (const Json* v = value()) {
             auto a = v->is_string() ? theme::animations_from_code(v->get<std::string>()) : std::nullopt;
             if (!a)
                 return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
-            ui.animations = *a;
+            settings.animations = *a;
         }
         system_animations =
             platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-        bool enabled = ui.animations == Animations::on ||
-                       (ui.animations == Animations::system && system_animations.value_or(true));
+        bool enabled = settings.animations == Animations::on ||
+                       (settings.animations == Animations::system && system_animations.value_or(true));
         Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
-        return Json{{"animations", animations_code(ui.animations)}, {"enabled", enabled}, {"system", sys}};
+        return Json{{"animations", animations_code(settings.animations)}, {"enabled", enabled}, {"system", sys}};
     }
     if (id == "ui.language") {
         if (const Json* v = value()) {
@@ -1277,13 +1277,13 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
                                        "`; use auto or one of " + codes);
             }
-            ui.language = *norm;
+            settings.language = *norm;
         }
         Json available = Json::array();
         for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.name}});
         if (host) host->request_repaint();
-        return Json{{"language", ui.language},
-                    {"effective", i18n::effective(ui.language).code},
+        return Json{{"language", settings.language},
+                    {"effective", i18n::effective(settings.language).code},
                     {"available", std::move(available)}};
     }
     if (id == "ui.interfaceSize") {
@@ -1317,28 +1317,28 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 }
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
-            ui.uiScale.percent = automatic
-                                     ? std::nullopt
-                                     : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+            settings.uiScale.percent =
+                automatic ? std::nullopt
+                          : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        int percent =
-            ui.uiScale.percent.value_or(static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
-        return Json{{"auto", !ui.uiScale.percent.has_value()}, {"percent", percent}};
+        int percent = settings.uiScale.percent.value_or(
+            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
         const Json* v = value();
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
-        if (v) ui.keytipsEnabled = v->get<bool>();
-        if (!ui.keytipsEnabled) {
+        if (v) settings.keytipsEnabled = v->get<bool>();
+        if (!settings.keytipsEnabled) {
             keytip_phase = keytips::Phase::off;
             keytip_typed.clear();
         }
-        return Json{{"enabled", ui.keytipsEnabled}};
+        return Json{{"enabled", settings.keytipsEnabled}};
     }
-    if (id == "ui.caretAnimation") return bool_setting(ui.caretAnimation, "caretAnimation");
-    if (id == "ui.alignmentGuides") return bool_setting(ui.alignmentGuides, "alignmentGuides");
-    if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
+    if (id == "ui.caretAnimation") return bool_setting(settings.caretAnimation, "caretAnimation");
+    if (id == "ui.alignmentGuides") return bool_setting(settings.alignmentGuides, "alignmentGuides");
+    if (id == "ui.startScreen") return bool_setting(settings.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
         close_dialogs();
         return Json::object();
@@ -1368,8 +1368,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         auto name = text(args, "name");
         if (name == "colors") {
             auto target = colors::target_for("format.color");
-            colors_dialog = std::make_unique<colors::ColorsDialog>(*target, colors::selection_color(*this));
-            if (text(args, "tab") == "custom") colors_dialog->tab = 1;
+            colors = std::make_unique<colors::ColorsDialog>(*target, colors::selection_color(*this));
+            if (text(args, "tab") == "custom") colors->tab = 1;
             if (host) host->request_repaint();
             return Json{{"dialog", "colors"}};
         }
@@ -1389,7 +1389,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
         browse_builtin(purpose && purpose->is_string() ? purpose->get<std::string>() : std::string("document"));
-        return Json{{"open", file_browser != nullptr}};
+        return Json{{"open", file_browser.browser != nullptr}};
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
@@ -1487,13 +1487,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             else
                 (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
-            ui.backstage = true;
-            ui.backstagePage = "options";
-            if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
+            settings.backstage = true;
+            settings.backstagePage = "options";
+            if (auto pane = text(request, "pane")) settings.optionsPane = *pane;
             options_open = true;
         } else if (open == "print") {
-            ui.backstage = true;
-            ui.backstagePage = "print";
+            settings.backstage = true;
+            settings.backstagePage = "print";
             options_open = false;
         } else if (open == "newWindow") {
             // A window of its own would be another run of the program with a copy of the
@@ -1517,19 +1517,19 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 
 // ---- frame logic ----
 
-std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
+std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(settings.theme, desktop_dark); }
 
 void ZuvaApp::take_desktop_answers() {
-    if (!desktop_theme) return;
+    if (!appearance) return;
     std::optional<std::optional<bool>> last;
-    while (auto answer = desktop_theme->try_recv()) last = *answer;
+    while (auto answer = appearance->try_recv()) last = *answer;
     if (last && *last) desktop_dark = *last;
 }
 
 void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
-    const i18n::LangInfo& language = i18n::effective(ui.language);
+    const i18n::LangInfo& language = i18n::effective(settings.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
         session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
@@ -1548,16 +1548,16 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        ui.uiScale.percent = std::isfinite(v)
-                                 ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
-                                 : std::nullopt;
+        settings.uiScale.percent = std::isfinite(v)
+                                       ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
+                                       : std::nullopt;
         legacy_scale.reset();
     }
     // Animations.
     system_animations =
         platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-    bool animations =
-        ui.animations == Animations::on || (ui.animations == Animations::system && system_animations.value_or(true));
+    bool animations = settings.animations == Animations::on ||
+                      (settings.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {
         theme::apply_animations(animations);
         applied_animations = animations;
@@ -1586,7 +1586,7 @@ void ZuvaApp::logic() {
     autosave_tick();
     poll_screenshots();
     // Queued input flows one step a frame.
-    if (!scripted_input.empty() && host) host->request_repaint();
+    if (!scripted_events.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();
@@ -1599,10 +1599,10 @@ void ZuvaApp::recovery_tick() {
     if (session->document_generation != generation) {
         // A restored copy took the document's place: the window goes back to it, and a save
         // the user made of the document before is none of this one's.
-        user_saved_path.reset();
+        saved_path.reset();
         dialog.reset();
-        colors_dialog.reset();
-        ui.backstage = false;
+        colors.reset();
+        settings.backstage = false;
         options_open = false;
         canvas.focus_request = true;
     }
@@ -1612,8 +1612,8 @@ void ZuvaApp::recovery_tick() {
     if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
         recovery_offered = true;
         if (!service->offered().empty() && !session->dirty) {
-            ui.backstage = true;
-            ui.backstagePage = "recover";
+            settings.backstage = true;
+            settings.backstagePage = "recover";
             options_open = false;
         }
     }
@@ -1661,11 +1661,11 @@ void ZuvaApp::take_delivered() {
             r = run("file.open", Json{{"path", name}, {"data", data}});
         else
             r = insert_or_change_picture(Json{{"data", data}});
-        if (r) ui.backstage = false;
+        if (r) settings.backstage = false;
     }
     std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !pending_dialog && !file_browser && !ui.backstage && canvas.had_focus;
+    const bool target = !dialog && !file_dialog && !file_browser.browser && !settings.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -1691,7 +1691,7 @@ void ZuvaApp::autosave_tick() {
             // The status line says it below, with what it means for AutoSave; the session's
             // own failure text would take its place in the next frame.
             session->message.clear();
-            user_saved_path.reset();
+            saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));
         }
@@ -1702,7 +1702,7 @@ void ZuvaApp::autosave_tick() {
 }
 
 std::optional<std::string> ZuvaApp::autosave_blocked() const {
-    auto block = arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
+    auto block = arrivals::autosave_block(session->path, saved_path, static_cast<bool>(platform_hooks.download));
     if (!block) return std::nullopt;
     return block->reason();
 }
@@ -1759,14 +1759,14 @@ void ZuvaApp::handle_request(ControlRequest request) {
     auto reply = [&](Json value) { request.reply.send(engine::JsonBox(std::move(value))); };
     auto fail = [&](std::string message) { reply(control::err(std::move(message))); };
     auto queue = [&](std::vector<InputEvent> events) -> bool {
-        if (scripted_input.size() + events.size() > kScriptedInputLimit) {
+        if (scripted_events.size() + events.size() > kScriptedInputLimit) {
             fail("too much scripted input is waiting; try again once it has been taken");
             return false;
         }
         const double arrived = input_clock_ms();
         for (auto& e : events) {
             e.arrived_ms = arrived;
-            scripted_input.push_back(std::move(e));
+            scripted_events.push_back(std::move(e));
         }
         if (host) host->request_repaint();
         return true;
@@ -1930,8 +1930,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
         }
         const uint64_t id = ++screenshot_seq;
         const double now = now_ms();
-        screenshot_queue.push_back({id, now + 120, 0});
-        screenshot_waits.push_back(
+        screenshots_due.push_back({id, now + 120, 0});
+        screenshot_replies.push_back(
             {id, path, std::make_shared<ReplySender>(std::move(request.reply)), now + 8000, std::move(file)});
         if (host) host->request_repaint();
         return;
@@ -2049,7 +2049,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     Json out = Json::object();
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
-    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
+    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", settings.optionsPane}} : Json(nullptr);
     if (notice)
         out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
     if (loss_form)
@@ -2057,8 +2057,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
             {"name", "saveLoss"}, {"dialog", "saveLoss"}, {"form", Json::parse(loss_form->to_json().dump())}};
     if (dialog) out["dialog"] = dialog->to_json();
     out["dialogItems"] = dialogs::drawn_items();
-    if (colors_dialog) {
-        const colors::ColorsDialog& d = *colors_dialog;
+    if (colors) {
+        const colors::ColorsDialog& d = *colors;
         const auto* target = std::get_if<colors::Target>(&d.target);
         out["dialog"] = {{"name", "colors"},
                          {"dialog", "colors"},
@@ -2088,8 +2088,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::controls) {
-            const auto rows = keytips::controls_public(ui.tab);
-            const auto codes = keytips::letters_for(*session->registry, ui.tab);
+            const auto rows = keytips::controls_public(settings.tab);
+            const auto codes = keytips::letters_for(*session->registry, settings.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
                 targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
         }
@@ -2216,9 +2216,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup", canvas.control_popup
-                      ? Json{{"year", canvas.control_popup->year}, {"month", canvas.control_popup->month}}
-                      : Json(nullptr)}};
+        {"popup",
+         control_popup ? Json{{"year", control_popup->year}, {"month", control_popup->month}} : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
@@ -2254,31 +2253,32 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
-    out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
+    out["fileDialog"] = file_dialog ? Json(file_dialogs::debug_form(file_dialog->request)) : Json(nullptr);
     out["pdfExport"] = pdf_export::inspect(*this);
     out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);
     out["fileBrowser"] = nullptr;
-    if (file_browser) {
+    if (file_browser.browser) {
         Json entries = Json::array();
-        for (const auto& e : file_browser->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
-        const std::string message = file_browser->message_text();
-        out["fileBrowser"] = {{"saving", file_browser->saving()},
-                              {"fallback", file_browser->fallback},
-                              {"folder", base::utf8::sanitize(file_browser->folder.native())},
-                              {"fileName", file_browser->file_name},
-                              {"filter", file_browser->filter},
+        for (const auto& e : file_browser.browser->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
+        const std::string message = file_browser.browser->message_text();
+        out["fileBrowser"] = {{"saving", file_browser.browser->saving()},
+                              {"fallback", file_browser.browser->fallback},
+                              {"folder", base::utf8::sanitize(file_browser.browser->folder.native())},
+                              {"fileName", file_browser.browser->file_name},
+                              {"filter", file_browser.browser->filter},
                               {"entries", std::move(entries)},
                               {"message", message.empty() ? Json(nullptr) : Json(message)},
-                              {"nameField", file_browser->name_box},
-                              {"accept", file_browser->accept_box},
-                              {"cancel", file_browser->cancel_box},
-                              {"window", file_browser->window_box}};
+                              {"nameField", file_browser.browser->name_box},
+                              {"accept", file_browser.browser->accept_box},
+                              {"cancel", file_browser.browser->cancel_box},
+                              {"window", file_browser.browser->window_box}};
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
-    out["theme"] = {
-        {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
+    out["theme"] = {{"dark", theme::applied_dark()},
+                    {"setting", appearance_code(settings.theme)},
+                    {"textSize", fonts::default_points()}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
@@ -2296,8 +2296,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     ribbon["tabs"] = ribbon_state_->tabs;
     ribbon["tabRects"] = Json::object();
     for (const auto& [name, rect] : ribbon_state_->tab_rects) ribbon["tabRects"][name] = rect_json(rect);
-    ribbon["tab"] = ui.tab;
-    ribbon["collapsed"] = ui.ribbonCollapsed;
+    ribbon["tab"] = settings.tab;
+    ribbon["collapsed"] = settings.ribbonCollapsed;
     ribbon["qat"] = session->ribbon.effective_qat();
     ribbon["scroll"] = engine::f32_value(ribbon_state_->scroll);
     ribbon["content"] = engine::f32_value(ribbon_state_->content);
@@ -2433,11 +2433,11 @@ void ZuvaApp::frame_presented() {
 }
 
 void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba) {
-    auto it = std::find_if(screenshot_waits.begin(), screenshot_waits.end(),
+    auto it = std::find_if(screenshot_replies.begin(), screenshot_replies.end(),
                            [&](const ScreenshotWait& r) { return r.id == id; });
-    if (it == screenshot_waits.end()) return;
+    if (it == screenshot_replies.end()) return;
     ScreenshotWait waiting = std::move(*it);
-    screenshot_waits.erase(it);
+    screenshot_replies.erase(it);
     std::string png = encode_png(width, height, rgba);
     Json reply;
     if (waiting.path) {
@@ -2455,16 +2455,16 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
 }
 
 void ZuvaApp::poll_screenshots() {
-    if (!screenshot_waits.empty()) collect_screenshots(now_ms());
+    if (!screenshot_replies.empty()) collect_screenshots(now_ms());
     issue_screenshots(now_ms());
-    if ((!screenshot_queue.empty() || !screenshot_waits.empty()) && host) host->request_repaint(16);
+    if ((!screenshots_due.empty() || !screenshot_replies.empty()) && host) host->request_repaint(16);
 }
 
 void ZuvaApp::collect_screenshots(double now) {
-    for (auto it = screenshot_waits.begin(); it != screenshot_waits.end();) {
+    for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
         if (it->asked && now >= it->deadline_ms) {
             it->reply->send(engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
-            it = screenshot_waits.erase(it);
+            it = screenshot_replies.erase(it);
         } else {
             ++it;
         }
@@ -2472,12 +2472,12 @@ void ZuvaApp::collect_screenshots(double now) {
 }
 
 void ZuvaApp::issue_screenshots(double now) {
-    for (auto it = screenshot_queue.begin(); it != screenshot_queue.end();) {
+    for (auto it = screenshots_due.begin(); it != screenshots_due.end();) {
         if (++it->frames >= 3 && now >= it->not_before_ms) {
             if (host) host->request_screenshot(it->id);
-            for (ScreenshotWait& w : screenshot_waits)
+            for (ScreenshotWait& w : screenshot_replies)
                 if (w.id == it->id) w.asked = true;
-            it = screenshot_queue.erase(it);
+            it = screenshots_due.erase(it);
         } else {
             ++it;
         }

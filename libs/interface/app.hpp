@@ -33,6 +33,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
 #include "interface/file_reads.hpp"
+#include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/file_dialogs.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/forward.hpp"
@@ -53,9 +54,6 @@ namespace quirewell::interface {
 
 namespace colors {
 struct ColorsDialog;
-}
-namespace file_browser {
-struct FileBrowser;
 }
 namespace panes {
 struct Memory;
@@ -125,13 +123,43 @@ public:
 
     // ---- the record ----
     std::unique_ptr<engine::Session> session;
+    UiState settings;
     PlatformHooks platform_hooks;
     Host* host = nullptr;
-    UiState ui;
-    std::optional<uint64_t> closed_document;
-    bool quit_requested = false;
+    tolvane::ui::printing::State printers;              // the print page's printer panel
+    printing::JobHandle print_job;                      // the Print button's job while its pages are written
+    canvas::CanvasState canvas;                         // the document canvas between frames
+    std::optional<canvas::ControlPopup> control_popup;  // the open pop-up of a list or date control
+    // The open dialog (the unsaved-changes prompt, the password of a file to open and the
+    // recovery-copy discard question among them); none when no dialog is open.
+    std::optional<dialogs::Dialog> dialog;
+    std::unique_ptr<colors::ColorsDialog> colors;  // the open colour dialog
     std::optional<std::string> status_message;
     double status_time_ms = 0;
+    std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
+    std::optional<std::string> picked_template;  // the template file picked for the templates dialog
+    std::shared_ptr<RequestChannel> control_requests;
+    std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
+    std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
+    InputQueue scripted_events;
+    std::vector<keytips::Badge> keytip_anchors;  // this frame's tab-level key-tip badges
+    std::shared_ptr<base::Channel<std::optional<bool>>> appearance;
+    std::string window_title;
+    std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
+    std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
+    zotero::LinkHandle zotero;                       // the citation manager's link, once used
+    std::optional<doc::Pos> read_aloud_pos;          // where the read-aloud player last moved the selection
+    std::optional<std::string> read_aloud_error;     // the read-aloud error last shown in the status line
+    std::optional<std::string> saved_path;           // the file the user saved to in this run
+    std::vector<SaveInFlight> saves_in_flight;       // saves the platform's picker has not finished
+    std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
+    // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
+    // browser, which also remembers the folder it last showed.
+    std::optional<file_dialogs::PendingDialog> file_dialog;
+    file_browser::State file_browser;
+    // The frame logic's own state.
+    std::optional<uint64_t> closed_document;
+    bool quit_requested = false;
     // The status message tells of a command that failed: the next command that succeeds takes
     // it away.
     bool status_tells_failure = false;
@@ -161,11 +189,6 @@ public:
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
-    std::string window_title;
-    std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
-    std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
-    std::optional<doc::Pos> read_aloud_pos;          // where the read-aloud player last moved the selection
-    std::optional<std::string> read_aloud_error;     // the read-aloud error last shown in the status line
     // The window's full screen kept in step with the view's setting, once a frame.
     window_geometry::FullScreenSync full_screen_sync;
     double frame_ms = 0;
@@ -213,8 +236,6 @@ public:
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;
     float title_bar_height = 28.0f;
-    std::shared_ptr<RequestChannel> control_requests;
-    std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
     // The font database's generation last seen, and the families of the user fonts then: a new
@@ -226,17 +247,14 @@ public:
     std::optional<std::string> editing_language;
     std::optional<bool> system_animations;
     std::optional<bool> applied_animations;
-    InputQueue scripted_input;
-    InputQueue window_input;                         // events the window produced since the last frame
-    WindowHeld window_held;                          // what the window's own input holds down
-    bool control_click = false;                      // a Control+press goes on as a secondary click
-    ScriptPointer script_pointer;                    // whether the pointer is the script's
-    std::vector<ScreenshotQueued> screenshot_queue;  // in order of arrival
-    std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
-    uint64_t screenshot_seq = 0;                     // the number of the last request
-    InputQueue frame_events;                         // the events fed to the toolkit in this frame
-    LongTouch long_touch;                            // the finger held on the screen
-    bool long_touched = false;                       // a long touch became due in this frame
+    InputQueue window_input;       // events the window produced since the last frame
+    WindowHeld window_held;        // what the window's own input holds down
+    bool control_click = false;    // a Control+press goes on as a secondary click
+    ScriptPointer script_pointer;  // whether the pointer is the script's
+    uint64_t screenshot_seq = 0;   // the number of the last request
+    InputQueue frame_events;       // the events fed to the toolkit in this frame
+    LongTouch long_touch;          // the finger held on the screen
+    bool long_touched = false;     // a long touch became due in this frame
     // Typed keys wait while a text field is about to take the keyboard (a dialog opening, a field
     // asked for last frame): this frame's typing waits, and for how many frames in a row it has;
     // it waits at most kTypingWaitFrames frames, so that a field that never comes holds nothing.
@@ -255,9 +273,6 @@ public:
     // keep to the folders allowed to scripts, as the script's requests do. None (no limit) for a
     // frame of the window's own input.
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
-    tolvane::ui::printing::State printers;  // the print page's printer panel
-    printing::JobHandle print_job;          // the Print button's job while its pages are written
-    canvas::CanvasState canvas;             // the document canvas between frames
     // What the canvas reaches of the window; the root hands it to every canvas function.
     canvas::CanvasContext& canvas_context();
     const canvas::CanvasContext& canvas_context() const;
@@ -304,13 +319,7 @@ public:
     chrome::MacTitleBar mac_title_bar;
     bool native_title_bar = false;
     bool options_open = false;
-    // The open dialog (the unsaved-changes prompt, the password of a file to open and the
-    // recovery-copy discard question among them); none when no dialog is open.
-    std::optional<dialogs::Dialog> dialog;
-    std::optional<ScreenRect> dialog_rect;       // the open dialog's window as last drawn
-    std::optional<std::string> user_saved_path;  // the file the user saved to in this run
-    std::vector<SaveInFlight> saves_in_flight;   // saves the platform's picker has not finished
-    std::optional<AwaitingSave> awaiting_save;   // a command waiting for one of them
+    std::optional<ScreenRect> dialog_rect;  // the open dialog's window as last drawn
     double last_autosave_ms = 0;
     // The document and edit that AutoSave last wrote: a file whose format leaves the document
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
@@ -325,15 +334,12 @@ public:
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     using RibbonGroupSeen = ribbon::RibbonGroupSeen;            // a ribbon group as last drawn
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
-    // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
+    // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
-    std::vector<keytips::Badge> keytip_badges;
-    // Colours: the split buttons' remembered colours, the open colour dialog, and the keyboard
-    // focus's way back.
+    // Colours: the split buttons' remembered colours, and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";
     std::string remembered_shading = "FFF2CC";
-    std::unique_ptr<colors::ColorsDialog> colors_dialog;
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
@@ -343,20 +349,12 @@ public:
     // the pages did not hold the keyboard: one that closes without handing it to anything else
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
-    std::optional<std::string> change_picture;     // the media a pending Change Picture replaces
     bool recipients_pending = false;               // the platform was asked for a recipient list
     std::unique_ptr<panes::Memory> pane_memory;    // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;   // a message about a file until it is dismissed
     std::optional<ExportTold> export_told;         // what the last notice of a save's losses named
     std::unique_ptr<confirm::LossForm> loss_form;  // the question before a save that loses columns
-    zotero::LinkHandle zotero_link;                // the citation manager's link, once used
     std::shared_ptr<a11y::State> a11y;             // what screen readers see, while one listens
-    // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
-    // browser; the folder the last browser showed; the template file picked for the templates dialog.
-    std::optional<file_dialogs::PendingDialog> pending_dialog;
-    std::unique_ptr<file_browser::FileBrowser> file_browser;
-    std::optional<std::filesystem::path> browser_folder;
-    std::optional<std::string> picked_template;
     // Whether the offer of the copies an earlier run left for recovery has been decided.
     bool recovery_offered = false;
 

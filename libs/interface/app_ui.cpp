@@ -151,7 +151,7 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (modal_open()) return Keyboard::dialog;
     if (text_field_active()) return Keyboard::field;
     if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
-    if (ui.backstage) return Keyboard::none;
+    if (settings.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
     // (at start-up, or straight after a ribbon command) still reach the document.
     return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
@@ -163,7 +163,7 @@ void ZuvaApp::raw_input_hook() {
     // Nothing reads input in the frames before the first drawing: what came keeps its turn.
     if (startup_frames < kStartupFrames) return;
     InputQueue frame;
-    take_scripted_step(scripted_input, frame);
+    take_scripted_step(scripted_events, frame);
     if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
     scripted_clicks = {};
     // The window's own events come first; the frame takes its share of them (`frame_share`).
@@ -177,7 +177,7 @@ void ZuvaApp::raw_input_hook() {
     typing_waited = wait ? static_cast<uint8_t>(std::min<int>(typing_waited + 1, 255)) : 0;
     // While a system file dialog is being asked for, typing waits for the answer: the built-in file
     // browser, when it shows instead, takes it in its name field, and the document never does.
-    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || pending_dialog.has_value();
+    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || file_dialog.has_value();
     for (std::size_t share = frame_share(events, typing_waits); share > 0; --share) {
         InputEvent& e = events.front();
         if (script_pointer.drops(e)) {
@@ -261,7 +261,7 @@ void ZuvaApp::raw_input_hook() {
         std::any_of(script_pointer.buttons.begin(), script_pointer.buttons.end(), [](bool down) { return down; });
     input_roots = scripted ? script_paths::automation_roots() : nullptr;
     // Typing held for a system file dialog's answer needs no frames: the answer wakes the window.
-    const bool held_for_answer = pending_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
+    const bool held_for_answer = file_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
     if (!window_input.empty() && host && !held_for_answer) host->request_repaint();
 }
 
@@ -341,7 +341,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         const std::string& id = ids[index];
         if (app.keytip_phase == keytips::Phase::tabs) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
-            if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+            if (code.starts_with(app.keytip_typed))
+                app.keytip_anchors.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
@@ -405,7 +406,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
 // that the press began editing is still active, and a menu or a dialog it opened is open. Called
 // inside the root window after everything of it is drawn.
 void refocus_after_chrome_click(ZuvaApp& app) {
-    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
+    if (app.canvas.had_focus || app.modal_open() || app.settings.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
     // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
@@ -527,7 +528,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
         rx = p.x - kTitleRowSpacing - 8;
     }
-    if (app.ui.showDiscord) {
+    if (app.settings.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
         bool clicked = hover_button("##support", p, ImVec2(84, 22),
                                     i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
@@ -550,7 +551,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
-        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
+        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_anchors.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
@@ -602,7 +603,7 @@ void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
-    i18n::set_current(i18n::effective(ui.language));
+    i18n::set_current(i18n::effective(settings.language));
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
@@ -630,7 +631,7 @@ void ZuvaApp::ui_frame() {
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
                      ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar(3);
-    if (ui.backstage) {
+    if (settings.backstage) {
         canvas.canvas_rect.reset();
         canvas.page_rects.clear();
         backstage::show(*this);
@@ -709,7 +710,7 @@ void ZuvaApp::ui_frame() {
 
 bool ZuvaApp::prepare_fonts() {
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(ui.language), title_stem());
+    return fonts::ensure(i18n::effective(settings.language), title_stem());
 }
 
 // ---- keys ----
@@ -808,7 +809,7 @@ bool ZuvaApp::typing_should_wait() const {
     // Asked for last frame, a field takes the keyboard in this one; a dialog opened after the
     // dialogs were drawn asks for its first field in this one, and so does the file browser.
     return widgets::field_taking_keyboard() || dialogs::first_frame_due(*this) ||
-           (file_browser && file_browser->focus_name);
+           (file_browser.browser && file_browser.browser->focus_name);
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

@@ -163,9 +163,9 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     cs.control_dropdown = p.dropdown;
 
     // The pop-up goes when the caret leaves its control.
-    if (cs.control_popup) {
+    if (ctx.control_popup) {
         const auto current = ctx.session.doc.control_at(ctx.session.selection.focus);
-        if (!current || !same_place(current->content_start(), cs.control_popup->at)) cs.control_popup.reset();
+        if (!current || !same_place(current->content_start(), ctx.control_popup->at)) ctx.control_popup.reset();
     }
 }
 
@@ -183,7 +183,7 @@ void open_popup(canvas::CanvasContext& ctx) {
             popup.year = d->year;
             popup.month = d->month;
         }
-    cs.control_popup = popup;
+    ctx.control_popup = popup;
 }
 
 // The entries of the list the open pop-up shows: a list control's; none for a date or when the
@@ -204,8 +204,8 @@ void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y) {
     canvas::CanvasState& cs = ctx.canvas;
     if (!clicked || !std::isfinite(x) || !std::isfinite(y)) return;
     if (cs.control_dropdown && cs.control_dropdown->first.contains(x, y)) {
-        if (cs.control_popup)
-            cs.control_popup.reset();
+        if (ctx.control_popup)
+            ctx.control_popup.reset();
         else
             open_popup(ctx);
         if (ctx.host) ctx.host->request_repaint();
@@ -219,16 +219,15 @@ void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y) {
 }
 
 void popup(canvas::CanvasContext& ctx) {
-    canvas::CanvasState& cs = ctx.canvas;
-    if (!cs.control_popup) return;
+    if (!ctx.control_popup) return;
     engine::Session& s = ctx.session;
-    const auto control = s.doc.control_at(cs.control_popup->at);
-    const auto entries = popup_entries(s, cs.control_popup->at);
+    const auto control = s.doc.control_at(ctx.control_popup->at);
+    const auto entries = popup_entries(s, ctx.control_popup->at);
     if (!control && !entries) {
-        cs.control_popup.reset();
+        ctx.control_popup.reset();
         return;
     }
-    const ScreenRect anchor = cs.control_popup->anchor;
+    const ScreenRect anchor = ctx.control_popup->anchor;
     const theme::Tokens& t = theme::Tokens::get();
     const ImGuiIO& io = ImGui::GetIO();
     bool done = false;
@@ -245,15 +244,15 @@ void popup(canvas::CanvasContext& ctx) {
         theme::shadows::cast_popup_shadow();
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         fonts::push(fonts::Family::proportional, 13.0f);
-        const Json at = engine::cmd::pos_json(cs.control_popup->at);
+        const Json at = engine::cmd::pos_json(ctx.control_popup->at);
         if (control && control->control.kind == ControlKind::date) {
-            YearMonth shown{cs.control_popup->year, cs.control_popup->month};
+            YearMonth shown{ctx.control_popup->year, ctx.control_popup->month};
             if (auto day = calendar(t, shown)) {
                 (void)ctx.run("developer.setDate", Json{{"at", at}, {"date", picked_date(shown, *day)}});
                 done = true;
             }
-            cs.control_popup->year = shown.year;
-            cs.control_popup->month = shown.month;
+            ctx.control_popup->year = shown.year;
+            ctx.control_popup->month = shown.month;
             if (widgets::button(i18n::t("Today").c_str())) {
                 const Date d = today_utc();
                 (void)ctx.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
@@ -289,7 +288,7 @@ void popup(canvas::CanvasContext& ctx) {
     for (int b = 0; b < 3; ++b)
         pressed_outside = pressed_outside || (io.MouseClicked[b] && !area.contains(mx, my) && !anchor.contains(mx, my));
     if (done || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || pressed_outside) {
-        cs.control_popup.reset();
+        ctx.control_popup.reset();
         if (ctx.host) ctx.host->request_repaint();
     }
 }

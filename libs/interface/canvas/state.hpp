@@ -245,7 +245,6 @@ struct CanvasState {
     // ---- content controls ----
     std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;       // check boxes of the last paint
     std::optional<std::pair<ScreenRect, doc::Pos>> control_dropdown;  // the drop-down button drawn
-    std::optional<ControlPopup> control_popup;
 
     // ---- mouse ----
     std::optional<Press> last_press;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,13 @@ struct FileBrowser {
     // The line under the list as shown (translated, its values filled), or empty; `danger` tells
     // whether it is drawn in the danger colour.
     std::string message_text(bool* danger = nullptr) const;
+};
+
+// The built-in browser as the window keeps it: the folder it last showed (a later browser starts
+// there), and the browser itself while it is open.
+struct State {
+    std::optional<std::filesystem::path> folder;
+    std::unique_ptr<FileBrowser> browser;
 };
 
 // The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.

@@ -69,14 +69,14 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 }  // namespace
 
 std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
-    if (pending_dialog || file_browser) {
+    if (file_dialog || file_browser.browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
         return {Asked::AlreadyOpen, Json(nullptr)};
     }
     if (platform_hooks.file_dialog) {
         auto reply = platform_hooks.file_dialog(request);
-        pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
+        file_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
         if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
         return {Asked::Waiting, Json(nullptr)};
     }
@@ -92,11 +92,11 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
-    if (!pending_dialog) return std::nullopt;
-    std::optional<Answer> answer = pending_dialog->reply ? pending_dialog->reply->try_recv() : std::nullopt;
-    if (!answer && pending_dialog->reply && !pending_dialog->reply->is_closed()) return std::nullopt;
-    PendingDialog pending = std::move(*pending_dialog);
-    pending_dialog.reset();
+    if (!file_dialog) return std::nullopt;
+    std::optional<Answer> answer = file_dialog->reply ? file_dialog->reply->try_recv() : std::nullopt;
+    if (!answer && file_dialog->reply && !file_dialog->reply->is_closed()) return std::nullopt;
+    PendingDialog pending = std::move(*file_dialog);
+    file_dialog.reset();
     if (!answer) return finish_pick(std::move(pending.after), std::nullopt);
     if (const auto* failure = std::get_if<Failure>(&*answer)) {
         QW_LOG_WARN(kTarget, "no system file dialog ({}); showing the built-in file browser", failure->text);
@@ -146,7 +146,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         if (path && pdf_name(*path) && !std::holds_alternative<after_save::ThenRun>(save->then)) {
             PickResult r = pdf_export::start_save(*this, *path);
             if (r) {
-                ui.backstage = false;
+                settings.backstage = false;
                 canvas_focus_request = true;
                 if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
             }
@@ -158,7 +158,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             r = run("file.save", Json{{"path", *path}});
             done = saved_in(r);
             if (done) {
-                ui.backstage = false;
+                settings.backstage = false;
                 canvas_focus_request = true;
             }
         }
@@ -191,7 +191,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if constexpr (std::is_same_v<A, after::OpenDocument>) {
                 // A failed open tells what the open itself tells, and nothing under it.
                 auto r = run("file.open", Json{{"path", p}});
-                ui.backstage = false;
+                settings.backstage = false;
                 return r;
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});
@@ -280,12 +280,12 @@ std::string ZuvaApp::default_save_name() const {
 }
 
 void ZuvaApp::browse_builtin(const std::string& purpose) {
-    if (pending_dialog) {
-        PendingDialog pending = std::move(*pending_dialog);
-        pending_dialog.reset();
+    if (file_dialog) {
+        PendingDialog pending = std::move(*file_dialog);
+        file_dialog.reset();
         (void)finish_pick(std::move(pending.after), std::nullopt);
     }
-    if (file_browser) return;
+    if (file_browser.browser) return;
     if (purpose == "save")
         show_file_browser(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}, false);
     else if (purpose == "recipients")
@@ -303,8 +303,8 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
         return fs::is_directory(p, ec);
     };
     fs::path start;
-    if (browser_folder && is_folder(*browser_folder)) {
-        start = *browser_folder;
+    if (file_browser.folder && is_folder(*file_browser.folder)) {
+        start = *file_browser.folder;
     } else if (fs::path parent = session->path ? fs::path(*session->path).parent_path() : fs::path();
                !parent.empty() && is_folder(parent)) {
         start = parent;
@@ -326,7 +326,7 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
     b->after = std::move(after);
     b->fallback = fallback;
     b->navigate(start);
-    file_browser = std::move(b);
+    file_browser.browser = std::move(b);
     if (host) host->request_repaint();
 }
 

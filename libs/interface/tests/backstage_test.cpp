@@ -39,8 +39,8 @@ struct Shell {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")),
                 PlatformHooks{}, nullptr};
     Shell() {
-        app.ui.backstage = true;
-        app.ui.backstagePage = "home";
+        app.settings.backstage = true;
+        app.settings.backstagePage = "home";
     }
 };
 
@@ -117,41 +117,41 @@ TEST(FileView, EntriesAndPagesWithoutADocument) {
 TEST(FileView, EntriesSwitchPagesAndCloseTheDocument) {
     Shell s;
     backstage::activate(s.app, "info");
-    EXPECT_EQ(s.app.ui.backstagePage, "info");
+    EXPECT_EQ(s.app.settings.backstagePage, "info");
     backstage::activate(s.app, "options");
     EXPECT_TRUE(s.app.options_open);
     backstage::activate(s.app, "print");
-    EXPECT_EQ(s.app.ui.backstagePage, "print");
+    EXPECT_EQ(s.app.settings.backstagePage, "print");
     EXPECT_FALSE(s.app.options_open);
 
     s.app.session->dirty = false;
     backstage::activate(s.app, "close");
     EXPECT_FALSE(s.app.document_open());
-    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_TRUE(s.app.settings.backstage);
     for (const char* dimmed : {"info", "recover", "save", "saveAs", "export", "close"}) {
         backstage::activate(s.app, dimmed);
-        EXPECT_EQ(s.app.ui.backstagePage, "print") << dimmed << " does nothing without a document";
+        EXPECT_EQ(s.app.settings.backstagePage, "print") << dimmed << " does nothing without a document";
     }
-    backstage::guard_page(s.app.ui, s.app.document_open());
-    EXPECT_EQ(s.app.ui.backstagePage, "home");
+    backstage::guard_page(s.app.settings, s.app.document_open());
+    EXPECT_EQ(s.app.settings.backstagePage, "home");
     backstage::activate(s.app, "new");
-    EXPECT_EQ(s.app.ui.backstagePage, "new");
+    EXPECT_EQ(s.app.settings.backstagePage, "new");
 }
 
 TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
     {
         Shell s;  // never saved: Save As, and no command runs
         backstage::activate(s.app, "save");
-        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
-        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_EQ(s.app.settings.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.settings.backstage);
         EXPECT_EQ(s.app.last_command_ms, 0) << "no command ran";
     }
     {
         Shell s;  // the save fails: Save As, the File view stays
         s.app.session->path = "/nonexistent-qw-folder/Notes.docx";
         backstage::activate(s.app, "save");
-        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
-        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_EQ(s.app.settings.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.settings.backstage);
         EXPECT_GT(s.app.last_command_ms, 0);
     }
     {
@@ -161,7 +161,7 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
         s.app.session->dirty = true;
         s.app.canvas.focus_request = false;
         backstage::activate(s.app, "save");
-        EXPECT_FALSE(s.app.ui.backstage);
+        EXPECT_FALSE(s.app.settings.backstage);
         EXPECT_TRUE(s.app.canvas.focus_request);
         EXPECT_TRUE(fs::exists(dir.path / "Notes.docx"));
         EXPECT_FALSE(s.app.session->dirty);
@@ -170,16 +170,16 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
 
 TEST(FileView, CommandsThatOpenTheFileView) {
     Shell s;
-    s.app.ui.backstage = false;
+    s.app.settings.backstage = false;
     (void)s.app.run("file.recover", Json::object());
-    EXPECT_TRUE(s.app.ui.backstage);
-    EXPECT_EQ(s.app.ui.backstagePage, "recover");
-    s.app.ui.backstage = false;
+    EXPECT_TRUE(s.app.settings.backstage);
+    EXPECT_EQ(s.app.settings.backstagePage, "recover");
+    s.app.settings.backstage = false;
     (void)s.app.run("file.recover", Json{{"refresh", true}});
-    EXPECT_FALSE(s.app.ui.backstage) << "with arguments the command only acts";
+    EXPECT_FALSE(s.app.settings.backstage) << "with arguments the command only acts";
     ASSERT_TRUE(s.app.run("file.print", Json::object()));
-    EXPECT_TRUE(s.app.ui.backstage);
-    EXPECT_EQ(s.app.ui.backstagePage, "print");
+    EXPECT_TRUE(s.app.settings.backstage);
+    EXPECT_EQ(s.app.settings.backstagePage, "print");
 }
 
 // Making the program the default app is the user's own click in the Options page: a script is
@@ -193,7 +193,7 @@ TEST(FileView, DefaultAppIsRefusedToScripts) {
                   "making Velmarrow Dore the default app needs a click in File › Options › General; "
                   "scripts and agents can't change system defaults");
     }
-    EXPECT_EQ(s.app.ui.backstagePage, "home");
+    EXPECT_EQ(s.app.settings.backstagePage, "home");
 }
 
 // A template's thumbnail is laid out on the user's paper: A4 in a German region, Letter in the
@@ -381,7 +381,7 @@ TEST(FileView, ProtectionButtonsUseTheMediumFont) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
-    s.app.ui.backstagePage = "info";
+    s.app.settings.backstagePage = "info";
     auto buttons = drawn_buttons(s.app, backstage::info_page);
     ASSERT_TRUE(buttons.contains("Encrypt with Password\u2026"));
     frame_with(false, [&] {
@@ -405,7 +405,7 @@ TEST(FileView, AboutAndSupportRowsAreDrawnLikeTheEntries) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
-    s.app.ui.backstagePage = "home";
+    s.app.settings.backstagePage = "home";
     // The white label glyphs of the column in a band of heights: their left and right ends.
     auto label = [](const std::vector<ImDrawVert>& v, float y0, float y1) {
         float left = 1e9f, right = -1e9f;

@@ -298,10 +298,10 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
         if (dialog_under) {
             ASSERT_TRUE(dialogs::open_named(app, "paragraph"));
         }
-        app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
+        app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
         app.canvas_focus_request = false;
         escape_colour_dialog(app);
-        EXPECT_FALSE(app.colors_dialog) << "Escape closed it";
+        EXPECT_FALSE(app.colors) << "Escape closed it";
         EXPECT_EQ(app.canvas_focus_request, !dialog_under);
         EXPECT_EQ(static_cast<bool>(app.dialog), dialog_under);
     }

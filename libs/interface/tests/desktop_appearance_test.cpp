@@ -10,9 +10,9 @@ namespace {
 
 TEST(DesktopAppearance, TheLastWaitingAnswerCounts) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
-    app.ui.theme = Appearance::system;
+    app.settings.theme = Appearance::system;
     auto answers = std::make_shared<base::Channel<std::optional<bool>>>();
-    app.desktop_theme = answers;
+    app.appearance = answers;
     struct Case {
         std::vector<std::optional<bool>> waiting;
         std::optional<bool> remembered;

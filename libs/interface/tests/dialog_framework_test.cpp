@@ -141,12 +141,12 @@ TEST(DialogKeys, TheColourDialogKeepsEnterAndEscapeFromTheButtonRow) {
         ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
         DialogClicks clicks(app);
         clicks.open("zoom");
-        app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+        app.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
         keyed_frame(app, false, false);
-        ASSERT_TRUE(app.colors_dialog);
+        ASSERT_TRUE(app.colors);
         keyed_frame(app, enter, !enter);
         EXPECT_TRUE(app.dialog) << "the key went to the colour dialog";
-        EXPECT_FALSE(app.colors_dialog) << "which it closed";
+        EXPECT_FALSE(app.colors) << "which it closed";
         keyed_frame(app, false, false);
         keyed_frame(app, enter, !enter);
         EXPECT_FALSE(app.dialog) << "the next press acts on the dialog";
@@ -158,7 +158,7 @@ TEST(DialogKeys, CloseTakesEscapeOverTheColourDialog) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("manageStyles");
-    app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+    app.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
     keyed_frame(app, false, false);
     keyed_frame(app, false, true);
     EXPECT_FALSE(app.dialog);

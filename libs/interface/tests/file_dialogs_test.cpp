@@ -84,7 +84,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
     EXPECT_EQ(**done, (Json{{"saved", true}}));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(target));
     EXPECT_TRUE(fs::exists(target));
-    EXPECT_FALSE(s.app.pending_dialog);
+    EXPECT_FALSE(s.app.file_dialog);
 
     // A channel closed without an answer is a cancel.
     ASSERT_TRUE(s.app.run("file.open", Json::object()));
@@ -102,24 +102,24 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     std::ofstream(folder / "a.docx") << "";
     Shell s;
-    s.app.browser_folder = folder.path();
+    s.app.file_browser.folder = folder.path();
     s.app.session->path = (folder / "draft.docx").string();
     s.app.export_dialog("wordml2003");
     EXPECT_EQ(debug_form(s.asked.back()), R"(Save { name: "draft.xml" })");
     s.answer(Failure{"QUIREWELL_FILE_DIALOG=builtin"});
     EXPECT_FALSE(s.app.poll_file_dialog());
-    ASSERT_TRUE(s.app.file_browser);
-    EXPECT_TRUE(s.app.file_browser->fallback);
-    EXPECT_TRUE(s.app.file_browser->saving());
-    EXPECT_EQ(s.app.file_browser->folder, folder.path());
-    EXPECT_EQ(s.app.file_browser->file_name, "draft.xml");
-    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
-    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.xml");
-    EXPECT_EQ(s.app.file_browser->filters[1].label, "All files");
+    ASSERT_TRUE(s.app.file_browser.browser);
+    EXPECT_TRUE(s.app.file_browser.browser->fallback);
+    EXPECT_TRUE(s.app.file_browser.browser->saving());
+    EXPECT_EQ(s.app.file_browser.browser->folder, folder.path());
+    EXPECT_EQ(s.app.file_browser.browser->file_name, "draft.xml");
+    ASSERT_EQ(s.app.file_browser.browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "*.xml");
+    EXPECT_EQ(s.app.file_browser.browser->filters[1].label, "All files");
     // Its pick finishes the same follow-up: the export as 2003 XML.
     const fs::path out = folder / "draft.xml";
-    auto r = s.app.finish_pick(std::move(s.app.file_browser->after), out.string());
-    s.app.file_browser.reset();
+    auto r = s.app.finish_pick(std::move(s.app.file_browser.browser->after), out.string());
+    s.app.file_browser.browser.reset();
     ASSERT_TRUE(r) << r.error().message();
     const std::string head = quirewell::testing::file_bytes(out).substr(0, 400);
     EXPECT_NE(head.find("wordDocument"), std::string::npos) << head;
@@ -127,16 +127,16 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
 
     // ui.fileBrowser cancels a waiting system dialog first; purposes are compared exactly.
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.pending_dialog);
+    ASSERT_TRUE(s.app.file_dialog);
     auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "Picture"}});
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, (Json{{"open", true}}));
-    EXPECT_FALSE(s.app.pending_dialog);
-    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents");
-    ASSERT_EQ(s.app.file_browser->entries.size(), 2u) << "a.docx and draft.xml";
-    EXPECT_EQ(s.app.file_browser->entries[0].name, "a.docx");
+    EXPECT_FALSE(s.app.file_dialog);
+    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents");
+    ASSERT_EQ(s.app.file_browser.browser->entries.size(), 2u) << "a.docx and draft.xml";
+    EXPECT_EQ(s.app.file_browser.browser->entries[0].name, "a.docx");
     auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
-    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents") << "a second request changes nothing";
+    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents") << "a second request changes nothing";
 }
 
 // A name picked in a dialog that is not UTF-8 text is refused with the reason: nothing is
@@ -162,7 +162,7 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
         SCOPED_TRACE(c.name);
         Shell s;
         c.ask(s.app);
-        ASSERT_TRUE(s.app.pending_dialog);
+        ASSERT_TRUE(s.app.file_dialog);
         s.answer(std::optional<std::string>(raw));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done);
@@ -190,9 +190,9 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     ASSERT_TRUE(opener.notice) << "the open told nothing";
 
     Shell s;
-    s.app.ui.backstage = true;
+    s.app.settings.backstage = true;
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.pending_dialog);
+    ASSERT_TRUE(s.app.file_dialog);
     s.answer(std::optional<std::string>(missing.string()));
     auto done = s.app.poll_file_dialog();
     ASSERT_TRUE(done);
@@ -201,7 +201,7 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     EXPECT_EQ(s.app.notice->title, opener.notice->title);
     EXPECT_EQ(s.app.notice->message, opener.notice->message);
     EXPECT_EQ(s.app.status_message, opener.status_message) << "the pick told the failure a second time";
-    EXPECT_FALSE(s.app.ui.backstage);
+    EXPECT_FALSE(s.app.settings.backstage);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
 }
 
@@ -225,7 +225,7 @@ TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
 
         Shell s;
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
-        ASSERT_TRUE(s.app.pending_dialog);
+        ASSERT_TRUE(s.app.file_dialog);
         s.answer(std::optional<std::string>(c.path.string()));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
@@ -374,7 +374,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     EXPECT_EQ(*r.second, (Json{{"saved", true}}));
     EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
-    EXPECT_FALSE(app.pending_dialog);
+    EXPECT_FALSE(app.file_dialog);
 
     answer = std::nullopt;
     r = app.ask_file(Open{"document"}, after::OpenDocument{});
@@ -914,22 +914,23 @@ TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
     };
     for (const Case& c : cases) {
         Shell s;
-        s.app.browser_folder = c.remembered;
+        s.app.file_browser.folder = c.remembered;
         if (c.document) s.app.session->path = c.document->string();
         auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "document"}});
         ASSERT_TRUE(opened && (*opened)["open"] == true);
-        EXPECT_EQ(s.app.file_browser->folder, c.start) << c.remembered.value_or("-") << " " << c.document.value_or("-");
-        EXPECT_TRUE(s.app.file_browser->file_name.empty());
-        EXPECT_FALSE(s.app.file_browser->fallback);
+        EXPECT_EQ(s.app.file_browser.browser->folder, c.start)
+            << c.remembered.value_or("-") << " " << c.document.value_or("-");
+        EXPECT_TRUE(s.app.file_browser.browser->file_name.empty());
+        EXPECT_FALSE(s.app.file_browser.browser->fallback);
     }
     // A Save browser proposes the document's name with its own type first.
     Shell s;
-    s.app.browser_folder = last;
+    s.app.file_browser.folder = last;
     ASSERT_TRUE(s.app.run("ui.fileBrowser", Json{{"purpose", "save"}}));
-    ASSERT_TRUE(s.app.file_browser->saving());
-    EXPECT_EQ(s.app.file_browser->file_name, "Document1.docx");
-    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
-    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.docx");
+    ASSERT_TRUE(s.app.file_browser.browser->saving());
+    EXPECT_EQ(s.app.file_browser.browser->file_name, "Document1.docx");
+    ASSERT_EQ(s.app.file_browser.browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "*.docx");
     if (old_home)
         ::setenv("HOME", kept_home.c_str(), 1);
     else
