@@ -23,6 +23,7 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/title_bar_geometry.hpp"
 #include "interface/chrome/window_geometry.hpp"
@@ -158,6 +159,7 @@ public:
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
+    std::vector<chrome::StatusBarItem> status_items;  // and every item it drew, with its place
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
     std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends

@@ -3,11 +3,13 @@
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -470,6 +472,72 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     int end = read - 32;  // the first column right of the Focus button's fill
     while (end < width && hovered(pic->at(end, inside))) ++end;
     EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
+}
+
+// The status bar's items as drawn: the texts of one group, and the leftmost edge of the other.
+struct StatusGroups {
+    std::vector<std::string> left, right;
+    std::vector<Json> left_rects;
+    float right_start = 1e9f;
+};
+StatusGroups status_groups(const Json& ui) {
+    StatusGroups g;
+    for (const Json& item : ui["statusItems"]) {
+        const Json& r = item["rect"];
+        if (item["group"] == "right") {
+            g.right.push_back(item["text"]);
+            g.right_start = std::min(g.right_start, r[0].get<float>());
+        } else {
+            g.left.push_back(item["text"]);
+            g.left_rects.push_back(r);
+        }
+    }
+    return g;
+}
+
+// In a window too narrow for all of the status bar at a large interface size, the items on the
+// left that would run into the right-hand group are left out, from the right and whole: the
+// others keep their order, the right-hand group is drawn whole, and nothing is painted between
+// the last item kept and the Focus button.
+TEST(WindowChromeProgram, StatusItemsThatDoNotFitAreLeftOutBeforeTheRightHandGroup) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"], true);
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100}})["ok"], true);
+    const StatusGroups wide = status_groups(inspect_after_frame(p));
+    ASSERT_EQ(wide.left.size(), 3u) << "page, words and language";
+    ASSERT_EQ(wide.right.size(), 8u);
+    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 300}})["ok"], true);
+    Json ui;
+    ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["window"][0].get<float>() < 500; }))
+        << ui["window"].dump();
+    const StatusGroups narrow = status_groups(ui);
+    ASSERT_EQ(narrow.right.size(), wide.right.size());
+    EXPECT_TRUE(std::equal(narrow.right.begin() + 1, narrow.right.end(), wide.right.begin() + 1))
+        << "the right-hand group is drawn whole";
+    ASSERT_FALSE(narrow.left.empty()) << "the page item fits";
+    EXPECT_LT(narrow.left.size(), wide.left.size()) << "the test needs an item that does not fit";
+    EXPECT_TRUE(std::equal(narrow.left.begin(), narrow.left.end(), wide.left.begin())) << "left out from the right";
+    float left_end = 0;
+    for (std::size_t i = 0; i < narrow.left.size(); ++i) {
+        const Json& r = narrow.left_rects[i];
+        left_end = r[0].get<float>() + r[2].get<float>();
+        EXPECT_LE(left_end, narrow.right_start) << narrow.left[i] << " runs under the right-hand group";
+    }
+
+    Shots shots("status-narrow");
+    const auto pic = shots.take(p, "narrow");
+    ASSERT_TRUE(pic);
+    const float scale = float(pic->width) / ui["window"][0].get<float>();
+    const float cy = ui["window"][1].get<float>() - 13;
+    int painted = 0;
+    for (int y = int((cy - 8) * scale); y < int((cy + 8) * scale); ++y)
+        for (int x = int(std::ceil(left_end * scale)) + 1; x < int(narrow.right_start * scale) - 1; ++x)
+            painted += pic->ink(x, y, 3 * 0xC0);
+    EXPECT_EQ(painted, 0) << "text drawn between the last item kept and the Focus button";
+    shots.keep("status-", {"narrow"});
 }
 
 }  // namespace window_chrome_program_test
