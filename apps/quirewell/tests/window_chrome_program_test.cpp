@@ -474,6 +474,44 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
 }
 
+// The status bar is a strip filled in its colour inside a one-point outline in the border colour
+// along all four edges, reaching the window's edges also at an interface size whose points do
+// not divide the window's pixels.
+TEST(WindowChromeProgram, TheStatusBarIsOutlinedOnEveryEdge) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"], true);
+    Shots shots("status-outline");
+    for (const int percent : {100, 300}) {
+        ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
+        Json ui;
+        ASSERT_TRUE(until([&] {
+            ui = inspect_after_frame(p);
+            return std::abs(ui["window"][0].get<float>() * float(percent) / 100 - 1440) < 1;
+        })) << ui["window"].dump();
+        const auto pic = shots.take(p, std::to_string(percent));
+        ASSERT_TRUE(pic);
+        const int scale = percent / 100, w = pic->width, h = pic->height;
+        const int top = h - 26 * scale, middle = h - 13 * scale;
+        constexpr uint32_t kFill = 0xF0F0F0;
+        // The border colour (E1E1E1) over the fill, its edge softened: darker than the fill.
+        auto outline = [&](int x, int y) {
+            const uint32_t c = pic->at(x, y);
+            return (c & 0xFF) <= 0xE8 && ((c >> 8) & 0xFF) <= 0xE8 && (c >> 16) <= 0xE8;
+        };
+        const std::pair<int, int> edges[] = {{w / 3, top + scale / 2}, {w / 3, h - 1 - scale / 2},
+                                             {scale / 2, middle},      {w - 1 - scale / 2, middle},
+                                             {w - 2, h - 1 - scale / 2}, {1, h - 1 - scale / 2}};
+        for (const auto& [x, y] : edges)
+            EXPECT_TRUE(outline(x, y)) << percent << "%: " << x << "," << y << " is " << std::hex << pic->at(x, y);
+        EXPECT_EQ(pic->at(6 * scale, middle), kFill) << percent << "%: inside the outline";
+        EXPECT_EQ(pic->at(w / 3, h - 3 * scale), kFill) << percent << "%: inside the outline";
+    }
+    shots.keep("status-outline-", {"100", "300"});
+}
+
 // The status bar's items as drawn: the texts of one group, and the leftmost edge of the other.
 struct StatusGroups {
     std::vector<std::string> left, right;

@@ -332,8 +332,12 @@ std::string fit_message(const std::string& text, float width, float spacing) {
 void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, float height) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float top = height - kStatusBarHeight;
+    // The strip reaches the window's edges also where the window is a fraction of a point
+    // larger than the toolkit makes its root (which it cuts to whole points).
+    dl->PushClipRect(ImVec2(0, top), ImVec2(width, height), false);
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
-    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
+    dl->AddRect(ImVec2(0, top), ImVec2(width, height), col(t.border), 0.0f, 0, 1.0f);
+    dl->PopClipRect();
     ctx.drawn.clear();
     if (!ctx.document_open()) return;
     // Screen readers see one status bar holding its items.
