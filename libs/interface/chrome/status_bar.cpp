@@ -378,10 +378,10 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
         x += w + 1 + 14;
         return clicked;
     };
+    // The pages of the layout the window shows (while a long document is laid out, those laid
+    // out so far).
     std::size_t page_count = 0;
     if (auto laid = session.view_layout()) page_count = laid->pages.size();
-    // While the whole layout is under way, the pages it has come to.
-    if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
     ctx.page_item = i18n::fmt(i18n::t("Page {page} of {pages}"),
                               {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::key_text("Mod+Alt+G") + ")";
