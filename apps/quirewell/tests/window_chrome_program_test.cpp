@@ -501,8 +501,8 @@ TEST(WindowChromeProgram, TheStatusBarIsOutlinedOnEveryEdge) {
             const uint32_t c = pic->at(x, y);
             return (c & 0xFF) <= 0xE8 && ((c >> 8) & 0xFF) <= 0xE8 && (c >> 16) <= 0xE8;
         };
-        const std::pair<int, int> edges[] = {{w / 3, top + scale / 2}, {w / 3, h - 1 - scale / 2},
-                                             {scale / 2, middle},      {w - 1 - scale / 2, middle},
+        const std::pair<int, int> edges[] = {{w / 3, top + scale / 2},   {w / 3, h - 1 - scale / 2},
+                                             {scale / 2, middle},        {w - 1 - scale / 2, middle},
                                              {w - 2, h - 1 - scale / 2}, {1, h - 1 - scale / 2}};
         for (const auto& [x, y] : edges)
             EXPECT_TRUE(outline(x, y)) << percent << "%: " << x << "," << y << " is " << std::hex << pic->at(x, y);

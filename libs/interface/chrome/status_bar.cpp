@@ -47,7 +47,7 @@ namespace {
 constexpr float kPointScale = 4.0f / 3.0f;  // canvas pixels per point at 100 %
 constexpr float kItemHeight = 16.5f;
 constexpr float kItemTracking = 0.198f;  // points between the letters of an item's text
-constexpr float kMargin = 12;              // the strip's margin at each end
+constexpr float kMargin = 12;            // the strip's margin at each end
 // The right-hand group, from the right: the percentage, Zoom In, the slider and Zoom Out 4 points
 // apart, a gap, the three view buttons, and Focus a gap beyond the spacing after Read Mode.
 constexpr float kSpacing = 4;
@@ -488,8 +488,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     const auto mode = session.view.mode;
     if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, kViewW, kViewH))
         (void)ctx.run("view.webLayout", Json::object());
-    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, kViewW,
-                   kViewH))
+    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, kViewW, kViewH))
         (void)ctx.run("view.printLayout", Json::object());
     if (small_icon("readMode", "##read", "Read Mode", read, kViewW, kViewH))
         (void)ctx.run("view.readMode", Json::object());
