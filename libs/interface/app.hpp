@@ -159,7 +159,8 @@ public:
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
-    std::vector<chrome::StatusBarItem> status_items;  // and every item it drew, with its place
+    // Every item the status bar last drew, with its place.
+    std::vector<chrome::StatusBarItem> status_items;
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
     std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
