@@ -425,6 +425,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.kind = K::key;
         out.key = e.key.keysym.scancode;
         out.pressed = e.type == SDL_KEYDOWN;
+        out.repeat = e.key.repeat != 0;
         out.mods = mods_of(e.key.keysym.mod);
         return true;
     case SDL_TEXTINPUT:
@@ -685,6 +686,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // page laid out does not wait for it in the frame that shows it.
     auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
     platform::log_x_errors();
+    platform::end_on_lost_display();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -926,6 +928,16 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         else
             QW_LOG_WARN(kTarget, "local recovery unavailable: {}", started.error().message());
     }
+    // A lost display ends the program without the question about unsaved changes: they go to a
+    // recovery copy first.
+    platform::end_on_lost_display([&app] {
+        engine::Session& session = *app.session;
+        if (!session.recovery || !session.dirty) return;
+        if (auto kept = session.recovery->write_now(session); !kept)
+            QW_LOG_ERROR(kTarget, "recovery copy failed: {}", kept.error().message());
+        else
+            QW_LOG_INFO(kTarget, "the unsaved changes are kept in a recovery copy");
+    });
 
     std::optional<control_server::Server> control;
     if (options.control_port) {
@@ -1111,6 +1123,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // no one sees (after an export, the document's pages drawn anew).
         if (app.quit_requested && !app.printers.job) {
             ImGui::EndFrame();
+            // The settings remember the window as it stands, also when the quit came in the
+            // first frame, before any frame recorded it.
+            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
+                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());

@@ -201,9 +201,11 @@ Json render_page(const engine::Session& session, uint64_t page, std::optional<fl
                             {"pages", laid->pages.size()}});
 }
 
-// Whether the program runs under its own tests and benchmarks (QUIREWELL_TESTING=1): they see
-// everything `inspect` gathers (the drawn controls, panes, drags and frame times they find their
-// way by) and may slow scripted input down.
+}  // namespace
+
+// Under its own tests and benchmarks the program shows scripts everything `inspect` gathers (the
+// drawn controls, panes, drags and frame times they find their way by) and may slow scripted input
+// down.
 bool under_test() {
     static const bool testing = [] {
         const char* v = std::getenv("QUIREWELL_TESTING");
@@ -211,6 +213,8 @@ bool under_test() {
     }();
     return testing;
 }
+
+namespace {
 
 // What `ui.inspect` answers a script: the members that name what the user sees.
 Json for_scripts(Json all) {
@@ -436,10 +440,9 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     leftovers.print_retiring = std::move(shown.retiring);
     shown.layout_generation = 0;
     shown.selected = {0, 0};
+    a11y_pane::forget_issues();
     if (pane_memory) {
         panes::Memory& m = *pane_memory;
-        m.checked_for.reset();
-        m.findings = Json::array();
         m.changes_for.reset();
         m.changes = Json::array();
         m.change_cards = {};

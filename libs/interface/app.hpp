@@ -79,6 +79,9 @@ namespace chrome {
 struct StatusBarContext;
 }
 
+// Whether the program runs under its own tests and benchmarks (QUIREWELL_TESTING=1).
+bool under_test();
+
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
 // the file's format keeps the whole document, so the document counted as saved when it went.
 struct SaveInFlight {
@@ -334,7 +337,6 @@ public:
     std::string remembered_font_color = "C00000";
     std::string remembered_shading = "FFF2CC";
     std::unique_ptr<colors::ColorsDialog> colors_dialog;
-    bool colors_dialog_open = false;
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to

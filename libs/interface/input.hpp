@@ -38,6 +38,8 @@ struct InputEvent {
     float x = 0, y = 0;  // pointer position in points
     Button button = Button::primary;
     bool pressed = false;
+    // A key press the system repeats while the key is held down.
+    bool repeat = false;
     int key = 0;  // scan code of the key
     std::string text;
     float dx = 0, dy = 0;  // wheel delta

@@ -14,6 +14,7 @@
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 #include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/frame_services.hpp"
@@ -67,8 +68,10 @@ std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kin
     }
 }
 
-// The manager's integration port; QUIREWELL_ZOTERO_PORT moves it (to reach a test's stand-in).
+// The manager's integration port; under the program's own tests QUIREWELL_ZOTERO_PORT moves it
+// (to reach a test's stand-in).
 std::uint16_t configured_port() {
+    if (!under_test()) return kPort;
     if (const char* v = std::getenv("QUIREWELL_ZOTERO_PORT")) {
         char* end = nullptr;
         const long n = std::strtol(v, &end, 10);

@@ -3,7 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "base/log.hpp"
 
@@ -19,6 +25,22 @@ int log_error(Display* display, XErrorEvent* e) {
     QW_LOG_WARN(kTarget, "X request {}.{} failed: {}", static_cast<int>(e->request_code),
                 static_cast<int>(e->minor_code), text);
     return 0;
+}
+
+std::thread::id g_keeping_thread;
+std::function<void()> g_keep_work;
+
+[[noreturn]] int end_process(Display* display) {
+    if (std::this_thread::get_id() != g_keeping_thread)
+        while (true) ::pause();
+    static std::atomic<bool> ending{false};
+    if (!ending.exchange(true)) {
+        QW_LOG_ERROR(kTarget, "display connection lost ({}): the program ends", DisplayString(display));
+        if (g_keep_work) g_keep_work();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(1);
 }
 
 // Whether the window manager says it moves windows on request (_NET_WM_MOVERESIZE among the
@@ -46,6 +68,12 @@ bool window_manager_moves(Display* display) {
 }  // namespace
 
 void log_x_errors() { XSetErrorHandler(log_error); }
+
+void end_on_lost_display(std::function<void()> keep_work) {
+    g_keeping_thread = std::this_thread::get_id();
+    g_keep_work = std::move(keep_work);
+    XSetIOErrorHandler(end_process);
+}
 
 void set_window_title(_XDisplay* display, unsigned long window, const std::string& title) {
     if (!display || !window) return;

@@ -43,21 +43,13 @@ std::optional<std::array<int, 2>> window_corner(pid_t pid, const char* display_n
 TEST(LateDisplayProgram, TheWindowOpensOnAnXServerThatAnswersLate) {
     REQUIRE_DISPLAY();
     namespace fs = std::filesystem;
-    int number = 0;
-    for (int k = 700 + ::getpid() % 200; k < 1000 && number == 0; ++k)
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(k)) && !fs::exists("/tmp/.X" + std::to_string(k) + "-lock"))
-            number = k;
+    const int number = free_display_number(700 + ::getpid() % 200, 1000);
     ASSERT_NE(number, 0);
     const std::string name = ":" + std::to_string(number);
     pid_t server = 0;
     std::thread later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        std::string screen = "1280x800x24";
-        std::vector<std::string> words{"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) server = 0;
+        server = start_xvfb(name);
     });
     Program p({"DISPLAY=" + name});
     later.join();

@@ -341,8 +341,8 @@ TEST(MailMergeDialogsProgram, AUnicodeTextListPickedInTheBrowserKeepsItsLetters)
     EXPECT_NE(band(*letters), band(*marks)) << "the names are drawn as question marks";
 }
 
-// Check for Errors lists every missing field as a red bullet line, however many there are: the
-// list grows with them instead of scrolling.
+// Check for Errors lists every missing field as a red bullet line; past 200 points the list
+// scrolls: the lines within its first 200 points show in red, the later ones wait below.
 TEST(MailMergeDialogsProgram, CheckErrorsShowsEveryMissingFieldInRed) {
     REQUIRE_DISPLAY();
     Program p;
@@ -365,6 +365,8 @@ TEST(MailMergeDialogsProgram, CheckErrorsShowsEveryMissingFieldInRed) {
     expect_dialog_inside(ui, *pic);
     const Json box = ui["dialogRect"];
     double last_top = -1;
+    const double list_top = items["unknown.0"]["rect"][1].get<double>();
+    std::size_t shown = 0;
     for (std::size_t i = 0; i < missing.size(); ++i) {
         const std::string name = "unknown." + std::to_string(i);
         ASSERT_TRUE(items.contains(name)) << name << " in " << items.dump();
@@ -382,8 +384,15 @@ TEST(MailMergeDialogsProgram, CheckErrorsShowsEveryMissingFieldInRed) {
                 const int r8 = int(c >> 16), g8 = int((c >> 8) & 0xFF), b8 = int(c & 0xFF);
                 if (r8 > g8 + 50 && r8 > b8 + 50 && std::abs(g8 - b8) < 24) ++red;
             }
-        EXPECT_GT(red, 15) << name << " is shown in red";
+        if (r[1].get<double>() + r[3].get<double>() <= list_top + 200) {
+            ++shown;
+            EXPECT_GT(red, 15) << name << " is shown in red";
+        } else if (r[1].get<double>() >= list_top + 200) {
+            EXPECT_EQ(red, 0) << name << " lies below the list's 200 points until it is scrolled to";
+        }
     }
+    EXPECT_GE(shown, 8u) << "the list shows what its 200 points hold";
+    EXPECT_LT(shown, missing.size()) << "sixteen lines are more than 200 points: the list scrolls";
 }
 
 // The colour behind the right end of each field row of Insert Merge Field, where no text is.

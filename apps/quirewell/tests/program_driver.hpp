@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +99,25 @@ inline std::optional<std::string> read_line(int fd) {
         }
         line.append(chunk, static_cast<size_t>(got));
     }
+}
+
+// The number of an X display in [from, to) that no server holds now; 0 when every one is held.
+inline int free_display_number(int from, int to) {
+    for (int k = from; k < to; ++k)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(k)) && !fs::exists("/tmp/.X" + std::to_string(k) + "-lock"))
+            return k;
+    return 0;
+}
+
+// Starts an Xvfb server of 1280 by 800 pixels as display `name` (":N"); its process, 0 when it
+// could not be started.
+inline pid_t start_xvfb(const std::string& name) {
+    std::vector<std::string> words{"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t server = 0;
+    return ::posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) == 0 ? server : 0;
 }
 
 inline bool closed_by_peer(int fd) {

@@ -307,3 +307,36 @@ TEST(ZoteroProgram, TheLogNamesTheErrorsOfAFinishedCommand) {
 }
 
 }  // namespace zotero_program_test
+
+namespace zotero_program_test {
+
+using namespace quirewell::testing;
+using quirewell::zotero::testing::FakePeer;
+
+// Outside its own tests the program talks to the manager on its fixed port, whatever the
+// environment says; a stand-in listening elsewhere is never reached.
+TEST(ZoteroProgram, TheManagerPortMovesOnlyUnderTheProgramsTests) {
+    REQUIRE_DISPLAY();
+    FakePeer peer({FakePeer::call(1, Json::array({"Document_complete", 1}))});
+    {
+        Program p({"QUIREWELL_TESTING=0", "QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.zotero.addNote")["ok"], true);
+        ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+        const Json last = status(p)["last"];
+        EXPECT_FALSE(last.contains("completed")) << last.dump();
+        EXPECT_TRUE(last.contains("error")) << last.dump();
+    }
+    // Nothing reached the stand-in; a connection of our own lets it end.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(peer.port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+    peer.finish();
+    EXPECT_TRUE(peer.command.empty()) << peer.command;
+}
+
+}  // namespace zotero_program_test

@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -219,27 +220,39 @@ std::optional<Event> Recovery::wait_event() {
     return event;
 }
 
+std::expected<Event, CmdError> Recovery::finish_job() {
+    auto event = wait_event();
+    if (!event) return fail("receiving on a closed channel");
+    documents = std::move(event->documents);
+    enabled = true;
+    busy = false;
+    return std::move(*event);
+}
+
 std::expected<void, CmdError> Recovery::purge() {
     if (!record) return {};
     if (busy) {
-        auto event = wait_event();
-        if (!event) return fail("receiving on a closed channel");
-        documents = std::move(event->documents);
-        enabled = true;
-        busy = false;
-        if (event->result && std::holds_alternative<outcome::Restored>(*event->result))
+        const Event event = QW_TRY(finish_job());
+        if (event.result && std::holds_alternative<outcome::Restored>(*event.result))
             return fail(messages::kProtectAfterRecovery);
     }
     return discard_record();
 }
 
+std::expected<void, CmdError> Recovery::write_now(const Session& s) {
+    if (busy) (void)QW_TRY(finish_job());
+    if (!s.dirty || s.password) return {};
+    QW_TRY(tick(s, std::max(due, Clock::now())));
+    if (!busy) return {};
+    const Event event = QW_TRY(finish_job());
+    if (!event.result) return std::unexpected(event.result.error());
+    return {};
+}
+
 std::expected<void, CmdError> Recovery::discard_record() {
     if (auto q = queue(job::Discard{*record}); !q) return q;
-    auto event = wait_event();
-    if (!event) return fail("receiving on a closed channel");
-    busy = false;
-    documents = std::move(event->documents);
-    if (!event->result) return std::unexpected(event->result.error());
+    const Event event = QW_TRY(finish_job());
+    if (!event.result) return std::unexpected(event.result.error());
     record.reset();
     snapshot_edit.reset();
     return {};

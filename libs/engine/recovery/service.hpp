@@ -72,6 +72,10 @@ public:
     std::optional<outcome::Restored> poll();
     // May queue a copy of the session's document, or the deletion of its record once it is clean.
     std::expected<void, CmdError> tick(const Session& session, Clock::time_point now);
+    // Writes a copy of the session's document now, when it has unsaved changes the last copy
+    // lacks, and waits for the worker to have written it (and for the job in flight before it):
+    // for a program that is about to end without asking the user.
+    std::expected<void, CmdError> write_now(const Session& session);
     // Deletes the current document's record and waits for the worker.
     std::expected<void, CmdError> purge();
     std::expected<void, CmdError> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
@@ -100,6 +104,8 @@ private:
     Recovery() = default;
     // Waits for the next event; false when the worker is gone.
     std::optional<Event> wait_event();
+    // Waits for the report of the job in flight and takes its listing.
+    std::expected<Event, CmdError> finish_job();
     // Deletes the record of the tracked document and waits for the worker to have done it.
     std::expected<void, CmdError> discard_record();
 

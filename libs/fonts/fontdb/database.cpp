@@ -54,8 +54,7 @@ FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<St
     s_->dirs = std::move(dirs);
     for (const auto& file : compiled::builtin_files()) {
         FontBytes bytes = FontBytes::from_static(file.bytes);
-        for (auto& f : build_faces(bytes, capped(enumerate_faces(bytes, fonts::face_count(bytes)))))
-            s_->faces.push_back(f);
+        for (auto& f : build_faces(bytes, enumerate_faces(bytes, fonts::face_count(bytes)))) s_->faces.push_back(f);
     }
     auto rows = japanese_document_fonts();
     for (const TolvaneFont* r : chinese_fonts()) rows.push_back(r);

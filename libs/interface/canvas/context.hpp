@@ -58,10 +58,9 @@ struct CanvasContext {
     const std::optional<bool>& system_animations;
     double& last_command_ms;  // when the last command ran (the caret blinks from then)
     bool& quit_requested;
-    // What else is over the window or holds the keyboard: the Options window, the colour dialog,
-    // key tips, the open dialog.
+    // What else is over the window or holds the keyboard: the Options window, key tips, the open
+    // dialog (the colour dialog says itself whether it is open).
     const bool& options_open;
-    const bool& colors_dialog_open;
     const keytips::Phase& keytip_phase;
     const std::optional<dialogs::Dialog>& dialog;
     // The status line's message, and whether it is the one telling of the whole layout under way.

@@ -268,7 +268,7 @@ std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect
 bool visible(const canvas::CanvasContext& ctx) {
     const engine::Session& s = ctx.session;
     const canvas::CanvasState& c = ctx.canvas;
-    if (s.view.readMode || ctx.modal_open() || ctx.colors_dialog_open || ctx.ui.backstage) return false;
+    if (s.view.readMode || ctx.modal_open() || colors::is_open() || ctx.ui.backstage) return false;
     if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
     if (ctx.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
     if (s.cell_range()) return false;

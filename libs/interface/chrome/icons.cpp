@@ -905,7 +905,7 @@ void fill_polygon(ImDrawList* dl, const std::vector<std::pair<float, float>>& po
 
 std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h) {
     const render::icon_lib::Icon* icon = nullptr;
-    for (const auto& i : render::icon_lib::icons())
+    for (const auto& i : render::icon_lib::ICONS)
         if (i.id.size() == id.size() && i.id == id) icon = &i;
     if (!icon) return std::nullopt;
     const auto& pieces = icon->pieces();

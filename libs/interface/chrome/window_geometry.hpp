@@ -18,7 +18,7 @@ enum class FloatText { widened, shortest };
 
 // The remembered window placement, in interface points.
 struct WindowGeometry {
-    std::optional<std::array<float, 2>> position;  // outer top-left corner
+    std::optional<std::array<float, 2>> position;  // top-left corner of the content rectangle
     float width = 0;                               // inner size
     float height = 0;
     bool maximized = false;
@@ -48,8 +48,8 @@ struct ViewportReport {
 };
 
 // The geometry to remember after this frame. While the window is minimised or full screen the
-// previous geometry stays; while it is maximised only the maximised flag is recorded, so the
-// size to restore to survives.
+// previous geometry stays; otherwise the content rectangle's size (760 … 16384 by 480 … 16384),
+// its corner and the monitor's size are recorded, and `maximized` is always false.
 std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous, const ViewportReport& report,
                                     std::array<float, 2> fallback_size);
 

@@ -15,6 +15,7 @@
 #include "interface/ui_state.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::colors {
@@ -332,9 +333,19 @@ void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     if (ctx.host) ctx.host->request_repaint();
 }
 
+namespace {
+// Whether a colour dialog stays open from one frame to the next.
+ImGuiID open_key() { return memory::id("quirewell.colorsDialogOpen"); }
+}  // namespace
+
+bool is_open() {
+    const bool* open = memory::get<bool>(open_key());
+    return open && *open;
+}
+
 void show(widgets::WidgetContext& ctx) {
     if (!ctx.colors_dialog) {
-        ctx.colors_dialog_open = false;
+        memory::set(open_key(), false);
         return;
     }
     const theme::Tokens& t = theme::Tokens::get();
@@ -370,14 +381,14 @@ void show(widgets::WidgetContext& ctx) {
         dim = themed;
         ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
-        ctx.colors_dialog_open = false;
+        memory::set(open_key(), false);
         if (*answer) finish(ctx, *dialog);
         // A document dialog still open under it keeps the keyboard.
         if (std::holds_alternative<Target>(dialog->target) && !ctx.dialog) ctx.canvas_focus_request = true;
         return;
     }
     ImGui::EndPopup();
-    ctx.colors_dialog_open = true;
+    memory::set(open_key(), true);
     if (!ctx.colors_dialog) ctx.colors_dialog = std::move(dialog);  // a new dialog opened meanwhile wins
 }
 

@@ -17,6 +17,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -157,16 +158,16 @@ bool RightToLeft::primary(const std::string& label) {
     return primary_button(label);
 }
 
-std::pair<bool, bool> buttons(DialogContext& ctx, const std::string& confirm) {
+std::pair<bool, bool> buttons(DialogContext&, const std::string& confirm) {
     ImGui::Dummy(ImVec2(0, 8));
-    const bool colors_open = ctx.colors_dialog != nullptr;
+    const bool colors_open = colors::is_open();
     RightToLeft row;
     bool cancel = row.button(i18n::t("Cancel"));
     mark_item("cancel");
     if (!cancel && !colors_open && escape_pressed()) cancel = true;
     bool ok = row.primary(confirm);
     mark_item("confirm");
-    if (!ok && !colors_open && enter_pressed()) ok = true;
+    if (!ok && !colors_open && pressed(ImGuiKey_Enter)) ok = true;
     return {ok, cancel};
 }
 

@@ -330,15 +330,23 @@ std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const P
     return Json{{"props", std::move(props)}, {"onPage", std::move(on_page)}};
 }
 
+std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                  const std::vector<doc::Path>& paths) {
+    for (const doc::Path& path : paths)
+        if (d.para(story, path)) return path;
+    return std::nullopt;
+}
+
 std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c) {
     const engine::Session& s = ctx.session;
     const doc::StoryRef story = s.selection.focus.story;
-    std::vector<const doc::para::Paragraph*> paras;
-    for (const doc::Path& path : engine::cmd::selected_paths(s))
-        if (const auto* p = s.doc.para(story, path)) paras.push_back(p);
-    if (paras.empty())
-        if (const auto* p = s.doc.para(story, s.selection.focus.path)) paras.push_back(p);
-    if (paras.empty()) return std::nullopt;
+    const std::vector<doc::Path> paths = engine::cmd::selected_paths(s);
+    const std::optional<doc::Path> first_path = first_selected_paragraph(s.doc, story, paths);
+    if (!first_path) return std::nullopt;
+    // The first paragraph, then every further selected one.
+    std::vector<const doc::para::Paragraph*> paras{s.doc.para(story, *first_path)};
+    for (auto it = std::find(paths.begin(), paths.end(), *first_path) + 1; it < paths.end(); ++it)
+        if (const auto* p = s.doc.para(story, *it)) paras.push_back(p);
     const double factor = unit_factor(ctx);
     ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);
     const Json first = para_fields(ctx, f);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
 #include "interface/dialogs/arm.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -34,6 +35,10 @@ Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f);
 // the side indents as seen on the page (sent again when the direction changed, so that the
 // paragraphs keep their look); none when nothing changed.
 std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f);
+// The first of the selected paths (in the session's order) that leads to a paragraph of `story`;
+// none when none does.
+std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                  const std::vector<doc::Path>& paths);
 // The names of the first paragraph's properties that the common object lacks, sorted.
 std::set<std::string> mixed_fields(const Json& first, const Json& common);
 std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c);

@@ -23,6 +23,7 @@
 #include "interface/platform_hooks.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
@@ -52,9 +53,9 @@ void keep_focus() {
 std::vector<std::string_view> words(std::string_view query) { return base::white_space_words(query); }
 
 // A command's button: its title and ribbon place, and at the right its shortcut dimmed.
-bool command_button(const engine::CommandSpec& c, std::size_t n) {
+bool command_button(const engine::Session& session, const engine::CommandSpec& c, std::size_t n) {
     const std::string label = i18n::t(c.title) + "   \u2014   " + i18n::location(c.location);
-    const std::string keys = c.shortcut.empty() ? std::string() : widgets::key_text(c.shortcut);
+    const std::string keys = command_keys(session, c.id);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float need = ImGui::CalcTextSize(label.c_str()).x +
                        (keys.empty() ? 0 : 24 + ImGui::CalcTextSize(keys.c_str()).x) + style.FramePadding.x * 2;
@@ -75,7 +76,7 @@ bool command_button(const engine::CommandSpec& c, std::size_t n) {
 
 // Hands the text to the Navigation pane's search and shows its results.
 void find_in_navigation_pane(DialogContext& ctx, const std::string& text) {
-    panes::memory(ctx.pane_memory).nav_query = text;
+    interface::memory::set(interface::memory::id("nav_query"), text);
     ctx.ui.navTab = "results";
     (void)ctx.run("view.navigationPane", Json{{"value", true}});
     (void)ctx.run("edit.find", Json{{"text", text}});
@@ -136,7 +137,7 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
 
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
-        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->repeat) {
             f.opened = false;
             break;
         }
@@ -157,6 +158,10 @@ void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
 
 void run_listed(DialogContext& ctx, std::string_view id) { (void)ctx.run(id, Json::object()); }
 
+std::string command_keys(const engine::Session& session, std::string_view id) {
+    return widgets::shortcut_text(session, id);
+}
+
 bool draw(DialogContext& ctx, CommandsForm& f) {
     using namespace picker_parts;
     swallow_opening_text(ctx, f);
@@ -171,7 +176,7 @@ bool draw(DialogContext& ctx, CommandsForm& f) {
     const bool enter = enter_pressed();
     const engine::CommandSpec* chosen = enter && !listed.empty() ? listed.front() : nullptr;
     for (std::size_t i = 0; i < listed.size(); ++i)
-        if (command_button(*listed[i], i) && !chosen) chosen = listed[i];
+        if (command_button(ctx.session, *listed[i], i) && !chosen) chosen = listed[i];
     bool find = false;
     if (!query.empty()) {
         ImGui::Separator();
@@ -295,7 +300,9 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0, 4));
-    const lib::Icon* chosen = lib::find(base::trim_white_space(f.selected));
+    const lib::Icon* chosen = nullptr;
+    for (const lib::Icon& icon : lib::ICONS)
+        if (icon.id == base::trim_white_space(f.selected)) chosen = &icon;
     ImGui::TextUnformatted(chosen ? i18n::t(chosen->label).c_str() : "");
     const auto [ok, cancel] = buttons(ctx, i18n::t("Insert"));
     if (cancel) return true;
@@ -336,7 +343,7 @@ std::string paste_explanation(std::string_view key) {
 std::string paste_reason(std::string_view reason) {
     if (reason.empty() || reason == "the clipboard is empty") return i18n::t("The clipboard is empty.");
     const std::size_t first = base::utf8::decode(reason, 0).len;
-    return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
+    return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first));
 }
 
 void apply_paste(DialogContext& ctx, const PasteSpecialForm& f) {

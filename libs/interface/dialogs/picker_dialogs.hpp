@@ -49,6 +49,9 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
 // Until the first key press without Alt, or the first typed text, after the dialog opened: the
 // text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
+// The shortcut a listed command shows: the chord that leads to it now (the user's own once its
+// default chord went to another command); empty when none does.
+std::string command_keys(const engine::Session& session, std::string_view id);
 // Runs a listed command with no arguments; the dialog closes whatever it answered (the command
 // entry tells a refusal).
 void run_listed(DialogContext& ctx, std::string_view id);
@@ -67,8 +70,8 @@ bool insert_icon(DialogContext& ctx, const IconsForm& f);
 // (translated) and the plain text explanation.
 std::string paste_label(std::string_view key);
 std::string paste_explanation(std::string_view key);
-// The line shown when nothing can be pasted: the clipboard's reason as a sentence, or "The
-// clipboard is empty." for an empty clipboard.
+// The line shown when nothing can be pasted: the clipboard's reason with its first letter in
+// capitals, or "The clipboard is empty." for an empty clipboard.
 std::string paste_reason(std::string_view reason);
 // OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
 // answered, and also when no form is offered.

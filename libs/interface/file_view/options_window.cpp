@@ -23,6 +23,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 
@@ -584,16 +585,19 @@ std::string_view pane_label(std::string_view key) {
 }
 
 const FoundDictionaries& found_dictionaries() {
-    static std::optional<FoundDictionaries> found;
+    const ImGuiID key = memory::id("options_dictionaries_found");
     const uint64_t generation = proof::DICTIONARY_GENERATION.load();
-    if (!found || found->generation != generation) {
-        found = FoundDictionaries{generation, {}};
+    const FoundDictionaries* kept = memory::get<FoundDictionaries>(key);
+    if (!kept || kept->generation != generation) {
+        FoundDictionaries found{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
-            found->lines.emplace_back(
+            found.lines.emplace_back(
                 std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
                 path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
+        memory::set(key, std::move(found));
+        kept = memory::get<FoundDictionaries>(key);
     }
-    return *found;
+    return *kept;
 }
 
 void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {

@@ -18,6 +18,7 @@
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
@@ -210,7 +211,10 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (!panes::body_start(ctx, t, "Navigation", "view.navigationPane")) return;
     panes::Memory& mem = panes::memory(ctx);
     Json drawn = Json::object();
-    std::string& query = mem.nav_query;  // kept while the program runs
+    // The search text, kept in the toolkit's memory.
+    const ImGuiID query_key = interface::memory::id("nav_query");
+    if (!interface::memory::get<std::string>(query_key)) interface::memory::set(query_key, std::string());
+    std::string& query = *interface::memory::get<std::string>(query_key);
 
     const bool focus = mem.nav_search_focus;
     mem.nav_search_focus = false;

@@ -27,6 +27,7 @@
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -259,16 +260,28 @@ Json placed_json(const panes::PaneContext& ctx) {
 
 namespace a11y_pane {
 
+namespace {
+// The checker's findings and the (document, edit) counters they were made for, kept in the
+// toolkit's memory.
+struct Findings {
+    std::pair<uint64_t, uint64_t> made_for;
+    Json issues;
+};
+ImGuiID findings_key() { return interface::memory::id("a11y_issues"); }
+}  // namespace
+
 const Json& issues(panes::PaneContext& ctx) {
-    panes::Memory& mem = panes::memory(ctx);
     const std::pair<uint64_t, uint64_t> now{ctx.session.document_generation, ctx.session.edit_generation};
-    if (mem.checked_for != now) {
-        mem.findings = Json(engine::cmd::accessibility::check(ctx.session.doc));
-        mem.checked_for = now;
-        ++mem.checks;
+    const Findings* kept = interface::memory::get<Findings>(findings_key());
+    if (!kept || kept->made_for != now) {
+        interface::memory::set(findings_key(), Findings{now, Json(engine::cmd::accessibility::check(ctx.session.doc))});
+        ++panes::memory(ctx).checks;
+        kept = interface::memory::get<Findings>(findings_key());
     }
-    return mem.findings;
+    return kept->issues;
 }
+
+void forget_issues() { interface::memory::remove<Findings>(findings_key()); }
 
 namespace {
 

@@ -35,10 +35,7 @@ struct Placed {
 
 // What the panes keep between frames beyond the toolkit's own memory.
 struct Memory {
-    // The checker's findings and the (document, edit) counters they were made for.
-    std::optional<std::pair<uint64_t, uint64_t>> checked_for;
-    nlohmann::json findings = nlohmann::json::array();
-    uint64_t checks = 0;  // how many times the checker ran (for inspection)
+    uint64_t checks = 0;  // how many times the accessibility checker ran (for inspection)
     std::vector<Placed> placed;
     // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
     // edit was last sent (typing in one item makes one undo step).
@@ -50,9 +47,8 @@ struct Memory {
     uint64_t smart_art_generation = 0;
     // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
     std::map<std::string, std::string> drafts;
-    // The Navigation pane's search text (kept while the program runs), and the request to put the
-    // keyboard into its search box (set when a command answers {"focus": "navSearch"}).
-    std::string nav_query;
+    // The request to put the keyboard into the Navigation pane's search box (set when a command
+    // answers {"focus": "navSearch"}).
     bool nav_search_focus = false;
     // The search box takes the focus asked for in the frame after the request: its whole text is
     // selected then, and only then.
@@ -126,6 +122,8 @@ nlohmann::json placed_json(const panes::PaneContext& ctx);
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
 const nlohmann::json& issues(panes::PaneContext& ctx);
+// Forgets the findings kept for the document that goes.
+void forget_issues();
 // The accessibility pane's body.
 void accessibility(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace a11y_pane

@@ -119,32 +119,63 @@ TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     EXPECT_FALSE(app.dialog);
 }
 
-// One frame of the open dialog with Enter and Escape pressed in it or not.
-void keyed_frame(ZuvaApp& app, bool enter, bool escape) {
+// One frame of the open dialog and, drawn over it as in the program, the colour dialog, with
+// Enter and Escape pressed in it or not.
+void keyed_frame(ZuvaApp& app, bool enter, bool escape, ImGuiKey_ enter_key = ImGuiKey_Enter) {
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = 1.0f / 60;
-    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = enter;
+    io.KeysDown[io.KeyMap[enter_key]] = enter;
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
     ImGui::NewFrame();
     show(app);
+    colors::show(app);
     ImGui::Render();
-    io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    io.KeysDown[io.KeyMap[enter_key]] = io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
 }
 
-// While the colour dialog is open over a dialog, Escape leaves the dialog's button row alone, so
-// that it closes the colour dialog; the single Close button of Manage Styles still closes on it.
-TEST(DialogKeys, TheColourDialogKeepsEscapeFromTheButtonRowButNotFromClose) {
+// While the colour dialog is open over a dialog, Enter and Escape leave the dialog's button row
+// alone: they answer the colour dialog, and once it has closed they act on the dialog again.
+TEST(DialogKeys, TheColourDialogKeepsEnterAndEscapeFromTheButtonRow) {
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "Escape");
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+        DialogClicks clicks(app);
+        clicks.open("zoom");
+        app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+        keyed_frame(app, false, false);
+        ASSERT_TRUE(app.colors_dialog);
+        keyed_frame(app, enter, !enter);
+        EXPECT_TRUE(app.dialog) << "the key went to the colour dialog";
+        EXPECT_FALSE(app.colors_dialog) << "which it closed";
+        keyed_frame(app, false, false);
+        keyed_frame(app, enter, !enter);
+        EXPECT_FALSE(app.dialog) << "the next press acts on the dialog";
+    }
+}
+
+// The single Close button of Manage Styles closes on Escape even over the colour dialog.
+TEST(DialogKeys, CloseTakesEscapeOverTheColourDialog) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("manageStyles");
+    app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
+    keyed_frame(app, false, false);
+    keyed_frame(app, false, true);
+    EXPECT_FALSE(app.dialog);
+}
+
+// The button row confirms on the main Enter key only; the keypad's Enter leaves the dialog open.
+TEST(DialogKeys, TheKeypadEnterDoesNotConfirm) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("zoom");
-    app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
-    keyed_frame(app, false, true);
-    EXPECT_TRUE(app.dialog) << "Escape went to the colour dialog";
+    app.dialog->get<ZoomForm>()->percent = 150;
+    keyed_frame(app, true, false, ImGuiKey_KeyPadEnter);
+    ASSERT_TRUE(app.dialog);
+    EXPECT_FLOAT_EQ(app.session->view.zoom, 1.0f);
     keyed_frame(app, true, false);
-    EXPECT_TRUE(app.dialog) << "and Enter too";
-    clicks.open("manageStyles");
-    keyed_frame(app, false, true);
-    EXPECT_FALSE(app.dialog) << "Close takes Escape all the same";
+    EXPECT_FALSE(app.dialog);
+    EXPECT_FLOAT_EQ(app.session->view.zoom, 1.5f);
 }
 
 // The Zoom dialog looks at OK before Cancel: Enter and Escape in one frame apply the percentage.

@@ -282,6 +282,24 @@ TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
     EXPECT_EQ(again.align, "justify");
 }
 
+// The dialog over a selection opens on the first selected path that is a paragraph; paths that
+// lead to nothing are passed over.
+TEST(ParagraphDialog, FirstSelectedParagraphPassesOverPathsThatLeadNowhere) {
+    const doc::Document d = doc::Document::from_text("one\ntwo");
+    const doc::StoryRef body = doc::StoryRef::Body();
+    struct Case {
+        std::vector<doc::Path> paths;
+        std::optional<doc::Path> first;
+    };
+    const Case cases[] = {
+        {{doc::Path::top(7), doc::Path::top(1), doc::Path::top(0)}, doc::Path::top(1)},
+        {{doc::Path::top(0), doc::Path::top(1)}, doc::Path::top(0)},
+        {{doc::Path{1, 0}, doc::Path::top(2)}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialogs::first_selected_paragraph(d, body, c.paths), c.first);
+}
+
 TEST(ParagraphDialog, MixedSetHoldsWhatTheParagraphsDoNotShare) {
     EXPECT_EQ(dialogs::mixed_fields(json{{"align", "left"}, {"left", 0}, {"bidi", false}},
                                     json{{"align", "left"}, {"bidi", false}}),

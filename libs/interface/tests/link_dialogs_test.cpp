@@ -438,10 +438,11 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
         const char* left;    // what stays of them
         bool still_armed;
     };
-    auto key = [](bool alt) {
+    auto key = [](bool alt, bool repeat = false) {
         InputEvent e;
         e.kind = InputEvent::Kind::key;
         e.pressed = true;
+        e.repeat = repeat;
         e.key = 20;
         e.mods.alt = alt;
         return e;
@@ -454,8 +455,10 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     };
     const Case cases[] = {
         {"the opening chord's text alone", {text("q")}, "q", "", false},
-        {"a chord with Alt, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
-        {"a plain key press first", {key(false), text("q")}, "q", "q", false},
+        {"the opening key held down, then its text", {key(false, true), text("q")}, "q", "", false},
+        {"a held chord with Alt, then its text", {key(true, true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
+        {"a new key press first", {key(false), text("q")}, "q", "q", false},
+        {"a new press with Alt first", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "\xC3\xA9", false},
         {"no input yet", {}, "", "", true},
         {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
     };
@@ -511,6 +514,17 @@ TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
     EXPECT_EQ(s.app.ui.navTab, "results");
     EXPECT_TRUE(s.app.session->view.navPane);
     EXPECT_EQ(s.app.session->find.matches.size(), 2u);
+}
+
+// A listed command shows the chord that runs it now: once the user gives its default chord to
+// another command and it a chord of its own, the list shows that one.
+TEST(CommandSearch, AListedCommandShowsTheKeyMapsChordAsItIsNow) {
+    Shell s;
+    engine::Session& session = *s.app.session;
+    EXPECT_EQ(command_keys(session, "edit.copy"), "Ctrl+C");
+    ASSERT_TRUE(session.keymap.assign(*session.registry, "edit.copy", "Mod+Alt+K"));
+    ASSERT_TRUE(session.keymap.assign(*session.registry, "format.bold", "Mod+C"));
+    EXPECT_EQ(command_keys(session, "edit.copy"), "Ctrl+Alt+K");
 }
 
 TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
@@ -578,16 +592,16 @@ TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
         << "the content is not shown to scripts";
 }
 
-TEST(PasteSpecialDialog, TheReasonBecomesASentence) {
+TEST(PasteSpecialDialog, TheReasonShowsWithItsFirstLetterInCapitals) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "The clipboard is empty."},
         {"the clipboard is empty", "The clipboard is empty."},
         {"nothing on the clipboard can be pasted here (it holds text/x-moz-url)",
-         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)."},
+         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)"},
         {"\xC3\x9F"
          "ad.",
-         "SSad.."},
-        {"3 items", "3 items."},
+         "SSad."},
+        {"3 items", "3 items"},
     };
     for (const auto& [reason, shown] : cases) EXPECT_EQ(paste_reason(reason), shown) << reason;
     EXPECT_EQ(paste_label("rtf"), "Rich Text Format (RTF)");

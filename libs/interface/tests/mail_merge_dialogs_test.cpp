@@ -414,6 +414,32 @@ TEST(MailMergeDialogs, TheReportsCloseWithEitherButton) {
     EXPECT_EQ(merge_sent.size(), 1u) << "opening asked once; closing runs nothing";
 }
 
+// The fields the list lacks scroll in an area at most 200 points high: a long report keeps its
+// count and its buttons in the dialog; a short one shows every name without scrolling.
+TEST(MailMergeDialogs, TheUnknownFieldsScrollBeyondTwoHundredPoints) {
+    ToolkitContext toolkit;
+    for (const std::size_t count : {std::size_t{3}, std::size_t{40}}) {
+        MergeShell s(true);
+        Json names = Json::array();
+        for (std::size_t i = 0; i < count; ++i) names.push_back("Field" + std::to_string(i));
+        merge_replies["mailings.checkErrors"] = Json{{"unknownFields", names}, {"records", 3}};
+        ASSERT_TRUE(s.open("checkErrors").is_object());
+        frame_with(false, [&] { dialogs::show(s.app); });
+        const Json items = dialogs::drawn_items();
+        const Json first = items.value("unknown.0", Json())["rect"];
+        const Json last = items.value("unknown." + std::to_string(count - 1), Json())["rect"];
+        const Json close = items.value("confirm", Json())["rect"];
+        ASSERT_TRUE(first.is_array() && last.is_array() && close.is_array()) << items.dump();
+        const float list_top = first[1].get<float>(), buttons_top = close[1].get<float>();
+        if (count == 3) {
+            EXPECT_LT(last[1].get<float>(), buttons_top) << "every name shows above the buttons";
+        } else {
+            EXPECT_LT(buttons_top - list_top, 200.0f + 60.0f) << "the list stops at 200 points";
+            EXPECT_GT(last[1].get<float>(), buttons_top) << "the last names lie beyond the scrolled area";
+        }
+    }
+}
+
 // The command entry: a merge check that succeeds shows its report in place of the open dialog,
 // and the dialog-backed commands without their arguments open their dialogs.
 TEST(MailMergeDialogs, TheCommandEntryOpensTheDialogs) {

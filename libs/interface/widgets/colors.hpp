@@ -102,6 +102,9 @@ std::array<Rgb, 15> greys();
 
 // The font colour of the selection when it is one colour, else none.
 std::optional<Rgb> selection_color(widgets::WidgetContext& ctx);
+// Whether a colour dialog stayed open through the last frame that drew it: Enter and Escape are
+// then its keys, not those of a dialog under it.
+bool is_open();
 // The colour dialog step of each frame: draws the open dialog and carries out OK.
 void show(widgets::WidgetContext& ctx);
 // OK: the colour joins the recent list and goes to the dialog's destination.

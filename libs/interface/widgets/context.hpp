@@ -49,12 +49,11 @@ struct WidgetContext {
     nlohmann::json& menu_seen;
     // Set when a dialog or a pane hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
-    // The split buttons' remembered colours, the open colour dialog ("More Colors…") and whether
-    // it showed in the last frame, and the colours it picked for dialog colour fields (by field id).
+    // The split buttons' remembered colours, the open colour dialog ("More Colors…") and the
+    // colours it picked for dialog colour fields (by field id).
     std::string& remembered_font_color;
     std::string& remembered_shading;
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
-    bool& colors_dialog_open;
     std::map<uint32_t, std::string>& color_field_results;
     // The open document dialog; none when no dialog is open.
     const std::optional<dialogs::Dialog>& dialog;

@@ -22,12 +22,6 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
-struct Tok {
-    bool cmd = false;
-    char letter = 0;
-    float num = 0;
-};
-
 std::expected<std::vector<Tok>, RenderError> tokens(std::string_view t) {
     std::vector<Tok> out;
     for (std::size_t i = 0; i < t.size();) {
@@ -39,7 +33,7 @@ std::expected<std::vector<Tok>, RenderError> tokens(std::string_view t) {
             continue;
         }
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
-            out.push_back({true, char(b), 0});
+            out.push_back(Cmd{char(b)});
             ++i;
             continue;
         }
@@ -53,7 +47,7 @@ std::expected<std::vector<Tok>, RenderError> tokens(std::string_view t) {
         if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !std::isfinite(v) ||
             (digits[0] == '-' && num[0] == '+'))
             return std::unexpected(fmt::format("bad number \"{}\"", num));
-        out.push_back({false, 0, v});
+        out.push_back(Num{v});
         i = j;
     }
     return out;
@@ -94,8 +88,8 @@ std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text)
     char last = 0;  // the command that numbers repeat
     for (std::size_t i = 0; i < ts.size();) {
         char c;
-        if (ts[i].cmd) {
-            c = ts[i].letter;
+        if (const Cmd* cmd = std::get_if<Cmd>(&ts[i])) {
+            c = cmd->letter;
             if (arity(c) < 0) return std::unexpected(fmt::format("unknown command '{}'", c));
             ++i;
         } else {
@@ -109,8 +103,9 @@ std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text)
         const int n = arity(c);
         float a[6] = {};
         for (int k = 0; k < n; ++k) {
-            if (i + k >= ts.size() || ts[i + k].cmd) return std::unexpected(fmt::format("{} needs {} numbers", c, n));
-            a[k] = ts[i + k].num;
+            const Num* num = i + k < ts.size() ? std::get_if<Num>(&ts[i + k]) : nullptr;
+            if (!num) return std::unexpected(fmt::format("{} needs {} numbers", c, n));
+            a[k] = num->value;
         }
         i += std::size_t(n);
         last = c;
@@ -209,7 +204,7 @@ std::expected<std::vector<Piece>, RenderError> Icon::parse() const {
 const std::vector<Piece>& Icon::pieces() const {
     static const std::vector<std::vector<Piece>> all = [] {
         std::vector<std::vector<Piece>> v;
-        for (const auto& icon : icons()) {
+        for (const auto& icon : ICONS) {
             auto p = icon.parse();
             if (!p) QW_LOG_ERROR("quirewell_render::icon_lib", "icon library: {}", p.error().message());
             v.push_back(p ? std::move(*p) : std::vector<Piece>{});
@@ -217,16 +212,9 @@ const std::vector<Piece>& Icon::pieces() const {
         return v;
     }();
     static const std::vector<Piece> none;
-    auto table = icons();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].id == id) return all[i];
+    for (std::size_t i = 0; i < ICONS.size(); ++i)
+        if (ICONS[i].id == id) return all[i];
     return none;
-}
-
-const Icon* find(std::string_view id) {
-    for (const auto& icon : icons())
-        if (icon.id == id) return &icon;
-    return nullptr;
 }
 
 std::vector<const Icon*> search(std::string_view query, std::optional<Category> category) {
@@ -247,7 +235,7 @@ std::vector<const Icon*> search(std::string_view query, std::optional<Category> 
         }
     }
     std::vector<const Icon*> out;
-    for (const auto& icon : icons()) {
+    for (const auto& icon : ICONS) {
         if (category && icon.category != *category) continue;
         const std::string label = base::ascii_lower(icon.label);
         const std::string cat = base::ascii_lower(kCategoryNames[std::size_t(icon.category)]);

@@ -3,7 +3,7 @@
 // 24 × 24 grid, parsed once into polylines, searched by words and rendered in one colour.
 //
 //   for (const Icon* i : search("arrow", std::nullopt)) ...;
-//   Rendered r = render(*find("mail"), 64, Rgb{0x2B, 0x57, 0x9A});
+//   Rendered r = render(ICONS[0], 64, Rgb{0x2B, 0x57, 0x9A});
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "render/error.hpp"
@@ -56,8 +57,16 @@ struct Icon {
 };
 
 // The table in display order.
-std::span<const Icon> icons();
-const Icon* find(std::string_view id);
+extern const std::span<const Icon> ICONS;
+
+// A token of a path text: a command letter or a number.
+struct Cmd {
+    char letter = 0;
+};
+struct Num {
+    float value = 0;
+};
+using Tok = std::variant<Cmd, Num>;
 
 // The pieces of one path text.
 std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text);

@@ -228,6 +228,6 @@ const Icon kIcons[] = {
     {"map-pin", "Map Pin", Category::Transport, k60, p60},
 };
 
-std::span<const Icon> icons() { return kIcons; }
+const std::span<const Icon> ICONS{kIcons};
 
 }  // namespace quirewell::render::icon_lib

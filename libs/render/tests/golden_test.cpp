@@ -19,6 +19,13 @@
 namespace quirewell::render {
 namespace {
 
+const icon_lib::Icon& icon(std::string_view id) {
+    for (const icon_lib::Icon& i : icon_lib::ICONS)
+        if (i.id == id) return i;
+    ADD_FAILURE() << "no icon " << id;
+    return icon_lib::ICONS.front();
+}
+
 namespace fs = std::filesystem;
 
 fs::path golden_dir() { return fs::path(testing::testdata_dir()) / "render"; }
@@ -100,8 +107,8 @@ TEST(RenderGolden, Pages) {
 }
 
 TEST(RenderGolden, Icons) {
-    expect_golden("icon_mail", icon_lib::render(*icon_lib::find("mail"), 64, {43, 87, 154}));
-    expect_golden("icon_calendar", icon_lib::render(*icon_lib::find("calendar"), 64, {0, 0, 0}));
+    expect_golden("icon_mail", icon_lib::render(icon("mail"), 64, {43, 87, 154}));
+    expect_golden("icon_calendar", icon_lib::render(icon("calendar"), 64, {0, 0, 0}));
 }
 
 }  // namespace

@@ -9,6 +9,14 @@
 namespace quirewell::render::icon_lib {
 namespace {
 
+// The table's icon with this id (the test fails on a missing one).
+const Icon& icon(std::string_view id) {
+    for (const Icon& i : ICONS)
+        if (i.id == id) return i;
+    ADD_FAILURE() << "no icon " << id;
+    return ICONS.front();
+}
+
 std::vector<std::size_t> sizes(std::string_view text) {
     auto p = parse_path(text);
     EXPECT_TRUE(p) << text << ": " << (p ? "" : p.error().message());
@@ -65,7 +73,7 @@ TEST(IconPaths, Errors) {
 }
 
 TEST(IconTable, ParsesWholly) {
-    auto table = icons();
+    auto table = ICONS;
     ASSERT_EQ(table.size(), 61u);
     std::size_t paths = 0, filled = 0;
     for (const auto& icon : table) {
@@ -82,9 +90,9 @@ TEST(IconTable, ParsesWholly) {
     EXPECT_EQ(filled, 13u);
     auto filled_piece = parse_path("M0 0 L4 0 L4 4");
     ASSERT_TRUE(filled_piece);
-    EXPECT_EQ(find("arrow-right")->label, "Arrow Right");
-    EXPECT_EQ(find("person-add")->label, "Add Person");
-    for (const auto& p : find("calendar")->pieces())
+    EXPECT_EQ(icon("arrow-right").label, "Arrow Right");
+    EXPECT_EQ(icon("person-add").label, "Add Person");
+    for (const auto& p : icon("calendar").pieces())
         if (p.fill) {
             EXPECT_TRUE(p.closed);
         }
@@ -112,7 +120,7 @@ TEST(IconSearch, WordsMatchIdsLabelsCategoriesAndKeywords) {
 }
 
 TEST(IconRender, SquareOfTheClampedSize) {
-    const Icon& mail = *find("mail");
+    const Icon& mail = icon("mail");
     auto small = render(mail, 0, {0, 0, 255});
     EXPECT_EQ(small.width, 8u);
     EXPECT_EQ(small.height, 8u);
@@ -130,7 +138,7 @@ TEST(IconRender, SquareOfTheClampedSize) {
 // A large icon is painted in bands of rows: the straight sides of the square run on through
 // every band's edge, each row between its corners the same as the next.
 TEST(IconRender, BandsJoinWithoutSeams) {
-    const Rendered r = render(*find("square"), 1200, {20, 120, 220});
+    const Rendered r = render(icon("square"), 1200, {20, 120, 220});
     ASSERT_EQ(r.width, 1200u);
     const auto row = [&](std::size_t y) {
         return std::vector<std::uint8_t>(r.data.begin() + std::ptrdiff_t(y * 1200 * 4),

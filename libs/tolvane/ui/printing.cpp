@@ -131,7 +131,6 @@ void State::show(const char* id_salt, const Discover& discover, const Labels& la
 
     ImGui::TextUnformatted(labels.copies.c_str());
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::min(width, 90.0f));
     const uint32_t lo = 1, hi = 999;
     ImGui::DragScalar("##copies", ImGuiDataType_U32, &copies, 0.2f, &lo, &hi, "%u", ImGuiSliderFlags_AlwaysClamp);
     copies = std::clamp(copies, lo, hi);

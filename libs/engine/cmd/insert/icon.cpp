@@ -50,7 +50,7 @@ CmdResult icon(Session& s, const Json& args) {
     if (!id) return icon_listing(s, args);
     const std::string_view wanted = base::trim_white_space(*id);
     const icons::Icon* found = nullptr;
-    for (const icons::Icon& i : icons::icons())
+    for (const icons::Icon& i : icons::ICONS)
         if (i.id == wanted) {
             found = &i;
             break;

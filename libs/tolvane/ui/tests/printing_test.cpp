@@ -1,5 +1,9 @@
 // The printer panel's state: discovery and job results taken per frame, the selection kept or
 // chosen anew, readiness, and a panel that is drawn starting exactly one discovery.
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -85,6 +89,31 @@ TEST_F(Frames, PanelDrawsAtEveryWidthAndWhileAJobIsPending) {
         frame(w, [&] { s.show("quirewell_print_settings", d.fn(), kLabels, nullptr); });
     EXPECT_TRUE(d.started.empty()) << "no discovery while a job is pending";
     EXPECT_EQ(s.copies, 1u);
+}
+
+// The panel sets the width of its two combo boxes only: the available width kept to 32 … 230
+// points; the copies value keeps the toolkit's own width.
+TEST_F(Frames, TheCombosKeepTheirWidthAndTheCopiesTheToolkitsOwn) {
+    State s;
+    FakeDiscovery d;
+    s.started = true;
+    for (float w : {10.0f, 300.0f, 2000.0f}) {
+        std::map<std::string, float> widths;
+        float toolkit_width = 0;
+        const Note note = [&](const Noted& n) {
+            widths[std::string(n.name)] = ImGui::GetItemRectSize().x;
+            if (n.control == Control::number) toolkit_width = ImGui::CalcItemWidth();
+        };
+        float available = 0;
+        frame(w, [&] {
+            available = ImGui::GetContentRegionAvail().x;
+            s.show("quirewell_print_settings", d.fn(), kLabels, nullptr, note);
+        });
+        const float combo = std::clamp(available, 32.0f, 230.0f);
+        EXPECT_FLOAT_EQ(widths["Printer"], combo) << w;
+        EXPECT_FLOAT_EQ(widths["Two-sided printing"], combo) << w;
+        EXPECT_FLOAT_EQ(widths["Copies"], toolkit_width) << w;
+    }
 }
 
 TEST(PrinterPanel, NewListKeepsOrChoosesTheSelection) {
