@@ -474,6 +474,23 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
 }
 
+// The program in the light look in a window of 1440 by 920 pixels.
+bool light_window(Program& p) {
+    return p.call("ui.theme", {{"value", "light"}})["ok"] == true &&
+           p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"] == true;
+}
+
+// The inspection of the first frame drawn at an interface size in that window.
+Json at_interface_size(Program& p, int percent) {
+    EXPECT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return std::abs(ui["window"][0].get<float>() * float(percent) / 100 - 1440) < 1;
+    })) << ui["window"].dump();
+    return ui;
+}
+
 // The status bar is a strip filled in its colour inside a one-point outline in the border colour
 // along all four edges, reaching the window's edges also at an interface size whose points do
 // not divide the window's pixels.
@@ -481,16 +498,10 @@ TEST(WindowChromeProgram, TheStatusBarIsOutlinedOnEveryEdge) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"], true);
+    ASSERT_TRUE(light_window(p));
     Shots shots("status-outline");
     for (const int percent : {100, 300}) {
-        ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
-        Json ui;
-        ASSERT_TRUE(until([&] {
-            ui = inspect_after_frame(p);
-            return std::abs(ui["window"][0].get<float>() * float(percent) / 100 - 1440) < 1;
-        })) << ui["window"].dump();
+        at_interface_size(p, percent);
         const auto pic = shots.take(p, std::to_string(percent));
         ASSERT_TRUE(pic);
         const int scale = percent / 100, w = pic->width, h = pic->height;
@@ -541,16 +552,11 @@ TEST(WindowChromeProgram, StatusItemsThatDoNotFitAreLeftOutBeforeTheRightHandGro
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"], true);
-    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 100}})["ok"], true);
-    const StatusGroups wide = status_groups(inspect_after_frame(p));
+    ASSERT_TRUE(light_window(p));
+    const StatusGroups wide = status_groups(at_interface_size(p, 100));
     ASSERT_EQ(wide.left.size(), 3u) << "page, words and language";
     ASSERT_EQ(wide.right.size(), 8u);
-    ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", 300}})["ok"], true);
-    Json ui;
-    ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["window"][0].get<float>() < 500; }))
-        << ui["window"].dump();
+    const Json ui = at_interface_size(p, 300);
     const StatusGroups narrow = status_groups(ui);
     ASSERT_EQ(narrow.right.size(), wide.right.size());
     EXPECT_TRUE(std::equal(narrow.right.begin() + 1, narrow.right.end(), wide.right.begin() + 1))
