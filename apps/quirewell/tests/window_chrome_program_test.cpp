@@ -474,9 +474,9 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
 }
 
-// The program in the light look in a window of 1440 by 920 pixels.
+// The program started, in the light look in a window of 1440 by 920 pixels.
 bool light_window(Program& p) {
-    return p.call("ui.theme", {{"value", "light"}})["ok"] == true &&
+    return p.started() && p.call("ui.theme", {{"value", "light"}})["ok"] == true &&
            p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"] == true;
 }
 
@@ -497,7 +497,6 @@ Json at_interface_size(Program& p, int percent) {
 TEST(WindowChromeProgram, TheStatusBarIsOutlinedOnEveryEdge) {
     REQUIRE_DISPLAY();
     Program p;
-    ASSERT_TRUE(p.started());
     ASSERT_TRUE(light_window(p));
     Shots shots("status-outline");
     for (const int percent : {100, 300}) {
@@ -551,7 +550,6 @@ StatusGroups status_groups(const Json& ui) {
 TEST(WindowChromeProgram, StatusItemsThatDoNotFitAreLeftOutBeforeTheRightHandGroup) {
     REQUIRE_DISPLAY();
     Program p;
-    ASSERT_TRUE(p.started());
     ASSERT_TRUE(light_window(p));
     const StatusGroups wide = status_groups(at_interface_size(p, 100));
     ASSERT_EQ(wide.left.size(), 3u) << "page, words and language";
