@@ -2291,6 +2291,11 @@ Json ZuvaApp::inspect(bool heap_now) const {
                             {"commandsWaiting", held_commands.size()}};
     out["statusWords"] = status_words;
     out["statusPage"] = status_page;
+    Json status_items_json = Json::array();
+    for (const chrome::StatusBarItem& item : status_items)
+        status_items_json.push_back(
+            {{"text", item.text}, {"rect", rect_json(item.rect)}, {"group", item.right ? "right" : "left"}});
+    out["statusItems"] = std::move(status_items_json);
     out["windowTitle"] = window_title;
     Json ribbon = Json::object();
     ribbon["tabs"] = ribbon_state_->tabs;

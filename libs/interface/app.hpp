@@ -23,6 +23,7 @@
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
 #include "interface/canvas/state.hpp"
+#include "interface/chrome/context.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/title_bar_geometry.hpp"
 #include "interface/chrome/window_geometry.hpp"
@@ -189,6 +190,8 @@ public:
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
+    // Every item the status bar last drew, with its place.
+    std::vector<chrome::StatusBarItem> status_items;
     // The window's full screen kept in step with the view's setting, once a frame.
     window_geometry::FullScreenSync full_screen_sync;
     double frame_ms = 0;

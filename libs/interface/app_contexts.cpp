@@ -184,6 +184,7 @@ void ZuvaApp::build_contexts() {
         .word_count = word_count,
         .page_item = status_page,
         .words_item = status_words,
+        .drawn = status_items,
         .status_message = status_message,
         .status_time_ms = status_time_ms,
     });

@@ -103,17 +103,28 @@ TEST(LongDocumentProgram, AnswersAndShowsTheFirstPageWhileTheRestIsLaidOut) {
     ASSERT_TRUE(shot);
     EXPECT_TRUE(has_ink(*shot, shown["pages"][0])) << "the first page is drawn with its text";
 
-    // Taking longer than half a second, it says so in the status line.
+    // Taking longer than half a second, it says so in the status line. Meanwhile the status bar
+    // counts the pages the window shows, not those the layout has come to beyond them.
     bool told = false;
     Json ui;
+    std::size_t counted = 0;
+    std::string beyond;
     for (int i = 0; i < 20000; ++i) {
         ui = p.call("ui.inspect")["result"];
         if (ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Laying out pages…")) told = true;
         if (ui["layingOut"].is_null()) break;
+        const std::string page = ui["statusPage"].get<std::string>();
+        if (const auto of = page.rfind(" of "); of != std::string::npos && !ui["pages"].empty()) {
+            ++counted;
+            if (std::stoul(page.substr(of + 4)) > ui["pages"].size() && beyond.empty())
+                beyond = page + " over " + std::to_string(ui["pages"].size()) + " pages shown";
+        }
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_TRUE(ui["layingOut"].is_null()) << "the layout ends";
     EXPECT_TRUE(told);
+    EXPECT_GT(counted, 0u);
+    EXPECT_EQ(beyond, "");
 
     // At the end the page count is that of the whole document laid out at once, and the status
     // line no longer speaks of the layout.

@@ -3,11 +3,13 @@
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -470,6 +472,114 @@ TEST(WindowChromeProgram, TheFocusButtonKeepsTheGroupsSpacingBesideItsGap) {
     int end = read - 32;  // the first column right of the Focus button's fill
     while (end < width && hovered(pic->at(end, inside))) ++end;
     EXPECT_NEAR(read - end, 12, 1) << "Focus ends at " << end << ", Read Mode starts at " << read;
+}
+
+// The program started, in the light look in a window of 1440 by 920 pixels.
+bool light_window(Program& p) {
+    return p.started() && p.call("ui.theme", {{"value", "light"}})["ok"] == true &&
+           p.call("ui.resize", {{"width", 1440}, {"height", 920}})["ok"] == true;
+}
+
+// The inspection of the first frame drawn at an interface size in that window.
+Json at_interface_size(Program& p, int percent) {
+    EXPECT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return std::abs(ui["window"][0].get<float>() * float(percent) / 100 - 1440) < 1;
+    })) << ui["window"].dump();
+    return ui;
+}
+
+// The status bar is a strip filled in its colour inside a one-point outline in the border colour
+// along all four edges, reaching the window's edges also at an interface size whose points do
+// not divide the window's pixels.
+TEST(WindowChromeProgram, TheStatusBarIsOutlinedOnEveryEdge) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(light_window(p));
+    Shots shots("status-outline");
+    for (const int percent : {100, 300}) {
+        at_interface_size(p, percent);
+        const auto pic = shots.take(p, std::to_string(percent));
+        ASSERT_TRUE(pic);
+        const int scale = percent / 100, w = pic->width, h = pic->height;
+        const int top = h - 26 * scale, middle = h - 13 * scale;
+        constexpr uint32_t kFill = 0xF0F0F0;
+        // The border colour (E1E1E1) over the fill, its edge softened: darker than the fill.
+        auto outline = [&](int x, int y) {
+            const uint32_t c = pic->at(x, y);
+            return (c & 0xFF) <= 0xE8 && ((c >> 8) & 0xFF) <= 0xE8 && (c >> 16) <= 0xE8;
+        };
+        const std::pair<int, int> edges[] = {{w / 3, top + scale / 2},   {w / 3, h - 1 - scale / 2},
+                                             {scale / 2, middle},        {w - 1 - scale / 2, middle},
+                                             {w - 2, h - 1 - scale / 2}, {1, h - 1 - scale / 2}};
+        for (const auto& [x, y] : edges)
+            EXPECT_TRUE(outline(x, y)) << percent << "%: " << x << "," << y << " is " << std::hex << pic->at(x, y);
+        EXPECT_EQ(pic->at(6 * scale, middle), kFill) << percent << "%: inside the outline";
+        EXPECT_EQ(pic->at(w / 3, h - 3 * scale), kFill) << percent << "%: inside the outline";
+    }
+    shots.keep("status-outline-", {"100", "300"});
+}
+
+// The status bar's items as drawn: the texts of one group, and the leftmost edge of the other.
+struct StatusGroups {
+    std::vector<std::string> left, right;
+    std::vector<Json> left_rects;
+    float right_start = 1e9f;
+};
+StatusGroups status_groups(const Json& ui) {
+    StatusGroups g;
+    for (const Json& item : ui["statusItems"]) {
+        const Json& r = item["rect"];
+        if (item["group"] == "right") {
+            g.right.push_back(item["text"]);
+            g.right_start = std::min(g.right_start, r[0].get<float>());
+        } else {
+            g.left.push_back(item["text"]);
+            g.left_rects.push_back(r);
+        }
+    }
+    return g;
+}
+
+// In a window too narrow for all of the status bar at a large interface size, the items on the
+// left that would run into the right-hand group are left out, from the right and whole: the
+// others keep their order, the right-hand group is drawn whole, and nothing is painted between
+// the last item kept and the Focus button.
+TEST(WindowChromeProgram, StatusItemsThatDoNotFitAreLeftOutBeforeTheRightHandGroup) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(light_window(p));
+    const StatusGroups wide = status_groups(at_interface_size(p, 100));
+    ASSERT_EQ(wide.left.size(), 3u) << "page, words and language";
+    ASSERT_EQ(wide.right.size(), 8u);
+    const Json ui = at_interface_size(p, 300);
+    const StatusGroups narrow = status_groups(ui);
+    ASSERT_EQ(narrow.right.size(), wide.right.size());
+    EXPECT_TRUE(std::equal(narrow.right.begin() + 1, narrow.right.end(), wide.right.begin() + 1))
+        << "the right-hand group is drawn whole";
+    ASSERT_FALSE(narrow.left.empty()) << "the page item fits";
+    EXPECT_LT(narrow.left.size(), wide.left.size()) << "the test needs an item that does not fit";
+    EXPECT_TRUE(std::equal(narrow.left.begin(), narrow.left.end(), wide.left.begin())) << "left out from the right";
+    float left_end = 0;
+    for (std::size_t i = 0; i < narrow.left.size(); ++i) {
+        const Json& r = narrow.left_rects[i];
+        left_end = r[0].get<float>() + r[2].get<float>();
+        EXPECT_LE(left_end, narrow.right_start) << narrow.left[i] << " runs under the right-hand group";
+    }
+
+    Shots shots("status-narrow");
+    const auto pic = shots.take(p, "narrow");
+    ASSERT_TRUE(pic);
+    const float scale = float(pic->width) / ui["window"][0].get<float>();
+    const float cy = ui["window"][1].get<float>() - 13;
+    int painted = 0;
+    for (int y = int((cy - 8) * scale); y < int((cy + 8) * scale); ++y)
+        for (int x = int(std::ceil(left_end * scale)) + 1; x < int(narrow.right_start * scale) - 1; ++x)
+            painted += pic->ink(x, y, 3 * 0xC0);
+    EXPECT_EQ(painted, 0) << "text drawn between the last item kept and the Focus button";
+    shots.keep("status-", {"narrow"});
 }
 
 }  // namespace window_chrome_program_test

@@ -1021,7 +1021,17 @@ void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     c.link_tip = link_under(ctx, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    widgets::tooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
+    const std::string text = link_tip_text(s.doc, *c.link_tip) + "\n" + hint;
+    // The link's own tooltip, which the toolkit places at the pointer, kept while the pointer rests
+    // on the link.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
+    ImGui::Begin("link_tip", nullptr,
+                 ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoTitleBar |
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PopStyleVar();
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::End();
 }
 
 }  // namespace

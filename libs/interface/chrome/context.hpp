@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "interface/error.hpp"
 #include "interface/forward.hpp"
+#include "interface/geometry.hpp"
 #include "interface/ribbon/context.hpp"
 
 namespace quirewell::interface {
@@ -25,6 +27,14 @@ namespace chrome {
 
 class WordCountCache;
 
+// One item the status bar drew: the text it shows (a button's name where it shows an icon),
+// where, and whether it stands in the right-hand group.
+struct StatusBarItem {
+    std::string text;
+    ScreenRect rect;
+    bool right = false;
+};
+
 struct StatusBarContext {
     ribbon::RibbonContext& ribbon;
     engine::Session& session;
@@ -33,6 +43,8 @@ struct StatusBarContext {
     // The page and word items as last drawn, for scripts.
     std::string& page_item;
     std::string& words_item;
+    // Every item of the last frame, in the order drawn.
+    std::vector<StatusBarItem>& drawn;
     // The status line's message and when it was shown.
     const std::optional<std::string>& status_message;
     const double& status_time_ms;

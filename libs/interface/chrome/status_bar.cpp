@@ -47,6 +47,22 @@ namespace {
 constexpr float kPointScale = 4.0f / 3.0f;  // canvas pixels per point at 100 %
 constexpr float kItemHeight = 16.5f;
 constexpr float kItemTracking = 0.198f;  // points between the letters of an item's text
+constexpr float kMargin = 12;            // the strip's margin at each end
+// The right-hand group, from the right: the percentage, Zoom In, the slider and Zoom Out 4 points
+// apart, a gap, the three view buttons, and Focus a gap beyond the spacing after Read Mode.
+constexpr float kSpacing = 4;
+constexpr float kZoomButton = 18;
+constexpr float kSlider = 110;
+constexpr float kViewGap = 10;
+constexpr float kViewW = 22, kViewH = 20;
+constexpr float kFocusGap = 8;
+
+// The right-hand group's width from its left edge to the strip's right end (the margin included),
+// given the widths of the percentage's text and of the Focus button.
+float right_group_width(float percent_width, float focus_width) {
+    return kMargin + (percent_width + 1) + (kSpacing + kZoomButton) * 2 + (kSpacing + kSlider) + kViewGap +
+           (kSpacing + kViewW) * 3 + kSpacing + kFocusGap + focus_width;
+}
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -316,8 +332,13 @@ std::string fit_message(const std::string& text, float width, float spacing) {
 void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, float height) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float top = height - kStatusBarHeight;
+    // The strip reaches the window's edges also where the window is a fraction of a point
+    // larger than the toolkit makes its root (which it cuts to whole points).
+    dl->PushClipRect(ImVec2(0, top), ImVec2(width, height), false);
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, height), col(t.status_bar));
-    dl->AddLine(ImVec2(0, top + 0.5f), ImVec2(width, top + 0.5f), col(t.border));
+    dl->AddRect(ImVec2(0, top), ImVec2(width, height), col(t.border), 0.0f, 0, 1.0f);
+    dl->PopClipRect();
+    ctx.drawn.clear();
     if (!ctx.document_open()) return;
     // Screen readers see one status bar holding its items.
     const bool noting = a11y::noting();
@@ -328,20 +349,39 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     const float cy = top + kStatusBarHeight * 0.5f;
     fonts::push(fonts::Family::proportional, 11.0f);
 
-    // Left group, left to right.
-    float x = 12;
+    // The right-hand group's texts, measured first: the left group ends before it.
+    const bool read = session.view.readMode;
+    const float zoom = read ? session.view.readTextSize : ctx.canvas.last_scale / kPointScale;
+    const int pct = zoom_percent(zoom);
+    const std::string ptext = std::to_string(pct) + "%";
+    const float pw = widgets::spaced_text_width(ptext, kItemTracking);
+    const std::string focus = i18n::t("Focus");
+    fonts::push(fonts::Family::proportional, 11.5f);
+    const float fw = std::max(ImGui::CalcTextSize(focus.c_str()).x + 26, 56.0f);
+    fonts::pop();
+    const float left_end = width - right_group_width(pw, fw) - kMargin;
+
+    // Left group, left to right. An item that would run into the right-hand group is left out,
+    // and so is every one after it (the status message too).
+    float x = kMargin;
+    bool left_out = false;
     auto item = [&](const std::string& text, const char* id, const std::string& tip) {
         const float w = widgets::spaced_text_width(text, kItemTracking);
+        if (left_out || x + w + 1 > left_end) {
+            left_out = true;
+            return false;
+        }
         bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(w + 1, kItemHeight), tip);
+        ctx.drawn.push_back({text, ScreenRect{x, cy - kItemHeight * 0.5f, w + 1, kItemHeight}});
         a11y::note_item({.role = a11y::Role::button, .name = text});  // screen readers read what it shows
         widgets::spaced_text(dl, ImVec2(x, cy - kItemHeight * 0.5f), col(t.text_muted), text, kItemTracking);
         x += w + 1 + 14;
         return clicked;
     };
+    // The pages of the layout the window shows (while a long document is laid out, those laid
+    // out so far).
     std::size_t page_count = 0;
     if (auto laid = session.view_layout()) page_count = laid->pages.size();
-    // While the whole layout is under way, the pages it has come to.
-    if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
     ctx.page_item = i18n::fmt(i18n::t("Page {page} of {pages}"),
                               {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::key_text("Mod+Alt+G") + ")";
@@ -381,25 +421,22 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     const float message_left = x;  // the status message goes between the two groups, drawn last
 
     // Right group, from the right edge leftwards.
-    const bool read = session.view.readMode;
-    const float zoom = read ? session.view.readTextSize : ctx.canvas.last_scale / kPointScale;
-    const int pct = zoom_percent(zoom);
-    float rx = width - 12;
-    const std::string ptext = std::to_string(pct) + "%";
-    const float pw = widgets::spaced_text_width(ptext, kItemTracking);
+    float rx = width - kMargin;
     rx -= pw + 1;
     const bool zoom_clicked =
         widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(pw + 1, kItemHeight), {});
     a11y::note_item({.role = a11y::Role::button, .name = ptext});
+    ctx.drawn.push_back({ptext, ScreenRect{rx, cy - kItemHeight * 0.5f, pw + 1, kItemHeight}, true});
     if (zoom_clicked && !read) (void)ctx.run("ui.dialog", Json{{"name", "zoom"}});
     widgets::spaced_text(dl, ImVec2(rx, cy - kItemHeight * 0.5f), col(t.text_muted), ptext, kItemTracking);
     // A view choice (`chosen` given) is one of three, the chosen one selected.
     auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
                           float h) {
-        rx -= 4 + w;
+        rx -= kSpacing + w;
         const ImVec2 p(rx, cy - h * 0.5f);
         const std::string shown = i18n::t(tip);
         const bool clicked = widgets::hit(id, p, ImVec2(w, h), shown);
+        ctx.drawn.push_back({shown, ScreenRect{p.x, p.y, w, h}, true});
         if (chosen) a11y::note_item({.role = a11y::Role::list_item, .name = shown, .selected = *chosen});
         const bool selected = chosen.value_or(false);
         if (selected)
@@ -410,7 +447,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
         icons::paint(dl, icon, p.x + (w - side) * 0.5f, p.y + 3, side, t.icon, t.accent);
         return clicked;
     };
-    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, 18, 18)) {
+    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, kZoomButton, kZoomButton)) {
         if (read)
             (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
         else
@@ -418,54 +455,53 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     }
     {
         // The zoom slider: logarithmic over 10 %–500 %, linear over the read-mode sizes.
-        rx -= 4 + 110;
+        rx -= kSpacing + kSlider;
         const float lo = read ? 0.75f : 0.1f, hi = read ? 1.5f : 5.0f;
         auto to_unit = [&](float z) {
             z = std::clamp(z, lo, hi);
             return read ? (z - lo) / (hi - lo) : std::log(z / lo) / std::log(hi / lo);
         };
         auto from_unit = [&](float f) { return read ? lo + f * (hi - lo) : lo * std::pow(hi / lo, f); };
-        dl->AddLine(ImVec2(rx, cy), ImVec2(rx + 110, cy), col(t.border_strong), 2.0f);
-        dl->AddCircleFilled(ImVec2(rx + 110 * to_unit(zoom), cy), 5.0f, col(t.text_muted));
+        dl->AddLine(ImVec2(rx, cy), ImVec2(rx + kSlider, cy), col(t.border_strong), 2.0f);
+        dl->AddCircleFilled(ImVec2(rx + kSlider * to_unit(zoom), cy), 5.0f, col(t.text_muted));
         ImGui::SetCursorScreenPos(ImVec2(rx, cy - 8));
-        ImGui::InvisibleButton("##zoomslider", ImVec2(110, 16));
+        ImGui::InvisibleButton("##zoomslider", ImVec2(kSlider, 16));
+        ctx.drawn.push_back({i18n::t("Zoom"), ScreenRect{rx, cy - 8, kSlider, 16}, true});
         if (noting)
             a11y::note_item({.role = a11y::Role::slider,
                              .name = i18n::t("Zoom"),
                              .value = ptext,
                              .range = a11y::Range{read ? zoom : double(pct), read ? lo : 10, read ? hi : 500}});
         if (ImGui::IsItemActive()) {
-            const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / 110.0f, 0.0f, 1.0f);
+            const float f = std::clamp((ImGui::GetIO().MousePos.x - rx) / kSlider, 0.0f, 1.0f);
             const int v = zoom_percent(from_unit(f));
             if (v != pct) (void)ctx.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
         }
     }
-    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, 18, 18)) {
+    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, kZoomButton, kZoomButton)) {
         if (read)
             (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
         else
             (void)ctx.run("view.zoomOut", Json::object());
     }
-    rx -= 10;
+    rx -= kViewGap;
     const auto mode = session.view.mode;
-    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, 22, 20))
+    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, kViewW, kViewH))
         (void)ctx.run("view.webLayout", Json::object());
-    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, 22, 20))
+    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, kViewW, kViewH))
         (void)ctx.run("view.printLayout", Json::object());
-    if (small_icon("readMode", "##read", "Read Mode", read, 22, 20)) (void)ctx.run("view.readMode", Json::object());
+    if (small_icon("readMode", "##read", "Read Mode", read, kViewW, kViewH))
+        (void)ctx.run("view.readMode", Json::object());
     fonts::pop();
 
     // Focus, 8 points beyond the spacing after Read Mode: its label measured in the 11.5-point
     // face, the box at least 56 points wide.
-    rx -= 4 + 8;
-    const std::string focus = i18n::t("Focus");
-    fonts::push(fonts::Family::proportional, 11.5f);
-    const float fw = std::max(ImGui::CalcTextSize(focus.c_str()).x + 26, 56.0f);
-    fonts::pop();
+    rx -= kSpacing + kFocusGap;
     rx -= fw;
     const ImVec2 fp(rx, cy - 10);
     const bool focus_clicked = widgets::hit("##focus", fp, ImVec2(fw, 20), {});
     a11y::note_item({.role = a11y::Role::button, .name = focus});
+    ctx.drawn.push_back({focus, ScreenRect{fp.x, fp.y, fw, 20}, true});
     if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
     icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
     fonts::push(fonts::Family::proportional, 11.0f);
@@ -475,8 +511,8 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
 
     // The status message in the room the two groups leave, shortened with an ellipsis in its
     // middle when it does not fit; the whole text shows as the tooltip of the shortened one.
-    if (ctx.status_message && message_shows(now_ms(), ctx.status_time_ms)) {
-        const float room = rx - 12 - message_left;
+    if (!left_out && ctx.status_message && message_shows(now_ms(), ctx.status_time_ms)) {
+        const float room = rx - kMargin - message_left;
         if (room > 24) {
             fonts::push(fonts::Family::proportional, 11.0f);
             const std::string& full = *ctx.status_message;

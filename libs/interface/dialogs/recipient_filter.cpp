@@ -33,9 +33,8 @@ std::string filter_text_member(const Json& o, const char* name) {
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-bool takes_no_value(uint8_t op) {
-    return op == static_cast<uint8_t>(mailings::FilterOp::blank) ||
-           op == static_cast<uint8_t>(mailings::FilterOp::notBlank);
+bool takes_no_value(mailings::FilterOp op) {
+    return op == mailings::FilterOp::blank || op == mailings::FilterOp::notBlank;
 }
 
 // A combo box of two choices; true when the second is chosen.
@@ -74,8 +73,8 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
         const Json& rule = box.get();
         if (!rule.is_object()) continue;
         const auto op = mailings::parse_filter_op(filter_text_member(rule, "op")).value_or(mailings::FilterOp::equal);
-        out.rules.push_back({filter_text_member(rule, "field"), static_cast<uint8_t>(op),
-                             filter_text_member(rule, "value"), filter_text_member(rule, "join") == "or"});
+        out.rules.push_back({filter_text_member(rule, "field"), op, filter_text_member(rule, "value"),
+                             filter_text_member(rule, "join") == "or"});
     }
     out.open = !merge.rules.empty() || !merge.sort.empty();
     return out;
@@ -84,8 +83,7 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
 std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> RecipientFilter::engine() const {
     std::vector<mailings::FilterRule> out_rules;
     for (const FilterRow& r : rules)
-        if (!r.field.empty())
-            out_rules.push_back({r.field, static_cast<mailings::FilterOp>(std::min<uint8_t>(r.op, 9)), r.value, r.or_});
+        if (!r.field.empty()) out_rules.push_back({r.field, r.op, r.value, r.or_});
     std::vector<mailings::SortKey> keys;
     for (const auto& [field, descending] : sort)
         if (!field.empty()) keys.push_back({field, descending});
@@ -105,10 +103,7 @@ bool RecipientFilter::any() const {
 Json RecipientFilter::to_json() const {
     Json rows = Json::array();
     for (const FilterRow& r : rules)
-        rows.push_back({{"field", r.field},
-                        {"op", mailings::kFilterOpCodes[std::min<std::size_t>(r.op, 9)]},
-                        {"value", r.value},
-                        {"or", r.or_}});
+        rows.push_back({{"field", r.field}, {"op", mailings::code(r.op)}, {"value", r.value}, {"or", r.or_}});
     Json slots = Json::array();
     for (const auto& [field, descending] : sort) slots.push_back(Json::array({field, descending}));
     return Json{{"open", open}, {"rules", std::move(rows)}, {"sort", std::move(slots)}};
@@ -125,7 +120,7 @@ std::vector<std::string> offered_fields(const std::vector<std::string>& fields) 
 
 void add_condition(RecipientFilter& form, const std::vector<std::string>& fields) {
     if (form.rules.size() >= RecipientFilter::kMaxConditions) return;
-    form.rules.push_back({fields.empty() ? std::string() : fields.front(), 0, {}, false});
+    form.rules.push_back({fields.empty() ? std::string() : fields.front(), mailings::FilterOp::equal, {}, false});
 }
 
 void clear_filter(RecipientFilter& form) {
@@ -159,11 +154,12 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::SetNextItemWidth(150);
             const std::string op_key = "rf_op." + std::to_string(i);
             const bool listing =
-                widgets::combo_begin("##rf_op", i18n::t(kOpLabels[std::min<std::size_t>(row.op, 9)]).c_str());
+                widgets::combo_begin("##rf_op", i18n::t(kOpLabels[static_cast<std::size_t>(row.op)]).c_str());
             mark_item(op_key);
             if (listing) {
-                for (uint8_t op = 0; op < std::size(kOpLabels); ++op) {
-                    if (widgets::selectable(i18n::t(kOpLabels[op]).c_str(), row.op == op)) row.op = op;
+                for (std::size_t op = 0; op < std::size(kOpLabels); ++op) {
+                    const auto choice = static_cast<mailings::FilterOp>(op);
+                    if (widgets::selectable(i18n::t(kOpLabels[op]).c_str(), row.op == choice)) row.op = choice;
                     mark_item(op_key + "." + std::string(mailings::kFilterOpCodes[op]));
                 }
                 widgets::combo_end();

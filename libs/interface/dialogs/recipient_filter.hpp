@@ -21,7 +21,7 @@ namespace dialogs {
 
 struct FilterRow {
     std::string field;  // empty: no field chosen
-    uint8_t op = 0;     // the comparison, in the order of the merge's comparison words
+    engine::cmd::mailings::FilterOp op = engine::cmd::mailings::FilterOp::equal;
     std::string value;  // as typed
     bool or_ = false;   // joined to the condition before by Or instead of And
 };

@@ -166,7 +166,7 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
     dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
     EXPECT_TRUE(form.open);
     ASSERT_EQ(form.rules.size(), 2u);
-    EXPECT_EQ(form.rules[0].op, 7);
+    EXPECT_EQ(form.rules[0].op, engine::cmd::mailings::FilterOp::notBlank);
     EXPECT_FALSE(form.rules[0].or_);
     EXPECT_TRUE(form.rules[1].or_);
     EXPECT_EQ(form.sort[0], (std::pair<std::string, bool>{"Name", true}));
@@ -202,7 +202,7 @@ TEST(RecipientFilter, ASessionWithMoreThanThreeSortKeysShowsAndSendsTheFirstThre
 TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
     dialogs::RecipientFilter form;
     EXPECT_EQ(form.params(), json::parse(R"({"rules": [], "sort": []})"));
-    form.rules.push_back({"City", 0, "", false});
+    form.rules.push_back({"City", engine::cmd::mailings::FilterOp::equal, "", false});
     const auto [rules, keys] = form.engine();
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].value, "");

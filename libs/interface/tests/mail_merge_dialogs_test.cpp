@@ -220,7 +220,7 @@ TEST(MailMergeDialogs, FilterPanelButtons) {
     const std::vector<std::string> offered = dialogs::offered_fields({"  ", " City ", "Name"});
     dialogs::add_condition(f, offered);
     EXPECT_EQ(f.rules[1].field, "City");
-    EXPECT_EQ(f.rules[1].op, 0);
+    EXPECT_EQ(f.rules[1].op, engine::cmd::mailings::FilterOp::equal);
     while (f.rules.size() < dialogs::RecipientFilter::kMaxConditions) dialogs::add_condition(f, offered);
     dialogs::add_condition(f, offered);
     EXPECT_EQ(f.rules.size(), 64u) << "the 65th condition is not added";
@@ -259,8 +259,8 @@ TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
 
     form->fields = {"Name", "City"};
     form->rows = {{"Ann", "Paris"}, {" ", ""}, {"Bob", "Lyon"}};
-    form->filter.rules.push_back({"City", 8, "ar", false});
-    form->filter.rules.push_back({"", 0, "x", true});
+    form->filter.rules.push_back({"City", engine::cmd::mailings::FilterOp::contains, "ar", false});
+    form->filter.rules.push_back({"", engine::cmd::mailings::FilterOp::equal, "x", true});
     form->filter.sort[2] = {"Name", true};
     merge_failures["mailings.filterRecipients"] = "the filter failed";
     s.confirm();
@@ -284,7 +284,8 @@ TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
     // Without a field in the filter only the list is loaded.
     s.open("newRecipientList");
     s.app.dialog->get<dialogs::RecipientListForm>()->rows[0][2] = "1 Main St";
-    s.app.dialog->get<dialogs::RecipientListForm>()->filter.rules.push_back({"", 0, "x", false});
+    s.app.dialog->get<dialogs::RecipientListForm>()->filter.rules.push_back(
+        {"", engine::cmd::mailings::FilterOp::equal, "x", false});
     merge_sent.clear();
     s.confirm();
     EXPECT_FALSE(s.app.dialog);

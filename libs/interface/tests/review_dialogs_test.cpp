@@ -166,7 +166,7 @@ TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
     f.fields = {"Name", "Amount"};
     f.rows = {{"Ann", "30"}, {"Bob", "5"}, {"Cy", "20"}};
     EXPECT_FALSE(dialogs::merge_numbers(f));
-    f.filter.rules.push_back({"Amount", 3, "10", false});  // greater than 10
+    f.filter.rules.push_back({"Amount", engine::cmd::mailings::FilterOp::greater, "10", false});
     f.filter.sort[0] = {"Amount", false};
     const auto numbers = dialogs::merge_numbers(f);
     ASSERT_TRUE(numbers);
