@@ -323,14 +323,14 @@ void qat_menu(ZuvaApp& app) {
         if (!record) continue;
         const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
         std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(record->title) + "##" + std::string(id);
-        if (widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups)) {
-            auto r = app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
-            if (!r) app.status(r.error().message());
-        }
+        // A refused change leaves the toolbar as it was.
+        if (widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups))
+            (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
     }
     ImGui::Separator();
+    // The customisation dialog, opened on its Quick Access Toolbar page.
     if (widgets::selectable(i18n::t("More Commands\u2026").c_str()))
-        (void)app.run("tools.customizeRibbon", Json{{"page", "qat"}});
+        app.dialog = dialogs::Dialog::open(app, "customizeQuickAccess");
 }
 
 // The Quick Access Toolbar from x; returns where it ends.
@@ -363,7 +363,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         ImGui::PopID();
         icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
                      enabled ? t.accent : t.text_disabled);
-        if (clicked && enabled) widgets::run_reporting(app, id);
+        if (clicked && enabled) (void)app.run(id, Json::object());
         x += 26;
         if (id == "edit.undo") {
             ImVec2 a(x, cy - 12);
