@@ -101,19 +101,43 @@ def main():
         return SKIP
 
     profile = tempfile.mkdtemp(prefix="qw-a11y-")
-    port = free_port()
     env = dict(os.environ, QUIREWELL_PROFILE_DIR=profile, QUIREWELL_LANGUAGE="en")
     env.pop("QUIREWELL_CONTROL_PORT", None)
-    proc = subprocess.Popen([program, "--control", str(port)], env=env)
+    log_path = os.path.join(profile, "logs", "quirewell.log")
+
+    def bind_failed():
+        try:
+            with open(log_path) as f:
+                return "control server failed to bind" in f.read()
+        except OSError:
+            return False
+
+    proc = None
     try:
-        key_path = os.path.join(profile, f"control-key.local-{port}")
+        # The port is free when chosen, but a program of a test beside this one may take it before this
+        # program binds it; the program then runs without its control server and is started again on
+        # another port.
+        for attempt in range(4):
+            port = free_port()
+            proc = subprocess.Popen([program, "--control", str(port)], env=env)
+            key_path = os.path.join(profile, f"control-key.local-{port}")
 
-        def key():
-            with open(key_path) as f:
-                k = f.read().strip()
-            return k if len(k) == 64 else None
+            def key():
+                if bind_failed():
+                    return "retry"
+                with open(key_path) as f:
+                    k = f.read().strip()
+                return k if len(k) == 64 else None
 
-        c = Control(port, until("the control key", 30, key))
+            got = until("the control key", 30, key)
+            if got != "retry" or attempt == 3:
+                break
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+            shutil.rmtree(os.path.join(profile, "logs"), ignore_errors=True)
+        if got == "retry":
+            raise AssertionError("the control server could not bind a port in four tries")
+        c = Control(port, got)
         body = "Some words of body text."
         c.call("document.setText", {"text": "Title\n" + body})
         c.call("caret.set", {"pos": {"story": "body", "path": [0], "off": 0}})
@@ -516,7 +540,7 @@ def main():
         failures.append(str(e))
         print("FAIL:", e, flush=True)
     finally:
-        if proc.poll() is None:
+        if proc is not None and proc.poll() is None:
             proc.send_signal(signal.SIGKILL)
             proc.wait()
     return 1 if failures else 0
