@@ -53,7 +53,7 @@ std::optional<std::uint32_t> hex_u32(std::string_view s) {
 
 }  // namespace
 
-std::optional<float> hex_fraction(std::optional<std::string_view> text) {
+std::optional<double> hex_fraction(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
     std::string_view s = base::trim_white_space(*text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -61,7 +61,7 @@ std::optional<float> hex_fraction(std::optional<std::string_view> text) {
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
     if (ec != std::errc() || p != s.data() + s.size() || v > 255) return std::nullopt;
-    return static_cast<float>(v) / 255.0f;
+    return static_cast<double>(v) / 255.0;
 }
 
 std::string PropCtx::style_id(std::string_view id) const {
@@ -136,7 +136,7 @@ std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::stri
     auto byte = [](std::optional<std::string_view> v) -> std::optional<std::uint8_t> {
         auto f = hex_fraction(v);
         if (!f) return std::nullopt;
-        return static_cast<std::uint8_t>(std::lround(*f * 255.0f));
+        return static_cast<std::uint8_t>(std::lround(*f * 255.0));
     };
     out.tint = byte(el.attr(tint));
     out.shade = byte(el.attr(shade));

@@ -219,7 +219,7 @@ std::pair<doc::section::SectionProps, std::vector<HfRef>> sectpr(const El& el);
 doc::section::NoteProps note_pr(const El& el, bool with_format);
 
 // A tint or shade attribute: a hexadecimal byte over 255.
-std::optional<float> hex_fraction(std::optional<std::string_view> text);
+std::optional<double> hex_fraction(std::optional<std::string_view> text);
 // One "w:tab" element.
 std::optional<doc::props::TabStop> tab_stop(const El& el);
 // An OOXML justification keyword.

@@ -148,6 +148,22 @@ TEST(ReadProps, ValuesAreTrimmedOfAnyWhiteSpace) {
     EXPECT_TRUE(t.look.bandedRows);
 }
 
+// A tint or shade byte is a hexadecimal number up to FF, trimmed, with an optional plus sign,
+// read as that many 255ths in double precision; anything else is no value.
+TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
+    using read::props::hex_fraction;
+    struct Case {
+        std::optional<std::string_view> text;
+        std::optional<double> fraction;
+    };
+    const Case cases[] = {
+        {"BF", 191.0 / 255.0}, {" 80 ", 128.0 / 255.0}, {"+FF", 1.0}, {"0ff", 1.0}, {"00", 0.0},
+        {"1FF", std::nullopt}, {"-10", std::nullopt}, {"G0", std::nullopt}, {"", std::nullopt},
+        {"100", std::nullopt}, {"+", std::nullopt},  {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hex_fraction(c.text), c.fraction) << (c.text ? *c.text : "(absent)");
+}
+
 // A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
 // that colour but for the rounding of the channels (Word truncates them); a value that is some
 // other colour gives way to the theme.
