@@ -112,7 +112,6 @@ struct ClipHistory {
 
 // A tracked cut waiting for its paste: what was cut, its deletion revision and who cut it.
 struct PendingMove {
-    std::string name;
     doc::edit::Fragment content;
     std::optional<uint32_t> revision;
     std::string author = {};
