@@ -157,9 +157,9 @@ TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
         std::optional<double> fraction;
     };
     const Case cases[] = {
-        {"BF", 191.0 / 255.0}, {" 80 ", 128.0 / 255.0}, {"+FF", 1.0}, {"0ff", 1.0}, {"00", 0.0},
-        {"1FF", std::nullopt}, {"-10", std::nullopt}, {"G0", std::nullopt}, {"", std::nullopt},
-        {"100", std::nullopt}, {"+", std::nullopt},  {std::nullopt, std::nullopt},
+        {"BF", 191.0 / 255.0}, {" 80 ", 128.0 / 255.0}, {"+FF", 1.0},          {"0ff", 1.0},
+        {"00", 0.0},           {"1FF", std::nullopt},   {"-10", std::nullopt}, {"G0", std::nullopt},
+        {"", std::nullopt},    {"100", std::nullopt},   {"+", std::nullopt},   {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(hex_fraction(c.text), c.fraction) << (c.text ? *c.text : "(absent)");
 }
@@ -354,8 +354,8 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
     EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
     EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
-    auto [cell, cont] = c.tcpr(
-        el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
+    auto [cell, cont] =
+        c.tcpr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);
     EXPECT_EQ(cell.span, 1u);
     EXPECT_EQ(cell.vmerge, doc::props::VMerge::continue_);

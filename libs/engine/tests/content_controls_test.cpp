@@ -14,9 +14,9 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
-#include "engine/cmd/controls/insert.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd/controls/insert.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::engine {

@@ -135,7 +135,7 @@ TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(d, cache, {});
-    std::optional<geom::Rect> merged, beside;  // cell (0, 0) merged down, and cell (1, 1)
+    std::optional<geom::Rect> merged, beside;                         // cell (0, 0) merged down, and cell (1, 1)
     std::map<std::pair<std::size_t, std::size_t>, geom::Rect> boxes;  // (row, cell) → its box
     for (const auto& item : laid.pages.at(0).items)
         if (const auto* c = item.get<layout::placed::Cell>()) {
