@@ -106,7 +106,7 @@ std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const Open
         d.autoCorrect = dialogs_review::AutoCorrectForm::read(ctx);
         return Dialog(std::move(d));
     }
-    if (c.name == "restrictEditing") dialogs_review::state(ctx).visible = true;  // a side pane, no dialog
+    if (c.name == "restrictEditing") dialogs_review::state(ctx).open = true;  // a side pane, no dialog
     return std::nullopt;
 }
 

@@ -187,11 +187,11 @@ void editing_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
 
 void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     heading("3. Start enforcement");
-    if (!pane.prompting) {
+    if (!pane.prompt) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
         ImGui::BeginDisabled(!enabled);
         if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
-            pane.prompting = true;
+            pane.prompt = true;
             pane.reveal = true;
             pane.message.clear();
         }
@@ -213,7 +213,7 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompting = false;
+        pane.prompt = false;
         drop_passwords(pane);
     }
     note(ctx, "cancel");
@@ -231,10 +231,10 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
         note(ctx, "findNext");
     }
     ImGui::Dummy(ImVec2(0, 10));
-    if (!pane.prompting) {
+    if (!pane.prompt) {
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {
-                pane.prompting = true;
+                pane.prompt = true;
                 pane.reveal = true;
                 pane.message.clear();
             } else {
@@ -255,7 +255,7 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
     reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompting = false;
+        pane.prompt = false;
         pane.password.clear();
     }
     note(ctx, "cancel");
@@ -264,13 +264,13 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 }  // namespace
 
 Json RestrictPane::to_json() const {
-    return Json{{"visible", visible},
+    return Json{{"visible", open},
                 {"limitFormatting", limit_formatting},
                 {"showStyles", show_styles},
                 {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
                 {"limitEditing", limit_editing},
                 {"mode", mode},
-                {"prompting", prompting},
+                {"prompting", prompt},
                 {"message", message}};
 }
 
@@ -307,7 +307,7 @@ RestrictPane& state(dialogs::DialogContext& ctx) {
 }
 
 bool shown(const dialogs::DialogContext& ctx) {
-    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->visible;
+    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->open;
 }
 
 bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
@@ -335,7 +335,7 @@ bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
         pane.message = r.error();
         return false;
     }
-    pane.prompting = false;
+    pane.prompt = false;
     pane.message.clear();
     return true;
 }
@@ -350,7 +350,7 @@ bool stop(dialogs::DialogContext& ctx, RestrictPane& pane) {
                            : r.error();
         return false;
     }
-    pane.prompting = false;
+    pane.prompt = false;
     pane.message.clear();
     return true;
 }

@@ -288,7 +288,11 @@ void proofing(file_view::FileViewContext& ctx) {
         }
     }
     ImGui::EndChild();
-    static char word[260];
+    // The word being typed, kept between frames in the toolkit's memory under its id.
+    const ImGuiID word_key = memory::id("options_dictionary_new");
+    char word[65 * 4] = {};
+    if (const std::string* kept = memory::get<std::string>(word_key))
+        std::snprintf(word, sizeof word, "%s", kept->c_str());
     ImGui::SetNextItemWidth(220);
     // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
     // are dropped again.
@@ -315,16 +319,15 @@ void proofing(file_view::FileViewContext& ctx) {
     ImGui::EndDisabled();
     if ((add || entered) && valid)
         if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
+    memory::set(word_key, std::string(word));
     gap();
     section("Dictionaries");
-    // The draft is as long as the path typed: a deep folder's path is never cut short.
-    static std::string folder;
-    static bool folder_started = false;
+    // The folder being edited, kept like the word, from the preference in force when none is
+    // kept yet; as long as the path typed, so a deep folder's path is never cut short.
+    const ImGuiID folder_key = memory::id("options_dictionaries_folder");
     const std::string current = prefs.dictionariesFolder.value_or("");
-    if (!folder_started) {
-        folder = current;
-        folder_started = true;
-    }
+    std::string folder = current;
+    if (const std::string* kept = memory::get<std::string>(folder_key)) folder = *kept;
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
     const std::string hint = i18n::t("Not set: the system's usual places");
@@ -347,6 +350,7 @@ void proofing(file_view::FileViewContext& ctx) {
     if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
         folder.clear();
     ImGui::EndDisabled();
+    memory::set(folder_key, folder);
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     for (const auto& [language, file] : found_dictionaries().lines)
         ImGui::TextUnformatted(

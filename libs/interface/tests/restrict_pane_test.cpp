@@ -84,7 +84,7 @@ TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     RestrictPane& pane = dialogs_review::state(app);
     pane.limit_editing = true;
     pane.mode = 2;
-    pane.visible = false;  // the pane's close button
+    pane.open = false;  // the pane's close button
     EXPECT_FALSE(dialogs_review::shown(app));
     // The ribbon's button runs review.restrict without arguments, which asks for the pane.
     ASSERT_TRUE(app.run("review.restrict", json::object()));
@@ -101,14 +101,14 @@ TEST(RestrictPane, PasswordsThatDifferRunNothingAndEmptyTheConfirmation) {
     ZuvaApp app = restrict_app();
     RestrictPane pane;
     pane.limit_editing = true;
-    pane.prompting = true;
+    pane.prompt = true;
     pane.password.assign("secret");
     pane.confirm.assign("secrets");
     EXPECT_FALSE(dialogs_review::start(app, pane));
     EXPECT_EQ(pane.message, "The passwords don't match.");
     EXPECT_EQ(pane.password.view(), "secret");
     EXPECT_TRUE(pane.confirm.empty());
-    EXPECT_TRUE(pane.prompting);
+    EXPECT_TRUE(pane.prompt);
     EXPECT_FALSE(app.session->doc.settings.protection);
 }
 
@@ -117,10 +117,10 @@ TEST(RestrictPane, StartsWithoutAPasswordAndStopsAtOnce) {
     RestrictPane pane;
     pane.limit_editing = true;
     pane.mode = 1;
-    pane.prompting = true;
+    pane.prompt = true;
     pane.message = "an old failure";
     ASSERT_TRUE(dialogs_review::start(app, pane));
-    EXPECT_FALSE(pane.prompting);
+    EXPECT_FALSE(pane.prompt);
     EXPECT_EQ(pane.message, "");
     const doc::Settings& set = app.session->doc.settings;
     EXPECT_EQ(set.protection, "trackedChanges");
@@ -177,17 +177,17 @@ TEST(RestrictPane, APasswordIsNeededToStopAndATypedOneIsWipedEveryTime) {
     EXPECT_TRUE(pane.confirm.empty());
     EXPECT_FALSE(app.session->doc.settings.protectHash.empty());
 
-    pane.prompting = true;
+    pane.prompt = true;
     pane.password.assign("wrong");
     EXPECT_FALSE(dialogs_review::stop(app, pane));
     EXPECT_EQ(pane.message, "bad parameters: the password is incorrect") << "the command's own text";
-    EXPECT_TRUE(pane.prompting);
+    EXPECT_TRUE(pane.prompt);
     EXPECT_TRUE(pane.password.empty());
     EXPECT_EQ(app.session->doc.settings.protection, "readOnly");
 
     pane.password.assign("Tr0ub4dor");
     ASSERT_TRUE(dialogs_review::stop(app, pane));
-    EXPECT_FALSE(pane.prompting);
+    EXPECT_FALSE(pane.prompt);
     EXPECT_EQ(pane.message, "");
     EXPECT_FALSE(app.session->doc.settings.protection);
 }

@@ -122,7 +122,7 @@ std::vector<FilterRule> stored_rules(const Session& s) {
         rule.field = r.value("field", std::string());
         rule.op = parse_filter_op(r.value("op", std::string("equal"))).value_or(FilterOp::equal);
         rule.value = r.value("value", std::string());
-        rule.join_or = r.value("join", std::string()) == "or";
+        rule.join = r.value("join", std::string()) == "or";
         out.push_back(std::move(rule));
     }
     return out;
@@ -248,7 +248,7 @@ std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
     for (const FilterRule& rule : rules) {
         const auto column = column_of(fields, rule.field);
         if (!column) continue;
-        if (groups.empty() || rule.join_or) groups.emplace_back();
+        if (groups.empty() || rule.join) groups.emplace_back();
         groups.back().emplace_back(&rule, *column);
     }
     std::vector<std::size_t> out;
