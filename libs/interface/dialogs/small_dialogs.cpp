@@ -84,9 +84,9 @@ std::string count_value(const Json& stats, std::string_view member) {
 }
 
 bool counts_text_boxes(const Json& stats) {
-    if (!stats.is_object()) return false;
+    if (!stats.is_object()) return true;
     const auto it = stats.find("includeTextBoxes");
-    return it != stats.end() && it->is_boolean() && it->get<bool>();
+    return it == stats.end() || !it->is_boolean() || it->get<bool>();
 }
 
 float zoom_percent(float factor) {
