@@ -1815,14 +1815,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
             w.y = *y;
             w.dx = number(p, "dx").value_or(0);
             w.dy = number(p, "dy").value_or(0);
-            auto unit = text(p, "unit");
-            w.unit = unit == std::optional<std::string>("line")   ? WheelUnit::lines
-                     : unit == std::optional<std::string>("page") ? WheelUnit::pages
-                                                                  : WheelUnit::points;
-            auto phase = text(p, "phase");
-            w.phase = phase == std::optional<std::string>("start") ? WheelPhase::start
-                      : phase == std::optional<std::string>("end") ? WheelPhase::end
-                                                                   : WheelPhase::moving;
+            const auto unit = control_text(p, "unit");
+            w.unit = unit == "line" ? WheelUnit::lines : unit == "page" ? WheelUnit::pages : WheelUnit::points;
+            const auto phase = control_text(p, "phase");
+            w.phase = phase == "start" ? WheelPhase::start : phase == "end" ? WheelPhase::end : WheelPhase::moving;
             w.mods = mods(p);
             events = {move_to(*x, *y), w};
         } else {
@@ -1884,11 +1880,11 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.text") {
-        auto t = text(p, "text");
+        const auto t = control_text(p, "text");
         if (!t) return fail("missing text");
         InputEvent e;
         e.kind = InputEvent::Kind::text;
-        e.text = *t;
+        e.text = std::string(*t);
         if (queue({e})) reply(control::ok(Json{{"queued", true}}));
         return;
     }
