@@ -143,7 +143,8 @@ void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vec
         for (const ListedStyle& st : listed) {
             bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
             ImGui::PushID(st.id.c_str());
-            if (widgets::check(i18n::t(st.name).c_str(), &ticked)) {
+            // The style's own name: style names are the document's, never translated.
+            if (widgets::check(st.name.c_str(), &ticked)) {
                 if (ticked)
                     allowed.push_back(st.id);
                 else
