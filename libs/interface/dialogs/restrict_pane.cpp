@@ -102,12 +102,6 @@ void note(dialogs::DialogContext& ctx, const char* key, bool enabled = true) {
     drawn(ctx)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
 }
 
-// The pane scrolls once so that a password step that has just opened shows down to its buttons.
-void reveal_step(RestrictPane& pane) {
-    if (!std::exchange(pane.reveal, false)) return;
-    ImGui::SetScrollHereY(1.0f);
-}
-
 // ---- the set-up face ----
 
 void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
@@ -193,7 +187,6 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
         ImGui::BeginDisabled(!enabled);
         if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
             pane.prompting = true;
-            pane.reveal = true;
             pane.message.clear();
         }
         ImGui::EndDisabled();
@@ -211,7 +204,6 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)start(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;
@@ -236,7 +228,6 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {
                 pane.prompting = true;
-                pane.reveal = true;
                 pane.message.clear();
             } else {
                 (void)stop(ctx, pane);
@@ -253,7 +244,6 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)stop(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompting = false;

@@ -35,7 +35,6 @@ struct RestrictPane {
     bool limit_editing = false;                              // "Only allow this kind of editing:"
     unsigned mode = 0;                                       // into the kinds of editing
     bool prompting = false;                                  // the password step shows
-    bool reveal = false;                                     // the password step has just opened: scroll it into view
     base::Secret password, confirm;
     std::string message;  // the error line
     dialogs::SecretFields fields;
