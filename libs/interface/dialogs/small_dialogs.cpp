@@ -213,6 +213,8 @@ bool draw(dialogs::DialogContext& ctx, AboutForm& f) {
         mark_item("page." + std::to_string(i));
     }
     ImGui::Separator();
+    // The pages share one scrolling area of a fixed height: the contributors' table grows with
+    // the list of people and would otherwise make the window taller than the screen.
     if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {
         if (f.tab == 1)
             credits::contributors_ui(ctx);
