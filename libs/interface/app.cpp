@@ -1318,12 +1318,14 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
             settings.uiScale.percent =
-                automatic ? std::nullopt
-                          : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+                automatic
+                    ? std::nullopt
+                    : std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        int percent = settings.uiScale.percent.value_or(
-            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        const int percent = settings.uiScale.percent
+                                ? int(*settings.uiScale.percent)
+                                : static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0));
         return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
@@ -1548,9 +1550,10 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        settings.uiScale.percent = std::isfinite(v)
-                                       ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
-                                       : std::nullopt;
+        settings.uiScale.percent =
+            std::isfinite(v)
+                ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
+                : std::nullopt;
         legacy_scale.reset();
     }
     // Animations.
