@@ -110,16 +110,11 @@ std::optional<Json> CompareForm::params() const {
 }
 
 Json compare_json(const CompareForm& f) {
-    return Json{{"combine", f.combine},
-                {"originalCurrent", f.originalCurrent},
-                {"original", f.original},
-                {"revised", f.revised},
-                {"author", f.author},
-                {"more", f.more},
-                {"settings", f.settings},
-                {"characterLevel", f.characterLevel},
-                {"showIn", f.showIn},
-                {"message", f.message}};
+    return Json{{"combine", f.combine},   {"originalCurrent", f.originalCurrent},
+                {"original", f.original}, {"revised", f.revised},
+                {"author", f.author},     {"more", f.more},
+                {"settings", f.settings}, {"characterLevel", f.characterLevel},
+                {"showIn", f.showIn},     {"message", f.message}};
 }
 
 void take_pick(CompareForm& f, bool revised, std::string path) {

@@ -231,9 +231,9 @@ TEST(CompareDialog, TheShowChoicesAreTwoRowsOfRadioButtons) {
     auto rect = [&](const char* key) {
         const json r = clicks.item(key)["rect"];
         EXPECT_TRUE(r.is_array()) << key;
-        return r.is_array() ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
-                                                   r[3].get<float>()}
-                            : std::array<float, 4>{};
+        return r.is_array()
+                   ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}
+                   : std::array<float, 4>{};
     };
     const auto word = rect("compare.zuvaLevel"), character = rect("compare.characterLevel");
     EXPECT_FLOAT_EQ(word[1], character[1]) << "one row";
