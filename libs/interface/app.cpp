@@ -1318,12 +1318,14 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
             settings.uiScale.percent =
-                automatic ? std::nullopt
-                          : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+                automatic
+                    ? std::nullopt
+                    : std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        int percent = settings.uiScale.percent.value_or(
-            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        const int percent = settings.uiScale.percent
+                                ? int(*settings.uiScale.percent)
+                                : static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0));
         return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
@@ -1548,9 +1550,10 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        settings.uiScale.percent = std::isfinite(v)
-                                       ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
-                                       : std::nullopt;
+        settings.uiScale.percent =
+            std::isfinite(v)
+                ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
+                : std::nullopt;
         legacy_scale.reset();
     }
     // Animations.
@@ -1815,14 +1818,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
             w.y = *y;
             w.dx = number(p, "dx").value_or(0);
             w.dy = number(p, "dy").value_or(0);
-            auto unit = text(p, "unit");
-            w.unit = unit == std::optional<std::string>("line")   ? WheelUnit::lines
-                     : unit == std::optional<std::string>("page") ? WheelUnit::pages
-                                                                  : WheelUnit::points;
-            auto phase = text(p, "phase");
-            w.phase = phase == std::optional<std::string>("start") ? WheelPhase::start
-                      : phase == std::optional<std::string>("end") ? WheelPhase::end
-                                                                   : WheelPhase::moving;
+            const auto unit = control_text(p, "unit");
+            w.unit = unit == "line" ? WheelUnit::lines : unit == "page" ? WheelUnit::pages : WheelUnit::points;
+            const auto phase = control_text(p, "phase");
+            w.phase = phase == "start" ? WheelPhase::start : phase == "end" ? WheelPhase::end : WheelPhase::moving;
             w.mods = mods(p);
             events = {move_to(*x, *y), w};
         } else {
@@ -1884,11 +1883,11 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.text") {
-        auto t = text(p, "text");
+        const auto t = control_text(p, "text");
         if (!t) return fail("missing text");
         InputEvent e;
         e.kind = InputEvent::Kind::text;
-        e.text = *t;
+        e.text = std::string(*t);
         if (queue({e})) reply(control::ok(Json{{"queued", true}}));
         return;
     }

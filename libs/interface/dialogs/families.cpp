@@ -39,7 +39,6 @@ Json json(const RefsDialog& f) {
 }
 Json json(const ReviewDialog& f) {
     Json out = f.compare ? dialogs_review::compare_json(*f.compare) : Json::object();
-    if (f.compare) out["combine"] = f.combine;
     if (f.autoCorrect) out.update(dialogs_review::autocorrect_json(*f.autoCorrect));
     out["form"] = f.form;
     return out;
@@ -100,7 +99,7 @@ std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const Open
 
 std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     if (c.name == "compare" || c.name == "combine")
-        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(ctx)});
+        return Dialog(ReviewDialog{"compare", dialogs_review::CompareForm::fresh(ctx, c.name == "combine")});
     if (c.name == "autoCorrect") {
         ReviewDialog d{"autoCorrect"};
         d.autoCorrect = dialogs_review::AutoCorrectForm::read(ctx);
@@ -207,7 +206,7 @@ bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) {
     return true;  // no page of the family: nothing to show
 }
 bool draw(dialogs::DialogContext& ctx, ReviewDialog& f) {
-    if (f.compare) return dialogs_review::compare_ui(ctx, *f.compare, f.combine);
+    if (f.compare) return dialogs_review::compare_ui(ctx, *f.compare);
     if (f.autoCorrect) return dialogs_review::autocorrect_ui(ctx, *f.autoCorrect);
     return true;  // no page of the family: nothing to show
 }

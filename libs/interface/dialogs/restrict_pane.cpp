@@ -102,12 +102,6 @@ void note(dialogs::DialogContext& ctx, const char* key, bool enabled = true) {
     drawn(ctx)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
 }
 
-// The pane scrolls once so that a password step that has just opened shows down to its buttons.
-void reveal_step(RestrictPane& pane) {
-    if (!std::exchange(pane.reveal, false)) return;
-    ImGui::SetScrollHereY(1.0f);
-}
-
 // ---- the set-up face ----
 
 void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
@@ -143,7 +137,8 @@ void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vec
         for (const ListedStyle& st : listed) {
             bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
             ImGui::PushID(st.id.c_str());
-            if (widgets::check(i18n::t(st.name).c_str(), &ticked)) {
+            // The style's own name: style names are the document's, never translated.
+            if (widgets::check(st.name.c_str(), &ticked)) {
                 if (ticked)
                     allowed.push_back(st.id);
                 else
@@ -192,7 +187,6 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
         ImGui::BeginDisabled(!enabled);
         if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
             pane.prompt = true;
-            pane.reveal = true;
             pane.message.clear();
         }
         ImGui::EndDisabled();
@@ -210,7 +204,6 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)start(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompt = false;
@@ -235,7 +228,6 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {
                 pane.prompt = true;
-                pane.reveal = true;
                 pane.message.clear();
             } else {
                 (void)stop(ctx, pane);
@@ -252,7 +244,6 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)stop(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
         pane.prompt = false;
@@ -270,7 +261,7 @@ Json RestrictPane::to_json() const {
                 {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
                 {"limitEditing", limit_editing},
                 {"mode", mode},
-                {"prompting", prompt},
+                {"prompt", prompt},
                 {"message", message}};
 }
 

@@ -124,7 +124,7 @@ void general(file_view::FileViewContext& ctx) {
             (void)ctx.run("ui.interfaceSize", Json{{"value", "auto"}});
         for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
             if (combo_entry("interface_size", std::to_string(p), std::to_string(p) + "%",
-                            ctx.ui.uiScale.percent == std::optional<int>(p)))
+                            ctx.ui.uiScale.percent == std::optional<std::uint16_t>(static_cast<std::uint16_t>(p))))
                 (void)ctx.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }

@@ -3,6 +3,8 @@
 // "Everyone" exception, the editable places and the move to the next one, and the opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,13 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -60,6 +66,43 @@ TEST(RestrictPane, ListsParagraphAndCharacterStylesByTheirLowerCasedNames) {
     EXPECT_EQ(
         ids(dialogs_review::listed_styles(sheet)),
         (std::vector<std::string>{"BT=body Text", "Cap=Caption", "Up=CAPTION", "H1=Heading 1", "zed=zed", "E2=ÉTÉ"}));
+}
+
+// The allowed-styles list shows each style's own name, as the style sheet holds it, whatever
+// the interface language: a style named like a word of the catalogue is not translated.
+TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ZuvaApp app = restrict_app();
+    auto& list = app.session->doc.styles.styles.mut();
+    list.push_back(style("Remarks", "Comments"));
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    i18n::set_current(*i18n::from_code("de"));
+    ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
+    RestrictPane& pane = dialogs_review::state(app);
+    pane.visible = true;
+    pane.limit_formatting = true;
+    pane.show_styles = true;
+    std::vector<std::string> boxes;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowSize(ImVec2(300, 900));
+            ImGui::Begin("pane");
+            dialogs_review::restrict_pane(app, theme::Tokens::get());
+            ImGui::End();
+        });
+        boxes.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::check_box) boxes.push_back(node.label.value_or(""));
+        a11y::end_frame(app);
+    }
+    i18n::set_current(i18n::english());
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Comments"), boxes.end()) << ::testing::PrintToString(boxes);
+    for (const std::string& label : boxes) EXPECT_NE(label, "Kommentare");
 }
 
 TEST(RestrictPane, KindsOfEditingAndWhatTheEnforcedFaceSays) {

@@ -917,6 +917,31 @@ TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) 
     }
 }
 
+// The text reader of control requests: only a string member of an object counts, and the text is
+// the parameter's own, not a copy.
+TEST(ControlParameters, TextsAreReadOnlyFromStringMembersOfObjectsAndBorrowed) {
+    struct Case {
+        Json params;
+        std::optional<std::string> text;
+    };
+    const std::vector<Case> cases = {
+        {Json(nullptr), std::nullopt},     {Json::array({"a"}), std::nullopt},
+        {Json("a"), std::nullopt},         {Json{{"text", nullptr}}, std::nullopt},
+        {Json{{"text", 5}}, std::nullopt}, {Json{{"Text", "a"}}, std::nullopt},
+        {Json{{"text", ""}}, ""},          {Json{{"text", "h\u00e9 "}}, "h\u00e9 "},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> got = control_text(c.params, "text");
+        EXPECT_EQ(got.has_value(), c.text.has_value()) << c.params.dump();
+        if (got && c.text) {
+            EXPECT_EQ(*got, *c.text) << c.params.dump();
+            EXPECT_EQ(got->data(), c.params["text"].get_ref<const std::string&>().data()) << "borrowed";
+        }
+    }
+    EXPECT_FALSE(control_number(Json{{"x", "5"}}, "x"));
+    EXPECT_FALSE(control_text(Json{{"x", 5}}, "x"));
+}
+
 // A chosen synonym replaces the word at the caret without the white space after it, of any kind;
 // ends that do not lie in the paragraph's text leave nothing to replace.
 TEST_F(RibbonMenus, ASynonymReplacesTheWordWithoutTheWhiteSpaceAfterIt) {
