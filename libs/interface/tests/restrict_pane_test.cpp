@@ -84,7 +84,7 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
     i18n::set_current(*i18n::from_code("de"));
     ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
     RestrictPane& pane = dialogs_review::state(app);
-    pane.visible = true;
+    pane.open = true;
     pane.limit_formatting = true;
     pane.show_styles = true;
     std::vector<std::string> boxes;
