@@ -26,7 +26,7 @@ struct Change {
     doc::Pos start;
     doc::Pos end;
     std::vector<Json> props;  // the diff items of a formatting change
-    std::optional<uint32_t> revision;
+    std::optional<uint32_t> rev;  // index of its revision in the document's list
     std::string kind;  // "insert", "delete", "moveFrom", "moveTo" or "format"
 };
 
