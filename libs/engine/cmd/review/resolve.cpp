@@ -252,8 +252,7 @@ std::vector<review::MoveEntry> review::move_changes(const Session& s) {
     for (const Change& c : changes(s)) {
         if (c.kind != "moveTo" && c.kind != "moveFrom") continue;
         const bool from = c.kind == "moveFrom";
-        const doc::Revision* rev =
-            c.rev && *c.rev < s.doc.revisions.size() ? &s.doc.revisions[*c.rev] : nullptr;
+        const doc::Revision* rev = c.rev && *c.rev < s.doc.revisions.size() ? &s.doc.revisions[*c.rev] : nullptr;
         std::string name = rev && rev->move_name ? *rev->move_name : std::string();
         if (seen.emplace(name, from).second) out.push_back({c.start, std::move(name), rev ? rev->author : "", from});
     }
