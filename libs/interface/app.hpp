@@ -340,9 +340,8 @@ public:
     // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
-    // Colours: the split buttons' remembered colours, and the keyboard focus's way back.
+    // Colours: the font colour split buttons' remembered colour, and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";
-    std::string remembered_shading = "FFF2CC";
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to

@@ -34,7 +34,7 @@ void ZuvaApp::build_contexts() {
         .menu_seen = menu_seen,
         .canvas_focus_request = canvas_focus_request,
         .remembered_font_color = remembered_font_color,
-        .remembered_shading = remembered_shading,
+        .remembered_shading = canvas.remembered_shading,
         .colors_dialog = colors,
         .color_field_results = dialog_state_->color_field_results,
         .dialog = dialog,
@@ -86,7 +86,7 @@ void ZuvaApp::build_contexts() {
         .keytip_badges = keytip_anchors,
         .menu_seen = menu_seen,
         .remembered_font_color = remembered_font_color,
-        .remembered_shading = remembered_shading,
+        .remembered_shading = canvas.remembered_shading,
     });
     read_aloud_player_ = std::make_unique<panes::PlayerState>();
     pane_context_.reset(new panes::PaneContext{

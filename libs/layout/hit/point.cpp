@@ -36,7 +36,7 @@ float angle_of(const Spin& s) {
 static_assert(doc::para::Wrap{} == doc::para::Wrap::inline_, "an object hit is in line unless set");
 
 ObjectHit hit_of(const placed::Object& o, std::size_t page) {
-    return ObjectHit{o.story, o.path, o.text_box, o.spin, page, o.rect, o.off, o.origin, o.wrap};
+    return ObjectHit{o.path, o.story, o.text_box, o.spin, page, o.rect, o.off, o.origin, o.wrap};
 }
 
 std::vector<ObjectHit> objects_in(const std::vector<Placed>& list, std::size_t page) {
