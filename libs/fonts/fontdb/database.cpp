@@ -95,9 +95,10 @@ uint32_t FontDb::catalog_generation() const { return s_->catalog_generation.load
 namespace {
 
 FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, std::string_view style) {
+    // The family as written; a name in other letter case is found through the legacy family.
     std::vector<const FacePtr*> cands;
     for (const auto& f : faces)
-        if (ascii_iequal(f->family, family)) cands.push_back(&f);
+        if (f->family == family) cands.push_back(&f);
     if (cands.empty())
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);

@@ -103,7 +103,7 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
             widgets::end_menu();
         }
     } else {
-        if (widgets::button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
+        if (widgets::button(look.caption.c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
             if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();

@@ -34,7 +34,7 @@ struct RestrictPane {
     std::optional<std::vector<std::string>> allowed_styles;  // style ids; filled on the first set-up frame
     bool limit_editing = false;                              // "Only allow this kind of editing:"
     unsigned mode = 0;                                       // into the kinds of editing
-    bool prompt = false;                                  // the password step shows
+    bool prompt = false;                                     // the password step shows
     base::Secret password, confirm;
     std::string message;  // the error line
     dialogs::SecretFields fields;

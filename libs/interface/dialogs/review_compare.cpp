@@ -89,6 +89,8 @@ void heading(std::string_view english) {
     dialog_fields::section_heading(english);
 }
 
+void error(const std::string& message) { dialogs::message_line(message); }
+
 CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx, bool combine) {
     CompareForm f;
     f.combine = combine;
@@ -224,7 +226,7 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
             if (it != picked->end() && it->is_string()) take_pick(f, *browse, it->get<std::string>());
         }
     }
-    dialogs::message_line(f.message);
+    error(f.message);
     const std::optional<Json> args = f.params();
     const auto [ok, cancel] = buttons(ctx, args.has_value());
     if (cancel) return true;

@@ -25,6 +25,8 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled);
 // The review family's section heading: 6 points of space, then the translated title in the
 // semibold face at 12.5 points.
 void heading(std::string_view english);
+// A failure's text as it came (untranslated) in the error colour; nothing for an empty text.
+void error(const std::string& message);
 // A grid of two columns with `x` points between its columns and `y` between its rows; the rows
 // are the toolkit's table rows.
 class FamilyGrid {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
-#include <set>
-#include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "doc/model/document.hpp"

@@ -749,6 +749,38 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
 }
 
+TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
+    // The width a colour cell sends: the current outline's, 0.75 points without one, null for
+    // a width that is no number.
+    const struct {
+        std::optional<float> width;
+        Json sent;
+    } cases[] = {
+        {std::nullopt, 0.75},
+        {2.25f, 2.25},
+        {std::numeric_limits<float>::quiet_NaN(), nullptr},
+        {std::numeric_limits<float>::infinity(), nullptr},
+    };
+    for (const auto& c : cases) {
+        std::optional<doc::wordart::TextOutline> outline;
+        if (c.width) {
+            outline.emplace();
+            outline->color = doc::props::Rgb{1, 2, 3};
+            outline->width = *c.width;
+        }
+        const Json menu =
+            frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
+        std::size_t cells = 0;
+        for (const Json& i : menu["items"]) {
+            if (i["kind"] != "cell") continue;
+            ++cells;
+            EXPECT_EQ(i["args"]["outline"]["width"], c.sent) << i.dump();
+            EXPECT_EQ(i["args"]["outline"]["color"], i["label"]) << i.dump();
+        }
+        EXPECT_GT(cells, 0u) << menu.dump();
+    }
+}
+
 TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
     EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
     EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);

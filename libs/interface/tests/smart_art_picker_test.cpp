@@ -53,8 +53,9 @@ TEST(SmartArtPicker, ACategoryClickKeepsTheSelection) {
     DialogClicks clicks(app);
     clicks.open("insertSmartArt");
     clicks.click("smartArt.category.Relationship");
-    EXPECT_EQ(clicks.form(),
-              (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "basicList"}}));
+    EXPECT_EQ(
+        clicks.form(),
+        (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "basicList"}}));
     clicks.click("smartArt.venn");
     EXPECT_EQ(clicks.form()["layout"], "venn");
     clicks.click("smartArt.category.All");
