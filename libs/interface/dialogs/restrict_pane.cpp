@@ -261,7 +261,7 @@ Json RestrictPane::to_json() const {
                 {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
                 {"limitEditing", limit_editing},
                 {"mode", mode},
-                {"prompt", prompt},
+                {"prompting", prompt},
                 {"message", message}};
 }
 
