@@ -73,26 +73,31 @@ struct Pen {
         return out;
     }
 
+    // Outlines run through pixel centres, as the toolkit's own lines and rectangles do, so that
+    // a line on a whole grid point stays one pixel sharp instead of greying two.
     template <class Points>
-    void path(const Points& pts) const {
+    void path(const Points& pts, float offset) const {
         painter->PathClear();
-        for (const G& g : pts) painter->PathLineTo(p(g.x, g.y));
+        for (const G& g : pts) {
+            const ImVec2 at = p(g.x, g.y);
+            painter->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+        }
     }
     void line_c(std::initializer_list<G> pts, ImU32 c) const { line_c(std::span<const G>(pts.begin(), pts.size()), c); }
     void line_c(std::span<const G> pts, ImU32 c) const {
         if (!strokes(c)) return;
-        path(pts);
+        path(pts, 0.5f);
         painter->PathStroke(c, 0, stroke());
     }
     void line(ImU32 c, float ax, float ay, float bx, float by) const { line_c({{ax, ay}, {bx, by}}, c); }
     void closed(std::initializer_list<G> pts, ImU32 c) const {
         if (!strokes(c)) return;
-        path(pts);
+        path(pts, 0.5f);
         painter->PathStroke(c, ImDrawFlags_Closed, stroke());
     }
     void fill(std::initializer_list<G> pts, ImU32 c) const { fill(std::span<const G>(pts.begin(), pts.size()), c); }
     void fill(std::span<const G> pts, ImU32 c) const {
-        path(pts);
+        path(pts, 0.0f);
         painter->PathFillConvex(c);
     }
     void rect(ImU32 c, float x0, float y0, float x1, float y1) const {
