@@ -123,7 +123,7 @@ struct MergeState {
     std::string kind;
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> all;
-    std::vector<std::size_t> records;  // indexes of `all` that pass the filter, in sort order
+    std::vector<std::vector<std::string>> records;  // the rows of `all` that pass the filter, in sort order
     std::vector<JsonBox> rules;
     std::vector<JsonBox> sort;
     std::size_t current = 0;

@@ -108,8 +108,7 @@ void store(Session& s, std::vector<std::string> fields, Rows records) {
     s.merge.all = std::move(records);
     s.merge.rules.clear();
     s.merge.sort.clear();
-    s.merge.records.clear();
-    for (std::size_t i = 0; i < s.merge.all.size(); ++i) s.merge.records.push_back(i);
+    s.merge.records = s.merge.all;
     s.merge.current = 0;
 }
 
@@ -317,7 +316,9 @@ void apply_filter(Session& s) {
     std::erase_if(rules, [&](const FilterRule& r) { return !column_of(s.merge.fields, r.field); });
     std::erase_if(sort, [&](const SortKey& k) { return !column_of(s.merge.fields, k.field); });
     keep(s, rules, sort);
-    s.merge.records = select_records(s.merge.fields, s.merge.all, rules, sort);
+    s.merge.records.clear();
+    for (const std::size_t row : select_records(s.merge.fields, s.merge.all, rules, sort))
+        s.merge.records.push_back(s.merge.all[row]);
     s.merge.current = 0;
     if (s.merge.records.empty()) s.merge.preview = false;
 }
