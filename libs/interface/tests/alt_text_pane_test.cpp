@@ -50,7 +50,6 @@ TEST(AltTextPane, DraftsCommitOnceWhenTheBoxLetsGo) {
     EXPECT_EQ(draft, std::nullopt);
 }
 
-
 // The box of the table form that holds the keyboard while the window loses it to another
 // application: its draft goes and nothing is committed, then or when the box is left later. A
 // draft left by clicking elsewhere in the window is committed.
@@ -70,13 +69,7 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
         const auto frame = [&](ImVec2 mouse, bool down) {
             io.MousePos = mouse;
             io.MouseDown[0] = down;
-            frame_with(false, [&] {
-                ImGui::SetNextWindowPos(ImVec2(0, 0));
-                ImGui::SetNextWindowSize(ImVec2(300, 600));
-                ImGui::Begin("alt text", nullptr, ImGuiWindowFlags_NoDecoration);
-                a11y_pane::alt_text(app, theme::Tokens::get());
-                ImGui::End();
-            });
+            frame_in_window("alt text", 300, 600, [&] { a11y_pane::alt_text(app, theme::Tokens::get()); });
         };
         const ImVec2 away(-50, -50);
         for (int i = 0; i < 3; ++i) frame(away, false);
