@@ -148,14 +148,12 @@ TEST(OdtLook, OutlineLevelsAsTheOutlineStyleGivesThem) {
 // A heading that a numbered outline leaves without a number keeps none through our writer: it is
 // written as the outline's list header, and reads back unnumbered while the others keep theirs.
 TEST(OdtLook, AnUnnumberedHeadingOfANumberedOutlineStaysUnnumbered) {
-    const std::string styles =
-        R"(<text:outline-style style:name="Outline">)"
-        R"(<text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>)"
-        R"(</text:outline-style>)";
-    const std::string body =
-        R"(<text:h text:outline-level="1">A</text:h>)"
-        R"(<text:h text:outline-level="1" text:is-list-header="true">Contents</text:h>)"
-        R"(<text:h text:outline-level="1">B</text:h>)";
+    const std::string styles = R"(<text:outline-style style:name="Outline">)"
+                               R"(<text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>)"
+                               R"(</text:outline-style>)";
+    const std::string body = R"(<text:h text:outline-level="1">A</text:h>)"
+                             R"(<text:h text:outline-level="1" text:is-list-header="true">Contents</text:h>)"
+                             R"(<text:h text:outline-level="1">B</text:h>)";
     auto d = import(package(styles, body));
     ASSERT_TRUE(d) << d.error();
     const auto labels = [](const doc::Document& doc) {

@@ -89,9 +89,8 @@ std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, c
     // The window lost the keyboard to another application while the box held it: the box lets
     // go and its draft goes with nothing committed; back in the window it shows the current text.
     const auto& events = ctx.canvas_context.frame_events;
-    if (e.has_focus && std::any_of(events.begin(), events.end(), [](const InputEvent& ev) {
-            return ev.kind == InputEvent::Kind::focus_lost;
-        })) {
+    if (e.has_focus && std::any_of(events.begin(), events.end(),
+                                   [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::focus_lost; })) {
         ImGui::ClearActiveID();
         draft.reset();
         e = DraftEvents{};
