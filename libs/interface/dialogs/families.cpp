@@ -186,6 +186,8 @@ bool draw(dialogs::DialogContext& ctx, RefsDialog& f) {
         f.refs = "captionNumbering";
         return false;
     case Page::newLabel:
+        // The page starts empty, whatever an earlier visit left in its field.
+        f.caption->newLabel.clear();
         f.refs = "newLabel";
         return false;
     case Page::caption:

@@ -40,7 +40,7 @@ void give_recipients(ZuvaApp& app) {
     auto& m = app.session->merge;
     m.fields = {"Name"};
     m.all = {{"Ann"}, {"Bo"}};
-    m.records = {0, 1};
+    m.records = m.all;
 }
 
 TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
