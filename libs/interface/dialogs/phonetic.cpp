@@ -219,8 +219,8 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
-    ImGui::SetNextItemWidth(110);
-    widgets::line_field("##enclose_text", f.text);
+    // One or two characters go inside the shape: a third is refused.
+    dialog_fields::limited_field("##enclose_text", f.text, 2, 110);
     mark_item("text");
     ImGui::Dummy(ImVec2(0, 6));
     enclose_preview(f);
