@@ -211,7 +211,7 @@ CjkFontText cjk_font_text(bool chinese_first) {
     for (const auto& l : i18n::languages()) {
         if (!out.names.empty()) out.names += ' ';
         out.names += l.name;
-        if (l.chinese == chinese_first && has_cjk_name(l.name)) out.catalogues += i18n::catalog_text(l.code);
+        if (l.chinese == chinese_first && has_cjk_name(l.name)) out.catalogues.push_back(i18n::catalog_text(l.code));
     }
     return out;
 }
@@ -219,8 +219,7 @@ CjkFontText cjk_font_text(bool chinese_first) {
 std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces) {
     namespace fallback = ::quirewell::fonts::ui_fallback;
-    const std::string_view catalogues[] = {text.catalogues};
-    std::vector<char32_t> out = fallback::ui_uncovered_cjk(catalogues, faces);
+    std::vector<char32_t> out = fallback::ui_uncovered_cjk(text.catalogues, faces);
     if (!out.empty()) return out;
     const std::string_view names[] = {text.names};
     return fallback::ui_uncovered_cjk(names, faces);
