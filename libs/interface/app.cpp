@@ -1280,7 +1280,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             settings.language = *norm;
         }
         Json available = Json::array();
-        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.name}});
+        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
         return Json{{"language", settings.language},
                     {"effective", i18n::effective(settings.language).code},
@@ -1532,7 +1532,7 @@ void ZuvaApp::logic() {
     const i18n::LangInfo& language = i18n::effective(settings.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
-        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
+        session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
