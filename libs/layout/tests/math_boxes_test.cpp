@@ -15,24 +15,24 @@
 namespace quirewell::layout::math {
 namespace {
 
-using typeset::Box;
+using typeset::Bx;
 using typeset::classes;
-using typeset::Cls;
+using typeset::AtomClass;
 
-Box atom(Cls left, Cls right, bool transparent = false) {
-    Box b;
-    b.left = left;
-    b.right = right;
+Bx atom(AtomClass left, AtomClass right, bool transparent = false) {
+    Bx b;
+    b.left_class = left;
+    b.right_class = right;
     b.transparent = transparent;
     b.width = 5;
     return b;
 }
 
 TEST(MathClasses, BinaryOperatorsWithNothingToCombineBecomeOrdinary) {
-    using C = Cls;
+    using C = AtomClass;
     struct Case {
         const char* what;
-        std::vector<Box> atoms;
+        std::vector<Bx> atoms;
         std::vector<std::pair<C, C>> want;
     };
     const Case cases[] = {
@@ -63,13 +63,13 @@ TEST(MathClasses, BinaryOperatorsWithNothingToCombineBecomeOrdinary) {
 }
 
 TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts) {
-    using C = Cls;
+    using C = AtomClass;
     typeset::Ctx ctx;
     ctx.size = 18;  // 1 mu = 1 pt in text style; no MATH table: scripts at 70 %, 0.7 pt a mu
     const typeset::Style text{}, script{false, false, false, 1};
     struct Case {
         const char* what;
-        std::vector<Box> atoms;
+        std::vector<Bx> atoms;
         typeset::Style st;
         std::vector<float> want;
     };
@@ -91,15 +91,15 @@ TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts
          {0, 0, 5}},
     };
     for (const auto& c : cases) {
-        const std::vector<float> got = ctx.gaps(c.atoms, c.st);
+        const std::vector<float> got = ctx.gaps_between(c.atoms, c.st);
         ASSERT_EQ(got.size(), c.want.size()) << c.what;
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-4) << c.what << " gap " << i;
     }
 }
 
 TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
-    Box parent;
-    Box child;
+    Bx parent;
+    Bx child;
     child.ascent = 2;
     child.descent = 1;
     child.width = 4;
@@ -111,7 +111,7 @@ TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
     ASSERT_EQ(parent.slots.size(), 1u);
     EXPECT_FLOAT_EQ(parent.slots[0].x, 4);
     EXPECT_FLOAT_EQ(parent.slots[0].y, 3);
-    Box nan_child;
+    Bx nan_child;
     nan_child.ascent = std::numeric_limits<float>::quiet_NaN();
     parent.put(std::move(nan_child), 0, 0);
     EXPECT_FLOAT_EQ(parent.ascent, 4) << "a value that is not a number keeps the old extent";
@@ -167,12 +167,12 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     typeset::Ctx ctx;
     ctx.table = table;
     constexpr float kSize = 1000;
-    auto ids = [](const Box& b) {
+    auto ids = [](const Bx& b) {
         std::vector<std::uint32_t> out;
         for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.id);
         return out;
     };
-    auto ys = [](const Box& b) {
+    auto ys = [](const Bx& b) {
         std::vector<float> out;
         for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.y);
         return out;
