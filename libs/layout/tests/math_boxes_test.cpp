@@ -124,27 +124,27 @@ TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
 
     MathLayout one;
     one.slots = {Slot{{{0, 1}}, 2, 10, 0, 5, 2}};
-    EXPECT_EQ(one.hit(500, -300), (doc::math_edit::MathPos{{{0, 1}}, 2})) << "one slot answers wherever";
+    EXPECT_EQ(one.hit(500, -300), &one.slots[0]) << "one slot answers wherever";
 
     MathLayout l;
     // Two slots at the same x, one inside the other: the point inside both finds the shorter.
     l.slots = {Slot{{}, 0, 10, 0, 10, 4}, Slot{{{0, 0}}, 0, 10, 0, 3, 1}, Slot{{}, 1, 30, 0, 10, 4},
                Slot{{}, 2, 40, 20, 10, 4}};
-    EXPECT_EQ(l.hit(10, 1), (doc::math_edit::MathPos{{{0, 0}}, 0}));
+    EXPECT_EQ(l.hit(10, 1), &l.slots[1]);
     // A vertical miss weighs three times a horizontal one: 5 pt below the slot at x 30 scores 15
     // against 35 for the one at x 10; 8 pt above it scores 24 against 10.7 for the slot at x 40,
     // whose height holds the point 10 pt to its left.
-    EXPECT_EQ(l.hit(30, -9), (doc::math_edit::MathPos{{}, 1}));
-    EXPECT_EQ(l.hit(30, 18), (doc::math_edit::MathPos{{}, 2}));
+    EXPECT_EQ(l.hit(30, -9), &l.slots[2]);
+    EXPECT_EQ(l.hit(30, 18), &l.slots[3]);
     // Equal scores: the earlier slot.
     MathLayout tie;
     tie.slots = {Slot{{}, 0, 0, 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
-    EXPECT_EQ(tie.hit(5, 0), (doc::math_edit::MathPos{{}, 0}));
+    EXPECT_EQ(tie.hit(5, 0), &tie.slots[0]);
     // A slot whose score is not a number loses even to an infinite score.
     MathLayout odd;
     odd.slots = {Slot{{}, 0, std::numeric_limits<float>::quiet_NaN(), 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
-    EXPECT_EQ(odd.hit(std::numeric_limits<float>::infinity(), 0), (doc::math_edit::MathPos{{}, 1}));
-    EXPECT_EQ(odd.hit(0, 0), (doc::math_edit::MathPos{{}, 1}));
+    EXPECT_EQ(odd.hit(std::numeric_limits<float>::infinity(), 0), &odd.slots[1]);
+    EXPECT_EQ(odd.hit(0, 0), &odd.slots[1]);
 
     ASSERT_NE(l.slot({}, 1), nullptr);
     EXPECT_FLOAT_EQ(l.slot({}, 1)->x, 30);
