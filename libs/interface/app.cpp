@@ -1004,7 +1004,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // The path counts as changed unless it names the file the same way component by component.
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
-        if (saved_path == path_before) saved_path = session->path;
+        if (user_saved_path == path_before) user_saved_path = session->path;
         std::erase(settings.recent, base::utf8::sanitize(*path_before));
     }
     if (session->path) remember_recent(base::utf8::sanitize(*session->path));
@@ -1040,7 +1040,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.table_pen_stroke.reset();
         closed_document.reset();
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
-        saved_path.reset();
+        user_saved_path.reset();
         if (id != "file.close") forget_document_views();  // a close let go of them already
     }
     // The table pen stops with its table: after Delete Table, and for the eraser once the caret
@@ -1056,10 +1056,10 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         r->value("saved", Json(false)) == Json(true)) {
         const auto written = r->find("path");
         if (!session->path && written == r->end())
-            saved_path.reset();
+            user_saved_path.reset();
         else if (session->path && written != r->end() && written->is_string() &&
                  arrivals::same_path(written->get<std::string>(), *session->path))
-            saved_path = session->path;
+            user_saved_path = session->path;
     }
     if (!r) {
         // A failed command still has its dialogs and panes opened, and says why it failed.
@@ -1280,7 +1280,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             settings.language = *norm;
         }
         Json available = Json::array();
-        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.name}});
+        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
         return Json{{"language", settings.language},
                     {"effective", i18n::effective(settings.language).code},
@@ -1534,7 +1534,7 @@ void ZuvaApp::logic() {
     const i18n::LangInfo& language = i18n::effective(settings.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
-        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
+        session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
@@ -1602,7 +1602,7 @@ void ZuvaApp::recovery_tick() {
     if (session->document_generation != generation) {
         // A restored copy took the document's place: the window goes back to it, and a save
         // the user made of the document before is none of this one's.
-        saved_path.reset();
+        user_saved_path.reset();
         dialog.reset();
         colors.reset();
         settings.backstage = false;
@@ -1679,7 +1679,7 @@ void ZuvaApp::take_delivered() {
 }
 
 void ZuvaApp::autosave_tick() {
-    if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    if (!session->autosave || autosave_block() || !session->dirty || !document_open()) return;
     // What the answer would discard is not written meanwhile.
     if (changes_in_question()) return;
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
@@ -1694,27 +1694,25 @@ void ZuvaApp::autosave_tick() {
             // The status line says it below, with what it means for AutoSave; the session's
             // own failure text would take its place in the next frame.
             session->message.clear();
-            saved_path.reset();
+            user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));
         }
     }
-    if (host && session->dirty && !autosave_blocked() &&
+    if (host && session->dirty && !autosave_block() &&
         autosaved_edit != std::pair{session->document_generation, session->edit_generation})
         host->request_repaint(1000);
 }
 
-std::optional<std::string> ZuvaApp::autosave_blocked() const {
-    auto block = arrivals::autosave_block(session->path, saved_path, static_cast<bool>(platform_hooks.download));
-    if (!block) return std::nullopt;
-    return block->reason();
+std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
+    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
 }
 
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
-    const std::optional<std::string> block = autosave_blocked();
+    const std::optional<AutoSaveBlock> block = autosave_block();
     const auto value = args.is_object() ? args.find("value") : args.end();
     const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
-    if (on && block) return std::unexpected(*block);
+    if (on && block) return std::unexpected(block->reason());
     session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};

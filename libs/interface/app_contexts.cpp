@@ -152,7 +152,7 @@ void ZuvaApp::build_contexts() {
         .status_time_ms = status_time_ms,
         .native_scale = native_scale,
         .system_animations = system_animations,
-        .user_saved_path = saved_path,
+        .user_saved_path = user_saved_path,
         .print = platform_hooks.print,
         .download = platform_hooks.download,
         .default_app = platform_hooks.default_app,

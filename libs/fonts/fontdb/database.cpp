@@ -334,9 +334,12 @@ void FontDb::fonts_changed() {
         s_->fallback_cache.entries.clear();
     }
     {
+        // A removal and an addition leave the number of loaded faces as it was, so that count
+        // alone would keep answers naming a face that is gone: the run cache is emptied here and
+        // keyed on the generation too.
         std::unique_lock lock(s_->ea_lock);
-        s_->ea_cache.entries.clear();
-        s_->ea_cache.char_count = 0;
+        s_->ea_fallback_cache.entries.clear();
+        s_->ea_fallback_cache.total_chars = 0;
     }
     s_->generation.fetch_add(1);
 }

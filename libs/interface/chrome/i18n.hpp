@@ -16,8 +16,9 @@ struct Catalog;
 
 struct LangInfo {
     std::string_view code;
-    std::string_view name;  // the language's own name
-    std::optional<std::string_view> dictionary_tag;
+    std::string_view native_name;  // the language's own name
+    // The editing language while this interface language is active; none for most languages.
+    std::optional<std::string_view> editing_tag;
     bool chinese = false;
 };
 

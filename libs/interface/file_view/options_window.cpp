@@ -393,17 +393,17 @@ void save(file_view::FileViewContext& ctx) {
 void language(file_view::FileViewContext& ctx) {
     section("Interface language");
     const auto& system = i18n::system_lang();
-    const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.name}});
+    const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
     if (ctx.ui.language != "auto") {
         const auto* l = i18n::from_code(ctx.ui.language);
-        current = std::string(l ? l->name : system.name);
+        current = std::string(l ? l->native_name : system.native_name);
     }
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
             (void)ctx.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::languages())
-            if (combo_entry("interface_language", l.code, std::string(l.name) + "##" + std::string(l.code),
+            if (combo_entry("interface_language", l.code, std::string(l.native_name) + "##" + std::string(l.code),
                             ctx.ui.language == l.code))
                 (void)ctx.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();

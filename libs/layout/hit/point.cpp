@@ -322,9 +322,10 @@ std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page,
             float L = lh.x + x_in_line(pl, ln, k).value_or(0.0f);
             float B = lh.top + (ln.baseline - ln.top);
             if (!(L - 2 <= x && x <= L + m->width + 2 && B - m->ascent - 2 <= y && y <= B + m->descent + 2)) continue;
-            auto slot = m->hit(x - L, B - y);
+            const layout::math::Slot* slot = m->hit(x - L, B - y);
             if (!slot) return std::nullopt;
-            return EquationHit{doc::Pos{lh.story, *lh.path, pl.clusters[k].start}, std::move(*slot)};
+            return EquationHit{doc::Pos{lh.story, *lh.path, pl.clusters[k].start},
+                               doc::math_edit::MathPos{slot->path, slot->off}};
         }
     }
     return std::nullopt;
