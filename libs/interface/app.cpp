@@ -1535,7 +1535,7 @@ void ZuvaApp::logic() {
     i18n::set_current(language);
     if (editing_language != language.code) {
         session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
-                                                              : std::nullopt);
+                                                           : std::nullopt);
         editing_language = std::string(language.code);
     }
     // The number boxes take the session's decimal separator.

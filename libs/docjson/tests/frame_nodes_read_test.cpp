@@ -69,8 +69,8 @@ TEST(FrameNodesRead, MembersLeftOutTakeTheirDefaults) {
 }
 
 TEST(FrameNodesRead, ArrayFormsStandForTheMembersInOrder) {
-    const m::MNode box = read(json::array({"borderBox", {false, true, false, false}, {true, false, false, false},
-                                           json::array()}));
+    const m::MNode box =
+        read(json::array({"borderBox", {false, true, false, false}, {true, false, false, false}, json::array()}));
     const auto& b = std::get<m::BorderBox>(box.v);
     EXPECT_EQ(b.hide, (std::array<bool, 4>{false, true, false, false}));
     EXPECT_EQ(b.strike, (std::array<bool, 4>{true, false, false, false}));

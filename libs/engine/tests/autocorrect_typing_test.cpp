@@ -98,10 +98,10 @@ TEST_F(AutoCorrectTyping, LinksOnlyToWebAddresses) {
 // The word decides by its length, punctuation included; the link then leaves the punctuation out.
 TEST_F(AutoCorrectTyping, AWordLongerThanEightBytesLinksWhatRemainsOfIt) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"www.abcd", std::nullopt},            // eight bytes
-        {"www.abcde", "http://www.abcde"},     // nine
-        {"www.ab.c)", "http://www.ab.c"},      // nine with the parenthesis, eight without
-        {"http://x\"", "http://x"},           // the same for an address with its scheme
+        {"www.abcd", std::nullopt},         // eight bytes
+        {"www.abcde", "http://www.abcde"},  // nine
+        {"www.ab.c)", "http://www.ab.c"},   // nine with the parenthesis, eight without
+        {"http://x\"", "http://x"},         // the same for an address with its scheme
     };
     for (const auto& [word, target] : cases) EXPECT_EQ(cmd::tools::typed_link_target(word), target) << word;
     load("");

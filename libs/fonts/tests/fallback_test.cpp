@@ -157,8 +157,8 @@ TEST(Fallback, AnEastAsianRunIsAnsweredAgainAfterOneFontTakesTheOthersPlace) {
     EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, false, false)), "Private First");
     const std::size_t count = db->faces().size();
     ASSERT_TRUE(db->remove_user_font("Private First"));
-    ASSERT_TRUE(db->add_user_faces("second.ttf",
-                                   FontBytes::from_vector(pua_font(u"Private Second", 0xF0000, 0xF00FF)), std::nullopt));
+    ASSERT_TRUE(db->add_user_faces("second.ttf", FontBytes::from_vector(pua_font(u"Private Second", 0xF0000, 0xF00FF)),
+                                   std::nullopt));
     ASSERT_EQ(db->faces().size(), count);
     EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, false, false)), "Private Second");
 }

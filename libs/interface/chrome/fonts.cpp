@@ -211,7 +211,8 @@ CjkFontText cjk_font_text(bool chinese_first) {
     for (const auto& l : i18n::languages()) {
         if (!out.names.empty()) out.names += ' ';
         out.names += l.native_name;
-        if (l.chinese == chinese_first && has_cjk_name(l.native_name)) out.catalogues.push_back(i18n::catalog_text(l.code));
+        if (l.chinese == chinese_first && has_cjk_name(l.native_name))
+            out.catalogues.push_back(i18n::catalog_text(l.code));
     }
     return out;
 }

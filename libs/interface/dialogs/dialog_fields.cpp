@@ -38,7 +38,6 @@ int keep_to_limit(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-
 // The stripes of a default colour, left to right.
 constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2E, 0x8B, 0x3E}};
 

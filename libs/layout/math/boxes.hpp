@@ -326,19 +326,19 @@ struct Ctx {
     }
 
     Bx shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-               const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-               bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
+              const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+              bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
     Bx text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
     Bx glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
     std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                               char32_t stands_for) const;
+                              char32_t stands_for) const;
     std::optional<Bx> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
     std::vector<Bx> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
     Bx text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                  bool synth_bold, bool synth_italic, std::size_t off) const;
+                 const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                 bool synth_bold, bool synth_italic, std::size_t off) const;
     Bx row(const dm::Row& nodes, const Style& st, int depth);
     Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
     Bx placeholder(const Style& st) const;
@@ -347,8 +347,7 @@ struct Ctx {
     std::vector<float> gaps_between(const std::vector<Bx>& atoms, const Style& st) const;
     Bx compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
     Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Style& st, bool single) const;
-    Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern,
-               bool op) const;
+    Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const;
     Bx on_axis(Bx b, const Style& st) const;
     Bx delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
     std::vector<Bx> op_atoms(const dm::MNode& n, const Style& st, int depth);
@@ -357,11 +356,11 @@ struct Ctx {
     Bx rad(const dm::Rad& x, const Style& st, int d);
     Bx accent(const dm::Acc& x, const Style& st, int d);
     Bx stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
-              std::vector<float>* baselines = nullptr) const;
+             std::vector<float>* baselines = nullptr) const;
     Bx eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const Style& st) const;
     Bx wrapped(std::vector<Bx> atoms, const Style& st, float width, const dm::MathProps& props,
-                bool split_wide = false) const;
+               bool split_wide = false) const;
     Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
 

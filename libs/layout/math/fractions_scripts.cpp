@@ -44,8 +44,7 @@ Bx Ctx::attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Styl
 
 // Limits centred above and below a base; `kern` (an operator's italic correction) moves the
 // upper limit right and the lower one left by half of it.
-Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern,
-                bool op) const {
+Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const {
     const float at = size_at(st);
     const float w = std::max({base.width, upper ? upper->width : 0.0f, lower ? lower->width : 0.0f});
     Bx out;

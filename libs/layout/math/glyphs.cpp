@@ -5,8 +5,8 @@
 namespace quirewell::layout::math::typeset {
 
 Bx Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
+               const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+               bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
     Bx b;
     if (carets) carets->assign(1, 0.0f);
     if (chars.empty()) return b;
@@ -77,8 +77,8 @@ Bx Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src
 
 // A piece of text with a caret slot before each character and one after the last.
 Bx Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                   const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                   bool synth_bold, bool synth_italic, std::size_t off) const {
+                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                  bool synth_bold, bool synth_italic, std::size_t off) const {
     std::vector<float> xs;
     Bx b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
     for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
@@ -124,7 +124,7 @@ Bx Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
 // so that it comes as near the length as the connectors allow). A vertical result stands on the
 // baseline.
 std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                                char32_t stands_for) const {
+                               char32_t stands_for) const {
     const float scale = units(at);
     const float t = target / scale;
     for (const auto& [gid, adv] : con.variants)

@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
 Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
-               std::vector<float>* baselines) const {
+              std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {

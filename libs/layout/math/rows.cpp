@@ -63,7 +63,8 @@ std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atom
         const AtomClass prev = cls[j - 1].second;
         bool kept = false;
         if (l == AtomClass::Bin) {
-            if (prev == AtomClass::Op || prev == AtomClass::Bin || prev == AtomClass::Rel || prev == AtomClass::Open || prev == AtomClass::Punct) {
+            if (prev == AtomClass::Op || prev == AtomClass::Bin || prev == AtomClass::Rel || prev == AtomClass::Open ||
+                prev == AtomClass::Punct) {
                 l = AtomClass::Ord;
                 if (r == AtomClass::Bin) r = AtomClass::Ord;
             } else {
@@ -235,7 +236,7 @@ Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 const AtomClass l = base.left_class, r = base.right_class;
                 Bx lim = arg(1, x.lim, x.upper ? st.upper() : st.lower(), d);
                 Bx out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
-                                  : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
+                                 : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
                 out.left_class = l, out.right_class = r;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Acc>) {

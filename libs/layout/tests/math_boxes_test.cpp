@@ -15,9 +15,9 @@
 namespace quirewell::layout::math {
 namespace {
 
+using typeset::AtomClass;
 using typeset::Bx;
 using typeset::classes;
-using typeset::AtomClass;
 
 Bx atom(AtomClass left, AtomClass right, bool transparent = false) {
     Bx b;
