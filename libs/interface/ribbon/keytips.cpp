@@ -397,7 +397,7 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
             };
             std::optional<std::string> pair;
             for (char first = 'A'; first <= 'Z' && !pair; ++first) pair = letter_pair(first, taken);
-            codes[i] = pair ? *pair : "?" + std::to_string(coded);
+            codes[i] = pair ? *pair : std::to_string(coded);
             for (char c : codes[i]) used[static_cast<unsigned char>(c)] = true;
         }
         ++coded;

@@ -148,6 +148,17 @@ TEST(KeyTips, PairsLeaveReservedLettersOutAndComeInOrder) {
     EXPECT_NE(std::find(home.begin(), home.end(), "A"), home.end()) << "A is a single code too";
 }
 
+// With every letter reserved no single letter and no pair is left: a control then gets the count
+// of the controls that hold a code already, written as a plain number.
+TEST(KeyTips, WithEveryLetterReservedControlsGetTheirCount) {
+    std::vector<std::string> chords;
+    for (char c = 'A'; c <= 'Z'; ++c) chords.push_back(std::string("Alt+") + c);
+    std::vector<std::pair<std::string_view, std::string_view>> all;
+    for (const std::string& chord : chords) all.emplace_back(chord, chord);  // ids of no row
+    const Codes help = keytips::letters_for(registry_of(all), "Help");
+    EXPECT_EQ(help, (Codes{"0", "1", "2"}));
+}
+
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {
     const std::vector<std::string> taken{"KA", "KB", "KD"};
     auto in = [&](std::string_view code) { return std::find(taken.begin(), taken.end(), code) != taken.end(); };
