@@ -121,6 +121,7 @@ TEST_F(TableStyleDelete, DependentStylesAreRebased) {
     c.chr.size = 11.0f;
     c.table = doc::styles::TableStyleParts{};
     c.table->bandSize = 3;
+    c.next = "B";
     Style p;
     p.id = "Para";
     p.name = "Para";
@@ -141,7 +142,9 @@ TEST_F(TableStyleDelete, DependentStylesAreRebased) {
     const Style& p2 = *s.doc.styles.find("Para");
     EXPECT_EQ(p2.basedOn, "A");
     EXPECT_FALSE(p2.table);
-    EXPECT_FALSE(p2.linked);  // no reference to the deleted style is left
+    // Only the base is rebased: a style's next style and linked style keep the name they gave.
+    EXPECT_EQ(p2.linked, "B");
+    EXPECT_EQ(c2.next, "B");
 }
 
 TEST_F(TableStyleDelete, TablesInEveryStoryAndDepth) {

@@ -125,12 +125,6 @@ CmdResult delete_(Session& s, std::string_view id) {
         rebased.push_back(st.id);
     }
     std::erase_if(list, [&](const Style& st) { return st.id == id; });
-    // Nothing is left pointing at the deleted style: styles that follow it or pair with it
-    // lose the reference.
-    for (auto& st : list) {
-        if (st.next == id) st.next.reset();
-        if (st.linked == id) st.linked.reset();
-    }
 
     const auto replacement = replacement_of(sheet);
     std::size_t tables = restyle(s.doc.body, id, replacement, 0);
