@@ -67,8 +67,8 @@ struct ReplacementFacts {
 ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to);
 // Whether a typed exception, trimmed and lower-cased, is in the list.
 bool exception_listed(const std::vector<std::string>& list, std::string_view typed);
-// The keywords the Math AutoCorrect page shows for a filter: the filter trimmed and without its
-// leading backslashes, compared case by case with the start of each name.
+// The keywords the Math AutoCorrect page shows for a filter: those whose name starts with the
+// filter as typed, byte for byte (letter case counts).
 std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
 
 // The body; true when the dialog closes.
