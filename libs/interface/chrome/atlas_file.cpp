@@ -186,12 +186,9 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
     }
     atlas.Flags = flags;
     atlas.TexGlyphPadding = padding;
-    atlas.PackIdMouseCursors = pack_cursors;
-    atlas.PackIdLines = pack_lines;
-    atlas.TexWidth = width;
-    atlas.TexHeight = height;
-    atlas.TexUvScale = uv_scale;
-    atlas.TexUvWhitePixel = white;
+    atlas.PackIdMouseCursors = pack_cursors, atlas.PackIdLines = pack_lines;
+    atlas.TexWidth = width, atlas.TexHeight = height;
+    atlas.TexUvScale = uv_scale, atlas.TexUvWhitePixel = white;
     for (int i = 0; i < kLines; ++i) atlas.TexUvLines[i] = lines[i];
     atlas.TexPixelsAlpha8 = texture;
     atlas.TexPixelsUseColors = false;
@@ -259,14 +256,9 @@ std::string write(const ImFontAtlas& atlas, std::string_view key, std::span<cons
     }
     w.put<uint32_t>(static_cast<uint32_t>(atlas.CustomRects.Size));
     for (const ImFontAtlasCustomRect& rect : atlas.CustomRects) {
-        w.put(rect.Width);
-        w.put(rect.Height);
-        w.put(rect.X);
-        w.put(rect.Y);
+        for (const unsigned short v : {rect.Width, rect.Height, rect.X, rect.Y}) w.put(v);
         w.put(rect.GlyphID);
-        w.put(rect.GlyphAdvanceX);
-        w.put(rect.GlyphOffset.x);
-        w.put(rect.GlyphOffset.y);
+        for (const float f : {rect.GlyphAdvanceX, rect.GlyphOffset.x, rect.GlyphOffset.y}) w.put(f);
         w.put<int32_t>(rect.Font ? index_of(atlas, rect.Font) : -1);
     }
     w.put<uint32_t>(static_cast<uint32_t>(slots.size()));
