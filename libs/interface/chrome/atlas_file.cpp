@@ -22,6 +22,9 @@ constexpr int kLines = IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1;
 constexpr int kMostSide = 16384;                 // texture width and height
 constexpr uint32_t kMostGlyphs = 0xFFFE;         // a font's glyphs (the toolkit's lookup is 16-bit)
 constexpr uint32_t kMostFonts = 64, kMostConfigs = 1024, kMostRects = 4096;
+// The bytes each record takes in the file: nothing is made room for that the bytes left cannot hold.
+constexpr size_t kGlyphBytes = 4 + 1 + 1 + 9 * 4, kConfigBytes = 40 + 4 + 1 + 4 + 4 + 4 + 2 + 4,
+                 kRectBytes = 4 * 2 + 4 + 3 * 4 + 4;
 
 class Writer {
 public:
@@ -55,6 +58,7 @@ public:
     bool real(float& v, float lo = -1e6f, float hi = 1e6f) { return get(v) && std::isfinite(v) && v >= lo && v <= hi; }
     bool uv(ImVec2& v) { return real(v.x, 0, 1) && real(v.y, 0, 1); }
     bool done() const { return in_.empty(); }
+    size_t left() const { return in_.size(); }
 
 private:
     std::string_view in_;
@@ -108,7 +112,7 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
     // The configurations, and the fonts they were made into.
     uint32_t configs = 0, fonts = 0;
     if (!r.get(configs) || configs == 0 || configs > kMostConfigs || !r.get(fonts) || fonts == 0 ||
-        fonts > kMostFonts || fonts > configs)
+        fonts > kMostFonts || fonts > configs || configs * kConfigBytes > r.left())
         return false;
     atlas.ConfigData.resize(static_cast<int>(configs));
     for (int i = 0; i < atlas.Fonts.Size; ++i) IM_DELETE(atlas.Fonts[i]);
@@ -143,7 +147,8 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
             !r.real(font->Descent) || !r.get(surface) || !r.get(fallback) || !r.get(ellipsis) || !r.get(dot) ||
             !r.get(first_config) || !r.get(config_count) || first_config < 0 || config_count < 1 ||
             uint32_t(first_config) + uint32_t(config_count) > configs ||
-            atlas.ConfigData[first_config].DstFont != font || !r.get(glyphs) || glyphs == 0 || glyphs > kMostGlyphs)
+            atlas.ConfigData[first_config].DstFont != font || !r.get(glyphs) || glyphs == 0 || glyphs > kMostGlyphs ||
+            glyphs * kGlyphBytes > r.left())
             return false;
         font->ContainerAtlas = &atlas;
         font->ConfigData = &atlas.ConfigData[first_config];
@@ -157,7 +162,7 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
             if (!get_glyph(r, g)) return false;
     }
     uint32_t rects = 0;
-    if (!r.get(rects) || rects > kMostRects) return false;
+    if (!r.get(rects) || rects > kMostRects || rects * kRectBytes > r.left()) return false;
     atlas.CustomRects.resize(static_cast<int>(rects));
     for (ImFontAtlasCustomRect& rect : atlas.CustomRects) {
         int32_t font = -1;
@@ -178,9 +183,11 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
         } else {
             slot = s;
         }
+    // The texture is what is left, whole.
     const size_t pixels = size_t(width) * size_t(height);
+    if (r.left() != pixels) return false;
     auto* texture = static_cast<unsigned char*>(IM_ALLOC(pixels));
-    if (!r.bytes(texture, pixels) || !r.done()) {
+    if (!r.bytes(texture, pixels)) {
         IM_FREE(texture);
         return false;
     }
