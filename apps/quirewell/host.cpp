@@ -941,8 +941,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     app.native_scale = platform::desktop_scale();
     app.settings.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
-    platform::DesktopTheme desktop_theme = platform::start_desktop_theme([&host] { host.request_repaint(0); });
-    app.appearance = desktop_theme.answers;
+    std::optional<platform::DesktopTheme> desktop_theme =
+        platform::DesktopTheme::start([&host] { host.request_repaint(0); });
+    if (desktop_theme) app.appearance = desktop_theme->answers;
     interface::a11y::listen(app, [&host] { host.request_repaint(0); });
     if (settings && !no_prefs) {
         // The recovery worker asks for a frame after each report; the frame takes it.
@@ -1276,7 +1277,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
 #endif
     if (control) control->stop();
-    desktop_theme.stop();
+    if (desktop_theme) desktop_theme->stop();
     g_pasteboard.reset();
     keep_libraries_loaded();
     ImGui_ImplOpenGL3_Shutdown();

@@ -474,7 +474,10 @@ std::uint32_t Walker::more_of_the_run(std::uint32_t cp, std::uint32_t end) {
     return cp + static_cast<std::uint32_t>(n);
 }
 
-// A contents or add-in field lists whole paragraphs as its result.
+// A contents or add-in field lists whole paragraphs as its result. Held as one field object, all
+// its entries would land in the paragraph that holds its end, as one line of text, and the
+// paragraphs before it would come out empty: the result stays in its paragraphs instead, between
+// the field's start and end marks.
 bool is_range_instr(std::string_view instr) {
     const auto words = base::white_space_words(instr);
     if (words.empty()) return false;

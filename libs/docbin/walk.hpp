@@ -89,7 +89,8 @@ struct FieldBuild {
     std::optional<std::vector<std::pair<char32_t, doc::props::CharProps>>> result;
     std::uint32_t nesting = 1;
     // Of each field open inside this one's result: whether its instruction is being read,
-    // which is not part of the result shown.
+    // which is not part of the result shown (joined to it, a page number nested in a result
+    // would show as "PAGE 3" where the document shows "3").
     std::vector<bool> inner_instr;
     // A form field's data, as the "w:ffData" markup the document keeps it in; empty for others.
     std::string form;

@@ -24,6 +24,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "docx/read/losses.hpp"
+#include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
@@ -112,7 +113,6 @@ struct ClipHistory {
 
 // A tracked cut waiting for its paste: what was cut, its deletion revision and who cut it.
 struct PendingMove {
-    std::string name;
     doc::edit::Fragment content;
     std::optional<uint32_t> revision;
     std::string author = {};
@@ -123,9 +123,9 @@ struct MergeState {
     std::string kind;
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> all;
-    std::vector<std::size_t> records;  // indexes of `all` that pass the filter, in sort order
-    std::vector<JsonBox> rules;
-    std::vector<JsonBox> sort;
+    std::vector<std::vector<std::string>> records;  // the rows of `all` that pass the filter, in sort order
+    std::vector<cmd::mailings::FilterRule> rules;
+    std::vector<cmd::mailings::SortKey> sort;
     std::size_t current = 0;
     bool preview = false;
     bool highlight = false;  // merge fields highlighted on screen

@@ -104,24 +104,22 @@ std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem)
     if (r.kind == BitmapKind::Bgra) {
         size_t need = size_t(r.width) * r.height * 4;
         if (r.data.size() < need) return std::nullopt;
-        p.image.assign(r.data.begin(), r.data.begin() + std::ptrdiff_t(need));
+        p.image.bytes.assign(r.data.begin(), r.data.begin() + std::ptrdiff_t(need));
     } else if (r.kind == BitmapKind::Png) {
-        p.image = r.data;
+        p.image.bytes = r.data;
     } else {
         return std::nullopt;
     }
-    p.kind = r.kind;
+    p.image.kind = r.kind;
     if (!std::isfinite(upem) || upem <= 0 || !std::isfinite(r.ppem_x) || r.ppem_x <= 0 || !std::isfinite(r.ppem_y) ||
         r.ppem_y <= 0)
         return std::nullopt;
     double sx = upem / r.ppem_x, sy = upem / r.ppem_y;
     double left = r.outer_x + r.inner_x * sx;
     double top_up = r.outer_y + r.inner_y * sy + (r.bottom_left_origin ? r.height * sy : 0);
-    p.left = left;
-    p.top = -top_up;
-    p.right = left + r.width * sx;
-    p.bottom = r.height * sy - top_up;
-    if (!std::isfinite(p.left) || !std::isfinite(p.top) || !std::isfinite(p.right) || !std::isfinite(p.bottom))
+    p.rect = {left, -top_up, left + r.width * sx, r.height * sy - top_up};
+    const BitmapRect& b = p.rect;
+    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
         return std::nullopt;
     p.width = r.width;
     p.height = r.height;

@@ -141,11 +141,24 @@ struct BitmapRecord {
     bool bottom_left_origin = false;  // sbix: true; CBDT: false
 };
 
+// The image of a placed bitmap: `Png`, the bytes of a PNG file as the font stores them; `Bgra`,
+// raw pixels, four bytes a pixel in blue, green, red, alpha order (taken as premultiplied).
+struct BitmapImage {
+    BitmapKind kind = BitmapKind::Png;  // Png or Bgra
+    std::vector<uint8_t> bytes;
+    friend bool operator==(const BitmapImage&, const BitmapImage&) = default;
+};
+
+// The rectangle the whole image covers: font units, y down, glyph origin at (0, 0).
+struct BitmapRect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const BitmapRect&, const BitmapRect&) = default;
+};
+
 struct PlacedBitmap {
-    BitmapKind kind = BitmapKind::Png;  // Png or Bgra (premultiplied, blue-green-red-alpha)
-    std::vector<uint8_t> image;
-    double left = 0, top = 0, right = 0, bottom = 0;  // font units, y down, origin on the baseline
-    uint32_t width = 0, height = 0;
+    BitmapImage image;
+    BitmapRect rect;
+    uint32_t width = 0, height = 0;  // pixels, each 1 to 2,048
     friend bool operator==(const PlacedBitmap&, const PlacedBitmap&) = default;
 };
 

@@ -1004,7 +1004,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // The path counts as changed unless it names the file the same way component by component.
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
-        if (saved_path == path_before) saved_path = session->path;
+        if (user_saved_path == path_before) user_saved_path = session->path;
         std::erase(settings.recent, base::utf8::sanitize(*path_before));
     }
     if (session->path) remember_recent(base::utf8::sanitize(*session->path));
@@ -1040,7 +1040,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.table_pen_stroke.reset();
         closed_document.reset();
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
-        saved_path.reset();
+        user_saved_path.reset();
         if (id != "file.close") forget_document_views();  // a close let go of them already
     }
     // The table pen stops with its table: after Delete Table, and for the eraser once the caret
@@ -1056,10 +1056,10 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         r->value("saved", Json(false)) == Json(true)) {
         const auto written = r->find("path");
         if (!session->path && written == r->end())
-            saved_path.reset();
+            user_saved_path.reset();
         else if (session->path && written != r->end() && written->is_string() &&
                  arrivals::same_path(written->get<std::string>(), *session->path))
-            saved_path = session->path;
+            user_saved_path = session->path;
     }
     if (!r) {
         // A failed command still has its dialogs and panes opened, and says why it failed.
@@ -1280,7 +1280,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             settings.language = *norm;
         }
         Json available = Json::array();
-        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.name}});
+        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
         return Json{{"language", settings.language},
                     {"effective", i18n::effective(settings.language).code},
@@ -1318,12 +1318,14 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
             settings.uiScale.percent =
-                automatic ? std::nullopt
-                          : std::optional<int>(static_cast<int>(std::clamp(std::round(*n), 50.0, 300.0)));
+                automatic
+                    ? std::nullopt
+                    : std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        int percent = settings.uiScale.percent.value_or(
-            static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0)));
+        const int percent = settings.uiScale.percent
+                                ? int(*settings.uiScale.percent)
+                                : static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0));
         return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
@@ -1532,8 +1534,8 @@ void ZuvaApp::logic() {
     const i18n::LangInfo& language = i18n::effective(settings.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
-        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
-                                                              : std::nullopt);
+        session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
+                                                           : std::nullopt);
         editing_language = std::string(language.code);
     }
     // The number boxes take the session's decimal separator.
@@ -1548,9 +1550,10 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        settings.uiScale.percent = std::isfinite(v)
-                                       ? std::optional<int>(static_cast<int>(std::clamp(std::round(v), 50.0, 300.0)))
-                                       : std::nullopt;
+        settings.uiScale.percent =
+            std::isfinite(v)
+                ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
+                : std::nullopt;
         legacy_scale.reset();
     }
     // Animations.
@@ -1599,7 +1602,7 @@ void ZuvaApp::recovery_tick() {
     if (session->document_generation != generation) {
         // A restored copy took the document's place: the window goes back to it, and a save
         // the user made of the document before is none of this one's.
-        saved_path.reset();
+        user_saved_path.reset();
         dialog.reset();
         colors.reset();
         settings.backstage = false;
@@ -1676,7 +1679,7 @@ void ZuvaApp::take_delivered() {
 }
 
 void ZuvaApp::autosave_tick() {
-    if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    if (!session->autosave || autosave_block() || !session->dirty || !document_open()) return;
     // What the answer would discard is not written meanwhile.
     if (changes_in_question()) return;
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
@@ -1691,27 +1694,25 @@ void ZuvaApp::autosave_tick() {
             // The status line says it below, with what it means for AutoSave; the session's
             // own failure text would take its place in the next frame.
             session->message.clear();
-            saved_path.reset();
+            user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));
         }
     }
-    if (host && session->dirty && !autosave_blocked() &&
+    if (host && session->dirty && !autosave_block() &&
         autosaved_edit != std::pair{session->document_generation, session->edit_generation})
         host->request_repaint(1000);
 }
 
-std::optional<std::string> ZuvaApp::autosave_blocked() const {
-    auto block = arrivals::autosave_block(session->path, saved_path, static_cast<bool>(platform_hooks.download));
-    if (!block) return std::nullopt;
-    return block->reason();
+std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
+    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
 }
 
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
-    const std::optional<std::string> block = autosave_blocked();
+    const std::optional<AutoSaveBlock> block = autosave_block();
     const auto value = args.is_object() ? args.find("value") : args.end();
     const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
-    if (on && block) return std::unexpected(*block);
+    if (on && block) return std::unexpected(block->reason());
     session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};
@@ -1815,14 +1816,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
             w.y = *y;
             w.dx = number(p, "dx").value_or(0);
             w.dy = number(p, "dy").value_or(0);
-            auto unit = text(p, "unit");
-            w.unit = unit == std::optional<std::string>("line")   ? WheelUnit::lines
-                     : unit == std::optional<std::string>("page") ? WheelUnit::pages
-                                                                  : WheelUnit::points;
-            auto phase = text(p, "phase");
-            w.phase = phase == std::optional<std::string>("start") ? WheelPhase::start
-                      : phase == std::optional<std::string>("end") ? WheelPhase::end
-                                                                   : WheelPhase::moving;
+            const auto unit = control_text(p, "unit");
+            w.unit = unit == "line" ? WheelUnit::lines : unit == "page" ? WheelUnit::pages : WheelUnit::points;
+            const auto phase = control_text(p, "phase");
+            w.phase = phase == "start" ? WheelPhase::start : phase == "end" ? WheelPhase::end : WheelPhase::moving;
             w.mods = mods(p);
             events = {move_to(*x, *y), w};
         } else {
@@ -1884,11 +1881,11 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.text") {
-        auto t = text(p, "text");
+        const auto t = control_text(p, "text");
         if (!t) return fail("missing text");
         InputEvent e;
         e.kind = InputEvent::Kind::text;
-        e.text = *t;
+        e.text = std::string(*t);
         if (queue({e})) reply(control::ok(Json{{"queued", true}}));
         return;
     }

@@ -22,6 +22,7 @@
 #include "base/channel.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
+#include "interface/autosave_block.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/status_bar.hpp"
@@ -151,7 +152,7 @@ public:
     zotero::LinkHandle zotero;                       // the citation manager's link, once used
     std::optional<doc::Pos> read_aloud_pos;          // where the read-aloud player last moved the selection
     std::optional<std::string> read_aloud_error;     // the read-aloud error last shown in the status line
-    std::optional<std::string> saved_path;           // the file the user saved to in this run
+    std::optional<std::string> user_saved_path;      // the file the user saved to in this run
     std::vector<SaveInFlight> saves_in_flight;       // saves the platform's picker has not finished
     std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
@@ -340,9 +341,8 @@ public:
     // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
-    // Colours: the split buttons' remembered colours, and the keyboard focus's way back.
+    // Colours: the font colour split buttons' remembered colour, and the keyboard focus's way back.
     std::string remembered_font_color = "C00000";
-    std::string remembered_shading = "FFF2CC";
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
@@ -462,7 +462,7 @@ public:
     bool spares_held = false;
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
-    std::optional<std::string> autosave_blocked() const;
+    std::optional<AutoSaveBlock> autosave_block() const;
     // The AutoSave switch (file.autosave): {"value": bool} sets it, anything else turns it over,
     // a switch that is on but blocked counting as off. Switching on while AutoSave cannot run
     // fails with the reason and changes nothing.

@@ -34,7 +34,7 @@ void ZuvaApp::build_contexts() {
         .menu_seen = menu_seen,
         .canvas_focus_request = canvas_focus_request,
         .remembered_font_color = remembered_font_color,
-        .remembered_shading = remembered_shading,
+        .remembered_shading = canvas.remembered_shading,
         .colors_dialog = colors,
         .color_field_results = dialog_state_->color_field_results,
         .dialog = dialog,
@@ -86,7 +86,7 @@ void ZuvaApp::build_contexts() {
         .keytip_badges = keytip_anchors,
         .menu_seen = menu_seen,
         .remembered_font_color = remembered_font_color,
-        .remembered_shading = remembered_shading,
+        .remembered_shading = canvas.remembered_shading,
     });
     read_aloud_player_ = std::make_unique<panes::PlayerState>();
     pane_context_.reset(new panes::PaneContext{
@@ -152,7 +152,7 @@ void ZuvaApp::build_contexts() {
         .status_time_ms = status_time_ms,
         .native_scale = native_scale,
         .system_animations = system_animations,
-        .user_saved_path = saved_path,
+        .user_saved_path = user_saved_path,
         .print = platform_hooks.print,
         .download = platform_hooks.download,
         .default_app = platform_hooks.default_app,

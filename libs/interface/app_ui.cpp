@@ -472,7 +472,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const float cy = g.top + (g.bar_height - g.top - g.bottom) * 0.5f;
     float x = g.left;
     // AutoSave label and switch (AutoSave needs a saved document: shown blocked until then).
-    const std::optional<std::string> block = app.autosave_blocked();
+    const std::optional<AutoSaveBlock> why = app.autosave_block();
+    const std::optional<std::string> block = why ? std::optional(why->reason()) : std::nullopt;
     const bool blocked = block.has_value();
     const bool on = app.session->autosave && !blocked;
     fonts::push(fonts::Family::proportional, 11.5f);

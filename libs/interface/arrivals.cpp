@@ -65,6 +65,10 @@ Command dropped_file(const std::string& path) {
     return {"file.open", {{"path", path}}};
 }
 
+}  // namespace quirewell::interface::arrivals
+
+namespace quirewell::interface {
+
 std::string AutoSaveBlock::reason() const {
     switch (kind) {
     case Kind::browser:
@@ -81,6 +85,10 @@ std::string AutoSaveBlock::reason() const {
             "save it)");
     }
 }
+
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::arrivals {
 
 std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,
                                             const std::optional<std::string>& user_saved_path, bool download) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/autosave_block.hpp"
+
 namespace quirewell::interface::arrivals {
 
 // A picture file's name: .png, .jpg, .gif, .bmp, .wmf, .emf, .jpeg or .webp, in any ASCII case.
@@ -29,12 +31,7 @@ struct Command {
 };
 Command dropped_file(const std::string& path);
 
-// Why AutoSave cannot write the open document back to its file.
-struct AutoSaveBlock {
-    enum class Kind { browser, never_saved, format, opened_only } kind;
-    std::string name;  // the file name, for `format`
-    std::string reason() const;
-};
+using interface::AutoSaveBlock;
 // None when AutoSave may run: the document's file keeps everything and the user saved to it.
 // A platform that saves only through its own picker (`download`) blocks it whatever the file.
 std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,

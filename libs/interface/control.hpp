@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/channel.hpp"
@@ -18,6 +19,9 @@ using ReplyChannel = base::Channel<engine::JsonBox>;
 // an object holding a JSON number there. Numbers beyond the float's range are clamped to its
 // largest finite values rather than narrowed into infinities.
 std::optional<float> control_number(const engine::Json& params, const char* name);
+// The text member `name` of a request's parameters, borrowed from `params` (valid while it
+// lives): none unless `params` is an object holding a JSON string there.
+std::optional<std::string_view> control_text(const engine::Json& params, const char* name);
 
 // The sending end of one request's reply: sends at most one value; dropping it unanswered closes
 // the channel, which the waiting connection takes as no answer.

@@ -17,4 +17,11 @@ std::optional<float> control_number(const engine::Json& params, const char* name
     return static_cast<float>(std::clamp(v, -top, top));
 }
 
+std::optional<std::string_view> control_text(const engine::Json& params, const char* name) {
+    if (!params.is_object()) return std::nullopt;
+    const auto it = params.find(name);
+    if (it == params.end() || !it->is_string()) return std::nullopt;
+    return std::string_view(it->get_ref<const std::string&>());
+}
+
 }  // namespace quirewell::interface

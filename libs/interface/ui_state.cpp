@@ -194,7 +194,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
         s.uiScale = {};
         if (v.is_number()) {
             const double d = std::round(v.get<double>());
-            if (std::isfinite(d)) s.uiScale.percent = static_cast<int>(std::clamp(d, 50.0, 300.0));
+            if (std::isfinite(d)) s.uiScale.percent = static_cast<std::uint16_t>(std::clamp(d, 50.0, 300.0));
         }
         return {};
     }

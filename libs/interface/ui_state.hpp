@@ -29,7 +29,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 // "auto" (no percentage) or a whole percentage from 50 to 300.
 struct InterfaceSize {
-    std::optional<int> percent;
+    std::optional<std::uint16_t> percent;
     friend bool operator==(const InterfaceSize&, const InterfaceSize&) = default;
 };
 

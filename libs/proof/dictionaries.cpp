@@ -182,8 +182,7 @@ std::expected<void, std::string> save_user_dictionary(const std::filesystem::pat
         text += '\n';
     }
     if (path.has_parent_path() && !path.parent_path().empty()) {
-        if (auto made = base::create_dirs(path.parent_path()); !made)
-            return std::unexpected(path.parent_path().string() + ": " + made.error().message());
+        if (auto made = base::create_dirs(path.parent_path()); !made) return std::unexpected(made.error().message());
     }
     // The durable writer makes its temporary file with a random name, exclusively (no link is
     // followed), flushes file and folder and renames it over the dictionary; a new file gets the

@@ -40,6 +40,9 @@ std::string_view lang_code(ProofLang lang);
 bool can_check(ProofLang lang);
 // The English name of a proofing language ("Polish"); empty for English and none.
 std::string_view lang_name(ProofLang lang);
+// The canonical form of a tag ("en_us" gives "en-US", "zh_hant_tw" gives "zh-Hant-TW"), or none
+// when the tag is malformed.
+std::optional<std::string> normalize_tag(std::string_view tag);
 
 enum class IssueKind : std::uint8_t { spelling, grammar };
 

@@ -287,17 +287,18 @@ std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, 
 }
 
 std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& b) {
-    Bitmap out{nullptr, b.left, b.top, b.right, b.bottom};
-    if (b.kind == fonts::color::BitmapKind::Bgra) {
+    Bitmap out{nullptr, b.rect.left, b.rect.top, b.rect.right, b.rect.bottom};
+    const std::vector<std::uint8_t>& bytes = b.image.bytes;
+    if (b.image.kind == fonts::color::BitmapKind::Bgra) {
         // Strike pixels are premultiplied already: channels are kept at or below alpha.
         if (b.width < 1 || b.width > 65535 || b.height < 1 || b.height > 65535) return std::nullopt;
-        if (b.image.size() < std::size_t(b.width) * b.height * 4) return std::nullopt;
+        if (bytes.size() < std::size_t(b.width) * b.height * 4) return std::nullopt;
         Pixmap p;
         p.width = b.width;
         p.height = b.height;
         p.px.resize(std::size_t(b.width) * b.height);
         for (std::size_t i = 0; i < p.px.size(); ++i) {
-            const std::uint8_t* s = &b.image[i * 4];
+            const std::uint8_t* s = &bytes[i * 4];
             std::uint8_t a = s[3];
             p.px[i] = std::uint32_t(a) << 24 | std::uint32_t(std::min(s[2], a)) << 16 |
                       std::uint32_t(std::min(s[1], a)) << 8 | std::min(s[0], a);
@@ -305,16 +306,16 @@ std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& b) {
         out.pixmap = std::make_shared<const Pixmap>(std::move(p));
         return out;
     }
-    if (b.kind != fonts::color::BitmapKind::Png) return std::nullopt;
+    if (b.image.kind != fonts::color::BitmapKind::Png) return std::nullopt;
     if (b.width < 1 || b.width > 2048 || b.height < 1 || b.height > 2048) return std::nullopt;
-    auto info = picture::info(b.image);
+    auto info = picture::info(bytes);
     if (!info || info->format != picture::Format::png || info->width < 1 || info->height < 1 || info->width > b.width ||
         info->height > b.height)
         return std::nullopt;
     picture::Limits lim;
     lim.max_side = std::max(b.width, b.height);
     lim.max_bytes = std::uint64_t(b.width) * b.height * 8 + 65536;
-    auto img = picture::decode(b.image, lim);
+    auto img = picture::decode(bytes, lim);
     if (!img || img->w > b.width || img->h > b.height) return std::nullopt;
     auto p = premul_pixmap(img->w, img->h, img->px);
     if (!p) return std::nullopt;

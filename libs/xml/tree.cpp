@@ -209,8 +209,7 @@ std::string rewrite_requires(std::string_view value, const Reader& reader) {
         if (t.size() > kMaxRequirementToken) return "?";
     std::string out;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        std::string_view prefix = tokens[i].substr(0, tokens[i].find(':'));
-        auto r = reader.resolve_prefix(prefix);
+        auto r = reader.resolve_prefix(tokens[i]);
         if (i) out.push_back(' ');
         out.append(r.state == NsState::Bound ? requirement_prefix(r.uri) : std::string_view("?"));
     }

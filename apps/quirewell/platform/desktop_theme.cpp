@@ -154,26 +154,22 @@ struct ThemeWatch {
     }
 };
 
-DesktopTheme start_desktop_theme(std::function<void()> wake) {
+std::optional<DesktopTheme> DesktopTheme::start(std::function<void()> on_report) {
     DesktopTheme theme;
     theme.answers = std::make_shared<base::Channel<std::optional<bool>>>();
     auto w = std::make_shared<ThemeWatch>();
     w->stop = ::eventfd(0, EFD_CLOEXEC);
-    if (w->stop < 0) {
-        QW_LOG_WARN(kTarget, "desktop theme watcher not started: no event counter");
-        return theme;
-    }
+    if (w->stop < 0) return std::nullopt;
     try {
-        w->thread = std::thread([watcher = Watch{theme.answers, std::move(wake)}, stop = w->stop]() mutable {
+        w->thread = std::thread([watcher = Watch{theme.answers, std::move(on_report)}, stop = w->stop]() mutable {
             try {
-                watch(std::move(watcher), stop);
+                platform::watch(std::move(watcher), stop);
             } catch (const std::exception& e) {
                 QW_LOG_ERROR(kTarget, "panic at desktop theme watcher: {}", e.what());
             }
         });
-    } catch (const std::exception& e) {
-        QW_LOG_WARN(kTarget, "desktop theme watcher not started: {}", e.what());
-        return theme;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
     theme.watch = std::move(w);
     return theme;

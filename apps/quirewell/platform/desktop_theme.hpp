@@ -18,12 +18,12 @@ struct ThemeWatch;
 struct DesktopTheme {
     std::shared_ptr<base::Channel<std::optional<bool>>> answers;
     std::shared_ptr<ThemeWatch> watch;
+    // Starts the watcher thread "quirewell-desktop-theme", which calls `on_report` after each
+    // answer it sends; none when the thread cannot be started.
+    static std::optional<DesktopTheme> start(std::function<void()> on_report);
     // Ends the watcher and joins it; at quit.
     void stop();
 };
-
-// Starts the watcher thread "quirewell-desktop-theme"; it calls `wake` after each answer.
-DesktopTheme start_desktop_theme(std::function<void()> wake);
 
 // The portal's colour-scheme value as an answer: 1 dark, 2 light, anything else none.
 std::optional<bool> scheme_answer(uint32_t value);

@@ -52,9 +52,9 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     click_dialog_item(p, "style.enlarge");
     EXPECT_EQ(dialog_items(p)["shape.square"]["enabled"], true);
     click_dialog_item(p, "shape.diamond");
-    // The field takes what is typed; the command is the one to refuse more than it encloses.
+    // The field holds one or two characters: the third typed is refused.
     type_into_dialog_item(p, "text", "Bold");
-    EXPECT_EQ(dialog_now(p)["text"], "Bold");
+    EXPECT_EQ(dialog_now(p)["text"], "Bo");
     type_into_dialog_item(p, "text", "B");
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "enclose"}, {"style", "enlarge"}, {"text", "B"}, {"shape", "diamond"}}));
     ASSERT_TRUE(shots.take(p, "diamond"));

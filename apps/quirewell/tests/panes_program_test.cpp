@@ -323,17 +323,23 @@ TEST(PanesProgram, AltTextPaneDescribesObjectsAndTables) {
     frames(p);
     at = pane(p, "alt_text_pane");
     ASSERT_EQ(at["form"], "object");
-    // Typing changes nothing until the box lets go; then one command describes the diagram.
-    click_rect(p, at["boxes"]["alt_obj"]["rect"]);
-    frames(p);
-    ASSERT_EQ(p.call("ui.text", {{"text", "Team"}})["ok"], true);
-    frames(p, 3);
-    EXPECT_EQ(first_object(p)["alt"], "");
-    auto pic = shots.take(p, "typing");
-    ASSERT_TRUE(pic);
+    // Typing changes nothing until the box lets go; then one command describes the diagram. The
+    // window shares its display with the programs of other tests, and a window of theirs taking
+    // the keyboard drops the draft (as another application does): then it is typed again.
     const Json rect = at["rect"];
-    p.call("ui.click", {{"x", rect[0].get<float>() + 100}, {"y", rect[1].get<float>() + rect[3].get<float>() - 20}});
-    frames(p);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click_rect(p, at["boxes"]["alt_obj"]["rect"]);
+        frames(p);
+        ASSERT_EQ(p.call("ui.text", {{"text", "Team"}})["ok"], true);
+        frames(p, 3);
+        EXPECT_EQ(first_object(p)["alt"], "");
+        auto pic = shots.take(p, "typing");
+        ASSERT_TRUE(pic);
+        p.call("ui.click",
+               {{"x", rect[0].get<float>() + 100}, {"y", rect[1].get<float>() + rect[3].get<float>() - 20}});
+        frames(p);
+        if (first_object(p)["alt"] == "Team") break;
+    }
     EXPECT_EQ(first_object(p)["alt"], "Team");
     ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     EXPECT_EQ(first_object(p)["alt"], "");
@@ -364,7 +370,7 @@ TEST(PanesProgram, AltTextPaneDescribesObjectsAndTables) {
     frames(p, 2);
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);  // on to the description box
     frames(p, 3);
-    pic = shots.take(p, "table");
+    auto pic = shots.take(p, "table");
     ASSERT_TRUE(pic);
     at = pane(p, "alt_text_pane");
     EXPECT_EQ(at["boxes"]["alt_table_title"]["current"], "Columns");

@@ -68,6 +68,13 @@ TEST(ReferencesDialogsProgram, CaptionWithANewLabelAndChapterNumbersGoesIntoTheD
     EXPECT_EQ(d["label"], "Plate");
     EXPECT_EQ(inspect_now(p)["ui"]["captionLabels"], (Json::array({"Plate"})));
     EXPECT_EQ(inspect_now(p)["dialogItems"]["caption.deleteLabel"]["enabled"], true);
+    // The New Label page opens empty again; Cancel keeps the label chosen.
+    click_dialog_item(p, "caption.newLabel");
+    d = dialog_now(p);
+    EXPECT_EQ(d["refs"], "newLabel");
+    EXPECT_EQ(d["newLabel"], "");
+    click_dialog_item(p, "cancel");
+    EXPECT_EQ(dialog_now(p)["label"], "Plate");
 
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());

@@ -227,6 +227,10 @@ TEST(ReviewDialogsProgram, ManualHyphenationPutsAnOptionalHyphenIntoTheOfferedWo
     EXPECT_EQ(sel["anchor"]["off"], off) << "the offered word is selected";
     EXPECT_EQ(sel["focus"]["off"], off + word.size());
     review_looks(p, shots, "manual-hyphenation");
+    // The word and its "-" buttons are set in 16-point text: a point button is a 16-point line.
+    const Json point = inspect_now(p)["dialogItems"]["manual.point0"]["rect"];
+    ASSERT_TRUE(point.is_array()) << inspect_now(p)["dialogItems"].dump();
+    EXPECT_NEAR(point[3].get<double>(), 16.0, 0.5) << point.dump();
 
     // The first point chosen, then Yes.
     review_click(p, "manual.point0");

@@ -508,7 +508,7 @@ std::vector<Point> draw_scatter(const Series& s, const Frame& f) {
 }
 
 void cartesian(std::vector<GraphicItem>& items, const Chart& c, ItemRect plot) {
-    if (c.points == 0 || c.series.empty()) return;
+    if (c.points == 0) return;
     Axes axes = Axes::of(c);
     auto [m, band] = axis_margins(c, axes, plot);
     float fs = c.font_size, lh = kLineHeight * fs;

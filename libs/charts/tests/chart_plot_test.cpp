@@ -539,6 +539,29 @@ TEST(ChartPlot, TooSmallOrEmptyGivesNothing) {
     EXPECT_TRUE(draw(empty).empty());
 }
 
+// Categories without a series still get their frame: grid lines, axis lines and both kinds of
+// labels, and nothing of a series.
+TEST(ChartPlot, CategoriesWithoutSeriesKeepTheirAxes) {
+    for (Kind kind : {Kind::bar, Kind::line, Kind::area}) {
+        auto c = make(kind, {}, 2);
+        c.categories = {"A", "B"};
+        auto items = draw(c);
+        std::size_t grid = 0, axis = 0;
+        for (const auto& p : of<PathItem>(items)) {
+            EXPECT_FALSE(p.fill) << "no series, nothing filled";
+            grid += p.stroke == kGrid;
+            axis += p.stroke == kAxis;
+        }
+        // The empty data give the scale 0 to 1.2 in steps of 0.2: seven ticks.
+        EXPECT_EQ(grid, 7u) << static_cast<int>(kind);
+        EXPECT_EQ(axis, 2u) << static_cast<int>(kind);
+        const auto shown = texts(items);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "A"), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "B"), shown.end());
+        EXPECT_EQ(shown.size(), 9u) << "seven tick labels and two category labels";
+    }
+}
+
 TEST(ChartLegend, CategoryEntriesOfPies) {
     auto c = make(Kind::pie, {{1, 2, 3, 4, 5, 6, 7, 8}});
     c.legend = doc::chart::LegendPos::right;

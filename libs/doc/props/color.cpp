@@ -11,9 +11,7 @@ std::optional<Rgb> Rgb::parse(std::string_view text) {
     if (s.size() != 6) return std::nullopt;
     std::uint8_t v[3];
     for (int i = 0; i < 3; ++i) {
-        // A pair is two digits, or a plus sign and the one digit it stands for.
-        const bool plus = s[2 * i] == '+';
-        int hi = plus ? 0 : base::hex_digit(s[2 * i]), lo = base::hex_digit(s[2 * i + 1]);
+        int hi = base::hex_digit(s[2 * i]), lo = base::hex_digit(s[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         v[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }

@@ -25,9 +25,9 @@ TEST(Rgb, ParseAcceptsTrimmedHashesAndEitherCase) {
         {"", std::nullopt},
         {"#", std::nullopt},
         {"# 1A2B3C", std::nullopt},
-        {"+F+F+F", Rgb{15, 15, 15}},  // a pair may be a plus sign and one digit
-        {"+1A2B3", Rgb{0x01, 0xA2, 0xB3}},
-        {"#1A+22B", Rgb{0x1A, 0x02, 0x2B}},
+        {"+F+F+F", std::nullopt},  // a pair is two digits: a plus sign is none
+        {"+1A2B3", std::nullopt},
+        {"#1A+22B", std::nullopt},
         {"1A++2B", std::nullopt},  // one plus sign, then a digit
         {"1A+-2B", std::nullopt},
         {"1A2B3+", std::nullopt},        // the plus sign opens a pair

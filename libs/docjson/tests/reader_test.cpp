@@ -621,9 +621,16 @@ TEST(ReaderForms, ColourTexts) {
         {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", Rgb{15, 15, 15}}, {"00000a", Rgb{0, 0, 10}},
         {"FF000", std::nullopt},      {"FF00000", std::nullopt},   {"# FF0000", std::nullopt},
         {"red", std::nullopt},        {"", std::nullopt},          {"FFF", std::nullopt},
-        {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},
+        {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},     {"#1A+22B", Rgb{0x1A, 0x02, 0x2B}},
+        {"1A++2B", std::nullopt},     {"1A2B3+", std::nullopt},
     };
     for (const Case& c : cases) {
+        // A text colour reads the same colour texts.
+        auto text_colour = quirewell::docjson::from_value<quirewell::doc::props::TextColor>(nlohmann::json(c.text));
+        EXPECT_EQ(text_colour.has_value(), c.rgb.has_value()) << c.text;
+        if (text_colour && c.rgb) {
+            EXPECT_EQ(text_colour->rgb, c.rgb) << c.text;
+        }
         auto read = quirewell::docjson::from_value<Rgb>(nlohmann::json(c.text));
         if (c.rgb) {
             ASSERT_TRUE(read) << c.text << ": " << read.error().text();

@@ -28,7 +28,9 @@ El val_el(std::string_view name, std::string_view value);
 El list_pr(const El& list_pr);
 
 // The state of one conversion. Slots index `rels`: 0 the main document, 1 footnotes,
-// 2 endnotes, 3 comments, 4 + n the n-th header or footer part.
+// 2 endnotes, 3 comments, 4 + n the n-th header or footer part. The four sets alone would give
+// a header's picture or link a relationship of the main document, which the header part cannot
+// reach: the logo of every letterhead would be lost on opening.
 struct Conv {
     std::vector<write::PartRels> rels = std::vector<write::PartRels>(4);
     std::vector<Node> footnotes;

@@ -445,10 +445,8 @@ std::string trim_num(double value) {
     return s;
 }
 
-Conv Conv::make(const Package& package, Rels main_rels) {
-    Conv c;
-    c.pkg = &package;
-    c.rels = std::move(main_rels);
+Conv::Conv(const Package& package, Rels main_rels) : pkg(&package), rels(std::move(main_rels)) {
+    Conv& c = *this;
     auto first_of = [&](std::string_view type) -> const Rel* {
         for (const Rel& r : c.rels.list)
             if (rel_is(r.kind, type)) return &r;
@@ -484,7 +482,6 @@ Conv Conv::make(const Package& package, Rels main_rels) {
         if (auto root = package.xml(rel->target); root && *root) c.numbering = std::move(**root);
     if (const Rel* rel = first_of(names::rel_settings))
         if (auto root = package.xml(rel->target); root && *root) c.settings = std::move(**root);
-    return c;
 }
 
 std::vector<Node> Conv::kids(const El& el, const Rels& rels_, std::string_view ctx, int depth) {
@@ -764,7 +761,7 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
         break;
     }
     Rels main_rels = pkg.rels(main);
-    Conv conv = Conv::make(pkg, main_rels);
+    Conv conv(pkg, main_rels);
 
     std::vector<Node> body;
     if (const std::string* bytes = pkg.get(main)) {

@@ -5,7 +5,6 @@
 // ranges become annotations, pictures travel as Base64 in w:binData with VML shapes, and every
 // element outside a fixed list is left out.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +33,13 @@ El attr_el(const Attr& attr);
 std::string trim_num(double value);
 
 // ---- story conversion ----
+// The hash of an annotation key: the family letter and the source id.
+struct AnnKeyHash {
+    std::size_t operator()(const std::pair<char, std::string>& k) const noexcept {
+        return std::hash<std::string>()(k.second) * 31 + static_cast<unsigned char>(k.first);
+    }
+};
+
 struct Conv {
     const Package* pkg = nullptr;
     Rels rels;
@@ -48,14 +54,14 @@ struct Conv {
     std::optional<El> settings;
     std::unordered_map<std::string, std::string> bin_names;
     std::vector<El> bins;
-    std::map<std::pair<char, std::string>, int64_t> ann_ids;
+    std::unordered_map<std::pair<char, std::string>, int64_t, AnnKeyHash> ann_ids;
     int64_t next_ann = 0;
     int64_t next_shape = 1025;
     uint64_t inlined = 0;
     bool nested = false;
 
     // The converter of a package whose main part has the relationships `main_rels`.
-    static Conv make(const Package& package, Rels main_rels);
+    Conv(const Package& package, Rels main_rels);
 
     std::vector<Node> kids(const El& el, const Rels& rels, std::string_view ctx, int depth);
     std::vector<Node> node(const El& el, const Rels& rels, std::string_view ctx, int depth);

@@ -53,7 +53,7 @@ std::optional<std::uint32_t> hex_u32(std::string_view s) {
 
 }  // namespace
 
-std::optional<float> hex_fraction(std::optional<std::string_view> text) {
+std::optional<double> hex_fraction(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
     std::string_view s = base::trim_white_space(*text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -61,7 +61,7 @@ std::optional<float> hex_fraction(std::optional<std::string_view> text) {
     unsigned v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
     if (ec != std::errc() || p != s.data() + s.size() || v > 255) return std::nullopt;
-    return static_cast<float>(v) / 255.0f;
+    return static_cast<double>(v) / 255.0;
 }
 
 std::string PropCtx::style_id(std::string_view id) const {
@@ -136,7 +136,7 @@ std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::stri
     auto byte = [](std::optional<std::string_view> v) -> std::optional<std::uint8_t> {
         auto f = hex_fraction(v);
         if (!f) return std::nullopt;
-        return static_cast<std::uint8_t>(std::lround(*f * 255.0f));
+        return static_cast<std::uint8_t>(std::lround(*f * 255.0));
     };
     out.tint = byte(el.attr(tint));
     out.shade = byte(el.attr(shade));
@@ -745,7 +745,7 @@ std::optional<float> cell_spacing(const El& el) {
     return std::clamp(*v, 0.0f, 1584.0f);
 }
 
-TableProps PropCtx::tbl_pr(const El& el) const {
+TableProps PropCtx::tblpr(const El& el) const {
     TableProps p;
     bool overlap_open = false;
     for (const El* c : el.elements()) {
@@ -809,7 +809,7 @@ TableProps PropCtx::tbl_pr(const El& el) const {
     return p;
 }
 
-RowProps PropCtx::tr_pr(const El& el) const {
+RowProps PropCtx::trpr(const El& el) const {
     RowProps p;
     auto width = [](const El& c) -> std::optional<float> {
         auto t = c.attr("w:type");
@@ -861,7 +861,7 @@ RowProps PropCtx::tr_pr(const El& el) const {
     return p;
 }
 
-std::pair<CellProps, bool> PropCtx::tc_pr(const El& el, PropMemo* memo) const {
+std::pair<CellProps, bool> PropCtx::tcpr(const El& el, PropMemo* memo) const {
     CellProps p;
     p.span = 1;
     bool hcont = false;
@@ -1131,9 +1131,9 @@ std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx&
     });
 }
 
-std::pair<doc::Cow<CellProps>, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
+std::pair<doc::Cow<CellProps>, bool> PropMemo::tcpr(const PropCtx& pc, const El& el) {
     return get(tc_pr_, el, [&] {
-        auto [props, hcont] = pc.tc_pr(el, this);
+        auto [props, hcont] = pc.tcpr(el, this);
         if (border_pool_) border_pool_->share(props.borders);
         return std::pair{cells_ ? cells_->share_value(std::move(props)) : doc::Cow<CellProps>(std::move(props)), hcont};
     });

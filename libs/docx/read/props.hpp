@@ -90,11 +90,11 @@ struct PropCtx {
     std::optional<doc::props::Border> border(const El& el) const;
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
     doc::props::Borders borders(const El& el) const;
-    doc::props::TableProps tbl_pr(const El& el) const;
-    doc::props::RowProps tr_pr(const El& el) const;
+    doc::props::TableProps tblpr(const El& el) const;
+    doc::props::RowProps trpr(const El& el) const;
     // The cell's properties and whether it continues a legacy horizontal merge; its borders
     // through `memo` when given (cells that differ in width share a few border sets).
-    std::pair<doc::props::CellProps, bool> tc_pr(const El& el, PropMemo* memo = nullptr) const;
+    std::pair<doc::props::CellProps, bool> tcpr(const El& el, PropMemo* memo = nullptr) const;
 };
 
 // What the property readers gave for property elements met before: a document repeats the same
@@ -125,7 +125,7 @@ public:
     // A cell's properties as a shared record (and whether the cell goes on with the one before
     // it): an element equal to one met before gives the very record, so that the cells holding
     // it share it.
-    std::pair<doc::Cow<doc::props::CellProps>, bool> tc_pr(const PropCtx& pc, const El& el);
+    std::pair<doc::Cow<doc::props::CellProps>, bool> tcpr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
     // What `rpr_shared` and `ppr` gave before for an element of the text `source` begun in the
     // parse state `state` (as an element read from a text is known), without the element; null
@@ -219,7 +219,7 @@ std::pair<doc::section::SectionProps, std::vector<HfRef>> sectpr(const El& el);
 doc::section::NoteProps note_pr(const El& el, bool with_format);
 
 // A tint or shade attribute: a hexadecimal byte over 255.
-std::optional<float> hex_fraction(std::optional<std::string_view> text);
+std::optional<double> hex_fraction(std::optional<std::string_view> text);
 // One "w:tab" element.
 std::optional<doc::props::TabStop> tab_stop(const El& el);
 // An OOXML justification keyword.

@@ -34,10 +34,10 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     if (is(child.name, "w:tblPr")) {
         if (std::exchange(read.props_seen, true)) return;
         const El* pr = &child;
-        doc::props::TableProps tp = pc.tbl_pr(*pr);
+        doc::props::TableProps tp = pc.tblpr(*pr);
         if (const El* ch = pr->child("w:tblPrChange")) {
             doc::props::TableProps old;
-            if (const El* o = ch->child("w:tblPr")) old = pc.tbl_pr(*o);
+            if (const El* o = ch->child("w:tblPr")) old = pc.tblpr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
             tp.fmtChange = PropChange<doc::props::TableProps>{rev, std::move(old)};
         }
@@ -72,14 +72,14 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     using doc::props::PropChange;
     Row row;
     doc::props::RowProps rp;
-    if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tbl_pr(*ex);
+    if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tblpr(*ex);
     if (const El* pr = item.el->child("w:trPr")) {
         auto exceptions = std::move(rp.exceptions);
-        rp = pc.tr_pr(*pr);
+        rp = pc.trpr(*pr);
         rp.exceptions = std::move(exceptions);
         if (const El* ch = pr->child("w:trPrChange")) {
             doc::props::RowProps old;
-            if (const El* o = ch->child("w:trPr")) old = pc.tr_pr(*o);
+            if (const El* o = ch->child("w:trPr")) old = pc.trpr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
             rp.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
         }
@@ -100,13 +100,13 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
         Cell& cell = row.cells.emplace_back();
         bool continuation = false;
         if (const El* pr = ci.el->child("w:tcPr")) {
-            auto [props, hcont] = memo.tc_pr(pc, *pr);
+            auto [props, hcont] = memo.tcpr(pc, *pr);
             cell.props = std::move(props);
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {
                 doc::props::CellProps old;
                 old.span = 1;
-                if (const El* o = ch->child("w:tcPr")) old = pc.tc_pr(*o).first;
+                if (const El* o = ch->child("w:tcPr")) old = pc.tcpr(*o).first;
                 auto rev = revision_named(doc::RevisionKind::format, *ch, {});
                 cell.props.mut().fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
             }

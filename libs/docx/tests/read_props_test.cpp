@@ -142,10 +142,26 @@ TEST(ReadProps, ValuesAreTrimmedOfAnyWhiteSpace) {
         c.ppr(el(R"(<w:pPr><w:spacing w:beforeAutospacing="&#xA0;on" w:afterAutospacing="1&#x2003;"/></w:pPr>)")).first;
     EXPECT_EQ(p.spaceBeforeAuto, true);
     EXPECT_EQ(p.spaceAfterAuto, true);
-    auto t = c.tbl_pr(el(R"(<w:tblPr><w:tblLook w:val="&#xA0;0000&#xA0;"/></w:tblPr>)"));
+    auto t = c.tblpr(el(R"(<w:tblPr><w:tblLook w:val="&#xA0;0000&#xA0;"/></w:tblPr>)"));
     EXPECT_FALSE(t.look.headerRow);
     EXPECT_FALSE(t.look.firstColumn);
     EXPECT_TRUE(t.look.bandedRows);
+}
+
+// A tint or shade byte is a hexadecimal number up to FF, trimmed, with an optional plus sign,
+// read as that many 255ths in double precision; anything else is no value.
+TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
+    using read::props::hex_fraction;
+    struct Case {
+        std::optional<std::string_view> text;
+        std::optional<double> fraction;
+    };
+    const Case cases[] = {
+        {"BF", 191.0 / 255.0}, {" 80 ", 128.0 / 255.0}, {"+FF", 1.0},          {"0ff", 1.0},
+        {"00", 0.0},           {"1FF", std::nullopt},   {"-10", std::nullopt}, {"G0", std::nullopt},
+        {"", std::nullopt},    {"100", std::nullopt},   {"+", std::nullopt},   {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hex_fraction(c.text), c.fraction) << (c.text ? *c.text : "(absent)");
 }
 
 // A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
@@ -221,8 +237,8 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
         auto run = c.rpr(el("<w:rPr>" + shd + "</w:rPr>"));
         EXPECT_EQ(run.shading, k.shown) << k.attrs;
         EXPECT_EQ(c.ppr(el("<w:pPr>" + shd + "</w:pPr>")).first.shading, k.shown) << k.attrs;
-        EXPECT_EQ(c.tc_pr(el("<w:tcPr>" + shd + "</w:tcPr>")).first.shading, k.shown) << k.attrs;
-        EXPECT_EQ(c.tbl_pr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
+        EXPECT_EQ(c.tcpr(el("<w:tcPr>" + shd + "</w:tcPr>")).first.shading, k.shown) << k.attrs;
+        EXPECT_EQ(c.tblpr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
         bool clear = std::string_view(k.attrs).starts_with(R"(w:val="clear")");
         EXPECT_EQ(run.shadingPattern.has_value(), !clear) << k.attrs;
         if (run.shadingPattern) {
@@ -309,7 +325,7 @@ TEST(ReadProps, BordersAndTables) {
     auto m = read::props::margins(el(R"(<w:tblCellMar><w:start w:w="108"/><w:top w:w="40000"/></w:tblCellMar>)"));
     EXPECT_FLOAT_EQ(m[1], 5.4f);
     EXPECT_EQ(m[0], 1584.0f);
-    auto t = [&](const std::string& x) { return c.tbl_pr(el("<w:tblPr>" + x + "</w:tblPr>")); };
+    auto t = [&](const std::string& x) { return c.tblpr(el("<w:tblPr>" + x + "</w:tblPr>")); };
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="5000"/>)").widthPct, 100.0f);
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="50%"/>)").widthPct, 50.0f);
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="60000"/>)").widthPct, 1000.0f);
@@ -326,7 +342,7 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_FALSE(fl->overlap);
     EXPECT_TRUE(t(R"(<w:tblOverlap w:val="never"/><w:tblpPr/>)").float_->overlap);
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
-    auto row = c.tr_pr(el(
+    auto row = c.trpr(el(
         R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
     EXPECT_EQ(row.height, 20.0f);
     EXPECT_EQ(row.heightRule, doc::props::HeightRule::exact);
@@ -334,17 +350,17 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(row.wBefore, std::nullopt);
     EXPECT_EQ(row.wBeforePct, 0.1f);
     // A width after the cells in percent, as a number with a sign or in fiftieths; at most 100 %.
-    EXPECT_EQ(c.tr_pr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
-    EXPECT_EQ(c.tr_pr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
-    EXPECT_EQ(c.tr_pr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
-    EXPECT_EQ(c.tr_pr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
-    auto [cell, cont] = c.tc_pr(
-        el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
+    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
+    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
+    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
+    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
+    auto [cell, cont] =
+        c.tcpr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);
     EXPECT_EQ(cell.span, 1u);
     EXPECT_EQ(cell.vmerge, doc::props::VMerge::continue_);
     EXPECT_TRUE(cont);
-    EXPECT_FALSE(c.tc_pr(el(R"(<w:tcPr><w:hMerge w:val="restart"/></w:tcPr>)")).second);
+    EXPECT_FALSE(c.tcpr(el(R"(<w:tcPr><w:hMerge w:val="restart"/></w:tcPr>)")).second);
 }
 
 TEST(ReadProps, TablesFoldMergesAndSynthesiseGrids) {
@@ -465,8 +481,8 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
             EXPECT_TRUE(decltype(para)::same(para, again.first) && decltype(mark)::same(mark, again.second)) << x;
         }
         for (const auto& x : cells) {
-            const auto [cell, merged] = memo.tc_pr(c, el(x));
-            const auto want = c.tc_pr(el(x));
+            const auto [cell, merged] = memo.tcpr(c, el(x));
+            const auto want = c.tcpr(el(x));
             EXPECT_EQ(*cell, want.first) << x << " pass " << pass;
             EXPECT_EQ(merged, want.second) << x << " pass " << pass;
         }
@@ -508,21 +524,21 @@ TEST(ReadProps, MemoGivesPooledRunRecords) {
     EXPECT_EQ(para->align, doc::props::Align::center);
     // Cells of borders alike share the pool's record.
     const auto [cell, merged] =
-        memo.tc_pr(c, el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
-    const auto [other_cell, other_merged] = memo.tc_pr(
+        memo.tcpr(c, el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
+    const auto [other_cell, other_merged] = memo.tcpr(
         c, el(R"(<w:tcPr><w:tcW w:w="100" w:type="dxa"/><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
     EXPECT_TRUE(decltype(cell->borders)::same(cell->borders, other_cell->borders));
     EXPECT_EQ(cell->borders,
-              c.tc_pr(el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)")).first.borders);
+              c.tcpr(el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)")).first.borders);
     // Cells of alike properties share one record, given by elements that differ too; others
     // have their own.
     using CellRec = doc::Cow<doc::props::CellProps>;
-    const auto [wide, wide_merged] = memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)"));
+    const auto [wide, wide_merged] = memo.tcpr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)"));
     const auto [wide_again, again_merged] =
-        memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:type="dxa" w:w="2000"/><w:vAlign w:val="top"/></w:tcPr>)"));
+        memo.tcpr(c, el(R"(<w:tcPr><w:tcW w:type="dxa" w:w="2000"/><w:vAlign w:val="top"/></w:tcPr>)"));
     EXPECT_EQ(wide->width, 100.0f);
     EXPECT_TRUE(CellRec::same(wide, wide_again));
-    EXPECT_TRUE(CellRec::same(wide, memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)")).first));
+    EXPECT_TRUE(CellRec::same(wide, memo.tcpr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)")).first));
     EXPECT_FALSE(CellRec::same(wide, other_cell));
     EXPECT_FALSE(CellRec::same(cell, other_cell));
 }

@@ -453,9 +453,8 @@ TEST(Wordml2003Write, StylesListsAndDefaults) {
 }
 
 TEST(Wordml2003Write, DepthAndStoryLimits) {
-    ww::Conv conv;
     Package empty;
-    conv.pkg = &empty;
+    ww::Conv conv(empty, {});
     El deep("w:p");
     deep.push(El("w:r"));
     EXPECT_EQ(conv.node(deep, {}, "w:body", 256).at(0).el()->to_xml(), "<w:p/>");

@@ -180,7 +180,7 @@ TEST(WritePropsTable, LookBits) {
         p.look = c.look;
         std::string xml = written([&](W& w) { wp::tblpr_inner(w, p); });
         EXPECT_NE(xml.find(std::string("<w:tblLook w:val=\"") + c.val + "\""), std::string::npos) << xml;
-        auto back = read::props::PropCtx{}.tbl_pr(parsed_table([&](W& w) { wp::tblpr(w, p); }));
+        auto back = read::props::PropCtx{}.tblpr(parsed_table([&](W& w) { wp::tblpr(w, p); }));
         EXPECT_EQ(back.look, c.look) << c.val;
     }
 }
@@ -236,7 +236,7 @@ TEST(WritePropsTable, TableRoundTripsThroughTheReader) {
     cases.push_back(c);
     cases.push_back(TableProps{});
     for (const auto& p : cases)
-        EXPECT_EQ(read::props::PropCtx{}.tbl_pr(parsed_table([&](W& w) { wp::tblpr(w, p); })), p) << table_xml(p);
+        EXPECT_EQ(read::props::PropCtx{}.tblpr(parsed_table([&](W& w) { wp::tblpr(w, p); })), p) << table_xml(p);
 }
 
 TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
@@ -329,7 +329,7 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.align = Align::right;
     all.hidden = true;
     cases.push_back(all);
-    for (const auto& p : cases) EXPECT_EQ(read::props::PropCtx{}.tr_pr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
+    for (const auto& p : cases) EXPECT_EQ(read::props::PropCtx{}.trpr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }
 
 std::string cell_xml(const CellProps& p) {
@@ -408,7 +408,7 @@ TEST(WritePropsCell, NoColourShading) {
         {R"(<w:shd w:val="clear" w:fill="auto" w:themeFill="accent1"/>)", false},
     };
     for (const Case& c : cases) {
-        auto [p, hmerge] = read::props::PropCtx{}.tc_pr(
+        auto [p, hmerge] = read::props::PropCtx{}.tcpr(
             parsed_table([&](W& w) { w.raw(std::string("<w:tcPr>") + c.shd + "</w:tcPr>"); }));
         EXPECT_EQ(p.noShading, c.none) << c.shd;
     }
@@ -451,7 +451,7 @@ TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     none.noShading = true;
     cases.push_back(none);
     for (const auto& p : cases) {
-        auto [back, hmerge] = read::props::PropCtx{}.tc_pr(parsed_table([&](W& w) {
+        auto [back, hmerge] = read::props::PropCtx{}.tcpr(parsed_table([&](W& w) {
             w.open("w:tcPr");
             wp::tcpr_inner(w, p);
             w.close("w:tcPr");

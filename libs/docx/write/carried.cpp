@@ -154,6 +154,8 @@ std::vector<std::string> EmbedWriter::fresh_set(const std::vector<std::string_vi
             for (const std::string& name : list) used.insert(ascii_lower(name));
             return list;
         }
+        // Every number taken: no names. A counter held at the largest number would form the
+        // same taken group again and again and never return.
         if (n == kMaxNumber) return {};
     }
 }

@@ -26,7 +26,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
-#include "engine/text/lang_tags.hpp"
+#include "proof/proof.hpp"
 
 namespace quirewell::engine {
 
@@ -171,7 +171,7 @@ std::string Session::user_initials() const {
 
 void Session::set_editing_language(const std::optional<std::string>& tag) {
     std::optional<std::string> normal;
-    if (tag) normal = lang::normalize_tag(*tag);
+    if (tag) normal = proof::normalize_tag(*tag);
     if (normal == editing_language) return;
     editing_language = normal;
     if (path || dirty || !undo_stack.empty() || !redo_stack.empty()) return;

@@ -69,16 +69,15 @@ std::string encode_all(std::u32string_view s) {
 }
 
 // The full stop at `i` ends an abbreviation: the word before it (letters, digits and stops,
-// not before `start`) is one alphabetic character once its stops are taken away (an initial, or a
-// letter-number such as Ⅻ), or in full lower case one of the list.
+// not before `start`), in full lower case, is one alphabetic character once its stops are taken
+// away (an initial, or a letter-number such as Ⅻ), or one of the list.
 bool is_abbreviation(const std::u32string& chars, std::size_t start, std::size_t i) {
     std::size_t b = i;
     while (b > start && (letter_or_digit(chars[b - 1]) || chars[b - 1] == '.')) --b;
-    const std::u32string word = chars.substr(b, i - b);
-    std::u32string letters = word;
+    const std::string lower = doc::unicode::to_lower(encode_all(chars.substr(b, i - b)));
+    std::u32string letters = decode_all(lower);
     std::erase(letters, U'.');
     if (letters.size() == 1) return u_hasBinaryProperty(static_cast<UChar32>(letters[0]), UCHAR_ALPHABETIC);
-    const std::string lower = doc::unicode::to_lower(encode_all(word));
     return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) != kAbbreviations.end();
 }
 

@@ -95,6 +95,21 @@ TEST_F(AutoCorrectTyping, LinksOnlyToWebAddresses) {
     EXPECT_EQ(cmd::tools::typed_link_target("HTTPS://Example.org)."), "HTTPS://Example.org");
 }
 
+// The word decides by its length, punctuation included; the link then leaves the punctuation out.
+TEST_F(AutoCorrectTyping, AWordLongerThanEightBytesLinksWhatRemainsOfIt) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"www.abcd", std::nullopt},         // eight bytes
+        {"www.abcde", "http://www.abcde"},  // nine
+        {"www.ab.c)", "http://www.ab.c"},   // nine with the parenthesis, eight without
+        {"http://x\"", "http://x"},         // the same for an address with its scheme
+    };
+    for (const auto& [word, target] : cases) EXPECT_EQ(cmd::tools::typed_link_target(word), target) << word;
+    load("");
+    type("at www.ab.c) now ");
+    EXPECT_EQ(byte(para(), 3).link, "http://www.ab.c");
+    EXPECT_FALSE(byte(para(), 11).link);  // the parenthesis
+}
+
 TEST_F(AutoCorrectTyping, OneUndoTakesBackTheCorrectionOnly) {
     load("");
     type("teh ");

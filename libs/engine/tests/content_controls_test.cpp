@@ -16,6 +16,7 @@
 #include "docjson/value.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd/controls/insert.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::engine {
@@ -151,6 +152,23 @@ TEST_F(ContentControls, ListEntriesTitlesAndTagsAreCleaned) {
     EXPECT_EQ(c.kind.items[1], (doc::control::ListItem{"B", "B"}));
     EXPECT_EQ(c.title.size(), 1024u);
     EXPECT_EQ(c.tag, "abc");
+}
+
+// The "items" argument becomes the list of entries only when it is an array: missing, or given
+// as an object or a string, it counts as not given; an empty array is an empty list.
+TEST(ListItemsArgument, OnlyAnArrayGivesEntries) {
+    using doc::control::ListItem;
+    EXPECT_FALSE(cmd::controls::items_param(json::object()));
+    EXPECT_FALSE(cmd::controls::items_param(json{{"items", json::object()}}));
+    EXPECT_FALSE(cmd::controls::items_param(json{{"items", "Red"}}));
+    EXPECT_FALSE(cmd::controls::items_param(json::array({"Red"})));
+    const auto empty = cmd::controls::items_param(json{{"items", json::array()}});
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    const auto some = cmd::controls::items_param(
+        json{{"items", json::array({"Red", {{"display", "Green"}, {"value", "G"}}, {{"value", "V"}}, 5, ""})}});
+    ASSERT_TRUE(some);
+    EXPECT_EQ(*some, (std::vector<ListItem>{{"Red", "Red"}, {"Green", "G"}}));
 }
 
 // A list entry read from a file may carry no value of its own: the control's description then

@@ -2,7 +2,7 @@
 
 #include "engine/cmd/languages.hpp"
 #include "engine/session.hpp"
-#include "engine/text/lang_tags.hpp"
+#include "proof/proof.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -75,13 +75,13 @@ TEST(Languages, TagsAreRecasedByLengthAndPlaceAndMalformedOnesRefused) {
         {"en-abcdefghi", nullptr},
     };
     for (const Case& c : cases) {
-        const auto got = lang::normalize_tag(c.tag);
+        const auto got = proof::normalize_tag(c.tag);
         if (c.want)
             EXPECT_EQ(got, std::optional<std::string>(c.want)) << c.tag;
         else
             EXPECT_FALSE(got) << c.tag << " gave " << got.value_or("");
     }
-    EXPECT_FALSE(lang::normalize_tag(longest + "-a")) << "longer than 35 bytes";
+    EXPECT_FALSE(proof::normalize_tag(longest + "-a")) << "longer than 35 bytes";
 }
 
 }  // namespace

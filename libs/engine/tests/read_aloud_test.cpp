@@ -64,6 +64,9 @@ TEST(ReadAloudSentences, SentenceEnds) {
         {"Chapter \u216B. Next part", {"Chapter \u216B. Next part"}},
         {"Page 5. Next part", {"Page 5.", "Next part"}},
         {"Le Dr. \u00C9. Zola \u00E9crit.", {"Le Dr. \u00C9. Zola \u00E9crit."}},
+        // The word is lower-cased before its letters are counted: a capital I with a dot above
+        // becomes two characters (i and the combining dot), no initial.
+        {"See \u0130. Then more.", {"See \u0130.", "Then more."}},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
 }

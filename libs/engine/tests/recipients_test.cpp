@@ -127,26 +127,32 @@ TEST_F(Recipients, LoadsTextAndRows) {
 
 TEST_F(Recipients, FilterAndSortCommands) {
     load_list();
+    // The records that merge are copies of the list's rows, in merge order.
+    const auto rows_at = [&](std::vector<std::size_t> at) {
+        Rows out;
+        for (const std::size_t i : at) out.push_back(s.merge.all.at(i));
+        return out;
+    };
     json r = run("mailings.filterRecipients",
                  {{"rules", {{{"field", " city "}, {"comparison", "!="}, {"value", "Lyon"}}}}, {"sort", "Amount"}});
     EXPECT_EQ(r, json::parse(R"({"records": 2, "of": 3,
         "rules": [{"field": "City", "op": "notEqual", "value": "Lyon", "join": "and"}],
         "sort": [{"field": "Amount", "descending": false}]})"));
-    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{2, 0}));
+    EXPECT_EQ(s.merge.records, rows_at({2, 0}));
 
     // A null `rules` clears the filter and keeps the sort; {} clears both.
     r = run("mailings.filterRecipients", {{"rules", nullptr}});
     EXPECT_EQ(r["records"], 3);
     EXPECT_EQ(r["sort"].size(), 1u);
-    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_EQ(s.merge.records, rows_at({2, 1, 0}));
     r = run("mailings.filterRecipients", json::object());
     EXPECT_EQ(r["sort"], json::array());
-    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(s.merge.records, rows_at({0, 1, 2}));
     // Members other than the two count as neither: the keys go as well.
     run("mailings.filterRecipients", {{"sort", "Amount"}});
     r = run("mailings.filterRecipients", {{"records", 1}});
     EXPECT_EQ(r["sort"], json::array());
-    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(s.merge.records, rows_at({0, 1, 2}));
 
     r = run("mailings.filterRecipients", {{"rules",
                                            {{{"field", "Name"}, {"value", 5}, {"join", " OR "}},
@@ -186,7 +192,7 @@ TEST_F(Recipients, FilterAndSortCommands) {
 
     r = run("mailings.sortRecipients", {{"field", "amount"}, {"descending", true}});
     EXPECT_EQ(r["rules"], before["rules"]);  // the filter stays
-    EXPECT_EQ(s.merge.records, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(s.merge.records, rows_at({0, 2}));
     EXPECT_EQ(run("mailings.sortRecipients")["sort"], json::array());
 
     // A new list drops the filter.

@@ -83,7 +83,7 @@ TEST_F(Comments, ANewCommentCoversTheWordOrTheSelection) {
     const json listed = run("review.comments");
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0]["id"], 0);
-    EXPECT_EQ(listed[0]["text"], "first note") << "a line feed inside the paragraph lists as a space";
+    EXPECT_EQ(listed[0]["text"], "first\nnote") << "the story's text, its line feed kept";
     EXPECT_EQ(s.doc.parts.at(s.doc.comments.at(0).part).blocks.size(), 1u) << "one paragraph";
     EXPECT_EQ(listed[0]["anchor"], cmd::pos_json(doc::Pos::body(0, 0)));
     EXPECT_EQ(listed[3]["id"], 5);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -123,9 +124,9 @@ TEST(TablePenQueries, TheEraserFindsOnlyBordersBetweenTwoCellsWithinReach) {
     EXPECT_FALSE(table_draw::erase_target(f.laid.pages, 0, NAN, mid_y));
 }
 
-// The border the canvas highlights under the eraser is the one a click there removes: none
-// beyond the ends of a border, and next to a cell merged down over two rows the merged cell's
-// border, not the one of the row it covers.
+// The target under the eraser (which the canvas highlights and a click removes) is the shared
+// edge of the two cells it names: none beyond the ends of a border, and next to a cell merged down
+// over two rows the merged cell's border, not the one of the row it covers.
 TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
     doc::Document d = doc::Document::from_text("Before\nAfter");
     doc::table::Table t(3, 3, 300);
@@ -134,11 +135,13 @@ TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(d, cache, {});
-    std::optional<geom::Rect> merged, beside;  // cell (0, 0) merged down, and cell (1, 1)
+    std::optional<geom::Rect> merged, beside;                         // cell (0, 0) merged down, and cell (1, 1)
+    std::map<std::pair<std::size_t, std::size_t>, geom::Rect> boxes;  // (row, cell) → its box
     for (const auto& item : laid.pages.at(0).items)
         if (const auto* c = item.get<layout::placed::Cell>()) {
             if (c->row == 0 && c->cell == 0) merged = c->rect;
             if (c->row == 1 && c->cell == 1) beside = c->rect;
+            boxes.emplace(std::pair<std::size_t, std::size_t>(c->row, c->cell), c->rect);
         }
     ASSERT_TRUE(merged && beside);
     const float border_x = merged->x + merged->w;
@@ -149,18 +152,34 @@ TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
     ASSERT_TRUE(at_merge) << "beside the merged cell, in the second row";
     EXPECT_NEAR(at_merge->y0, merged->y, 0.01) << "the merged cell's border";
 
-    // Everywhere around the table the highlight is the border that the eraser takes.
-    int points = 0;
+    // Everywhere around the table the segment is the shared edge of the two cells the target names.
+    int points = 0, found = 0;
     for (float y = merged->y - 6; y <= beside->y + beside->h + 24; y += 0.5f)
         for (float x = merged->x - 6; x <= merged->x + 306; x += 0.5f, ++points) {
-            const auto shown = table_draw::erase_target(laid.pages, 0, x, y);
-            const auto taken = table_draw::erase_cells(laid.pages, 0, x, y);
-            ASSERT_EQ(shown.has_value(), taken.has_value()) << x << ", " << y;
-            if (shown) {
-                ASSERT_EQ(*shown, (table_draw::Segment{taken->x0, taken->y0, taken->x1, taken->y1})) << x << ", " << y;
+            const auto t = table_draw::erase_target(laid.pages, 0, x, y);
+            if (!t) continue;
+            ++found;
+            ASSERT_TRUE(boxes.contains(t->first) && boxes.contains(t->second)) << x << ", " << y;
+            const geom::Rect& p = boxes.at(t->first);
+            const geom::Rect& q = boxes.at(t->second);
+            if (t->vertical) {
+                ASSERT_EQ(t->second, std::pair(t->first.first, t->first.second + 1)) << x << ", " << y;
+                ASSERT_FLOAT_EQ(t->x0, p.x + p.w) << x << ", " << y;
+                ASSERT_EQ(t->x0, t->x1);
+                ASSERT_FLOAT_EQ(t->y0, std::max(p.y, q.y)) << x << ", " << y;
+                ASSERT_FLOAT_EQ(t->y1, std::min(p.y + p.h, q.y + q.h)) << x << ", " << y;
+                ASSERT_LE(std::fabs(x - t->x0), 4.0f) << x << ", " << y;
+            } else {
+                ASSERT_EQ(t->second.first, t->first.first + 1) << x << ", " << y;
+                ASSERT_FLOAT_EQ(t->y0, p.y + p.h) << x << ", " << y;
+                ASSERT_EQ(t->y0, t->y1);
+                ASSERT_FLOAT_EQ(t->x0, std::max(p.x, q.x)) << x << ", " << y;
+                ASSERT_FLOAT_EQ(t->x1, std::min(p.x + p.w, q.x + q.w)) << x << ", " << y;
+                ASSERT_LE(std::fabs(y - t->y0), 4.0f) << x << ", " << y;
             }
         }
     EXPECT_GT(points, 10000);
+    EXPECT_GT(found, 100);
 }
 
 TEST(TablePenQueries, CellRectsAreTheRangesCellsAsLaidOut) {

@@ -95,9 +95,10 @@ uint32_t FontDb::catalog_generation() const { return s_->catalog_generation.load
 namespace {
 
 FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, std::string_view style) {
+    // The family as written; a name in other letter case is found through the legacy family.
     std::vector<const FacePtr*> cands;
     for (const auto& f : faces)
-        if (ascii_iequal(f->family, family)) cands.push_back(&f);
+        if (f->family == family) cands.push_back(&f);
     if (cands.empty())
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);
@@ -333,9 +334,12 @@ void FontDb::fonts_changed() {
         s_->fallback_cache.entries.clear();
     }
     {
+        // A removal and an addition leave the number of loaded faces as it was, so that count
+        // alone would keep answers naming a face that is gone: the run cache is emptied here and
+        // keyed on the generation too.
         std::unique_lock lock(s_->ea_lock);
-        s_->ea_cache.entries.clear();
-        s_->ea_cache.char_count = 0;
+        s_->ea_fallback_cache.entries.clear();
+        s_->ea_fallback_cache.total_chars = 0;
     }
     s_->generation.fetch_add(1);
 }

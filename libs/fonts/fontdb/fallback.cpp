@@ -211,8 +211,8 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     uint64_t gen = generation();
     {
         std::shared_lock lock(s_->ea_lock);
-        const auto& cache = s_->ea_cache;
-        if (cache.face_count == n && cache.generation == gen && !cache.entries.empty())
+        const auto& cache = s_->ea_fallback_cache;
+        if (cache.generation == n && cache.font_generation == gen && !cache.entries.empty())
             if (auto it = cache.entries.find(k); it != cache.entries.end()) return it->second;
     }
     FacePtr answer;
@@ -240,15 +240,15 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     answer = styled(*this, base, bold, italic, exclude, key);
     size_t m = face_count();
     std::unique_lock lock(s_->ea_lock);
-    auto& cache = s_->ea_cache;
-    if (cache.face_count != m || cache.generation != gen || cache.entries.size() > 4095 ||
-        cache.char_count + key.size() > 1'048'576) {
+    auto& cache = s_->ea_fallback_cache;
+    if (cache.generation != m || cache.font_generation != gen || cache.entries.size() > 4095 ||
+        cache.total_chars + key.size() > 1'048'576) {
         cache.entries.clear();
-        cache.face_count = m;
-        cache.generation = gen;
-        cache.char_count = 0;
+        cache.generation = m;
+        cache.font_generation = gen;
+        cache.total_chars = 0;
     }
-    cache.char_count += key.size();
+    cache.total_chars += key.size();
     cache.entries[std::move(k)] = answer;
     return answer;
 }

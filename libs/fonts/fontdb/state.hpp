@@ -48,9 +48,11 @@ struct EaKeyHash {
 };
 struct EaFallbackCache {
     std::unordered_map<EaKey, FacePtr, EaKeyHash> entries;
-    size_t face_count = 0;
-    size_t char_count = 0;
-    uint64_t generation = 0;
+    uint64_t generation = 0;   // the number of loaded faces when the entries were made
+    uint64_t total_chars = 0;  // key characters inserted since the map was last emptied
+    // `FontDb::generation` when the entries were made: a removal and an addition of faces leave
+    // their number as it was.
+    uint64_t font_generation = 0;
 };
 
 struct IndexedFile {
@@ -91,7 +93,7 @@ struct FontDb::State {
     std::shared_mutex fallback_lock_cache;
     FallbackCache fallback_cache;
     std::shared_mutex ea_lock;
-    EaFallbackCache ea_cache;
+    EaFallbackCache ea_fallback_cache;
 
     std::shared_mutex catalog_lock;
     std::vector<CatalogEntry> catalog;

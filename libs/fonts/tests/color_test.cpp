@@ -80,19 +80,19 @@ TEST(Color, BitmapPlacement) {
     BitmapRecord cbdt{BitmapKind::Png, {1, 2, 3}, 128, 128, 136, 128, 0, 0, 2, 101, false};
     auto p = bitmap_placement(cbdt, 2048);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->left, 32);
-    EXPECT_EQ(p->top, -1616);
-    EXPECT_EQ(p->right, 2208);
-    EXPECT_EQ(p->bottom, 432);
+    EXPECT_EQ(p->rect.left, 32);
+    EXPECT_EQ(p->rect.top, -1616);
+    EXPECT_EQ(p->rect.right, 2208);
+    EXPECT_EQ(p->rect.bottom, 432);
     BitmapRecord sbix{BitmapKind::Png, {}, 128, 128, 136, 128, 0, -200, 0, 0, true};
     auto q = bitmap_placement(sbix, 2048);
     ASSERT_TRUE(q);
-    EXPECT_EQ(q->left, 0);
-    EXPECT_EQ(q->top, -1848);
-    EXPECT_EQ(q->right, 2176);
-    EXPECT_EQ(q->bottom, 200);
+    EXPECT_EQ(q->rect.left, 0);
+    EXPECT_EQ(q->rect.top, -1848);
+    EXPECT_EQ(q->rect.right, 2176);
+    EXPECT_EQ(q->rect.bottom, 200);
     BitmapRecord bgra{BitmapKind::Bgra, std::vector<uint8_t>(2 * 2 * 4 + 100, 7), 10, 10, 2, 2, 0, 0, 0, 0, false};
-    EXPECT_EQ(bitmap_placement(bgra, 1000)->image.size(), 16u);
+    EXPECT_EQ(bitmap_placement(bgra, 1000)->image.bytes.size(), 16u);
     bgra.data.resize(15);
     EXPECT_FALSE(bitmap_placement(bgra, 1000));
     BitmapRecord big{BitmapKind::Png, {}, 10, 10, 2048, 2048, 0, 0, 0, 0, false};
@@ -166,11 +166,11 @@ TEST(Color, BitmapStrikesOfColourEmoji) {
         auto d = color_glyph(*face, g, size);
         ASSERT_TRUE(d) << size;
         auto& bm = std::get<PlacedBitmap>(d->form);
-        EXPECT_EQ(bm.kind, BitmapKind::Bgra);
-        EXPECT_EQ(bm.image.size(), size_t(bm.width) * bm.height * 4);
+        EXPECT_EQ(bm.image.kind, BitmapKind::Bgra);
+        EXPECT_EQ(bm.image.bytes.size(), size_t(bm.width) * bm.height * 4);
         EXPECT_GT(bm.width, 100u);
-        EXPECT_LT(bm.top, 0);
-        EXPECT_GT(bm.right, bm.left);
+        EXPECT_LT(bm.rect.top, 0);
+        EXPECT_GT(bm.rect.right, bm.rect.left);
     }
     // A face without colour tables has no colour form.
     auto plain = face_of(kDejaVu / "DejaVuSans.ttf");
@@ -308,12 +308,12 @@ TEST(Color, SbixStrikesAreChosenBySizeAndPlacedFromTheirBottom) {
         }
         ASSERT_TRUE(d) << c.glyph << " at " << c.size;
         const auto& bm = std::get<PlacedBitmap>(d->form);
-        EXPECT_EQ(bm.kind, BitmapKind::Png);
+        EXPECT_EQ(bm.image.kind, BitmapKind::Png);
         EXPECT_EQ(bm.width, c.width) << c.glyph << " at " << c.size;
-        EXPECT_EQ(bm.image, c.width == 40 ? png40 : png20);
-        EXPECT_NEAR(bm.left, c.left, 1e-6) << c.glyph << " at " << c.size;
-        EXPECT_NEAR(bm.top, c.top, 1e-6) << c.glyph << " at " << c.size;
-        EXPECT_NEAR(bm.right - bm.left, 2048, 1e-6) << "one em wide at its strike's size";
+        EXPECT_EQ(bm.image.bytes, c.width == 40 ? png40 : png20);
+        EXPECT_NEAR(bm.rect.left, c.left, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(bm.rect.top, c.top, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(bm.rect.right - bm.rect.left, 2048, 1e-6) << "one em wide at its strike's size";
     }
 }
 
@@ -331,7 +331,7 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     ASSERT_TRUE(both);
     auto from_sbix = color_glyph(*both, in_sbix, 64);
     ASSERT_TRUE(from_sbix);
-    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).kind, BitmapKind::Png);
+    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).image.kind, BitmapKind::Png);
     EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).width, 64u);
     EXPECT_FALSE(color_glyph(*both, only_cbdt, 64));
     // The face answers for its own glyphs the same way.

@@ -354,7 +354,11 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
     } cases[] = {
         {"Source Serif 4", "Semibold", "Source Serif 4 / Semibold"},
         {"Source Serif 4", "SemiBold", "Source Serif 4 / Semibold"},
-        {"source serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
+        {"Source Serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
+        // A family in other letter case is known only by the legacy names, which keep the four
+        // basic styles together: the nearest of them.
+        {"source serif 4", "Semi-Bold", "Source Serif 4 / Bold"},
+        {"source serif 4", "Italic", "Source Serif 4 / Italic"},
         {"Source Sans 3", "Black", "Source Sans 3 / Bold"},
         {"Inter", "Italic", "Inter / Regular"},
         {"No Such Family", "Regular", "Source Sans 3 / Regular"},

@@ -146,6 +146,23 @@ TEST(Fallback, EastAsianRunsTakeOneFaceAndCacheIt) {
     EXPECT_EQ(fam(db->fallback_for_east_asian(heb, src, false, false)), "Noto Sans Hebrew");
 }
 
+// Removing a font and adding another leaves the number of loaded faces as it was: the run that
+// the removed font drew is answered by the one now loaded, not from what was kept for it.
+TEST(Fallback, AnEastAsianRunIsAnsweredAgainAfterOneFontTakesTheOthersPlace) {
+    auto db = FontDb::with_font_dirs({});
+    const uint32_t src = db->faces()[0]->id;
+    const std::vector<char32_t> run = {U'\U000F0001', U'\U000F0002'};
+    ASSERT_TRUE(db->add_user_faces("first.ttf", FontBytes::from_vector(pua_font(u"Private First", 0xF0000, 0xF00FF)),
+                                   std::nullopt));
+    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, false, false)), "Private First");
+    const std::size_t count = db->faces().size();
+    ASSERT_TRUE(db->remove_user_font("Private First"));
+    ASSERT_TRUE(db->add_user_faces("second.ttf", FontBytes::from_vector(pua_font(u"Private Second", 0xF0000, 0xF00FF)),
+                                   std::nullopt));
+    ASSERT_EQ(db->faces().size(), count);
+    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, false, false)), "Private Second");
+}
+
 TEST(Fallback, ARunLoadsFacesCharacterByCharacterUntilOneCoversItAll) {
     // Neither letter is covered by a loaded face. The Hebrew letter comes first and loads the
     // Hebrew face, which lacks the Arabic one; the Arabic letter then loads DejaVu Sans, which

@@ -110,7 +110,8 @@ struct Writer {
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 if (b->edge != model::Bookmark::Edge::end) o += "\\hypertarget{" + escape_url(b->name) + "}{}";
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
-                // Endnotes too: plain LaTeX has only footnotes.
+                // Endnotes too: plain LaTeX has only footnotes. Left out, the note's text would be
+                // lost from the file.
                 std::string body;
                 for (const auto& np : n->paras) {
                     const std::string t = trim(this->inlines(np.inlines));
@@ -251,7 +252,9 @@ struct Writer {
                     const std::string indent(2 * lists.size(), ' ');
                     out += indent + (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
                     lists.push_back(p->list->ordered);
-                    // The counter of the list's depth, set one below the first item's number.
+                    // The counter of the list's depth, set one below the first item's number: without
+                    // it a list the document numbers from 5 (or one that starts again, which the
+                    // list is closed and opened again for) would be written numbered from 1.
                     static constexpr std::string_view kCounters[] = {"enumi", "enumii", "enumiii", "enumiv"};
                     const std::uint32_t start = lists.size() == want ? p->list->number : 0;
                     if (p->list->ordered && start > 1)

@@ -736,7 +736,9 @@ struct Writer {
         const bool heading = p.kind == ParaKind::Heading;
         if (heading) {
             const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
-            // Where the outline is numbered, a heading without a number is marked as such.
+            // Where the outline is numbered, a heading without a number is marked as such: left
+            // unmarked it would read back, here and in other office suites, with a number it
+            // does not have.
             out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\"{}>", cur_style, level,
                                outline_numbered && !p.list ? " text:is-list-header=\"true\"" : "");
         } else {

@@ -13,6 +13,7 @@
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
 
@@ -142,6 +143,36 @@ TEST(OdtLook, OutlineLevelsAsTheOutlineStyleGivesThem) {
     d = import(package("", body));
     ASSERT_TRUE(d) << d.error();
     for (const auto& p : shown(*d)) EXPECT_EQ(p.label, "") << p.text;
+}
+
+// A heading that a numbered outline leaves without a number keeps none through our writer: it is
+// written as the outline's list header, and reads back unnumbered while the others keep theirs.
+TEST(OdtLook, AnUnnumberedHeadingOfANumberedOutlineStaysUnnumbered) {
+    const std::string styles = R"(<text:outline-style style:name="Outline">)"
+                               R"(<text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>)"
+                               R"(</text:outline-style>)";
+    const std::string body = R"(<text:h text:outline-level="1">A</text:h>)"
+                             R"(<text:h text:outline-level="1" text:is-list-header="true">Contents</text:h>)"
+                             R"(<text:h text:outline-level="1">B</text:h>)";
+    auto d = import(package(styles, body));
+    ASSERT_TRUE(d) << d.error();
+    const auto labels = [](const doc::Document& doc) {
+        std::vector<std::string> out;
+        for (const auto& p : shown(doc)) out.push_back(p.label + " " + p.text);
+        return out;
+    };
+    const std::vector<std::string> want{"1. A", " Contents", "2. B"};
+    ASSERT_EQ(labels(*d), want);
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = package_part(*bytes, "content.xml");
+    const auto marked = content.find(R"(text:is-list-header="true">Contents)");
+    EXPECT_NE(marked, std::string::npos) << content;
+    EXPECT_EQ(content.find("text:is-list-header", content.find("text:is-list-header") + 1), std::string::npos)
+        << "the numbered headings are not marked";
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(labels(*again), want);
 }
 
 // Spacing, indents and line height come from the nearest style that sets each; a named style's

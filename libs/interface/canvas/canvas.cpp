@@ -588,38 +588,8 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     const bool shown_caret = s.selection.is_caret() && focused;
     const double since = now_ms() - ctx.last_command_ms;
     // Glide and blink.
-    caret_glide::Look look{line, std::fmod(since, 2 * kBlink) < kBlink || since < kBlink ? 1.0f : 0.0f, false};
-    const double glide = caret_glide::glide_secs();
-    const bool glide_on = ctx.ui.caretAnimation && animations_on(ctx) && glide > 0;
-    if (glide_on) {
-        const ImGuiIO& io = ImGui::GetIO();
-        caret_glide::FrameInput in;
-        in.caret = {line.x0 - origin.x, line.y0 - origin.y, line.x1 - origin.x, line.y1 - origin.y};
-        const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
-        in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
-        in.caret_key = caret_key(s);
-        in.context_key = context_key(s, g);
-        in.time = ImGui::GetTime();
-        in.frame = c.frame_number;
-        in.blink_time = since / 1000.0;
-        in.shown = shown_caret;
-        in.keyboard = caret_glide::keyboard_activity(ctx.frame_events);
-        in.pointer =
-            caret_glide::pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
-        c.glide.glide_time = glide;
-        look = c.glide.frame(in);
-        if (c.glide.gliding)
-            look.line = {look.line.x0 + origin.x, look.line.y0 + origin.y, look.line.x1 + origin.x,
-                         look.line.y1 + origin.y};
-        else
-            look.line = line;
-        if (look.animating && ctx.host)
-            ctx.host->request_repaint(0);
-        else if (shown_caret && since >= kBlink && std::fmod(since / 1000.0, kBlink / 1000.0) < glide && ctx.host)
-            ctx.host->request_repaint(16);
-    } else {
-        c.glide.reset();
-    }
+    const bool visible_phase = std::fmod(since, 2 * kBlink) < kBlink || since < kBlink;
+    const caret_glide::Look look = caret_glide::look(ctx, g, line, shown_caret, origin, since, visible_phase);
     const theme::Rgba ink = caret_is_black(ctx, laid, caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0),
                                            caret->y + caret->height / 2)
                                 ? theme::Rgba{0, 0, 0, 255}
@@ -660,6 +630,46 @@ std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef sto
 }
 
 }  // namespace
+
+namespace caret_glide {
+
+Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, ImVec2 origin, double blink_ms,
+          bool visible_phase) {
+    CanvasState& c = ctx.canvas;
+    const engine::Session& s = ctx.session;
+    const double glide = glide_secs();
+    // Off: the hard blink, the line where it is.
+    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide > 0)) {
+        c.glide.reset();
+        return Look{line, visible_phase ? 1.0f : 0.0f, false};
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    FrameInput in;
+    in.caret = {line.x0 - origin.x, line.y0 - origin.y, line.x1 - origin.x, line.y1 - origin.y};
+    const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
+    in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
+    in.caret_key = caret_key(s);
+    in.context_key = context_key(s, g);
+    in.time = ImGui::GetTime();
+    in.frame = c.frame_number;
+    in.blink_time = blink_ms / 1000.0;
+    in.shown = shown;
+    in.keyboard = keyboard_activity(ctx.frame_events);
+    in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
+    c.glide.glide_time = glide;
+    Look out = c.glide.frame(in);
+    if (c.glide.gliding)
+        out.line = {out.line.x0 + origin.x, out.line.y0 + origin.y, out.line.x1 + origin.x, out.line.y1 + origin.y};
+    else
+        out.line = line;
+    if (out.animating && ctx.host)
+        ctx.host->request_repaint(0);
+    else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide && ctx.host)
+        ctx.host->request_repaint(16);
+    return out;
+}
+
+}  // namespace caret_glide
 
 PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
     const engine::Session& s = ctx.session;

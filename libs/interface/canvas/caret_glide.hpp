@@ -4,11 +4,18 @@
 // fading in and out instead of switching. Lines are relative to the scroll area's content so that
 // scrolling is no movement.
 //
-//   Look look = state.frame(input);   // once a frame per caret
+//   Look look = caret_glide::look(ctx, geometry, line, shown, origin, blink_ms, visible);
 #include <cstdint>
 #include <optional>
 
+#include <imgui.h>
+
 #include "interface/input.hpp"
+
+namespace quirewell::interface::canvas {
+struct CanvasContext;
+struct Geometry;
+}  // namespace quirewell::interface::canvas
 
 namespace quirewell::interface::canvas::caret_glide {
 
@@ -54,6 +61,14 @@ struct CaretGlide {
     Look frame(const FrameInput& in);
     void reset();
 };
+
+// The caret line to draw this frame and its opacity, once a frame per caret: the line glides and
+// the caret blinks softly while the caret animation and the interface's animations are on and
+// the glide time is above 0, else the line stays where it is and blinks hard (`visible_phase`).
+// The state lives in the canvas state, one per window; asks for the repaints the animation needs.
+// `blink_ms`: milliseconds since the last command; `origin`: the content's top-left on screen.
+Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, ImVec2 origin, double blink_ms,
+          bool visible_phase);
 
 // Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
 // going up is none). Pointer activity: a button pressed or released (the caller adds the

@@ -93,7 +93,7 @@ std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layou
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
             const auto* o = it->get<layout::placed::Object>();
             if (!o || o->story != story || o->wrap != para::Wrap::behindText || o->path.size() != 1) continue;
-            ObjectHit h{o->story, o->path, o->text_box, o->spin, *page, o->rect, o->off, o->origin, o->wrap};
+            ObjectHit h{o->path, o->story, o->text_box, o->spin, *page, o->rect, o->off, o->origin, o->wrap};
             if (!object_story(ctx.session.doc, h.story) || !behind_draggable(ctx, h)) continue;
             const auto p = h.unspin({x, y});
             if (p.x >= h.rect.x - reach && p.x <= h.rect.x + h.rect.w + reach && p.y >= h.rect.y - reach &&

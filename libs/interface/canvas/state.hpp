@@ -231,6 +231,9 @@ struct CanvasState {
     std::optional<ScreenRect> mini_rect;              // where the bar was drawn
     std::string mini_highlight = "yellow";            // what its highlight button applies
 
+    // ---- remembered colours ----
+    std::string remembered_shading = "FFF2CC";  // what the Shading split buttons apply
+
     // ---- ink ----
     std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
     ink::InkUi ink;                           // the lasso gesture

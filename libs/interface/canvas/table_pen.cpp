@@ -7,6 +7,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/context.hpp"

@@ -215,8 +215,9 @@ CjkFontText cjk_font_text(bool chinese_first) {
     CjkFontText out;
     for (const auto& l : i18n::languages()) {
         if (!out.names.empty()) out.names += ' ';
-        out.names += l.name;
-        if (l.chinese == chinese_first && has_cjk_name(l.name)) out.catalogues += i18n::catalog_text(l.code);
+        out.names += l.native_name;
+        if (l.chinese == chinese_first && has_cjk_name(l.native_name))
+            out.catalogues.push_back(i18n::catalog_text(l.code));
     }
     return out;
 }
@@ -224,8 +225,7 @@ CjkFontText cjk_font_text(bool chinese_first) {
 std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces) {
     namespace fallback = ::quirewell::fonts::ui_fallback;
-    const std::string_view catalogues[] = {text.catalogues};
-    std::vector<char32_t> out = fallback::ui_uncovered_cjk(catalogues, faces);
+    std::vector<char32_t> out = fallback::ui_uncovered_cjk(text.catalogues, faces);
     if (!out.empty()) return out;
     const std::string_view names[] = {text.names};
     return fallback::ui_uncovered_cjk(names, faces);
@@ -284,10 +284,10 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
     }
     if (&lang != lang_seen) {
         lang_seen = &lang;
-        add_text(chars, lang.name, added);
+        add_text(chars, lang.native_name, added);
         add_text(chars, i18n::catalog_text(lang.code), added);
     }
-    for (const auto& l : i18n::languages()) add_text(chars, l.name, added);
+    for (const auto& l : i18n::languages()) add_text(chars, l.native_name, added);
     add_text(chars, extra, added);
     return added;
 }
@@ -480,7 +480,7 @@ bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     std::set<ImWchar> italic_chars;
     for (ImWchar c : chars)
         if (c < 0x250) italic_chars.insert(c);
-    for (const std::string_view text : {std::string_view(lang.name), i18n::catalog_text(lang.code)})
+    for (const std::string_view text : {std::string_view(lang.native_name), i18n::catalog_text(lang.code)})
         for (size_t i = 0; i < text.size();) {
             const auto d = base::utf8::decode(text, i);
             i += std::max<size_t>(d.len, 1);

@@ -45,7 +45,7 @@ std::vector<std::string_view> family_faces(Family family);
 // interface languages whose own name is East Asian and whose Chinese flag is `chinese_first`,
 // and the own names of all the languages joined by single spaces.
 struct CjkFontText {
-    std::string catalogues;
+    std::vector<std::string_view> catalogues;  // compiled-in texts, in table order
     std::string names;
 };
 CjkFontText cjk_font_text(bool chinese_first);

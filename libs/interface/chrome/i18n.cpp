@@ -135,8 +135,8 @@ const LangInfo* lang_from_tag(std::string_view tag) {
     return nullptr;
 }
 
-const LangInfo& system_lang() {
-    static const LangInfo* detected = [] {
+const LangInfo& detect_system_lang() {
+    const LangInfo* detected = [] {
         auto usable = [](const char* v) { return v && *v && base::utf8::valid(v); };
         if (const char* v = std::getenv("QUIREWELL_LANGUAGE"); usable(v))
             if (const LangInfo* l = lang_from_tag(v)) return l;
@@ -163,6 +163,11 @@ const LangInfo& system_lang() {
         return &kLanguages[0];
     }();
     return *detected;
+}
+
+const LangInfo& system_lang() {
+    static const LangInfo& detected = detect_system_lang();
+    return detected;
 }
 
 std::optional<std::string> normalize_pref(std::string_view value) {

@@ -16,8 +16,9 @@ struct Catalog;
 
 struct LangInfo {
     std::string_view code;
-    std::string_view name;  // the language's own name
-    std::optional<std::string_view> dictionary_tag;
+    std::string_view native_name;  // the language's own name
+    // The editing language while this interface language is active; none for most languages.
+    std::optional<std::string_view> editing_tag;
     bool chinese = false;
 };
 
@@ -31,8 +32,10 @@ const LangInfo* from_code(std::string_view code);
 std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
 const LangInfo* lang_from_tag(std::string_view tag);
-// QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries), LC_ALL,
-// LC_MESSAGES and LANG; English when none names an interface language. Detected once.
+// The system language: QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries,
+// at most 16), LC_ALL, LC_MESSAGES and LANG; English when none names an interface language.
+const LangInfo& detect_system_lang();
+// The system language as detected on first need, kept for the run.
 const LangInfo& system_lang();
 // "auto" or a known code in the table's form; none for anything else.
 std::optional<std::string> normalize_pref(std::string_view value);

@@ -32,23 +32,34 @@ bool visible(ImU32 colour) { return (colour >> IM_COL32_A_SHIFT) != 0; }
 float to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float to_srgb(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
 
+// A rectangle on screen by its corners.
+struct Bounds {
+    float min_x, min_y, max_x, max_y;
+};
+
 // The pen of one icon: grid points land in the largest square that fits the rectangle, centred
 // in it; lengths, radii, font sizes and strokes scale with that square, rectangle corners do not.
 struct Pen {
-    ImDrawList* dl;
-    ImVec2 lo, hi;
-    ImU32 ink, accent;
+    ImDrawList* painter;
+    Bounds bounds;  // points on screen
+    ImU32 color, accent;
     float width = 1.25f;  // grid units
-    float s = 0, cx = 0, cy = 0;
 
-    Pen(ImDrawList* d, ImVec2 a, ImVec2 b, ImU32 i, ImU32 acc) : dl(d), lo(a), hi(b), ink(i), accent(acc) {
-        const float w = b.x - a.x, h = b.y - a.y;
-        s = (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
-        cx = (a.x + b.x) * 0.5f;
-        cy = std::isnan(h) ? a.y + w * 0.5f : (a.y + b.y) * 0.5f;
+    // The grid unit in points: a twentieth of the smaller side (the width when the height is
+    // not a number).
+    float unit() const {
+        const float w = bounds.max_x - bounds.min_x, h = bounds.max_y - bounds.min_y;
+        return (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
     }
-    ImVec2 p(float gx, float gy) const { return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s); }
-    float stroke() const { return width * s; }
+    // A grid point on screen. With a height that is not a number the square's centre stands half
+    // the width below the top, so that no coordinate becomes one either.
+    ImVec2 p(float gx, float gy) const {
+        const float w = bounds.max_x - bounds.min_x, h = bounds.max_y - bounds.min_y, s = unit();
+        const float cx = (bounds.min_x + bounds.max_x) * 0.5f;
+        const float cy = std::isnan(h) ? bounds.min_y + w * 0.5f : (bounds.min_y + bounds.max_y) * 0.5f;
+        return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s);
+    }
+    float stroke() const { return width * unit(); }
     bool strokes(ImU32 c) const { return stroke() > 0 && visible(c); }
 
     // The accent with its four components multiplied by `k` in linear light.
@@ -66,53 +77,53 @@ struct Pen {
     // a line on a whole grid point stays one pixel sharp instead of greying two.
     template <class Points>
     void path(const Points& pts, float offset) const {
-        dl->PathClear();
+        painter->PathClear();
         for (const G& g : pts) {
             const ImVec2 at = p(g.x, g.y);
-            dl->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+            painter->PathLineTo(ImVec2(at.x + offset, at.y + offset));
         }
     }
     void line_c(std::initializer_list<G> pts, ImU32 c) const { line_c(std::span<const G>(pts.begin(), pts.size()), c); }
     void line_c(std::span<const G> pts, ImU32 c) const {
         if (!strokes(c)) return;
         path(pts, 0.5f);
-        dl->PathStroke(c, 0, stroke());
+        painter->PathStroke(c, 0, stroke());
     }
     void line(ImU32 c, float ax, float ay, float bx, float by) const { line_c({{ax, ay}, {bx, by}}, c); }
     void closed(std::initializer_list<G> pts, ImU32 c) const {
         if (!strokes(c)) return;
         path(pts, 0.5f);
-        dl->PathStroke(c, ImDrawFlags_Closed, stroke());
+        painter->PathStroke(c, ImDrawFlags_Closed, stroke());
     }
     void fill(std::initializer_list<G> pts, ImU32 c) const { fill(std::span<const G>(pts.begin(), pts.size()), c); }
     void fill(std::span<const G> pts, ImU32 c) const {
         path(pts, 0.0f);
-        dl->PathFillConvex(c);
+        painter->PathFillConvex(c);
     }
     void rect(ImU32 c, float x0, float y0, float x1, float y1) const {
-        if (strokes(c)) dl->AddRect(p(x0, y0), p(x1, y1), c, 1.0f, 0, stroke());
+        if (strokes(c)) painter->AddRect(p(x0, y0), p(x1, y1), c, 1.0f, 0, stroke());
     }
     void frect(ImU32 c, float x0, float y0, float x1, float y1) const {
-        dl->AddRectFilled(p(x0, y0), p(x1, y1), c, 1.0f);
+        painter->AddRectFilled(p(x0, y0), p(x1, y1), c, 1.0f);
     }
     void circle(ImU32 c, float x, float y, float r) const {
-        if (strokes(c)) dl->AddCircle(p(x, y), r * s, c, 0, stroke());
+        if (strokes(c)) painter->AddCircle(p(x, y), r * unit(), c, 0, stroke());
     }
-    void fcircle(ImU32 c, float x, float y, float r) const { dl->AddCircleFilled(p(x, y), r * s, c); }
+    void fcircle(ImU32 c, float x, float y, float r) const { painter->AddCircleFilled(p(x, y), r * unit(), c); }
     // Text centred on the grid point, `size` grid units high.
     void text(const char* t, ImU32 c, bool semibold, float x, float y, float size) const {
         ImFont* f = fonts::face(semibold ? fonts::Family::semibold : fonts::Family::proportional);
         if (!f) return;
         fonts::want(t);  // a character the atlas lacks ("あ") is in it from the next frame on
-        const float px = size * s;
+        const float px = size * unit();
         const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0, t);
         const ImVec2 at = p(x, y);
-        dl->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), c, t);
+        painter->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), c, t);
     }
-    // A sheet with its top right corner folded, in the ink colour.
+    // A sheet with its top right corner folded, in the pen's own colour.
     void page(float x0 = 4, float y0 = 2, float x1 = 16, float y1 = 18) const {
-        closed({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, ink);
-        line_c({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}}, ink);
+        closed({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, color);
+        line_c({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}}, color);
     }
     void arrow_down(ImU32 c, float y) const { fill({{12.75f, y - 1.2f}, {17.75f, y - 1.2f}, {15.25f, y + 1.5f}}, c); }
 
@@ -147,14 +158,15 @@ void lens(const Pen& pen, ImU32 glass, ImU32 handle) {
 }
 void table_grid(const Pen& pen, bool header) {
     if (header) pen.frect(pen.accent, 3, 3, 17, 7);
-    pen.rect(pen.ink, 3, 3, 17, 17);
-    pen.line(pen.ink, 3, 7, 17, 7);
-    pen.line(pen.ink, 3, 12, 17, 12);
-    pen.line(pen.ink, 8, 3, 8, 17);
-    pen.line(pen.ink, 12.5f, 3, 12.5f, 17);
+    pen.rect(pen.color, 3, 3, 17, 17);
+    pen.line(pen.color, 3, 7, 17, 7);
+    pen.line(pen.color, 3, 12, 17, 12);
+    pen.line(pen.color, 8, 3, 8, 17);
+    pen.line(pen.color, 12.5f, 3, 12.5f, 17);
 }
 void balloon(const Pen& pen) {
-    pen.closed({{2.5f, 3.5f}, {17.5f, 3.5f}, {17.5f, 13.5f}, {9, 13.5f}, {5, 17}, {5, 13.5f}, {2.5f, 13.5f}}, pen.ink);
+    pen.closed({{2.5f, 3.5f}, {17.5f, 3.5f}, {17.5f, 13.5f}, {9, 13.5f}, {5, 17}, {5, 13.5f}, {2.5f, 13.5f}},
+               pen.color);
 }
 void text_lines(const Pen& pen, float x0, float x1, float y0, int n, float step, ImU32 c) {
     for (int i = 0; i < n; ++i)
@@ -178,10 +190,10 @@ using Draw = void (*)(const Pen&, std::string_view);
 void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent);
 
 // A drawing: its body sees the pen, the name it is drawn for, and the ink (I) and accent (A).
-#define ICON(...)                                                 \
-    [](const Pen& pen, [[maybe_unused]] std::string_view name) {  \
-        [[maybe_unused]] const ImU32 I = pen.ink, A = pen.accent; \
-        __VA_ARGS__;                                              \
+#define ICON(...)                                                   \
+    [](const Pen& pen, [[maybe_unused]] std::string_view name) {    \
+        [[maybe_unused]] const ImU32 I = pen.color, A = pen.accent; \
+        __VA_ARGS__;                                                \
     }
 
 // Every drawing under the first of its names; the names that share it follow in kAliases.
@@ -472,9 +484,9 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"object", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6, 6, 14, 14))},
     {"onePage", ICON(pen.page(5, 2.5f, 15, 17.5f); text_lines(pen, 7, 13, 8, 3, 2.5f, A))},
     {"onlinePicture",
-     ICON(paint_in(pen.dl, pen.lo,
-                   ImVec2(pen.lo.x + (pen.hi.x - pen.lo.x) * 0.8f, pen.lo.y + (pen.hi.y - pen.lo.y) * 0.8f), "picture",
-                   I, A);
+     ICON(const Bounds& b = pen.bounds;
+          paint_in(pen.painter, ImVec2(b.min_x, b.min_y),
+                   ImVec2(b.min_x + (b.max_x - b.min_x) * 0.8f, b.min_y + (b.max_y - b.min_y) * 0.8f), "picture", I, A);
           pen.circle(A, 15, 15, 3.5f))},
     {"open", ICON(pen.line_c({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {15, 6}, {15, 9}}, I);
                   pen.closed({{3, 16}, {6, 9}, {18, 9}, {15, 16}}, A))},
@@ -799,7 +811,7 @@ Draw find_drawing(std::string_view name) {
 
 void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent) {
     if (Draw draw = find_drawing(name)) {
-        draw(Pen(dl, lo, hi, ink, accent), name);
+        draw(Pen{dl, Bounds{lo.x, lo.y, hi.x, hi.y}, ink, accent}, name);
         return;
     }
     // Not in the catalogue: a box inset by 12 % of the width on every side, with the name's first

@@ -343,7 +343,7 @@ bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
         ac_autoformat_page(f);
     else
         ac_autocorrect_page(ctx, f);
-    dialogs::message_line(f.message);
+    error(f.message);
     const auto [ok, cancel] = dialogs_review::buttons(ctx, true);
     if (cancel) return true;
     if (!ok) return false;

@@ -335,7 +335,9 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands() const {
 
 void BordersForm::apply(dialogs::DialogContext& ctx) const {
     // Every command after the first that changed the document joins its undo step, so that one
-    // undo takes the whole dialog back.
+    // undo takes the whole dialog back. A command that failed left no step: the next one joining
+    // "the previous step" then would join the user's last edit before the dialog, and one undo
+    // would take that edit back with the dialog's changes.
     bool stepped = false;
     for (const auto& [id, args] : commands()) {
         ctx.session.join_previous = stepped;

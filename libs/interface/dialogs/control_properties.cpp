@@ -65,7 +65,7 @@ nlohmann::json ControlForm::params() const {
         out["multiLine"] = multi_line;
     } else if (kind == "comboBox" || kind == "dropDown") {
         nlohmann::json list = nlohmann::json::array();
-        for (const ControlEntry& e : items)
+        for (const dialogs_controls::Entry& e : items)
             if (!base::is_blank(e.display))
                 list.push_back({{"display", e.display}, {"value", e.value.empty() ? e.display : e.value}});
         out["items"] = std::move(list);
@@ -78,7 +78,7 @@ nlohmann::json ControlForm::params() const {
 
 nlohmann::json control_json(const ControlForm& f) {
     nlohmann::json items = nlohmann::json::array();
-    for (const ControlEntry& e : f.items) items.push_back({{"display", e.display}, {"value", e.value}});
+    for (const dialogs_controls::Entry& e : f.items) items.push_back({{"display", e.display}, {"value", e.value}});
     return {{"at", f.at},
             {"kind", f.kind},
             {"title", f.title},

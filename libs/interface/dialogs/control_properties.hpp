@@ -11,18 +11,23 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_controls {
 
-struct ControlEntry {
+// One entry of a combo box or drop-down list: the text shown and the value stored.
+struct Entry {
     std::string display, value;
 };
+
+}  // namespace quirewell::interface::dialogs_controls
+
+namespace quirewell::interface::dialogs {
 
 struct ControlForm {
     nlohmann::json at;  // the control's start, or null
     std::string kind, title, tag;
     bool lock_delete = false, lock_edit = false, temporary = false, multi_line = false;
     std::string placeholder;
-    std::vector<ControlEntry> items;
+    std::vector<dialogs_controls::Entry> items;
     std::string format, checked_symbol, unchecked_symbol;
 
     // The form from the description `developer.control` gave (any value: what is missing or of

@@ -140,7 +140,7 @@ std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
         return {i.name, i.title};
     }
     if (const auto* f = d.get<ReviewDialog>()) {
-        if (f->form == "compare" && f->combine) return {"combine", "Combine Documents"};
+        if (f->form == "compare" && f->compare && f->compare->combine) return {"combine", "Combine Documents"};
         const Inner& i = inner(kReview, f->form);
         return {i.name, i.title};
     }

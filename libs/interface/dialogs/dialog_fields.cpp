@@ -1,7 +1,13 @@
 #include "interface/dialogs/dialog_fields.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "base/utf8.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -13,6 +19,24 @@
 namespace quirewell::interface::dialog_fields {
 
 namespace {
+
+// A one-line field on a text of at most `max_chars` characters: a character typed at the limit
+// is refused, and what an edit (a paste) takes past it is cut off.
+int keep_to_limit(ImGuiInputTextCallbackData* data) {
+    const std::size_t max_chars = *static_cast<const std::size_t*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+        const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+        if (!state) return 0;
+        const int kept = state->CurLenW - std::abs(state->Stb.select_end - state->Stb.select_start);
+        return static_cast<std::size_t>(std::max(kept, 0)) >= max_chars ? 1 : 0;
+    }
+    const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    std::size_t bytes = 0;
+    for (std::size_t chars = 0; bytes < text.size() && chars < max_chars; ++chars)
+        bytes += std::max<std::size_t>(base::utf8::decode(text, bytes).len, 1);
+    if (bytes < text.size()) data->DeleteChars(static_cast<int>(bytes), data->BufTextLen - static_cast<int>(bytes));
+    return 0;
+}
 
 // The stripes of a default colour, left to right.
 constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2E, 0x8B, 0x3E}};
@@ -103,7 +127,7 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
             widgets::end_menu();
         }
     } else {
-        if (widgets::button((look.caption + " \u25BC").c_str())) ImGui::OpenPopup("##colors");
+        if (widgets::button(look.caption.c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
             if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
@@ -112,6 +136,17 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
     }
     ImGui::PopID();
     return shown;
+}
+
+bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
+    std::vector<char> buffer(max_chars * 4 + 1, 0);
+    std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
+    ImGui::SetNextItemWidth(width);
+    const bool changed = widgets::text_field(id, buffer.data(), buffer.size(),
+                                             ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                             keep_to_limit, &max_chars);
+    if (changed) text.assign(buffer.data());
+    return changed;
 }
 
 }  // namespace quirewell::interface::dialog_fields

@@ -44,5 +44,9 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
                  std::string_view default_label, const std::vector<colors::Rgb>& theme_colors, bool in_menu,
                  std::string_view default_value = {}, Blank blank = Blank::slash);
 
+// A one-line field, `width` points wide, on a text of at most `max_chars` characters: a character
+// typed at the limit is refused, and what an edit (a paste) takes past it is cut off.
+bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width);
+
 }  // namespace dialog_fields
 }  // namespace quirewell::interface

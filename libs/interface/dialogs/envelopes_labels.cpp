@@ -16,6 +16,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_layout {
@@ -116,24 +117,20 @@ std::string starting_text(const dialogs::DialogContext& ctx) {
     return address_text(ctx.session.selected_text());
 }
 
-std::string with_decimal(std::string_view text, char decimal) {
-    std::string out(text);
-    if (decimal != '.') std::replace(out.begin(), out.end(), '.', decimal);
-    return out;
-}
+std::string with_decimal(std::string_view text) { return widgets::with_decimal(text, widgets::decimal()); }
 
-std::string envelope_label(std::string_view name, float width, float height, char decimal) {
+std::string envelope_label(std::string_view name, float width, float height) {
     constexpr std::string_view kPrefix = "Envelope ";
     if (name.starts_with(kPrefix)) name.remove_prefix(kPrefix.size());
     const bool inches = name.starts_with('#') || name == "Monarch";
     const auto length = [&](float points) {
-        return with_decimal(inches ? rounded(points / 72.0, 2) : rounded(points * 25.4 / 72.0, 0), decimal);
+        return with_decimal(inches ? rounded(points / 72.0, 2) : rounded(points * 25.4 / 72.0, 0));
     };
     return i18n::fmt(i18n::t(inches ? "{name}   {height} × {width} in" : "{name}   {height} × {width} mm"),
                      {{"name", name}, {"height", length(height)}, {"width", length(width)}});
 }
 
-std::string product_label(std::size_t index, char decimal) {
+std::string product_label(std::size_t index) {
     const LabelProduct* p = product_at(index);
     if (!p) return {};
     const std::string kind = i18n::t(p->kind == "shipping" ? "Shipping labels"
@@ -142,11 +139,10 @@ std::string product_label(std::size_t index, char decimal) {
     std::string size;
     if (p->paper.starts_with("A4")) {
         size = i18n::fmt(i18n::t("{width} × {height} mm"),
-                         {{"width", with_decimal(one_decimal(p->width * 25.4 / 72.0), decimal)},
-                          {"height", with_decimal(one_decimal(p->height * 25.4 / 72.0), decimal)}});
+                         {{"width", with_decimal(one_decimal(p->width * 25.4 / 72.0))},
+                          {"height", with_decimal(one_decimal(p->height * 25.4 / 72.0))}});
     } else {
-        size = with_decimal(rounded(p->width / 72.0, 3), decimal) + "\" × " +
-               with_decimal(rounded(p->height / 72.0, 3), decimal) + "\"";
+        size = with_decimal(rounded(p->width / 72.0, 3)) + "\" × " + with_decimal(rounded(p->height / 72.0, 3)) + "\"";
     }
     // The paper keeps its standard name in every language, as the page setup's paper box does.
     return i18n::fmt(i18n::t("{kind}, {columns} × {rows}, {size} ({paper})"), {{"kind", kind},
@@ -199,7 +195,6 @@ Json labels_json(const LabelsForm& f) {
 }
 
 bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
-    const char decimal = ctx.session.region().decimal();
     ImGui::TextUnformatted(i18n::t("Delivery address:").c_str());
     address_field("##env_delivery", f.delivery, 4);
     dialogs::mark_item("envelopes.delivery");
@@ -220,7 +215,7 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     ImGui::TextUnformatted(i18n::t("Envelope size:").c_str());
     ImGui::SameLine();
     list_choice("env_size", 220, f.size, kEnvelopeSizes.size(), [&](std::size_t i) {
-        return envelope_label(kEnvelopeSizes[i].name, kEnvelopeSizes[i].width, kEnvelopeSizes[i].height, decimal);
+        return envelope_label(kEnvelopeSizes[i].name, kEnvelopeSizes[i].width, kEnvelopeSizes[i].height);
     });
 
     // Cancel, New Document and Add to Document from the right edge; no Enter, which the address
@@ -245,7 +240,6 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
 }
 
 bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
-    const char decimal = ctx.session.region().decimal();
     const bool listed = has_recipients(ctx);
     if (listed) {
         dialogs::check("One label per recipient", f.recipients);
@@ -263,7 +257,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
     list_choice("label_product", 300, f.product, LabelProduct::all().size(),
-                [&](std::size_t i) { return product_label(i, decimal); });
+                [&](std::size_t i) { return product_label(i); });
 
     dialog_fields::section_heading("Print");
     if (dialogs::radio("Full page of the same label", !f.single)) f.single = false;

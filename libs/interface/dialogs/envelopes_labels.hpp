@@ -44,14 +44,14 @@ nlohmann::json labels_json(const LabelsForm& f);
 std::string address_text(std::string_view text);
 // The selected text as an address; empty for a caret.
 std::string starting_text(const dialogs::DialogContext& ctx);
-// A number printed with '.' as it reads with `decimal` as the separator.
-std::string with_decimal(std::string_view text, char decimal);
+// A number printed with '.' as it reads with the user's decimal separator (`widgets::decimal`).
+std::string with_decimal(std::string_view text);
 // How the size list shows an envelope: "#10   4.13 × 9.5 in", "DL   110 × 220 mm" (the shorter
 // side first; inches for the American sizes, whole millimetres for the others).
-std::string envelope_label(std::string_view name, float width, float height, char decimal);
+std::string envelope_label(std::string_view name, float width, float height);
 // How the product list shows a label sheet: "Address labels, 3 × 10, 2.625" × 1" (Letter)";
 // empty past the last product.
-std::string product_label(std::size_t index, char decimal);
+std::string product_label(std::size_t index);
 
 // The panels; true when the dialog closes.
 bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f);

@@ -39,7 +39,6 @@ Json json(const RefsDialog& f) {
 }
 Json json(const ReviewDialog& f) {
     Json out = f.compare ? dialogs_review::compare_json(*f.compare) : Json::object();
-    if (f.compare) out["combine"] = f.combine;
     if (f.autoCorrect) out.update(dialogs_review::autocorrect_json(*f.autoCorrect));
     out["form"] = f.form;
     return out;
@@ -100,13 +99,13 @@ std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const Open
 
 std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     if (c.name == "compare" || c.name == "combine")
-        return Dialog(ReviewDialog{"compare", c.name == "combine", dialogs_review::CompareForm::fresh(ctx)});
+        return Dialog(ReviewDialog{"compare", dialogs_review::CompareForm::fresh(ctx, c.name == "combine")});
     if (c.name == "autoCorrect") {
         ReviewDialog d{"autoCorrect"};
         d.autoCorrect = dialogs_review::AutoCorrectForm::read(ctx);
         return Dialog(std::move(d));
     }
-    if (c.name == "restrictEditing") dialogs_review::state(ctx).visible = true;  // a side pane, no dialog
+    if (c.name == "restrictEditing") dialogs_review::state(ctx).open = true;  // a side pane, no dialog
     return std::nullopt;
 }
 
@@ -187,6 +186,8 @@ bool draw(dialogs::DialogContext& ctx, RefsDialog& f) {
         f.refs = "captionNumbering";
         return false;
     case Page::newLabel:
+        // The page starts empty, whatever an earlier visit left in its field.
+        f.caption->newLabel.clear();
         f.refs = "newLabel";
         return false;
     case Page::caption:
@@ -207,7 +208,7 @@ bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) {
     return true;  // no page of the family: nothing to show
 }
 bool draw(dialogs::DialogContext& ctx, ReviewDialog& f) {
-    if (f.compare) return dialogs_review::compare_ui(ctx, *f.compare, f.combine);
+    if (f.compare) return dialogs_review::compare_ui(ctx, *f.compare);
     if (f.autoCorrect) return dialogs_review::autocorrect_ui(ctx, *f.autoCorrect);
     return true;  // no page of the family: nothing to show
 }

@@ -58,8 +58,7 @@ struct RefsDialog {
     std::optional<dialogs_refs::SourceForm> source = std::nullopt;
 };
 struct ReviewDialog {
-    std::string form;      // compare, autoCorrect
-    bool combine = false;  // the compare form combines
+    std::string form;  // compare, autoCorrect
     std::optional<dialogs_review::CompareForm> compare = std::nullopt;
     std::optional<dialogs_review::AutoCorrectForm> autoCorrect = std::nullopt;
 };

@@ -21,6 +21,8 @@ using Json = nlohmann::json;
 
 namespace {
 
+constexpr float kManualWordSize = 16;  // points: the offered word and its "-" buttons
+
 // A manual_whole number of at least 0, in either of the forms JSON numbers take.
 bool manual_whole(const Json& v) {
     return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
@@ -139,6 +141,7 @@ bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f) {
     }
     ImGui::TextUnformatted(i18n::t("Hyphenate at:").c_str());
     if (fonts::want(f.zuva) && ctx.host) ctx.host->request_repaint();
+    fonts::push(fonts::Family::proportional, kManualWordSize);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ImGui::GetStyle().ItemSpacing.y));
     const theme::Tokens& t = theme::Tokens::get();
     std::uint64_t previous = 0;
@@ -159,6 +162,7 @@ bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(f.zuva.substr(char_offset(f.zuva, previous)).c_str());
     ImGui::PopStyleVar();
+    fonts::pop();
 
     ImGui::Dummy(ImVec2(0, 8));
     bool cancel = dialogs::escape_pressed();

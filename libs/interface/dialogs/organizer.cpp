@@ -67,6 +67,12 @@ std::string_view organizer_glyph(std::string_view type) {
     return "\u00B6";
 }
 
+bool organizer_built_in(const Json& style) {
+    if (!style.is_object()) return true;
+    const auto it = style.find("builtIn");
+    return it == style.end() || !it->is_boolean() || it->get<bool>();
+}
+
 std::string organizer_file_heading(std::string_view path) {
     while (!path.empty() && path.back() == '/') path.remove_suffix(1);
     const auto cut = path.rfind('/');
@@ -134,7 +140,7 @@ bool draw(DialogContext& ctx, OrganizerForm& f) {
         mine_rows.emplace_back(id, organizer_row(organizer_text(s, "type"), organizer_text(s, "name")));
         if (id == f.left && !found) {
             found = true;
-            built_in = s.value("builtIn", false);
+            built_in = organizer_built_in(s);
             left_name = organizer_text(s, "name");
         }
     }

@@ -42,7 +42,7 @@ constexpr Choice kStyles[] = {{"none", "None"}, {"shrink", "Shrink text"}, {"enl
 const char* shape_word(doc::eq::EncloseShape s) { return kShapes[static_cast<std::size_t>(s)].first; }
 
 // The preview box: the text inside the chosen shape, as the style sizes them.
-void enclose_preview(const EncloseForm& f) {
+void enclose_preview(const std::string& style, const std::string& text, const std::string& shape) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImVec2 b(a.x + 110, a.y + 64);
@@ -51,16 +51,16 @@ void enclose_preview(const EncloseForm& f) {
     dl->AddRectFilled(a, b, t.field.packed(), 2.0f);
     dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
     const float cx = (a.x + b.x) * 0.5f, cy = (a.y + b.y) * 0.5f;
-    const EncloseLook look = enclose_look(f.style, f.shape);
+    const EncloseLook look = enclose_look(style, shape);
     const ImU32 ink = t.text.packed();
     const float r = look.r;
     if (look.shape) {
-        if (f.shape == "square") {
+        if (shape == "square") {
             dl->AddRect(ImVec2(cx - r, cy - r), ImVec2(cx + r, cy + r), ink, 0, 0, 1.5f);
-        } else if (f.shape == "diamond") {
+        } else if (shape == "diamond") {
             const ImVec2 pts[] = {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}};
             dl->AddPolyline(pts, 4, ink, ImDrawFlags_Closed, 1.5f);
-        } else if (f.shape == "triangle") {
+        } else if (shape == "triangle") {
             const ImVec2 pts[] = {{cx, cy - r}, {cx + 1.1f * r, cy + r}, {cx - 1.1f * r, cy + r}};
             dl->AddPolyline(pts, 3, ink, ImDrawFlags_Closed, 1.5f);
         } else {
@@ -68,9 +68,9 @@ void enclose_preview(const EncloseForm& f) {
         }
     }
     fonts::push(fonts::Family::proportional, look.text_size);
-    const ImVec2 size = ImGui::CalcTextSize(f.text.c_str());
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(cx - size.x * 0.5f, cy + look.dy - size.y * 0.5f), ink,
-                f.text.c_str());
+                text.c_str());
     fonts::pop();
 }
 
@@ -161,9 +161,7 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
     if (begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
-        fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
         ImGui::TextUnformatted(f.base.c_str());
-        fonts::pop();
         fields::label("Ruby text:");
         fields::cell();
         ImGui::SetNextItemWidth(220);
@@ -219,11 +217,11 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
-    ImGui::SetNextItemWidth(110);
-    widgets::line_field("##enclose_text", f.text);
+    // One or two characters go inside the shape: a third is refused.
+    dialog_fields::limited_field("##enclose_text", f.text, 2, 110);
     mark_item("text");
     ImGui::Dummy(ImVec2(0, 6));
-    enclose_preview(f);
+    enclose_preview(f.style, f.text, f.shape);
     ImGui::EndGroup();
     ImGui::SameLine(0, 12);
     ImGui::BeginGroup();

@@ -22,6 +22,7 @@
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -63,35 +64,6 @@ void wrapped(const std::string& text) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopTextWrapPos();
-}
-
-// A one-line field on a text of at most `max_chars` characters: a character typed at the limit
-// is refused, and what an edit (a paste) takes past it is cut off.
-int keep_to_limit(ImGuiInputTextCallbackData* data) {
-    const std::size_t max_chars = *static_cast<const std::size_t*>(data->UserData);
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
-        const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
-        if (!state) return 0;
-        const int kept = state->CurLenW - std::abs(state->Stb.select_end - state->Stb.select_start);
-        return static_cast<std::size_t>(std::max(kept, 0)) >= max_chars ? 1 : 0;
-    }
-    const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
-    std::size_t bytes = 0;
-    for (std::size_t chars = 0; bytes < text.size() && chars < max_chars; ++chars)
-        bytes += std::max<std::size_t>(base::utf8::decode(text, bytes).len, 1);
-    if (bytes < text.size()) data->DeleteChars(static_cast<int>(bytes), data->BufTextLen - static_cast<int>(bytes));
-    return 0;
-}
-
-bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
-    std::array<char, RenameForm::kMaxChars * 4 + 1> buffer{};
-    std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
-    ImGui::SetNextItemWidth(width);
-    const bool changed = widgets::text_field(id, buffer.data(), buffer.size(),
-                                             ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
-                                             keep_to_limit, &max_chars);
-    if (changed) text.assign(buffer.data());
-    return changed;
 }
 
 std::string file_name(const Json& args) {
@@ -280,7 +252,7 @@ bool draw(DialogContext& ctx, RenameForm& f) {
         ImGui::SetKeyboardFocusHere();
         f.focus = false;
     }
-    limited_field("##document_name", f.name, RenameForm::kMaxChars, 320);
+    dialog_fields::limited_field("##document_name", f.name, RenameForm::kMaxChars, 320);
     mark_item("name");
     message_line(f.message);
     const auto [ok, cancel] = buttons(ctx, i18n::t("Rename"));

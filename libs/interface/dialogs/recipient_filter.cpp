@@ -28,11 +28,6 @@ constexpr const char* kOpLabels[] = {"Equal to",           "Not equal to",      
                                      "Contains",           "Does not contain"};
 static_assert(std::size(kOpLabels) == mailings::kFilterOpCodes.size());
 
-std::string filter_text_member(const Json& o, const char* name) {
-    const auto it = o.find(name);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool takes_no_value(mailings::FilterOp op) {
     return op == mailings::FilterOp::blank || op == mailings::FilterOp::notBlank;
 }
@@ -62,20 +57,10 @@ void two_way(const char* id, const char* key, int index, float width, bool& seco
 
 RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
     RecipientFilter out;
-    for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i) {
-        const Json& key = merge.sort[i].get();
-        if (!key.is_object()) continue;
-        const auto descending = key.find("descending");
-        out.sort[i] = {filter_text_member(key, "field"),
-                       descending != key.end() && descending->is_boolean() && descending->get<bool>()};
-    }
-    for (const engine::JsonBox& box : merge.rules) {
-        const Json& rule = box.get();
-        if (!rule.is_object()) continue;
-        const auto op = mailings::parse_filter_op(filter_text_member(rule, "op")).value_or(mailings::FilterOp::equal);
-        out.rules.push_back({filter_text_member(rule, "field"), op, filter_text_member(rule, "value"),
-                             filter_text_member(rule, "join") == "or"});
-    }
+    for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i)
+        out.sort[i] = {merge.sort[i].field, merge.sort[i].descending};
+    for (const mailings::FilterRule& rule : merge.rules)
+        out.rules.push_back({rule.field, rule.op, rule.value, rule.join});
     out.open = !merge.rules.empty() || !merge.sort.empty();
     return out;
 }

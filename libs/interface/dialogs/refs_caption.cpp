@@ -251,7 +251,10 @@ Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
         grid_label("Chapters begin at:");
         ImGui::SetNextItemWidth(150);
         const auto level_heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
-        if (widgets::combo_begin("##cap_level", level_heading(f.chapterLevel).c_str())) {
+        // A level outside the nine offered shows an empty face until one is picked.
+        const std::string face =
+            f.chapterLevel >= 1 && f.chapterLevel <= 9 ? level_heading(f.chapterLevel) : std::string();
+        if (widgets::combo_begin("##cap_level", face.c_str())) {
             for (int n = 1; n <= 9; ++n)
                 if (widgets::selectable(level_heading(n).c_str(), n == f.chapterLevel))
                     f.chapterLevel = static_cast<std::uint8_t>(n);

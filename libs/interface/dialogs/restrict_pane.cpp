@@ -102,12 +102,6 @@ void note(dialogs::DialogContext& ctx, const char* key, bool enabled = true) {
     drawn(ctx)["items"][key] = Json{{"rect", panes::item_rect()}, {"enabled", enabled}};
 }
 
-// The pane scrolls once so that a password step that has just opened shows down to its buttons.
-void reveal_step(RestrictPane& pane) {
-    if (!std::exchange(pane.reveal, false)) return;
-    ImGui::SetScrollHereY(1.0f);
-}
-
 // ---- the set-up face ----
 
 void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vector<ListedStyle>& listed) {
@@ -143,7 +137,8 @@ void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vec
         for (const ListedStyle& st : listed) {
             bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
             ImGui::PushID(st.id.c_str());
-            if (widgets::check(i18n::t(st.name).c_str(), &ticked)) {
+            // The style's own name: style names are the document's, never translated.
+            if (widgets::check(st.name.c_str(), &ticked)) {
                 if (ticked)
                     allowed.push_back(st.id);
                 else
@@ -187,12 +182,11 @@ void editing_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
 
 void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     heading("3. Start enforcement");
-    if (!pane.prompting) {
+    if (!pane.prompt) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
         ImGui::BeginDisabled(!enabled);
         if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
-            pane.prompting = true;
-            pane.reveal = true;
+            pane.prompt = true;
             pane.message.clear();
         }
         ImGui::EndDisabled();
@@ -210,10 +204,9 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)start(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompting = false;
+        pane.prompt = false;
         drop_passwords(pane);
     }
     note(ctx, "cancel");
@@ -231,11 +224,10 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
         note(ctx, "findNext");
     }
     ImGui::Dummy(ImVec2(0, 10));
-    if (!pane.prompting) {
+    if (!pane.prompt) {
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {
-                pane.prompting = true;
-                pane.reveal = true;
+                pane.prompt = true;
                 pane.message.clear();
             } else {
                 (void)stop(ctx, pane);
@@ -252,10 +244,9 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
     }
     if (widgets::button(i18n::t("OK").c_str())) (void)stop(ctx, pane);
     note(ctx, "ok");
-    reveal_step(pane);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompting = false;
+        pane.prompt = false;
         pane.password.clear();
     }
     note(ctx, "cancel");
@@ -264,13 +255,13 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 }  // namespace
 
 Json RestrictPane::to_json() const {
-    return Json{{"visible", visible},
+    return Json{{"visible", open},
                 {"limitFormatting", limit_formatting},
                 {"showStyles", show_styles},
                 {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
                 {"limitEditing", limit_editing},
                 {"mode", mode},
-                {"prompting", prompting},
+                {"prompting", prompt},
                 {"message", message}};
 }
 
@@ -307,7 +298,7 @@ RestrictPane& state(dialogs::DialogContext& ctx) {
 }
 
 bool shown(const dialogs::DialogContext& ctx) {
-    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->visible;
+    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->open;
 }
 
 bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
@@ -335,7 +326,7 @@ bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
         pane.message = r.error();
         return false;
     }
-    pane.prompting = false;
+    pane.prompt = false;
     pane.message.clear();
     return true;
 }
@@ -350,7 +341,7 @@ bool stop(dialogs::DialogContext& ctx, RestrictPane& pane) {
                            : r.error();
         return false;
     }
-    pane.prompting = false;
+    pane.prompt = false;
     pane.message.clear();
     return true;
 }

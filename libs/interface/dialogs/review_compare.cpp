@@ -55,13 +55,11 @@ void compare_note(const char* english) {
     ImGui::PopTextWrapPos();
 }
 
-// A path field and its Browse… button in one row; true when Browse was clicked. `hint` (English)
-// shows greyed in the empty field.
-bool compare_path_row(const char* id, std::string& path, bool can_pick, const char* hint = nullptr) {
+// A path field and its Browse… button in one row; true when Browse was clicked.
+bool compare_path_row(const char* id, std::string& path, bool can_pick) {
     ImGui::BeginDisabled(!can_pick);
     ImGui::SetNextItemWidth(kComparePathWidth);
-    const std::string shown_hint = hint ? i18n::t(hint) : std::string();
-    (void)widgets::line_field((std::string("##") + id).c_str(), path, 0, hint ? shown_hint.c_str() : nullptr);
+    (void)widgets::line_field((std::string("##") + id).c_str(), path);
     dialogs::mark_item(std::string("compare.") + id, can_pick);
     ImGui::SameLine();
     const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
@@ -91,8 +89,11 @@ void heading(std::string_view english) {
     dialog_fields::section_heading(english);
 }
 
-CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx) {
+void error(const std::string& message) { dialogs::message_line(message); }
+
+CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx, bool combine) {
     CompareForm f;
+    f.combine = combine;
     f.author = ctx.session.author;
     return f;
 }
@@ -111,15 +112,11 @@ std::optional<Json> CompareForm::params() const {
 }
 
 Json compare_json(const CompareForm& f) {
-    return Json{{"originalCurrent", f.originalCurrent},
-                {"original", f.original},
-                {"revised", f.revised},
-                {"author", f.author},
-                {"more", f.more},
-                {"settings", f.settings},
-                {"characterLevel", f.characterLevel},
-                {"showIn", f.showIn},
-                {"message", f.message}};
+    return Json{{"combine", f.combine},   {"originalCurrent", f.originalCurrent},
+                {"original", f.original}, {"revised", f.revised},
+                {"author", f.author},     {"more", f.more},
+                {"settings", f.settings}, {"characterLevel", f.characterLevel},
+                {"showIn", f.showIn},     {"message", f.message}};
 }
 
 void take_pick(CompareForm& f, bool revised, std::string path) {
@@ -146,7 +143,7 @@ std::uint64_t compared_changes(const Json& result) {
     return it->is_number_unsigned() || it->get<std::int64_t>() >= 0 ? it->get<std::uint64_t>() : 0;
 }
 
-bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
+bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
     const bool can_pick = ctx.platform_hooks.file_dialog || ctx.platform_hooks.pick_open;
     if (!can_pick) compare_note("Comparing with another file needs the desktop app.");
     std::optional<bool> browse;  // the slot a Browse… asks a file for: true for the revised one
@@ -158,13 +155,12 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
             heading("Original document");
             if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
             dialogs::mark_item("compare.thisDocument");
-            // The other file's radio button has no label of its own: the field beside it names it.
-            if (widgets::radio("##anotherFile", !f.originalCurrent)) f.originalCurrent = false;
+            if (dialogs::radio("Another file", !f.originalCurrent)) f.originalCurrent = false;
             dialogs::mark_item("compare.anotherFile");
             ImGui::SameLine();
-            // A typed path leaves the radio buttons as they are: the unlabelled one (or Browse…)
-            // makes it the original.
-            if (compare_path_row("original", f.original, can_pick, "Another file")) browse = false;
+            // A typed path leaves the radio buttons as they are: "Another file" (or Browse…) makes
+            // it the original.
+            if (compare_path_row("original", f.original, can_pick)) browse = false;
 
             ImGui::TableSetColumnIndex(1);
             heading("Revised document");
@@ -197,16 +193,25 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
             "Formatting, case changes, white space and tables are compared; the other settings are kept for later.");
         FamilyGrid grid("compare_show", 24, 2);
         if (grid.open()) {
+            // Each row: its label, then its radio buttons side by side.
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            heading("Show changes at:");
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(i18n::t("Show changes at:").c_str());
+            ImGui::TableSetColumnIndex(1);
             if (dialogs::radio("Dore level", !f.characterLevel)) f.characterLevel = false;
             dialogs::mark_item("compare.zuvaLevel");
+            ImGui::SameLine();
             if (dialogs::radio("Character level", f.characterLevel)) f.characterLevel = true;
             dialogs::mark_item("compare.characterLevel");
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(i18n::t("Show changes in:").c_str());
             ImGui::TableSetColumnIndex(1);
-            heading("Show changes in:");
+            bool first = true;
             for (const CompareShowIn& s : kCompareShowIn) {
+                if (!std::exchange(first, false)) ImGui::SameLine();
                 if (dialogs::radio(s.label, f.showIn == s.value)) f.showIn = s.value;
                 dialogs::mark_item(std::string("compare.showIn.") + s.value);
             }
@@ -221,12 +226,12 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine) {
             if (it != picked->end() && it->is_string()) take_pick(f, *browse, it->get<std::string>());
         }
     }
-    dialogs::message_line(f.message);
+    error(f.message);
     const std::optional<Json> args = f.params();
     const auto [ok, cancel] = buttons(ctx, args.has_value());
     if (cancel) return true;
     if (!ok || !args) return false;
-    auto r = ctx.run(combine ? "review.combine" : "review.compare", *args);
+    auto r = ctx.run(f.combine ? "review.combine" : "review.compare", *args);
     if (!r) {
         f.message = r.error().message();
         return false;

@@ -25,6 +25,8 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled);
 // The review family's section heading: 6 points of space, then the translated title in the
 // semibold face at 12.5 points.
 void heading(std::string_view english);
+// A failure's text as it came (untranslated) in the error colour; nothing for an empty text.
+void error(const std::string& message);
 // A grid of two columns with `x` points between its columns and `y` between its rows; the rows
 // are the toolkit's table rows.
 class FamilyGrid {
@@ -48,6 +50,7 @@ inline constexpr std::size_t kCompareSettings = 10;
 extern const std::array<CompareSetting, kCompareSettings> kCompareSettingTable;
 
 struct CompareForm {
+    bool combine = false;         // runs review.combine instead of review.compare
     bool originalCurrent = true;  // the original is the open document
     std::string original;         // the original's path, when it is another file
     std::string revised;
@@ -58,8 +61,9 @@ struct CompareForm {
     std::string showIn = "new";  // original, revised, new
     std::string message;         // why the last OK failed
 
-    // A new form: the differences labelled with the session's author name.
-    static CompareForm fresh(const dialogs::DialogContext& ctx);
+    // A new form: the differences labelled with the session's author name; `combine` for the
+    // Combine Documents dialog.
+    static CompareForm fresh(const dialogs::DialogContext& ctx, bool combine);
     // The command's arguments (paths and author trimmed), or none while the revised document,
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;
@@ -77,6 +81,6 @@ nlohmann::json compare_file_picked(dialogs::DialogContext& ctx, bool revised, co
 std::uint64_t compared_changes(const nlohmann::json& result);
 
 // The body; true when the dialog closes (the command succeeded, or Cancel).
-bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f, bool combine);
+bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f);
 
 }  // namespace quirewell::interface::dialogs_review

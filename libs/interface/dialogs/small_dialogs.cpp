@@ -84,9 +84,9 @@ std::string count_value(const Json& stats, std::string_view member) {
 }
 
 bool counts_text_boxes(const Json& stats) {
-    if (!stats.is_object()) return false;
+    if (!stats.is_object()) return true;
     const auto it = stats.find("includeTextBoxes");
-    return it != stats.end() && it->is_boolean() && it->get<bool>();
+    return it == stats.end() || !it->is_boolean() || it->get<bool>();
 }
 
 float zoom_percent(float factor) {
@@ -213,6 +213,8 @@ bool draw(dialogs::DialogContext& ctx, AboutForm& f) {
         mark_item("page." + std::to_string(i));
     }
     ImGui::Separator();
+    // The pages share one scrolling area of a fixed height: the contributors' table grows with
+    // the list of people and would otherwise make the window taller than the screen.
     if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {
         if (f.tab == 1)
             credits::contributors_ui(ctx);

@@ -51,7 +51,7 @@ inline constexpr CountRow kCountRows[] = {
 };
 // A row's value as shown: the member as compact JSON text, empty when missing.
 std::string count_value(const Json& stats, std::string_view member);
-// Whether the counts include text boxes and notes: only when the statistics say true.
+// Whether the counts include text boxes and notes: true unless the statistics say false.
 bool counts_text_boxes(const Json& stats);
 
 // The zoom a view's factor opens with, in per cent: rounded, halves away from zero.

@@ -58,7 +58,8 @@ const char* valign_name(props::VAlign v) {
 
 // Lengths of the Table Properties fields: 0.01 of the unit per point of drag. The ranges, in
 // points and shown in the unit of the fields: widths 0.1 to 22 inches, the indent -11 to 22 and
-// the row height 0.02 to 22.
+// the row height 0.02 to 22. Taken as numbers of the field's own unit, they would cap a table's
+// width at 22 points or 22 millimetres.
 constexpr float kDrag = 0.01f;
 constexpr float kTableMaxLength = 22 * 72.0f;
 constexpr float kTableMinWidth = 0.1f * 72;

@@ -124,7 +124,7 @@ void general(file_view::FileViewContext& ctx) {
             (void)ctx.run("ui.interfaceSize", Json{{"value", "auto"}});
         for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
             if (combo_entry("interface_size", std::to_string(p), std::to_string(p) + "%",
-                            ctx.ui.uiScale.percent == std::optional<int>(p)))
+                            ctx.ui.uiScale.percent == std::optional<std::uint16_t>(static_cast<std::uint16_t>(p))))
                 (void)ctx.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }
@@ -288,7 +288,11 @@ void proofing(file_view::FileViewContext& ctx) {
         }
     }
     ImGui::EndChild();
-    static char word[260];
+    // The word being typed, kept between frames in the toolkit's memory under its id.
+    const ImGuiID word_key = memory::id("options_dictionary_new");
+    char word[65 * 4] = {};
+    if (const std::string* kept = memory::get<std::string>(word_key))
+        std::snprintf(word, sizeof word, "%s", kept->c_str());
     ImGui::SetNextItemWidth(220);
     // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
     // are dropped again.
@@ -315,16 +319,15 @@ void proofing(file_view::FileViewContext& ctx) {
     ImGui::EndDisabled();
     if ((add || entered) && valid)
         if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
+    memory::set(word_key, std::string(word));
     gap();
     section("Dictionaries");
-    // The draft is as long as the path typed: a deep folder's path is never cut short.
-    static std::string folder;
-    static bool folder_started = false;
+    // The folder being edited, kept like the word, from the preference in force when none is
+    // kept yet; as long as the path typed, so a deep folder's path is never cut short.
+    const ImGuiID folder_key = memory::id("options_dictionaries_folder");
     const std::string current = prefs.dictionariesFolder.value_or("");
-    if (!folder_started) {
-        folder = current;
-        folder_started = true;
-    }
+    std::string folder = current;
+    if (const std::string* kept = memory::get<std::string>(folder_key)) folder = *kept;
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
     const std::string hint = i18n::t("Not set: the system's usual places");
@@ -347,6 +350,7 @@ void proofing(file_view::FileViewContext& ctx) {
     if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
         folder.clear();
     ImGui::EndDisabled();
+    memory::set(folder_key, folder);
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     for (const auto& [language, file] : found_dictionaries().lines)
         ImGui::TextUnformatted(
@@ -389,17 +393,17 @@ void save(file_view::FileViewContext& ctx) {
 void language(file_view::FileViewContext& ctx) {
     section("Interface language");
     const auto& system = i18n::system_lang();
-    const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.name}});
+    const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
     if (ctx.ui.language != "auto") {
         const auto* l = i18n::from_code(ctx.ui.language);
-        current = std::string(l ? l->name : system.name);
+        current = std::string(l ? l->native_name : system.native_name);
     }
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
             (void)ctx.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::languages())
-            if (combo_entry("interface_language", l.code, std::string(l.name) + "##" + std::string(l.code),
+            if (combo_entry("interface_language", l.code, std::string(l.native_name) + "##" + std::string(l.code),
                             ctx.ui.language == l.code))
                 (void)ctx.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();

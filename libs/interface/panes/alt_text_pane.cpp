@@ -1,6 +1,9 @@
 #include "interface/panes/alt_text_pane.hpp"
 
+#include <algorithm>
+
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
@@ -9,6 +12,7 @@
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/session.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
@@ -82,6 +86,16 @@ std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, c
     ImGui::EndDisabled();
     e.let_go = ImGui::IsItemDeactivated();
     e.has_focus = ImGui::IsItemActive();
+    // The window lost the keyboard to another application while the box held it: the box lets
+    // go and its draft goes with nothing committed; back in the window it shows the current text.
+    const auto& events = ctx.canvas_context.frame_events;
+    if (e.has_focus && std::any_of(events.begin(), events.end(),
+                                   [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::focus_lost; })) {
+        ImGui::ClearActiveID();
+        draft.reset();
+        e = DraftEvents{};
+        e.text = current;
+    }
     mem.drawn["alt_text_pane"]["boxes"][key] = {
         {"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
     ImGui::PopID();

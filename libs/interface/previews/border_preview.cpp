@@ -121,8 +121,12 @@ std::vector<Stroke> side_strokes(Segment s, BorderStyle style, float stroke) {
         const float pattern[] = {4 * w, 2 * w, w, 2 * w};
         return dashes(p1, u, len, pattern, w);
     }
-    case BorderStyle::wave:
-        return {{zigzag_line(p1, u, n, len), 1}};
+    case BorderStyle::wave: {
+        // The zigzag walks the whole side with unit vectors: its segment count is bounded.
+        const float full = std::isfinite(std::hypot(d.x, d.y)) ? std::hypot(d.x, d.y) : 0.0f;
+        const Point along_side = full > 0 ? Point{d.x / full, d.y / full} : d;
+        return {{zigzag_line(p1, along_side, Point{along_side.y, -along_side.x}, full), 1}};
+    }
     }
     return {};
 }

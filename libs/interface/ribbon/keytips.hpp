@@ -23,7 +23,7 @@ enum class Phase : uint8_t { off, tabs, controls };
 
 // One key-tip target of a tab.
 struct Control {
-    enum class Kind : uint8_t { command, dialog, tab };
+    enum class Kind : uint8_t { tab, command, dialog };
     Kind kind = Kind::command;
     std::string_view target;  // the command id, the dialog's name or the tab's name
     std::string_view label;   // English

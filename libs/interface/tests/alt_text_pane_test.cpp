@@ -2,7 +2,23 @@
 // when the text differs, dropped when the box is left alone.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "engine/cmd/alt_text.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/input.hpp"
 #include "interface/panes/alt_text_pane.hpp"
+#include "interface/panes/panes.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -32,6 +48,58 @@ TEST(AltTextPane, DraftsCommitOnceWhenTheBoxLetsGo) {
     draft = "stale";
     EXPECT_EQ(settle_draft(draft, {false, false, false, "stale"}, "old"), std::nullopt);
     EXPECT_EQ(draft, std::nullopt);
+}
+
+// The box of the table form that holds the keyboard while the window loses it to another
+// application: its draft goes and nothing is committed, then or when the box is left later. A
+// draft left by clicking elsewhere in the window is committed.
+TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
+    ToolkitContext toolkit;
+    for (const bool leave_window : {true, false}) {
+        SCOPED_TRACE(leave_window ? "the window loses the keyboard" : "a click elsewhere");
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ASSERT_TRUE(app.session->run("insert.table", nlohmann::json{{"rows", 2}, {"cols", 2}}));
+        const auto table = engine::cmd::table::focus_table(*app.session);
+        ASSERT_TRUE(table);
+        const auto caption = [&] {
+            const doc::table::Table* t = app.session->doc.table(app.session->selection.focus.story, *table);
+            return t ? t->props->caption : std::optional<std::string>("(no table)");
+        };
+        ImGuiIO& io = ImGui::GetIO();
+        const auto frame = [&](ImVec2 mouse, bool down) {
+            io.MousePos = mouse;
+            io.MouseDown[0] = down;
+            frame_in_window("alt text", 300, 600, [&] { a11y_pane::alt_text(app, theme::Tokens::get()); });
+        };
+        const ImVec2 away(-50, -50);
+        for (int i = 0; i < 3; ++i) frame(away, false);
+        const nlohmann::json r = panes::memory(app).drawn["alt_text_pane"]["boxes"]["alt_table_title"]["rect"];
+        ASSERT_TRUE(r.is_array()) << panes::memory(app).drawn.dump();
+        const ImVec2 box(r[0].get<float>() + 10, r[1].get<float>() + r[3].get<float>() / 2);
+        frame(box, true);
+        frame(box, false);
+        io.AddInputCharactersUTF8("Draft");
+        frame(box, false);
+        frame(box, false);
+        ASSERT_EQ(panes::memory(app).drafts.size(), 1u) << "typing keeps a draft";
+        EXPECT_EQ(caption(), std::nullopt) << "nothing committed while typing";
+
+        if (leave_window) {
+            InputEvent lost;
+            lost.kind = InputEvent::Kind::focus_lost;
+            app.frame_events.push_back(lost);
+            frame(box, false);
+            app.frame_events.clear();
+            EXPECT_TRUE(panes::memory(app).drafts.empty()) << "the draft goes";
+        }
+        // Back in the window: a click elsewhere in it.
+        const ImVec2 elsewhere(150, 580);
+        frame(elsewhere, true);
+        frame(elsewhere, false);
+        for (int i = 0; i < 3; ++i) frame(away, false);
+        EXPECT_TRUE(panes::memory(app).drafts.empty());
+        EXPECT_EQ(caption(), leave_window ? std::nullopt : std::optional<std::string>("Draft"));
+    }
 }
 
 }  // namespace

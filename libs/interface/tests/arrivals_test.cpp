@@ -447,7 +447,7 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
-    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_FALSE(app.autosave_block());
     ASSERT_TRUE(app.session->dirty);
     app.last_command_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
@@ -558,9 +558,9 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     app.session->autosave = true;
     app.session->path = "/nonexistent-folder/report.docx";
-    app.saved_path = app.session->path;
+    app.user_saved_path = app.session->path;
     app.session->dirty = true;
-    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_FALSE(app.autosave_block());
     app.last_command_ms = ZuvaApp::now_ms();
     app.autosave_tick();
     EXPECT_FALSE(app.status_message) << "no AutoSave while commands keep arriving";
@@ -574,7 +574,7 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     app.autosave_tick();
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
-    EXPECT_EQ(app.autosave_blocked(),
+    EXPECT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason),
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
@@ -586,7 +586,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
     EXPECT_FALSE(app.session->autosave) << "off when the program starts";
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
-    ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
+    ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
     EXPECT_FALSE(app.session->autosave) << "a save does not switch it on";
     const auto written = [&] {
         auto back = engine::io::open_path(path);
@@ -618,7 +618,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_TRUE(app.run("file.save", Json::object()));
-    ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
+    ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     auto idle_tick = [&] {
         app.last_command_ms = ZuvaApp::now_ms() - 2000;
@@ -651,9 +651,9 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     ASSERT_TRUE(app.run("file.save", Json::object()));
     ASSERT_TRUE(fs::exists(path));
     EXPECT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
-    ASSERT_TRUE(app.autosave_blocked());
-    EXPECT_NE(app.autosave_blocked()->find("AutoSave only keeps .docx files; report.odt"), std::string::npos)
-        << *app.autosave_blocked();
+    ASSERT_TRUE(app.autosave_block());
+    EXPECT_NE(app.autosave_block()->reason().find("AutoSave only keeps .docx files; report.odt"), std::string::npos)
+        << app.autosave_block()->reason();
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
     fs::remove(path);
     app.last_command_ms = ZuvaApp::now_ms() - 2000;
@@ -670,7 +670,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
 TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), PlatformHooks{}, nullptr);
-    ASSERT_EQ(app.autosave_blocked(), never_saved);
+    ASSERT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason), never_saved);
     ASSERT_FALSE(app.session->autosave) << "off when the program starts";
     struct Step {
         Json args;
@@ -702,7 +702,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
 
     quirewell::testing::TempFolder folder("qw_autosave_");
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", (folder / "draft.docx").string()}}));
-    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_FALSE(app.autosave_block());
     check({{Json::object(), true, true},
            {Json::object(), false, false},
            {Json{{"value", "on"}}, true, true},
@@ -718,7 +718,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
-    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_FALSE(app.autosave_block());
     const std::string saved = quirewell::testing::file_bytes(path);
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "discarded "}}));
     auto asked = app.run("file.close", Json::object());

@@ -66,6 +66,8 @@ TEST(BorderPreview, AWavySideRunsItsWholeLength) {
         ASSERT_EQ(pts.size(), c.points) << c.length;
         EXPECT_FLOAT_EQ(pts.front().x, 0) << c.length;
         EXPECT_NEAR(pts.back().x, c.length, c.length * 1e-5f) << "the wave stops short of the side's end";
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            EXPECT_FLOAT_EQ(std::fabs(pts[i].y), 1.5f) << c.length << " point " << i << ": the swing is 1.5 points";
     }
 }
 

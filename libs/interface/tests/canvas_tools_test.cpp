@@ -363,8 +363,8 @@ TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonC
     EXPECT_FALSE(c.context_synonyms);
     EXPECT_EQ(c.table_pen_mode, TablePen::none);
     EXPECT_EQ(c.mini_highlight, "yellow");
+    EXPECT_EQ(c.remembered_shading, "FFF2CC");
     EXPECT_EQ(app->remembered_font_color, "C00000");
-    EXPECT_EQ(app->remembered_shading, "FFF2CC");
 }
 
 TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {

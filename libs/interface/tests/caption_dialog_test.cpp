@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
@@ -131,10 +133,9 @@ TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
-// The New Label page works on the caption form itself: what was typed there, added or
-// cancelled, is in its field when the page opens again, and Cancel leaves the caption page's
-// label as it was.
-TEST(CaptionDialog, TheNewLabelPageKeepsWhatWasTypedOnIt) {
+// The New Label page opens with an empty field every time, whatever was typed there before and
+// whether it was added or cancelled; Cancel leaves the caption page's label as it was.
+TEST(CaptionDialog, TheNewLabelPageOpensEmptyEveryTime) {
     ZuvaApp app = caption_app();
     DialogClicks clicks(app);
     clicks.open("caption");
@@ -148,20 +149,50 @@ TEST(CaptionDialog, TheNewLabelPageKeepsWhatWasTypedOnIt) {
     ASSERT_EQ(clicks.form()["refs"], "caption");
     EXPECT_EQ(clicks.form()["label"], "Plate");
 
-    const char* before = "Plate";
     for (const char* typed : {"Chart", ""}) {
         clicks.click("caption.newLabel");
         ASSERT_EQ(clicks.form()["refs"], "newLabel");
-        EXPECT_EQ(clicks.form()["newLabel"], before) << "before " << typed;
-        EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the field takes the keyboard, text in it or not";
+        EXPECT_EQ(clicks.form()["newLabel"], "") << "after " << typed;
+        EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the field takes the keyboard";
         caption().newLabel = typed;
         clicks.click("cancel");
         ASSERT_EQ(clicks.form()["refs"], "caption");
         EXPECT_EQ(clicks.form()["label"], "Plate");
-        EXPECT_EQ(clicks.form()["newLabel"], typed);
-        before = typed;
     }
     EXPECT_EQ(app.settings.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
+}
+
+// "Chapters begin at:" shows the heading of the form's level, and nothing for a level outside
+// the nine it offers (as a screen reader reads the closed boxes of the numbering page).
+TEST(CaptionDialog, ChaptersBeginAtShowsNothingForALevelItDoesNotOffer) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ZuvaApp app = caption_app();
+    DialogClicks clicks(app);
+    clicks.open("caption");
+    clicks.click("caption.numbering");
+    ASSERT_EQ(clicks.form()["refs"], "captionNumbering");
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    const auto faces = [&](int level) {
+        app.dialog->get<dialogs::RefsDialog>()->caption->chapterLevel = static_cast<std::uint8_t>(level);
+        std::vector<std::string> out;
+        for (int i = 0; i < 2; ++i) {
+            clicks.frame();
+            out.clear();
+            for (const auto& [id, node] : a11y::noted())
+                if (node.role == a11y::Role::combo_box) out.push_back(node.value.value_or("?"));
+            a11y::end_frame(app);
+        }
+        return out;
+    };
+    const std::string format = "1, 2, 3, \u2026", separator = "- (hyphen)";
+    EXPECT_EQ(faces(3), (std::vector<std::string>{format, "Heading 3", separator}));
+    EXPECT_EQ(faces(9), (std::vector<std::string>{format, "Heading 9", separator}));
+    for (int outside : {0, 10, 12})
+        EXPECT_EQ(faces(outside), (std::vector<std::string>{format, "", separator})) << outside;
 }
 
 // The numbering page's grids are the toolkit tables "cap_num" and "cap_chap".

@@ -49,13 +49,7 @@ TEST(CommentsPane, AReplyAttachesOneLevelUp) {
 // The cards of the pane drawn in a window 290 wide, as the pane recorded them.
 nlohmann::json drawn_cards(ZuvaApp& app) {
     for (int i = 0; i < 3; ++i)
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(290, 600));
-            ImGui::Begin("comments", nullptr, ImGuiWindowFlags_NoDecoration);
-            comments_pane::body(app, theme::Tokens::get());
-            ImGui::End();
-        });
+        frame_in_window("comments", 290, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
     return panes::memory(app).drawn["comments_pane"]["cards"];
 }
 

@@ -85,7 +85,10 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
     editor.source->edit = false;
     EXPECT_EQ(Dialog(editor).name(), "createSource");
     EXPECT_EQ(Dialog(RefsDialog{"crossRef"}).name(), "crossReference");
-    EXPECT_EQ(Dialog(ReviewDialog{"compare", true}).title(), "Combine Documents");
+    dialogs_review::CompareForm combining;
+    combining.combine = true;
+    EXPECT_EQ(Dialog(ReviewDialog{"compare", combining}).title(), "Combine Documents");
+    EXPECT_EQ(Dialog(ReviewDialog{"compare", dialogs_review::CompareForm{}}).title(), "Compare Documents");
     EXPECT_EQ(Dialog(LayoutDialog{"hyphenation", std::nullopt}).name(), "hyphenation");
 }
 

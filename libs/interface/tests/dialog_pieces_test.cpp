@@ -109,6 +109,26 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
     EXPECT_EQ(dialog_fields::color_field_look("ff8000", std::nullopt, "No Color").caption, "ff8000");
     EXPECT_EQ(dialog_fields::color_field_look("#FF8000 ", std::nullopt, "No Color").caption, "#FF8000 ");
     EXPECT_EQ(dialog_fields::color_field_look("ff80", std::nullopt, "No Color").caption, "No Color");
+
+    // The drop-down button shows that caption and nothing more: it is as wide as the caption
+    // and its padding.
+    for (const char* text : {"#FF8000 ", "not a colour at all"}) {
+        std::string value = text;
+        const std::string caption =
+            dialog_fields::color_field_look(value, std::nullopt, "No colour for this text").caption;
+        float drawn = 0, wanted = 0;
+        for (int i = 0; i < 2; ++i)
+            frame_with(false, [&] {
+                ImGui::Begin("field");
+                dialog_fields::color_field(app, value, std::nullopt, "No colour for this text", {}, false);
+                drawn = ImGui::GetItemRectSize().x;
+                wanted = std::max(ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().FramePadding.x * 2,
+                                  theme::controls().min_width);
+                ImGui::End();
+            });
+        EXPECT_FLOAT_EQ(drawn, wanted) << caption;
+        EXPECT_EQ(value, text) << "drawing changes nothing";
+    }
 }
 
 }  // namespace

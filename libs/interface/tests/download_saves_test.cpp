@@ -193,7 +193,7 @@ TEST(DownloadSaves, AutoSaveCannotBeSwitchedOnAndWithoutTheHookTheSessionSaves) 
         "AutoSave isn't available in the browser: it can't write to your files. Save downloads a copy.";
     EXPECT_EQ(s.run("file.autosave", Json{{"value", true}}), browser);
     EXPECT_EQ(s.run("file.autosave", Json::object()), browser);
-    EXPECT_EQ(s.app.autosave_blocked(), std::optional<std::string>(browser));
+    EXPECT_EQ(s.app.autosave_block().transform(&AutoSaveBlock::reason), std::optional<std::string>(browser));
 
     ZuvaApp plain{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
     auto r = plain.execute("file.save", Json::object());

@@ -18,6 +18,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/widgets/measure.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -39,7 +40,7 @@ void give_recipients(ZuvaApp& app) {
     auto& m = app.session->merge;
     m.fields = {"Name"};
     m.all = {{"Ann"}, {"Bo"}};
-    m.records = {0, 1};
+    m.records = m.all;
 }
 
 TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
@@ -49,10 +50,7 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
     const auto& table = engine::cmd::mailings::kEnvelopeSizes;
     ASSERT_EQ(table.size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        EXPECT_EQ(dialogs_layout::envelope_label(table[i].name, table[i].width, table[i].height, '.'), sizes[i]);
-    EXPECT_EQ(dialogs_layout::envelope_label(table[1].name, table[1].width, table[1].height, ','),
-              "#9   3,88 × 8,88 in");
-    EXPECT_EQ(dialogs_layout::envelope_label(table[3].name, table[3].width, table[3].height, ','), "DL   110 × 220 mm");
+        EXPECT_EQ(dialogs_layout::envelope_label(table[i].name, table[i].width, table[i].height), sizes[i]);
 
     const std::vector<std::string> products = {"Address labels, 3 × 10, 2.625\" × 1\" (Letter)",
                                                "Address labels, 2 × 10, 4\" × 1\" (Letter)",
@@ -63,13 +61,32 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
                                                "Address labels, 2 × 7, 99.1 × 38.1 mm (A4)",
                                                "Address labels, 3 × 8, 63.5 × 33.9 mm (A4)",
                                                "Shipping labels, 2 × 4, 99.1 × 67.7 mm (A4)"};
-    for (std::size_t i = 0; i < products.size(); ++i) EXPECT_EQ(dialogs_layout::product_label(i, '.'), products[i]);
-    EXPECT_EQ(dialogs_layout::product_label(9, '.'), "");
-    EXPECT_EQ(dialogs_layout::product_label(0, ','), "Address labels, 3 × 10, 2,625\" × 1\" (Letter)");
-    EXPECT_EQ(dialogs_layout::product_label(5, ','), "Address labels, 3 × 7, 63,5 × 38,1 mm (A4)");
-    EXPECT_EQ(dialogs_layout::with_decimal("2.625", ','), "2,625");
-    EXPECT_EQ(dialogs_layout::with_decimal("2.625", '.'), "2.625");
-    EXPECT_EQ(dialogs_layout::with_decimal("110", ','), "110");
+    for (std::size_t i = 0; i < products.size(); ++i) EXPECT_EQ(dialogs_layout::product_label(i), products[i]);
+    EXPECT_EQ(dialogs_layout::product_label(9), "");
+    EXPECT_EQ(dialogs_layout::with_decimal("2.625"), "2.625");
+}
+
+// The descriptions take the user's decimal separator, whatever the region: a comma, or one that
+// is more than one byte long in UTF-8.
+TEST(MailingDescriptions, NumbersTakeTheUsersDecimalSeparator) {
+    struct Separator {
+        explicit Separator(char32_t c) { widgets::set_decimal(c); }
+        ~Separator() { widgets::set_decimal(U'.'); }
+    };
+    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    {
+        const Separator comma(U',');
+        EXPECT_EQ(dialogs_layout::envelope_label(table[1].name, table[1].width, table[1].height),
+                  "#9   3,88 × 8,88 in");
+        EXPECT_EQ(dialogs_layout::envelope_label(table[3].name, table[3].width, table[3].height), "DL   110 × 220 mm");
+        EXPECT_EQ(dialogs_layout::product_label(0), "Address labels, 3 × 10, 2,625\" × 1\" (Letter)");
+        EXPECT_EQ(dialogs_layout::product_label(5), "Address labels, 3 × 7, 63,5 × 38,1 mm (A4)");
+        EXPECT_EQ(dialogs_layout::with_decimal("2.625"), "2,625");
+        EXPECT_EQ(dialogs_layout::with_decimal("110"), "110");
+    }
+    const Separator arabic(U'\u066B');
+    EXPECT_EQ(dialogs_layout::with_decimal("2.625"), "2\u066B625");
+    EXPECT_EQ(dialogs_layout::product_label(5), "Address labels, 3 × 7, 63\u066B5 × 38\u066B1 mm (A4)");
 }
 
 TEST(EnvelopeForm, ReadsTheSelectionAndSendsTheChosenSize) {

@@ -471,7 +471,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "Headers.docx", own);
     Shell s;
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
-    ASSERT_TRUE(s.app.autosave_blocked()) << "a file only opened is not rewritten";
+    ASSERT_TRUE(s.app.autosave_block()) << "a file only opened is not rewritten";
     ASSERT_TRUE(s.app.run("text.insert", Json{{"text", "Edited "}}));
     for (const char* copy : {"report.md", "report.odt", "report.rtf"}) {
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object())) << copy;
@@ -481,7 +481,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
         EXPECT_TRUE(fs::exists(folder / copy));
         EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string())) << copy;
         EXPECT_TRUE(s.app.session->dirty) << copy;
-        EXPECT_TRUE(s.app.autosave_blocked()) << copy << ": AutoSave would rewrite " << own;
+        EXPECT_TRUE(s.app.autosave_block()) << copy << ": AutoSave would rewrite " << own;
         if (std::string_view(copy) == "report.md") {
             ASSERT_TRUE(s.app.notice) << "the copy's losses are named";
             EXPECT_EQ(s.app.notice->title, "report.md doesn't keep everything");
@@ -496,7 +496,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     auto kept = s.app.poll_file_dialog();
     ASSERT_TRUE(kept && *kept);
     EXPECT_EQ(s.app.session->path, std::optional<std::string>((folder / "kept.docx").string()));
-    EXPECT_FALSE(s.app.autosave_blocked());
+    EXPECT_FALSE(s.app.autosave_block());
 }
 
 // A copy of a protected document in a format that keeps no editing restriction says that anyone

@@ -160,9 +160,9 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
     merge.fields = {" City ", "", "Name"};
     EXPECT_EQ(dialogs::offered_fields(merge.fields), (std::vector<std::string>{"City", "Name"}));
     EXPECT_FALSE(dialogs::RecipientFilter::from_session(merge).open);
-    merge.sort.emplace_back(json{{"field", "Name"}, {"descending", true}});
-    merge.rules.emplace_back(json{{"field", "City"}, {"op", "notBlank"}, {"value", "x"}, {"join", "and"}});
-    merge.rules.emplace_back(json{{"field", "Name"}, {"op", "contains"}, {"value", "An"}, {"join", "or"}});
+    merge.sort.push_back({"Name", true});
+    merge.rules.push_back({"City", engine::cmd::mailings::FilterOp::notBlank, "x", false});
+    merge.rules.push_back({"Name", engine::cmd::mailings::FilterOp::contains, "An", true});
     dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
     EXPECT_TRUE(form.open);
     ASSERT_EQ(form.rules.size(), 2u);
@@ -191,7 +191,7 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
 
 TEST(RecipientFilter, ASessionWithMoreThanThreeSortKeysShowsAndSendsTheFirstThree) {
     engine::MergeState merge;
-    for (const char* f : {"A", "B", "C", "D", "E"}) merge.sort.emplace_back(json{{"field", f}, {"descending", false}});
+    for (const char* f : {"A", "B", "C", "D", "E"}) merge.sort.push_back({f, false});
     const dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
     EXPECT_TRUE(form.open);
     EXPECT_EQ(form.sort[2].first, "C");

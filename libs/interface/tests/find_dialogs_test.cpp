@@ -209,12 +209,14 @@ TEST(CountDialog, ShowsTheCountsAndTheOption) {
     EXPECT_EQ(j["stats"], *s.app.session->run("review.zuvaCount", Json::object()));
     EXPECT_EQ(count_value(j["stats"], "words"), "5");
     EXPECT_TRUE(counts_text_boxes(j["stats"]));
-    // A failed count shows six empty values and the option not ticked: only a count that took
-    // the text boxes in ticks it.
+    // A failed count shows six empty values with the option ticked: only statistics that say
+    // false clear it.
     for (const CountRow& row : kCountRows) EXPECT_EQ(count_value(Json(), row.member), "") << row.member;
-    EXPECT_FALSE(counts_text_boxes(Json()));
-    EXPECT_FALSE(counts_text_boxes(Json{{"words", 3}}));
-    EXPECT_FALSE(counts_text_boxes(Json{{"includeTextBoxes", "no"}}));
+    EXPECT_TRUE(counts_text_boxes(Json()));
+    EXPECT_TRUE(counts_text_boxes(Json::array()));
+    EXPECT_TRUE(counts_text_boxes(Json{{"words", 3}}));
+    EXPECT_TRUE(counts_text_boxes(Json{{"includeTextBoxes", "no"}}));
+    EXPECT_TRUE(counts_text_boxes(Json{{"includeTextBoxes", nullptr}}));
     EXPECT_TRUE(counts_text_boxes(Json{{"includeTextBoxes", true}}));
     EXPECT_FALSE(counts_text_boxes(Json{{"includeTextBoxes", false}}));
     EXPECT_EQ(count_value(Json{{"words", 1234567}}, "words"), "1234567");

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "doc/model/document.hpp"
 #include "engine/cmd/equation/gallery.hpp"
@@ -250,6 +253,25 @@ TEST(Languages, TagsAndCodes) {
     EXPECT_EQ(i18n::normalize_pref("AUTO"), std::optional<std::string>("auto"));
     EXPECT_EQ(i18n::normalize_pref("xx"), std::nullopt);
     EXPECT_EQ(i18n::from_code("DE")->code, "de");
+}
+
+// Detection reads the environment each time it is asked; the system language is what it gave on
+// first need and stays for the run.
+TEST(Languages, SystemLanguageDetectedFromTheEnvironmentAndKept) {
+    const char* saved = std::getenv("QUIREWELL_LANGUAGE");
+    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const i18n::LangInfo& kept = i18n::system_lang();
+    ::setenv("QUIREWELL_LANGUAGE", "de_DE.UTF-8", 1);
+    EXPECT_EQ(i18n::detect_system_lang().code, "de");
+    ::setenv("QUIREWELL_LANGUAGE", "fr-CA", 1);
+    EXPECT_EQ(i18n::detect_system_lang().code, "fr");
+    ::setenv("QUIREWELL_LANGUAGE", "pt-PT", 1);  // no row: the other sources decide
+    EXPECT_NE(i18n::detect_system_lang().code, "pt-br");
+    EXPECT_EQ(&i18n::system_lang(), &kept) << "detected once for the run";
+    if (before)
+        ::setenv("QUIREWELL_LANGUAGE", before->c_str(), 1);
+    else
+        ::unsetenv("QUIREWELL_LANGUAGE");
 }
 
 TEST(Messages, LookupFillsAndFallsBack) {

@@ -41,18 +41,6 @@ ZuvaApp make_app(const char* text = "words") {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
 }
 
-// One frame of `body` in an undecorated window of w × h at the top left.
-template <typename Body>
-void frame_in_window(const char* name, float w, float h, Body&& body) {
-    frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(w, h));
-        ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
-        body();
-        ImGui::End();
-    });
-}
-
 TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
     ZuvaApp app = make_app();
     for (const char* name : {"Symbol", "SYMBOL", "symbols", "Field"})

@@ -60,8 +60,9 @@ TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
 
 TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLanguageNames) {
     const fonts::CjkFontText zh = fonts::cjk_font_text(true), other = fonts::cjk_font_text(false);
-    EXPECT_EQ(zh.catalogues, std::string(i18n::catalog_text("zh-hans")) + std::string(i18n::catalog_text("zh-hant")));
-    EXPECT_EQ(other.catalogues, std::string(i18n::catalog_text("ja")));
+    EXPECT_EQ(zh.catalogues,
+              (std::vector<std::string_view>{i18n::catalog_text("zh-hans"), i18n::catalog_text("zh-hant")}));
+    EXPECT_EQ(other.catalogues, (std::vector<std::string_view>{i18n::catalog_text("ja")}));
     EXPECT_EQ(zh.names, other.names);
     EXPECT_TRUE(zh.names.starts_with("English ")) << zh.names;
     EXPECT_NE(zh.names.find("\u65E5\u672C\u8A9E"), std::string::npos) << zh.names;
@@ -72,9 +73,9 @@ TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLangua
         fonts::CjkFontText text;
         std::vector<char32_t> uncovered;
     };
-    for (const Case& c : {Case{{"\u8A9E\u672C x", "\u65E5"}, {0x672C, 0x8A9E}},
-                          Case{{"plain", "\u65E5\u672C"}, {0x65E5, 0x672C}}, Case{{"plain", "names"}, {}}})
-        EXPECT_EQ(fonts::cjk_uncovered(c.text, none), c.uncovered) << c.text.catalogues;
+    for (const Case& c : {Case{{{"\u8A9E x", "\u672C"}, "\u65E5"}, {0x672C, 0x8A9E}},
+                          Case{{{"plain"}, "\u65E5\u672C"}, {0x65E5, 0x672C}}, Case{{{"plain"}, "names"}, {}}})
+        EXPECT_EQ(fonts::cjk_uncovered(c.text, none), c.uncovered) << c.text.names;
 }
 
 // The atlas merges the faces behind each family in the order of the interface language.

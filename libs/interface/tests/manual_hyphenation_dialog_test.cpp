@@ -126,10 +126,9 @@ TEST(ManualForm, YesPutsTheHyphenAfterTheChosenCharacter) {
     EXPECT_TRUE(app.status_message.has_value());
 }
 
-// Enter, with no button focused, neither accepts nor skips the offered word.
-// The pieces of the offered word and the points between them are plain labels and small
-// buttons in the dialog's own text size, as tall as the "Hyphenate at:" line above them.
-TEST(ManualDialog, TheWordIsShownInTheDialogsTextSize) {
+// The pieces of the offered word and the "-" buttons between them are set in 16-point text,
+// larger than the dialog's own: a point button is as tall as a 16-point line.
+TEST(ManualDialog, TheWordIsShownInSixteenPointText) {
     ToolkitContext toolkit;
     ZuvaApp app = manual_app(manual_text());
     ASSERT_EQ(dialogs::open_named(app, "manualHyphenation"), "manualHyphenation");
@@ -137,9 +136,11 @@ TEST(ManualDialog, TheWordIsShownInTheDialogsTextSize) {
     for (int i = 0; i < 3; ++i) frame_with(false, [&] { dialogs::show(app); });
     const json point = dialogs::drawn_items()["manual.point0"]["rect"];
     ASSERT_TRUE(point.is_array()) << dialogs::drawn_items().dump();
-    EXPECT_FLOAT_EQ(point[3].get<float>(), ImGui::GetFontSize()) << point.dump();
+    EXPECT_FLOAT_EQ(point[3].get<float>(), 16.0f) << point.dump();
+    EXPECT_NE(ImGui::GetFontSize(), 16.0f) << "the dialog's own text is of another size";
 }
 
+// Enter, with no button focused, neither accepts nor skips the offered word.
 TEST(ManualDialog, EnterNeitherAcceptsNorSkipsTheWord) {
     ToolkitContext toolkit;
     ZuvaApp app = manual_app(manual_text());

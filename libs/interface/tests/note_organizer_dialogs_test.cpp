@@ -281,6 +281,15 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
                                                             {"", "\u2014"},
                                                             {"/", "\u2014"}};
     for (const auto& [path, heading] : headings) EXPECT_EQ(dialogs::organizer_file_heading(path), heading) << path;
+    // Only a style that says it is not built-in may be deleted or renamed.
+    const std::pair<Json, bool> built_in[] = {{Json{{"id", "A"}, {"builtIn", false}}, false},
+                                              {Json{{"id", "A"}, {"builtIn", true}}, true},
+                                              {Json{{"id", "A"}}, true},
+                                              {Json{{"id", "A"}, {"builtIn", "no"}}, true},
+                                              {Json{{"id", "A"}, {"builtIn", 0}}, true},
+                                              {Json(), true}};
+    for (const auto& [style, expected] : built_in)
+        EXPECT_EQ(dialogs::organizer_built_in(style), expected) << style.dump();
 }
 
 struct OrganizerShell : TemplateFolder {

@@ -18,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/options_window.hpp"
+#include "interface/widgets/memory.hpp"
 #include "proof/dictionaries.hpp"
 #include "toolkit_context.hpp"
 
@@ -216,6 +217,39 @@ TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
 
     (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {"zyxenter"}}});
     fs::remove_all(dir);
+}
+
+// The two drafts are the toolkit context's, kept under their ids: what is typed stands there, a
+// folder kept there is what the field edits, and a new context starts from the preference again.
+TEST(OptionsProofingPane, DraftsLiveInTheToolkitMemoryUnderTheirIds) {
+    const ImGuiID word_key = memory::id("options_dictionary_new");
+    const ImGuiID folder_key = memory::id("options_dictionaries_folder");
+    {
+        ProofingFrames f;
+        f.rest();
+        const std::vector<Field> found = fields_along(f, 300);
+        ASSERT_EQ(found.size(), 2u);
+        f.click(ImVec2(found[0].left + 20, found[0].y));
+        f.type("zyxdraft");
+        const std::string* word = memory::get<std::string>(word_key);
+        ASSERT_TRUE(word);
+        EXPECT_EQ(*word, "zyxdraft");
+        const std::string* folder = memory::get<std::string>(folder_key);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(*folder, "") << "no folder preference: the draft starts empty";
+        // A draft put under the id is the one Apply sends (a relative path, refused).
+        memory::set(folder_key, std::string("kept/elsewhere"));
+        f.rest();
+        f.click(ImVec2(found[1].right + 20, found[1].y));
+        EXPECT_NE(f.app->status_message.value_or("").find("kept/elsewhere"), std::string::npos)
+            << f.app->status_message.value_or("");
+        memory::forget();  // the context goes
+    }
+    ProofingFrames again;
+    again.rest();
+    EXPECT_EQ(*memory::get<std::string>(word_key), "") << "a new toolkit context has no draft";
+    EXPECT_EQ(*memory::get<std::string>(folder_key), "");
+    memory::forget();
 }
 
 }  // namespace

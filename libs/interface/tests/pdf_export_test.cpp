@@ -164,7 +164,7 @@ TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string()));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>((s.dir / "report.docx").string()));
     EXPECT_TRUE(s.app.session->dirty);
-    EXPECT_FALSE(s.app.saved_path) << "a PDF does not keep everything: AutoSave stays off";
+    EXPECT_FALSE(s.app.user_saved_path) << "a PDF does not keep everything: AutoSave stays off";
     const std::string text = pdf_text(target);
     EXPECT_NE(text.find("Exported line 39"), std::string::npos) << text.substr(0, 200);
     EXPECT_EQ(text.find("Replaced while exporting"), std::string::npos);

@@ -3,6 +3,8 @@
 // "Everyone" exception, the editable places and the move to the next one, and the opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,13 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -62,6 +68,43 @@ TEST(RestrictPane, ListsParagraphAndCharacterStylesByTheirLowerCasedNames) {
         (std::vector<std::string>{"BT=body Text", "Cap=Caption", "Up=CAPTION", "H1=Heading 1", "zed=zed", "E2=ÉTÉ"}));
 }
 
+// The allowed-styles list shows each style's own name, as the style sheet holds it, whatever
+// the interface language: a style named like a word of the catalogue is not translated.
+TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ZuvaApp app = restrict_app();
+    auto& list = app.session->doc.styles.styles.mut();
+    list.push_back(style("Remarks", "Comments"));
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    i18n::set_current(*i18n::from_code("de"));
+    ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
+    RestrictPane& pane = dialogs_review::state(app);
+    pane.open = true;
+    pane.limit_formatting = true;
+    pane.show_styles = true;
+    std::vector<std::string> boxes;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowSize(ImVec2(300, 900));
+            ImGui::Begin("pane");
+            dialogs_review::restrict_pane(app, theme::Tokens::get());
+            ImGui::End();
+        });
+        boxes.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::check_box) boxes.push_back(node.label.value_or(""));
+        a11y::end_frame(app);
+    }
+    i18n::set_current(i18n::english());
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Comments"), boxes.end()) << ::testing::PrintToString(boxes);
+    for (const std::string& label : boxes) EXPECT_NE(label, "Kommentare");
+}
+
 TEST(RestrictPane, KindsOfEditingAndWhatTheEnforcedFaceSays) {
     EXPECT_EQ(dialogs_review::mode_key(0), "readOnly");
     EXPECT_EQ(dialogs_review::mode_key(1), "trackedChanges");
@@ -84,7 +127,7 @@ TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     RestrictPane& pane = dialogs_review::state(app);
     pane.limit_editing = true;
     pane.mode = 2;
-    pane.visible = false;  // the pane's close button
+    pane.open = false;  // the pane's close button
     EXPECT_FALSE(dialogs_review::shown(app));
     // The ribbon's button runs review.restrict without arguments, which asks for the pane.
     ASSERT_TRUE(app.run("review.restrict", json::object()));
@@ -101,14 +144,14 @@ TEST(RestrictPane, PasswordsThatDifferRunNothingAndEmptyTheConfirmation) {
     ZuvaApp app = restrict_app();
     RestrictPane pane;
     pane.limit_editing = true;
-    pane.prompting = true;
+    pane.prompt = true;
     pane.password.assign("secret");
     pane.confirm.assign("secrets");
     EXPECT_FALSE(dialogs_review::start(app, pane));
     EXPECT_EQ(pane.message, "The passwords don't match.");
     EXPECT_EQ(pane.password.view(), "secret");
     EXPECT_TRUE(pane.confirm.empty());
-    EXPECT_TRUE(pane.prompting);
+    EXPECT_TRUE(pane.prompt);
     EXPECT_FALSE(app.session->doc.settings.protection);
 }
 
@@ -117,10 +160,10 @@ TEST(RestrictPane, StartsWithoutAPasswordAndStopsAtOnce) {
     RestrictPane pane;
     pane.limit_editing = true;
     pane.mode = 1;
-    pane.prompting = true;
+    pane.prompt = true;
     pane.message = "an old failure";
     ASSERT_TRUE(dialogs_review::start(app, pane));
-    EXPECT_FALSE(pane.prompting);
+    EXPECT_FALSE(pane.prompt);
     EXPECT_EQ(pane.message, "");
     const doc::Settings& set = app.session->doc.settings;
     EXPECT_EQ(set.protection, "trackedChanges");
@@ -177,17 +220,17 @@ TEST(RestrictPane, APasswordIsNeededToStopAndATypedOneIsWipedEveryTime) {
     EXPECT_TRUE(pane.confirm.empty());
     EXPECT_FALSE(app.session->doc.settings.protectHash.empty());
 
-    pane.prompting = true;
+    pane.prompt = true;
     pane.password.assign("wrong");
     EXPECT_FALSE(dialogs_review::stop(app, pane));
     EXPECT_EQ(pane.message, "bad parameters: the password is incorrect") << "the command's own text";
-    EXPECT_TRUE(pane.prompting);
+    EXPECT_TRUE(pane.prompt);
     EXPECT_TRUE(pane.password.empty());
     EXPECT_EQ(app.session->doc.settings.protection, "readOnly");
 
     pane.password.assign("Tr0ub4dor");
     ASSERT_TRUE(dialogs_review::stop(app, pane));
-    EXPECT_FALSE(pane.prompting);
+    EXPECT_FALSE(pane.prompt);
     EXPECT_EQ(pane.message, "");
     EXPECT_FALSE(app.session->doc.settings.protection);
 }

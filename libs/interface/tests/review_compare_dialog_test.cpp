@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +140,8 @@ TEST(CompareDialog, OpensAsCompareOrCombineWithTheDefaults) {
     EXPECT_EQ(app.dialog->to_json()["form"], "compare");
     EXPECT_EQ(app.dialog->to_json()["combine"], true);
     EXPECT_EQ(app.dialog->title(), "Combine Documents");
+    ASSERT_TRUE(app.dialog->get<dialogs::ReviewDialog>()->compare);
+    EXPECT_TRUE(app.dialog->get<dialogs::ReviewDialog>()->compare->combine) << "the form itself combines";
 
     EXPECT_EQ(dialogs::open_named(app, "Compare"), std::nullopt) << "names match exactly";
     EXPECT_FALSE(app.dialog);
@@ -217,9 +220,41 @@ TEST(CompareDialog, APickerThatAnswersAtOnceEnablesThePathsAndFillsTheSlot) {
     EXPECT_EQ(clicks.item("confirm")["enabled"], true);
 }
 
-// The original document's second choice is a bare radio button: the path field beside it names
-// it with its greyed hint, as a screen reader hears it too.
-TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsHintedField) {
+// "Show changes at:" and "Show changes in:" are the rows of their grid: each label, then its
+// radio buttons side by side; the second row below the first.
+TEST(CompareDialog, TheShowChoicesAreTwoRowsOfRadioButtons) {
+    ZuvaApp app = compare_app("text", compare_hooks());
+    DialogClicks clicks(app);
+    clicks.open("compare");
+    clicks.click("compare.more");
+    ASSERT_EQ(clicks.form()["more"], true);
+    auto rect = [&](const char* key) {
+        const json r = clicks.item(key)["rect"];
+        EXPECT_TRUE(r.is_array()) << key;
+        return r.is_array()
+                   ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}
+                   : std::array<float, 4>{};
+    };
+    const auto word = rect("compare.zuvaLevel"), character = rect("compare.characterLevel");
+    EXPECT_FLOAT_EQ(word[1], character[1]) << "one row";
+    EXPECT_GT(character[0], word[0] + word[2] - 1) << "side by side";
+    const auto original = rect("compare.showIn.original"), revised = rect("compare.showIn.revised"),
+               fresh = rect("compare.showIn.new");
+    EXPECT_FLOAT_EQ(original[1], revised[1]);
+    EXPECT_FLOAT_EQ(original[1], fresh[1]);
+    EXPECT_LT(original[0], revised[0]);
+    EXPECT_LT(revised[0], fresh[0]);
+    EXPECT_GT(original[1], word[1] + word[3] - 1) << "the second row";
+    EXPECT_NEAR(original[0], word[0], 1) << "the radio buttons start in the same column";
+    clicks.click("compare.showIn.revised");
+    EXPECT_EQ(clicks.form()["showIn"], "revised");
+    clicks.click("compare.characterLevel");
+    EXPECT_EQ(clicks.form()["characterLevel"], true);
+}
+
+// The original document's second choice is the radio button "Another file", as a screen reader
+// hears it too, with the path field right beside it on its row.
+TEST(CompareDialog, TheOtherFileIsALabelledRadioButtonBesideItsField) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}
@@ -243,16 +278,16 @@ TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsHintedField) {
     }
     ASSERT_GE(radios.size(), 2u);
     EXPECT_EQ(radios[0], "This document");
-    EXPECT_EQ(radios[1], "") << "the second choice has no label of its own";
+    EXPECT_EQ(radios[1], "Another file") << "the second choice is named by its own label";
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries[0], "Another file") << "the original's path field is named by its hint";
 
     const json items = dialogs::drawn_items();
     const json radio = items["compare.anotherFile"]["rect"], field = items["compare.original"]["rect"];
     ASSERT_TRUE(radio.is_array() && field.is_array()) << items.dump();
-    EXPECT_LT(radio[2].get<float>(), 30) << "only the round button";
+    EXPECT_GT(radio[2].get<float>(), 30) << "the round button and its label";
     EXPECT_LT(field[0].get<float>() - (radio[0].get<float>() + radio[2].get<float>()), 12)
         << "the field stands right beside it";
+    EXPECT_LT(std::abs(field[1].get<float>() - radio[1].get<float>()), 4) << "on the radio button's row";
 }
 
 // The bottom row: Cancel at the right edge, OK to its left. A click on the disabled OK does

@@ -749,6 +749,38 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
 }
 
+TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
+    // The width a colour cell sends: the current outline's, 0.75 points without one, null for
+    // a width that is no number.
+    const struct {
+        std::optional<float> width;
+        Json sent;
+    } cases[] = {
+        {std::nullopt, 0.75},
+        {2.25f, 2.25},
+        {std::numeric_limits<float>::quiet_NaN(), nullptr},
+        {std::numeric_limits<float>::infinity(), nullptr},
+    };
+    for (const auto& c : cases) {
+        std::optional<doc::wordart::TextOutline> outline;
+        if (c.width) {
+            outline.emplace();
+            outline->color = doc::props::Rgb{1, 2, 3};
+            outline->width = *c.width;
+        }
+        const Json menu =
+            frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
+        std::size_t cells = 0;
+        for (const Json& i : menu["items"]) {
+            if (i["kind"] != "cell") continue;
+            ++cells;
+            EXPECT_EQ(i["args"]["outline"]["width"], c.sent) << i.dump();
+            EXPECT_EQ(i["args"]["outline"]["color"], i["label"]) << i.dump();
+        }
+        EXPECT_GT(cells, 0u) << menu.dump();
+    }
+}
+
 TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
     EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
     EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
@@ -915,6 +947,31 @@ TEST(ControlParameters, NumbersAreReadOnlyFromObjectsAndClampedToTheFloatRange) 
             EXPECT_TRUE(std::isfinite(*got)) << c.params.dump();
         }
     }
+}
+
+// The text reader of control requests: only a string member of an object counts, and the text is
+// the parameter's own, not a copy.
+TEST(ControlParameters, TextsAreReadOnlyFromStringMembersOfObjectsAndBorrowed) {
+    struct Case {
+        Json params;
+        std::optional<std::string> text;
+    };
+    const std::vector<Case> cases = {
+        {Json(nullptr), std::nullopt},     {Json::array({"a"}), std::nullopt},
+        {Json("a"), std::nullopt},         {Json{{"text", nullptr}}, std::nullopt},
+        {Json{{"text", 5}}, std::nullopt}, {Json{{"Text", "a"}}, std::nullopt},
+        {Json{{"text", ""}}, ""},          {Json{{"text", "h\u00e9 "}}, "h\u00e9 "},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> got = control_text(c.params, "text");
+        EXPECT_EQ(got.has_value(), c.text.has_value()) << c.params.dump();
+        if (got && c.text) {
+            EXPECT_EQ(*got, *c.text) << c.params.dump();
+            EXPECT_EQ(got->data(), c.params["text"].get_ref<const std::string&>().data()) << "borrowed";
+        }
+    }
+    EXPECT_FALSE(control_number(Json{{"x", "5"}}, "x"));
+    EXPECT_FALSE(control_text(Json{{"x", 5}}, "x"));
 }
 
 // A chosen synonym replaces the word at the caret without the white space after it, of any kind;

@@ -49,6 +49,19 @@ void confirm_with(Draw&& draw) {
     frame_with(false, draw);
 }
 
+// One frame in which `draw` draws inside an undecorated window `width` × `height` points at the
+// screen's origin, as a side pane of that size is drawn.
+template <class Draw>
+void frame_in_window(const char* name, float width, float height, Draw&& draw) {
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(width, height));
+        ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+        draw();
+        ImGui::End();
+    });
+}
+
 // The vertices that `draw` adds in one frame to a window 800 × 600 points at the screen's origin.
 template <class Draw>
 std::vector<ImDrawVert> drawn_vertices(Draw&& draw) {

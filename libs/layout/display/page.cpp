@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
@@ -116,14 +117,20 @@ std::vector<WarpedBox> warped_boxes(const doc::Document& d, const std::vector<Pl
     return out;
 }
 
-// The text of a warped box as outlines bent over the box's inner rectangle; unbent when the
-// warp cannot be built.
-void warped_text(const doc::Document& d, const std::vector<Placed>& items, const WarpedBox& box,
-                 const DisplayOptions& options, float opacity, DrawList& out) {
-    DrawList local;
+// The `Lines` items of a story, in their order.
+std::vector<const Placed*> story_lines(const std::vector<Placed>& items, doc::StoryRef story) {
+    std::vector<const Placed*> out;
     for (const auto& it : items)
-        if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(box.story))
-            item_in(d, it, options, {}, opacity, local);
+        if (const auto* l = it.get<placed::Lines>(); l && l->story == story) out.push_back(&it);
+    return out;
+}
+
+// The text of a warped box (its story's `Lines` items) as outlines bent over the box's inner
+// rectangle; unbent when the warp cannot be built.
+void warped_text(const doc::Document& d, std::span<const Placed* const> items, const Rect& rect,
+                 const doc::wordart::TextWarp& text_warp, const DisplayOptions& options, float opacity, DrawList& out) {
+    DrawList local;
+    for (const Placed* it : items) item_in(d, *it, options, {}, opacity, local);
     static const base::Shared<doc::wordart::TextEffects> kPlain{doc::wordart::TextEffects{}};
     std::vector<ZuvaArt> outlines;
     std::vector<bool> bent(local.size(), false);  // whether a command went into the outlines
@@ -157,9 +164,9 @@ void warped_text(const doc::Document& d, const std::vector<Placed>& items, const
     if (bounds) {
         float tw = float(bounds->x_max - bounds->x_min), th = float(bounds->y_max - bounds->y_min);
         using base::finite_or_zero;
-        const float w = finite_or_zero(std::max(box.rect.w - 14.4f, 1.0f));
-        const float h = finite_or_zero(std::max(box.rect.h - 7.2f, 1.0f));
-        warp = wordart::Warp::new_(box.warp, finite_or_zero(box.rect.x + 7.2f), finite_or_zero(box.rect.y + 3.6f), w, h,
+        const float w = finite_or_zero(std::max(rect.w - 14.4f, 1.0f));
+        const float h = finite_or_zero(std::max(rect.h - 7.2f, 1.0f));
+        warp = wordart::Warp::new_(text_warp, finite_or_zero(rect.x + 7.2f), finite_or_zero(rect.y + 3.6f), w, h,
                                    th / std::max(tw, 0.001f));
     }
     if (!warp) {
@@ -205,7 +212,7 @@ void list_display(const doc::Document& d, const std::vector<Placed>& items, cons
                 std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == l->story.id; });
             if (w != warped.end()) {
                 std::size_t k = std::size_t(w - warped.begin());
-                if (!drawn[k]) warped_text(d, items, *w, options, opacity, out);
+                if (!drawn[k]) warped_text(d, story_lines(items, l->story), w->rect, w->warp, options, opacity, out);
                 drawn[k] = true;
                 continue;
             }
@@ -358,7 +365,7 @@ DrawList object_display(const doc::Document& d, const Page& page, const doc::par
         const auto w =
             std::find_if(warped.begin(), warped.end(), [&](const WarpedBox& b) { return b.story == *text_box; });
         if (w != warped.end()) {
-            warped_text(d, *list, *w, options, 1, out);
+            warped_text(d, story_lines(*list, story), w->rect, w->warp, options, 1, out);
             continue;
         }
         for (const auto& it : *list)

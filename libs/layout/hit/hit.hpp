@@ -119,8 +119,8 @@ std::optional<doc::Pos> selection_bar_at(const DocLayout& laid, std::size_t page
 // ---- points and objects ----
 
 struct ObjectHit {
-    doc::StoryRef story;
     doc::Path path;
+    doc::StoryRef story;
     std::optional<std::uint32_t> text_box;
     Spin spin;
     std::size_t page = 0;

@@ -36,7 +36,7 @@ float angle_of(const Spin& s) {
 static_assert(doc::para::Wrap{} == doc::para::Wrap::inline_, "an object hit is in line unless set");
 
 ObjectHit hit_of(const placed::Object& o, std::size_t page) {
-    return ObjectHit{o.story, o.path, o.text_box, o.spin, page, o.rect, o.off, o.origin, o.wrap};
+    return ObjectHit{o.path, o.story, o.text_box, o.spin, page, o.rect, o.off, o.origin, o.wrap};
 }
 
 std::vector<ObjectHit> objects_in(const std::vector<Placed>& list, std::size_t page) {
@@ -322,9 +322,10 @@ std::optional<EquationHit> equation_hit(const DocLayout& laid, std::size_t page,
             float L = lh.x + x_in_line(pl, ln, k).value_or(0.0f);
             float B = lh.top + (ln.baseline - ln.top);
             if (!(L - 2 <= x && x <= L + m->width + 2 && B - m->ascent - 2 <= y && y <= B + m->descent + 2)) continue;
-            auto slot = m->hit(x - L, B - y);
+            const layout::math::Slot* slot = m->hit(x - L, B - y);
             if (!slot) return std::nullopt;
-            return EquationHit{doc::Pos{lh.story, *lh.path, pl.clusters[k].start}, std::move(*slot)};
+            return EquationHit{doc::Pos{lh.story, *lh.path, pl.clusters[k].start},
+                               doc::math_edit::MathPos{slot->path, slot->off}};
         }
     }
     return std::nullopt;

@@ -5,12 +5,12 @@ namespace quirewell::layout::math::typeset {
 
 // An accent over its base: on the base's accent attachment point, lowered onto a short base; a
 // wide accent stretched to the base's width; an overline as a rule.
-Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
+Bx Ctx::accent(const dm::Acc& x, const Style& st, int d) {
     const float at = size_at(st);
-    Box base = arg(0, x.e, st.cramp(), d);
+    Bx base = arg(0, x.e, st.cramp(), d);
     if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {
-        Box out;
-        out.left = base.left, out.right = base.right;
+        Bx out;
+        out.left_class = base.left_class, out.right_class = base.right_class;
         const float bw = base.width, ba = base.ascent;
         out.put(std::move(base), 0, 0);
         const float gap = k(kOverGap, at, 0.15f), t = rule(k(kOverRule, at, 0.05f));
@@ -25,11 +25,11 @@ Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
                       x.chr == 0x20D1 || x.chr == 0x20D6 || x.chr == 0x20D7 || x.chr == 0x20E1 || x.chr == 0x2190 ||
                       x.chr == 0x2192 || x.chr == 0x2194;
     const std::uint32_t gid = gid_of(x.chr);
-    Box acc;
+    Bx acc;
     if (gid != 0) {
         float w = 0;
         if (auto ink = this->ink(face, gid)) w = (ink->x1 - ink->x0) * units(at) * 1.2f;
-        std::optional<Box> grown;
+        std::optional<Bx> grown;
         if (wide && w < base.width) grown = stretch_h(x.chr, base.width, at);
         acc = grown ? std::move(*grown) : glyph(gid, x.chr, at, color);
     } else {
@@ -53,8 +53,8 @@ Box Ctx::accent(const dm::Acc& x, const Style& st, int d) {
     float ax = b - a;
     if (acc.width > base.width && ax < 0) ax = (base.width - acc.width) / 2;
     const float ay = std::max(0.0f, base.ascent - k(kAccentBase, at, 0.45f));
-    Box out;
-    out.left = base.left, out.right = base.right, out.italic = base.italic;
+    Bx out;
+    out.left_class = base.left_class, out.right_class = base.right_class, out.italic = base.italic;
     const float bw = base.width;
     out.put(std::move(base), 0, 0);
     out.put(std::move(acc), ax, ay);

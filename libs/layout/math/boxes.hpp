@@ -28,7 +28,7 @@ namespace dm = doc::math;
 using para::FaceRef;
 
 // Spacing classes of atoms.
-enum class Cls : std::uint8_t { Ord, Op, Bin, Rel, Open, Close, Punct, Inner };
+enum class AtomClass : std::uint8_t { Ord, Op, Bin, Rel, Open, Close, Punct, Inner };
 
 // The space between two atoms in eighteenths of the size, by the right class of the first and
 // the left class of the second; a negative value applies in text and display style only.
@@ -40,7 +40,7 @@ constexpr std::int8_t kGaps[8][8] = {
 
 inline bool in(char32_t c, char32_t a, char32_t b) { return c >= a && c <= b; }
 
-inline Cls class_of(char32_t c) {
+inline AtomClass class_of(char32_t c) {
     switch (c) {
     case U'!':
     case U')':
@@ -51,7 +51,7 @@ inline Cls class_of(char32_t c) {
     case 0x27E7:
     case 0x27E9:
     case 0x3009:
-        return Cls::Close;
+        return AtomClass::Close;
     case U'(':
     case U'[':
     case U'{':
@@ -60,10 +60,10 @@ inline Cls class_of(char32_t c) {
     case 0x27E6:
     case 0x27E8:
     case 0x3008:
-        return Cls::Open;
+        return AtomClass::Open;
     case U',':
     case U';':
-        return Cls::Punct;
+        return AtomClass::Punct;
     case U'*':
     case U'+':
     case U'-':
@@ -79,12 +79,12 @@ inline Cls class_of(char32_t c) {
     case 0x22D2:
     case 0x22D3:
     case 0x2A3F:
-        return Cls::Bin;
+        return AtomClass::Bin;
     case U':':
     case U'<':
     case U'=':
     case U'>':
-        return Cls::Rel;
+        return AtomClass::Rel;
     case 0x220F:
     case 0x2210:
     case 0x2211:
@@ -94,14 +94,14 @@ inline Cls class_of(char32_t c) {
     case 0x2A04:
     case 0x2A06:
     case 0x2A0C:
-        return Cls::Op;
+        return AtomClass::Op;
     default:
         break;
     }
     if (in(c, 0x2212, 0x2214) || in(c, 0x2216, 0x2219) || in(c, 0x2227, 0x222A) || in(c, 0x2293, 0x229B) ||
         in(c, 0x229E, 0x22A1) || in(c, 0x22BB, 0x22BD) || in(c, 0x22C4, 0x22C6) || in(c, 0x22C9, 0x22CC))
-        return Cls::Bin;
-    if (in(c, 0x222B, 0x2233) || in(c, 0x22C0, 0x22C3)) return Cls::Op;
+        return AtomClass::Bin;
+    if (in(c, 0x222B, 0x2233) || in(c, 0x22C0, 0x22C3)) return AtomClass::Op;
     // Relations: arrows, set membership, equivalences, orderings and the like.
     static constexpr std::pair<char32_t, char32_t> rel[] = {
         {0x2190, 0x2199}, {0x219C, 0x219E}, {0x21A0, 0x21A0}, {0x21A2, 0x21A3}, {0x21A6, 0x21A6}, {0x21A9, 0x21AD},
@@ -114,8 +114,8 @@ inline Cls class_of(char32_t c) {
         {0x27F5, 0x27FA}, {0x27FC, 0x27FC}, {0x2A7D, 0x2A7E},
     };
     for (const auto& [a, b] : rel)
-        if (in(c, a, b)) return Cls::Rel;
-    return Cls::Ord;
+        if (in(c, a, b)) return AtomClass::Rel;
+    return AtomClass::Ord;
 }
 
 inline bool letter(char32_t c) {
@@ -148,20 +148,20 @@ struct One {
 
 // A box under construction: what it draws relative to its origin, its extents and the spacing
 // classes seen from either side.
-struct Box {
+struct Bx {
     std::vector<MItem> items;
     std::vector<Slot> slots;
     std::vector<float> carets;  // a text atom's caret positions, one a character and one at its end
     float width = 0, ascent = 0, descent = 0;
     float italic = 0;          // italic correction of the last glyph
     std::optional<One> glyph;  // present when the box is exactly one shaped glyph
-    Cls left = Cls::Ord, right = Cls::Ord;
+    AtomClass left_class = AtomClass::Ord, right_class = AtomClass::Ord;
     bool transparent = false;         // takes no part in spacing (spaces, alignment marks)
     bool mark = false;                // an alignment mark ("&")
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
     int group = 0;                    // alignment column (equation arrays)
 
-    void put(Box&& child, float dx, float dy) {
+    void put(Bx&& child, float dx, float dy) {
         dx = finite_or_zero(dx), dy = finite_or_zero(dy);
         if (const float a = child.ascent + dy; std::isfinite(a)) ascent = std::max(ascent, a);
         if (const float d = child.descent - dy; std::isfinite(d)) descent = std::max(descent, d);
@@ -174,16 +174,16 @@ struct Box {
             slots.push_back(std::move(sl));
         }
     }
-    void classes(Cls c) { left = right = c; }
+    void classes(AtomClass c) { left_class = right_class = c; }
 };
 
 // Appends a rule or line (kept out of line: building the variant inline upsets the compiler's
 // flow analysis).
-[[gnu::noinline]] inline void add(Box& b, MItem item) { b.items.push_back(std::move(item)); }
+[[gnu::noinline]] inline void add(Bx& b, MItem item) { b.items.push_back(std::move(item)); }
 
 // Side by side without spacing.
-inline Box hcat(std::vector<Box>& boxes) {
-    Box out;
+inline Bx hcat(std::vector<Bx>& boxes) {
+    Bx out;
     float pen = 0;
     for (auto& b : boxes) {
         const float w = b.width;
@@ -191,7 +191,7 @@ inline Box hcat(std::vector<Box>& boxes) {
         pen += w;
     }
     out.width = pen;
-    if (!boxes.empty()) out.left = boxes.front().left, out.right = boxes.back().right;
+    if (!boxes.empty()) out.left_class = boxes.front().left_class, out.right_class = boxes.back().right_class;
     return out;
 }
 
@@ -272,7 +272,7 @@ using Path = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Gives the caret slots of a row that have no height yet the height of the row's box, at least
 // that of its size's text. An extent that is not a number leaves the text's.
-inline void fill(Box& b, const Path& path, float s) {
+inline void fill(Bx& b, const Path& path, float s) {
     const float A = std::fmax(b.ascent, 0.72f * s), D = std::fmax(b.descent, 0.22f * s);
     for (auto& sl : b.slots)
         if (sl.a <= 0 && sl.d <= 0 && sl.path == path) sl.a = A - sl.y, sl.d = sl.y + D;
@@ -325,48 +325,47 @@ struct Ctx {
         return it == table->italics.end() ? 0.0f : it->second * units(at);
     }
 
-    Box shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-               const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-               bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
-    Box text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
-    Box glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
-    std::optional<Box> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                               char32_t stands_for) const;
-    std::optional<Box> stretch_h(char32_t c, float target, float at) const;
+    Bx shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
+              const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+              bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
+    Bx text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
+    Bx glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
+    std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
+                              char32_t stands_for) const;
+    std::optional<Bx> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
-    std::vector<Box> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
-    Box text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                  bool synth_bold, bool synth_italic, std::size_t off) const;
-    Box row(const dm::Row& nodes, const Style& st, int depth);
-    Box arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
-    Box placeholder(const Style& st) const;
-    void run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Box>& out) const;
-    Box node(const dm::MNode& n, const Style& st, int depth);
-    std::vector<float> gaps(const std::vector<Box>& atoms, const Style& st) const;
-    Box compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
-    Box attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const Style& st, bool single) const;
-    Box limits(Box base, std::optional<Box> lower, std::optional<Box> upper, const Style& st, float kern,
-               bool op) const;
-    Box on_axis(Box b, const Style& st) const;
-    Box delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
-    std::vector<Box> op_atoms(const dm::MNode& n, const Style& st, int depth);
-    std::vector<Box> nary(const dm::Nary& x, const Style& st, int depth);
-    Box frac(const dm::Frac& x, const Style& st, int d);
-    Box rad(const dm::Rad& x, const Style& st, int d);
-    Box accent(const dm::Acc& x, const Style& st, int d);
-    Box stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch,
-              std::vector<float>* baselines = nullptr) const;
-    Box eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
-    std::optional<Box> op_glyph(const Box& ref, char32_t c, const Style& st) const;
-    Box wrapped(std::vector<Box> atoms, const Style& st, float width, const dm::MathProps& props,
-                bool split_wide = false) const;
-    Box numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
+    std::vector<Bx> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
+    Bx text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                 bool synth_bold, bool synth_italic, std::size_t off) const;
+    Bx row(const dm::Row& nodes, const Style& st, int depth);
+    Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
+    Bx placeholder(const Style& st) const;
+    void run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const;
+    Bx node(const dm::MNode& n, const Style& st, int depth);
+    std::vector<float> gaps_between(const std::vector<Bx>& atoms, const Style& st) const;
+    Bx compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
+    Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Style& st, bool single) const;
+    Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const;
+    Bx on_axis(Bx b, const Style& st) const;
+    Bx delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
+    std::vector<Bx> op_atoms(const dm::MNode& n, const Style& st, int depth);
+    std::vector<Bx> nary(const dm::Nary& x, const Style& st, int depth);
+    Bx frac(const dm::Frac& x, const Style& st, int d);
+    Bx rad(const dm::Rad& x, const Style& st, int d);
+    Bx accent(const dm::Acc& x, const Style& st, int d);
+    Bx stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
+             std::vector<float>* baselines = nullptr) const;
+    Bx eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
+    std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const Style& st) const;
+    Bx wrapped(std::vector<Bx> atoms, const Style& st, float width, const dm::MathProps& props,
+               bool split_wide = false) const;
+    Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
 
 // The spacing classes of the atoms that take part in spacing, a binary operator with nothing
 // to combine on either side acting as an ordinary atom.
-std::vector<std::pair<Cls, Cls>> classes(const std::vector<Box>& atoms);
+std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atoms);
 
 }  // namespace quirewell::layout::math::typeset

@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // Scripts beside a base: the superscript raised (following the slant of an italic base), the
 // subscript lowered, both kept clear of each other.
-Box Ctx::attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const Style& st, bool single) const {
+Bx Ctx::attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Style& st, bool single) const {
     const float at = size_at(st);
     if (!sub && !sup) {
         base.italic = 0;
@@ -29,8 +29,8 @@ Box Ctx::attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const 
             u += d, v += need - d;
         }
     }
-    Box out;
-    out.left = base.left, out.right = base.right;
+    Bx out;
+    out.left_class = base.left_class, out.right_class = base.right_class;
     const float bw = base.width, bi = base.italic;
     float right = bw;
     if (sup) right = std::max(right, bw + bi + sup->width);
@@ -44,11 +44,10 @@ Box Ctx::attach(Box base, std::optional<Box> sub, std::optional<Box> sup, const 
 
 // Limits centred above and below a base; `kern` (an operator's italic correction) moves the
 // upper limit right and the lower one left by half of it.
-Box Ctx::limits(Box base, std::optional<Box> lower, std::optional<Box> upper, const Style& st, float kern,
-                bool op) const {
+Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const {
     const float at = size_at(st);
     const float w = std::max({base.width, upper ? upper->width : 0.0f, lower ? lower->width : 0.0f});
-    Box out;
+    Bx out;
     const float ba = base.ascent, bd = base.descent, bw = base.width;
     out.put(std::move(base), (w - bw) / 2, 0);
     if (upper) {
@@ -69,30 +68,30 @@ Box Ctx::limits(Box base, std::optional<Box> lower, std::optional<Box> upper, co
 
 // A fraction: stacked over a rule on the math axis, stacked without one, skewed beside a slash,
 // or written on the line.
-Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
+Bx Ctx::frac(const dm::Frac& x, const Style& st, int d) {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     if (x.kind == dm::FracKind::linear) {
-        std::vector<Box> list;
+        std::vector<Bx> list;
         list.push_back(arg(0, x.num, st, d));
         list.push_back(text("/", at, st.level, color));
-        list.back().classes(Cls::Ord);
+        list.back().classes(AtomClass::Ord);
         list.push_back(arg(1, x.den, st, d));
         return hcat(list);
     }
     if (x.kind == dm::FracKind::skewed) {
-        Box num = arg(0, x.num, Style{false, st.cramped, st.upright, st.next()}, d);
-        Box den = arg(1, x.den, Style{false, true, st.upright, st.next()}, d);
-        Box slash = text("\u2044", at, 0, color);
+        Bx num = arg(0, x.num, Style{false, st.cramped, st.upright, st.next()}, d);
+        Bx den = arg(1, x.den, Style{false, true, st.upright, st.next()}, d);
+        Bx slash = text("\u2044", at, 0, color);
         const float h = k(kSkewH, at, 0.35f) / 2, v = k(kSkewV, at, 0.1f);
         const float nw = num.width, sw = slash.width, dw = den.width;
-        Box out;
+        Bx out;
         out.put(std::move(num), 0, std::max(0.0f, axis + v / 2));
         out.put(std::move(slash), nw + h, 0);
         out.put(std::move(den), nw + h + sw + h, -v / 2);
         out.width = nw + sw + dw + 2 * h;
         return out;
     }
-    Box num = arg(0, x.num, st.num(), d), den = arg(1, x.den, st.den(), d);
+    Bx num = arg(0, x.num, st.num(), d), den = arg(1, x.den, st.den(), d);
     float up, down;
     if (x.kind == dm::FracKind::bar) {
         const float t = k(kFracRule, at, 0.05f);
@@ -111,7 +110,7 @@ Box Ctx::frac(const dm::Frac& x, const Style& st, int d) {
     }
     const float pad = 0.08f * at, w = 2 * pad + std::max(num.width, den.width);
     const float nw = num.width, dw = den.width;
-    Box out;
+    Bx out;
     out.put(std::move(num), (w - nw) / 2, up);
     out.put(std::move(den), (w - dw) / 2, -down);
     out.width = w;

@@ -4,10 +4,10 @@
 
 namespace quirewell::layout::math::typeset {
 
-Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
-    Box b;
+Bx Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
+               const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+               bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
+    Bx b;
     if (carets) carets->assign(1, 0.0f);
     if (chars.empty()) return b;
     std::string mapped;
@@ -76,17 +76,17 @@ Box Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view sr
 }
 
 // A piece of text with a caret slot before each character and one after the last.
-Box Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                   const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                   bool synth_bold, bool synth_italic, std::size_t off) const {
+Bx Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
+                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
+                  bool synth_bold, bool synth_italic, std::size_t off) const {
     std::vector<float> xs;
-    Box b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
+    Bx b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
     for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
     return b;
 }
 
 // Plain text shaped as it stands, in the math face (or the given face).
-Box Ctx::text(std::string_view s, float at, int level, Rgb col, const FaceRef* f) const {
+Bx Ctx::text(std::string_view s, float at, int level, Rgb col, const FaceRef* f) const {
     std::u32string chars;
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (std::size_t i = 0; i < s.size();) {
@@ -105,8 +105,8 @@ std::uint32_t Ctx::gid_of(char32_t c) const {
 }
 
 // One glyph of the math face by id, standing for a character.
-Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
-    Box b;
+Bx Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
+    Bx b;
     const float scale = units(at);
     std::string t;
     base::utf8::append(t, stands_for);
@@ -123,8 +123,8 @@ Box Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const 
 // size variant long enough, else an assembly of its parts (extenders repeated, joints overlapped
 // so that it comes as near the length as the connectors allow). A vertical result stands on the
 // baseline.
-std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                                char32_t stands_for) const {
+std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
+                               char32_t stands_for) const {
     const float scale = units(at);
     const float t = target / scale;
     for (const auto& [gid, adv] : con.variants)
@@ -158,7 +158,7 @@ std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool verti
     std::string s;
     base::utf8::append(s, stands_for);
     MGlyphs g{face, at, color, false, false, {}, s, {}};
-    Box out;
+    Bx out;
     float pen = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto& p = *seq[i];
@@ -185,7 +185,7 @@ std::optional<Box> Ctx::stretch(const fonts::math::Construction& con, bool verti
     return out;
 }
 
-std::optional<Box> Ctx::stretch_h(char32_t c, float target, float at) const {
+std::optional<Bx> Ctx::stretch_h(char32_t c, float target, float at) const {
     if (!table) return std::nullopt;
     auto it = table->horizontal.find(gid_of(c));
     if (it == table->horizontal.end()) return std::nullopt;

@@ -3,8 +3,8 @@
 
 namespace quirewell::layout::math {
 
-std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
-    if (slots.empty()) return std::nullopt;
+const Slot* MathLayout::hit(float x, float y) const {
+    if (slots.empty()) return nullptr;
     const Slot* best = &slots.front();
     if (slots.size() > 1) {
         float best_score = 0;
@@ -19,7 +19,7 @@ std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
             if (better) best = &s, best_score = score;
         }
     }
-    return doc::math_edit::MathPos{best->path, best->off};
+    return best;
 }
 
 const Slot* MathLayout::slot(const std::vector<std::pair<std::size_t, std::size_t>>& path, std::size_t off) const {

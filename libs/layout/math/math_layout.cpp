@@ -73,7 +73,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         if (auto first = first_size(tree.nodes, 0)) size = *first;
     c.size = std::clamp(size, 1.0f, 1638.0f);
     c.color = rc.color.rgb.value_or(Rgb{0, 0, 0});
-    Box b;
+    Bx b;
     const Style st{display, false, false, 0};
     dm::Row nodes = tree.nodes;
     if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the one the linear text spells
@@ -87,15 +87,15 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     if (numbers) {
         b = c.numbered(*arr, W, eq_base);
     } else if (!nodes.empty()) {
-        std::vector<Box> list = c.atoms(nodes, st, 0, 0);
+        std::vector<Bx> list = c.atoms(nodes, st, 0, 0);
         bool wrap = false;
         float total = 0;
         if (list.size() >= 2) {
-            const std::vector<float> gap = c.gaps(list, st);
+            const std::vector<float> gap = c.gaps_between(list, st);
             for (std::size_t i = 0; i < list.size(); ++i) total += list[i].width + gap[i];
         }
         if (display && list.size() >= 2)
-            wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Box& a) { return a.brk; });
+            wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Bx& a) { return a.brk; });
         if (!display && list.size() >= 2 && total > W + 0.01f) {
             // An inline equation wider than a whole line would run past the margin: it is set
             // as lines, broken at its operators and, where a stretch alone is too wide, between
@@ -107,7 +107,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         } else if (wrap) {
             b = c.wrapped(std::move(list), st, W, props);
         } else {
-            b = list.empty() ? Box{} : c.compose(list, st);
+            b = list.empty() ? Bx{} : c.compose(list, st);
             fill(b, {}, c.size);
         }
     } else {

@@ -90,10 +90,10 @@ struct MathLayout {
     float ascent = 0;
     float descent = 0;
 
-    // The caret position nearest to a point (x from the left edge, y up from the baseline): a
-    // vertical miss weighs three times a horizontal one, and of two slots around the point the
-    // shorter (the innermost argument) wins. None without slots.
-    std::optional<doc::math_edit::MathPos> hit(float x, float y) const;
+    // The slot nearest to a point (x from the left edge, y up from the baseline): a vertical miss
+    // weighs three times a horizontal one, and of two slots around the point the shorter (the
+    // innermost argument) wins. None without slots.
+    const Slot* hit(float x, float y) const;
     // The slot of a caret position: the one with its path and offset, else the nearest offset on
     // that path; none when no slot has the path.
     const Slot* slot(const std::vector<std::pair<std::size_t, std::size_t>>& path, std::size_t off) const;

@@ -5,8 +5,8 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float gap, float min_pitch,
-               std::vector<float>* baselines) const {
+Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
+              std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -19,7 +19,7 @@ Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float g
     const float axis = k(kAxis, size_at(st), 0.25f);
     const float shift =
         rows.empty() ? axis : (rows.back().first.descent - ys.back() - rows.front().first.ascent) * 0.5f + axis;
-    Box out;
+    Bx out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float w = rows[i].first.width, x = rows[i].second;
         out.put(std::move(rows[i].first), x, ys[i] + shift);
@@ -31,14 +31,14 @@ Box Ctx::stack(std::vector<std::pair<Box, float>> rows, const Style& st, float g
 
 // The rows of an equation array, aligned on their "&" marks: the columns between marks are
 // right- and left-aligned in turn (one column alone is centred).
-Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
+Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
     const float s = size_at(st);
-    std::vector<std::vector<Box>> cells;
+    std::vector<std::vector<Bx>> cells;
     std::vector<Path> paths;
     for (std::size_t i = 0; i < rows.size() && i < 1000; ++i) {
         path.emplace_back(index.empty() ? 0 : index.back(), i);
         paths.push_back(path);
-        std::vector<Box> list;
+        std::vector<Bx> list;
         if (rows[i].empty())
             list.push_back(placeholder(st));
         else
@@ -46,14 +46,14 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, s
         path.pop_back();
         int cols = 1;
         for (const auto& a : list) cols = std::max(cols, std::min(a.group + 1, 64));
-        const std::vector<float> gap = gaps(list, st);
-        std::vector<std::vector<Box>> parts(static_cast<std::size_t>(cols));
+        const std::vector<float> gap = gaps_between(list, st);
+        std::vector<std::vector<Bx>> parts(static_cast<std::size_t>(cols));
         for (std::size_t j = 0; j < list.size(); ++j) {
-            Box a = std::move(list[j]);
+            Bx a = std::move(list[j]);
             const int g = a.group;
             if (gap[j] > 0) {
-                Box padded;
-                padded.left = a.left, padded.right = a.right;
+                Bx padded;
+                padded.left_class = a.left_class, padded.right_class = a.right_class;
                 const float w = a.width;
                 padded.put(std::move(a), gap[j], 0);
                 padded.width = w + gap[j];
@@ -71,10 +71,10 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, s
         for (std::size_t j = 0; j < r.size(); ++j) colw[j] = std::max(colw[j], r[j].width);
     float total = 0;
     for (float w : colw) total += w;
-    std::vector<std::pair<Box, float>> stacked;
+    std::vector<std::pair<Bx, float>> stacked;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         auto& r = cells[i];
-        Box line;
+        Bx line;
         float pen = 0;
         for (std::size_t j = 0; j < r.size(); ++j) {
             const float shift = n > 1 && j % 2 == 0 ? colw[j] - r[j].width : 0.0f;
@@ -89,7 +89,7 @@ Box Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, s
         fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
-    Box out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
+    Bx out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
     out.width = std::max(out.width, total);
     return out;
 }

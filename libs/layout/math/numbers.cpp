@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 // A display equation of one equation array whose rows carry number marks: the array centred in
 // the line, each row's number flush right on the row's baseline (the document's running number
 // in parentheses for a mark with nothing after it).
-Box Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
+Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
     const float s = size;
     const Style ds{true, false, false, 0};
     std::vector<dm::Row> bodies;
@@ -22,23 +22,23 @@ Box Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
     }
     index.push_back(0);
     std::vector<float> baselines;
-    Box e = eq_rows(bodies, ds, 1, &baselines);
-    std::vector<std::optional<Box>> boxes(numbers.size());
+    Bx e = eq_rows(bodies, ds, 1, &baselines);
+    std::vector<std::optional<Bx>> boxes(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (!numbers[i]) continue;
         path.emplace_back(0, i);
         if (counter < 0xFFFFFFFFu) ++counter;
         const std::size_t mark = numbers[i]->second;
-        Box b;
+        Bx b;
         if (!numbers[i]->first.empty()) {
-            std::vector<Box> list = atoms(numbers[i]->first, ds, 2, mark + 1);
-            b = list.empty() ? Box{} : compose(list, ds);
+            std::vector<Bx> list = atoms(numbers[i]->first, ds, 2, mark + 1);
+            b = list.empty() ? Bx{} : compose(list, ds);
         } else {
             dm::MRun r{"(" + std::to_string(counter) + ")"};
             r.sty = dm::MSty::plain;
-            std::vector<Box> list;
+            std::vector<Bx> list;
             run(r, Style{true, false, true, 0}, 0, list);
-            b = list.empty() ? Box{} : compose(list, ds);
+            b = list.empty() ? Bx{} : compose(list, ds);
             b.slots.clear();  // no caret stops inside the automatic number
         }
         b.slots.push_back(Slot{path, mark + 1, 0, 0, 0, 0});
@@ -55,7 +55,7 @@ Box Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
     if (ew + x0 + s + widest > W) x0 = std::max(W - widest - s - ew, 0.0f);
     const float total = ew + x0 + s + widest;
     const float width = std::isnan(total) ? W : std::max(W, total);
-    Box out;
+    Bx out;
     out.put(std::move(e), x0, 0);
     for (std::size_t i = 0; i < boxes.size() && i < baselines.size(); ++i)
         if (boxes[i]) {

@@ -5,11 +5,11 @@ namespace quirewell::layout::math::typeset {
 
 // A fence character: as it is, or (growing) tall enough to cover the content on both sides of
 // the math axis (`match`: exactly the content's height, centred on it).
-Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const {
+Bx Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     std::string s;
     base::utf8::append(s, c);
-    Box natural = text(s, at, 0, color);
+    Bx natural = text(s, at, 0, color);
     if (!grow) return natural;
     const float target = match ? a + d : 2 * std::max(a - axis, d + axis);
     if (natural.ascent + natural.descent >= target - 0.02f * at) return natural;
@@ -20,7 +20,7 @@ Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, 
     auto grown = stretch(it->second, true, target, at, c);
     if (!grown) return natural;
     const float mid = match ? (a - d) / 2 : axis, dy = mid - (grown->ascent - grown->descent) / 2;
-    Box out;
+    Bx out;
     out.width = grown->width;
     out.put(std::move(*grown), 0, dy);
     return out;
@@ -28,13 +28,13 @@ Box Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, 
 
 // The atoms of an n-ary node, [operator with its limits or scripts, operand], or of a function
 // application, [name, operand]; none for any other node. `depth` is the arguments' depth.
-std::vector<Box> Ctx::op_atoms(const dm::MNode& n, const Style& st, int depth) {
-    std::vector<Box> out;
+std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const Style& st, int depth) {
+    std::vector<Bx> out;
     if (const auto* x = std::get_if<dm::Nary>(&n.v)) {
         out = nary(*x, st, depth);
     } else if (const auto* f = std::get_if<dm::Func>(&n.v)) {
-        Box name = arg(0, f->name, Style{st.display, st.cramped, true, st.level}, depth);
-        name.classes(Cls::Op);
+        Bx name = arg(0, f->name, Style{st.display, st.cramped, true, st.level}, depth);
+        name.classes(AtomClass::Op);
         out.push_back(std::move(name));
         out.push_back(arg(1, f->e, Style{st.display, st.cramped, false, st.level}, depth));
     }
@@ -42,10 +42,10 @@ std::vector<Box> Ctx::op_atoms(const dm::MNode& n, const Style& st, int depth) {
 }
 
 // A large operator with its limits (display, over and under) or scripts, then its operand.
-std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
+std::vector<Bx> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     const float h = size_at(st);
-    Box operand = arg(2, x.e, st, depth);
-    std::optional<Box> sub, sup;
+    Bx operand = arg(2, x.e, st, depth);
+    std::optional<Bx> sub, sup;
     if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth);
     if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
@@ -57,7 +57,7 @@ std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
     const fonts::math::Construction* con = nullptr;
     if (table)
         if (auto it = table->vertical.find(g); it != table->vertical.end()) con = &it->second;
-    std::optional<Box> op;
+    std::optional<Bx> op;
     if (x.grow && table) {
         const float m = std::max(dmin, operand.ascent + operand.descent);
         if (m > 0) {
@@ -87,8 +87,8 @@ std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
         }
     }
     const float kern = op->italic;
-    Box centred = on_axis(std::move(*op), st);
-    Box withl;
+    Bx centred = on_axis(std::move(*op), st);
+    Bx withl;
     if (under) {
         withl = limits(std::move(centred), std::move(sub), std::move(sup), st, kern, true);
     } else {
@@ -102,8 +102,8 @@ std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
             withl.width = std::max(withl.width, sx + sw + k(kSpaceAfterScript, h, 0.05f));
         }
     }
-    withl.classes(Cls::Op);
-    std::vector<Box> parts;
+    withl.classes(AtomClass::Op);
+    std::vector<Bx> parts;
     parts.push_back(std::move(withl));
     parts.push_back(std::move(operand));
     return parts;
@@ -111,7 +111,7 @@ std::vector<Box> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
 
 // An operator character in the face, size and colour of a box's first glyphs (the math face
 // when that face lacks it), classed as the box is; none when the box has no glyphs.
-std::optional<Box> Ctx::op_glyph(const Box& ref, char32_t c, const Style& st) const {
+std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const Style& st) const {
     const MGlyphs* g = nullptr;
     for (const auto& it : ref.items)
         if ((g = std::get_if<MGlyphs>(&it))) break;
@@ -120,9 +120,9 @@ std::optional<Box> Ctx::op_glyph(const Box& ref, char32_t c, const Style& st) co
     std::string s;
     base::utf8::append(s, c);
     const std::u32string chars(1, c);
-    Box b = shaped(f, chars, s, {{0, s.size()}}, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    Bx b = shaped(f, chars, s, {{0, s.size()}}, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
     b.carets.clear();
-    b.classes(ref.left);
+    b.classes(ref.left_class);
     return b;
 }
 

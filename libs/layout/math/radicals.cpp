@@ -5,13 +5,13 @@ namespace quirewell::layout::math::typeset {
 
 // A radical: the sign tall enough for its radicand, a rule over the radicand, the degree in the
 // sign's crook.
-Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
+Bx Ctx::rad(const dm::Rad& x, const Style& st, int d) {
     const float at = size_at(st);
-    Box e = arg(1, x.e, st.cramp(), d);
+    Bx e = arg(1, x.e, st.cramp(), d);
     const float r = rule(k(kRadRule, at, 0.05f));
     const float gap = st.display ? k(kRadDisplayGap, at, 0.15f) : k(kRadGap, at, 0.05f);
     const float need = e.ascent + e.descent + gap + r;
-    std::optional<Box> sign;
+    std::optional<Bx> sign;
     if (table)
         if (auto it = table->vertical.find(gid_of(0x221A)); it != table->vertical.end())
             sign = stretch(it->second, true, need, at, 0x221A);
@@ -22,10 +22,10 @@ Box Ctx::rad(const dm::Rad& x, const Style& st, int d) {
     const float sh = sign->ascent + sign->descent;
     const float top = e.ascent + r + gap + std::max(sh - need, 0.0f) / 2;
     const float dy = top - sign->ascent;
-    Box out;
+    Bx out;
     float s = 0;
     if (!x.deg_hide) {
-        Box deg = arg(0, x.deg, st.degree(), d);
+        Bx deg = arg(0, x.deg, st.degree(), d);
         const float before = k(kRadKernBefore, at, 0.28f), after = k(kRadKernAfter, at, -0.55f);
         const float pct = table ? table->radical_degree_bottom_raise_percent : 60.0f;
         const float dw = deg.width;

@@ -5,19 +5,19 @@
 namespace quirewell::layout::math::typeset {
 
 // Moves a box up or down so that its middle stands on the math axis.
-Box Ctx::on_axis(Box b, const Style& st) const {
+Bx Ctx::on_axis(Bx b, const Style& st) const {
     const float axis = k(kAxis, size_at(st), 0.25f), dy = axis - (b.ascent - b.descent) / 2;
-    Box out;
+    Bx out;
     out.width = b.width;
-    out.left = b.left, out.right = b.right;
+    out.left_class = b.left_class, out.right_class = b.right_class;
     out.put(std::move(b), 0, dy);
     return out;
 }
 
 // The dotted square an empty argument shows while it is edited (it does not print).
-Box Ctx::placeholder(const Style& st) const {
+Bx Ctx::placeholder(const Style& st) const {
     const float s = size_at(st);
-    Box b;
+    Bx b;
     b.width = 0.66f * s, b.ascent = 0.7f * s, b.descent = 0.06f * s;
     const float x0 = 0.05f * s, x1 = 0.61f * s, y0 = -0.06f * s, y1 = 0.7f * s;
     const float w = std::max(0.035f * s, 0.4f);
@@ -32,60 +32,61 @@ Box Ctx::placeholder(const Style& st) const {
 
 // Argument `k` of the structure being laid out: its nodes as one spaced row, or the placeholder
 // when it has none, with the caret slots of its row.
-Box Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
+Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
     path.emplace_back(index.empty() ? 0 : index.back(), k);
-    Box b = nodes.empty() ? placeholder(st) : row(nodes, st, depth);
+    Bx b = nodes.empty() ? placeholder(st) : row(nodes, st, depth);
     path.pop_back();
     return b;
 }
 
 // The space before each atom that its class and its neighbours' call for. A binary operator
 // with nothing to combine on either side acts as an ordinary atom.
-std::vector<std::pair<Cls, Cls>> classes(const std::vector<Box>& atoms) {
+std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atoms) {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
-    std::vector<std::pair<Cls, Cls>> cls;
-    for (std::size_t i : counted) cls.emplace_back(atoms[i].left, atoms[i].right);
+    std::vector<std::pair<AtomClass, AtomClass>> cls;
+    for (std::size_t i : counted) cls.emplace_back(atoms[i].left_class, atoms[i].right_class);
     for (std::size_t j = 0; j < cls.size(); ++j) {
         auto& [l, r] = cls[j];
-        const std::optional<Cls> next = j + 1 < cls.size() ? std::optional(cls[j + 1].first) : std::nullopt;
-        const bool ends = !next || *next == Cls::Rel || *next == Cls::Close || *next == Cls::Punct;
+        const std::optional<AtomClass> next = j + 1 < cls.size() ? std::optional(cls[j + 1].first) : std::nullopt;
+        const bool ends = !next || *next == AtomClass::Rel || *next == AtomClass::Close || *next == AtomClass::Punct;
         if (j == 0) {
-            if (l == Cls::Bin) {
-                l = Cls::Ord;
-                if (r == Cls::Bin) r = Cls::Ord;
-            } else if (r == Cls::Bin && ends) {
-                r = Cls::Ord;
+            if (l == AtomClass::Bin) {
+                l = AtomClass::Ord;
+                if (r == AtomClass::Bin) r = AtomClass::Ord;
+            } else if (r == AtomClass::Bin && ends) {
+                r = AtomClass::Ord;
             }
             continue;
         }
-        const Cls prev = cls[j - 1].second;
+        const AtomClass prev = cls[j - 1].second;
         bool kept = false;
-        if (l == Cls::Bin) {
-            if (prev == Cls::Op || prev == Cls::Bin || prev == Cls::Rel || prev == Cls::Open || prev == Cls::Punct) {
-                l = Cls::Ord;
-                if (r == Cls::Bin) r = Cls::Ord;
+        if (l == AtomClass::Bin) {
+            if (prev == AtomClass::Op || prev == AtomClass::Bin || prev == AtomClass::Rel || prev == AtomClass::Open ||
+                prev == AtomClass::Punct) {
+                l = AtomClass::Ord;
+                if (r == AtomClass::Bin) r = AtomClass::Ord;
             } else {
                 kept = true;
             }
         }
-        if (r == Cls::Bin && ends) {
-            r = Cls::Ord;
-            if (kept) l = Cls::Ord;
+        if (r == AtomClass::Bin && ends) {
+            r = AtomClass::Ord;
+            if (kept) l = AtomClass::Ord;
         }
     }
-    std::vector<std::pair<Cls, Cls>> all;
-    for (const auto& a : atoms) all.emplace_back(a.left, a.right);
+    std::vector<std::pair<AtomClass, AtomClass>> all;
+    for (const auto& a : atoms) all.emplace_back(a.left_class, a.right_class);
     for (std::size_t j = 0; j < counted.size(); ++j) all[counted[j]] = cls[j];
     return all;
 }
 
-std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) const {
+std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const Style& st) const {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
-    std::vector<std::pair<Cls, Cls>> cls;
+    std::vector<std::pair<AtomClass, AtomClass>> cls;
     {
         auto all = classes(atoms);
         for (std::size_t i : counted) cls.push_back(all[i]);
@@ -100,14 +101,14 @@ std::vector<float> Ctx::gaps(const std::vector<Box>& atoms, const Style& st) con
 }
 
 // Atoms side by side with the space their classes call for.
-Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* xs) const {
+Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs) const {
     if (xs) xs->clear();
     if (atoms.size() == 1) {
         if (xs) xs->push_back(0);
         return std::move(atoms.front());
     }
-    const std::vector<float> gap = gaps(atoms, st);
-    Box out;
+    const std::vector<float> gap = gaps_between(atoms, st);
+    Bx out;
     float pen = 0;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         pen += gap[i];
@@ -120,12 +121,12 @@ Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* x
     if (!atoms.empty()) out.italic = atoms.back().italic;
     for (const auto& a : atoms)
         if (!a.transparent) {
-            out.left = a.left;
+            out.left_class = a.left_class;
             break;
         }
     for (auto it = atoms.rbegin(); it != atoms.rend(); ++it)
         if (!it->transparent) {
-            out.right = it->right;
+            out.right_class = it->right_class;
             break;
         }
     return out;
@@ -133,8 +134,8 @@ Box Ctx::compose(std::vector<Box>& atoms, const Style& st, std::vector<float>* x
 
 // The atoms of a row of nodes, each with its alignment column (raised at every "&"), with a
 // caret slot before and after every structure; `off` is the caret stop of the first node.
-std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
-    std::vector<Box> out;
+std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
+    std::vector<Bx> out;
     if (depth > doc::limits::kMathDepth) return out;
     const Path here = path;
     int group = 0;
@@ -149,17 +150,17 @@ std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, st
         } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
             // An operator or a function name and its operand stand as two atoms of the row.
             index.push_back(k);
-            std::vector<Box> ops = op_atoms(n, st, depth + 1);
+            std::vector<Bx> ops = op_atoms(n, st, depth + 1);
             index.pop_back();
             if (!ops.empty()) {
                 ops.front().slots.push_back(Slot{here, off, 0, 0, 0, 0});
                 ops.back().slots.push_back(Slot{here, off + 1, ops.back().width, 0, 0, 0});
-                for (Box& b : ops) out.push_back(std::move(b));
+                for (Bx& b : ops) out.push_back(std::move(b));
             }
             off += 1;
         } else {
             index.push_back(k);
-            Box b = depth >= doc::limits::kMathDepth ? Box{} : node(n, st, depth);
+            Bx b = depth >= doc::limits::kMathDepth ? Bx{} : node(n, st, depth);
             index.pop_back();
             b.slots.push_back(Slot{here, off, 0, 0, 0, 0});
             b.slots.push_back(Slot{here, off + 1, b.width, 0, 0, 0});
@@ -172,77 +173,77 @@ std::vector<Box> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, st
 }
 
 // A row of nodes as one box, its caret slots as tall as the row.
-Box Ctx::row(const dm::Row& nodes, const Style& st, int depth) {
-    std::vector<Box> list = atoms(nodes, st, depth, 0);
-    Box out = list.empty() ? Box{} : compose(list, st);
+Bx Ctx::row(const dm::Row& nodes, const Style& st, int depth) {
+    std::vector<Bx> list = atoms(nodes, st, depth, 0);
+    Bx out = list.empty() ? Bx{} : compose(list, st);
     fill(out, path, size_at(st));
     return out;
 }
 
 // One structure node as one box.
-Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
+Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
     const float at = size_at(st);
     const int d = depth + 2;  // the depth of the node's arguments
     return std::visit(
-        [&](const auto& x) -> Box {
+        [&](const auto& x) -> Bx {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, dm::MRun>) {
-                std::vector<Box> list;
+                std::vector<Bx> list;
                 run(x, st, 0, list);
                 return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Script>) {
-                Box base = arg(0, x.base, st, d);
-                std::optional<Box> sub, sup;
+                Bx base = arg(0, x.base, st, d);
+                std::optional<Bx> sub, sup;
                 if (x.kind != dm::ScriptKind::sup) sub = arg(1, x.sub, st.sub(), d);
                 if (x.kind != dm::ScriptKind::sub) sup = arg(2, x.sup, st.sup(), d);
                 if (x.kind != dm::ScriptKind::pre) {
                     const bool single = base.glyph.has_value();
                     return attach(std::move(base), std::move(sub), std::move(sup), st, single);
                 }
-                Box out = attach(Box{}, std::move(sub), std::move(sup), st, false);
+                Bx out = attach(Bx{}, std::move(sub), std::move(sup), st, false);
                 const float w = out.width, bw = base.width;
-                out.left = base.left, out.right = base.right;
+                out.left_class = base.left_class, out.right_class = base.right_class;
                 out.put(std::move(base), w, 0);
                 out.width = w + bw;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Rad>) {
                 return rad(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Nary> || std::is_same_v<T, dm::Func>) {
-                std::vector<Box> list = op_atoms(n, st, depth + 1);
-                return list.empty() ? Box{} : compose(list, st);
+                std::vector<Bx> list = op_atoms(n, st, depth + 1);
+                return list.empty() ? Bx{} : compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Delim>) {
-                std::vector<Box> elems;
+                std::vector<Bx> elems;
                 float a = 0, dd = 0;
                 for (const auto& e : x.elems) {
                     elems.push_back(arg(elems.size(), e, st, d));
                     a = std::max(a, elems.back().ascent), dd = std::max(dd, elems.back().descent);
                 }
-                std::vector<Box> list;
+                std::vector<Bx> list;
                 if (x.beg) list.push_back(delimiter(*x.beg, st, x.grow, x.shp_match, a, dd));
                 for (std::size_t i = 0; i < elems.size(); ++i) {
                     if (i && x.sep) list.push_back(delimiter(*x.sep, st, x.grow, x.shp_match, a, dd));
                     list.push_back(std::move(elems[i]));
                 }
                 if (x.end) list.push_back(delimiter(*x.end, st, x.grow, x.shp_match, a, dd));
-                Box out = hcat(list);
-                out.left = x.beg ? Cls::Open : Cls::Inner;
-                out.right = x.end ? Cls::Close : Cls::Inner;
+                Bx out = hcat(list);
+                out.left_class = x.beg ? AtomClass::Open : AtomClass::Inner;
+                out.right_class = x.end ? AtomClass::Close : AtomClass::Inner;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Lim>) {
-                Box base = arg(0, x.e, st, d);
-                const Cls l = base.left, r = base.right;
-                Box lim = arg(1, x.lim, x.upper ? st.upper() : st.lower(), d);
-                Box out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
-                                  : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
-                out.left = l, out.right = r;
+                Bx base = arg(0, x.e, st, d);
+                const AtomClass l = base.left_class, r = base.right_class;
+                Bx lim = arg(1, x.lim, x.upper ? st.upper() : st.lower(), d);
+                Bx out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
+                                 : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
+                out.left_class = l, out.right_class = r;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Acc>) {
                 return accent(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Bar>) {
-                Box e = arg(0, x.e, st, d);
-                Box out;
+                Bx e = arg(0, x.e, st, d);
+                Bx out;
                 const float ea = e.ascent, ed = e.descent, ew = e.width;
                 out.put(std::move(e), 0, 0);
                 if (x.top) {
@@ -257,10 +258,10 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.width = ew;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::BorderBox>) {
-                Box e = arg(0, x.e, st, d);
+                Bx e = arg(0, x.e, st, d);
                 const float t = rule(k(kFracRule, at, 0.05f)), pad = 0.12f * at;
                 const float top = e.ascent + pad, bottom = e.descent + pad, w = 2 * pad + e.width + 2 * t;
-                Box out;
+                Bx out;
                 out.put(std::move(e), t + pad, 0);
                 const float y1 = top + t, y0 = -(bottom + t), h = y1 - y0;
                 if (!x.hide[0] && w > 0) add(out, MRect{0, top, w, t, color});
@@ -279,8 +280,8 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::GroupChr>) {
-                Box e = arg(0, x.e, st, d);
-                std::optional<Box> chr = stretch_h(x.chr, e.width, at);
+                Bx e = arg(0, x.e, st, d);
+                std::optional<Bx> chr = stretch_h(x.chr, e.width, at);
                 if (!chr) {
                     std::string s;
                     base::utf8::append(s, x.chr);
@@ -289,7 +290,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 const float w = std::max(e.width, chr->width), ew = e.width, cw = chr->width;
                 const float y = x.top ? k(kStretchGapAbove, at, 0.1f) + e.ascent + chr->descent
                                       : -(k(kStretchGapBelow, at, 0.1f) + e.descent + chr->ascent);
-                Box out;
+                Bx out;
                 out.put(std::move(e), (w - ew) / 2, 0);
                 out.put(std::move(*chr), (w - cw) / 2, y);
                 out.width = w;
@@ -298,7 +299,7 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 return eq_rows(x.rows, st, d);
             } else if constexpr (std::is_same_v<T, dm::Matrix>) {
                 // Cells in columns as wide as their widest cell, the rows stacked on the axis.
-                std::vector<std::vector<Box>> cells;
+                std::vector<std::vector<Bx>> cells;
                 std::size_t index = 0;  // the argument index of a row's first cell
                 for (std::size_t i = 0; i < x.rows.size() && i < 1000; ++i) {
                     cells.emplace_back();
@@ -313,9 +314,9 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                         cols[j] = std::max(cols[j], r[j].width);
                     }
                 const float gap = 0.8f * at;
-                std::vector<std::pair<Box, float>> rows;
+                std::vector<std::pair<Bx, float>> rows;
                 for (auto& r : cells) {
-                    Box line;
+                    Bx line;
                     float x0 = 0;
                     for (std::size_t j = 0; j < r.size(); ++j) {
                         const auto jc = j < x.col_jc.size() ? x.col_jc[j] : dm::ColJc::center;
@@ -328,13 +329,13 @@ Box Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                     line.width = std::max(0.0f, x0 - gap);
                     rows.emplace_back(std::move(line), 0.0f);
                 }
-                Box out = stack(std::move(rows), st, 0.25f * at, 1.2f * at);
+                Bx out = stack(std::move(rows), st, 0.25f * at, 1.2f * at);
                 float total = 0;
                 for (float c : cols) total += c;
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Phant>) {
-                Box e = arg(0, x.e, st, d);
+                Bx e = arg(0, x.e, st, d);
                 if (!x.show) e.items.clear();
                 if (x.zero_wid) e.width = 0;
                 if (x.zero_asc) e.ascent = 0;

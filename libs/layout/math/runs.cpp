@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 
 // The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
 // own with its class, runs of ordinary characters of one face shaped together.
-void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Box>& out) const {
+void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const {
     const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
                      (size_at(st) / std::max(size, 1.0f));
     const Rgb col = r.color.value_or(color);
@@ -49,7 +49,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         const std::size_t off = base + index;
         if (!r.lit && c == U'&') {  // an alignment mark
             flush();
-            Box mark;
+            Bx mark;
             mark.transparent = mark.mark = true;
             mark.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, 0, 0, 0, 0}};
             out.push_back(std::move(mark));
@@ -57,7 +57,7 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         }
         if (c == 0x20 || c == 0x200B || in(c, 0x2061, 0x2063)) {
             flush();
-            Box space;
+            Bx space;
             space.width = c == 0x20 ? 0.4f * at : 0.0f;
             space.transparent = true;
             space.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, space.width, 0, 0, 0}};
@@ -81,10 +81,10 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         FaceRef f = face;
         if (!fontsvc::covers(face, c) && !base::is_white_space(c))
             if (auto fb = fontsvc::fallback_styled(c, face.id, false, false)) f = *fb;
-        const Cls cls = r.lit ? Cls::Ord : class_of(c);
-        if (cls != Cls::Ord) {
+        const AtomClass cls = r.lit ? AtomClass::Ord : class_of(c);
+        if (cls != AtomClass::Ord) {
             flush();
-            Box b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, false, synth_italic, off);
+            Bx b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, false, synth_italic, off);
             b.classes(cls);
             out.push_back(std::move(b));
             continue;

@@ -9,15 +9,15 @@ namespace quirewell::layout::math::typeset {
 // indented, right-aligned or aligned on the first line's operators at a manual break. With
 // `split_wide`, a stretch between operators that is wider than the line on its own is broken
 // between its atoms too, where the line is full.
-Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::MathProps& props, bool split_wide) const {
+Bx Ctx::wrapped(std::vector<Bx> atoms, const Style& st, float W, const dm::MathProps& props, bool split_wide) const {
     const std::size_t n = atoms.size();
     const float s = size;
-    const std::vector<float> gap = gaps(atoms, st);
+    const std::vector<float> gap = gaps_between(atoms, st);
     const auto cls = classes(atoms);
     auto candidate = [&](std::size_t i) {
         const auto [l, r] = cls[i];
         return atoms[i].glyph && !atoms[i].transparent &&
-               ((l == Cls::Bin && r == Cls::Bin) || (l == Cls::Rel && r == Cls::Rel));
+               ((l == AtomClass::Bin && r == AtomClass::Bin) || (l == AtomClass::Rel && r == AtomClass::Rel));
     };
     struct Entry {
         std::optional<std::uint8_t> manual;
@@ -35,8 +35,8 @@ Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::Mat
     }
     // The operator a line ends with and the one the next starts with, for repeated operators.
     struct Repeat {
-        std::optional<Box> end;
-        Box start;
+        std::optional<Bx> end;
+        Bx start;
     };
     std::map<std::size_t, Repeat> repeats;
     for (const auto& [p, e] : breaks) {
@@ -122,25 +122,25 @@ Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::Mat
             wrapped_auto = true;
         }
     }
-    std::vector<Box> boxes;
+    std::vector<Bx> boxes;
     std::vector<std::optional<std::uint8_t>> manual;
     std::vector<float> align;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t a = bounds[lines[k].first], z = bounds[lines[k].second];
         const Entry* e = k ? entry(a) : nullptr;
-        Box line;
+        Bx line;
         float pen = 0;
         bool repeat_start = false;
         if (e && e->repeated)
             if (auto it = repeats.find(*e->repeated); it != repeats.end()) {
-                Box copy = it->second.start;
+                Bx copy = it->second.start;
                 pen = copy.width;
                 line.put(std::move(copy), 0, 0);
                 repeat_start = true;
             }
         // The operator repeated at the next line's start may end this one in another form.
         std::optional<std::size_t> replaced;
-        const Box* end_box = nullptr;
+        const Bx* end_box = nullptr;
         if (k + 1 < lines.size())
             if (const Entry* ne = entry(bounds[lines[k + 1].first]); ne && ne->repeated)
                 if (auto it = repeats.find(*ne->repeated); it != repeats.end() && it->second.end)
@@ -148,9 +148,9 @@ Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::Mat
         for (std::size_t i = a; i < z; ++i) {
             if (!(i == a && !repeat_start)) pen += gap[i];
             if (k == 0 && candidate(i)) align.push_back(pen);
-            Box atom = std::move(atoms[i]);
+            Bx atom = std::move(atoms[i]);
             if (replaced == i && end_box) {
-                Box swap = *end_box;
+                Bx swap = *end_box;
                 const float f = atom.width > 0 ? swap.width / atom.width : 1.0f;
                 for (auto& sl : atom.slots) sl.x *= f;
                 swap.slots = std::move(atom.slots);
@@ -168,7 +168,7 @@ Box Ctx::wrapped(std::vector<Box> atoms, const Style& st, float W, const dm::Mat
     float maxw = 0;
     for (const auto& b : boxes) maxw = std::max(maxw, b.width);
     if (wrapped_auto) maxw = std::max(W, maxw);
-    Box out;
+    Bx out;
     float y = 0, right = maxw;
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         float x = 0;

@@ -551,7 +551,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         std::size_t guard = 0;
         int continuations = 0;
         // The floating objects anchored before this offset stand on an earlier page already (the
-        // text went on below them once, in a later column).
+        // text went on below them once, in a later column). The piece placed after that holds
+        // their anchors again, in its re-laid first line: placed again, each would show twice.
         std::size_t floats_from = 0;
         bool went_below_floats = false;
         while (l0 < pl->lines.size() && guard++ < 1000000) {

@@ -351,7 +351,8 @@ public:
 };
 
 // Appends a paragraph piece with its shading and borders; `objects_placed` when the caller
-// places the piece's inline objects as items of their own (`place_objects`).
+// places the piece's inline objects as items of their own (`place_objects`), so that the lines
+// do not draw them too and a picture in the text is drawn once, not twice.
 void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
                float y, float width, std::size_t l0, std::size_t l1, bool objects_placed = false);
 

@@ -346,7 +346,9 @@ Stop LineBreaker::next_stop(float x) const {
         return {rp_.indentLeft, TabAlign::left, TabLeader::none};
     if (cand) {
         // A right tab at or past the column's right edge ends its text at that edge: a stop set
-        // for a wider page or a single column keeps its leader and its text on the page.
+        // for a wider page or a single column keeps its leader and its text on the page, where
+        // taken as it stands it would put the text after it (a contents entry's page number)
+        // beyond the column and off the page.
         if (cand->align == TabAlign::right && cand->pos > W_) return {W_, TabAlign::right, cand->leader};
         return {cand->pos, cand->align == TabAlign::num ? TabAlign::left : cand->align, cand->leader};
     }
@@ -393,7 +395,10 @@ float LineBreaker::pending_adv(std::size_t end) const {
     case TabAlign::center:
         return std::max(p.pos - p.x0 - w / 2, 0.0f);
     case TabAlign::decimal: {
-        // The first full stop or comma stands at the stop; text without one ends there.
+        // The first full stop or comma stands at the stop; text without one ends there. This holds
+        // when the tab is resolved too (at the next tab, a break or the line's end): resolving a
+        // decimal tab as a right tab would end every number at the stop, since every line resolves
+        // its pending tab, and no decimal tab would ever line up the points of a column.
         float d = 0;
         for (std::size_t i = p.k + 1; i < end && i < n(); ++i) {
             if (cl(i).dot) return std::max(p.pos - p.x0 - d, 0.0f);

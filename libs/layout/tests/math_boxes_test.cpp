@@ -15,24 +15,24 @@
 namespace quirewell::layout::math {
 namespace {
 
-using typeset::Box;
+using typeset::AtomClass;
+using typeset::Bx;
 using typeset::classes;
-using typeset::Cls;
 
-Box atom(Cls left, Cls right, bool transparent = false) {
-    Box b;
-    b.left = left;
-    b.right = right;
+Bx atom(AtomClass left, AtomClass right, bool transparent = false) {
+    Bx b;
+    b.left_class = left;
+    b.right_class = right;
     b.transparent = transparent;
     b.width = 5;
     return b;
 }
 
 TEST(MathClasses, BinaryOperatorsWithNothingToCombineBecomeOrdinary) {
-    using C = Cls;
+    using C = AtomClass;
     struct Case {
         const char* what;
-        std::vector<Box> atoms;
+        std::vector<Bx> atoms;
         std::vector<std::pair<C, C>> want;
     };
     const Case cases[] = {
@@ -63,13 +63,13 @@ TEST(MathClasses, BinaryOperatorsWithNothingToCombineBecomeOrdinary) {
 }
 
 TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts) {
-    using C = Cls;
+    using C = AtomClass;
     typeset::Ctx ctx;
     ctx.size = 18;  // 1 mu = 1 pt in text style; no MATH table: scripts at 70 %, 0.7 pt a mu
     const typeset::Style text{}, script{false, false, false, 1};
     struct Case {
         const char* what;
-        std::vector<Box> atoms;
+        std::vector<Bx> atoms;
         typeset::Style st;
         std::vector<float> want;
     };
@@ -91,15 +91,15 @@ TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts
          {0, 0, 5}},
     };
     for (const auto& c : cases) {
-        const std::vector<float> got = ctx.gaps(c.atoms, c.st);
+        const std::vector<float> got = ctx.gaps_between(c.atoms, c.st);
         ASSERT_EQ(got.size(), c.want.size()) << c.what;
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-4) << c.what << " gap " << i;
     }
 }
 
 TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
-    Box parent;
-    Box child;
+    Bx parent;
+    Bx child;
     child.ascent = 2;
     child.descent = 1;
     child.width = 4;
@@ -111,7 +111,7 @@ TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
     ASSERT_EQ(parent.slots.size(), 1u);
     EXPECT_FLOAT_EQ(parent.slots[0].x, 4);
     EXPECT_FLOAT_EQ(parent.slots[0].y, 3);
-    Box nan_child;
+    Bx nan_child;
     nan_child.ascent = std::numeric_limits<float>::quiet_NaN();
     parent.put(std::move(nan_child), 0, 0);
     EXPECT_FLOAT_EQ(parent.ascent, 4) << "a value that is not a number keeps the old extent";
@@ -124,27 +124,27 @@ TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
 
     MathLayout one;
     one.slots = {Slot{{{0, 1}}, 2, 10, 0, 5, 2}};
-    EXPECT_EQ(one.hit(500, -300), (doc::math_edit::MathPos{{{0, 1}}, 2})) << "one slot answers wherever";
+    EXPECT_EQ(one.hit(500, -300), &one.slots[0]) << "one slot answers wherever";
 
     MathLayout l;
     // Two slots at the same x, one inside the other: the point inside both finds the shorter.
     l.slots = {Slot{{}, 0, 10, 0, 10, 4}, Slot{{{0, 0}}, 0, 10, 0, 3, 1}, Slot{{}, 1, 30, 0, 10, 4},
                Slot{{}, 2, 40, 20, 10, 4}};
-    EXPECT_EQ(l.hit(10, 1), (doc::math_edit::MathPos{{{0, 0}}, 0}));
+    EXPECT_EQ(l.hit(10, 1), &l.slots[1]);
     // A vertical miss weighs three times a horizontal one: 5 pt below the slot at x 30 scores 15
     // against 35 for the one at x 10; 8 pt above it scores 24 against 10.7 for the slot at x 40,
     // whose height holds the point 10 pt to its left.
-    EXPECT_EQ(l.hit(30, -9), (doc::math_edit::MathPos{{}, 1}));
-    EXPECT_EQ(l.hit(30, 18), (doc::math_edit::MathPos{{}, 2}));
+    EXPECT_EQ(l.hit(30, -9), &l.slots[2]);
+    EXPECT_EQ(l.hit(30, 18), &l.slots[3]);
     // Equal scores: the earlier slot.
     MathLayout tie;
     tie.slots = {Slot{{}, 0, 0, 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
-    EXPECT_EQ(tie.hit(5, 0), (doc::math_edit::MathPos{{}, 0}));
+    EXPECT_EQ(tie.hit(5, 0), &tie.slots[0]);
     // A slot whose score is not a number loses even to an infinite score.
     MathLayout odd;
     odd.slots = {Slot{{}, 0, std::numeric_limits<float>::quiet_NaN(), 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
-    EXPECT_EQ(odd.hit(std::numeric_limits<float>::infinity(), 0), (doc::math_edit::MathPos{{}, 1}));
-    EXPECT_EQ(odd.hit(0, 0), (doc::math_edit::MathPos{{}, 1}));
+    EXPECT_EQ(odd.hit(std::numeric_limits<float>::infinity(), 0), &odd.slots[1]);
+    EXPECT_EQ(odd.hit(0, 0), &odd.slots[1]);
 
     ASSERT_NE(l.slot({}, 1), nullptr);
     EXPECT_FLOAT_EQ(l.slot({}, 1)->x, 30);
@@ -167,12 +167,12 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     typeset::Ctx ctx;
     ctx.table = table;
     constexpr float kSize = 1000;
-    auto ids = [](const Box& b) {
+    auto ids = [](const Bx& b) {
         std::vector<std::uint32_t> out;
         for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.id);
         return out;
     };
-    auto ys = [](const Box& b) {
+    auto ys = [](const Bx& b) {
         std::vector<float> out;
         for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.y);
         return out;

@@ -350,9 +350,9 @@ TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
         ctx.size = 10;
         auto atoms = ctx.atoms({run("b"), node}, math::typeset::Style{}, 0, 0);
         ASSERT_EQ(atoms.size(), 3u);
-        EXPECT_EQ(atoms[1].left, math::typeset::Cls::Op);
-        EXPECT_EQ(atoms[1].right, math::typeset::Cls::Op);
-        auto top_slots = [](const math::typeset::Box& b) {
+        EXPECT_EQ(atoms[1].left_class, math::typeset::AtomClass::Op);
+        EXPECT_EQ(atoms[1].right_class, math::typeset::AtomClass::Op);
+        auto top_slots = [](const math::typeset::Bx& b) {
             std::vector<std::pair<std::size_t, float>> out;
             for (const auto& s : b.slots)
                 if (s.path.empty()) out.emplace_back(s.off, s.x);
@@ -690,7 +690,7 @@ TEST(MathFace, AGlyphBoxHasTheExtentsOfItsInk) {
         auto ink = fonts::math::glyph_bounds(face, gid);
         ASSERT_TRUE(ink);
         ASSERT_TRUE(c.above ? ink->y_min > 0 : ink->y_max < 0) << "the mark lies off the baseline";
-        const math::typeset::Box b = ctx.glyph(gid, c.chr, 10, {});
+        const math::typeset::Bx b = ctx.glyph(gid, c.chr, 10, {});
         EXPECT_NEAR(b.ascent, ink->y_max * k, 1e-4);
         EXPECT_NEAR(b.descent, -ink->y_min * k, 1e-4);
         EXPECT_NEAR(b.width, face->advance(gid) * k, 1e-4);
@@ -1140,7 +1140,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
     for (const Case& c : {Case{dm::MSty::bold, false}, Case{dm::MSty::boldItalic, true}, Case{std::nullopt, true}}) {
         dm::MRun r{"xy"};
         r.sty = c.sty;
-        std::vector<math::typeset::Box> out;
+        std::vector<math::typeset::Bx> out;
         ctx.run(r, math::typeset::Style{}, 0, out);
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
         const MGlyphs* g = nullptr;
@@ -1215,7 +1215,7 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
 // an extent that is not a number counts as missing, slots of deeper arguments and slots that
 // have a height already are left alone.
 TEST(MathLayout, CaretSlotsTakeTheArgumentsHeight) {
-    using math::typeset::Box;
+    using math::typeset::Bx;
     const math::typeset::Path here{{0, 1}}, deeper{{0, 1}, {2, 0}};
     struct Case {
         float ascent, descent;
@@ -1227,7 +1227,7 @@ TEST(MathLayout, CaretSlotsTakeTheArgumentsHeight) {
         {NAN, 4, 7.2f, 4},
     };
     for (const auto& c : cases) {
-        Box b;
+        Bx b;
         b.ascent = c.ascent, b.descent = c.descent;
         b.slots = {{here, 0, 0, 0, 0, 0}, {here, 1, 3, 2, 0, 0}, {deeper, 0, 0, 0, 0, 0}, {here, 2, 0, 0, 1, 1}};
         math::typeset::fill(b, here, 10);

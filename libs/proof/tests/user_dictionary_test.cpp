@@ -158,6 +158,16 @@ TEST_F(UserDictionary, SaveOntoAFolderFailsAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(dir / "taken"));
 }
 
+// A folder that cannot be made fails the save with the system's own text, and nothing is written.
+TEST_F(UserDictionary, AFolderThatCannotBeMadeGivesTheSystemsError) {
+    write(dir / "plain", "not a folder");
+    add_zuva("alpha");
+    auto r = save_user_dictionary(dir / "plain" / "sub" / "d.txt", {});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_EQ(read(dir / "plain"), "not a folder");
+}
+
 TEST_F(UserDictionary, PredictableTemporaryNamesAreNotFollowed) {
     // A link planted where a predictable temporary name would be cannot redirect the write.
     const fs::path file = dir / "custom-dictionary.txt";

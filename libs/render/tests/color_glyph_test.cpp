@@ -30,7 +30,7 @@ TEST(ColourGlyphCache, SizeBuckets) {
 // Strike pixels stay premultiplied (no channel above alpha); a PNG larger than its record says
 // is refused before it is decoded.
 TEST(ColourGlyphCache, BitmapStrikes) {
-    fc::PlacedBitmap bgra{fc::BitmapKind::Bgra, {10, 20, 200, 100}, 0, -10, 10, 0, 1, 1};
+    fc::PlacedBitmap bgra{{fc::BitmapKind::Bgra, {10, 20, 200, 100}}, {0, -10, 10, 0}, 1, 1};
     auto d = from_bitmap(bgra);
     ASSERT_TRUE(d);
     const auto& bm = std::get<Bitmap>(*d);
@@ -48,7 +48,7 @@ TEST(ColourGlyphCache, BitmapStrikes) {
     Rendered big{PixelBytes(128 * 128 * 4, 200), 128, 128};
     auto png = big.to_png();
     ASSERT_FALSE(png.empty());
-    fc::PlacedBitmap strike{fc::BitmapKind::Png, png, 0, -64, 64, 0, 64, 64};
+    fc::PlacedBitmap strike{{fc::BitmapKind::Png, png}, {0, -64, 64, 0}, 64, 64};
     EXPECT_FALSE(from_bitmap(strike)) << "the header says 128 × 128, the record 64 × 64";
     strike.width = strike.height = 128;
     auto ok = from_bitmap(strike);

@@ -542,7 +542,7 @@ TEST(ParseNs, ChoiceRequirementsAreRewritten) {
     EXPECT_EQ(requires_of("s"), "wps");
     EXPECT_EQ(requires_of("s nope u"), "wps ? ?");
     EXPECT_EQ(requires_of("c16"), "w16cex");
-    EXPECT_EQ(requires_of("s:x"), "wps");
+    EXPECT_EQ(requires_of("s:x"), "?") << "a token is a prefix as a whole; no prefix holds a colon";
     EXPECT_EQ(requires_of(""), "");
     EXPECT_EQ(requires_of(repeat("s ", 64)), "wps" + repeat(" wps", 63));
     EXPECT_EQ(requires_of(repeat("s ", 65)), "?");

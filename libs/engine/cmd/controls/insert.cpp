@@ -134,8 +134,7 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         break;
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown:
-        if (args.is_object())
-            if (auto it = args.find("items"); it != args.end()) control.kind.items = items_param(*it);
+        if (auto items = items_param(args)) control.kind.items = std::move(*items);
         break;
     case ControlKind::Type::date:
         control.kind.format = "M/d/yyyy";
@@ -227,11 +226,13 @@ std::string clean_text(std::string_view text) {
     return out;
 }
 
-std::vector<doc::control::ListItem> items_param(const Json& items) {
+std::optional<std::vector<doc::control::ListItem>> items_param(const Json& args) {
+    if (!args.is_object()) return std::nullopt;
+    const auto found = args.find("items");
+    if (found == args.end() || !found->is_array()) return std::nullopt;
     std::vector<doc::control::ListItem> out;
-    if (!items.is_array()) return out;
     std::size_t seen = 0;
-    for (const auto& e : items) {
+    for (const auto& e : *found) {
         if (seen++ == kMaxItems) break;
         doc::control::ListItem item;
         if (e.is_string()) {

@@ -2,6 +2,7 @@
 // Inserting content controls: the nine insertion commands, the ids of new controls and the
 // cleaning of the texts a control stores.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,10 @@ namespace quirewell::engine::cmd::controls {
 
 // Without control characters and U+FFFC; at most 1,024 characters.
 std::string clean_text(std::string_view text);
-// List entries from an "items" argument: strings, or {"display", "value"} objects (first 1,000;
-// entries whose display text is empty skipped).
-std::vector<doc::control::ListItem> items_param(const Json& items);
+// List entries from the "items" argument of a command's arguments: strings, or {"display",
+// "value"} objects (first 1,000; entries whose display text is empty skipped); none when "items"
+// is missing or not an array, which callers take as not given.
+std::optional<std::vector<doc::control::ListItem>> items_param(const Json& args);
 // An id no control of the document uses, counted up from 1,000,000 plus the number of ids in use.
 std::int64_t new_id(const doc::Document& d);
 

@@ -153,7 +153,7 @@ CmdResult properties(Session& s, const Json& args) {
         break;
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown:
-        if (auto it = args.find("items"); it != args.end() && it->is_array()) k.items = items_param(*it);
+        if (auto items = items_param(args)) k.items = std::move(*items);
         break;
     case ControlKind::Type::date:
         if (const auto t = p::str(args, "format")) {

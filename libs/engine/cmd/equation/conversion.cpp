@@ -126,7 +126,9 @@ CmdResult number(Session& s, const Json& args) {
     Opened o = QW_TRY(open_near(s));
     // An equation shown in linear form is one run of its text: the number goes into the tree
     // that text stands for, and the equation is shown in linear form again afterwards (one whose
-    // number stays as it is keeps its text as typed).
+    // number stays as it is keeps its text as typed). Worked on as it stands, its literal run
+    // would never count as numbered, and adding a mark would wrap that run in an equation array:
+    // no longer one run of text, it would come back empty when built up, the equation lost.
     const bool linear = o.eq->math.linear;
     const doc::math::Math typed = o.eq->math;
     if (linear) convert_math(o.eq->math, true, s.equation_latex);

@@ -14,8 +14,9 @@ CmdResult set(Session& s, const Json& args);
 // The math caret, typing and deleting.
 CmdResult type_text(Session& s, const Json& args);
 CmdResult move_caret(Session& s, const Json& args);
-CmdResult backspace(Session& s, const Json& args);
-CmdResult delete_forward(Session& s, const Json& args);
+// Deleting at the math caret: the character or structure before it when `backward`, else the
+// one after it; the commands equation.backspace and equation.delete pass the flag.
+CmdResult delete_(Session& s, bool backward);
 
 // New equations, structures and symbols; the structure actions and the gallery.
 CmdResult insert(Session& s, const Json& args);

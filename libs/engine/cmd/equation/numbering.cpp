@@ -11,6 +11,8 @@ using doc::math::MNode;
 using doc::math::MRun;
 
 // Whether the node is a run that carries the number mark; normal text and literal text never do.
+// A "#" typed as normal text is text, as the test for a numbered equation takes it: cutting the
+// row there would throw away the rest of the row while the real mark after it stayed.
 bool marks_number(const MNode& node) {
     const auto* run = std::get_if<MRun>(&node.v);
     return run && !run->nor && !run->lit && run->text.find('#') != std::string::npos;

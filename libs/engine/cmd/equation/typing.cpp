@@ -160,9 +160,7 @@ CmdResult move_caret(Session& s, const Json& args) {
     return result(s);
 }
 
-namespace {
-
-CmdResult delete_in_equation(Session& s, bool backward) {
+CmdResult delete_(Session& s, bool backward) {
     const MathEdit edit = QW_TRY(current(s));
     const Equation* eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
@@ -181,10 +179,5 @@ CmdResult delete_in_equation(Session& s, bool backward) {
     o.refresh();
     return result(s);
 }
-
-}  // namespace
-
-CmdResult backspace(Session& s, const Json&) { return delete_in_equation(s, true); }
-CmdResult delete_forward(Session& s, const Json&) { return delete_in_equation(s, false); }
 
 }  // namespace quirewell::engine::cmd::equation

@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "doc/model/fields.hpp"
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::engine::cmd::fields {
 
-// One field of a story: a simple field (its placeholder at `pos`, no `end`) or a complex one
-// (its field-start mark at `pos`, its field-end mark at `end`).
+// One field of a story: a simple field (its placeholder at `pos`, no `range`) or a complex one
+// (its field-start mark at `pos`, its extent from that mark to its field-end mark in `range`).
 struct FieldAt {
     doc::Pos pos;
-    std::optional<doc::Pos> end;
+    std::optional<doc::fields::FieldRange> range;
     std::string instr;
     bool locked = false;
     bool code = false;  // a simple field shows its code; always false for a complex field

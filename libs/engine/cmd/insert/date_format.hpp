@@ -17,7 +17,9 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
                               int32_t minute, int32_t second, int64_t days);
 
 // The picture filled in from the moment (seconds since 1970) as the local time zone shows it:
-// dates in the text are the user's dates. Revision and comment stamps stay in UTC (clock.hpp).
+// dates in the text are the user's dates. Filled in from UTC, a date field or an inserted date
+// would show the wrong day for hours of every day wherever the clock is not UTC (the evening
+// of the 5th in New York is the 6th in UTC). Revision and comment stamps stay in UTC (clock.hpp).
 std::string format_date_at(std::string_view picture, int64_t seconds);
 // The same for the current moment.
 std::string format_date(std::string_view picture);

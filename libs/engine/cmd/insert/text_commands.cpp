@@ -71,6 +71,9 @@ CmdResult horizontal_line(Session& s, const Json&) {
 CmdResult text_from_file(Session& s, const Json& args) {
     const std::string_view path = QW_TRY(p::req_str(args, "path"));
     doc::Document opened = QW_TRY(io::open_path(std::string(path)));
+    // The body alone would bring pictures, list items, styled text, notes and comments that refer
+    // to media, lists, styles and parts the session's document lacks: broken pictures, dangling
+    // references and lost numbering. What the body refers to comes along, under the session's ids.
     QW_TRY(paste::insert(s, paste::adopt(s, std::move(opened), paste::Carry::notes_and_comments)));
     return sel_result(s);
 }

@@ -119,10 +119,9 @@ Json address_map(const std::vector<std::string>& fields) {
 std::string value(const Session& s, std::size_t record, std::string_view field) {
     const auto& m = s.merge;
     if (record >= m.records.size()) return {};
-    const std::size_t row = m.records[record];
-    if (row >= m.all.size()) return {};
+    const std::vector<std::string>& row = m.records[record];
     for (std::size_t i = 0; i < m.fields.size(); ++i)
-        if (base::ascii_iequal(m.fields[i], field)) return i < m.all[row].size() ? m.all[row][i] : std::string();
+        if (base::ascii_iequal(m.fields[i], field)) return i < row.size() ? row[i] : std::string();
     return {};
 }
 

@@ -128,7 +128,7 @@ CmdResult find_recipient(Session& s, const Json& args) {
     if (!text) return std::unexpected(needs_string("text"));
     const std::string needle = unicode::to_lower(*text);
     for (std::size_t i = 0; i < s.merge.records.size(); ++i) {
-        const auto& row = s.merge.all[s.merge.records[i]];
+        const auto& row = s.merge.records[i];
         for (const auto& c : row)
             if (unicode::to_lower(c).find(needle) != std::string::npos) {
                 s.merge.current = i;

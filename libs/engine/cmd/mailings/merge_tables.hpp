@@ -40,7 +40,7 @@ struct FilterRule {
     std::string field;
     FilterOp op = FilterOp::equal;
     std::string value;
-    bool join_or = false;  // how the rule combines with the one before it: "or" when set
+    bool join = false;  // how the rule combines with the one before it: "or" when set
     friend bool operator==(const FilterRule&, const FilterRule&) = default;
 };
 

@@ -108,40 +108,8 @@ void store(Session& s, std::vector<std::string> fields, Rows records) {
     s.merge.all = std::move(records);
     s.merge.rules.clear();
     s.merge.sort.clear();
-    s.merge.records.clear();
-    for (std::size_t i = 0; i < s.merge.all.size(); ++i) s.merge.records.push_back(i);
+    s.merge.records = s.merge.all;
     s.merge.current = 0;
-}
-
-std::vector<FilterRule> stored_rules(const Session& s) {
-    std::vector<FilterRule> out;
-    for (const JsonBox& box : s.merge.rules) {
-        const Json& r = box.get();
-        if (!r.is_object()) continue;
-        FilterRule rule;
-        rule.field = r.value("field", std::string());
-        rule.op = parse_filter_op(r.value("op", std::string("equal"))).value_or(FilterOp::equal);
-        rule.value = r.value("value", std::string());
-        rule.join_or = r.value("join", std::string()) == "or";
-        out.push_back(std::move(rule));
-    }
-    return out;
-}
-
-std::vector<SortKey> stored_sort(const Session& s) {
-    std::vector<SortKey> out;
-    for (const JsonBox& box : s.merge.sort) {
-        const Json& k = box.get();
-        if (k.is_object()) out.push_back({k.value("field", std::string()), k.value("descending", false)});
-    }
-    return out;
-}
-
-void keep(Session& s, const std::vector<FilterRule>& rules, const std::vector<SortKey>& sort) {
-    s.merge.rules.clear();
-    for (const Json& r : rules_json(rules)) s.merge.rules.emplace_back(r);
-    s.merge.sort.clear();
-    for (const Json& k : sort_json(sort)) s.merge.sort.emplace_back(k);
 }
 
 bool holds(const FilterRule& rule, std::size_t column, const std::vector<std::string>& record) {
@@ -248,7 +216,7 @@ std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
     for (const FilterRule& rule : rules) {
         const auto column = column_of(fields, rule.field);
         if (!column) continue;
-        if (groups.empty() || rule.join_or) groups.emplace_back();
+        if (groups.empty() || rule.join) groups.emplace_back();
         groups.back().emplace_back(&rule, *column);
     }
     std::vector<std::size_t> out;
@@ -312,12 +280,11 @@ std::expected<std::vector<SortKey>, CmdError> parse_sort(const std::vector<std::
 }
 
 void apply_filter(Session& s) {
-    auto rules = stored_rules(s);
-    auto sort = stored_sort(s);
-    std::erase_if(rules, [&](const FilterRule& r) { return !column_of(s.merge.fields, r.field); });
-    std::erase_if(sort, [&](const SortKey& k) { return !column_of(s.merge.fields, k.field); });
-    keep(s, rules, sort);
-    s.merge.records = select_records(s.merge.fields, s.merge.all, rules, sort);
+    std::erase_if(s.merge.rules, [&](const FilterRule& r) { return !column_of(s.merge.fields, r.field); });
+    std::erase_if(s.merge.sort, [&](const SortKey& k) { return !column_of(s.merge.fields, k.field); });
+    s.merge.records.clear();
+    for (const std::size_t row : select_records(s.merge.fields, s.merge.all, s.merge.rules, s.merge.sort))
+        s.merge.records.push_back(s.merge.all[row]);
     s.merge.current = 0;
     if (s.merge.records.empty()) s.merge.preview = false;
 }
@@ -325,8 +292,8 @@ void apply_filter(Session& s) {
 Json filter_result(const Session& s) {
     return Json{{"records", s.merge.records.size()},
                 {"of", s.merge.all.size()},
-                {"rules", rules_json(stored_rules(s))},
-                {"sort", sort_json(stored_sort(s))}};
+                {"rules", rules_json(s.merge.rules)},
+                {"sort", sort_json(s.merge.sort)}};
 }
 
 CmdResult recipients(Session& s, const Json& args) {
@@ -441,9 +408,10 @@ CmdResult filter_recipients(Session& s, const Json& args) {
         auto parsed = QW_TRY(parse_sort(s.merge.fields, a["sort"]));
         sort = std::move(parsed);
     } else if (a.contains("rules")) {
-        sort = stored_sort(s);  // only the filter is replaced
+        sort = s.merge.sort;  // only the filter is replaced
     }
-    keep(s, rules, sort);
+    s.merge.rules = std::move(rules);
+    s.merge.sort = std::move(sort);
     apply_filter(s);
     refresh(s);
     return filter_result(s);
@@ -455,8 +423,7 @@ CmdResult sort_recipients(Session& s, const Json& args) {
         value = args["sort"];
     else if (args.is_object() && args.contains("field"))
         value = args;
-    auto sort = QW_TRY(parse_sort(s.merge.fields, value));
-    keep(s, stored_rules(s), sort);
+    s.merge.sort = QW_TRY(parse_sort(s.merge.fields, value));
     apply_filter(s);
     refresh(s);
     return filter_result(s);

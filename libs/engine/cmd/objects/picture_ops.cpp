@@ -187,6 +187,9 @@ CmdResult change_picture(Session& s, const Json& args) {
     }
     const auto info = picture::info(bytes);
     if (!info || !picture::is_raster(info->format)) return std::unexpected(CmdError::plain("not a supported image"));
+    // The media name's extension follows the recognised format, as for an inserted picture: a
+    // TIFF picture stored under ".png" would be saved with the PNG content type, which other
+    // programs then fail to show.
     const std::string ext(insert::raster_ext(info->format));
     const std::string name = s.doc.add_media(std::move(bytes), ext);
     return edit_selected_picture(s, [&](PictureRecord& p) { p.media = name; });

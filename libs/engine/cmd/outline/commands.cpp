@@ -97,7 +97,7 @@ std::set<std::size_t> settle(Session& s, const std::vector<std::uint8_t>& lv) {
     return set;
 }
 
-void store(Session& s, const std::set<std::size_t>& set) {
+void set_collapsed(Session& s, const std::set<std::size_t>& set) {
     auto& list = s.view.outline.collapsed;
     list.clear();
     for (std::size_t i : set)
@@ -146,7 +146,7 @@ CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
                 if (lv[i] == deep) set.insert(i);
         }
     }
-    store(s, set);
+    set_collapsed(s, set);
     return sel_result(s);
 }
 

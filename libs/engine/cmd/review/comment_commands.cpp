@@ -120,26 +120,6 @@ std::expected<void, CmdError> remove_anchors(Session& s, const std::set<std::uin
     return {};
 }
 
-// A comment's text as the list gives it: one line per paragraph (tables one per row), a line
-// feed inside a paragraph shown as a space, no final line feed.
-std::string listed_text(const doc::Document& d, std::uint32_t part) {
-    const doc::Blocks* blocks = d.story_blocks(doc::StoryRef::Part(part));
-    if (!blocks) return {};
-    std::string out;
-    for (const auto& b : *blocks) {
-        if (const auto* p = b->para()) {
-            std::string line = p->plain_text();
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            out += line;
-            out += '\n';
-        } else {
-            doc::text_of(doc::Blocks{b}, out, 0, false);
-        }
-    }
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 }  // namespace
 
 std::expected<std::uint32_t, CmdError> comment_id(const doc::Document& d) {
@@ -303,7 +283,7 @@ CmdResult list_comments(Session& s, const Json&) {
             {"id", id},
             {"parent", c.parent ? Json(*c.parent) : Json(nullptr)},
             {"resolved", c.resolved},
-            {"text", listed_text(s.doc, c.part)},
+            {"text", s.doc.story_text(doc::StoryRef::Part(c.part), false)},
         });
     }
     return out;

@@ -435,7 +435,7 @@ void hide_edge(std::vector<Row>& rows, bool vertical, std::size_t at, std::size_
     }
 }
 
-std::optional<EraseTarget> erase_cells(const std::vector<layout::Page>& pages, std::size_t page, float x, float y) {
+std::optional<EraseTarget> erase_target(const std::vector<layout::Page>& pages, std::size_t page, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y) || page >= pages.size()) return std::nullopt;
     const auto boxes = table_resize::cell_boxes(pages[page]);
     // Every proposal within reach is kept here; `kept` names the best of them by its index.
@@ -523,7 +523,7 @@ CmdResult eraser(Session& s, const Json& args) {
     const float x = QW_TRY(p::req_f32(args, "x"));
     const float y = QW_TRY(p::req_f32(args, "y"));
     QW_TRY(load_page(s, pt));
-    const auto target = erase_cells(pt.laid->pages, pt.page, x, y);
+    const auto target = erase_target(pt.laid->pages, pt.page, x, y);
     if (!target) return std::unexpected(no_border_error());
     auto opened = s.doc.table_mut(target->story, target->table);
     if (!opened) return std::unexpected(from_doc(opened.error()));

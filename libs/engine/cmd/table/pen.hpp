@@ -56,6 +56,8 @@ struct EraseTarget {
     std::pair<std::size_t, std::size_t> first, second;  // (row, cell): left or upper, right or lower
     bool vertical = false;
 };
-std::optional<EraseTarget> erase_cells(const std::vector<layout::Page>& pages, std::size_t page, float x, float y);
+// None when the point is not within 4 pt of a border between two cells of one table. The canvas
+// highlights the target's segment, so what is shown is what a click takes.
+std::optional<EraseTarget> erase_target(const std::vector<layout::Page>& pages, std::size_t page, float x, float y);
 
 }  // namespace quirewell::engine::cmd::table_draw

@@ -162,13 +162,4 @@ std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout
     return PenStroke{PenStroke::Kind::NewTable, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
 }
 
-std::optional<table_draw::Segment> table_draw::erase_target(const std::vector<layout::Page>& pages, std::size_t page,
-                                                            float x, float y) {
-    // The border a click there removes: the eraser's own choice, so that what is highlighted is
-    // what goes.
-    const auto target = erase_cells(pages, page, x, y);
-    if (!target) return std::nullopt;
-    return Segment{target->x0, target->y0, target->x1, target->y1};
-}
-
 }  // namespace quirewell::engine::cmd

@@ -95,13 +95,5 @@ struct PenStroke {
 std::optional<PenStroke> stroke(const std::vector<layout::Page>& pages, std::size_t page, float x0, float y0, float x1,
                                 float y1);
 
-// The border between two cells of a table within reach of a point that the eraser would remove:
-// its segment's end points.
-struct Segment {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    friend bool operator==(const Segment&, const Segment&) = default;
-};
-std::optional<Segment> erase_target(const std::vector<layout::Page>& pages, std::size_t page, float x, float y);
-
 }  // namespace table_draw
 }  // namespace quirewell::engine::cmd

@@ -324,7 +324,6 @@ std::optional<std::string> typed_link_target(std::string_view word) {
     const bool web = lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("www.");
     if (!web || word.size() <= 8) return std::nullopt;
     const std::string_view address = link_address(word);
-    if (address.size() <= 8) return std::nullopt;
     return lower.starts_with("www.") ? "http://" + std::string(address) : std::string(address);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/cmd/format/apply.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
-#include "engine/text/lang_tags.hpp"
+#include "proof/proof.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -17,7 +17,7 @@ CmdResult language(Session& s, const Json& args) {
     };
     std::optional<std::string> tag;
     if (const Json* lang = member("lang"); lang && lang->is_string()) {
-        tag = lang::normalize_tag(lang->get_ref<const std::string&>());
+        tag = proof::normalize_tag(lang->get_ref<const std::string&>());
         if (!tag)
             return std::unexpected(
                 CmdError::bad_params("`lang` must be a language tag such as pl-PL or en-US, not " + lang->dump()));

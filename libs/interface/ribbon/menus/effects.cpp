@@ -298,8 +298,9 @@ void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>
                   const std::optional<doc::wordart::TextOutline>& outline) {
     mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
     mi_text(ctx, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
-    const float width = outline && std::isfinite(outline->width) ? outline->width : 0.75f;
-    command_grid(ctx, theme_colors, "format.textEffects", [width](const std::string& c) {
+    // The width in effect, or 0.75 points without an outline; a width that is no number goes as null.
+    const Json width = !outline ? Json(0.75) : std::isfinite(outline->width) ? Json(outline->width) : Json(nullptr);
+    command_grid(ctx, theme_colors, "format.textEffects", [&width](const std::string& c) {
         return Json{{"outline", {{"color", c}, {"width", width}}}};
     });
     menus::separator(ctx);
