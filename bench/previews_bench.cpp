@@ -59,7 +59,7 @@ BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
 void BM_InterfaceAtlasKept(benchmark::State& state) {
     const interface::i18n::LangInfo& lang = interface::i18n::effective("en");
     const auto folder = std::filesystem::temp_directory_path() / ("qw-kept-glyphs-" + std::to_string(::getpid()));
-    const interface::fonts::KeptAtlases kept{folder, "bench"};
+    const interface::fonts::KeptAtlases kept { folder, "bench" };
     (void)interface::fonts::prebuild(lang, 1.0f, "Document1", &kept);
     for (auto _ : state) {
         auto built = interface::fonts::prebuild(lang, 1.0f, "Document1", &kept);

@@ -701,7 +701,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache
     // folder instead.
     std::optional<interface::fonts::KeptAtlases> kept;
-    if (auto folder = control_key::cache_dir()) kept = interface::fonts::KeptAtlases{*folder, program_identity()};
+    if (auto folder = control_key::cache_dir()) kept = interface::fonts::KeptAtlases {
+            *folder, program_identity()
+        };
     auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
         return interface::fonts::prebuild(lang, scale, "Document1", kept ? &*kept : nullptr);
     });

@@ -53,19 +53,22 @@ Start start(const fs::path& cache, Shots& shots, const std::string& name) {
     if (a->width != b->width || a->height != b->height) return ::testing::AssertionFailure() << "another size";
     if (!one.caret.is_object() || one.caret != other.caret)
         return ::testing::AssertionFailure() << "the caret: " << one.caret.dump() << " against " << other.caret.dump();
-    const double cx = one.caret["x"].get<double>(), cy = one.caret["y"].get<double>(), ch = one.caret["h"].get<double>();
+    const double cx = one.caret["x"].get<double>(), cy = one.caret["y"].get<double>(),
+                 ch = one.caret["h"].get<double>();
     const auto caret = [&](int x, int y) { return std::abs(x - cx) <= 3 && y >= cy - 2 && y <= cy + ch + 2; };
     int ink = 0;
     for (int y = 0; y < a->height; ++y)
         for (int x = 0; x < a->width; ++x) ink += a->ink(x, y);
-    if (ink < 2000) return ::testing::AssertionFailure() << "the window shows hardly any text: " << ink << " pixels of ink";
+    if (ink < 2000)
+        return ::testing::AssertionFailure() << "the window shows hardly any text: " << ink << " pixels of ink";
     size_t differ = 0;
     int left = a->width, top = a->height, right = -1, bottom = -1;
     for (int y = 0; y < a->height; ++y)
         for (int x = 0; x < a->width; ++x)
             if (!caret(x, y) && a->at(x, y) != b->at(x, y)) {
                 ++differ;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
             }
     if (differ)
         return ::testing::AssertionFailure() << differ << " pixels differ, within (" << left << ", " << top << ")–("
@@ -92,7 +95,8 @@ TEST(KeptGlyphsProgram, TheWindowIsTheSameWithTheGlyphsKeptDamagedOrForeign) {
     struct Case {
         const char* what;
         std::string bytes;
-    } cases[] = {{"a pixel changed", damaged}, {"cut short", kept.substr(0, kept.size() / 3)},
+    } cases[] = {{"a pixel changed", damaged},
+                 {"cut short", kept.substr(0, kept.size() / 3)},
                  {"not an atlas", std::string(4096, '\x7f')}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,8 +19,8 @@ constexpr char kMagic[8] = {'Q', 'W', 'G', 'L', 'Y', 'P', 'H', 'S'};
 constexpr uint32_t kLayout = 1;
 constexpr base::SipKey kChecksumKey{0x6174'6c61'7320'6669ull, 0x6c65'2063'6865'636bull};
 constexpr int kLines = IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1;
-constexpr int kMostSide = 16384;                 // texture width and height
-constexpr uint32_t kMostGlyphs = 0xFFFE;         // a font's glyphs (the toolkit's lookup is 16-bit)
+constexpr int kMostSide = 16384;          // texture width and height
+constexpr uint32_t kMostGlyphs = 0xFFFE;  // a font's glyphs (the toolkit's lookup is 16-bit)
 constexpr uint32_t kMostFonts = 64, kMostConfigs = 1024, kMostRects = 4096;
 // The bytes each record takes in the file: nothing is made room for that the bytes left cannot hold.
 constexpr size_t kGlyphBytes = 4 + 1 + 1 + 9 * 4, kConfigBytes = 40 + 4 + 1 + 4 + 4 + 4 + 2 + 4,
@@ -167,8 +167,8 @@ bool read_atlas(Reader& r, ImFontAtlas& atlas, std::span<int> slots) {
     for (ImFontAtlasCustomRect& rect : atlas.CustomRects) {
         int32_t font = -1;
         if (!r.get(rect.Width) || !r.get(rect.Height) || !r.get(rect.X) || !r.get(rect.Y) || !r.get(rect.GlyphID) ||
-            !r.real(rect.GlyphAdvanceX) || !r.real(rect.GlyphOffset.x) || !r.real(rect.GlyphOffset.y) ||
-            !r.get(font) || font < -1 || font >= int32_t(fonts))
+            !r.real(rect.GlyphAdvanceX) || !r.real(rect.GlyphOffset.x) || !r.real(rect.GlyphOffset.y) || !r.get(font) ||
+            font < -1 || font >= int32_t(fonts))
             return false;
         if (rect.IsPacked() && (int(rect.X) + rect.Width > width || int(rect.Y) + rect.Height > height)) return false;
         rect.Font = font < 0 ? nullptr : atlas.Fonts[font];

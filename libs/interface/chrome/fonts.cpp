@@ -356,7 +356,7 @@ struct Source {
     uint32_t index = 0;              // the face in its file
     float size = 0;                  // pixels
     int oversample_h = 2;
-    bool italic_ranges = false;      // the italic family's characters, not all of them
+    bool italic_ranges = false;  // the italic family's characters, not all of them
 };
 
 // The faces of each family in the order they are added: the family's own faces (the first is the
@@ -382,8 +382,8 @@ std::vector<Source> plan_atlas(const std::set<ImWchar>& chars, float scale, cons
         for (std::string_view name : family_faces(f)) {
             const InterfaceFace* face = find_face(name);
             if (!face || face->bytes.empty()) continue;
-            plan.push_back({slot, !first, std::string(name), face->bytes, 0, sized(face->bytes, 0), 2,
-                            f == Family::italic});
+            plan.push_back(
+                {slot, !first, std::string(name), face->bytes, 0, sized(face->bytes, 0), 2, f == Family::italic});
             if (first) latin = em_share(face->bytes, 0);
             first = false;
         }
@@ -405,8 +405,8 @@ std::vector<Source> plan_atlas(const std::set<ImWchar>& chars, float scale, cons
             char name[64];
             std::snprintf(name, sizeof name, "fallback %s %s %u", face->family.c_str(), face->style.c_str(),
                           static_cast<unsigned>(face->index));
-            plan.push_back({slot, true, name, face->data.bytes(), face->index,
-                            sized(face->data.bytes(), face->index), 2, false});
+            plan.push_back(
+                {slot, true, name, face->data.bytes(), face->index, sized(face->data.bytes(), face->index), 2, false});
         }
     }
     return plan;

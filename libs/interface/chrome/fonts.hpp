@@ -92,8 +92,7 @@ struct Prebuilt {
 // With `kept`, an atlas kept there for the same faces, characters, scale and program is taken up
 // instead of rasterised, and one rasterised is kept there (a kept file that does not match, or is
 // damaged, is made again).
-Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra,
-                  const KeptAtlases* kept = nullptr);
+Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra, const KeptAtlases* kept = nullptr);
 // Takes over a prebuilt atlas (the toolkit context must use `built.atlas`); the next `ensure`
 // rebuilds only when it needs more characters or another scale.
 void adopt(Prebuilt& built);

@@ -56,8 +56,8 @@ int font_index(const ImFontAtlas& atlas, const ImFont* font) {
     const ImFontAtlas &x = *a.atlas, &y = *b.atlas;
     if (!x.IsBuilt() || !y.IsBuilt()) return ::testing::AssertionFailure() << "not built";
     if (x.TexWidth != y.TexWidth || x.TexHeight != y.TexHeight)
-        return ::testing::AssertionFailure() << "texture " << x.TexWidth << "x" << x.TexHeight << " against "
-                                             << y.TexWidth << "x" << y.TexHeight;
+        return ::testing::AssertionFailure()
+               << "texture " << x.TexWidth << "x" << x.TexHeight << " against " << y.TexWidth << "x" << y.TexHeight;
     if (!x.TexPixelsAlpha8 || !y.TexPixelsAlpha8 ||
         std::memcmp(x.TexPixelsAlpha8, y.TexPixelsAlpha8, size_t(x.TexWidth) * size_t(x.TexHeight)) != 0)
         return ::testing::AssertionFailure() << "the texture's pixels differ";
@@ -80,15 +80,15 @@ int font_index(const ImFontAtlas& atlas, const ImFont* font) {
         if (f.FontSize != g.FontSize || f.Ascent != g.Ascent || f.Descent != g.Descent || f.Scale != g.Scale ||
             f.FallbackChar != g.FallbackChar || f.EllipsisChar != g.EllipsisChar || f.DotChar != g.DotChar ||
             f.FallbackAdvanceX != g.FallbackAdvanceX || f.MetricsTotalSurface != g.MetricsTotalSurface ||
-            f.ConfigDataCount != g.ConfigDataCount || f.ConfigData - x.ConfigData.Data != g.ConfigData - y.ConfigData.Data ||
-            f.ContainerAtlas != &x || g.ContainerAtlas != &y ||
-            std::memcmp(f.Used4kPagesMap, g.Used4kPagesMap, sizeof f.Used4kPagesMap) != 0)
+            f.ConfigDataCount != g.ConfigDataCount ||
+            f.ConfigData - x.ConfigData.Data != g.ConfigData - y.ConfigData.Data || f.ContainerAtlas != &x ||
+            g.ContainerAtlas != &y || std::memcmp(f.Used4kPagesMap, g.Used4kPagesMap, sizeof f.Used4kPagesMap) != 0)
             return ::testing::AssertionFailure() << "font " << i << "'s metrics differ";
         if (f.Glyphs.Size != g.Glyphs.Size || f.IndexLookup.Size != g.IndexLookup.Size ||
             f.IndexAdvanceX.Size != g.IndexAdvanceX.Size ||
             (f.FallbackGlyph - f.Glyphs.Data) != (g.FallbackGlyph - g.Glyphs.Data))
-            return ::testing::AssertionFailure() << "font " << i << ": " << f.Glyphs.Size << " glyphs against "
-                                                 << g.Glyphs.Size;
+            return ::testing::AssertionFailure()
+                   << "font " << i << ": " << f.Glyphs.Size << " glyphs against " << g.Glyphs.Size;
         for (int k = 0; k < f.Glyphs.Size; ++k) {
             const ImFontGlyph &p = f.Glyphs[k], &q = g.Glyphs[k];
             if (p.Codepoint != q.Codepoint || p.Visible != q.Visible || p.Colored != q.Colored ||
@@ -239,8 +239,7 @@ TEST(KeptGlyphs, ContentsThatDoNotHoldTogetherAreNotTakenUp) {
         std::function<void(ImFontAtlas&, std::vector<int>&)> change;
         bool writes;  // the change still writes (and is refused on reading)
     } cases[] = {
-        {"a glyph below the texture", [](ImFontAtlas& a, std::vector<int>&) { a.Fonts[0]->Glyphs[5].V1 = 1.5f; },
-         true},
+        {"a glyph below the texture", [](ImFontAtlas& a, std::vector<int>&) { a.Fonts[0]->Glyphs[5].V1 = 1.5f; }, true},
         {"a glyph's coordinate not a number",
          [](ImFontAtlas& a, std::vector<int>&) { a.Fonts[1]->Glyphs[0].X1 = std::nanf(""); }, true},
         {"a reserved rectangle outside the texture",
