@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct AutoCorrectPrefs {
 
     OrderedJson to_json() const;
     AutoCorrectPrefs cleaned() const;
+    // The replacement list as the options show it: (from, to, built in), by the lower-cased "from".
+    std::vector<std::tuple<std::string, std::string, bool>> list() const;
+    // The capitalisation exceptions in force, sorted, no duplicates.
+    std::vector<std::string> exception_list() const;
     friend bool operator==(const AutoCorrectPrefs&, const AutoCorrectPrefs&) = default;
 };
 

@@ -180,7 +180,7 @@ TEST_F(AutoCorrectTyping, ExceptionListFromStoredCase) {
     AutoCorrectPrefs ac;
     ac.exceptionsRemoved = {"VS.", "Approx."};
     ac.exceptions = {"Dept.", "E.G.", "dept."};
-    const auto list = cmd::tools::exception_list(ac);
+    const auto list = ac.exception_list();
     EXPECT_EQ(list.size(), 23u);
     EXPECT_EQ(std::count(list.begin(), list.end(), "dept."), 1);
     EXPECT_EQ(std::count(list.begin(), list.end(), "e.g."), 1);

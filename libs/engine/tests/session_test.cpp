@@ -575,8 +575,8 @@ TEST(Selection, WholeStoryAndClamp) {
     EXPECT_FALSE(s.math);  // no equation there
 }
 
-TEST(Prefs, RevisionColoursComeAsAByteTriple) {
-    const std::string forms = "null or [r, g, b]";
+TEST(Prefs, RevisionColoursComeAsHexTextOrAByteTriple) {
+    const std::string forms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
     struct Case {
         const char* value;
         std::optional<doc::props::Rgb> colour;  // what reads, when it reads
@@ -584,12 +584,12 @@ TEST(Prefs, RevisionColoursComeAsAByteTriple) {
     };
     const doc::props::Rgb blue{0, 112, 192};
     const Case cases[] = {
+        {R"("#0070C0")", blue, ""},
+        {R"("0070c0")", blue, ""},
+        {R"("  0070C0 ")", blue, ""},
         {"[0, 112, 192]", blue, ""},
-        // Hex text is no colour here.
-        {R"("#0070C0")", std::nullopt,
-         "invalid type for field `changedLinesColor`: string \"#0070C0\", expected " + forms},
-        {R"("0070c0")", std::nullopt,
-         "invalid type for field `changedLinesColor`: string \"0070c0\", expected " + forms},
+        {R"("0070C")", std::nullopt,
+         "invalid value for field `changedLinesColor`: string \"0070C\", expected " + forms},
         {"[]", std::nullopt, "invalid length 0 for field `changedLinesColor`: expected " + forms},
         {"[0, 112]", std::nullopt, "invalid length 2 for field `changedLinesColor`: expected " + forms},
         {"[0, 112, 192, 0]", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
@@ -636,11 +636,13 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(p->autocorrect.get("dashes"));
     EXPECT_TRUE(p->autocorrect.get("smartQuotes"));
     EXPECT_TRUE(p->countNotes);
-    // Colours are null or [r, g, b]; text fails the record.
-    auto texts = Prefs::from_text(R"({"markup": {"insertColor": "#a1B2c3", "changedLinesColor": null}})");
-    ASSERT_FALSE(texts);
-    EXPECT_EQ(texts.error().message(),
-              "invalid type for field `insertColor`: string \"#a1B2c3\", expected null or [r, g, b]");
+    // Colours also come as text, with or without the number sign.
+    auto texts = Prefs::from_text(R"({"markup": {"insertColor": "#a1B2c3", "deleteColor": " 0A0B0C ",
+                                                 "changedLinesColor": null}})");
+    ASSERT_TRUE(texts) << texts.error().message();
+    EXPECT_EQ(texts->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
+    EXPECT_EQ(texts->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
+    EXPECT_FALSE(texts->markup.changedLinesColor);
 
     struct Bad {
         const char* text;
@@ -674,11 +676,11 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": {"deleteMark": {"bold": null, "italic": null}}})",
          "invalid value for field `deleteMark`: map, expected map with a single key"},
         {R"({"markup": {"insertColor": "red"}})",
-         "invalid type for field `insertColor`: string \"red\", expected null or [r, g, b]"},
+         "invalid value for field `insertColor`: string \"red\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
         {R"({"markup": {"deleteColor": [1, 2, 256]}})",
          "invalid value for field `deleteColor`: integer `256`, expected u8"},
         {R"({"markup": {"deleteColor": [1, 2]}})",
-         "invalid length 2 for field `deleteColor`: expected null or [r, g, b]"},
+         "invalid length 2 for field `deleteColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
     };
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);

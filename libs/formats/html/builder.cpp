@@ -102,7 +102,8 @@ struct Declaration {
 std::vector<Declaration> declarations(std::string_view style, std::size_t limit) {
     std::vector<Declaration> out;
     std::size_t at = 0;
-    while (at <= style.size() && out.size() < limit) {
+    // Every piece between semicolons counts towards the limit, one without a colon too.
+    for (std::size_t pieces = 0; at <= style.size() && pieces < limit; ++pieces) {
         const std::size_t semi = style.find(';', at);
         const std::string_view d =
             style.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at);

@@ -288,6 +288,10 @@ TEST(HtmlReader, FormattingFromTagsAttributesAndStyles) {
     EXPECT_EQ(blocks("<u style='text-decoration:none'>a</u><span style='text-decoration:underline line-through'>b"),
               V{"P:aU(S(b))"});
     EXPECT_EQ(blocks("<span style=\"font-family:'Times New Roman', serif\">x"), V{"P:F<Times New Roman>(x)"});
+    // Only the first 64 pieces of a style attribute are looked at, pieces without a colon among them.
+    const auto after_pieces = [](int n) { return "<span style='" + std::string(n, ';') + "font-weight:bold'>x"; };
+    EXPECT_EQ(blocks(after_pieces(63)), V{"P:B(x)"});
+    EXPECT_EQ(blocks(after_pieces(64)), V{"P:x"});
     auto f = parse(
         "<p align=CENTER>a<p align=' center'>b<center><p align=left>c</center><p style='text-align:end'>d"
         "<div style='page-break-before:always'><p>e<p>f</div>");

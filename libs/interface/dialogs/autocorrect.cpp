@@ -107,7 +107,7 @@ void ac_exceptions_panel(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::Indent(kAcFrameMargin);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Don't capitalize after:").c_str());
-    const std::vector<std::string> list = engine::cmd::tools::exception_list(f.options);
+    const std::vector<std::string> list = f.options.exception_list();
     std::optional<std::string> picked;
     const float row = ImGui::GetTextLineHeightWithSpacing();
     if (ac_begin_list("ac_exceptions", kAcExceptionWidth + 140, list.size(), row, kAcExceptionsMaxHeight)) {
@@ -162,7 +162,7 @@ void ac_replacements(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
             dialogs::mark_item("autoCorrect.to");
         }
     }
-    const Replacements list = engine::cmd::tools::replacement_list(f.options);
+    const Replacements list = f.options.list();
     const std::vector<std::size_t> rows = shown_replacements(list, replacement_filter(f.from));
     std::optional<std::size_t> picked;
     std::string shown_texts;

@@ -125,6 +125,13 @@ bool builtin_label(std::string_view label) {
     return std::find(kBuiltinLabels.begin(), kBuiltinLabels.end(), label) != kBuiltinLabels.end();
 }
 
+std::vector<std::pair<std::uint8_t, std::string>> chapter_level_choices() {
+    std::vector<std::pair<std::uint8_t, std::string>> out;
+    for (std::uint8_t n = 1; n <= 9; ++n)
+        out.emplace_back(n, i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}));
+    return out;
+}
+
 CaptionForm CaptionForm::read(const dialogs::DialogContext& ctx) {
     CaptionForm f;
     f.labels.assign(kBuiltinLabels.begin(), kBuiltinLabels.end());
@@ -250,14 +257,14 @@ Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     if (dialogs::begin_grid("cap_chap")) {
         grid_label("Chapters begin at:");
         ImGui::SetNextItemWidth(150);
-        const auto level_heading = [](int n) { return i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}); };
+        const auto choices = chapter_level_choices();
         // A level outside the nine offered shows an empty face until one is picked.
-        const std::string face =
-            f.chapterLevel >= 1 && f.chapterLevel <= 9 ? level_heading(f.chapterLevel) : std::string();
+        std::string face;
+        for (const auto& [level, label] : choices)
+            if (level == f.chapterLevel) face = label;
         if (widgets::combo_begin("##cap_level", face.c_str())) {
-            for (int n = 1; n <= 9; ++n)
-                if (widgets::selectable(level_heading(n).c_str(), n == f.chapterLevel))
-                    f.chapterLevel = static_cast<std::uint8_t>(n);
+            for (const auto& [level, label] : choices)
+                if (widgets::selectable(label.c_str(), level == f.chapterLevel)) f.chapterLevel = level;
             widgets::combo_end();
         }
         dialogs::mark_item("caption.chapterLevel", f.chapter);

@@ -43,6 +43,8 @@ nlohmann::json caption_json(const CaptionForm& f);
 
 // The built-in labels, which are never stored and never deleted.
 bool builtin_label(std::string_view label);
+// The choices of "Chapters begin at:": (level, "Heading n") for the levels 1 to 9.
+std::vector<std::pair<std::uint8_t, std::string>> chapter_level_choices();
 // A typed new label as it is kept: quotes, backslashes and control characters left out, at most
 // 40 characters, trimmed.
 std::string label_candidate(std::string_view typed);

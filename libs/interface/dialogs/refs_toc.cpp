@@ -184,12 +184,16 @@ std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_vi
     return std::string(name);
 }
 
-TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
+std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers) {
     std::vector<SampleRow> rows;
-    for (unsigned n = 1; n <= std::min<unsigned>(f.levels, 3); ++n)
+    for (unsigned n = 1; n <= std::min<unsigned>(levels, 3); ++n)
         rows.push_back({n - 1, i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}),
-                        f.pageNumbers ? std::to_string(2 * n - 1) : std::string()});
-    sample(rows, f.rightAlign, leader_char(f.leader));
+                        page_numbers ? std::to_string(2 * n - 1) : std::string()});
+    return rows;
+}
+
+TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
+    sample(toc_sample_rows(f.levels, f.pageNumbers), f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("toc.preview");
     ImGui::Dummy(ImVec2(0, 6));
     widgets::check(i18n::t("Include page numbers").c_str(), &f.pageNumbers);

@@ -87,7 +87,7 @@ TEST(AutoCorrectForm, ListChangesRunAtOnceAndKeepTheSwitchEdits) {
     EXPECT_TRUE(app.session->prefs.autocorrect.get("smartQuotes"));
 
     ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"addException", "  Qwz. "}}));
-    EXPECT_TRUE(dialogs_review::exception_listed(engine::cmd::tools::exception_list(f.options), "QWZ."));
+    EXPECT_TRUE(dialogs_review::exception_listed(f.options.exception_list(), "QWZ."));
     EXPECT_EQ(f.options.exceptions, app.session->prefs.autocorrect.exceptions);
 
     EXPECT_FALSE(dialogs_review::list_change(app, f, json{{"add", {{"from", "two\nlines"}, {"to", "x"}}}}));

@@ -16,6 +16,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_caption.hpp"
@@ -51,6 +52,22 @@ TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     EXPECT_EQ(seen["label"], "Figure");
     EXPECT_EQ(seen["position"], "below");
     EXPECT_EQ(seen["chapterLevel"], 1);
+}
+
+// "Chapters begin at:" offers the nine heading levels in order, labelled through the catalogue.
+TEST(CaptionForm, ChapterLevelChoicesAreTheNineHeadings) {
+    const auto english = dialogs_refs::chapter_level_choices();
+    ASSERT_EQ(english.size(), 9u);
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        EXPECT_EQ(english[i].first, i + 1);
+        EXPECT_EQ(english[i].second, "Heading " + std::to_string(i + 1));
+    }
+    i18n::set_current(*i18n::from_code("fr"));
+    const auto french = dialogs_refs::chapter_level_choices();
+    i18n::set_current(i18n::english());
+    ASSERT_EQ(french.size(), 9u);
+    EXPECT_EQ(french[0].second, "Titre 1");
+    EXPECT_EQ(french[8].second, "Titre 9");
 }
 
 TEST(CaptionForm, ParamsAndPreview) {

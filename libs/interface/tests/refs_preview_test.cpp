@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <imgui.h>
 
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/tests/toolkit_context.hpp"
@@ -93,6 +97,35 @@ TEST(ContentsPreview, PageNumbersAndLeaders) {
     const std::vector<float> a = glyph_lefts(levels, IM_COL32_BLACK);
     ASSERT_EQ(a.size(), 2u);
     EXPECT_NEAR(a[1] - a[0], 24, 0.01);
+}
+
+// The contents preview shows at most three levels, on the odd pages 1, 3, 5, each level one step
+// further in; without page numbers the pages are empty.
+TEST(ContentsPreview, EntriesFollowTheShownLevelsAndThePageNumbersSwitch) {
+    using Row = std::tuple<unsigned, std::string, std::string>;
+    auto rows = [](std::uint8_t levels, bool pages) {
+        std::vector<Row> out;
+        for (const auto& r : dialogs_refs::toc_sample_rows(levels, pages)) out.emplace_back(r.level, r.text, r.page);
+        return out;
+    };
+    struct Case {
+        std::uint8_t levels;
+        bool pages;
+        std::vector<Row> want;
+    };
+    const Case cases[] = {
+        {0, true, {}},
+        {1, true, {{0, "Heading 1", "1"}}},
+        {2, true, {{0, "Heading 1", "1"}, {1, "Heading 2", "3"}}},
+        {9, true, {{0, "Heading 1", "1"}, {1, "Heading 2", "3"}, {2, "Heading 3", "5"}}},
+        {3, false, {{0, "Heading 1", ""}, {1, "Heading 2", ""}, {2, "Heading 3", ""}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows(c.levels, c.pages), c.want) << int(c.levels) << " " << c.pages;
+    // A translated interface puts the number into the catalogue's text.
+    i18n::set_current(*i18n::from_code("de"));
+    const auto german = rows(2, true);
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(german, (std::vector<Row>{{0, "\u00DCberschrift 1", "1"}, {1, "\u00DCberschrift 2", "3"}}));
 }
 
 }  // namespace refs_preview_test

@@ -240,34 +240,6 @@ std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::strin
     return std::nullopt;
 }
 
-std::vector<std::tuple<std::string, std::string, bool>> replacement_list(const AutoCorrectPrefs& ac) {
-    std::vector<std::tuple<std::string, std::string, bool>> out;
-    for (const Row& row : kBuiltinRows) {
-        if (holds(ac.removed, row.from)) continue;
-        if (std::any_of(ac.entries.begin(), ac.entries.end(), [&](const auto& e) { return e.first == row.from; }))
-            continue;
-        out.emplace_back(row.from, row.to, true);
-    }
-    for (const auto& [from, to] : ac.entries) out.emplace_back(from, to, false);
-    std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
-        const std::string lx = unicode::to_lower(std::get<0>(x)), ly = unicode::to_lower(std::get<0>(y));
-        return lx != ly ? lx < ly : std::get<0>(x) < std::get<0>(y);
-    });
-    return out;
-}
-
-std::vector<std::string> exception_list(const AutoCorrectPrefs& ac) {
-    std::vector<std::string> out;
-    for (std::string_view e : kBuiltinExceptions)
-        if (std::none_of(ac.exceptionsRemoved.begin(), ac.exceptionsRemoved.end(),
-                         [&](const std::string& r) { return base::ascii_iequal(r, e); }))
-            out.emplace_back(e);
-    for (const auto& e : ac.exceptions) out.push_back(unicode::to_lower(e));
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
-
 bool starts_sentence(std::string_view before, const std::vector<std::string>& exceptions) {
     std::string_view t = base::trim_white_space_end(before);
     if (t.empty()) return true;
@@ -438,7 +410,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     const auto pieces = base::white_space_words(current);
     const std::string first = pieces.empty() ? current : std::string(pieces.front());
     const char32_t next = current.size() > first.size() ? U' ' : trigger;
-    bool capital = on && starts_sentence(before, exception_list(ac)) && should_capitalize(first, next);
+    bool capital = on && starts_sentence(before, ac.exception_list()) && should_capitalize(first, next);
     if (ac.get("capDays") && holds(kDays, first)) capital = true;
     if (capital && !current.empty()) {
         const auto d = base::utf8::decode(current, 0);
@@ -509,11 +481,11 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
 
     Json out = Json::object();
     for (std::string_view name : AutoCorrectPrefs::kSwitches) out[std::string(name)] = ac.get(name);
-    out["entries"] = autocorrect_entries(replacement_list(ac));
+    out["entries"] = autocorrect_entries(ac.list());
     Json user = Json::array();
     for (const auto& [from, to] : ac.entries) user.push_back(Json::array({from, to}));
     out["user"] = std::move(user);
-    out["exceptions"] = exception_list(ac);
+    out["exceptions"] = ac.exception_list();
     Json caps = Json::array();
     for (std::string_view w : kBuiltinInitialCaps) caps.push_back(w);
     for (const auto& w : ac.initialCapsExceptions) caps.push_back(w);
@@ -529,3 +501,39 @@ nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::stri
 }
 
 }  // namespace quirewell::engine::cmd::tools
+
+namespace quirewell::engine {
+
+std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list() const {
+    using namespace cmd::tools;
+    const AutoCorrectPrefs& ac = *this;
+    std::vector<std::tuple<std::string, std::string, bool>> out;
+    for (const Row& row : kBuiltinRows) {
+        if (holds(ac.removed, row.from)) continue;
+        if (std::any_of(ac.entries.begin(), ac.entries.end(), [&](const auto& e) { return e.first == row.from; }))
+            continue;
+        out.emplace_back(row.from, row.to, true);
+    }
+    for (const auto& [from, to] : ac.entries) out.emplace_back(from, to, false);
+    std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+        const std::string lx = unicode::to_lower(std::get<0>(x)), ly = unicode::to_lower(std::get<0>(y));
+        return lx != ly ? lx < ly : std::get<0>(x) < std::get<0>(y);
+    });
+    return out;
+}
+
+std::vector<std::string> AutoCorrectPrefs::exception_list() const {
+    using namespace cmd::tools;
+    const AutoCorrectPrefs& ac = *this;
+    std::vector<std::string> out;
+    for (std::string_view e : kBuiltinExceptions)
+        if (std::none_of(ac.exceptionsRemoved.begin(), ac.exceptionsRemoved.end(),
+                         [&](const std::string& r) { return base::ascii_iequal(r, e); }))
+            out.emplace_back(e);
+    for (const auto& e : ac.exceptions) out.push_back(unicode::to_lower(e));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace quirewell::engine

@@ -24,10 +24,6 @@ namespace quirewell::engine::cmd::tools {
 // also in a capitalised form. Built-in rows of letters apply only with `whole_words` (English
 // text).
 std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::string_view word, bool whole_words);
-// The replacement list as the options show it: (from, to, built in), by the lower-cased "from".
-std::vector<std::tuple<std::string, std::string, bool>> replacement_list(const AutoCorrectPrefs& ac);
-// The capitalisation exceptions in force, sorted, no duplicates.
-std::vector<std::string> exception_list(const AutoCorrectPrefs& ac);
 
 // Whether a sentence starts at a word after the text `before`.
 bool starts_sentence(std::string_view before, const std::vector<std::string>& exceptions);
