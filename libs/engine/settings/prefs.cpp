@@ -187,38 +187,44 @@ OrderedJson markup_json(const MarkupOptions& m) {
     return o;
 }
 
+// A member of the display records: refused with the JSON reader's texts.
+template <class E>
+std::expected<E, CmdError> display_enum(const Json& v, std::string_view name) {
+    return read_enum<E>(v, name, kNames<E>, true);
+}
+
 std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
     MarkupOptions m;
-    QW_TRY(each_member(
-        v, "MarkupOptions", kMarkupMembers, [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
-            if (k == "comments")
-                m.comments = QW_TRY(read_bool(x, k));
-            else if (k == "ink")
-                m.ink = QW_TRY(read_bool(x, k));
-            else if (k == "insertionsDeletions")
-                m.insertionsDeletions = QW_TRY(read_bool(x, k));
-            else if (k == "formatting")
-                m.formatting = QW_TRY(read_bool(x, k));
-            else if (k == "balloons")
-                m.balloons = QW_TRY((read_enum<BalloonMode>(x, k, kNames<BalloonMode>, true)));
-            else if (k == "commentDisplay")
-                m.commentDisplay = QW_TRY((read_enum<CommentDisplay>(x, k, kNames<CommentDisplay>, true)));
-            else if (k == "insertMark")
-                m.insertMark = QW_TRY((read_enum<InsertMark>(x, k, kNames<InsertMark>, true)));
-            else if (k == "insertColor")
-                m.insertColor = QW_TRY(read_color(x, k));
-            else if (k == "deleteMark")
-                m.deleteMark = QW_TRY((read_enum<DeleteMark>(x, k, kNames<DeleteMark>, true)));
-            else if (k == "deleteColor")
-                m.deleteColor = QW_TRY(read_color(x, k));
-            else if (k == "changedLines")
-                m.changedLines = QW_TRY((read_enum<ChangeBar>(x, k, kNames<ChangeBar>, true)));
-            else if (k == "changedLinesColor")
-                m.changedLinesColor = QW_TRY(read_color(x, k));
-            else if (k == "trackFormatting")
-                m.trackFormatting = QW_TRY(read_bool(x, k));
-            return {};
-        }));
+    QW_TRY(each_member(v, "MarkupOptions", kMarkupMembers,
+                       [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+                           if (k == "comments")
+                               m.comments = QW_TRY(read_bool(x, k));
+                           else if (k == "ink")
+                               m.ink = QW_TRY(read_bool(x, k));
+                           else if (k == "insertionsDeletions")
+                               m.insertionsDeletions = QW_TRY(read_bool(x, k));
+                           else if (k == "formatting")
+                               m.formatting = QW_TRY(read_bool(x, k));
+                           else if (k == "balloons")
+                               m.balloons = QW_TRY((display_enum<BalloonMode>(x, k)));
+                           else if (k == "commentDisplay")
+                               m.commentDisplay = QW_TRY((display_enum<CommentDisplay>(x, k)));
+                           else if (k == "insertMark")
+                               m.insertMark = QW_TRY((display_enum<InsertMark>(x, k)));
+                           else if (k == "insertColor")
+                               m.insertColor = QW_TRY(read_color(x, k));
+                           else if (k == "deleteMark")
+                               m.deleteMark = QW_TRY((display_enum<DeleteMark>(x, k)));
+                           else if (k == "deleteColor")
+                               m.deleteColor = QW_TRY(read_color(x, k));
+                           else if (k == "changedLines")
+                               m.changedLines = QW_TRY((display_enum<ChangeBar>(x, k)));
+                           else if (k == "changedLinesColor")
+                               m.changedLinesColor = QW_TRY(read_color(x, k));
+                           else if (k == "trackFormatting")
+                               m.trackFormatting = QW_TRY(read_bool(x, k));
+                           return {};
+                       }));
     return m;
 }
 
