@@ -60,7 +60,7 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
     auto integrity_key = QW_TRY(random(64));
 
     // EncryptedPackage: the size, then each 4096-byte piece zero-filled to whole blocks and
-    // encrypted under its own IV. Whole pieces are encrypted straight from the caller's bytes.
+    // encrypted under its own IV.
     if ((package.size() + kSegment - 1) / kSegment > (std::uint64_t{1} << 32))
         return fail("the document is too large to encrypt");
     auto aes = QW_TRY(Aes::new_(intermediate));
@@ -76,14 +76,9 @@ CryptoResult<Bytes> encrypt_with_spin_count(ByteView package, std::string_view p
             static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
         const Bytes iv = make_iv(kHash, key_salt, ByteView(index), 16);
         const std::size_t at = encrypted.size();
-        if (piece.size() % 16 == 0) {
-            encrypted.resize(at + piece.size());
-            aes.cbc(true, iv, piece, encrypted.data() + at);
-        } else {
-            SecureBytes copy = padded(piece);
-            encrypted.resize(at + copy.size());
-            aes.cbc(true, iv, copy, encrypted.data() + at);
-        }
+        const SecureBytes copy = padded(piece);  // wiped as it goes
+        encrypted.resize(at + copy.size());
+        aes.cbc(true, iv, copy, encrypted.data() + at);
     }
 
     // The password key encryptor.

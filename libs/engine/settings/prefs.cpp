@@ -8,6 +8,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "docjson/reader.hpp"
 #include "engine/json_util.hpp"
 
 namespace quirewell::engine {
@@ -59,24 +60,33 @@ std::expected<bool, CmdError> read_bool(const Json& v, std::string_view name) {
     return v.get<bool>();
 }
 
-// A value name, or an object whose one member is named by the value and holds null.
+std::string found(const Json& v);
+
+// A value name, or an object whose one member is named by the value and holds null. The members
+// of the display records refuse other values with the JSON reader's texts, which name neither the
+// member nor the record; the other members say which member refused.
 template <class E, std::size_t N>
-std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
-                                     const std::array<std::string_view, N>& names) {
+std::expected<E, CmdError> read_enum(const Json& v, std::string_view name, const std::array<std::string_view, N>& names,
+                                     bool reader_texts = false) {
     std::string key;
     if (v.is_string())
         key = v.get<std::string>();
     else if (v.is_object() && v.size() == 1 && v.begin()->is_null())
         key = v.begin().key();
+    else if (v.is_object() && v.size() == 1 && reader_texts)
+        return fail("invalid type: " + found(*v.begin()) + ", expected unit");
     else if (v.is_object() && v.size() != 1)
-        return fail("invalid value for field `" + std::string(name) + "`: map, expected map with a single key");
+        return fail(reader_texts
+                        ? std::string("invalid value: map, expected map with a single key")
+                        : "invalid value for field `" + std::string(name) + "`: map, expected map with a single key");
     else
-        return fail(wrong_type(name, "string or map"));
-    std::string listed;
-    for (std::size_t i = 0; i < N; ++i) {
+        return fail(reader_texts ? "invalid type: " + found(v) + ", expected string or map"
+                                 : wrong_type(name, "string or map"));
+    for (std::size_t i = 0; i < N; ++i)
         if (names[i] == key) return static_cast<E>(i);
-        listed += (i ? ", `" : "`") + std::string(names[i]) + "`";
-    }
+    if (reader_texts) return fail("unknown variant `" + key + "`, expected " + docjson::variant_list(names.data(), N));
+    std::string listed;
+    for (std::size_t i = 0; i < N; ++i) listed += (i ? ", `" : "`") + std::string(names[i]) + "`";
     return fail("unknown value `" + key + "` for field `" + std::string(name) + "`, expected one of " + listed);
 }
 
@@ -147,7 +157,7 @@ Json color_json(const std::optional<doc::props::Rgb>& c) {
 // record of several `members` may also come as an array of its members in order.
 template <class F>
 std::expected<void, CmdError> each_member(const Json& v, std::string_view record, F read) {
-    if (!v.is_object()) return fail("invalid type: expected struct " + std::string(record));
+    if (!v.is_object()) return fail("invalid type: " + found(v) + ", expected struct " + std::string(record));
     for (auto it = v.begin(); it != v.end(); ++it)
         if (auto r = read(it.key(), *it); !r) return r;
     return {};
@@ -156,9 +166,7 @@ template <std::size_t N, class F>
 std::expected<void, CmdError> each_member(const Json& v, std::string_view record,
                                           const std::array<std::string_view, N>& members, F read) {
     if (!v.is_array()) return each_member(v, record, read);
-    if (v.size() > N)
-        return fail("invalid length " + std::to_string(v.size()) + ", expected struct " + std::string(record) +
-                    " with " + std::to_string(N) + " elements");
+    if (v.size() > N) return fail("invalid length " + std::to_string(v.size()) + ", expected fewer elements in array");
     for (std::size_t i = 0; i < v.size(); ++i)
         if (auto r = read(std::string(members[i]), v[i]); !r) return r;
     return {};
@@ -184,6 +192,12 @@ OrderedJson markup_json(const MarkupOptions& m) {
     return o;
 }
 
+// A member of the display records: refused with the JSON reader's texts.
+template <class E>
+std::expected<E, CmdError> display_enum(const Json& v, std::string_view name) {
+    return read_enum<E>(v, name, kNames<E>, true);
+}
+
 std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
     MarkupOptions m;
     QW_TRY(each_member(v, "MarkupOptions", kMarkupMembers,
@@ -197,19 +211,19 @@ std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
                            else if (k == "formatting")
                                m.formatting = QW_TRY(read_bool(x, k));
                            else if (k == "balloons")
-                               m.balloons = QW_TRY((read_enum<BalloonMode>(x, k, kNames<BalloonMode>)));
+                               m.balloons = QW_TRY((display_enum<BalloonMode>(x, k)));
                            else if (k == "commentDisplay")
-                               m.commentDisplay = QW_TRY((read_enum<CommentDisplay>(x, k, kNames<CommentDisplay>)));
+                               m.commentDisplay = QW_TRY((display_enum<CommentDisplay>(x, k)));
                            else if (k == "insertMark")
-                               m.insertMark = QW_TRY((read_enum<InsertMark>(x, k, kNames<InsertMark>)));
+                               m.insertMark = QW_TRY((display_enum<InsertMark>(x, k)));
                            else if (k == "insertColor")
                                m.insertColor = QW_TRY(read_color(x, k));
                            else if (k == "deleteMark")
-                               m.deleteMark = QW_TRY((read_enum<DeleteMark>(x, k, kNames<DeleteMark>)));
+                               m.deleteMark = QW_TRY((display_enum<DeleteMark>(x, k)));
                            else if (k == "deleteColor")
                                m.deleteColor = QW_TRY(read_color(x, k));
                            else if (k == "changedLines")
-                               m.changedLines = QW_TRY((read_enum<ChangeBar>(x, k, kNames<ChangeBar>)));
+                               m.changedLines = QW_TRY((display_enum<ChangeBar>(x, k)));
                            else if (k == "changedLinesColor")
                                m.changedLinesColor = QW_TRY(read_color(x, k));
                            else if (k == "trackFormatting")

@@ -12,6 +12,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/draw/convert.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
@@ -411,6 +412,41 @@ TEST_F(Ink, ShownPathsTurnAboutTheBoxCentre) {
             EXPECT_NEAR(same[0][i].x, plain[0][i].x, 0.01) << whole;
             EXPECT_NEAR(same[0][i].y, plain[0][i].y, 0.01) << whole;
         }
+    }
+}
+
+// A stroke made a shape in place moves by where the figure lies in its box, however far that
+// takes the placement: the offsets are not limited on the way.
+TEST_F(Ink, AConvertedStrokeMovesByTheFiguresPlaceInItsBox) {
+    struct Case {
+        float x, y;
+    };
+    for (const Case c : {Case{100, 50}, Case{3990, -3995}}) {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(p);
+        std::vector<geom::Point> pts;
+        for (int i = 0; i <= 20; ++i) pts.push_back({20 + 9.0f * static_cast<float>(i), 30});
+        obj::Shape sh;
+        sh.kind = doc::para::ShapeKind::freeform;
+        sh.w = 220;
+        sh.h = 40;
+        sh.stroke_width = 1;
+        sh.freeform =
+            base::Shared<doc::freeform::Freeform>(doc::freeform::ink(doc::freeform::InkTool::pen, pts, 220, 40));
+        sh.float_.wrap = doc::para::Wrap::inFrontOfText;
+        sh.float_.x = c.x;
+        sh.float_.y = c.y;
+        ASSERT_TRUE((*p)->insert_object(0, doc::para::InlineObject(std::move(sh)), {}));
+        (*p)->touch();
+        const doc::Pos at{doc::StoryRef::Body(), doc::Path::top(0), 0};
+        const auto name = draw::convert_at(s, at);
+        ASSERT_TRUE(name);
+        ASSERT_EQ(*name, std::optional<std::string_view>("line"));
+        const auto* made = s.doc.para(at.story, at.path)->object_at(0)->as<obj::Shape>();
+        ASSERT_TRUE(made);
+        EXPECT_FLOAT_EQ(made->float_.x, c.x + 20) << "moved by the line's left end";
+        EXPECT_FLOAT_EQ(made->float_.y, c.y + 30) << "moved by the line's height in its box";
+        ASSERT_TRUE(s.doc.delete_range(at, doc::Pos{at.story, at.path, 3}));
     }
 }
 

@@ -662,19 +662,24 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"measurementUnits": {"points": null, "picas": null}})",
          "invalid value for field `measurementUnits`: map, expected map with a single key"},
         {R"({"measurementUnits": 3})", "invalid type for field `measurementUnits`: expected string or map"},
-        {R"({"marks": [true, true, true, true, true]})",
-         "invalid length 5, expected struct FormattingMarks with 4 elements"},
-        {R"({"marks": "tabs"})", "invalid type: expected struct FormattingMarks"},
+        // The two display records refuse with the JSON reader's texts.
+        {R"({"marks": [true, true, true, true, true]})", "invalid length 5, expected fewer elements in array"},
+        {R"({"markup": [true, true, true, true, "revisions", "margin", "underline", null, "strikethrough", null,
+                       "outside", null, true, false]})",
+         "invalid length 14, expected fewer elements in array"},
+        {R"({"marks": "tabs"})", R"(invalid type: string "tabs", expected struct FormattingMarks)"},
+        {R"({"markup": 3})", "invalid type: integer `3`, expected struct MarkupOptions"},
         {R"({"markup": [true, true, true, true, "sideways"]})",
-         "unknown value `sideways` for field `balloons`, expected one of `revisions`, `inline`, "
-         "`commentsAndFormatting`"},
+         "unknown variant `sideways`, expected one of `revisions`, `inline`, `commentsAndFormatting`"},
         {R"({"markup": {"insertMark": "DoubleUnderline"}})",
-         "unknown value `DoubleUnderline` for field `insertMark`, expected one of `underline`, `doubleUnderline`, "
-         "`bold`, `italic`, `strikethrough`, `colorOnly`, `none`"},
-        {R"({"markup": {"deleteMark": {}}})",
-         "invalid value for field `deleteMark`: map, expected map with a single key"},
+         "unknown variant `DoubleUnderline`, expected one of `underline`, `doubleUnderline`, `bold`, `italic`, "
+         "`strikethrough`, `colorOnly`, `none`"},
+        {R"({"markup": {"commentDisplay": "side"}})", "unknown variant `side`, expected `margin` or `selected`"},
+        {R"({"markup": {"insertMark": 3}})", "invalid type: integer `3`, expected string or map"},
+        {R"({"markup": {"insertMark": {"bold": 1}}})", "invalid type: integer `1`, expected unit"},
+        {R"({"markup": {"deleteMark": {}}})", "invalid value: map, expected map with a single key"},
         {R"({"markup": {"deleteMark": {"bold": null, "italic": null}}})",
-         "invalid value for field `deleteMark`: map, expected map with a single key"},
+         "invalid value: map, expected map with a single key"},
         {R"({"markup": {"insertColor": "red"}})",
          "invalid value for field `insertColor`: string \"red\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
         {R"({"markup": {"deleteColor": [1, 2, 256]}})",
@@ -728,8 +733,7 @@ TEST(Prefs, ReadingAndWriting) {
     ASSERT_TRUE(whole) << whole.error().message();
     EXPECT_EQ(*whole, Prefs{});
     as_array.push_back(true);
-    EXPECT_EQ(Prefs::from_value(as_array).error().message(),
-              "invalid length 17, expected struct Prefs with 16 elements");
+    EXPECT_EQ(Prefs::from_value(as_array).error().message(), "invalid length 17, expected fewer elements in array");
     auto autocorrect = Prefs::from_text(R"({"autocorrect": [false, true, false]})");
     ASSERT_TRUE(autocorrect) << autocorrect.error().message();
     EXPECT_FALSE(autocorrect->autocorrect.get("enabled"));

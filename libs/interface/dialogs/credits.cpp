@@ -208,14 +208,10 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
     return out;
 }
 
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
-    // Over the larger count, so that a share never passes 100% when the two counts disagree.
-    const uint64_t over = std::max(tool_commits, total_commits);
-    // Both counts 0: the division would give NaN and the cell would read "nan%".
-    if (over == 0) return "0%";
-    const double percent = std::round(static_cast<double>(commits) * 100.0 / static_cast<double>(over));
+std::string share(uint64_t commits, uint64_t total_commits) {
+    const double over = static_cast<double>(std::max<uint64_t>(total_commits, 45));
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f%%", percent);
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(commits) * 100.0 / over);
     return text;
 }
 
@@ -304,7 +300,7 @@ void models_ui() {
         }
         for (const ModelCredit& m : models()) {
             for (const std::string& cell : {std::string(m.company), std::string(m.model), std::string(m.version),
-                                            group(m.commits), share(m.commits, tool_commits(), total_commits()),
+                                            group(m.commits), share(m.commits, total_commits()),
                                             "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)}) {
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted(cell.c_str());

@@ -70,9 +70,9 @@ std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);
-// A tool's share of the commits, a whole percentage: 34 of 45 gives "76%". It is taken over the
-// larger of the tool-credited and the total count; "0%" when both are 0.
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
+// A tool's share of all commits with one decimal: the commits × 100 over the total, but over no
+// fewer than 45 (34 of a total of 45 or fewer gives "75.6%", of 100 "34.0%").
+std::string share(uint64_t commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(dialogs::DialogContext& ctx);

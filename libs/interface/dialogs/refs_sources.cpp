@@ -116,7 +116,7 @@ const SourceType& type_of(std::string_view kind) {
     return types.front();
 }
 
-constexpr float kSourceListWidth = 380, kSourceListMost = 220;
+constexpr float kSourceListWidth = 380, kSourceListLeast = 160, kSourceListMost = 220;
 constexpr float kSourceFieldWidth = 260, kSourceKindWidth = 200;
 
 // A button of the manager's row, after the previous one on its line when it fits there; dimmed
@@ -140,8 +140,8 @@ bool source_flow_button(const char* english, bool enabled, std::string_view key,
 void source_list(const std::vector<doc::Source>& sources, std::optional<std::size_t>& selected) {
     const theme::Tokens& t = theme::Tokens::get();
     const float row = ImGui::GetTextLineHeightWithSpacing();
-    // As high as its rows (one line for the note of an empty list), up to 220 points.
-    const float inner = std::min(row * static_cast<float>(std::max<std::size_t>(sources.size(), 1)), kSourceListMost);
+    // At least 160 points high, growing with its rows up to 220 points, beyond which it scrolls.
+    const float inner = std::clamp(row * static_cast<float>(sources.size()), kSourceListLeast, kSourceListMost);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
     ImGui::PushStyleColor(ImGuiCol_Border, t.border.packed());
@@ -195,9 +195,10 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
         if (auto r = ctx.run("references.sources", args); !r) ctx.status(std::string(r.error().message()));
     }
     if (cite && chosen) {
-        auto r = ctx.run("references.citation", Json{{"tag", chosen->tag}});
-        if (r) return SourcePage::close;
-        ctx.status(std::string(r.error().message()));
+        // The dialog closes whatever the outcome; a refusal is told in the status line.
+        if (auto r = ctx.run("references.citation", Json{{"tag", chosen->tag}}); !r)
+            ctx.status(std::string(r.error().message()));
+        return SourcePage::close;
     }
     return SourcePage::stay;
 }

@@ -85,18 +85,15 @@ TEST(Credits, DisplayOrders) {
     EXPECT_FALSE(credits::ascending_first(2));
 }
 
-TEST(Credits, ToolShareIsAWholePercentageOfTheLargerCount) {
+TEST(Credits, ToolShareHasOneDecimalOverTheTotalButNoFewerThan45) {
     struct Case {
-        uint64_t commits, tools, total;
+        uint64_t commits, total;
         const char* text;
     };
-    for (const Case& c : {Case{34, 34, 45, "76%"}, Case{1, 34, 45, "2%"}, Case{1, 12, 12, "8%"},
-                          Case{34, 100, 45, "34%"},  // more tool-credited commits than the total: over those
-                          Case{1, 1, 100, "1%"}, Case{1, 1, 3000, "0%"}, Case{200, 200, 200, "100%"},
-                          Case{1, 1, 200, "1%"},  // 0.5 rounds away from zero
-                          Case{0, 0, 0, "0%"}})
-        EXPECT_EQ(credits::share(c.commits, c.tools, c.total), c.text)
-            << c.commits << " of " << c.tools << " / " << c.total;
+    for (const Case& c :
+         {Case{34, 45, "75.6%"}, Case{1, 45, "2.2%"}, Case{34, 12, "75.6%"}, Case{1, 0, "2.2%"}, Case{34, 100, "34.0%"},
+          Case{1, 100, "1.0%"}, Case{200, 200, "100.0%"}, Case{1, 3000, "0.0%"}, Case{0, 0, "0.0%"}})
+        EXPECT_EQ(credits::share(c.commits, c.total), c.text) << c.commits << " of " << c.total;
 }
 
 }  // namespace

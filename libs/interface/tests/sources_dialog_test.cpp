@@ -208,18 +208,21 @@ TEST(SourceManager, ARowCarriesItsWholeLineHoweverLong) {
         << "the row is drawn with its whole text, not cut short";
 }
 
-// The list is as high as its rows, up to 220 points: two sources leave no empty room under them
-// before the buttons, and many fill a list of 220 points that scrolls.
-TEST(SourceManager, TheListIsAsHighAsItsRowsUpTo220Points) {
+// The list is at least 160 points high and grows with its rows up to 220 points: two sources
+// leave the rest of the 160 points empty under them, and many fill 220 points that scroll.
+TEST(SourceManager, TheListIsAtLeast160AndAtMost220PointsHigh) {
     SourcesShell sh;
+    sh.open("sourceManager");
+    // Without sources the note stands in a list of the least height.
+    const float empty_buttons = sh.item("sources.new")["rect"][1].get<float>();
     sh.add("Smith2020", "Smith, J.", "2020");
     sh.add("Lee2021", "Lee, K.", "2021");
-    sh.open("sourceManager");
-    const Json last = sh.item("sources.row.1")["rect"];
-    const float below_rows =
-        sh.item("sources.new")["rect"][1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-    EXPECT_GT(below_rows, 0.0f);
-    EXPECT_LT(below_rows, 30.0f) << "only the frame's margin and the 6 points of space";
+    sh.settle();
+    const float few_top = sh.item("sources.row.0")["rect"][1].get<float>();
+    const float few_buttons = sh.item("sources.new")["rect"][1].get<float>();
+    EXPECT_FLOAT_EQ(few_buttons, empty_buttons) << "two rows keep the list at its least height";
+    EXPECT_GE(few_buttons - few_top, 160.0f) << "two rows leave the rest of the 160 points empty";
+    EXPECT_LT(few_buttons - few_top, 160.0f + 30.0f) << "no more than the frame's margin and the 6 points of space";
     for (int i = 0; i < 40; ++i) sh.add(("Tag" + std::to_string(i)).c_str(), "Author", "2000");
     sh.settle();
     const float first_top = sh.item("sources.row.0")["rect"][1].get<float>();
@@ -331,17 +334,20 @@ TEST(SourceManager, DeleteClearsTheSelectionWhetherOrNotTheCommandRan) {
     EXPECT_TRUE(sh.item("sources.row.1").is_null());
 }
 
-TEST(SourceManager, InsertCitationClosesOnSuccessAndStaysWithTheReasonOnFailure) {
+TEST(SourceManager, InsertCitationClosesOnSuccessAndOnFailureWithTheReason) {
     SourcesShell sh;
     sh.add("Lee1999", "Lee, K.", "1999");
     sh.open("sourceManager");
     src_failures["references.citation"] = "no room here";
     sh.click("sources.row.0");
     sh.click("sources.cite");
-    EXPECT_EQ(sh.form()["refs"], "sources") << "a refused citation keeps the manager open";
+    EXPECT_FALSE(sh.app.dialog) << "a refused citation closes the manager too";
     EXPECT_EQ(sh.app.status_message, "no room here");
+    EXPECT_EQ(src_text(sh.app).find("Lee"), std::string::npos);
 
     src_failures.clear();
+    sh.open("sourceManager");
+    sh.click("sources.row.0");
     sh.click("sources.cite");
     EXPECT_FALSE(sh.app.dialog);
     EXPECT_EQ(src_sent.back(), (std::pair<std::string, Json>{"references.citation", Json{{"tag", "Lee1999"}}}));

@@ -55,7 +55,8 @@ void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, f
                 bool arrow, float centre, float top);
 
 // A large button's label translated: a label of two lines the catalogue lacks is translated in
-// its one-line form and broken again into two lines.
+// its one-line form and broken again into two lines. The catalogues hold the one-line forms, so
+// translating the two-line text alone would leave those captions in English in every language.
 std::string large_label(std::string_view label);
 // The width of a large button for an already translated label (at least 44).
 float big_width(const std::string& label);

@@ -25,8 +25,6 @@ using doc::freeform::InkTool;
 
 namespace {
 
-constexpr float kMaxOffset = 4000;
-
 // A pen or pencil stroke of one path, neither turned nor mirrored.
 bool convertible(const para::obj::Shape& sh) {
     if (!sh.freeform) return false;
@@ -72,8 +70,8 @@ void rebuild(para::obj::Shape& sh, const ink_shape::InkShape& shape) {
     const bool arrow = std::holds_alternative<ink_shape::Arrow>(shape);
     sh.w = arrow ? box.w : std::max(box.w, 1.0f);
     sh.h = arrow ? box.h : std::max(box.h, 1.0f);
-    sh.float_.x = std::clamp(sh.float_.x + box.x, -kMaxOffset, kMaxOffset);
-    sh.float_.y = std::clamp(sh.float_.y + box.y, -kMaxOffset, kMaxOffset);
+    sh.float_.x += box.x;
+    sh.float_.y += box.y;
 }
 
 }  // namespace
