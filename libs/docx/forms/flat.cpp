@@ -22,8 +22,6 @@ namespace {
 
 constexpr std::size_t kMaxSkipped = 10'000;
 constexpr std::size_t kMaxParts = 20'000;
-// The part element, its data element and at most 8,000,000 elements of content.
-constexpr std::size_t kMaxPartElements = 8'000'002;
 constexpr std::size_t kMaxDecls = 256;
 constexpr uint64_t kMaxPart = 256ull << 20;
 constexpr uint64_t kMaxTotal = 512ull << 20;
@@ -252,7 +250,6 @@ DocxResult<Package> read_package(std::string_view bytes) {
     std::vector<std::vector<Decl>> scopes;
     std::size_t level = 0;
     std::size_t level2_count = 0;
-    std::size_t part_elements = 0;  // of the current part: the part, its data element and its content
     using K = xml::EventKind;
 
     auto invalid_base64 = [&] {
@@ -269,13 +266,10 @@ DocxResult<Package> read_package(std::string_view bytes) {
             std::size_t L = level + 1;
             bool empty = ev->kind == K::Empty;
             if (L > limits::kMaxFlatDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
-            if (L == 2) {
-                if (++level2_count > kMaxParts)
-                    return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));
-                part_elements = 1;
-            } else if (++part_elements > kMaxPartElements) {
-                return std::unexpected(DocxError::limit("too many XML elements"));
-            }
+            // The elements of a part are not counted here: its reader counts them as it parses it
+            // (the body a block at a time), and nothing of them is held meanwhile but its text.
+            if (L == 2 && ++level2_count > kMaxParts)
+                return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));
             std::string_view local = local_after_first_colon(ev->content);
             bool ours = in_package_ns(r);
             if (L == 1 && !(ours && local == "package"))

@@ -189,17 +189,6 @@ TEST(FlatRead, StructureLimits) {
     for (int i = 0; i < 20000; ++i) parts += "<pkg:part/>";
     EXPECT_EQ(read_error(flat(parts)), DocxError::not_zuva("the Flat OPC package has no parts"));
     EXPECT_EQ(read_error(flat(parts + "<other/>")), DocxError::limit("more than 20000 parts"));
-
-    // A part holds its data element and at most 8,000,000 elements inside it, also where the
-    // elements carry no data.
-    auto crowded = [](std::size_t elements) {
-        std::string inside;
-        inside.reserve(elements * 4);
-        for (std::size_t i = 0; i < elements; ++i) inside += "<e/>";
-        return flat(bin_part("/a", "t", "QQ==" + inside));
-    };
-    EXPECT_EQ(read_ok(crowded(8'000'000)).parts.at("a"), "A");
-    EXPECT_EQ(read_error(crowded(8'000'001)), DocxError::limit("too many XML elements"));
 }
 
 TEST(FlatRead, WhatFollowsTheRootIsIgnoredAndUnfinishedPartsDropped) {
