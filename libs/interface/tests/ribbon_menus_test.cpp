@@ -715,6 +715,26 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
     }
 }
 
+// A warp preview draws three guide curves: the top and bottom edges in the accent and the middle
+// line in the accent at half strength, and nothing else in the accent.
+TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
+    std::vector<ImDrawVert> vertices;
+    const Json menu = frame([&](ZuvaApp& a) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        wordart_menus::transform_menu(a);
+        vertices.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+    });
+    ASSERT_EQ(menu["items"].size(), 13u);
+    const theme::Rgba accent = theme::Tokens::get().accent;
+    const ImU32 rgb = IM_COL32(accent.r, accent.g, accent.b, 0);
+    std::set<unsigned> alphas;
+    for (const ImDrawVert& v : vertices)
+        if ((v.col & ~IM_COL32_A_MASK) == rgb) alphas.insert(v.col >> IM_COL32_A_SHIFT);
+    alphas.erase(0);  // the soft fringe of the lines
+    EXPECT_EQ(alphas, (std::set<unsigned>{128, 255}));
+}
+
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
     std::vector<doc::props::Rgb> theme;
     for (std::uint32_t i = 0; i < 12; ++i) theme.push_back(doc::props::Rgb::from_u32(0x101010 * (i + 1)));
