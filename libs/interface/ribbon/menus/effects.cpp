@@ -150,8 +150,8 @@ void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
     fonts::pop();
 }
 
-// A warp cell's content: the top, bottom and centre lines and five cross lines of a text box
-// bent by the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
+// A warp cell's content: the top and bottom edges and the middle line of a text box bent by
+// the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
 void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line) {
     if (std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), preset) ==
         doc::wordart::kWarpPresets.end())
