@@ -107,6 +107,37 @@ TEST(JsonText, FloatsAreWidenedExactlyToDoubles) {
     }
 }
 
+// Values compare by kind and content; an integer and a floating-point number are never the same.
+TEST(JsonText, SameValuesHaveTheSameKindAndContent) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"1", "1", true},
+        {"1", "1.0", false},
+        {"1.5", "1.5", true},
+        {"-1", "-1", true},
+        {R"("a")", R"("a")", true},
+        {R"("a")", R"("A")", false},
+        {"[1, 2]", "[1, 2]", true},
+        {"[1, 2]", "[2, 1]", false},
+        {"[1, 2]", "[1.0, 2]", false},
+        {R"({"a": 1, "b": [true]})", R"({"b": [true], "a": 1})", true},
+        {R"({"a": {"x": 2}})", R"({"a": {"x": 2.0}})", false},
+        {R"({"a": 1})", R"({"a": 1, "b": 1})", false},
+        {"null", "false", false},
+        {"0", "false", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(same_value(json::parse(c.a), json::parse(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(same_value(json::parse(c.b), json::parse(c.a)), c.same) << c.b << " / " << c.a;
+    }
+    // An integer is one whatever its sign form.
+    EXPECT_TRUE(same_value(json(std::uint64_t{3}), json(std::int64_t{3})));
+}
+
 TEST(JsonText, DuplicateMembersAreRefused) {
     struct Case {
         const char* text;
