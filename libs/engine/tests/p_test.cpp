@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -109,12 +110,8 @@ TEST(JsonText, FloatsAreWidenedExactlyToDoubles) {
 
 // Values compare by kind and content; an integer and a floating-point number are never the same.
 TEST(JsonText, SameValuesHaveTheSameKindAndContent) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    };
-    const Case cases[] = {
+    // (one value, another, whether they are the same)
+    const std::tuple<const char*, const char*, bool> cases[] = {
         {"1", "1", true},
         {"1", "1.0", false},
         {"1.5", "1.5", true},
@@ -130,9 +127,9 @@ TEST(JsonText, SameValuesHaveTheSameKindAndContent) {
         {"null", "false", false},
         {"0", "false", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(same_value(json::parse(c.a), json::parse(c.b)), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(same_value(json::parse(c.b), json::parse(c.a)), c.same) << c.b << " / " << c.a;
+    for (const auto& [a, b, same] : cases) {
+        EXPECT_EQ(same_value(json::parse(a), json::parse(b)), same) << a << " / " << b;
+        EXPECT_EQ(same_value(json::parse(b), json::parse(a)), same) << b << " / " << a;
     }
     // An integer is one whatever its sign form.
     EXPECT_TRUE(same_value(json(std::uint64_t{3}), json(std::int64_t{3})));

@@ -73,6 +73,15 @@ protected:
         io.MouseDown[0] = false;
         return app.menu_seen;
     }
+    // Draws the menu and keeps the vertices it added to the window's draw list.
+    Json frame_drawn(const std::function<void(ZuvaApp&)>& fill, std::vector<ImDrawVert>& drawn) {
+        return frame([&](ZuvaApp& a) {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            fill(a);
+            drawn.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        });
+    }
     // Draws the menu, then clicks the middle of its item labelled `label`.
     void click(const std::function<void(ZuvaApp&)>& fill, const std::string& label) {
         Json menu = frame(fill);
@@ -719,12 +728,7 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
 // line in the accent at half strength, and nothing else in the accent.
 TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
     std::vector<ImDrawVert> vertices;
-    const Json menu = frame([&](ZuvaApp& a) {
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        const int from = dl->VtxBuffer.Size;
-        wordart_menus::transform_menu(a);
-        vertices.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
-    });
+    const Json menu = frame_drawn(wordart_menus::transform_menu, vertices);
     ASSERT_EQ(menu["items"].size(), 13u);
     const theme::Rgba accent = theme::Tokens::get().accent;
     const ImU32 rgb = IM_COL32(accent.r, accent.g, accent.b, 0);
