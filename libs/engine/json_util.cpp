@@ -27,6 +27,26 @@ JsonBox& JsonBox::operator=(JsonBox&& o) noexcept {
 JsonBox::~JsonBox() = default;
 bool operator==(const JsonBox& a, const JsonBox& b) { return *a.v_ == *b.v_; }
 
+bool same_value(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) return a.is_number_float() == b.is_number_float() && a == b;
+    if (a.type() != b.type()) return false;
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!same_value(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto there = b.find(it.key());
+            if (there == b.end() || !same_value(it.value(), *there)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
 Json f32_value(float v) {
     if (!std::isfinite(v)) return nullptr;
     return static_cast<double>(v);

@@ -42,6 +42,11 @@ private:
 // document JSON form writes it (0.1f is written 0.10000000149011612). Non-finite values give null.
 Json f32_value(float v);
 
+// Whether two JSON values are the same: the same kind and content, texts byte by byte, arrays
+// element by element, objects member by member, numbers by value within one form (an integer
+// never equals a floating-point number: 1 and 1.0 differ).
+bool same_value(const Json& a, const Json& b);
+
 // Parses JSON text. Fails with "duplicate field `name`" when an object holds a member twice,
 // and with the parser's message for malformed text.
 std::expected<Json, CmdError> parse_checked(std::string_view text);

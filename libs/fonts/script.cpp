@@ -132,6 +132,8 @@ bool one_script_run(std::string_view text) {
     return true;
 }
 
+Script script_code(char32_t c) { return script_of(c); }
+
 bool needs_layout_tables(char32_t c) {
     switch (script_of(c)) {
     case USCRIPT_ARABIC:
@@ -160,7 +162,7 @@ bool needs_layout_tables(char32_t c) {
     }
 }
 
-std::span<const std::string_view> preferred_families(char32_t c) {
+std::span<const std::string_view> preferred_families(Script script) {
     static constexpr std::string_view bengali[] = {
         "Nirmala UI", "Vrinda", "Kohinoor Bangla", "Noto Sans Bengali", "Noto Serif Bengali", "Lohit Bengali"};
     static constexpr std::string_view devanagari[] = {
@@ -175,7 +177,7 @@ std::span<const std::string_view> preferred_families(char32_t c) {
                                                    "Noto Serif Myanmar", "Myanmar Sangam MN", "Myanmar MN"};
     static constexpr std::string_view thai[] = {"Leelawadee UI", "Leelawadee",     "Tahoma",
                                                 "Thonburi",      "Noto Sans Thai", "Noto Serif Thai"};
-    switch (script_of(c)) {
+    switch (script) {
     case USCRIPT_BENGALI:
         return bengali;
     case USCRIPT_DEVANAGARI:
@@ -202,7 +204,7 @@ std::span<const std::string_view> preferred_families(char32_t c) {
 }
 
 unsigned fallback_rank(char32_t c, std::string_view family) {
-    auto list = preferred_families(c);
+    auto list = preferred_families(script_of(c));
     unsigned n = unsigned(list.size());
     for (unsigned i = 0; i < n; ++i)
         if (base::ascii_iequal(list[i], family)) return i;

@@ -40,10 +40,15 @@ std::vector<ScriptRun> script_runs(std::string_view text);
 // Whether script_runs gives the text as one run (asked for every word shaped: nothing is made).
 bool one_script_run(std::string_view text);
 
+// A Unicode Script property value, as ICU numbers it (its UScriptCode).
+using Script = int;
+// The script of c (Unknown when the lookup fails).
+Script script_code(char32_t c);
+
 // Whether c's script needs OpenType layout tables (Arabic, the Indic scripts, Thai, …).
 bool needs_layout_tables(char32_t c);
-// The preferred fallback families for the script of c, in rank order (empty for most scripts).
-std::span<const std::string_view> preferred_families(char32_t c);
+// The preferred fallback families of a script, in rank order (empty for most scripts).
+std::span<const std::string_view> preferred_families(Script script);
 // Rank of a family as fallback for c: list position, then list length when the family name
 // contains the script's name, else length + 1.
 unsigned fallback_rank(char32_t c, std::string_view family);

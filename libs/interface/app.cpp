@@ -2194,7 +2194,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["readBar"] = canvas.read_bar ? *canvas.read_bar : Json(nullptr);
     out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);
     out["linkTip"] = canvas.link_tip ? Json(*canvas.link_tip) : Json(nullptr);
-    out["linkTipText"] = canvas.link_tip ? Json(canvas::link_tip_text(session->doc, *canvas.link_tip)) : Json(nullptr);
+    out["linkTipText"] = canvas.link_tip ? Json(canvas::link_tip_text(*canvas.link_tip)) : Json(nullptr);
     out["crop"] = nullptr;
     if (const auto target = crop::active(*this)) {
         Json drag = nullptr;

@@ -36,11 +36,9 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
     float last = 0;
     if (!ordered.order.empty())
         last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
-    r.records = glyph_records(run.glyphs, ordered, run.size, last);
-    if (!r.records.empty()) {
-        const PlacedGlyph& first = run.glyphs[ordered.order.front()];
-        r.x = first.x, r.y = first.y;
-    }
+    r.records = glyph_records(run.glyphs, ordered, run.size, last, r.baseline);
+    // The run starts at its first drawn glyph's x, on its baseline.
+    if (!r.records.empty()) r.x = run.glyphs[ordered.order.front()].x, r.y = r.baseline;
     r.own_text = std::move(mapped.text);
     r.run = std::move(run);
     return r;

@@ -229,7 +229,7 @@ Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text
 }
 
 std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs, const Ordered& ordered, float size,
-                                         float last_advance_em) {
+                                         float last_advance_em, float baseline) {
     // Mostly every glyph in its own order, each with its range: the order itself.
     const std::vector<std::size_t>& order = ordered.order;
     bool whole = order.size() <= glyphs.size() && order.size() <= ordered.ranges.size();
@@ -244,7 +244,6 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
     std::vector<writer::Glyph> out;
     if (items.empty()) return out;
     out.reserve(items.size());
-    const float start_y = glyphs[items.front()].y;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const PlacedGlyph& g = glyphs[items[k]];
         // Built in place: a record built beside and copied waits for its stores to land.
@@ -254,7 +253,7 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
         r.end = ordered.ranges[items[k]].second;
         r.x_advance = k + 1 < items.size() ? (glyphs[items[k + 1]].x - g.x) / size : last_advance_em;
         // Mostly on the run's baseline: +0 over a positive size is +0, without the division.
-        const float dy = start_y - g.y;
+        const float dy = baseline - g.y;
         r.y_offset = std::bit_cast<std::uint32_t>(dy) == 0 && size > 0 ? 0.0f : dy / size;
     }
     return out;

@@ -6,7 +6,7 @@
 //
 //   Mapped m = map_text(glyphs, text, clusters, cmap);
 //   auto order = draw_order(glyphs, m);          // splits and reorders only out-of-order runs
-//   auto records = glyph_records(glyphs, order, size, last_advance_em);
+//   auto records = glyph_records(glyphs, order, size, last_advance_em, dominant_baseline(glyphs));
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -85,9 +85,9 @@ Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text
                    const GlyphChars& chars);
 
 // The writer's glyph records in drawing order: advances to the next glyph's x, the last glyph's
-// natural advance (in ems), y offsets from the first glyph's baseline.
+// natural advance (in ems), y offsets from the run's baseline.
 std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs, const Ordered& ordered, float size,
-                                         float last_advance_em);
+                                         float last_advance_em, float baseline);
 
 // The dominant baseline: the y most glyphs share (ties: smallest bit pattern).
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs);

@@ -1610,12 +1610,13 @@ TEST(CanvasTools, CtrlClickFollowsLinksAndTheirTargetShowsOverThem) {
         const auto at = over_text(p, "Article 2", 2);
         ASSERT_TRUE(at);
         const Json entry = p.call("document.selection")["result"]["focus"];
-        // The hover text of a contents entry names the heading it goes to, not a hidden bookmark.
+        // The hover text of a contents entry shows its target, the heading's hidden bookmark.
         ASSERT_EQ(p.call("ui.move", {{"x", at->first}, {"y", at->second}})["ok"], true);
         Json now;
         ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["linkTip"].is_string(); })) << now["linkTip"];
         EXPECT_TRUE(now["linkTip"].get<std::string>().starts_with("#_Toc")) << now["linkTip"];
-        EXPECT_TRUE(now["linkTipText"].get<std::string>().starts_with("Article 2")) << now["linkTipText"];
+        EXPECT_EQ(now["linkTipText"], now["linkTip"].get<std::string>() + "\nCtrl+Click to follow link")
+            << now["linkTipText"];
         Shots shots("toc-link-shots");
         ASSERT_TRUE(shots.take(p, "tip"));
         if (const char* keep = std::getenv("QW_KEEP_SHOTS"))

@@ -906,6 +906,14 @@ TEST(RibbonProgram, ShapeFormatGroupsAndTheSizeOfTheFirstObject) {
     EXPECT_EQ(groups_of(r), plain) << "two objects";
     EXPECT_EQ(control(r, "##width")["label"], "300.0 pt") << "the canvas comes first";
 
+    // Text before the canvas in the selection: the canvas is the only object inside it, but the
+    // selection does not cover it alone.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(3)}, {"focus", at(9)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), plain) << "text and a canvas";
+    EXPECT_EQ(control(r, "##width")["label"], "300.0 pt");
+
     // The drawing canvas alone: its group stands between Accessibility and ZuvaArt Styles.
     ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(9)}})["ok"], true);
     frames(p, 3);

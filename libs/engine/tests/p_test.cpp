@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +106,33 @@ TEST(JsonText, FloatsAreWidenedExactlyToDoubles) {
     for (float v : {0.3f, 66.04f * (72.0f / 25.4f), 1.0f / 3.0f}) {
         EXPECT_EQ(static_cast<float>(json::parse(f32_value(v).dump()).get<double>()), v);
     }
+}
+
+// Values compare by kind and content; an integer and a floating-point number are never the same.
+TEST(JsonText, SameValuesHaveTheSameKindAndContent) {
+    // (one value, another, whether they are the same)
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"1", "1", true},
+        {"1", "1.0", false},
+        {"1.5", "1.5", true},
+        {"-1", "-1", true},
+        {R"("a")", R"("a")", true},
+        {R"("a")", R"("A")", false},
+        {"[1, 2]", "[1, 2]", true},
+        {"[1, 2]", "[2, 1]", false},
+        {"[1, 2]", "[1.0, 2]", false},
+        {R"({"a": 1, "b": [true]})", R"({"b": [true], "a": 1})", true},
+        {R"({"a": {"x": 2}})", R"({"a": {"x": 2.0}})", false},
+        {R"({"a": 1})", R"({"a": 1, "b": 1})", false},
+        {"null", "false", false},
+        {"0", "false", false},
+    };
+    for (const auto& [a, b, same] : cases) {
+        EXPECT_EQ(same_value(json::parse(a), json::parse(b)), same) << a << " / " << b;
+        EXPECT_EQ(same_value(json::parse(b), json::parse(a)), same) << b << " / " << a;
+    }
+    // An integer is one whatever its sign form.
+    EXPECT_TRUE(same_value(json(std::uint64_t{3}), json(std::int64_t{3})));
 }
 
 TEST(JsonText, DuplicateMembersAreRefused) {

@@ -374,7 +374,7 @@ bool FontDb::system_fallback(char32_t c) {
         return std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& f) { return f->covers(c); });
     };
     std::vector<std::string_view> names;
-    for (auto n : script::preferred_families(c)) names.push_back(n);
+    for (auto n : script::preferred_families(script::script_code(c))) names.push_back(n);
     if (is_rtl_fallback_char(c))
         for (auto n : RTL_FALLBACK_FAMILIES) names.push_back(n);
     for (auto n : kGeneralFamilies) names.push_back(n);

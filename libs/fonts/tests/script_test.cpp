@@ -101,6 +101,21 @@ TEST(Script, FallbackRanks) {
     EXPECT_FALSE(script::needs_layout_tables(U'\u4E2D'));
 }
 
+// The preference lists belong to scripts: a character's list is its script's.
+TEST(Script, PreferredFamiliesAreListedByScript) {
+    const auto thai = script::preferred_families(USCRIPT_THAI);
+    ASSERT_EQ(thai.size(), 6u);
+    EXPECT_EQ(thai[2], "Tahoma");
+    EXPECT_EQ(script::script_code(U'\u0E01'), USCRIPT_THAI);
+    const auto tamil = script::preferred_families(USCRIPT_TAMIL);
+    ASSERT_EQ(tamil.size(), 1u);
+    EXPECT_EQ(tamil[0], "Nirmala UI");
+    EXPECT_EQ(script::preferred_families(USCRIPT_KHMER).back(), "Khmer MN");
+    for (int none : {USCRIPT_ARABIC, USCRIPT_LATIN, USCRIPT_COMMON, USCRIPT_INHERITED, USCRIPT_UNKNOWN})
+        EXPECT_TRUE(script::preferred_families(none).empty()) << none;
+    EXPECT_EQ(script::script_code(U'1'), USCRIPT_COMMON);
+}
+
 TEST(Script, FallbackCharacterTests) {
     for (char32_t c : {U'\u05D0', U'\u0627', U'\u0661', U'\uFEFB'}) EXPECT_TRUE(is_rtl_fallback_char(c));
     EXPECT_FALSE(is_rtl_fallback_char(U'a'));

@@ -744,26 +744,8 @@ std::optional<std::string> link_under(const CanvasContext& ctx, const layout::Do
     return std::nullopt;
 }
 
-std::string link_tip_text(const doc::Document& d, const std::string& target) {
-    if (!target.starts_with("#_")) return target;
-    const std::string_view name = std::string_view(target).substr(1);
-    for (const auto& [mark, at] : d.bookmarks(d.body)) {
-        if (mark != name) continue;
-        const doc::para::Paragraph* p = d.para(at.story, at.path);
-        if (!p) break;
-        std::string text;
-        for (char c : p->plain_text()) text += c == '\f' || c == '\x0E' || c == '\t' ? ' ' : c;
-        std::string shown(base::trim_white_space(text));
-        if (shown.empty()) break;
-        std::size_t cut = 0, chars = 0;
-        while (cut < shown.size() && chars < 60) {
-            cut += base::utf8::decode(shown, cut).len;
-            ++chars;
-        }
-        if (cut < shown.size()) shown = std::string(base::trim_white_space(shown.substr(0, cut))) + "\u2026";
-        return shown;
-    }
-    return target;
+std::string link_tip_text(const std::string& target) {
+    return target + "\n" + i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
 }
 
 void follow_link(CanvasContext& ctx, const std::string& target) {
@@ -773,7 +755,8 @@ void follow_link(CanvasContext& ctx, const std::string& target) {
         return;
     }
     if (doc::link::is_web_or_mail_link(target)) {
-        // Schemes are the same in any letter case; the browser is handed them in lower case.
+        // Schemes are the same in any letter case; the browser is handed them in lower case (the
+        // desktop's opener takes lower-case schemes only: an "HTTP:" link would open nothing).
         std::string url = target;
         for (std::size_t i = 0; i < url.size() && url[i] != ':'; ++i)
             if (url[i] >= 'A' && url[i] <= 'Z') url[i] = static_cast<char>(url[i] - 'A' + 'a');
@@ -1030,8 +1013,7 @@ void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     if (!h) return;
     c.link_tip = link_under(ctx, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
-    const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    const std::string text = link_tip_text(s.doc, *c.link_tip) + "\n" + hint;
+    const std::string text = link_tip_text(*c.link_tip);
     // The link's own tooltip, which the toolkit places at the pointer, kept while the pointer rests
     // on the link.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);

@@ -114,10 +114,8 @@ std::string cursor_name(PointerShape own, int toolkit_cursor);
 std::optional<std::string> link_under(const CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y);
 
-// What the hover text of a link shows as its target: for a link to a hidden bookmark (a contents
-// entry's `_Toc`, a cross-reference's `_Ref`) the text it marks, shortened to 60 characters;
-// other targets as they are.
-std::string link_tip_text(const doc::Document& d, const std::string& target);
+// The hover text of a link: its target as it stands, a line break, and how to follow it.
+std::string link_tip_text(const std::string& target);
 
 // Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
 // start), an http, https or mailto address opens in the system browser, and any other target only

@@ -195,7 +195,7 @@ std::optional<Json> font_changes(const FontForm& f) {
     const Json props = font_props(f);
     for (const auto& [key, value] : props.items()) {
         const Json* was = member(f.opened, key.c_str());
-        if (!was || *was != value) changed[key] = value;
+        if (!was || !engine::same_value(*was, value)) changed[key] = value;
     }
     if (const Json* font = member(changed, "font"); font && font->is_string()) {
         const std::string stored = font_stored(font->get<std::string>());

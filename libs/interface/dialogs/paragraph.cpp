@@ -355,7 +355,7 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
         const Json other = para_fields(ctx, form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
         for (auto it = common.begin(); it != common.end();) {
             const auto there = other.find(it.key());
-            if (there == other.end() || *there != it.value())
+            if (there == other.end() || !engine::same_value(*there, it.value()))
                 it = common.erase(it);
             else
                 ++it;

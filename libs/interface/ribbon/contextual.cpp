@@ -492,10 +492,10 @@ void shape_format(Flow& f) {
         });
     });
     alt_text_group(f);
-    const auto objects = engine::cmd::objects::selected_all(ctx.session, 2);
-    const bool canvas_alone = objects.size() == 1 &&
-                              std::holds_alternative<doc::para::obj::Group>(objects[0].second.v) &&
-                              std::get<doc::para::obj::Group>(objects[0].second.v).canvas.has_value();
+    // The one object the selection covers, not merely the first inside it.
+    const auto covered = engine::cmd::objects::object_selection(ctx.session);
+    const bool canvas_alone = covered && std::holds_alternative<doc::para::obj::Group>(covered->second.v) &&
+                              std::get<doc::para::obj::Group>(covered->second.v).canvas.has_value();
     if (canvas_alone)
         widgets::group(f, "Drawing Canvas", "",
                        [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });

@@ -962,28 +962,12 @@ TEST(CanvasLinks, ALinkIsUnderThePointerOnlyOverItsOwnCharacters) {
     EXPECT_FALSE(canvas::link_under(*app, laid, on.page + 1, doc::Pos::body(0, 11), on.x, on.y)) << "another page";
 }
 
-// A contents entry links to a hidden bookmark: its hover text names the heading, not the name.
-TEST(CanvasLinks, HoverTextOfALinkToAHiddenBookmarkIsTheMarkedText) {
-    const std::string long_heading(70, 'x');
-    doc::Document d = doc::Document::from_text("Intro\n\fResults and discussion\n" + long_heading);
-    ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(1)))
-                    ->insert_object(1, doc::para::obj::BookmarkStart{"_Toc000000002"}, {}));
-    ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(2)))
-                    ->insert_object(0, doc::para::obj::BookmarkStart{"_Ref000000001"}, {}));
-    ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))
-                    ->insert_object(0, doc::para::obj::BookmarkStart{"Intro"}, {}));
-    struct Case {
-        const char* target;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"#_Toc000000002", "Results and discussion"},
-        {"#_Ref000000001", std::string(60, 'x') + "\u2026"},
-        {"#_Toc000000009", "#_Toc000000009"},
-        {"#Intro", "#Intro"},
-        {"https://example.org/", "https://example.org/"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(canvas::link_tip_text(d, c.target), c.shown) << c.target;
+// A link's hover text shows its target as it stands, hidden bookmarks of contents entries and
+// cross-references too, then how to follow it.
+TEST(CanvasLinks, HoverTextOfALinkIsItsTargetAndTheHint) {
+    const std::string hint = "\nCtrl+Click to follow link";
+    for (const char* target : {"#_Toc000000002", "#_Ref000000001", "#Intro", "https://example.org/"})
+        EXPECT_EQ(canvas::link_tip_text(target), target + hint) << target;
 }
 
 TEST(CanvasLinks, FollowingGoesToBookmarksOpensWebAndMailAndRefusesOtherSchemes) {

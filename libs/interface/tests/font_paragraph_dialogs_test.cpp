@@ -149,6 +149,17 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["font"], "Liberation Serif");
     EXPECT_EQ((*sent)["fontCs"], "Liberation Serif");
+    // A number the form opened with as an integer and now gives as a floating-point number is
+    // not the same value: 11 and 11.0 differ.
+    dialogs::FontForm g = base;
+    g.size = "11";
+    const json props = dialogs::font_props(g);
+    ASSERT_TRUE(props["size"].is_number_float()) << props.dump();
+    g.opened["size"] = static_cast<std::int64_t>(props["size"].get<double>());
+    ASSERT_EQ(g.opened["size"], props["size"]) << "equal to the toolkit's own comparison";
+    const auto resent = dialogs::font_changes(g);
+    ASSERT_TRUE(resent);
+    EXPECT_EQ((*resent)["size"], props["size"]);
 }
 
 TEST(FontDialog, ChangesApplyAsOneUndoStep) {

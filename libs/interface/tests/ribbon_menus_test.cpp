@@ -73,6 +73,15 @@ protected:
         io.MouseDown[0] = false;
         return app.menu_seen;
     }
+    // Draws the menu and keeps the vertices it added to the window's draw list.
+    Json frame_drawn(const std::function<void(ZuvaApp&)>& fill, std::vector<ImDrawVert>& drawn) {
+        return frame([&](ZuvaApp& a) {
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            fill(a);
+            drawn.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        });
+    }
     // Draws the menu, then clicks the middle of its item labelled `label`.
     void click(const std::function<void(ZuvaApp&)>& fill, const std::string& label) {
         Json menu = frame(fill);
@@ -713,6 +722,21 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
         EXPECT_GT(surface, 0u);
         EXPECT_EQ(white, 0u);
     }
+}
+
+// A warp preview draws three guide curves: the top and bottom edges in the accent and the middle
+// line in the accent at half strength, and nothing else in the accent.
+TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
+    std::vector<ImDrawVert> vertices;
+    const Json menu = frame_drawn(wordart_menus::transform_menu, vertices);
+    ASSERT_EQ(menu["items"].size(), 13u);
+    const theme::Rgba accent = theme::Tokens::get().accent;
+    const ImU32 rgb = IM_COL32(accent.r, accent.g, accent.b, 0);
+    std::set<unsigned> alphas;
+    for (const ImDrawVert& v : vertices)
+        if ((v.col & ~IM_COL32_A_MASK) == rgb) alphas.insert(v.col >> IM_COL32_A_SHIFT);
+    alphas.erase(0);  // the soft fringe of the lines
+    EXPECT_EQ(alphas, (std::set<unsigned>{128, 255}));
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {

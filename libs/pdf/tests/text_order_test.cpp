@@ -72,7 +72,7 @@ TEST(PdfTextMapping, RightToLeftRunsGoOutLeftToRightWithSplitClusters) {
     EXPECT_EQ(o2.order, (std::vector<std::size_t>{3, 1, 2, 0}));
     EXPECT_EQ(o2.ranges[1], (ByteRange{4, 6}));
 
-    auto records = glyph_records(g, o, 10, 0.5f);
+    auto records = glyph_records(g, o, 10, 0.5f, 100);
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].id, 4u);
     EXPECT_FLOAT_EQ(records[0].x_advance, 1.0f);  // to the next glyph's x
@@ -92,6 +92,19 @@ TEST(PdfTextMapping, MixedRunsReverseOnlyRightToLeftClusters) {
     Ordered f = draw_order(flat, "ab", {{0, 2}, {0, 2}}, chars);
     EXPECT_EQ(f.order, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(f.ranges, (std::vector<ByteRange>{{0, 2}, {0, 2}}));
+}
+
+// Each record's y offset is measured from the run's baseline, also for the first glyph drawn.
+TEST(PdfTextMapping, GlyphOffsetsAreFromTheBaseline) {
+    // The first glyph raised 2 points above the baseline at 10 that the other two share.
+    std::vector<PlacedGlyph> g{{1, 0, 8}, {2, 5, 10}, {3, 9, 10}};
+    const Ordered o = draw_order(g, "abc", {{0, 1}, {1, 2}, {2, 3}}, GlyphChars{});
+    const auto records = glyph_records(g, o, 10, 0.5f, dominant_baseline(g));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FLOAT_EQ(records[0].y_offset, 0.2f);
+    EXPECT_FLOAT_EQ(records[1].y_offset, 0.0f);
+    EXPECT_FLOAT_EQ(records[2].y_offset, 0.0f);
+    EXPECT_FLOAT_EQ(records[0].x_advance, 0.5f);
 }
 
 TEST(PdfTextMapping, DominantBaselineIsTheMostSharedY) {

@@ -291,6 +291,7 @@ CmdResult from_text(Session& s, const Json& args) {
     if (texts.size() < std::size_t{last} - first + 1) return fail("select only paragraphs to convert");
     const std::size_t columns = column_count(texts, sep);
     if (columns > kTextTableColumns) return fail("a table can have at most 63 columns");
+    // A table holds at most 32,767 rows: more paragraphs would lose those past the last row.
     if (texts.size() > kTextTableRows) return fail("a table can have at most 32,767 rows");
 
     doc::table::Table table(texts.size(), columns, section_text_width(s));

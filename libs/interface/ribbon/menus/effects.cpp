@@ -150,8 +150,8 @@ void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
     fonts::pop();
 }
 
-// A warp cell's content: the top, bottom and centre lines and five cross lines of a text box
-// bent by the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
+// A warp cell's content: the top and bottom edges and the middle line of a text box bent by
+// the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
 void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line) {
     if (std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), preset) ==
         doc::wordart::kWarpPresets.end())
@@ -168,14 +168,12 @@ void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line)
         const auto [px, py] = bent->map(u, v);
         return ImVec2(px, py);
     };
-    const ImU32 full = line.packed(), half = rgb({line.r, line.g, line.b}, 128),
-                most = rgb({line.r, line.g, line.b}, 153);
+    const ImU32 full = line.packed(), half = rgb({line.r, line.g, line.b}, 128);
     for (const auto& [v, colour] : {std::pair{0.0f, full}, {1.0f, full}, {0.5f, half}}) {
         ImVec2 points[25];
         for (int i = 0; i <= 24; ++i) points[i] = at(static_cast<float>(i) / 24, v);
         dl->AddPolyline(points, 25, colour, 0, 1);
     }
-    for (float u : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) dl->AddLine(at(u, 0), at(u, 1), most, 1);
 }
 
 }  // namespace
