@@ -13,6 +13,7 @@
 #endif
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +48,9 @@
 #include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "cli.hpp"
 #include "code_pages.hpp"
+#include "control_key/control_key.hpp"
 #include "control_server.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
@@ -651,6 +654,21 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error().message());
 }
 
+namespace {
+
+// The program as its kept files know it: its version and build, and its file's size, time and
+// place on disk, which change with every new build of the same version.
+std::string program_identity() {
+    std::string id = std::string(app::kVersion) + " " + std::string(app::build_id());
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) == 0)
+        id += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+              std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return id;
+}
+
+}  // namespace
+
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {
     // Saved settings: read once for the window geometry and once for the interface.
     std::optional<interface::UiState> stored;
@@ -680,8 +698,15 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     const interface::i18n::LangInfo& lang = interface::i18n::effective(stored ? stored->language : "auto");
     const float scale = stored && stored->uiScale.percent ? static_cast<float>(*stored->uiScale.percent) / 100.0f
                                                           : platform::desktop_scale();
-    auto atlas_job =
-        std::async(std::launch::async, [&lang, scale] { return interface::fonts::prebuild(lang, scale, "Document1"); });
+    // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache
+    // folder instead.
+    std::optional<interface::fonts::KeptAtlases> kept;
+    if (auto folder = control_key::cache_dir()) kept = interface::fonts::KeptAtlases {
+            *folder, program_identity()
+        };
+    auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
+        return interface::fonts::prebuild(lang, scale, "Document1", kept ? &*kept : nullptr);
+    });
     // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
     // page laid out does not wait for it in the frame that shows it.
     auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
@@ -750,6 +775,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     IMGUI_CHECKVERSION();
     interface::fonts::Prebuilt fonts = atlas_job.get();
+    QW_LOG_INFO(kTarget, "interface glyphs: {}", fonts.kept ? "taken up from the cache folder" : "rasterised");
     ImGui::CreateContext(fonts.atlas.get());
     interface::widgets::group_typing_undo(ImGui::GetCurrentContext());
     interface::fonts::adopt(fonts);

@@ -13,6 +13,11 @@ namespace quirewell::control_key {
 // `$XDG_CONFIG_HOME/Velmarrow Dore`, or `$HOME/.config/Velmarrow Dore`; none without either.
 std::optional<std::filesystem::path> settings_dir();
 
+// The folder for what the program keeps only to be quicker another time (it may be emptied at
+// any moment): `$XDG_CACHE_HOME/Velmarrow Dore`, or `$HOME/.cache/Velmarrow Dore`; none without
+// either.
+std::optional<std::filesystem::path> cache_dir();
+
 // The sandbox instance id of "/.flatpak-info", when the program runs in such a sandbox.
 std::optional<std::string> instance_id();
 std::optional<std::string> parse_instance_id(std::string_view text);

@@ -15,13 +15,18 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <imgui.h>
 
+#include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "fonts/compiled.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
+#include "interface/chrome/atlas_file.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -341,11 +346,129 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
     return g_fallback;
 }
 
-// Fills an atlas with the four families for the characters at `scale` pixels per point. Uses
-// no toolkit context, so it may run on any thread.
-void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts]) {
-    const bool chinese_first = lang.chinese;
+// One face the atlas is made from: the font of a family's slot that it makes or fills in, and how
+// the toolkit rasterises it.
+struct Source {
+    int slot = 0;
+    bool merge = false;
+    std::string name;                // the name the atlas registers it by
+    std::span<const uint8_t> bytes;  // empty: the toolkit's own font, in place of a missing face
+    uint32_t index = 0;              // the face in its file
+    float size = 0;                  // pixels
+    int oversample_h = 2;
+    bool italic_ranges = false;  // the italic family's characters, not all of them
+};
+
+// The faces of each family in the order they are added: the family's own faces (the first is the
+// font, the others fill in what it lacks, at the first one's em), then, but for the italic family,
+// the East Asian faces (each filling in what the faces before it lack) and the fallback faces.
+std::vector<Source> plan_atlas(const std::set<ImWchar>& chars, float scale, const i18n::LangInfo& lang) {
+    // East Asian faces only when an East Asian character is wanted; then the system face too,
+    // for what the compiled-in ones lack.
+    const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
+    const std::vector<CjkFace> east = cjk ? cjk_faces(lang.chinese, true) : std::vector<CjkFace>{};
+    const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, east);
+    std::vector<Source> plan;
+    for (int slot = 0; slot < kAtlasFonts; ++slot) {
+        const Family f = slot_family(slot);
+        const float atlas_size = slot_points(slot) * scale;
+        bool first = true;
+        std::optional<double> latin;
+        const auto sized = [&](std::span<const uint8_t> bytes, uint32_t index) {
+            if (const auto share = em_share(bytes, index); latin && share)
+                return static_cast<float>(atlas_size * *latin / *share);
+            return atlas_size;
+        };
+        for (std::string_view name : family_faces(f)) {
+            const InterfaceFace* face = find_face(name);
+            if (!face || face->bytes.empty()) continue;
+            plan.push_back(
+                {slot, !first, std::string(name), face->bytes, 0, sized(face->bytes, 0), 2, f == Family::italic});
+            if (first) latin = em_share(face->bytes, 0);
+            first = false;
+        }
+        if (first) {
+            QW_LOG_WARN("quirewell_ui::theme", "interface face {} missing; using the built-in face",
+                        family_faces(f).front());
+            plan.push_back({slot, false, "", {}, 0, atlas_size, 2, false});
+        }
+        // The italic family is its own faces only: East Asian and other scripts have no italic,
+        // and text it lacks a character of is set in the proportional family (`covers`), so the
+        // atlas does not hold those glyphs a fifth time.
+        if (f == Family::italic) continue;
+        // The toolkit keeps the first glyph of a character.
+        for (const CjkFace& face : east)
+            plan.push_back({slot, true, face.name, face.bytes, face.index, sized(face.bytes, face.index), 1, false});
+        // Then the fallback faces, for the scripts neither of those draws; registered as "fallback",
+        // the family, the style and the face's place in its file.
+        for (const auto& face : fallback) {
+            char name[64];
+            std::snprintf(name, sizeof name, "fallback %s %s %u", face->family.c_str(), face->style.c_str(),
+                          static_cast<unsigned>(face->index));
+            plan.push_back(
+                {slot, true, name, face->data.bytes(), face->index, sized(face->data.bytes(), face->index), 2, false});
+        }
+    }
+    return plan;
+}
+
+// Whether the bytes are a font file compiled into the program.
+bool compiled_in(std::span<const uint8_t> bytes) {
+    namespace compiled = ::quirewell::fonts::compiled;
+    for (const auto& file : compiled::builtin_files())
+        if (file.bytes.data() == bytes.data()) return true;
+    for (const auto row : {compiled::shippori_mincho, compiled::bizud_pgothic, compiled::bizud_pgothic_bold,
+                           compiled::bizud_mincho, compiled::noto_sans_cjk_sc})
+        if (row().data() == bytes.data()) return true;
+    return false;
+}
+
+// What an atlas of `plan` for `ranges` is made from, as text: the program (whose compiled-in
+// faces it names by their size), the layout of the atlas's families, the characters, and each
+// face's name, size in pixels and oversampling, its place in its file and the file: the compiled-in
+// ones by name, the others by their length and a hash of all their bytes. Empty when the plan has
+// a family drawn with the toolkit's own font.
+std::string atlas_key(std::string_view program, const std::vector<Source>& plan, const std::vector<ImWchar>& ranges,
+                      size_t italic_at, float scale) {
+    std::string key = "interface atlas\nprogram ";
+    key.append(program);
+    char line[160];
+    std::snprintf(line, sizeof line, "\nscale %a\nslots %d\nranges %zu %zu\n", double(scale), kAtlasFonts,
+                  ranges.size(), italic_at);
+    key += line;
+    key.append(reinterpret_cast<const char*>(ranges.data()), ranges.size() * sizeof(ImWchar));
+    for (const Source& s : plan) {
+        if (s.bytes.empty()) return {};
+        std::snprintf(line, sizeof line, "\n%d %d %a %d %u %d %zu ", s.slot, int(s.merge), double(s.size),
+                      s.oversample_h, s.index, int(s.italic_ranges), s.bytes.size());
+        key += line;
+        key += s.name;
+        if (compiled_in(s.bytes)) {
+            key += " compiled";
+        } else {
+            std::snprintf(line, sizeof line, " %016llx",
+                          static_cast<unsigned long long>(base::siphash13(
+                              {}, std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()))));
+            key += line;
+        }
+    }
+    return key;
+}
+
+// The file that keeps the atlas of a language at a scale.
+std::filesystem::path kept_file(const KeptAtlases& kept, const i18n::LangInfo& lang, float scale) {
+    char name[96];
+    std::snprintf(name, sizeof name, "interface-glyphs-%.*s-%d.bin", static_cast<int>(lang.code.size()),
+                  lang.code.data(), static_cast<int>(std::lround(scale * 100)));
+    return kept.folder / name;
+}
+
+// Fills an atlas with the families for the characters at `scale` pixels per point, or, given a
+// folder of kept atlases, takes up the one kept there for the same faces, characters and scale
+// (and keeps the one it made when there was none). True when the atlas was taken up. Uses no
+// toolkit context, so it may run on any thread.
+bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
+                 const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts], const KeptAtlases* kept = nullptr) {
     ranges.clear();
     for (ImWchar c : chars) {
         ranges.push_back(c);
@@ -370,107 +493,75 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
         ranges.push_back(c);
     }
     ranges.push_back(0);
-    // East Asian faces only when an East Asian character is wanted; then the system face too,
-    // for what the compiled-in ones lack.
-    const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
-    const std::vector<CjkFace> east = cjk ? cjk_faces(chinese_first, true) : std::vector<CjkFace>{};
-    const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, east);
+    const std::vector<Source> plan = plan_atlas(chars, scale, lang);
+
+    const std::string key = kept ? atlas_key(kept->program, plan, ranges, italic_at, scale) : std::string();
+    const std::filesystem::path file = key.empty() ? std::filesystem::path() : kept_file(*kept, lang, scale);
+    if (!key.empty()) {
+        int slots[kAtlasFonts];
+        if (const auto bytes = base::read_file(file); bytes && atlas_file::read(*bytes, key, atlas, slots)) {
+            for (int i = 0; i < kAtlasFonts; ++i) out[i] = atlas.Fonts[slots[i]];
+            return true;
+        }
+    }
+
     atlas.Clear();
     // The texture is as tall as its glyphs need, not the next power of two: past 1,024 rows that
     // would double it (a software rasteriser keeps it in the program's memory).
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    ImFontConfig cfg;
-    // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
-    // only double the rasterising: text sits on whole pixel rows.
-    cfg.OversampleH = 2;
-    cfg.OversampleV = 1;
-    for (int index = 0; index < kAtlasFonts; ++index) {
-        const Family f = slot_family(index);
-        const float atlas_size = slot_points(index) * scale;
-        // The family's own faces: the first is the font, the others fill in what it lacks, at the
-        // first one's em.
-        ImFont* font = nullptr;
-        std::optional<double> latin;
-        for (std::string_view name : family_faces(f)) {
-            const InterfaceFace* face = find_face(name);
-            if (!face || face->bytes.empty()) continue;
-            ImFontConfig own = cfg;
-            own.MergeMode = font != nullptr;
-            // The compiled-in bytes are the program's own, for the run.
-            own.FontDataOwnedByAtlas = lend(face->bytes.data());
-            std::snprintf(own.Name, sizeof own.Name, "%.*s", static_cast<int>(name.size()), name.data());
-            float size = atlas_size;
-            if (const auto share = em_share(face->bytes, 0); latin && share)
-                size = static_cast<float>(atlas_size * *latin / *share);
-            const ImWchar* wanted = f == Family::italic ? ranges.data() + italic_at : ranges.data();
-            ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->bytes.data()),
-                                                       static_cast<int>(face->bytes.size()), size, &own, wanted);
-            if (!font) {
-                font = added;
-                latin = em_share(face->bytes, 0);
-            }
-        }
-        if (!font) {
-            QW_LOG_WARN("quirewell_ui::theme", "interface face {} missing; using the built-in face",
-                        family_faces(f).front());
-            ImFontConfig builtin = cfg;
-            builtin.SizePixels = atlas_size;
-            font = atlas.AddFontDefault(&builtin);
-        }
-        // The italic family is its own faces only: East Asian and other scripts have no italic,
-        // and text it lacks a character of is set in the proportional family (`covers`), so the
-        // atlas does not hold those glyphs a fifth time.
-        if (f == Family::italic) {
-            out[index] = font;
+    for (const Source& s : plan) {
+        ImFontConfig cfg;
+        // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
+        // only double the rasterising: text sits on whole pixel rows.
+        cfg.OversampleH = s.oversample_h;
+        cfg.OversampleV = 1;
+        if (s.bytes.empty()) {
+            cfg.SizePixels = s.size;
+            out[s.slot] = atlas.AddFontDefault(&cfg);
             continue;
         }
-        // Each East Asian face fills in the characters the faces before it lack (the toolkit keeps
-        // the first glyph of a character), with the same em as the family's first face.
-        for (const CjkFace& face : east) {
-            ImFontConfig merge = cfg;
-            merge.MergeMode = true;
-            merge.OversampleH = 1;
-            merge.FontNo = static_cast<int>(face.index);
-            // The compiled-in and system bytes live for the run.
-            merge.FontDataOwnedByAtlas = lend(face.bytes.data());
-            std::snprintf(merge.Name, sizeof merge.Name, "%s", face.name.c_str());
-            float size = atlas_size;
-            if (const auto share = em_share(face.bytes, face.index); latin && share)
-                size = static_cast<float>(atlas_size * *latin / *share);
-            atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face.bytes.data()), static_cast<int>(face.bytes.size()),
-                                       size, &merge, ranges.data());
-        }
-        // Then the fallback faces, for the scripts neither of those draws.
-        for (const auto& face : fallback) {
-            ImFontConfig merge = cfg;
-            merge.MergeMode = true;
-            merge.FontNo = static_cast<int>(face->index);
-            // The faces stay in the fallback list for the run.
-            merge.FontDataOwnedByAtlas = lend(face->data.data());
-            // Registered as "fallback", the family, the style and the face's place in its file.
-            std::snprintf(merge.Name, sizeof merge.Name, "fallback %s %s %u", face->family.c_str(), face->style.c_str(),
-                          static_cast<unsigned>(face->index));
-            float size = atlas_size;
-            if (const auto share = em_share(face->data.bytes(), face->index); latin && share)
-                size = static_cast<float>(atlas_size * *latin / *share);
-            atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->data.data()), static_cast<int>(face->data.size()),
-                                       size, &merge, ranges.data());
-        }
-        out[index] = font;
+        cfg.MergeMode = s.merge;
+        cfg.FontNo = static_cast<int>(s.index);
+        // The compiled-in bytes are the program's own, and the system faces' stay loaded, for the run.
+        cfg.FontDataOwnedByAtlas = lend(s.bytes.data());
+        std::snprintf(cfg.Name, sizeof cfg.Name, "%s", s.name.c_str());
+        const ImWchar* wanted = s.italic_ranges ? ranges.data() + italic_at : ranges.data();
+        ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(s.bytes.data()),
+                                                   static_cast<int>(s.bytes.size()), s.size, &cfg, wanted);
+        if (!s.merge) out[s.slot] = added;
     }
     atlas.Build();
+
+    if (!key.empty()) {
+        int slots[kAtlasFonts];
+        for (int i = 0; i < kAtlasFonts; ++i) {
+            slots[i] = -1;
+            for (int f = 0; f < atlas.Fonts.Size; ++f)
+                if (atlas.Fonts[f] == out[i]) slots[i] = f;
+        }
+        if (const std::string bytes = atlas_file::write(atlas, key, slots); !bytes.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(kept->folder, ec);
+            base::WriteOptions options;
+            options.durable = false;  // a lost file is only made again
+            options.temp_name = file.filename().string() + "." + std::to_string(::getpid()) + ".tmp";
+            if (auto written = base::write_file_atomic(file, bytes, options); !written)
+                QW_LOG_DEBUG("quirewell_ui::theme", "interface glyphs not kept: {}", written.error().message());
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra) {
+Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra, const KeptAtlases* kept) {
     Prebuilt p;
     p.atlas = std::make_unique<ImFontAtlas>();
     p.scale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
     const i18n::LangInfo* seen = nullptr;
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
-    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang, p.fonts);
+    p.kept = build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang, p.fonts, kept);
     return p;
 }
 
