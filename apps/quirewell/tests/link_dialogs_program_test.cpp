@@ -189,43 +189,6 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
     EXPECT_EQ(dialog(p), nullptr);
 }
 
-// The places of a document with bookmarks and no headings: "Headings" and "Bookmarks" both head
-// their parts of the list, the bookmark rows stand at the list's left like the top of the
-// document, and the bookmark dialog's "Sort by:" choices share one row.
-TEST(LinkDialogsProgram, ThePlaceListHeadsBothPartsAndTheSortChoicesShareARow) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
-    Shots shots("link-places");
-    const fs::path file = bookmarked_file(shots.dir / "doc");
-    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
-    frames(p);
-    click_item(p, "linkTo.place");
-    const Json d = dialog(p);
-    ASSERT_TRUE(d["targets"].is_object()) << d.dump();
-    EXPECT_EQ(d["targets"]["headings"], Json::array());
-    ASSERT_FALSE(d["targets"]["bookmarks"].empty()) << d.dump();
-    ASSERT_TRUE(shots.take(p, "places"));
-    const Json rows = dialog_items(p);
-    ASSERT_TRUE(rows.contains("place.0") && rows.contains("place.1")) << rows.dump();
-    const Json top = rows["place.0"]["rect"], first = rows["place.1"]["rect"];
-    EXPECT_FLOAT_EQ(first[0].get<float>(), top[0].get<float>()) << "bookmarks are not indented";
-    // Between the top of the document and the first bookmark stand the two headings.
-    const float row = top[3].get<float>();
-    EXPECT_GT(first[1].get<float>() - top[1].get<float>(), 2.8f * row) << rows.dump();
-    click_item(p, "cancel");
-    EXPECT_EQ(dialog(p), nullptr);
-
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
-    frames(p);
-    const Json items = dialog_items(p);
-    ASSERT_TRUE(items.contains("sort.name") && items.contains("sort.location")) << items.dump();
-    EXPECT_FLOAT_EQ(items["sort.name"]["rect"][1].get<float>(), items["sort.location"]["rect"][1].get<float>());
-    EXPECT_LT(items["sort.name"]["rect"][0].get<float>(), items["sort.location"]["rect"][0].get<float>());
-    ASSERT_TRUE(shots.take(p, "sort-row"));
-}
-
 TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     REQUIRE_DISPLAY();
     Program p;

@@ -53,16 +53,15 @@ bool place_row(const std::string& label, bool selected, float indent, std::size_
     return clicked;
 }
 
-// The list of places: the top of the document, the headings under "Headings" indented by level,
-// the bookmarks under "Bookmarks"; both headings show also when the document has no such place.
+// The list of places: the top of the document, the headings indented by level, the bookmarks.
 void place_list(LinkForm& f) {
     std::size_t row = 0;
     const std::string top = i18n::t("Top of the Document");
     if (place_row(top, picked(f, "top", Json(true)), 0, row++)) choose_place(f, Json{{"top", true}}, top);
-    const Json none = Json::object();
-    const Json& t = f.targets && f.targets->is_object() ? *f.targets : none;
-    section_label("Headings");
-    if (const auto h = t.find("headings"); h != t.end() && h->is_array()) {
+    if (!f.targets || !f.targets->is_object()) return;
+    const Json& t = *f.targets;
+    if (const auto h = t.find("headings"); h != t.end() && h->is_array() && !h->empty()) {
+        section_label("Headings");
         for (const Json& heading : *h) {
             const Json block = heading.is_object() ? heading.value("block", Json()) : Json();
             const Json level = heading.is_object() ? heading.value("level", Json()) : Json();
@@ -73,12 +72,12 @@ void place_list(LinkForm& f) {
                 choose_place(f, Json{{"heading", block}}, text);
         }
     }
-    section_label("Bookmarks");
-    if (const auto b = t.find("bookmarks"); b != t.end() && b->is_array()) {
+    if (const auto b = t.find("bookmarks"); b != t.end() && b->is_array() && !b->empty()) {
+        section_label("Bookmarks");
         for (const Json& name : *b) {
             if (!name.is_string()) continue;
             const std::string n = name.get<std::string>();
-            if (place_row(n, picked(f, "bookmark", name), 0, row++)) choose_place(f, Json{{"bookmark", n}}, n);
+            if (place_row(n, picked(f, "bookmark", name), 8, row++)) choose_place(f, Json{{"bookmark", n}}, n);
         }
     }
 }
@@ -184,12 +183,11 @@ bool draw(dialogs::DialogContext& ctx, LinkForm& f) {
         ImGui::TextUnformatted(i18n::t("Select a place in this document:").c_str());
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
         // As high as the list, within 160 to 220 points.
-        // The top of the document and the two headings, then the places.
-        std::size_t rows = 3;
+        std::size_t rows = 1;
         if (f.targets && f.targets->is_object())
             for (const char* member : {"headings", "bookmarks"})
-                if (const auto it = f.targets->find(member); it != f.targets->end() && it->is_array())
-                    rows += it->size();
+                if (const auto it = f.targets->find(member); it != f.targets->end() && it->is_array() && !it->empty())
+                    rows += it->size() + 1;
         const float content = static_cast<float>(rows) * ImGui::GetTextLineHeightWithSpacing() + 12;
         if (ImGui::BeginChild("link_places", ImVec2(0, std::clamp(content, 160.0f, 220.0f)), true)) place_list(f);
         ImGui::EndChild();
@@ -291,11 +289,12 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
+    ImGui::BeginGroup();
     if (widgets::radio(i18n::t("Name").c_str(), !f.by_location)) f.by_location = false;
     mark_item("sort.name");
-    ImGui::SameLine();
     if (widgets::radio(i18n::t("Location").c_str(), f.by_location)) f.by_location = true;
     mark_item("sort.location");
+    ImGui::EndGroup();
     widgets::check(i18n::t("Hidden bookmarks").c_str(), &f.hidden);
     mark_item("hidden");
 
