@@ -7,11 +7,15 @@
 
 namespace quirewell::interface {
 
-double now_ms() {
+double ms_since_epoch(std::chrono::system_clock::time_point at) {
     using namespace std::chrono;
-    const auto since = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    return since > 0 ? static_cast<double>(since) / 1000.0 : 0.0;
+    const auto since = duration_cast<nanoseconds>(at.time_since_epoch());
+    if (since.count() < 0) return 0.0;
+    const auto whole = duration_cast<seconds>(since);
+    return (static_cast<double>(whole.count()) + static_cast<double>((since - whole).count()) / 1e9) * 1000;
 }
+
+double now_ms() { return ms_since_epoch(std::chrono::system_clock::now()); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 // ran them. A part whose wall time is far above its processor time was waiting: for the
 // processor, for a lock, or in a blocking call.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,9 @@ Switches thread_switches();
 
 // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
 double now_ms();
+// The same for a reading of the clock: (whole seconds + nanoseconds / 10^9) × 1000 since the
+// epoch, 0 for a reading before it.
+double ms_since_epoch(std::chrono::system_clock::time_point at);
 
 // A stretch of time measured both ways.
 struct Span {

@@ -102,25 +102,31 @@ TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsCho
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-// The command's first key is chosen whenever the chosen key is not one of its keys: when the
-// command is chosen, and after Remove took the chosen one away while others remain.
-TEST(CustomizeDialogsProgram, TheFirstKeyIsChosenWhenNoneOfTheCommandsIs) {
+// The command's keys are listed, but none of them is chosen until the user picks one: not when
+// the command is chosen, and not after Remove took the chosen one away while others remain.
+TEST(CustomizeDialogsProgram, NoKeyIsChosenUntilOneIsPicked) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    // Home's first command, 1.5 Line Spacing, has the built-in key Mod+5.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
     frames(p, 3);
+    EXPECT_EQ(form(p)["current"], "") << "nothing chosen when the dialog opens";
+    // Home's first command, 1.5 Line Spacing, has the built-in key Mod+5.
     click_dialog_item(p, "kb_categories.Home");
     frames(p);
     Json f = form(p);
     EXPECT_EQ(f["command"], "para.oneAndHalf");
-    EXPECT_EQ(f["current"], "Mod+5") << f.dump();
+    EXPECT_EQ(f["current"], "") << f.dump();
     Json drawn = items(p);
     EXPECT_TRUE(drawn.contains("kb_current.Mod+5")) << drawn.dump();
-    EXPECT_EQ(drawn["Remove"]["enabled"], true) << "the chosen key can be removed";
+    EXPECT_EQ(drawn["Remove"]["enabled"], false) << "no key chosen to remove";
 
-    // A second key, assigned and so chosen; Remove takes it and chooses the first of the others.
+    // Picking the key chooses it and lets Remove take it.
+    click_dialog_item(p, "kb_current.Mod+5");
+    EXPECT_EQ(form(p)["current"], "Mod+5");
+    EXPECT_EQ(items(p)["Remove"]["enabled"], true);
+
+    // A second key, assigned and so chosen; Remove takes it and chooses none of the others.
     click_dialog_item(p, "shortcut");
     ASSERT_EQ(p.call("ui.key", {{"key", "F9"}, {"ctrl", true}, {"alt", true}})["ok"], true);
     ASSERT_TRUE(until([&] { return form(p)["pressed"] == "Mod+Alt+F9"; })) << form(p).dump();
@@ -129,11 +135,11 @@ TEST(CustomizeDialogsProgram, TheFirstKeyIsChosenWhenNoneOfTheCommandsIs) {
     click_dialog_item(p, "Remove");
     frames(p);
     f = form(p);
-    EXPECT_EQ(f["current"], "Mod+5") << f.dump();
+    EXPECT_EQ(f["current"], "") << f.dump();
     drawn = items(p);
     EXPECT_TRUE(drawn.contains("kb_current.Mod+5")) << "the built-in key stays";
     EXPECT_FALSE(drawn.contains("kb_current.Mod+Alt+F9"));
-    EXPECT_EQ(drawn["Remove"]["enabled"], true);
+    EXPECT_EQ(drawn["Remove"]["enabled"], false);
 }
 
 TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheToolbar) {

@@ -622,6 +622,29 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
     EXPECT_EQ(pane(p, "style_inspector"), nullptr);
 }
 
+// "New Style…" puts the New Style form in the dialog slot without running a command: the
+// status line keeps telling the last command's failure.
+TEST(PanesProgram, NewStyleOpensItsFormWithoutACommand) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p);
+    const Json sp = pane(p, "styles_pane");
+    ASSERT_TRUE(sp.is_object() && sp.contains("newStyleButton")) << sp.dump();
+    EXPECT_EQ(run(p, "edit.goto", {{"bookmark", "NoSuchPlace"}})["ok"], false);
+    frames(p);
+    const Json before = p.call("ui.inspect")["result"]["status"];
+    ASSERT_TRUE(before.is_string() && !before.get<std::string>().empty()) << before.dump();
+    click_rect(p, sp["newStyleButton"]);
+    frames(p, 3);
+    const Json ui = p.call("ui.inspect")["result"];
+    ASSERT_TRUE(ui["dialog"].is_object()) << ui.dump();
+    EXPECT_EQ(ui["dialog"]["dialog"], "newStyle");
+    EXPECT_EQ(ui["dialog"]["name"], "Style1");
+    EXPECT_EQ(ui["status"], before) << "no command ran to clear the failure";
+}
+
 TEST(PanesProgram, StylesPaneShowsBuiltInNamesInTheInterfaceLanguage) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_LANGUAGE=de"});

@@ -760,6 +760,8 @@ private:
     model::RevMark rev_mark(std::int32_t author, std::int32_t dttm) const;
 
     // ---- structure ----
+    // Exchanges the current output with `other`; gives the one that was current.
+    Output swap_output(Output other);
     void start_header_footer(bool footer, std::uint8_t variant);
     void end_header_footer();
     // The table depth of the paragraph being read: 0 outside tables.
@@ -795,9 +797,15 @@ private:
     Output out_;
     // Paragraphs counted as they end; once it is over, the reader stops.
     doc::budget::Budget budget_;
-    std::optional<std::pair<std::size_t, HeaderFooter>> header_footer_;
+    // While a header or footer is read: the depth its group started at, its kind, and the body's
+    // output set aside.
+    struct OpenHeaderFooter {
+        std::size_t depth = 0;
+        HeaderFooter kind;
+        std::unique_ptr<Output> body;
+    };
+    std::optional<OpenHeaderFooter> header_footer_;
     bool facing_pages_ = false;
-    std::unique_ptr<Output> saved_body_;
     SectionParts section_parts_;
     std::vector<SectionParts> done_sections_;
     std::size_t sections_recorded_ = 0;
@@ -1167,7 +1175,7 @@ void Reader::close_group() {
             if (bookmark_ && depth() < bookmark_->first) end_bookmark();
             if (level_text_depth_ && depth() < *level_text_depth_) end_level_text();
             state_ = std::move(popped);
-            if (header_footer_ && depth() < header_footer_->first) end_header_footer();
+            if (header_footer_ && depth() < header_footer_->depth) end_header_footer();
             if (note_ && depth() < note_->first) end_note();
             if (shape_depth_ && depth() < *shape_depth_) shape_depth_.reset();
             if (object_depth_ && depth() < *object_depth_) object_depth_.reset();
@@ -2578,20 +2586,22 @@ void Reader::end_note() {
     out_.para_has_text = true;
 }
 
+Output Reader::swap_output(Output other) { return std::exchange(out_, std::move(other)); }
+
 void Reader::start_header_footer(bool footer, std::uint8_t variant) {
-    saved_body_ = std::make_unique<Output>(std::exchange(out_, Output{}));
-    header_footer_ = std::make_pair(depth(), HeaderFooter{footer, variant});
+    auto body = std::make_unique<Output>(swap_output(Output{}));
+    header_footer_ = OpenHeaderFooter{depth(), HeaderFooter{footer, variant}, std::move(body)};
     state_.in_table = false;
 }
 
 void Reader::end_header_footer() {
     if (!header_footer_) return;
-    const HeaderFooter kind = header_footer_->second;
+    OpenHeaderFooter open = std::move(*header_footer_);
     header_footer_.reset();
+    const HeaderFooter kind = open.kind;
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
     close_tables(0);
-    Output header = std::exchange(out_, std::move(*saved_body_));
-    saved_body_.reset();
+    Output header = swap_output(std::move(*open.body));
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
 }

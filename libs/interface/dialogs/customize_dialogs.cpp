@@ -358,9 +358,9 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
     if (!form.command.empty())
         for (const auto& k : ctx.session.keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::key_text(k));
-    // A key the command does not have is not chosen: its first key is, when it has one.
+    // The chosen key is one the user picked; one the command no longer has is chosen no more.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
-        form.current = keys.empty() ? std::string() : keys.front().first;
+        form.current.clear();
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Keys for this command:").c_str());
     if (auto k = dialogs_keyboard::list("kb_current", keys, 170, 70, form.current)) form.current = *k;

@@ -25,7 +25,7 @@ std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const Open
         if (c.name != name) continue;
         InsertDialog d{std::string(form), name == "changeChartType", std::nullopt, std::nullopt};
         if (form == "field") d.field = FieldForm::make(ctx);
-        if (form == "symbol") d.symbol = SymbolForm::make(ctx, name == "specialCharacters");
+        if (form == "symbol") d.symbol = SymbolForm(ctx, name == "specialCharacters");
         if (form == "columns") d.columns = ColumnsForm::read(ctx);
         if (form == "smartArt") d.smartArt = dialogs_smart_art::SmartArtForm{};
         if (form == "chartType") {

@@ -132,24 +132,22 @@ const SymbolSubset* subset_of(char32_t c) {
 
 float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
 
-SymbolForm SymbolForm::make(const dialogs::DialogContext& ctx, bool special_tab) {
-    SymbolForm f;
+SymbolForm::SymbolForm(const dialogs::DialogContext& ctx, bool special_tab) {
     const engine::Session& s = ctx.session;
     const doc::Pos caret = s.selection.focus;
     if (const auto* p = s.doc.para(caret.story, caret.path)) {
         const doc::props::CharProps typed = s.typing_props_at();
         std::optional<std::string_view> style;
         if (p->props->style) style = *p->props->style;
-        f.textFont = s.doc.styles.resolve_char_in(style, nullptr, typed).font;
+        textFont = s.doc.styles.resolve_char_in(style, nullptr, typed).font;
     }
     if (!ctx.ui.recentSymbols.empty()) {
         const auto& first = ctx.ui.recentSymbols.front();
-        f.font = first.font;
-        if (!first.ch.empty()) f.selected = base::utf8::decode(first.ch, 0).cp;
+        font = first.font;
+        if (!first.ch.empty()) selected = base::utf8::decode(first.ch, 0).cp;
     }
-    if (f.selected) f.code = symbol_code(*f.selected);
-    f.tab = special_tab ? 1 : 0;
-    return f;
+    if (selected) code = symbol_code(*selected);
+    tab = special_tab ? 1 : 0;
 }
 
 void SymbolForm::load_chars(const std::string& name, std::vector<char32_t> points) {

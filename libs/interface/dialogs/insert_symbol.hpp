@@ -52,8 +52,9 @@ struct SymbolForm {
     std::optional<std::string> loadedFont;
     std::optional<std::size_t> scrollToRow;
 
+    SymbolForm() = default;
     // A new form: the first recent symbol preselected, the text font at the caret.
-    static SymbolForm make(const dialogs::DialogContext& ctx, bool special_tab);
+    SymbolForm(const dialogs::DialogContext& ctx, bool special_tab);
     const std::string& shown_font() const { return font.empty() ? textFont : font; }
     // Brings `chars` up to date with the shown font; nothing when they already belong to it.
     void load();

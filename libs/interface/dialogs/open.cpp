@@ -89,13 +89,14 @@ std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
         if (name == "compare" || name == "combine" || name == "autoCorrect" || name == "restrictEditing")
             return open_review_family(ctx, c);
     }
+    // Every other name takes the formatting state first, then is looked up.
+    auto state = ctx.session.run("format.state", nlohmann::json::object());
+    const nlohmann::json format_state = state ? std::move(*state) : nlohmann::json();
     if (name.size() < 4 || name.size() > 20) return std::nullopt;
     const Entry* entry = nullptr;
     for (const Entry& e : kOpeners)
         if (e.name == name) entry = &e;
     if (!entry) return std::nullopt;
-    auto state = ctx.session.run("format.state", nlohmann::json::object());
-    const nlohmann::json format_state = state ? std::move(*state) : nlohmann::json();
     return entry->open(ctx, OpenContext{name, format_state});
 }
 

@@ -373,7 +373,12 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         return ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
     };
     const std::string update = i18n::t("Update to Match"), clear = i18n::t("Clear");
-    if (widgets::button(i18n::t("New Style…").c_str())) (void)ctx.run("ui.dialog", Json{{"name", "newStyle"}});
+    if (widgets::button(i18n::t("New Style…").c_str())) {
+        // The New Style form takes the place of any open dialog; no command runs.
+        dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
+        dialog_ctx.dialog = dialogs::Dialog::open(dialog_ctx, "newStyle");
+        if (ctx.host) ctx.host->request_repaint();
+    }
     drawn["newStyleButton"] = panes::item_rect();
     panes::same_line_if_fits(button_width(update));
     if (widgets::button(update.c_str())) (void)ctx.run("styles.updateToMatch", Json::object());

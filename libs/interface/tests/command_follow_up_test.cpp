@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/frame_times.hpp"
 
 namespace quirewell::interface {
 namespace command_follow_up_test {
@@ -212,6 +213,26 @@ TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
         EXPECT_GE(app.last_command_ms, started + kSlowMs);
         EXPECT_LE(app.last_command_ms, ZuvaApp::now_ms());
     }
+}
+
+// The clock reading in milliseconds: whole seconds and nanoseconds since the epoch, a reading
+// before the epoch as 0.
+TEST(CommandFollowUp, TheClockReadsAsMillisecondsWithTheirNanoseconds) {
+    using std::chrono::nanoseconds;
+    using std::chrono::seconds;
+    const std::chrono::system_clock::time_point epoch{};
+    struct Case {
+        std::chrono::system_clock::duration since;
+        double ms;
+    };
+    const Case cases[] = {
+        {seconds(0), 0.0},
+        {seconds(1) + nanoseconds(500), 1000.0005},
+        {seconds(2) + nanoseconds(999'999'999), 2999.999999},
+        {-nanoseconds(1), 0.0},
+        {-seconds(86'400), 0.0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(interface::ms_since_epoch(epoch + c.since), c.ms) << c.since.count();
 }
 
 // A command that asks for a dialog of a name no dialog has, in place of a real one.

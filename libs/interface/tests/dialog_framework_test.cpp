@@ -122,6 +122,33 @@ TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     EXPECT_FALSE(app.dialog);
 }
 
+// Past the family openers every name first takes the formatting state, the names that open
+// nothing included; the family names do not.
+TEST(DialogOpen, EveryNameButTheFamiliesTakesTheFormattingStateFirst) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    static int asked = 0;
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    for (engine::CommandSpec& r : records)
+        if (r.id == "format.state")
+            r.handler = [](engine::Session&, const Json&) -> engine::CmdResult {
+                ++asked;
+                return Json{{"style", "Normal"}};
+            };
+    app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+    struct Case {
+        const char* name;
+        int asked;
+    };
+    const Case cases[] = {{"", 1},           {"abc", 1},  {"FIND", 1},   {"aVeryLongNameThatIsNoDialog", 1},
+                          {"zoom", 1},       {"font", 1}, {"symbol", 0}, {"caption", 0},
+                          {"hyphenation", 0}};
+    for (const Case& c : cases) {
+        asked = 0;
+        (void)Dialog::open(app, c.name);
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
 // One frame of the open dialog and, drawn over it as in the program, the colour dialog, with
 // Enter and Escape pressed in it or not.
 void keyed_frame(ZuvaApp& app, bool enter, bool escape, ImGuiKey_ enter_key = ImGuiKey_Enter) {

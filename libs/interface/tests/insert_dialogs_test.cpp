@@ -291,7 +291,7 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     EXPECT_EQ(app.settings.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
     app.settings.recentSymbols.insert(app.settings.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
-    const SymbolForm f = SymbolForm::make(app, false);
+    const SymbolForm f = SymbolForm(app, false);
     EXPECT_EQ(f.font, "DejaVu Sans");
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));
     EXPECT_EQ(f.code, "2192");
@@ -451,7 +451,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     ZuvaApp& app = w.app;
     TextureHost& host = w.host;
     previews::PreviewCache& store = w.store;
-    SymbolForm f = SymbolForm::make(app, false);
+    SymbolForm f = SymbolForm(app, false);
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
     for (int i = 0; i < 40; ++i) {
@@ -486,7 +486,7 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
 
 TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
     StoreWindow w;
-    SymbolForm f = SymbolForm::make(w.app, true);
+    SymbolForm f = SymbolForm(w.app, true);
     for (int i = 0; i < 3; ++i)
         frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs::symbol_dialog(w.app, f)); });
     EXPECT_EQ(w.store.size(), 0u) << "no glyph pictures: the characters are text of the interface font";
