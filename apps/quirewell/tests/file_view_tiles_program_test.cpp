@@ -13,8 +13,11 @@ namespace file_view_tiles_program_test {
 
 using namespace quirewell::testing;
 
-// The Home page draws the blank document's tile first, its top left corner here.
+// The Home page draws the blank document's tile first, its top left corner here. A tile is
+// 150 by 194 points with its caption; its Letter page, fitted above the caption's 22 points,
+// is 133 by 172, centred across.
 constexpr int kTileX = 240, kTileY = 76, kTileW = 150, kTileH = 194;
+constexpr int kPageX = kTileX + 8, kPageW = 133, kPageH = 172;
 constexpr uint32_t kOutline = 0xC8C8C8;  // the strong border of the light theme
 
 TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
@@ -31,19 +34,26 @@ TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
     }));
     const auto pic = shots.take(p, "home");
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->at(kTileX + kTileW / 2, kTileY + kTileH - 1), kOutline) << "the bottom edge";
-    EXPECT_EQ(pic->at(kTileX, kTileY + kTileH / 2), kOutline) << "the left edge";
+    EXPECT_EQ(pic->at(kTileX + kTileW / 2, kTileY + kPageH - 1), kOutline) << "the bottom edge";
+    EXPECT_EQ(pic->at(kPageX, kTileY + kPageH / 2), kOutline) << "the left edge";
+    EXPECT_EQ(pic->at(kPageX + kPageW - 1, kTileY + kPageH / 2), kOutline) << "the right edge";
+    EXPECT_NE(pic->at(kTileX + kTileW / 2, kTileY + kTileH - 1), kOutline) << "the caption's line has no outline";
     // Rounded by 2 points: the outline leaves the very corners.
     for (const auto& [x, y] :
-         {std::pair{kTileX, kTileY}, std::pair{kTileX + kTileW - 1, kTileY}, std::pair{kTileX, kTileY + kTileH - 1},
-          std::pair{kTileX + kTileW - 1, kTileY + kTileH - 1}})
+         {std::pair{kPageX, kTileY}, std::pair{kPageX + kPageW - 1, kTileY}, std::pair{kPageX, kTileY + kPageH - 1},
+          std::pair{kPageX + kPageW - 1, kTileY + kPageH - 1}})
         EXPECT_NE(pic->at(x, y), kOutline) << "corner " << x << "," << y;
+
+    // Below the tile's 194 points a click makes nothing.
+    ASSERT_EQ(p.call("ui.click", {{"x", kTileX + kTileW / 2}, {"y", kTileY + kTileH + 3}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(inspect_after_frame(p)["ui"]["backstage"], true) << "a click under the tile";
 
     // The caption under the page makes the document as the page does, and leaves the File view.
     // The letter is the third tile, the tiles 18 points apart.
     ASSERT_EQ(run(p, "document.text")["result"]["text"], "");
     const int letter_x = kTileX + 2 * (kTileW + 18) + kTileW / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", letter_x}, {"y", kTileY + kTileH + 10}})["ok"], true);
+    ASSERT_EQ(p.call("ui.click", {{"x", letter_x}, {"y", kTileY + kPageH + 10}})["ok"], true);
     frames(p, 3);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["backstage"] == false; }));
     EXPECT_NE(run(p, "document.text")["result"]["text"], "") << "the letter template's text";

@@ -83,7 +83,7 @@ void table_from_grid(Program& p, int rows, int cols) {
 }
 
 // File › Home › Blank document. The File view's Home page shows the template tiles in a row
-// from its top left: the blank one first, 150 by 216 points.
+// from its top left: the blank one first, 150 by 194 points.
 void new_blank_document(Program& p) {
     click_tab(p, "File");
     ASSERT_EQ(inspect_after_frame(p)["ui"]["backstage"], true);

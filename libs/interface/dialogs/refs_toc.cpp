@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
@@ -71,6 +72,23 @@ bool level_field(const char* id, std::uint8_t& level, int lo, int hi, bool blank
         ImGui::DragInt(id, &v, 0.1f, lo, hi, blank_zero && v == 0 ? "" : "%d", ImGuiSliderFlags_AlwaysClamp);
     if (changed) level = static_cast<std::uint8_t>(std::clamp(v, lo, hi));
     return changed;
+}
+
+// Places the next item of a row that wraps, `width` wide: beside the last item when it still
+// fits the room across, otherwise at the start of the next line. A window that sizes itself to
+// its content measures its room by the widest it may grow to, never by its own width: that
+// width follows what was drawn, so a row wrapped once would keep it narrow for good.
+void wrap_beside(float width) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
+    float room = ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x;
+    if (ImGui::GetCurrentWindow()->Flags & ImGuiWindowFlags_AlwaysAutoResize)
+        room = ImGui::GetIO().DisplaySize.x - 2 * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= left + room) ImGui::SameLine();
+}
+
+float button_width(const std::string& label) {
+    return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
 }
 
 }  // namespace
@@ -211,17 +229,19 @@ TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     ImGui::EndDisabled();
     widgets::check(i18n::t("Link entries to their headings").c_str(), &f.hyperlinks);
     dialogs::mark_item("toc.hyperlinks");
+    // The levels row and the page button row each wrap.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Levels:").c_str());
-    ImGui::SameLine();
+    wrap_beside(60);
     level_field("##toc_levels", f.levels, 1, 9);
     dialogs::mark_item("toc.levels");
     ImGui::Dummy(ImVec2(0, 4));
     TocPage next = TocPage::stay;
     if (widgets::button(i18n::t("Options\xE2\x80\xA6").c_str())) next = TocPage::options;
     dialogs::mark_item("toc.options");
-    ImGui::SameLine();
-    if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) next = TocPage::styles;
+    const std::string modify = i18n::t("Modify\xE2\x80\xA6");
+    wrap_beside(button_width(modify));
+    if (widgets::button(modify.c_str())) next = TocPage::styles;
     dialogs::mark_item("toc.modify");
     if (next != TocPage::stay) return next;
     return confirm_row(ctx, "references.toc", f.params()) ? TocPage::close : TocPage::stay;

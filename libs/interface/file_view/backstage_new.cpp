@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -66,33 +68,52 @@ const Preview& preview(file_view::FileViewContext& ctx, const std::string& id, f
                         kTileWidth, image->shown_h};
 }
 
-// One template: its first page in a frame (accent and two points wide under the pointer) with
-// its translated title below; true when clicked.
+// The room a tile leaves its page above the title: the tile less the title's line.
+struct PageBox {
+    ImVec2 min, max;
+};
+PageBox page_box(ImVec2 at, const Preview& p) {
+    const float room_w = kTileWidth, room_h = kTileHeight - kLabelHeight;
+    float w = room_w, h = room_h;
+    if (p.w > 0 && p.h > 0) {
+        // The whole page, as large as fits, its proportions kept, centred across.
+        const float fit = std::min(room_w / p.w, room_h / p.h);
+        w = std::round(p.w * fit);
+        h = std::round(p.h * fit);
+    }
+    const float x = at.x + std::floor((room_w - w) * 0.5f);
+    return {ImVec2(x, at.y), ImVec2(x + w, at.y + h)};
+}
+
+// One template, 150 × 194 points in all: its first page in a frame (accent and two points wide
+// under the pointer) with its translated title below; true when clicked.
 bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, const TemplateEntry& entry) {
     ImGui::PushID(entry.second.c_str());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float label_h = kLabelHeight;
-    const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight + label_h));
+    const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 box_max(at.x + kTileWidth, at.y + kTileHeight);
-    dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
     const Preview& p = preview(ctx, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
+    const auto [box_min, box_max] = page_box(at, p);
+    dl->AddRectFilled(box_min, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
     if (p.texture) {
-        // The whole page fills the tile within its outline, 1 point in from every side.
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), ImVec2(at.x + 1, at.y + 1),
-                     ImVec2(box_max.x - 1, box_max.y - 1), ImVec2(0, 0), ImVec2(1, 1));
+        // The page fills its frame, 1 point in from every side.
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)),
+                     ImVec2(box_min.x + 1, box_min.y + 1), ImVec2(box_max.x - 1, box_max.y - 1), ImVec2(0, 0),
+                     ImVec2(1, 1));
     }
     if (hovered)
-        dl->AddRect(at, box_max, t.accent.packed(), kTileRounding, 0, 2.0f);
+        dl->AddRect(box_min, box_max, t.accent.packed(), kTileRounding, 0, 2.0f);
     else
-        dl->AddRect(at, box_max, t.border_strong.packed(), kTileRounding, 0, 1.0f);
+        dl->AddRect(box_min, box_max, t.border_strong.packed(), kTileRounding, 0, 1.0f);
+    const float label_top = at.y + kTileHeight - label_h;
     const std::string label = i18n::t(entry.first);
     fonts::push(fonts::Family::proportional, 12.5f);
     const float tw = ImGui::CalcTextSize(label.c_str()).x;
-    dl->PushClipRect(ImVec2(at.x, box_max.y), ImVec2(box_max.x, box_max.y + label_h), true);
-    dl->AddText(ImVec2(at.x + std::max(0.0f, (kTileWidth - tw) * 0.5f), box_max.y + 5), t.text.packed(), label.c_str());
+    dl->PushClipRect(ImVec2(at.x, label_top), ImVec2(at.x + kTileWidth, label_top + label_h), true);
+    dl->AddText(ImVec2(at.x + std::max(0.0f, (kTileWidth - tw) * 0.5f), label_top + 5), t.text.packed(), label.c_str());
     dl->PopClipRect();
     fonts::pop();
     ImGui::PopID();
@@ -103,7 +124,8 @@ bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, cons
 
 std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id) {
     auto scratch = std::make_unique<engine::Session>(doc::Document{}, user.services);
-    // The template comes out on the user's paper.
+    // The template comes out on the user's paper, as the document a click makes does: a session
+    // left in no region would show a Letter page for a document that comes out on A4.
     scratch->default_region = user.region();
     (void)scratch->run("file.new", Json{{"template", id}});  // a template that fails leaves a blank page
     return scratch;
@@ -127,14 +149,14 @@ std::optional<TemplatePreview> template_preview(const engine::Session& user, con
 
 void new_page(file_view::FileViewContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    // The search text outlasts page changes, not the run.
-    static std::string search;
-    char buffer[256] = {};
-    search.copy(buffer, sizeof buffer - 1);
+    // The search text outlasts page changes, not the run: it is kept in the toolkit's memory,
+    // whatever its length.
+    const ImGuiID key = memory::id("backstage_template_search");
+    const std::string* kept = memory::get<std::string>(key);
+    std::string search = kept ? *kept : std::string();
     ImGui::SetNextItemWidth(360);
-    if (widgets::text_field_hint("##backstage_template_search", i18n::t("Search for templates").c_str(), buffer,
-                                 sizeof buffer))
-        search = buffer;
+    if (widgets::line_field("##backstage_template_search", search, 0, i18n::t("Search for templates").c_str()))
+        memory::set<std::string>(key, search);
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
     const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
     const auto shown = matching_templates(query, templates());
@@ -155,7 +177,7 @@ void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>&
     for (const TemplateEntry& entry : shown) {
         if (x > left && x + kTileWidth > right) {
             x = left;
-            y += kTileHeight + kLabelHeight + gap_down;
+            y += kTileHeight + gap_down;
         }
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (template_tile(ctx, t, entry)) {
