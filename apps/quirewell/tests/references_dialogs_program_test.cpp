@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -426,33 +425,6 @@ TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndMo
     ASSERT_EQ(dialog_now(p)["refs"], "toc");
     click_dialog_item(p, "toc.modify");
     EXPECT_EQ(dialog_now(p)["level"], 1);
-}
-
-// The page buttons of the contents dialog stand in a row that wraps: in a window too narrow for
-// both, Modify… goes under Options…; once the window is wide again they stand side by side, as
-// the dialog grows back to what it holds.
-TEST(ReferencesDialogsProgram, TableOfContentsButtonRowWrapsAndUnwraps) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(open_dialog_by_name(p, "toc"), (Json{{"dialog", "toc"}}));
-    auto rows = [&](const char* when) {
-        frames(p, 4);
-        const Json items = inspect_now(p)["dialogItems"];
-        const Json options = items["toc.options"]["rect"], modify = items["toc.modify"]["rect"];
-        EXPECT_TRUE(options.is_array() && modify.is_array()) << when << ": " << items.dump();
-        if (!options.is_array() || !modify.is_array()) return std::pair{false, false};
-        const bool beside = modify[1].get<float>() == options[1].get<float>() &&
-                            modify[0].get<float>() > options[0].get<float>() + options[2].get<float>();
-        const bool under = modify[1].get<float>() >= options[1].get<float>() + options[3].get<float>() &&
-                           modify[0].get<float>() == options[0].get<float>();
-        return std::pair{beside, under};
-    };
-    EXPECT_EQ(rows("wide"), std::pair(true, false));
-    ASSERT_EQ(p.call("ui.resize", {{"width", 150}, {"height", 700}})["ok"], true);
-    EXPECT_EQ(rows("narrow"), std::pair(false, true));
-    ASSERT_EQ(p.call("ui.resize", {{"width", 1600}, {"height", 900}})["ok"], true);
-    EXPECT_EQ(rows("wide again"), std::pair(true, false));
 }
 
 }  // namespace references_dialogs_program_test

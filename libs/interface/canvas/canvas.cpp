@@ -557,17 +557,57 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
             }
     }
-    // The equation being edited: a faint grey frame around it.
-    if (s.math)
-        if (auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
-            geom && geom->page < c.page_rects.size()) {
-            const ScreenRect& pr = c.page_rects[geom->page];
-            const float sc = g.scale;
-            const layout::math::MathLayout& ml = *geom->math;
-            const float x0 = pr.x + sc * geom->origin.x, y0 = pr.y + sc * (geom->origin.y - ml.ascent);
-            const float x1 = pr.x + sc * (geom->origin.x + ml.width), y1 = pr.y + sc * (geom->origin.y + ml.descent);
-            dl->AddRectFilled(ImVec2(x0 - 2, y0 - 2), ImVec2(x1 + 2, y1 + 2), IM_COL32(0, 0, 0, 0x10), 2.0f);
+    const double since = now_ms() - ctx.last_command_ms;
+    // Glide and blink of a caret line; with the focus, a repaint at the next blink and the input
+    // method's caret area.
+    auto caret_line = [&](const caret_glide::Line& line, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
+        const bool visible_phase = std::fmod(since, 2 * kBlink) < kBlink || since < kBlink;
+        const caret_glide::Look look = caret_glide::look(ctx, g, line, shown, origin, since, visible_phase);
+        if (shown && look.opacity > 0) {
+            theme::Rgba faded = ink;
+            faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
+            dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
         }
+        if (!focused || !ctx.host) return;
+        const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
+        ctx.host->request_repaint(static_cast<uint32_t>(std::ceil(next)));
+        if (!c.ime_rect || c.ime_rect->x != ime.x || c.ime_rect->y != ime.y || c.ime_rect->h != ime.h) {
+            c.ime_rect = ime;
+            ctx.host->set_text_input_rect(ime.x, ime.y, ime.w, ime.h);
+        }
+    };
+    auto ink_at = [&](std::size_t page, float x, float y) {
+        return caret_is_black(ctx, laid, page, x, y) ? theme::Rgba{0, 0, 0, 255} : theme::Rgba{255, 255, 255, 255};
+    };
+    // The equation being edited: a faint grey frame around it and the caret in its slot, whatever
+    // the document's selection; the text caret and the input method's text are not drawn then.
+    if (s.math) {
+        const auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
+        if (!geom || geom->page >= c.page_rects.size()) {
+            c.glide.reset();
+            return;
+        }
+        const ScreenRect& pr = c.page_rects[geom->page];
+        const float sc = g.scale;
+        const layout::math::MathLayout& ml = *geom->math;
+        const float x0 = pr.x + sc * geom->origin.x, y0 = pr.y + sc * (geom->origin.y - ml.ascent);
+        const float x1 = pr.x + sc * (geom->origin.x + ml.width), y1 = pr.y + sc * (geom->origin.y + ml.descent);
+        dl->AddRectFilled(ImVec2(x0 - 2, y0 - 2), ImVec2(x1 + 2, y1 + 2), IM_COL32(0, 0, 0, 0x10), 2.0f);
+        std::vector<std::pair<std::size_t, std::size_t>> path;
+        for (const auto& [node, child] : s.math->caret.path) path.emplace_back(node, child);
+        const layout::math::Slot* slot = ml.slot(path, s.math->caret.off);
+        if (!slot) {
+            c.glide.reset();
+            return;
+        }
+        // The slot's baseline and extents are y up from the equation's baseline.
+        const float x = geom->origin.x + slot->x, baseline = geom->origin.y - slot->y;
+        const float top = baseline - slot->a, bottom = baseline + slot->d;
+        const float sx = std::round(pr.x + sc * x) + 0.5f, st = pr.y + sc * top, sb = pr.y + sc * bottom;
+        caret_line({sx, st, sx, sb}, focused, ink_at(geom->page, x, (top + bottom) / 2),
+                   ScreenRect{sx, st, 1, sb - st});
+        return;
+    }
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
@@ -585,33 +625,15 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         const float x = std::round(left) + 0.5f;
         line = {x, top, x, top + height};
     }
-    const bool shown_caret = s.selection.is_caret() && focused;
-    const double since = now_ms() - ctx.last_command_ms;
-    // Glide and blink.
-    const bool visible_phase = std::fmod(since, 2 * kBlink) < kBlink || since < kBlink;
-    const caret_glide::Look look = caret_glide::look(ctx, g, line, shown_caret, origin, since, visible_phase);
-    const theme::Rgba ink = caret_is_black(ctx, laid, caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0),
-                                           caret->y + caret->height / 2)
-                                ? theme::Rgba{0, 0, 0, 255}
-                                : theme::Rgba{255, 255, 255, 255};
-    if (shown_caret && look.opacity > 0) {
-        theme::Rgba faded = ink;
-        faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
-        dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
-    }
+    const theme::Rgba ink =
+        ink_at(caret->page, caret->x + (caret->width > 0 ? caret->width / 2 : 0), caret->y + caret->height / 2);
+    caret_line(line, s.selection.is_caret() && focused, ink, ScreenRect{left, top, 1, height});
     if (!focused) return;
-    if (ctx.host) {
-        const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
-        ctx.host->request_repaint(static_cast<uint32_t>(std::ceil(next)));
-        const ScreenRect ime{left, top, 1, height};
-        if (!c.ime_rect || c.ime_rect->x != ime.x || c.ime_rect->y != ime.y || c.ime_rect->h != ime.h) {
-            c.ime_rect = ime;
-            ctx.host->set_text_input_rect(ime.x, ime.y, ime.w, ime.h);
-        }
-    }
     // The input method's text being composed, at the caret, underlined.
     if (!c.composition_text.empty() && height > 0) {
-        // Characters the interface fonts lack are drawn from the next frame on, with the faces found for them.
+        // Characters the interface fonts lack are drawn from the next frame on, with the faces found
+        // for them: the toolkit locks its fonts while a frame is drawn, so new faces installed here,
+        // midway, would break the frame; they are looked up and installed before the next one.
         if (fonts::want(c.composition_text) && ctx.host) ctx.host->request_repaint();
         ImFont* font = ImGui::GetFont();
         const float size = 0.8f * height;

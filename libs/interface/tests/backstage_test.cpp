@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <imgui.h>
@@ -25,6 +26,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_new.hpp"
+#include "interface/widgets/memory.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 #include "toolkit_context.hpp"
@@ -254,6 +256,39 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
         on_screen += marks_in(shown);
     }
     EXPECT_GT(on_screen, 0u);  // what the test looks for is there to be found
+}
+
+// The New page's search text is kept in the toolkit's memory whatever its length, and filters
+// the tiles once trimmed and lower-cased; each tile, its title included, is 150 by 194 points.
+TEST(FileView, TheTemplateSearchKeepsLongTextAndTilesAre150By194) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    Shell s;
+    s.app.settings.backstagePage = "new";
+    const ImGuiID key = memory::id("backstage_template_search");
+    struct Case {
+        std::string search;
+        std::set<std::string> shown;
+    };
+    const Case cases[] = {
+        {std::string(300, ' ') + "LETTER ", {"Letter"}},
+        {"re", {"R\u00E9sum\u00E9", "Report"}},
+        {"", {"Blank document", "Studio handbook (sample)", "Letter", "R\u00E9sum\u00E9", "Report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        memory::set<std::string>(key, c.search);
+        const auto buttons = drawn_buttons(s.app, backstage::new_page);
+        std::set<std::string> shown;
+        for (const auto& [name, b] : buttons) {
+            shown.insert(name);
+            EXPECT_NEAR(b.x1 - b.x0, 150, 0.5) << name;
+            EXPECT_NEAR(b.y1 - b.y0, 194, 0.5) << name;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(*memory::get<std::string>(key), c.search) << "the page keeps the text as it was";
+    }
+    memory::forget();
 }
 
 TEST(FileView, GreetingFollowsTheUtcHour) {

@@ -1,0 +1,79 @@
+// The rows of the contents dialog's first page that wrap: the levels row and the page button
+// row, drawn in a window that sizes itself to what it holds, as the dialogs are.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/refs_toc.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace toc_rows_test {
+
+using Json = nlohmann::json;
+
+// Where two items stand to each other: on one line, the second after the first, or the second
+// at the start of the line under the first.
+enum class Placed { beside, under, neither };
+
+Placed placed(const Json& items, const char* first, const char* second) {
+    const Json& a = items[first]["rect"];
+    const Json& b = items[second]["rect"];
+    if (!a.is_array() || !b.is_array()) return Placed::neither;
+    const float ax = a[0], ay = a[1], aw = a[2], ah = a[3], bx = b[0], by = b[1], bh = b[3];
+    if (by + bh > ay && by < ay + ah && bx >= ax + aw) return Placed::beside;
+    if (by >= ay + ah && bx <= ax) return Placed::under;
+    return Placed::neither;
+}
+
+// The page drawn a few frames in a self-sizing window on a display `width` wide: the window
+// follows what it held the frame before, so the last frame shows where the rows settled.
+Json draw_page(ZuvaApp& app, dialogs_refs::TocForm& form, float width) {
+    ImGui::GetIO().DisplaySize = ImVec2(width, 900);
+    for (int i = 0; i < 4; ++i)
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::Begin("contents", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+            (void)dialogs_refs::toc_ui(app, form);
+            ImGui::End();
+        });
+    return dialogs::drawn_items();
+}
+
+// On a wide display each row stands on one line; on a display too narrow for them the number
+// field goes under "Levels:" and Modify… under Options…; once the display is wide again the
+// rows stand on one line again: a wrap does not hold the window narrow.
+TEST(ContentsPage, TheLevelsAndPageButtonRowsWrapAndUnwrap) {
+    const ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    dialogs_refs::TocForm form = dialogs_refs::TocForm::read(app);
+    struct Case {
+        float width;
+        Placed field, modify;
+    };
+    const Case cases[] = {{1600, Placed::beside, Placed::beside},
+                          {90, Placed::under, Placed::under},
+                          {1600, Placed::beside, Placed::beside}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const Json items = draw_page(app, form, c.width);
+        EXPECT_EQ(placed(items, "toc.options", "toc.modify"), c.modify) << items.dump();
+        // The field beside its label, or at the left edge under it (where the rows start).
+        const float field_x = items["toc.levels"]["rect"][0];
+        const float left = items["toc.options"]["rect"][0];
+        EXPECT_EQ(field_x > left + 1, c.field == Placed::beside) << items.dump();
+    }
+    memory::forget();
+}
+
+}  // namespace toc_rows_test
+}  // namespace quirewell::interface
