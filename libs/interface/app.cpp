@@ -685,6 +685,11 @@ void keep_user_fonts(const PlatformHooks& hooks, std::string_view id, const Json
             hooks.add_font(result["file"].get<std::string>(), std::move(*bytes));
 }
 
+// Whether the user's open waits for the password of its file (`ZuvaApp::execute_user`).
+bool waits_for_password(const std::expected<Json, UiError>& result) {
+    return result && *result == Json{{"pending", "password"}};
+}
+
 // A new comment, from the window or a script, opens its card in the Comments pane with the
 // keyboard in its box: what is typed next is the comment's text.
 void focus_new_comment(ZuvaApp& app, std::string_view id, const Json& result) {
@@ -761,7 +766,9 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
         args = &pasted_args;
     }
-    auto result = execute(id, *args);
+    auto result = execute_user(id, *args);
+    // A protected file waits for its password in the Password dialog: nothing of an open follows.
+    if (id == "file.open" && waits_for_password(result)) return result;
     // A picture inserted from the window is selected, ready for its tools.
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
@@ -785,7 +792,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             dialog = std::move(report);
             if (host) host->request_repaint();
         }
-    if (id == "file.open" && dialogs::ask_password(*this, params, result)) return Json{{"pending", "password"}};
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
     // Save As from the window picks its path and then saves there, as a script's Save As does.
@@ -801,6 +807,14 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         const auto value = params.is_object() ? params.find("value") : params.end();
         open = value != params.end() && value->is_boolean() ? value->get<bool>() : !open;
     }
+    return result;
+}
+
+std::expected<Json, UiError> ZuvaApp::execute_user(std::string_view id, const Json& params) {
+    // The open's arguments as given, for the Password dialog to open the file again with.
+    const Json asked = id == "file.open" ? params : Json();
+    auto result = execute(id, params);
+    if (id == "file.open" && dialogs::ask_password(*this, asked, result)) return Json{{"pending", "password"}};
     return result;
 }
 
@@ -921,10 +935,10 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
         return Json{{"done", true}, {"result", {{"pending", "open"}}}};
     }
     // Run as the user's own; closing the window ends the program once the document is closed.
-    auto ran = execute(command, args);
-    if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {
+    auto ran = execute_user(command, args);
+    if (command == "file.open" && waits_for_password(ran)) {
         quit_after_prompt = false;
-        return Json{{"done", true}, {"result", {{"pending", "password"}}}};
+        return Json{{"done", true}, {"result", std::move(*ran)}};
     }
     if (command == "file.open" && args.is_object() && args.contains("path") && args["path"].is_string())
         confirm::after_open(*this, args["path"].get<std::string>(), ran);

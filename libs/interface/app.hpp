@@ -385,6 +385,10 @@ public:
     void run_held_commands();
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params) override;
+    // The user's command once the entry's questions are asked, and the way on for those that wait
+    // for an answer (the unsaved-changes prompt, a file pick, a platform save): `execute`, and a
+    // file.open that finds its file protected opens the Password dialog ({"pending": "password"}).
+    std::expected<engine::Json, UiError> execute_user(std::string_view id, const engine::Json& params);
     std::expected<engine::Json, UiError> ui_command(std::string_view id, const engine::Json& params);
     // Carries out what the last command (run with `last_args`) asked of the interface: opening
     // a page or a dialog.
@@ -393,7 +397,7 @@ public:
     std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
     // the prompt reopened, for the same document only, with why a save failed (its message); the
-    // command that waited.
+    // command that waited, run through `execute_user` ({"done": true, "result": its value}).
     bool safely_saved(bool saved);
     std::string save_failed(const std::string& error, const std::string& command, const engine::Json& args,
                             uint64_t generation);

@@ -47,9 +47,11 @@ void Session::recovery_tick() {
         }
     }
     if (auto ticked = service->tick(*this, recovery::Clock::now()); !ticked) service->error = ticked.error().message();
-    // A failure is told once, as it comes: a copy that cannot be written is tried again every ten
-    // seconds and fails the same way, and its text at every step would replace whatever else the
-    // status line has to say. A copy's failure says what failed.
+    // A failure is told once, as it comes, not copied at every step while it is held: the window
+    // shows the session's status in the frame it is left, so a held failure would replace every
+    // other status text in the next frame, the reason a command was refused among them (a button's
+    // refusal is told only there), and a copy that cannot be written is held for as long as its
+    // tries every ten seconds keep failing. A copy's failure says what failed.
     if (service->error && service->error != service->told) {
         service->told = service->error;
         if (service->copy_failed) {

@@ -16,7 +16,6 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/fields.hpp"
 
@@ -392,14 +391,21 @@ void field_options(dialogs::DialogContext&, FieldForm& f) {
     }
 }
 
+// A column's heading, at the column's very top: the two columns' headings stand level with the
+// row's top edge.
+void page_heading(std::string_view title) {
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(i18n::t(title).c_str());
+    fonts::pop();
+}
+
 }  // namespace
 
 void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     // Picker column.
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kPickerWidth);
-    ImGui::Dummy(ImVec2(kPickerWidth, 0));
-    dialog_fields::section_heading("Pick a field from the list");
+    page_heading("Pick a field from the list");
     ImGui::TextUnformatted(i18n::t("Categories:").c_str());
     ImGui::SetNextItemWidth(190);
     if (widgets::combo_begin("##field_category", i18n::t(f.category).c_str())) {
@@ -424,6 +430,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     }
     framed_end();
     if (picked) f.select(*picked);
+    ImGui::Dummy(ImVec2(kPickerWidth, 0));
     ImGui::PopItemWidth();
     ImGui::EndGroup();
 
@@ -432,7 +439,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     ImGui::BeginGroup();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    dialog_fields::section_heading("Field properties");
+    page_heading("Field properties");
     if (const FieldType* t = field_type(f.name))
         secondary_text(i18n::t("Description:") + " " + i18n::t(t->description));
     ImGui::Dummy(ImVec2(0, 4));

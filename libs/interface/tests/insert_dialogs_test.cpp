@@ -16,6 +16,7 @@
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
@@ -24,6 +25,7 @@
 #include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/insert_field.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -581,6 +583,29 @@ TEST(ColumnsForm, EditsAreRebalanced) {
     EXPECT_EQ(cm.params()["space"], 36.0);
     cm.cols[0].second = 1.0f;  // 1 cm
     EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
+}
+
+// The picker column opens with its heading at the row's top: the category box follows the
+// heading's line and the "Categories:" label's, with nothing above the heading.
+TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    FieldForm f = FieldForm::from_lists({}, {}, {"Normal"});
+    float top = 0, heading = 0, label = 0, spacing = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("field", 900, 600, [&] {
+            top = ImGui::GetCursorScreenPos().y;
+            spacing = ImGui::GetStyle().ItemSpacing.y;
+            label = ImGui::GetTextLineHeight();
+            fonts::push(fonts::Family::semibold, 12.5f);
+            heading = ImGui::GetTextLineHeight();
+            fonts::pop();
+            dialogs::field_ui(app, f);
+        });
+    const Json box = dialogs::drawn_items()["field.category"]["rect"];
+    ASSERT_TRUE(box.is_array()) << dialogs::drawn_items().dump();
+    // Within the toolkit's rounding of a line's bottom to a whole pixel.
+    EXPECT_NEAR(box[1].get<float>(), top + heading + spacing + label + spacing, 1.0f);
 }
 
 // ---- Chart type ----

@@ -166,6 +166,35 @@ TEST(PasswordDialog, OnlyTheNeedForAPasswordOpensIt) {
     EXPECT_FALSE(dialogs::ask_password(t.app, Json::object(), std::unexpected(UiError("the file isn't there"))));
 }
 
+// The open the unsaved-changes prompt held back is the user's own: answered either way, a
+// protected file asks for its password there too, and the reply carries the wait.
+TEST(PasswordDialog, TheOpenAnUnsavedChangesAnswerLetsGoOnAsksForThePassword) {
+    Protected file;
+    quirewell::testing::TempFolder folder{"qw_password_prompt_"};
+    for (const char* answer : {"dontSave", "save"}) {
+        Shell s;
+        const std::string own = (folder.path() / "Notes.docx").string();
+        ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", own}})) << answer;
+        s.app.session->dirty = true;
+        EXPECT_EQ(*s.app.run("file.open", Json{{"path", file.path}}), (Json{{"pending", "saveChanges"}})) << answer;
+        auto answered = s.app.answer_save_changes(answer);
+        ASSERT_TRUE(answered) << answer << ": " << answered.error().message();
+        EXPECT_EQ(*answered, (Json{{"done", true}, {"result", {{"pending", "password"}}}})) << answer;
+        EXPECT_EQ(s.dialog(), (Json{{"dialog", "password"}, {"message", ""}, {"name", "Budget.docx"}})) << answer;
+        EXPECT_EQ(s.form<dialogs::PasswordForm>()->repeat, (Json{{"path", file.path}})) << answer;
+        EXPECT_EQ(s.app.session->path, std::optional<std::string>(own)) << answer << ": the document stays";
+    }
+    // Straight through the user's way on: the wait for a protected file; any other failure is
+    // the open's own error, with no dialog.
+    Shell t;
+    EXPECT_EQ(*t.app.execute_user("file.open", Json{{"path", file.path}}), (Json{{"pending", "password"}}));
+    EXPECT_TRUE(t.form<dialogs::PasswordForm>());
+    Shell u;
+    auto missing = u.app.execute_user("file.open", Json{{"path", (folder.path() / "gone.docx").string()}});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(u.app.dialog);
+}
+
 TEST(PromptRows, TheClickedButtonAndTheKeysGiveTheAnswer) {
     using dialogs::first_clicked;
     EXPECT_EQ(first_clicked({{false, "cancel"}, {false, "dontSave"}, {false, "save"}}), std::nullopt);
