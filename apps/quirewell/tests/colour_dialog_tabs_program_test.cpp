@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -228,6 +229,64 @@ TEST(ColourDialogTabsProgram, MoreColoursStartsFromTheSelectedTextsColour) {
         frames(p, 2);
         ASSERT_EQ(inspect_now(p)["dialog"], nullptr);
     }
+}
+
+// "More Colors…" of a dialog's colour field opens the colour dialog on the field's colour, and a
+// colour confirmed there shows at once in the recent row of every colour drop-down.
+TEST(ColourDialogTabsProgram, AFieldsColourJoinsTheRecentRowOfTheDropDowns) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Coloured words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    ASSERT_EQ(run(p, "format.color", {{"color", "7030A0"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+    // The swatches of the font colour drop-down, in their order.
+    auto swatches = [&] {
+        frames(p);
+        Json button;
+        const Json ui = inspect_now(p);
+        for (const Json& control : ui["ribbon"]["controls"])
+            if (control["id"] == "format.color") button = control;
+        EXPECT_TRUE(button.is_object()) << "no font colour button on the Home tab";
+        const Json& r = button["rect"];
+        EXPECT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() - 5},
+                                      {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                  true);
+        std::vector<std::string> cells;
+        const Json menu = inspect_now(p)["menu"];
+        for (const Json& item : menu["items"])
+            if (item["kind"] == "cell") cells.push_back(item["label"]);
+        press_key(p, "Escape");
+        frames(p, 2);
+        EXPECT_EQ(inspect_now(p)["menu"], nullptr);
+        return cells;
+    };
+    const auto before = swatches();
+    ASSERT_EQ(before.size(), 70u) << "the grid and the standard colours, no recent colour yet";
+
+    ASSERT_EQ(open_dialog_by_name(p, "font"), (Json{{"dialog", "font"}}));
+    ASSERT_EQ(inspect_now(p)["dialog"]["color"], "7030A0");
+    click_dialog_item(p, "color");
+    click_dialog_item(p, "moreColors");
+    Json d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "colors") << d.dump();
+    EXPECT_EQ(d["form"]["target"], nullptr) << "opened for the field";
+    EXPECT_EQ(d["form"]["current"], "7030A0") << "the field's colour";
+    EXPECT_EQ(d["form"]["rgb"], "7030A0");
+    press_key(p, "Enter");
+    frames(p, 2);
+    d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "font") << d.dump();
+    EXPECT_EQ(d["color"], "7030A0");
+    EXPECT_EQ(inspect_now(p)["ui"]["recentColors"], Json::array({"7030A0"}));
+    press_key(p, "Escape");
+    frames(p, 2);
+    ASSERT_EQ(inspect_now(p)["dialog"], nullptr);
+
+    const auto after = swatches();
+    ASSERT_EQ(after.size(), 71u) << "one recent colour";
+    EXPECT_EQ(after.back(), "7030A0");
 }
 
 }  // namespace colour_dialog_tabs_program_test
