@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -177,6 +178,34 @@ TEST(ColourDialogTabsProgram, OverADialogItTakesEnterAndEscapeForItself) {
     EXPECT_EQ(inspect_now(p)["dialog"], nullptr) << "the dialog under it answers Escape again";
 }
 
+// A document of selected words, in the given colour when one is given, with the Home tab shown.
+void selected_words_on_home(Program& p, const char* colour = nullptr) {
+    ASSERT_EQ(p.call("document.setText", {{"text", "Coloured words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    if (colour) {
+        ASSERT_EQ(run(p, "format.color", {{"color", colour}})["ok"], true);
+    }
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+}
+
+// Opens the drop-down of a Home tab colour split button by its arrow, the button's right end,
+// and gives the open menu's inspection (null when none opened).
+Json open_drop_down(Program& p, const std::string& command) {
+    Json button;
+    const Json ui = inspect_now(p);
+    for (const Json& control : ui["ribbon"]["controls"])
+        if (control["id"] == command) button = control;
+    if (!button.is_object()) {
+        ADD_FAILURE() << "no " << command << " button on the Home tab";
+        return nullptr;
+    }
+    const Json& r = button["rect"];
+    EXPECT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() - 5},
+                                  {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+              true);
+    return inspect_now(p)["menu"];
+}
+
 // "More Colors…" at the foot of a command's colour drop-down opens the colour dialog for that
 // command: the font colour's on the selected text's colour (none for an automatic colour, and
 // the new colour black), every other command's with no current colour.
@@ -184,9 +213,7 @@ TEST(ColourDialogTabsProgram, MoreColoursStartsFromTheSelectedTextsColour) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("document.setText", {{"text", "Coloured words"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.all")["ok"], true);
-    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+    selected_words_on_home(p);
     struct Case {
         const char* text_colour;
         const char* command;
@@ -198,17 +225,7 @@ TEST(ColourDialogTabsProgram, MoreColoursStartsFromTheSelectedTextsColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " over " + c.text_colour);
         ASSERT_EQ(run(p, "format.color", {{"color", c.text_colour}})["ok"], true);
-        Json button;
-        const Json ui = inspect_now(p);
-        for (const Json& control : ui["ribbon"]["controls"])
-            if (control["id"] == c.command) button = control;
-        ASSERT_TRUE(button.is_object()) << "no " << c.command << " button on the Home tab";
-        // The split button's arrow is its right end.
-        const Json& r = button["rect"];
-        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() - 5},
-                                      {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
-                  true);
-        const Json menu = inspect_now(p)["menu"];
+        const Json menu = open_drop_down(p, c.command);
         ASSERT_TRUE(menu.is_object()) << "the drop-down did not open";
         Json more;
         for (const Json& item : menu["items"])
@@ -228,6 +245,53 @@ TEST(ColourDialogTabsProgram, MoreColoursStartsFromTheSelectedTextsColour) {
         frames(p, 2);
         ASSERT_EQ(inspect_now(p)["dialog"], nullptr);
     }
+}
+
+// "More Colors…" of a dialog's colour field opens the colour dialog on the field's colour, and a
+// colour confirmed there shows at once in the recent row of every colour drop-down.
+TEST(ColourDialogTabsProgram, AFieldsColourJoinsTheRecentRowOfTheDropDowns) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    selected_words_on_home(p, "7030A0");
+    // The swatches of the font colour drop-down, in their order.
+    auto swatches = [&] {
+        frames(p);
+        std::vector<std::string> cells;
+        const Json menu = open_drop_down(p, "format.color");
+        if (!menu.is_object()) return cells;
+        for (const Json& item : menu["items"])
+            if (item["kind"] == "cell") cells.push_back(item["label"]);
+        press_key(p, "Escape");
+        frames(p, 2);
+        EXPECT_EQ(inspect_now(p)["menu"], nullptr);
+        return cells;
+    };
+    const auto before = swatches();
+    ASSERT_EQ(before.size(), 70u) << "the grid and the standard colours, no recent colour yet";
+
+    ASSERT_EQ(open_dialog_by_name(p, "font"), (Json{{"dialog", "font"}}));
+    ASSERT_EQ(inspect_now(p)["dialog"]["color"], "7030A0");
+    click_dialog_item(p, "color");
+    click_dialog_item(p, "moreColors");
+    Json d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "colors") << d.dump();
+    EXPECT_EQ(d["form"]["target"], nullptr) << "opened for the field";
+    EXPECT_EQ(d["form"]["current"], "7030A0") << "the field's colour";
+    EXPECT_EQ(d["form"]["rgb"], "7030A0");
+    press_key(p, "Enter");
+    frames(p, 2);
+    d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "font") << d.dump();
+    EXPECT_EQ(d["color"], "7030A0");
+    EXPECT_EQ(inspect_now(p)["ui"]["recentColors"], Json::array({"7030A0"}));
+    press_key(p, "Escape");
+    frames(p, 2);
+    ASSERT_EQ(inspect_now(p)["dialog"], nullptr);
+
+    const auto after = swatches();
+    ASSERT_EQ(after.size(), 71u) << "one recent colour";
+    EXPECT_EQ(after.back(), "7030A0");
 }
 
 }  // namespace colour_dialog_tabs_program_test

@@ -326,6 +326,8 @@ std::array<Rgb, 15> greys() {
 void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     const std::string text = dialog.rgb.hex();
     push_recent(ctx.ui.recentColors, text);
+    // Palettes drawn later in this frame show the colour at once.
+    publish_recent(ctx.ui.recentColors);
     if (const auto* target = std::get_if<Target>(&dialog.target))
         apply(ctx, *target, text);
     else
@@ -344,6 +346,10 @@ bool is_open() {
 }
 
 void show(widgets::WidgetContext& ctx) {
+    publish_recent(ctx.ui.recentColors);
+    // A field's call replaces a dialog already open, which is dropped without being applied.
+    if (auto request = take<FieldRequest>(more_colors_request_id()))
+        ctx.colors_dialog = std::make_unique<ColorsDialog>(request->field, request->current);
     if (!ctx.colors_dialog) {
         memory::set(open_key(), false);
         return;

@@ -44,8 +44,8 @@ constexpr colors::Rgb kStripes[] = {{0xB0, 0x1E, 0x8F}, {0x1E, 0x6E, 0xB0}, {0x2
 ImU32 packed(colors::Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
 // The colours of the field's drop-down: the default first, then the palette.
-bool colors_body(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
-                 std::string_view default_value, const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
+bool colors_body(std::string& text, std::string_view default_label, std::string_view default_value,
+                 const std::vector<colors::Rgb>& theme_colors, colors::FieldId field) {
     const bool none = dialogs::plain_button(i18n::t(default_label));
     dialogs::mark_item("noColor");
     if (none) {
@@ -53,20 +53,12 @@ bool colors_body(dialogs::DialogContext& ctx, std::string& text, std::string_vie
         return true;
     }
     ImGui::Separator();
-    const colors::PaletteResult r = colors::palette(theme_colors, ctx.ui.recentColors);
-    // The palette's last control is "More Colors…": scripts find it under this name.
-    dialogs::mark_item("moreColors");
     // A colour picked from the palette goes into the field; only a colour confirmed in the
     // colour dialog joins the recent colours.
-    if (r.kind == colors::Pick::colour) {
-        text = r.text;
-        return true;
-    }
-    if (r.kind == colors::Pick::more) {
-        ctx.colors_dialog = std::make_unique<colors::ColorsDialog>(field, colors::Rgb::parse(text));
-        return true;
-    }
-    return false;
+    const bool close = colors::field_menu(theme_colors, field, text);
+    // The palette's last control is "More Colors…": scripts find it under this name.
+    dialogs::mark_item("moreColors");
+    return close;
 }
 
 }  // namespace
@@ -123,14 +115,14 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
     if (in_menu) {
         if (widgets::begin_menu(look.caption.c_str())) {
             shown = true;
-            if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
+            if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             widgets::end_menu();
         }
     } else {
         if (widgets::button(look.caption.c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
             shown = true;
-            if (colors_body(ctx, text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
+            if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     }

@@ -14,6 +14,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -177,6 +178,7 @@ TEST(Colors, TheRecentColoursLabelIsSmallText) {
     ToolkitContext ctx;
     std::vector<float> tops;  // the top of every swatch, the grid's and the recent row's
     float spacing = 0, small = 0, plain = 0;
+    colors::publish_recent({"FF0000"});
     frame_with(false, [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(400, 400));
@@ -186,7 +188,7 @@ TEST(Colors, TheRecentColoursLabelIsSmallText) {
         fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
         small = ImGui::GetTextLineHeight();
         fonts::pop();
-        (void)colors::palette({}, {"FF0000"}, [&](Rgb) { tops.push_back(ImGui::GetItemRectMin().y); });
+        (void)colors::palette({}, [&](Rgb) { tops.push_back(ImGui::GetItemRectMin().y); });
         ImGui::End();
     });
     ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
@@ -194,6 +196,7 @@ TEST(Colors, TheRecentColoursLabelIsSmallText) {
     // The standard row, its spacing, the 4 points and their spacing, the label and its spacing
     // (the toolkit puts each line on a whole pixel).
     EXPECT_NEAR(tops[10] - tops[0], 15 + spacing + 4 + spacing + small + spacing, 1.0f);
+    memory::forget();
 }
 
 // A swatch is outlined in the strong border colour, and in the accent colour with a tooltip of
@@ -305,6 +308,92 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
         EXPECT_EQ(app.canvas_focus_request, !dialog_under);
         EXPECT_EQ(static_cast<bool>(app.dialog), dialog_under);
     }
+}
+
+// One frame of a dialog colour field's drop-down in a window at the screen's origin, then the
+// colour dialog step, as the shell runs them; the mouse at `mouse`, its button down or not.
+// Gives the rectangle of the drop-down's last control, the "More Colors…" row.
+ImRect field_frame(ZuvaApp& app, std::string& text, ImVec2 mouse, bool down, bool* closed = nullptr) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    ImRect more;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 500));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        const bool close = colors::field_menu({}, 77, text);
+        if (closed) *closed = close;
+        more = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        ImGui::End();
+        colors::show(app);
+    });
+    return more;
+}
+
+// "More Colors…" in a dialog colour field's drop-down: the call for the colour dialog carries the
+// field and the colour read from its text, and the dialog step of the same frame takes it and
+// opens the dialog for that field, dropping a dialog already open unapplied.
+TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"00B050", "00B050"}, {" #0f0", "00FF00"}, {"rgb(1, 2, 3)", "010203"}, {"bogus", "none"}};
+    for (const auto& [text, current] : cases) {
+        SCOPED_TRACE(text);
+        ToolkitContext toolkit;
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        std::string field = text;
+        const ImRect more = field_frame(app, field, ImVec2(-100, -100), false);
+        ASSERT_GT(more.GetWidth(), 100.0f) << "the row is the drop-down's last control";
+        bool closed = false;
+        (void)field_frame(app, field, more.GetCenter(), false);
+        (void)field_frame(app, field, more.GetCenter(), true);
+        // The release clicks the row; the dialog step of this same frame takes the call, and
+        // replaces a dialog opened meanwhile.
+        app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("para.shading"), Rgb{9, 9, 9});
+        (void)field_frame(app, field, more.GetCenter(), false, &closed);
+        EXPECT_TRUE(closed) << "the drop-down closes";
+        EXPECT_EQ(field, text) << "the field keeps its text until a colour comes back";
+        EXPECT_FALSE(colors::take<colors::FieldRequest>(colors::more_colors_request_id())) << "the call was taken";
+        ASSERT_TRUE(app.colors) << "the dialog is open";
+        ASSERT_TRUE(std::holds_alternative<colors::FieldId>(app.colors->target)) << "not the shading's dialog";
+        EXPECT_EQ(std::get<colors::FieldId>(app.colors->target), 77u);
+        EXPECT_EQ(hex(app.colors->current), current);
+        EXPECT_EQ(app.colors->rgb.hex(), current == std::string("none") ? "000000" : current);
+        EXPECT_TRUE(app.settings.recentColors.empty()) << "the dropped dialog was not applied";
+        memory::forget();  // the context goes
+    }
+}
+
+// The palettes show the recent colours from the copy of the shell's list that the dialog step
+// keeps in the toolkit's memory each frame; OK keeps the new copy at once, so that a palette
+// drawn after it in the same frame already shows the colour.
+TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    const auto recent_shown = [] {
+        int swatches = 0;
+        frame_in_window("palette", 400, 500, [&] { (void)colors::palette({}, [&](Rgb) { ++swatches; }); });
+        return swatches - 10;  // past the standard colours
+    };
+    EXPECT_EQ(recent_shown(), 0) << "nothing published yet: no recent colours";
+    app.settings.recentColors = {"FF0000", "bogus", "#00ff00", "ff0000"};
+    EXPECT_EQ(recent_shown(), 0) << "the palette does not read the settings";
+    frame_with(false, [&] { colors::show(app); });
+    const auto* copy = memory::get<std::vector<std::string>>(colors::recent_colors_id());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, app.settings.recentColors) << "a copy of the list, unread entries and all";
+    EXPECT_EQ(recent_shown(), 2);
+    // The copy stays a copy: the settings change, the palette shows the old copy until the next step.
+    app.settings.recentColors.clear();
+    EXPECT_EQ(recent_shown(), 2);
+    frame_with(false, [&] { colors::show(app); });
+    EXPECT_EQ(recent_shown(), 0);
+
+    colors::ColorsDialog d(colors::Target::cmd("design.pageColor"), Rgb{0x12, 0x34, 0x56});
+    colors::finish(app, d);
+    EXPECT_EQ(app.settings.recentColors, std::vector<std::string>{"123456"});
+    EXPECT_EQ(recent_shown(), 1) << "shown before the next dialog step";
+    memory::forget();
 }
 
 }  // namespace

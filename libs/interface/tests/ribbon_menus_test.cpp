@@ -37,6 +37,7 @@
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/colors.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
@@ -379,6 +380,7 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
 // recent colours; a click on a listed cell's rectangle applies that colour.
 TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
     app.settings.recentColors = {"123456"};
+    (void)frame([](ZuvaApp& a) { colors::show(a); });  // the step that keeps the list for the palettes
     struct Case {
         void (*fill)(ribbon::RibbonContext&);
         const char* id;

@@ -205,14 +205,19 @@ void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view t
     (void)ctx.run(id, args);
 }
 
+ImGuiID recent_colors_id() { return memory::id("quirewell.recentColors"); }
+ImGuiID more_colors_request_id() { return memory::id("quirewell.moreColorsRequest"); }
+
+void publish_recent(const std::vector<std::string>& list) { memory::set(recent_colors_id(), list); }
+
 // ---- the drop-down ----
 
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list,
-                      const std::function<void(Rgb)>& drawn) {
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn) {
     const theme::Tokens& t = theme::Tokens::get();
     PaletteResult out;
     if (auto picked = widgets::color_grid(theme_colors, drawn)) out = {Pick::colour, *picked};
-    const auto shown = recent(recent_list);
+    const auto* published = memory::get<std::vector<std::string>>(recent_colors_id());
+    const auto shown = published ? recent(*published) : std::vector<Rgb>{};
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -259,7 +264,7 @@ bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, con
         auto [id, args] = target.command(hex);
         ribbon::menus::note(ctx, "cell", hex, id, args);
     };
-    PaletteResult r = palette(theme_colors, ctx.ui.recentColors, note_swatch);
+    PaletteResult r = palette(theme_colors, note_swatch);
     // The palette's last control is the "More Colors…" row: scripts find it in the menu's items.
     ribbon::menus::note(ctx, "command", i18n::t("More Colors\u2026"), "");
     if (r.kind == Pick::colour) {
@@ -269,6 +274,19 @@ bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, con
     if (r.kind == Pick::more) {
         std::optional<Rgb> current = target.id == "format.color" ? selection_color(ctx) : std::nullopt;
         ctx.colors_dialog = std::make_unique<ColorsDialog>(target, current);
+        return true;
+    }
+    return false;
+}
+
+bool field_menu(const std::vector<Rgb>& theme_colors, FieldId field, std::string& text) {
+    const PaletteResult r = palette(theme_colors);
+    if (r.kind == Pick::colour) {
+        text = r.text;
+        return true;
+    }
+    if (r.kind == Pick::more) {
+        memory::set(more_colors_request_id(), FieldRequest{field, parse(text)});
         return true;
     }
     return false;

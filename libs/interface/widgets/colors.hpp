@@ -14,6 +14,7 @@
 #include "doc/props/color.hpp"
 #include "engine/json_util.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface {
 
@@ -54,6 +55,30 @@ std::optional<Target> target_for(std::string_view id);
 // A dialog colour field that asked for the colour dialog.
 using FieldId = uint32_t;
 
+// A dialog colour field's call for the colour dialog: the field and the colour of its text
+// (none when the text is no colour).
+struct FieldRequest {
+    FieldId field = 0;
+    std::optional<Rgb> current;
+};
+
+// Where the colour menus and the colour dialog hand each other values in the toolkit's memory:
+// the copy of the recent list that the palettes show (a list of texts), and a field's call for
+// the colour dialog (a `FieldRequest`, taken by the dialog step in the same frame).
+ImGuiID recent_colors_id();
+ImGuiID more_colors_request_id();
+// Removes the value of type T kept under `id` and gives it, or none when there is none.
+template <class T>
+std::optional<T> take(ImGuiID id) {
+    T* kept = memory::get<T>(id);
+    if (!kept) return std::nullopt;
+    std::optional<T> out(std::move(*kept));
+    memory::remove<T>(id);
+    return out;
+}
+// Keeps a copy of the recent list for the palettes.
+void publish_recent(const std::vector<std::string>& list);
+
 // Delivers a picked colour to a target (the remembered colour first, then the command).
 void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view text);
 
@@ -64,13 +89,16 @@ struct PaletteResult {
     Pick kind = Pick::none;
     std::string text;
 };
-// The theme grid, the standard colours, the recent colours and "More Colors…". `drawn`, when
-// given, is called after each swatch with its colour (see `widgets::color_grid`).
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list,
-                      const std::function<void(Rgb)>& drawn = {});
+// The theme grid, the standard colours, the recent colours (the published copy of the recent
+// list) and "More Colors…". `drawn`, when given, is called after each swatch with its colour
+// (see `widgets::color_grid`).
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn = {});
 // The drop-down body of a command's colour target; true when it should close. Each swatch is
 // noted in the open menu's inspection as a cell with the command and arguments it runs.
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);
+// The drop-down body of a dialog colour field: a picked colour replaces `text`; "More Colors…"
+// leaves a `FieldRequest` for the colour dialog. True when it should close.
+bool field_menu(const std::vector<Rgb>& theme_colors, FieldId field, std::string& text);
 
 // ---- the colour dialog ----
 
