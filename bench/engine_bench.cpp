@@ -31,9 +31,9 @@ doc::Document big_document(std::size_t paragraphs) {
 CmdResult type_text(Session& s, const Json& args) {
     const std::string& text = args.at("text").get_ref<const std::string&>();
     auto p = s.doc.para_mut(s.selection.focus.story, s.selection.focus.path);
-    if (!p) return std::unexpected(cmd::from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     auto n = (*p)->insert_text(static_cast<std::size_t>(s.selection.focus.off), text, {});
-    if (!n) return std::unexpected(cmd::from_doc(n.error()));
+    if (!n) return std::unexpected(CmdError::from(n.error()));
     s.selection.focus.off += *n;
     s.selection.anchor = s.selection.focus;
     return cmd::sel_result(s);

@@ -18,6 +18,6 @@ std::string CmdError::message() const {
     return text_;
 }
 
-CmdError cmd::from_doc(const doc::DocError& e) { return CmdError::plain(e.message()); }
+CmdError CmdError::from(doc::DocError e) { return CmdError::plain(e.message()); }
 
 }  // namespace quirewell::engine

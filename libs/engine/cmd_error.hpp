@@ -22,6 +22,8 @@ public:
     static CmdError bad_params(std::string reason) { return {Kind::BadParams, std::move(reason)}; }
     static CmdError not_available(std::string reason) { return {Kind::NotAvailable, std::move(reason)}; }
     static CmdError plain(std::string text) { return {Kind::Message, std::move(text)}; }
+    // A model error as a command error: the plain kind with the model's display text, unchanged.
+    static CmdError from(doc::DocError e);
 
     Kind kind() const { return kind_; }
     // The text the error carries, without the prefix of its kind.
@@ -40,10 +42,5 @@ private:
 inline std::unexpected<CmdError> fail(std::string_view text) {
     return std::unexpected(CmdError::plain(std::string(text)));
 }
-
-namespace cmd {
-// A model error as a command error: the plain kind with the model's text.
-CmdError from_doc(const doc::DocError& e);
-}  // namespace cmd
 
 }  // namespace quirewell::engine

@@ -52,7 +52,7 @@ bool has_next_para(const Session& s, doc::StoryRef story, const doc::Path& path)
 std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story, const doc::Path& path) {
     const doc::para::Paragraph* p = s.doc.para(story, path);
     if (!p || !p->text.empty() || p->section || !has_next_para(s, story, path)) return false;
-    if (auto r = s.doc.remove_block(story, path); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.doc.remove_block(story, path); !r) return std::unexpected(CmdError::from(r.error()));
     return true;
 }
 
@@ -107,7 +107,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
             const doc::para::Paragraph* p = s.doc.para(cur.story, cur.path);
             bool detect = p && detect_direction(s.doc, *p);
             auto at = s.doc.insert_text(cur, seg, props);
-            if (!at) return std::unexpected(from_doc(at.error()));
+            if (!at) return std::unexpected(CmdError::from(at.error()));
             cur = *at;
             if (detect) {
                 auto para = s.doc.para_mut(cur.story, cur.path);
@@ -192,13 +192,13 @@ std::expected<doc::Pos, CmdError> delete_text(Session& s, const doc::Pos& start,
         // the mark where the deleted range began.
         const doc::Pos after{mark->story, mark->path, mark->off + 3};
         if (after < end)
-            if (auto r = s.doc.delete_range(after, end); !r) return std::unexpected(from_doc(r.error()));
+            if (auto r = s.doc.delete_range(after, end); !r) return std::unexpected(CmdError::from(r.error()));
         if (start < *mark)
-            if (auto r = s.doc.delete_range(start, *mark); !r) return std::unexpected(from_doc(r.error()));
+            if (auto r = s.doc.delete_range(start, *mark); !r) return std::unexpected(CmdError::from(r.error()));
         return doc::Pos{start.story, start.path, start.off + 3};
     }
     auto r = s.doc.delete_range(start, end);
-    if (!r) return std::unexpected(from_doc(r.error()));
+    if (!r) return std::unexpected(CmdError::from(r.error()));
     return *r;
 }
 
@@ -240,7 +240,7 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
             const Piece& pc = pieces[i];
             auto r = pc.own ? p.delete_(pc.a, pc.b)
                             : p.format(pc.a, pc.b, [&](doc::props::CharProps& c) { c.del = revision; });
-            if (!r) return std::unexpected(from_doc(r.error()));
+            if (!r) return std::unexpected(CmdError::from(r.error()));
         }
         if (path == end.path || !has_next_para(s, start.story, path) || p.mark->del) continue;
         if (own(p.mark)) {
@@ -259,7 +259,7 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
     if (!p) return std::unexpected(CmdError::plain("no paragraph at caret"));
     if (leave_list && p->props->numbering && p->props->numbering->num != 0 && p->text.empty()) {
         auto para = s.doc.para_mut(at.story, at.path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         doc::para::Paragraph& q = **para;
         if (q.props->numbering->level > 0) {
             --q.props.mut().numbering->level;
@@ -273,7 +273,7 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
     const bool at_end = at.off >= p->text.size();
     const std::optional<std::string> style = p->props->style;
     auto next = s.doc.split_paragraph(at);
-    if (!next) return std::unexpected(from_doc(next.error()));
+    if (!next) return std::unexpected(CmdError::from(next.error()));
     if (at_end && style) {
         const doc::styles::Style* st = nullptr;
         for (const auto& x : s.doc.styles.styles)
@@ -284,7 +284,7 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
         if (st && st->next && *st->next != *style) {
             std::string next_style = *st->next;
             auto q = s.doc.para_mut(next->story, next->path);
-            if (!q) return std::unexpected(from_doc(q.error()));
+            if (!q) return std::unexpected(CmdError::from(q.error()));
             (*q)->props.mut().style = next_style;
             (*q)->props.mut().numbering.reset();
             (*q)->mark = doc::props::CharProps{};
@@ -316,9 +316,9 @@ std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, co
     if (!np || !p) return false;
     const auto ins = np->mark->ins, del = np->mark->del;
     auto r = s.doc.delete_range(doc::Pos{story, path, p->text.size()}, doc::Pos{story, next, 0});
-    if (!r) return std::unexpected(from_doc(r.error()));
+    if (!r) return std::unexpected(CmdError::from(r.error()));
     auto joined = s.doc.para_mut(story, path);
-    if (!joined) return std::unexpected(from_doc(joined.error()));
+    if (!joined) return std::unexpected(CmdError::from(joined.error()));
     (*joined)->mark.mut().ins = ins;
     (*joined)->mark.mut().del = del;
     (*joined)->touch();

@@ -20,9 +20,9 @@ namespace {
 CmdResult insert_raw(Session& s, const Json& args) {
     std::string text = args.value("text", "x");
     auto p = s.doc.para_mut(s.selection.focus.story, s.selection.focus.path);
-    if (!p) return std::unexpected(cmd::from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     auto n = (*p)->insert_text(static_cast<std::size_t>(s.selection.focus.off), text, {});
-    if (!n) return std::unexpected(cmd::from_doc(n.error()));
+    if (!n) return std::unexpected(CmdError::from(n.error()));
     s.selection.focus.off += *n;
     s.selection.anchor = s.selection.focus;
     return cmd::sel_result(s);
@@ -74,9 +74,9 @@ std::optional<std::string_view> refuse(const Session&) { return "no reason to ru
 // Makes the first paragraph bold.
 CmdResult bold_handler(Session& s, const Json&) {
     auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0});
-    if (!p) return std::unexpected(cmd::from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     if (auto r = (*p)->format(0, (*p)->text.size(), [](doc::props::CharProps& c) { c.bold = true; }); !r)
-        return std::unexpected(cmd::from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     return cmd::sel_result(s);
 }
 

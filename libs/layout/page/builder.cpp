@@ -124,12 +124,12 @@ PageBuilder::PageBuilder(const SectionProps* first, bool cont) : sect(first), co
 
 PageBuilder PageBuilder::without_pages() {
     auto kept_pages = std::move(pages);
-    auto kept_fronts = std::move(fronts);
+    auto kept_appended = std::move(appended);
     pages.clear();
-    fronts.clear();
+    appended.clear();
     PageBuilder copy = *this;
     pages = std::move(kept_pages);
-    fronts = std::move(kept_fronts);
+    appended = std::move(kept_appended);
     return copy;
 }
 
@@ -229,7 +229,7 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     p.number = number;
     first_item = p.items.size();
     pages.push_back(std::move(p));
-    fronts.push_back(0);
+    appended.push_back(0);
     column = 0;
     columns = sect->column_boxes();
     col_top = y = lowest_col = lowest = top;
@@ -318,7 +318,7 @@ void PageBuilder::commit(std::vector<Placed>& behind, std::vector<Placed>& items
     if (pages.empty()) return;
     Page& pg = page();
     if (!behind.empty()) {
-        fronts.back() += behind.size();
+        appended.back() += behind.size();
         pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),
                         std::make_move_iterator(behind.end()));
     }
@@ -330,7 +330,7 @@ void PageBuilder::apply_valign() {
     if (continuous || pages.empty()) return;
     Page& pg = pages.back();
     // Items drawn behind the text stand before the page's rule items, which stay where they are.
-    const std::size_t lead = fronts.empty() ? 0 : std::min(fronts.back(), pg.items.size());
+    const std::size_t lead = appended.empty() ? 0 : std::min(appended.back(), pg.items.size());
     const std::size_t rules_end = std::min(lead + first_item, pg.items.size());
     if (pg.items.size() <= rules_end) return;
     float notes = 0;

@@ -194,7 +194,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // The first pages only: the page the walk stopped in may not be complete.
     if (cut && !o.continuous() && b.pages.size() > cache.watch->page_limit) {
         b.pages.erase(b.pages.begin() + std::ptrdiff_t(cache.watch->page_limit), b.pages.end());
-        if (b.fronts.size() > b.pages.size()) b.fronts.resize(b.pages.size());
+        if (b.appended.size() > b.pages.size()) b.appended.resize(b.pages.size());
     }
     for (auto& pg : b.pages) pg.items.trim();
     if (keep && !cut) {
@@ -209,7 +209,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         rec->counts = counts;
         rec->note_pages = note_pages;
         rec->pages = b.pages;
-        rec->fronts = b.fronts;
+        rec->appended = b.appended;
         rec->checkpoints = std::move(walk.checkpoints());
         // A page's checkpoint is large and the list grew page by page: a whole pass gives back the
         // room past the last one (a later pass that re-lays some pages keeps the list it joins).
@@ -247,7 +247,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     DocLayout out;
     out.pages = std::move(b.pages);
     walk.turn_pages(out.pages);
-    if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.fronts);
+    if (o.mode == ViewMode::print) walk.headers_and_footers(out.pages, b.appended);
     for (auto& pg : out.pages) {
         pg.header_items.trim();
         pg.footer_items.trim();

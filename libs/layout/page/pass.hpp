@@ -286,7 +286,7 @@ public:
     std::vector<WrapArea> wraps;
     std::vector<Rect> float_tables;
     std::vector<std::size_t> para_starts;
-    std::vector<std::size_t> fronts;  // per page: items put in front of its list (behind the text)
+    std::vector<std::size_t> appended;  // per page: items put in front of its list (behind the text)
     // Shared: the same for every page of a section, and copied into every checkpoint.
     std::shared_ptr<const NoteSeps> seps = no_note_seps();
     std::optional<std::uint32_t> restart;

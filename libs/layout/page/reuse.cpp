@@ -157,7 +157,7 @@ KeptBuilder KeptBuilder::of(const PageBuilder& b) {
 
 void KeptBuilder::put(PageBuilder& b) const {
     b.pages.clear();
-    b.fronts.clear();
+    b.appended.clear();
     if (rare) {
         b.cap = rare->cap;
         b.columns = rare->columns;
@@ -365,10 +365,10 @@ Page Checkpoint::open_page(const std::vector<Page>& recorded) const {
     return p;
 }
 
-void Checkpoint::settle(const std::vector<Page>& now, const std::vector<std::size_t>& fronts) {
-    if (!open || pages == 0 || pages > now.size() || pages > fronts.size()) return;
+void Checkpoint::settle(const std::vector<Page>& now, const std::vector<std::size_t>& appended) {
+    if (!open || pages == 0 || pages > now.size() || pages > appended.size()) return;
     const Page& page = now[pages - 1];
-    const std::size_t fronted = fronts[pages - 1], had = open->items.size();
+    const std::size_t fronted = appended[pages - 1], had = open->items.size();
     if (fronted < front) return;
     const std::size_t at = fronted - front;
     if (at > 0xFFFFFFFFu || had > 0xFFFFFFFFu || page.items.size() < at || page.items.size() - at < had) return;
@@ -380,7 +380,7 @@ void Checkpoint::settle(const std::vector<Page>& now, const std::vector<std::siz
 }
 
 void FlowRecord::settle() {
-    for (auto& c : checkpoints) c.settle(pages, fronts);
+    for (auto& c : checkpoints) c.settle(pages, appended);
 }
 
 namespace {

@@ -174,9 +174,9 @@ struct Checkpoint {
     std::size_t open_count() const { return open ? open->items.size() : open_items; }
     // The open page as it stood, from the recorded pages where the checkpoint keeps no copy.
     Page open_page(const std::vector<Page>& recorded) const;
-    // Drops the copy of the open page where `pages` holds it, with `fronts` the items put in
+    // Drops the copy of the open page where `pages` holds it, with `appended` the items put in
     // front of each page's list; `pages` must not change after but for pages later than it.
-    void settle(const std::vector<Page>& pages, const std::vector<std::size_t>& fronts);
+    void settle(const std::vector<Page>& pages, const std::vector<std::size_t>& appended);
 };
 
 struct FlowRecord {
@@ -191,8 +191,8 @@ struct FlowRecord {
     std::uint64_t notes_key = 0;
     PageCounts counts;
     std::map<std::uint32_t, std::size_t> note_pages;
-    std::vector<Page> pages;          // the flow's pages, without headers and footers
-    std::vector<std::size_t> fronts;  // per page: items put in front of its list
+    std::vector<Page> pages;            // the flow's pages, without headers and footers
+    std::vector<std::size_t> appended;  // per page: items put in front of its list
     std::vector<Checkpoint> checkpoints;
     PlacedParas placed;
     std::uint64_t count_fields = 0;

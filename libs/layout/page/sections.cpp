@@ -340,7 +340,7 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) {
     return Snap{b_.without_pages(),
                 b_.pages.size(),
                 b_.pages.empty() ? 0 : b_.pages.back().items.size(),
-                b_.fronts.empty() ? 0 : b_.fronts.back(),
+                b_.appended.empty() ? 0 : b_.appended.back(),
                 ctx_.counters,
                 ctx_.eq,
                 ctx_.fields.page,
@@ -349,20 +349,20 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) {
 
 bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
     auto pages = std::move(b_.pages);
-    auto fronts = std::move(b_.fronts);
+    auto appended = std::move(b_.appended);
     pages.resize(std::min(pages.size(), snap.pages));
-    fronts.resize(std::min(fronts.size(), snap.pages));
-    if (!pages.empty() && !fronts.empty()) {
+    appended.resize(std::min(appended.size(), snap.pages));
+    if (!pages.empty() && !appended.empty()) {
         // Items put in front since the snapshot are the first ones of the list.
         auto& items = pages.back().items;
-        std::size_t added = std::min(fronts.back() > snap.front ? fronts.back() - snap.front : 0, items.size());
+        std::size_t added = std::min(appended.back() > snap.front ? appended.back() - snap.front : 0, items.size());
         if (added > 0) items.erase(items.begin(), items.begin() + std::ptrdiff_t(added));
-        fronts.back() = snap.front;
+        appended.back() = snap.front;
     }
     if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
     b_ = snap.state;
     b_.pages = std::move(pages);
-    b_.fronts = std::move(fronts);
+    b_.appended = std::move(appended);
     ctx_.counters = snap.counters;
     ctx_.eq = snap.eq;
     ctx_.fields.page = snap.field_page;
@@ -424,7 +424,7 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     c.pages = b_.pages.size();
     c.state = KeptBuilder::of(b_);
     c.open = b_.pages.back();
-    c.front = b_.fronts.empty() ? 0 : b_.fronts.back();
+    c.front = b_.appended.empty() ? 0 : b_.appended.back();
     c.bottom = b_.text_bottom();
     c.counters = KeptCounters::of(ctx_.counters);
     c.eq = ctx_.eq;
@@ -520,12 +520,12 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     b_.sect = &geometry(i);
     for (std::size_t p = 0; p + 1 < c.pages; ++p) {
         b_.pages.push_back(std::move(before.pages[p]));
-        b_.fronts.push_back(before.fronts[p]);
+        b_.appended.push_back(before.appended[p]);
     }
     // The checkpoint goes on as this pass's own, with a copy of the page as any it takes.
     if (!c.open) c.open = c.open_page(before.pages);
     b_.pages.push_back(*c.open);
-    b_.fronts.push_back(c.front);
+    b_.appended.push_back(c.front);
     ctx_.counters = c.counters.get();
     ctx_.eq = c.eq;
     ctx_.fields.page = c.section_field_page;
@@ -568,7 +568,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     // The old open page: items put in front after the checkpoint, the items it had then, and
     // the items placed after it.
     Page& was = before.pages[n - 1];
-    std::size_t fronted = before.fronts[n - 1], had = c.open_count();
+    std::size_t fronted = before.appended[n - 1], had = c.open_count();
     if (fronted < c.front || was.items.size() < fronted - c.front + had) return false;
     std::size_t lead = fronted - c.front;
     Checkpoint here = checkpoint(k, i);
@@ -582,11 +582,11 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     for (std::size_t q = 0; q < items.size(); ++q)
         if (q < lead || q >= lead + open.items.size()) shift_body(items[q], diff.delta);
     open.items = std::move(items);
-    b_.fronts.back() += lead;
+    b_.appended.back() += lead;
     for (std::size_t p = n; p < before.pages.size(); ++p) {
         shift_body(before.pages[p], diff.delta);
         b_.pages.push_back(std::move(before.pages[p]));
-        b_.fronts.push_back(before.fronts[p]);
+        b_.appended.push_back(before.appended[p]);
     }
     ctx_.count_fields += before.count_fields - c.count_fields;
     ctx_.page_counts_used = ctx_.count_fields > 0;
@@ -678,7 +678,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 if (!cont && b_.page_break_flag && b_.at_column_top() && b_.page_notes.empty() &&
                     b_.pages.size() >= 2 && b_.page().items.size() <= b_.first_item) {
                     b_.pages.pop_back();
-                    b_.fronts.pop_back();
+                    b_.appended.pop_back();
                     drop_checkpoints(b_.pages.size() + 1);
                     b_.number = b_.number > 0 ? b_.number - 1 : 0;
                     b_.page_break_flag = false;
@@ -747,7 +747,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 // way to a section's own. Its checkpoint's copy goes now, while the pass still
                 // makes records of that size to take its room (freed at the end, it stays a gap).
                 while (settled_ < cps.size() && cps[settled_].pages + 2 <= b_.pages.size())
-                    cps[settled_++].settle(b_.pages, b_.fronts);
+                    cps[settled_++].settle(b_.pages, b_.appended);
             }
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);
@@ -887,7 +887,7 @@ std::uint64_t sheet_hash(const SectionProps& s, bool mirror) {
 
 }  // namespace
 
-void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& fronts) {
+void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& appended) {
     ctx_.body_text = false;
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
@@ -1027,7 +1027,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
             float dx = s.marginRight - s.marginLeft - s.gutter;
             if (!std::isfinite(dx) || std::fabs(dx) < 0.001f) continue;
             // The page's rule items follow the items put in front of its list.
-            std::size_t lead = std::size_t(&pg - pages.data()) < fronts.size() ? fronts[&pg - pages.data()] : 0;
+            std::size_t lead = std::size_t(&pg - pages.data()) < appended.size() ? appended[&pg - pages.data()] : 0;
             std::size_t rules = page_border_rules(s).size();
             for (auto& it : pg.header_items) it.translate(dx, 0);
             for (auto& it : pg.footer_items) it.translate(dx, 0);

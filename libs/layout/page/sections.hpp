@@ -94,7 +94,7 @@ public:
     // back in a recorded state; it may move pages and checkpoints out of the record.
     void run(FlowRecord* before = nullptr, const BodyDiff* diff = nullptr);
     // Lays out each page's header and footer with the page's field values.
-    void headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& fronts);
+    void headers_and_footers(std::vector<Page>& pages, const std::vector<std::size_t>& appended);
     // Turns the pages of sections whose text runs down or up upright.
     void turn_pages(std::vector<Page>& pages) const;
     PageBuilder& builder() { return b_; }

@@ -969,7 +969,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
     const auto builder = [&](bool rare) {
         PageBuilder b(&sect, false);
         b.pages.resize(2);
-        b.fronts = {1, 2};
+        b.appended = {1, 2};
         b.columns = {{0, 420}};
         b.seps = std::make_shared<const NoteSeps>();
         b.prev = PrevPara{"Heading1", 6, true, false, true};
@@ -1008,10 +1008,10 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         EXPECT_EQ(bool(kept.rare), rare);
         PageBuilder back(nullptr, false);
         back.pages.resize(1);
-        back.fronts = {0};
+        back.appended = {0};
         kept.put(back);
         EXPECT_TRUE(back.pages.empty());
-        EXPECT_TRUE(back.fronts.empty());
+        EXPECT_TRUE(back.appended.empty());
         EXPECT_EQ(back.sect, b.sect);
         EXPECT_EQ(back.seps, b.seps);
         EXPECT_EQ(back.para_starts, b.para_starts);

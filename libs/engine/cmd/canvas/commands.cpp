@@ -49,7 +49,7 @@ CmdResult edit_canvas(Session& s, doc::FunctionRef<std::expected<void, CmdError>
     if (!selected) return std::unexpected(CmdError::not_available("select a drawing canvas first"));
     const doc::Pos at = selected->first;
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     doc::para::InlineObject* found = (*para)->object_at_mut(at.off);
     if (!found) return std::unexpected(CmdError::plain("object vanished"));
     auto* canvas = found->as<cobj::Group>();
@@ -101,7 +101,7 @@ CmdResult insert(Session& s, const Json& args) {
     const doc::props::CharProps props = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(g)), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection{at, *after};
     return sel_result(s);
 }

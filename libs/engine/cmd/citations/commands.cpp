@@ -67,7 +67,7 @@ CmdResult mark_citation(Session& s, const Json& args) {
     doc::para::obj::Field field;
     field.instr = "TA \\l \"" + text + "\"";
     auto r = s.doc.insert_object(s.selection.ordered().second, std::move(field), doc::props::CharProps{});
-    if (!r) return std::unexpected(from_doc(r.error()));
+    if (!r) return std::unexpected(CmdError::from(r.error()));
     return Json{{"entry", entry}};
 }
 

@@ -173,7 +173,7 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         const auto* next = s.doc.body[i + 1]->para();
         if (!next || !next->props->style || *next->props->style != kEntryStyle) break;
         auto r = s.doc.remove_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1)));
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
     }
     // Page numbers come from a layout of the document without the old lines, and once more
     // from one with the new lines when what they point at follows the list.
@@ -186,14 +186,14 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         doc::para::Paragraph line = line_para(made.lines[k], tab_pos);
         insert::as_part_of(holder, line);
         auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
     }
     if (!paged || !made.after || made.lines.empty()) return {};
     raise_edits(s);
     const Lines again = lines_of(s, kind, instr, i);
     for (std::size_t k = 0; k < again.lines.size() && k < made.lines.size(); ++k) {
         auto p = s.doc.para_mut(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)));
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         **p = line_para(again.lines[k], tab_pos);
         insert::as_part_of(holder, **p);
     }
@@ -230,26 +230,26 @@ std::expected<void, CmdError> generated_list(Session& s, std::string_view instr,
     obj::Field field;
     field.instr = std::string(instr);
     if (auto r = list.insert_object(list.text.size(), field, doc::props::CharProps{}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     insert::track_para(s, list);
     const doc::para::Paragraph* here = s.doc.para(doc::StoryRef::Body(), at.path);
     std::uint32_t block = at.path.ix.empty() ? 0 : at.path.ix.front();
     if (!here || !here->text.empty()) {
         const auto old_mark = here ? here->mark->ins : std::nullopt;
         auto second = s.doc.split_paragraph(at);
-        if (!second) return std::unexpected(from_doc(second.error()));
+        if (!second) return std::unexpected(CmdError::from(second.error()));
         block = second->path.ix.empty() ? 0 : second->path.ix.front();
         if (s.doc.settings.trackChanges) {
             // The break is part of the insertion: the first half's mark is new.
             auto first = s.doc.para_mut(at.story, at.path);
             auto rest = s.doc.para_mut(at.story, second->path);
-            if (!first || !rest) return std::unexpected(from_doc(first ? rest.error() : first.error()));
+            if (!first || !rest) return std::unexpected(CmdError::from(first ? rest.error() : first.error()));
             (*first)->mark.mut().ins = list.mark->ins;
             (*rest)->mark.mut().ins = old_mark;
         }
     }
     if (auto r = s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(block), std::move(list)); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     return update_generated(s);
 }
 

@@ -121,7 +121,7 @@ CmdResult citation(Session& s, const Json& args) {
     field.result = cite(*src, style.display_name, n, pages);
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, std::move(field), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection::caret(*after);
     if (style.in_text.kind == InText::Numbered) QW_TRY(refresh_citations(s));
     return Json{{"tag", tag}};
@@ -147,7 +147,7 @@ std::expected<void, CmdError> refresh_citations(Session& s) {
         }
         if (texts.empty()) continue;
         auto edit = s.doc.para_mut(doc::StoryRef::Body(), path);
-        if (!edit) return std::unexpected(from_doc(edit.error()));
+        if (!edit) return std::unexpected(CmdError::from(edit.error()));
         for (auto& [k, text] : texts)
             if (auto* f = (*edit)->objects[k].as<obj::Field>()) f->result = std::move(text);
         (*edit)->touch();

@@ -172,7 +172,8 @@ std::expected<void, CmdError> restore_placeholder(Session& s) {
     std::string text = placeholder_text(c->control);
     if (text.empty()) return {};
     const auto props = placeholder_props(s, content_base(s, *c));
-    if (auto r = s.doc.insert_text(c->content_start(), text, props); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.doc.insert_text(c->content_start(), text, props); !r)
+        return std::unexpected(CmdError::from(r.error()));
     if (auto* m = s.doc.control_mut(c->start)) m->showingPlaceholder = true;
     s.selection = Selection::caret(c->content_start());
     return {};

@@ -41,7 +41,7 @@ void tracked(Session& s, doc::props::CharProps& props) {
 }
 
 std::expected<doc::Pos, CmdError> doc_step(std::expected<doc::Pos, doc::DocError>&& r) {
-    if (!r) return std::unexpected(from_doc(r.error()));
+    if (!r) return std::unexpected(CmdError::from(r.error()));
     return *r;
 }
 

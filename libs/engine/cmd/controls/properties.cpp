@@ -184,14 +184,15 @@ CmdResult remove_control(Session& s, const Json& args) {
         return std::unexpected(CmdError::plain(std::string(kNoDeleteControl)));
     }
     if (r.control.showingPlaceholder)
-        if (auto d = s.doc.delete_range(r.content_start(), r.end); !d) return std::unexpected(from_doc(d.error()));
+        if (auto d = s.doc.delete_range(r.content_start(), r.end); !d)
+            return std::unexpected(CmdError::from(d.error()));
     doc::Pos end = r.end;
     if (auto again = s.doc.control_at(r.content_start())) end = again->end;
     auto drop_marker = [&](const doc::Pos& at) -> std::expected<void, CmdError> {
         auto para = s.doc.para_mut(at.story, at.path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         if (auto d = (*para)->delete_(static_cast<std::size_t>(at.off), static_cast<std::size_t>(at.off) + 3); !d)
-            return std::unexpected(from_doc(d.error()));
+            return std::unexpected(CmdError::from(d.error()));
         return {};
     };
     QW_TRY(drop_marker(end));

@@ -78,7 +78,7 @@ void rebuild(para::obj::Shape& sh, const ink_shape::InkShape& shape) {
 
 std::expected<std::optional<std::string_view>, CmdError> convert_at(Session& s, const doc::Pos& at) {
     auto p = s.doc.para_mut(at.story, at.path);
-    if (!p) return std::unexpected(from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     para::InlineObject* o = (*p)->object_at_mut(at.off);
     auto* sh = o ? o->as<para::obj::Shape>() : nullptr;
     if (!sh || !convertible(*sh)) return std::nullopt;

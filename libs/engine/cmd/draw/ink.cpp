@@ -112,7 +112,7 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
         f->x = x;
         f->y = y;
     }
-    if (auto r = s.doc.insert_object(*at, std::move(object), {}); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.doc.insert_object(*at, std::move(object), {}); !r) return std::unexpected(CmdError::from(r.error()));
     for (doc::Pos* end : {&s.selection.anchor, &s.selection.focus})
         if (end->story == at->story && end->path == at->path && end->off > at->off) end->off += 3;
     if (by_paragraph) {
@@ -122,7 +122,7 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
         auto hit = laid ? layout::hit::object(*laid, *at, page) : std::nullopt;
         if (!hit) return std::unexpected(CmdError::plain("the stroke isn't laid out"));
         auto p = s.doc.para_mut(at->story, at->path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         if (para::InlineObject* o = (*p)->object_at_mut(at->off))
             if (para::Float* f = o->float_()) {
                 f->hRel = para::Anchor::column;
@@ -132,7 +132,7 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
             }
     }
     auto p = s.doc.para_mut(at->story, at->path);
-    if (!p) return std::unexpected(from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     (*p)->touch();
     return *at;
 }
@@ -141,7 +141,7 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
 
 std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at) {
     if (auto r = s.doc.delete_range(at, doc::Pos{at.story, at.path, at.off + 3}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     for (doc::Pos* end : {&s.selection.anchor, &s.selection.focus})
         if (end->story == at.story && end->path == at.path && end->off > at.off)
             end->off = std::max(at.off, end->off - std::min<std::size_t>(end->off, 3));

@@ -141,7 +141,7 @@ CmdResult lasso_move(Session& s, const Json& args) {
     std::size_t moved = 0;
     for (const doc::Pos& at : s.view.draw.lasso->positions) {
         auto p = s.doc.para_mut(at.story, at.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         para::InlineObject* o = (*p)->object_at_mut(at.off);
         if (!o || !(o->is<para::obj::Image>() || o->is<para::obj::Graphic>() || o->is<para::obj::Shape>() ||
                     o->is<para::obj::Group>()))
@@ -166,7 +166,7 @@ CmdResult lasso_color(Session& s, const Json& args) {
     std::size_t recolored = 0;
     for (const doc::Pos& at : s.view.draw.lasso->positions) {
         auto p = s.doc.para_mut(at.story, at.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         para::InlineObject* o = (*p)->object_at_mut(at.off);
         auto* sh = o ? o->as<para::obj::Shape>() : nullptr;
         if (!sh) continue;

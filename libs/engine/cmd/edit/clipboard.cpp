@@ -402,13 +402,13 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
             });
     }
     auto end = s.doc.insert_fragment(at, fragment);
-    if (!end) return std::unexpected(from_doc(end.error()));
+    if (!end) return std::unexpected(CmdError::from(end.error()));
     if (tracked && end->story == at.story && end->path.size() == at.path.size() && !at.path.empty() &&
         std::equal(at.path.ix.begin(), at.path.ix.end() - 1, end->path.ix.begin()))
         for (uint32_t k = at.path.last(); k < end->path.last(); ++k)
             if (s.doc.para(at.story, at.path.with_last(k))) {
                 auto p = s.doc.para_mut(at.story, at.path.with_last(k));
-                if (!p) return std::unexpected(from_doc(p.error()));
+                if (!p) return std::unexpected(CmdError::from(p.error()));
                 (*p)->mark.mut().ins = rev;
                 (*p)->mark.mut().del.reset();
                 (*p)->touch();

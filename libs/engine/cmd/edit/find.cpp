@@ -189,13 +189,13 @@ CmdResult replace(Session& s, const Json& args) {
         doc::Pos after = s.selection.focus;
         for (const auto& o : closing) {
             auto n = s.doc.insert_object(after, o, {});
-            if (!n) return std::unexpected(from_doc(n.error()));
+            if (!n) return std::unexpected(CmdError::from(n.error()));
             after = *n;
         }
         doc::Pos before = start;
         for (const auto& o : opening) {
             auto n = s.doc.insert_object(before, o, {});
-            if (!n) return std::unexpected(from_doc(n.error()));
+            if (!n) return std::unexpected(CmdError::from(n.error()));
             before = *n;
             if (after.story == before.story && after.path == before.path) after.off += 3;
         }
@@ -235,11 +235,11 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
         const doc::props::CharProps props = replaced_props(s, f.start);
         const auto [opening, closing] = unseen_markers_in(s.doc, f.start, f.end);
         auto at = s.doc.delete_range(f.start, f.end);
-        if (!at) return std::unexpected(from_doc(at.error()));
+        if (!at) return std::unexpected(CmdError::from(at.error()));
         doc::Pos cur = *at;
         for (const auto& o : opening) {
             auto n = s.doc.insert_object(cur, o, {});
-            if (!n) return std::unexpected(from_doc(n.error()));
+            if (!n) return std::unexpected(CmdError::from(n.error()));
             cur = *n;
         }
         std::size_t from = 0;
@@ -249,18 +249,18 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
             const std::string piece = with.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
             if (!piece.empty()) {
                 auto n = s.doc.insert_text(cur, piece, props);
-                if (!n) return std::unexpected(from_doc(n.error()));
+                if (!n) return std::unexpected(CmdError::from(n.error()));
                 cur = *n;
             }
             if (cut == std::string::npos) break;
             auto split = s.doc.split_paragraph(cur);
-            if (!split) return std::unexpected(from_doc(split.error()));
+            if (!split) return std::unexpected(CmdError::from(split.error()));
             cur = *split;
             from = cut + (cut == cr ? 1 : 3);
         }
         for (const auto& o : closing) {
             auto n = s.doc.insert_object(cur, o, {});
-            if (!n) return std::unexpected(from_doc(n.error()));
+            if (!n) return std::unexpected(CmdError::from(n.error()));
             cur = *n;
         }
     }

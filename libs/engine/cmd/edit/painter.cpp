@@ -47,9 +47,10 @@ CmdResult paste_format(Session& s, const Json&) {
     };
     auto set_para = [&](doc::props::ParaProps& p) { p = para; };
     if (start != end) {
-        if (auto r = s.doc.format_range(start, end, paint); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = s.doc.format_range(start, end, paint); !r) return std::unexpected(CmdError::from(r.error()));
         if (!(start.story == end.story && start.path == end.path && start.off != 0))
-            if (auto r = s.doc.format_paragraphs(start, end, set_para); !r) return std::unexpected(from_doc(r.error()));
+            if (auto r = s.doc.format_paragraphs(start, end, set_para); !r)
+                return std::unexpected(CmdError::from(r.error()));
     } else if (const doc::para::Paragraph* p = s.doc.para(start.story, start.path)) {
         const auto word = p->zuva_at(static_cast<std::size_t>(start.off));
         doc::Pos a = start, b = start;
@@ -63,8 +64,9 @@ CmdResult paste_format(Session& s, const Json&) {
             c.linkTip = std::move(tip);
             c.linkFrame = std::move(frame);
         };
-        if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(from_doc(r.error()));
-        if (auto r = s.doc.format_paragraphs(start, start, set_para); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(CmdError::from(r.error()));
+        if (auto r = s.doc.format_paragraphs(start, start, set_para); !r)
+            return std::unexpected(CmdError::from(r.error()));
     }
     if (!s.painter_sticky) s.painter_props.reset();
     return sel_result(s);

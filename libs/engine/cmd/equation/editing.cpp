@@ -145,7 +145,7 @@ void Opened::refresh() {
 
 std::expected<Opened, CmdError> open(Session& s, const doc::Pos& at) {
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     doc::para::InlineObject* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off));
     Equation* eq = o ? o->as<Equation>() : nullptr;
     if (!eq) return fail("no equation there");

@@ -49,7 +49,7 @@ CmdResult insert_as_equation(Session& s, doc::math::Row nodes, const Json& args)
     eq.display = display;
     eq.math.nodes = std::move(nodes);
     auto after = s.doc.insert_object(at, std::move(eq), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     if (p::bool_(args, "edit") == std::optional<bool>(false)) {
         s.selection = Selection::caret(*after);
         return sel_result(s);

@@ -44,7 +44,7 @@ bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.stor
 std::expected<void, CmdError> edit_field(Session& s, const FieldAt& f,
                                          const std::function<void(bool& locked, std::string& instr)>& change) {
     auto p = s.doc.para_mut(f.pos.story, f.pos.path);
-    if (!p) return std::unexpected(from_doc(p.error()));
+    if (!p) return std::unexpected(CmdError::from(p.error()));
     if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(f.pos.off))) {
         if (auto* simple = o->as<obj::Field>()) change(simple->locked, simple->instr);
         if (auto* start = o->as<obj::FieldStart>()) change(start->locked, start->instr);
@@ -144,7 +144,7 @@ std::expected<std::size_t, CmdError> set_code_shown(Session& s, std::optional<bo
     for (const FieldAt& f : simple_fields(selected(s))) {
         if (to && f.code == *to) continue;
         auto p = s.doc.para_mut(f.pos.story, f.pos.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         if (doc::para::InlineObject* o = (*p)->object_at_mut(static_cast<std::size_t>(f.pos.off)))
             if (auto* simple = o->as<obj::Field>()) {
                 simple->code = to ? *to : !simple->code;
@@ -189,16 +189,16 @@ CmdResult unlink(Session& s) {
         edits.end());
     for (const auto& [at, text] : edits) {
         auto p = s.doc.para_mut(at.story, at.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         doc::para::Paragraph& para = **p;
         const auto off = static_cast<std::size_t>(at.off);
         if (!para.object_at(off)) continue;
         const doc::props::CharProps props = off < para.text.size() ? para.props_at(off + 1) : *para.mark;
         auto del = para.delete_(off, off + kMark);
-        if (!del) return std::unexpected(from_doc(del.error()));
+        if (!del) return std::unexpected(CmdError::from(del.error()));
         if (!text.empty()) {
             auto ins = para.insert_text(off, text, props);
-            if (!ins) return std::unexpected(from_doc(ins.error()));
+            if (!ins) return std::unexpected(CmdError::from(ins.error()));
         }
     }
     s.clamp_selection();

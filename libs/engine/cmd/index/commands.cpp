@@ -50,7 +50,7 @@ CmdResult insert_index(Session& s, const Json& args) {
     const std::string instr = index_instr(args);
     if (auto found = index_field(s.doc.body)) {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(found->first)));
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         for (auto& o : (*p)->objects)
             if (auto* f = o.as<doc::para::obj::Field>(); f && references::FieldCode::parse(f->instr).name == "INDEX")
                 f->instr = instr;

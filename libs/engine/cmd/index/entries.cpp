@@ -100,7 +100,7 @@ CmdResult mark_entry(Session& s, const Json& args) {
     if (!p::bool_(args, "all").value_or(false)) {
         const doc::Pos at = s.selection.ordered().second;
         auto r = s.doc.insert_object(at, entry_object(instr), doc::props::CharProps{});
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         return Json{{"entry", entry}, {"marked", 1}};
     }
 
@@ -120,7 +120,7 @@ CmdResult mark_entry(Session& s, const Json& args) {
         if (!end) continue;
         auto r =
             s.insert_mark(doc::Pos{doc::StoryRef::Body(), path, *end}, entry_object(instr), doc::props::CharProps{});
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         ++marked;
     }
     s.clamp_selection();

@@ -282,7 +282,7 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
     std::optional<doc::section::SectionProps> old_section;
     while (is_entry_para(s.doc.body, i + 1)) {
         auto removed = s.doc.remove_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1)));
-        if (!removed) return std::unexpected(from_doc(removed.error()));
+        if (!removed) return std::unexpected(CmdError::from(removed.error()));
         const auto* p = removed->para();
         if (!old_leader && p->props->tabs && !p->props->tabs->empty()) old_leader = p->props->tabs->back().leader;
         if (p->section) old_section = *p->section;
@@ -307,7 +307,7 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
         doc::para::Paragraph line = line_para(lines[k], tab_pos, tab_leader);
         insert::as_part_of(holding, line);
         auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
     }
     QW_TRY(columns(s, i, lines.size(), set.columns, old_section));
 
@@ -319,7 +319,7 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
         lines = lines_of(build_tree(s, entries, lang), set, lang);
         for (std::size_t k = 0; k < lines.size(); ++k) {
             auto p = s.doc.para_mut(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)));
-            if (!p) return std::unexpected(from_doc(p.error()));
+            if (!p) return std::unexpected(CmdError::from(p.error()));
             doc::para::Paragraph fresh = line_para(lines[k], tab_pos, tab_leader);
             fresh.section = std::move((*p)->section);
             insert::as_part_of(holding, fresh);
@@ -335,14 +335,14 @@ std::expected<void, CmdError> columns(Session& s, std::size_t a, std::size_t n, 
     const doc::StoryRef body = doc::StoryRef::Body();
     auto para_at = [&](std::size_t k) -> std::expected<doc::para::Paragraph*, CmdError> {
         auto p = s.doc.para_mut(body, doc::Path::top(static_cast<std::uint32_t>(k)));
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         return *p;
     };
     if (c >= 2 && n > 0) {
         const std::size_t h = a + n + 1;
         if (h >= s.doc.body.size()) {
             auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(h)), doc::para::Paragraph{});
-            if (!r) return std::unexpected(from_doc(r.error()));
+            if (!r) return std::unexpected(CmdError::from(r.error()));
         }
         doc::section::SectionProps after;
         for (const auto& [end, props] : s.doc.sections())

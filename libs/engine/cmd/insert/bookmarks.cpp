@@ -68,10 +68,10 @@ std::expected<bool, CmdError> remove_bookmark(Session& s, std::string_view name)
                 }
             if (at.empty()) continue;
             auto mut = s.doc.para_mut(story, path);
-            if (!mut) return std::unexpected(from_doc(mut.error()));
+            if (!mut) return std::unexpected(CmdError::from(mut.error()));
             for (auto it = at.rbegin(); it != at.rend(); ++it) {
                 if (auto del = (*mut)->delete_(*it, *it + kMarkBytes); !del)
-                    return std::unexpected(from_doc(del.error()));
+                    return std::unexpected(CmdError::from(del.error()));
                 follow_deletion(s.selection.anchor, story, path, *it);
                 follow_deletion(s.selection.focus, story, path, *it);
             }
@@ -86,8 +86,9 @@ CmdResult bookmark(Session& s, const Json& args) {
     QW_TRY(remove_bookmark(s, name));
     const auto [start, end] = s.selection.ordered();
     // The end mark first: the start's offset stays valid when both are in one paragraph.
-    if (auto r = s.insert_mark(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(from_doc(r.error()));
-    if (auto r = s.insert_mark(start, obj::BookmarkStart{name}, {}); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.insert_mark(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(CmdError::from(r.error()));
+    if (auto r = s.insert_mark(start, obj::BookmarkStart{name}, {}); !r)
+        return std::unexpected(CmdError::from(r.error()));
     return sel_result(s);
 }
 
@@ -152,7 +153,7 @@ CmdResult link(Session& s, const Json& args) {
             c.link = target;
             c.style = "Hyperlink";
         });
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         return sel_result(s);
     }
     const std::string text(p::str(args, "text").value_or(shown));
@@ -162,7 +163,7 @@ CmdResult link(Session& s, const Json& args) {
     props = tracked(s, std::move(props));
     if (!text.empty()) {
         auto after = s.doc.insert_text(s.selection.focus, text, props);
-        if (!after) return std::unexpected(from_doc(after.error()));
+        if (!after) return std::unexpected(CmdError::from(after.error()));
         s.selection = Selection::caret(*after);
     }
     s.typing_props.reset();

@@ -84,13 +84,13 @@ CmdResult cover_page(Session& s, const Json& args) {
     // cover. Inserted as a paste is, so that tracked changes record it; the mark that ends the
     // cover (made by the split) is a tracked insertion too.
     const doc::Pos start = s.doc.start_of(doc::StoryRef::Body());
-    if (auto split = s.doc.split_paragraph(start); !split) return std::unexpected(from_doc(split.error()));
+    if (auto split = s.doc.split_paragraph(start); !split) return std::unexpected(CmdError::from(split.error()));
     s.selection = Selection::caret(start);
     QW_TRY(paste::insert(s, std::move(cover)));
     if (s.doc.settings.trackChanges) {
         const doc::Pos end = s.selection.focus;
         auto last = s.doc.para_mut(end.story, end.path);
-        if (!last) return std::unexpected(from_doc(last.error()));
+        if (!last) return std::unexpected(CmdError::from(last.error()));
         (*last)->mark.mut().ins = new_revision(s, doc::RevisionKind::insert);
         (*last)->touch();
     }

@@ -27,7 +27,7 @@ std::expected<void, CmdError> place_field(Session& s, std::string instr, std::st
     const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(f)), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection::caret(*after);
     return {};
 }

@@ -80,13 +80,13 @@ std::optional<std::uint32_t> own_default(const Session& s, bool header) {
 
 std::expected<std::uint32_t, CmdError> new_part(Session& s, bool header, doc::Blocks blocks) {
     auto id = s.doc.try_add_part(hf_kind(header), std::move(blocks));
-    if (!id) return std::unexpected(from_doc(id.error()));
+    if (!id) return std::unexpected(CmdError::from(id.error()));
     return *id;
 }
 
 std::expected<void, CmdError> fill(Session& s, std::uint32_t id, doc::Blocks blocks) {
     if (auto set = s.doc.set_story(doc::StoryRef::Part(id), std::move(blocks)); !set)
-        return std::unexpected(from_doc(set.error()));
+        return std::unexpected(CmdError::from(set.error()));
     return {};
 }
 
@@ -109,7 +109,7 @@ std::expected<doc::para::Paragraph, CmdError> preset_para(const Session& s, std:
     if (preset == "pageNumber") {
         doc::para::Paragraph p = hf_para(header);
         p.props.mut().align = doc::props::Align::center;
-        if (auto r = p.insert_object(0, page_field("PAGE"), {}); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = p.insert_object(0, page_field("PAGE"), {}); !r) return std::unexpected(CmdError::from(r.error()));
         return p;
     }
     return hf_para(header, "[Type here]");
@@ -137,7 +137,7 @@ std::expected<void, CmdError> each_section(doc::Document& d,
         const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
         if (!p || !p->section || !needs(*p->section)) continue;
         auto mut = d.para_mut(doc::StoryRef::Body(), path);
-        if (!mut) return std::unexpected(from_doc(mut.error()));
+        if (!mut) return std::unexpected(CmdError::from(mut.error()));
         change(*(*mut)->section);
     }
     change(d.lastSection);
@@ -203,13 +203,13 @@ CmdResult page_number(Session& s, const Json& args) {
     p.props.mut().tabs = std::vector<doc::props::TabStop>{
         doc::props::TabStop{0, doc::props::TabAlign::clear, doc::props::TabLeader::none}};
     auto check = [](std::expected<void, doc::DocError> r) -> std::expected<void, CmdError> {
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         return {};
     };
     if (format && format->find("of") != std::string_view::npos) {
         doc::props::CharProps bold;
         bold.bold = true;
-        if (auto r = p.insert_text(0, "Page  of ", {}); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = p.insert_text(0, "Page  of ", {}); !r) return std::unexpected(CmdError::from(r.error()));
         QW_TRY(check(p.insert_object(5, page_field("PAGE"), bold)));
         QW_TRY(check(p.insert_object(p.text.size(), page_field("NUMPAGES"), bold)));
     } else {

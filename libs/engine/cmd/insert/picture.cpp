@@ -93,7 +93,7 @@ CmdResult place_picture(Session& s, std::vector<std::uint8_t> bytes, std::option
     const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(image)), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection::caret(*after);
     return Json{{"media", media}, {"width", w}, {"height", h}};
 }

@@ -45,7 +45,7 @@ std::expected<std::pair<doc::Pos, doc::Pos>, CmdError> put_at_caret(Session& s, 
     const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, std::move(object), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     return std::pair{at, *after};
 }
 
@@ -72,7 +72,7 @@ CmdResult table(Session& s, const Json& args) {
         for (auto& row : t.rows) row.props.mut().ins = rev;
     }
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     if (!s.doc.table(at.story, path)) {
         // In a cell as deep as tables nest the table came in as its cells' paragraphs.
         s.selection = Selection::caret(doc::Pos{at.story, path, 0});
@@ -133,7 +133,7 @@ CmdResult text_box(Session& s, const Json& args) {
     doc::Blocks blocks;
     blocks.emplace_back(doc::Block{std::move(first)});
     auto part = s.doc.try_add_part(doc::PartKind::textBox, std::move(blocks));
-    if (!part) return std::unexpected(from_doc(part.error()));
+    if (!part) return std::unexpected(CmdError::from(part.error()));
     obj::Shape sh;
     sh.kind = ShapeKind::textBox;
     sh.w = w;

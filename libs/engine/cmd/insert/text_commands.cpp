@@ -37,7 +37,7 @@ CmdResult blank_page(Session& s, const Json&) {
     QW_TRY(insert_text(s, kPageBreak, true));
     const doc::Pos next = QW_TRY(split_para_as(s, s.selection.focus, true));
     if (auto put = s.doc.insert_text(next, kPageBreak, tracked(s, {})); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     s.selection = Selection::caret(next);
     return sel_result(s);
 }

@@ -239,7 +239,7 @@ std::expected<void, CmdError> touch_where(Session& s, doc::FunctionRef<bool(cons
             const auto* p = s.doc.para(story, path);
             if (!p || !accepts(*p)) continue;
             auto m = s.doc.para_mut(story, path);
-            if (!m) return std::unexpected(from_doc(m.error()));
+            if (!m) return std::unexpected(CmdError::from(m.error()));
             (*m)->touch();
         }
     return {};
@@ -307,7 +307,7 @@ CmdResult define(Session& s, const Json& a) {
         }));
     } else {
         auto added = nb.try_add_levels(levels, name);
-        if (!added) return std::unexpected(from_doc(added.error()));
+        if (!added) return std::unexpected(CmdError::from(added.error()));
         num = *added;
     }
 

@@ -231,7 +231,7 @@ CmdResult insert_field(Session& s, const std::string& instruction, const std::st
     field.instr = instruction;
     field.result = shown;
     auto after = s.doc.insert_object(at, std::move(field), props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection::caret(*after);
     refresh(s);
     return sel_result(s);

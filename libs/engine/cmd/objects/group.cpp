@@ -207,10 +207,10 @@ CmdResult group(Session& s, const Json&) {
 
     for (auto it = picks.rbegin(); it != picks.rend(); ++it)
         if (auto d = s.doc.delete_range(*it, doc::Pos{it->story, it->path, it->off + 3}); !d)
-            return std::unexpected(from_doc(d.error()));
+            return std::unexpected(CmdError::from(d.error()));
     const doc::Pos at = s.doc.clamp(picks.front());
     if (auto r = s.doc.insert_object(at, InlineObject(std::move(made)), doc::props::CharProps{}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     ++s.edit_generation;
     const doc::Pos now = QW_TRY(move_object(s, at, placed.front().page, left, top, box_w, box_h));
     s.picks.clear();
@@ -262,13 +262,13 @@ CmdResult ungroup(Session& s, const Json&) {
         freed.push_back(std::move(o));
     }
     if (auto d = s.doc.delete_range(at, doc::Pos{at.story, at.path, at.off + 3}); !d)
-        return std::unexpected(from_doc(d.error()));
+        return std::unexpected(CmdError::from(d.error()));
     doc::Pos next = s.doc.clamp(at);
     std::vector<doc::Pos> made;
     for (InlineObject& o : freed) {
         made.push_back(next);
         auto r = s.doc.insert_object(next, std::move(o), doc::props::CharProps{});
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         next = *r;
     }
     s.selection = Selection{made.front(), doc::Pos{made.front().story, made.front().path, made.front().off + 3}};

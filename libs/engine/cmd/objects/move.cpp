@@ -189,11 +189,11 @@ std::expected<doc::Pos, CmdError> move_object(Session& s, const doc::Pos& at, st
             if (!o || !is_drawing(*o)) return std::unexpected(CmdError::plain("object vanished"));
             InlineObject copy = *o;
             if (auto d = s.doc.delete_range(now, doc::Pos{now.story, now.path, now.off + 3}); !d)
-                return std::unexpected(from_doc(d.error()));
+                return std::unexpected(CmdError::from(d.error()));
             if (target.story == now.story && target.path == now.path && target.off >= now.off + 3) target.off -= 3;
             target = s.doc.clamp(target);
             if (auto r = s.doc.insert_object(target, std::move(copy), doc::props::CharProps{}); !r)
-                return std::unexpected(from_doc(r.error()));
+                return std::unexpected(CmdError::from(r.error()));
             now = target;
         }
 

@@ -77,7 +77,7 @@ std::vector<std::pair<doc::Pos, InlineObject>> all_objects(const Session& s) {
 std::expected<InlineObject, CmdError> edit_obj(Session& s, const doc::Pos& at,
                                                doc::FunctionRef<void(InlineObject&)> edit) {
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     InlineObject* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off));
     if (!o) return std::unexpected(CmdError::plain("object vanished"));
     edit(*o);

@@ -77,9 +77,9 @@ CmdResult section_break(Session& s, SectionStart start) {
     const SectionProps old = sect(s);
 
     auto next = s.doc.split_paragraph(from);
-    if (!next) return std::unexpected(from_doc(next.error()));
+    if (!next) return std::unexpected(CmdError::from(next.error()));
     auto first = s.doc.para_mut(from.story, from.path);
-    if (!first) return std::unexpected(from_doc(first.error()));
+    if (!first) return std::unexpected(CmdError::from(first.error()));
     (*first)->section = old;
     SectionProps& fresh = s.doc.section_mut(next->path.ix.front());
     fresh = old;

@@ -159,16 +159,16 @@ CmdResult phonetic(Session& s, const Json& args) {
         r.raise = raise_for(offset.value_or(0.0f), r.base_size, r.size);
         r.align = align.value_or(doc::para::RubyAlign::center);
         auto deleted = s.doc.delete_range(start, end);
-        if (!deleted) return std::unexpected(from_doc(deleted.error()));
+        if (!deleted) return std::unexpected(CmdError::from(deleted.error()));
         auto after = s.doc.insert_object(start, doc::para::InlineObject(std::move(r)), props);
-        if (!after) return std::unexpected(from_doc(after.error()));
+        if (!after) return std::unexpected(CmdError::from(after.error()));
         s.selection = Selection{start, *after};
         return state(s);
     }
 
     const float b0 = base_size(s, *at);
     auto para = s.doc.para_mut(at->story, at->path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     doc::para::Paragraph& p = **para;
     const doc::props::CharProps props = doc::para::props_of_byte(p, at->off);
     auto* object = p.object_at_mut(at->off);
@@ -189,9 +189,9 @@ CmdResult phonetic(Session& s, const Json& args) {
     }
     const std::string base = r->base;
     auto deleted = s.doc.delete_range(*at, end);
-    if (!deleted) return std::unexpected(from_doc(deleted.error()));
+    if (!deleted) return std::unexpected(CmdError::from(deleted.error()));
     auto after = s.doc.insert_text(*at, base, props);
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection{*at, *after};
     return state(s);
 }

@@ -38,9 +38,10 @@ std::expected<void, CmdError> add_exception(Session& s) {
                                   })->id;
         id = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
     }
-    if (auto r = s.insert_mark(end, doc::para::obj::PermEnd{id}, {}); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = s.insert_mark(end, doc::para::obj::PermEnd{id}, {}); !r)
+        return std::unexpected(CmdError::from(r.error()));
     if (auto r = s.insert_mark(start, doc::para::obj::PermStart{id, "everyone", ""}, {}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     // The same text stays selected, inside the region, from its start on.
     const uint64_t moved = end.path == start.path ? 3 : 0;
     s.selection =
@@ -125,9 +126,9 @@ std::expected<void, CmdError> remove_exceptions(Session& s, bool all) {
                     if (chosen(*o)) marks.push_back(off);
             if (marks.empty()) continue;
             auto p = s.doc.para_mut(story, path);
-            if (!p) return std::unexpected(from_doc(p.error()));
+            if (!p) return std::unexpected(CmdError::from(p.error()));
             for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-                if (auto r = (*p)->delete_(*it, *it + 3); !r) return std::unexpected(from_doc(r.error()));
+                if (auto r = (*p)->delete_(*it, *it + 3); !r) return std::unexpected(CmdError::from(r.error()));
         }
     }
     s.clamp_selection();

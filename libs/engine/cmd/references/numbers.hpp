@@ -21,7 +21,7 @@ std::optional<std::uint64_t> read_unsigned(std::string_view text, std::uint64_t 
 // A result of the document model as one of a command: a model error becomes its command error.
 template <class T>
 std::expected<T, CmdError> doc_ok(std::expected<T, doc::DocError>&& r) {
-    if (!r) return std::unexpected(from_doc(r.error()));
+    if (!r) return std::unexpected(CmdError::from(r.error()));
     if constexpr (std::is_void_v<T>)
         return {};
     else

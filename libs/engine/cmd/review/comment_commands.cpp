@@ -61,7 +61,7 @@ std::expected<std::uint32_t, CmdError> add_text_part(Session& s, std::string_vie
     doc::Blocks blocks;
     blocks.push_back(doc::para_block(doc::para::Paragraph::with_text(text, {})));
     auto part = s.doc.try_add_part(doc::PartKind::comment, std::move(blocks));
-    if (!part) return std::unexpected(from_doc(part.error()));
+    if (!part) return std::unexpected(CmdError::from(part.error()));
     return *part;
 }
 
@@ -112,9 +112,9 @@ std::expected<void, CmdError> remove_anchors(Session& s, const std::set<std::uin
                 if (ids.contains(id)) offs.push_back(off);
             if (offs.empty()) continue;
             auto m = s.doc.para_mut(story, path);
-            if (!m) return std::unexpected(from_doc(m.error()));
+            if (!m) return std::unexpected(CmdError::from(m.error()));
             for (auto it = offs.rbegin(); it != offs.rend(); ++it)
-                if (auto r = (*m)->delete_(*it, *it + 3); !r) return std::unexpected(from_doc(r.error()));
+                if (auto r = (*m)->delete_(*it, *it + 3); !r) return std::unexpected(CmdError::from(r.error()));
         }
     }
     return {};
@@ -176,9 +176,9 @@ CmdResult new_comment(Session& s, const Json& args) {
     const std::uint32_t id = QW_TRY(comment_id(s.doc));
     s.doc.comments[id] = new_record(s, part, std::nullopt);
     if (auto r = s.insert_mark(end, doc::para::obj::CommentEnd{id}, {}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     if (auto r = s.insert_mark(start, doc::para::obj::CommentStart{id}, {}); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     s.view.commentsPane = true;
     return Json{{"id", id}, {"story", part}};
 }
@@ -213,7 +213,7 @@ CmdResult edit_comment(Session& s, const Json& args) {
         rest.remove_prefix(nl + 1);
     }
     if (auto r = s.doc.set_story(doc::StoryRef::Part(it->second.part), std::move(blocks)); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     return Json{{"id", *id}};
 }
 

@@ -108,14 +108,15 @@ std::expected<void, CmdError> resolve_rows(Session& s, StoryRef story, std::vect
     for (const RowPrefix& row : rows) {
         const Path table_path(RowPrefix(row.begin(), row.end() - 1));
         auto got = s.doc.table_mut(story, table_path);
-        if (!got) return std::unexpected(from_doc(got.error()));
+        if (!got) return std::unexpected(CmdError::from(got.error()));
         doc::table::Table& t = **got;
         if (row.back() >= t.rows.size()) continue;
         auto& props = t.rows[row.back()].props;
         if (accept ? props->del.has_value() : props->ins.has_value()) {
             t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(row.back()));
             if (t.rows.empty())
-                if (auto r = s.doc.remove_block(story, table_path); !r) return std::unexpected(from_doc(r.error()));
+                if (auto r = s.doc.remove_block(story, table_path); !r)
+                    return std::unexpected(CmdError::from(r.error()));
         } else {
             props.mut().ins.reset();
             props.mut().del.reset();
@@ -291,7 +292,7 @@ Json review::nav_change(Session& s, int direction) {
 std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, const Path& path, std::size_t from,
                                                    std::size_t to, bool mark, bool props, bool accept) {
     auto got = s.doc.para_mut(story, path);
-    if (!got) return std::unexpected(from_doc(got.error()));
+    if (!got) return std::unexpected(CmdError::from(got.error()));
     Paragraph& p = **got;
     if (props && (p.props->numChange || p.props->fmtChange)) {
         fmt_revisions::resolve_para(p.props.mut(), accept);
@@ -318,11 +319,11 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
             c.del.reset();
             fmt_revisions::resolve_char(c, accept);
         });
-        if (!r) return std::unexpected(from_doc(r.error()));
+        if (!r) return std::unexpected(CmdError::from(r.error()));
         return {};
     };
     auto remove = [&](const Segment& seg) -> std::expected<void, CmdError> {
-        if (auto r = p.delete_(seg.a, seg.b); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = p.delete_(seg.a, seg.b); !r) return std::unexpected(CmdError::from(r.error()));
         return {};
     };
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
@@ -353,7 +354,7 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
         if (QW_TRY(join_next_para(s, story, path))) return {};
     }
     auto again = s.doc.para_mut(story, path);
-    if (!again) return std::unexpected(from_doc(again.error()));
+    if (!again) return std::unexpected(CmdError::from(again.error()));
     (*again)->mark.mut().ins.reset();
     (*again)->mark.mut().del.reset();
     (*again)->touch();
@@ -372,7 +373,7 @@ std::expected<bool, CmdError> review::resolve_cell(Session& s, StoryRef story, c
         !(has_cell && t->rows[row].cells[cell].props->fmtChange))
         return false;
     auto got = s.doc.table_mut(story, table_path);
-    if (!got) return std::unexpected(from_doc(got.error()));
+    if (!got) return std::unexpected(CmdError::from(got.error()));
     doc::table::Table& tm = **got;
     fmt_revisions::resolve_table(tm, accept);
     if (has_row) fmt_revisions::resolve_row(tm.rows[row], accept);
@@ -584,7 +585,7 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
             const bool mark_inserted = named(seen->mark->ins), mark_deleted = named(seen->mark->del);
             if (items.empty() && !mark_inserted && !mark_deleted) continue;
             auto got = s.doc.para_mut(story, *it);
-            if (!got) return std::unexpected(from_doc(got.error()));
+            if (!got) return std::unexpected(CmdError::from(got.error()));
             Paragraph& p = **got;
             // Only the move's own marks are settled: an ordinary insertion or deletion on the
             // same text (the moved text typed while tracked, or partly deleted after the move)
@@ -592,7 +593,7 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
             for (auto m = items.rbegin(); m != items.rend(); ++m) {
                 const bool goes = accept ? m->deleted : m->inserted;
                 if (goes) {
-                    if (auto r = p.delete_(m->start, m->end); !r) return std::unexpected(from_doc(r.error()));
+                    if (auto r = p.delete_(m->start, m->end); !r) return std::unexpected(CmdError::from(r.error()));
                 } else {
                     auto r = p.format(m->start, m->end, [accept](doc::props::CharProps& c) {
                         if (accept)
@@ -600,14 +601,14 @@ std::expected<void, CmdError> moves::resolve(Session& s, const std::set<std::str
                         else
                             c.del.reset();
                     });
-                    if (!r) return std::unexpected(from_doc(r.error()));
+                    if (!r) return std::unexpected(CmdError::from(r.error()));
                 }
             }
             if (!mark_inserted && !mark_deleted) continue;
             const bool joins = accept ? mark_deleted : mark_inserted;
             if (joins && QW_TRY(join_next_para(s, story, *it))) continue;
             auto again = s.doc.para_mut(story, *it);
-            if (!again) return std::unexpected(from_doc(again.error()));
+            if (!again) return std::unexpected(CmdError::from(again.error()));
             if (mark_inserted) (*again)->mark.mut().ins.reset();
             if (mark_deleted) (*again)->mark.mut().del.reset();
             (*again)->touch();

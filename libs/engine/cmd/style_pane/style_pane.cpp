@@ -109,7 +109,7 @@ CmdResult clear(Session& s, const Json& args) {
     const std::string& level = it->get_ref<const std::string&>();
     const auto [start, end] = s.selection.ordered();
     auto paragraphs = [&](void (*change)(ParaProps&)) -> CmdResult {
-        if (auto r = s.doc.format_paragraphs(start, end, change); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = s.doc.format_paragraphs(start, end, change); !r) return std::unexpected(CmdError::from(r.error()));
         return sel_result(s);
     };
     if (level == kLevels[0]) return paragraphs([](ParaProps& pp) { pp.style.reset(); });

@@ -76,7 +76,7 @@ std::expected<Working, CmdError> working_table(Session& s) {
     auto c = s.selection.focus.path.cell();
     if (!c) return std::unexpected(not_in_table_error());
     auto t = s.doc.table_mut(s.selection.focus.story, c->table);
-    if (!t) return std::unexpected(from_doc(t.error()));
+    if (!t) return std::unexpected(CmdError::from(t.error()));
     return Working{*c, *t};
 }
 

@@ -94,7 +94,7 @@ CmdResult sort_table(Session& s, const Json& args) {
                      [&](const Keyed& a, const Keyed& b) { return row_before(a.key, b.key, descending); });
 
     auto t = s.doc.table_mut(story, at.table);
-    if (!t) return std::unexpected(from_doc(t.error()));
+    if (!t) return std::unexpected(CmdError::from(t.error()));
     std::vector<Row> rows;
     rows.reserve((*t)->rows.size());
     for (std::size_t r = 0; r < skip; ++r) rows.push_back(std::move((*t)->rows[r]));
@@ -238,7 +238,7 @@ CmdResult formula(Session& s, const Json& args) {
     field.instr = upper;
     field.result = shown;
     auto after = s.doc.insert_object(s.selection.focus, doc::para::InlineObject(std::move(field)), s.typing_props_at());
-    if (!after) return std::unexpected(from_doc(after.error()));
+    if (!after) return std::unexpected(CmdError::from(after.error()));
     s.selection = Selection::caret(*after);
     return Json{{"result", std::move(shown)}};
 }
@@ -251,7 +251,7 @@ CmdResult to_text(Session& s, const Json& args) {
     const auto* found = s.doc.table(story, at.table);
     if (!found) return fail("no table");
     const doc::table::Table copy = *found;
-    if (auto gone = s.doc.remove_block(story, at.table); !gone) return std::unexpected(from_doc(gone.error()));
+    if (auto gone = s.doc.remove_block(story, at.table); !gone) return std::unexpected(CmdError::from(gone.error()));
 
     std::uint32_t inserted = 0;
     const std::uint32_t first = at.table.last();
@@ -267,7 +267,7 @@ CmdResult to_text(Session& s, const Json& args) {
             auto para = doc::para::Paragraph::with_text(rest.substr(0, nl), {});
             if (auto put = s.doc.insert_block(story, at.table.with_last(first + inserted), doc::Block(std::move(para)));
                 !put)
-                return std::unexpected(from_doc(put.error()));
+                return std::unexpected(CmdError::from(put.error()));
             ++inserted;
             if (nl == std::string_view::npos) break;
             rest.remove_prefix(nl + 1);
@@ -309,10 +309,10 @@ CmdResult from_text(Session& s, const Json& args) {
     }
     for (std::uint32_t i = last + 1; i-- > first;)
         if (auto gone = s.doc.remove_block(story, start.path.with_last(i)); !gone)
-            return std::unexpected(from_doc(gone.error()));
+            return std::unexpected(CmdError::from(gone.error()));
     const doc::Path at = start.path.with_last(first);
     if (auto put = s.doc.insert_block(story, at, doc::Block(std::move(table))); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     doc::Path caret = at;
     caret.ix.insert(caret.ix.end(), {0, 0, 0});
     s.selection = Selection::caret(doc::Pos{story, caret, 0});

@@ -44,7 +44,7 @@ std::expected<FormatTarget, CmdError> format_target(const Session& s) {
 
 std::expected<doc::table::Table*, CmdError> format_open(Session& s, const FormatTarget& w) {
     auto t = s.doc.table_mut(w.story, w.path);
-    if (!t) return std::unexpected(from_doc(t.error()));
+    if (!t) return std::unexpected(CmdError::from(t.error()));
     return *t;
 }
 

@@ -420,7 +420,7 @@ CmdResult move_drag(Session& s, const Json& args) {
     if (std::fabs(nx - left_of(g)) < kSame && std::fabs(ny - top_of(g)) < kSame) return sel_result(s);
     {
         auto table = s.doc.table_mut(g.story, g.path);
-        if (!table) return std::unexpected(from_doc(table.error()));
+        if (!table) return std::unexpected(CmdError::from(table.error()));
         auto& props = (*table)->props.mut();
         if (!props.float_) {
             doc::props::TableFloat f;
@@ -439,7 +439,7 @@ CmdResult move_drag(Session& s, const Json& args) {
     const auto placed = laid ? corner(laid->pages, g.story, g.path) : std::nullopt;
     if (placed && std::get<0>(*placed) == pt.page) {
         auto table = s.doc.table_mut(g.story, g.path);
-        if (!table) return std::unexpected(from_doc(table.error()));
+        if (!table) return std::unexpected(CmdError::from(table.error()));
         if (auto& f = (*table)->props.mut().float_) {
             f->x = std::clamp(finite_or_zero(f->x + nx - std::get<1>(*placed)), -kMaxOffset, kMaxOffset);
             f->y = std::clamp(finite_or_zero(f->y + ny - std::get<2>(*placed)), -kMaxOffset, kMaxOffset);
@@ -471,7 +471,7 @@ CmdResult fit_column(Session& s, const Json& args) {
     const table_resize::Plan plan = g->plan(wanted - cur, 0, table_resize::Share::Alone);
     if (!plan.grid_widths) return sel_result(s);
     auto edit = s.doc.table_mut(g->story, g->path);
-    if (!edit) return std::unexpected(from_doc(edit.error()));
+    if (!edit) return std::unexpected(CmdError::from(edit.error()));
     table_resize::set_widths(**edit, *plan.grid_widths);
     QW_TRY(table_resize::touch(s, g->story, g->path));
     return sel_result(s);

@@ -164,11 +164,11 @@ CmdResult draw_table(Session& s, const Json& args, const layout::DocLayout& laid
     doc::Path where = at.path;
     if (!para->text.empty() && at.off != 0) {
         auto second = s.doc.split_paragraph(at);
-        if (!second) return std::unexpected(from_doc(second.error()));
+        if (!second) return std::unexpected(CmdError::from(second.error()));
         where = second->path;
     }
     if (auto put = s.doc.insert_block(at.story, where, doc::Block(std::move(t))); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     doc::Path caret = where;
     caret.ix.insert(caret.ix.end(), {0, 0, 0});
     s.selection = Selection::caret(doc::Pos{at.story, caret, 0});
@@ -229,7 +229,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
     }
 
     auto opened = s.doc.table_mut(story, path);
-    if (!opened) return std::unexpected(from_doc(opened.error()));
+    if (!opened) return std::unexpected(CmdError::from(opened.error()));
     Table& t = **opened;
     const auto piece = [](const Cell& like, std::size_t span) {
         Cell c = Cell::empty();
@@ -318,7 +318,7 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     }
 
     auto opened = s.doc.table_mut(story, path);
-    if (!opened) return std::unexpected(from_doc(opened.error()));
+    if (!opened) return std::unexpected(CmdError::from(opened.error()));
     Table& t = **opened;
     if (r >= t.rows.size()) return fail("the row isn't there any more");
     Row lower;
@@ -526,7 +526,7 @@ CmdResult eraser(Session& s, const Json& args) {
     const auto target = erase_target(pt.laid->pages, pt.page, x, y);
     if (!target) return std::unexpected(no_border_error());
     auto opened = s.doc.table_mut(target->story, target->table);
-    if (!opened) return std::unexpected(from_doc(opened.error()));
+    if (!opened) return std::unexpected(CmdError::from(opened.error()));
     Table& t = **opened;
     const auto exists = [&](std::pair<std::size_t, std::size_t> rc) {
         return rc.first < t.rows.size() && rc.second < t.rows[rc.first].cells.size();

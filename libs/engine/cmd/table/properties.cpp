@@ -106,7 +106,7 @@ CmdResult properties(Session& s, const Json& args) {
     const auto rtl = p::bool_(args, "rtl");
 
     auto opened = s.doc.table_mut(s.selection.focus.story, at->table);
-    if (!opened) return std::unexpected(from_doc(opened.error()));
+    if (!opened) return std::unexpected(CmdError::from(opened.error()));
     doc::table::Table& t = **opened;
     auto& tp = t.props.mut();
     if (align) tp.align = *align;

@@ -89,7 +89,7 @@ CmdResult quick_table(Session& s, const Json& args) {
     doc::table::Table t = sample_table(sample_named(kind ? *kind : "tabular"), page::text_width(page::sect(s)));
     const doc::Pos caret = QW_TRY(delete_selection(s));
     auto second = s.doc.split_paragraph(caret);
-    if (!second) return std::unexpected(from_doc(second.error()));
+    if (!second) return std::unexpected(CmdError::from(second.error()));
     if (s.doc.settings.trackChanges) {
         const uint32_t revision = new_revision(s, doc::RevisionKind::insert);
         mark_inserted(t, revision);
@@ -101,7 +101,7 @@ CmdResult quick_table(Session& s, const Json& args) {
     }
     const doc::Path at = second->path;
     if (auto put = s.doc.insert_block(second->story, at, std::move(t)); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     doc::Path first = at;
     first.ix.insert(first.ix.end(), {0, 0, 0});
     s.selection = Selection::caret(doc::Pos{second->story, first, 0});
@@ -114,7 +114,7 @@ CmdResult split_table(Session& s, const Json&) {
     if (at->row == 0) return std::unexpected(CmdError::plain("can't split at the first row"));
     const doc::StoryRef story = s.selection.focus.story;
     auto opened = s.doc.table_mut(story, at->table);
-    if (!opened) return std::unexpected(from_doc(opened.error()));
+    if (!opened) return std::unexpected(CmdError::from(opened.error()));
     doc::table::Table& first = **opened;
     doc::table::Table second;
     second.grid = first.grid;
@@ -126,9 +126,9 @@ CmdResult split_table(Session& s, const Json&) {
     first.controls.close = 0;
     const doc::Path gap = at->table.with_last(at->table.last() + 1);
     if (auto put = s.doc.insert_block(story, gap, doc::para::Paragraph()); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     if (auto put = s.doc.insert_block(story, at->table.with_last(at->table.last() + 2), std::move(second)); !put)
-        return std::unexpected(from_doc(put.error()));
+        return std::unexpected(CmdError::from(put.error()));
     s.selection = Selection::caret(doc::Pos{story, gap, 0});
     return sel_result(s);
 }

@@ -517,7 +517,7 @@ std::vector<doc::Path> paragraphs_inside(std::vector<doc::Path> paths, const doc
 std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::Path& table) {
     for (const doc::Path& path : paragraphs_inside(s.doc.para_paths(story), table)) {
         auto para = s.doc.para_mut(story, path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         (*para)->touch();
     }
     ++s.edit_generation;
@@ -567,7 +567,7 @@ std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, 
     if (corrected.empty()) return {};
     auto set_heights = [&](auto height_for) -> std::expected<void, CmdError> {
         auto table = s.doc.table_mut(target.story, target.path);
-        if (!table) return std::unexpected(from_doc(table.error()));
+        if (!table) return std::unexpected(CmdError::from(table.error()));
         for (const Corrected& c : corrected)
             if (auto h = height_for(c)) (*table)->rows[c.row].props.mut().height = *h;
         return touch(s, target.story, target.path);
@@ -605,7 +605,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
     const Plan plan = target->plan(to_x - x, to_y - y, share);
     if (plan.empty()) return sel_result(s);
     auto table = s.doc.table_mut(target->story, target->path);
-    if (!table) return std::unexpected(from_doc(table.error()));
+    if (!table) return std::unexpected(CmdError::from(table.error()));
     doc::table::Table& t = **table;
     if (plan.grid_widths) set_widths(t, *plan.grid_widths);
     for (const auto& [row, h] : plan.heights) {
@@ -626,7 +626,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
             const auto [found, drawn] = drawn_left(again->pages, page, *target);
             if (found && std::fabs(drawn - wanted) > 0.05f) {
                 auto retry = s.doc.table_mut(target->story, target->path);
-                if (!retry) return std::unexpected(from_doc(retry.error()));
+                if (!retry) return std::unexpected(CmdError::from(retry.error()));
                 move_left_edge(**retry, wanted - drawn);
                 QW_TRY(touch(s, target->story, target->path));
             }

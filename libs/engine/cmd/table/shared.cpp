@@ -55,7 +55,7 @@ std::expected<void, CmdError> touch_cells(Session& s, const doc::Path& table) {
     const doc::StoryRef story = s.selection.focus.story;
     for (const doc::Path& path : table_resize::paragraphs_inside(s.doc.para_paths(story), table)) {
         auto para = s.doc.para_mut(story, path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         (*para)->touch();
     }
     return {};

@@ -37,7 +37,7 @@ std::expected<doc::PathCell, CmdError> caret_in_table(const Session& s) {
 
 std::expected<doc::table::Table*, CmdError> writable(Session& s, const doc::Path& table) {
     auto t = s.doc.table_mut(s.selection.focus.story, table);
-    if (!t) return std::unexpected(from_doc(t.error()));
+    if (!t) return std::unexpected(CmdError::from(t.error()));
     return *t;
 }
 
@@ -62,7 +62,8 @@ CmdResult remove_table(Session& s, const doc::Path& table) {
         QW_TRY(mark_rows_deleted(s, table, {}));
         return *guarded;
     }
-    if (auto removed = s.doc.remove_block(story, table); !removed) return std::unexpected(from_doc(removed.error()));
+    if (auto removed = s.doc.remove_block(story, table); !removed)
+        return std::unexpected(CmdError::from(removed.error()));
     s.selection = Selection::caret(s.doc.clamp(doc::Pos{story, table, 0}));
     return sel_result(s);
 }

@@ -224,7 +224,7 @@ std::expected<void, CmdError> apply(Session& s, std::string_view id) {
     if (!path) return {};
     const doc::StoryRef story = s.selection.focus.story;
     auto t = s.doc.table_mut(story, *path);
-    if (!t) return std::unexpected(from_doc(t.error()));
+    if (!t) return std::unexpected(CmdError::from(t.error()));
     (*t)->props.mut().style = std::string(id);
     return table_resize::touch(s, story, *path);
 }

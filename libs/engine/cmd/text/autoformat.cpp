@@ -62,8 +62,8 @@ bool in_list(const doc::para::Paragraph& p) { return p.props->numbering && p.pro
 std::expected<void, CmdError> replace_bytes(doc::para::Paragraph& p, std::size_t from, std::size_t len,
                                             std::string_view with) {
     const doc::props::CharProps props = p.props_at(from);
-    if (auto r = p.delete_(from, from + len); !r) return std::unexpected(from_doc(r.error()));
-    if (auto r = p.insert_text(from, with, props); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = p.delete_(from, from + len); !r) return std::unexpected(CmdError::from(r.error()));
+    if (auto r = p.insert_text(from, with, props); !r) return std::unexpected(CmdError::from(r.error()));
     return {};
 }
 
@@ -82,13 +82,13 @@ std::expected<bool, CmdError> list_autoformat(Session& s) {
     if (found->bullet) num = s.doc.numbering.find_kind(found->kind);
     if (!num) {
         auto added = s.doc.numbering.try_add_levels(doc::numbering::levels_for(found->kind), std::nullopt);
-        if (!added) return std::unexpected(from_doc(added.error()));
+        if (!added) return std::unexpected(CmdError::from(added.error()));
         num = *added;
     }
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     doc::para::Paragraph& q = **para;
-    if (auto r = q.delete_(0, q.text.size()); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = q.delete_(0, q.text.size()); !r) return std::unexpected(CmdError::from(r.error()));
     q.props.mut().numbering = doc::props::NumRef{*num, 0};
     q.props.mut().style = "ListParagraph";
     q.touch();
@@ -119,7 +119,7 @@ std::expected<void, CmdError> dash_autoformat(Session& s) {
         return {};
     }
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     if (auto r = replace_bytes(**para, from, len, dash); !r) return r;
     doc::Pos caret = at;
     caret.off = o + moved;
@@ -160,8 +160,8 @@ std::optional<std::vector<std::size_t>> table_line(const Session& s, const doc::
 
 std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, const doc::props::Border& border) {
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
-    if (auto r = (*para)->delete_(0, (*para)->text.size()); !r) return std::unexpected(from_doc(r.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
+    if (auto r = (*para)->delete_(0, (*para)->text.size()); !r) return std::unexpected(CmdError::from(r.error()));
     doc::Pos start = at;
     start.off = 0;
     const std::uint32_t c = at.path.last();
@@ -169,7 +169,7 @@ std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, 
         const doc::Path prev = at.path.with_last(c - 1);
         if (s.doc.para(at.story, prev)) {
             auto q = s.doc.para_mut(at.story, prev);
-            if (!q) return std::unexpected(from_doc(q.error()));
+            if (!q) return std::unexpected(CmdError::from(q.error()));
             if (!(*q)->props->borders) (*q)->props.mut().borders = doc::props::Borders{};
             (*q)->props.mut().borders->bottom = border;
             (*q)->touch();
@@ -182,7 +182,7 @@ std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, 
     (*para)->touch();
     auto next = QW_TRY(split_para_as(s, start, true));
     auto q = s.doc.para_mut(next.story, next.path);
-    if (!q) return std::unexpected(from_doc(q.error()));
+    if (!q) return std::unexpected(CmdError::from(q.error()));
     (*q)->props.mut().borders.reset();
     (*q)->touch();
     s.selection = Selection::caret(next);
@@ -210,10 +210,10 @@ std::expected<void, CmdError> apply_table_line(Session& s, const doc::Pos& at, c
         table.rows[0].cells[i].props.mut().width = w;
     }
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(from_doc(para.error()));
-    if (auto r = (*para)->delete_(0, (*para)->text.size()); !r) return std::unexpected(from_doc(r.error()));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
+    if (auto r = (*para)->delete_(0, (*para)->text.size()); !r) return std::unexpected(CmdError::from(r.error()));
     if (auto r = s.doc.insert_block(at.story, at.path, doc::Block(std::move(table))); !r)
-        return std::unexpected(from_doc(r.error()));
+        return std::unexpected(CmdError::from(r.error()));
     doc::Path cell = at.path;
     cell.ix.insert(cell.ix.end(), {0, 0, 0});
     s.selection = Selection::caret(doc::Pos{at.story, cell, 0});

@@ -49,7 +49,7 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
         if (auto lvl = s.doc.numbering.level(p->props->numbering->num, p->props->numbering->level))
             level_indent = lvl->indent;
         auto para = s.doc.para_mut(caret.story, caret.path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         doc::props::ParaProps& pp = (*para)->props.mut();
         if (list_style) {
             if (!has_own(pp.indentLeft, pp.indentLeftChars)) pp.indentLeft = level_indent;
@@ -61,13 +61,13 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
     }
     if (list_style) {
         auto para = s.doc.para_mut(caret.story, caret.path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         leave_list(**para);
         return finish(s);
     }
     if (p->props->indentFirst.value_or(0) > 0 || p->props->indentFirstChars.value_or(0) > 0) {
         auto para = s.doc.para_mut(caret.story, caret.path);
-        if (!para) return std::unexpected(from_doc(para.error()));
+        if (!para) return std::unexpected(CmdError::from(para.error()));
         (*para)->props.mut().indentFirst = 0.0f;
         (*para)->props.mut().indentFirstChars = 0.0f;
         (*para)->touch();
@@ -86,7 +86,7 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
             s.selection = Selection::caret(end);
         } else {
             auto r = s.doc.delete_range(end, caret);
-            if (!r) return std::unexpected(from_doc(r.error()));
+            if (!r) return std::unexpected(CmdError::from(r.error()));
             s.selection = Selection::caret(*r);
         }
         return finish(s);
@@ -95,7 +95,7 @@ CmdResult backspace_at_start(Session& s, const doc::Pos& caret) {
     if (!last) return finish(s);
     const doc::Blocks* list = s.doc.container(caret.story, caret.path);
     if (p->text.empty() && list && c + 1 < list->size())
-        if (auto r = s.doc.remove_block(caret.story, caret.path); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = s.doc.remove_block(caret.story, caret.path); !r) return std::unexpected(CmdError::from(r.error()));
     s.selection = Selection::caret(doc::Pos{caret.story, *last, s.doc.para(caret.story, *last)->text.size()});
     return finish(s);
 }
@@ -120,13 +120,13 @@ CmdResult delete_at_end(Session& s, const doc::Pos& caret) {
             if (now && now->size() == blocks && q && q->mark->del) s.selection = Selection::caret(start);
         } else {
             auto r = s.doc.delete_range(caret, start);
-            if (!r) return std::unexpected(from_doc(r.error()));
+            if (!r) return std::unexpected(CmdError::from(r.error()));
             s.selection = Selection::caret(*r);
         }
         return finish(s);
     }
     if (p->text.empty() && c > 0) {
-        if (auto r = s.doc.remove_block(caret.story, caret.path); !r) return std::unexpected(from_doc(r.error()));
+        if (auto r = s.doc.remove_block(caret.story, caret.path); !r) return std::unexpected(CmdError::from(r.error()));
         doc::Path cell = caret.path;
         cell.ix.insert(cell.ix.end(), {0, 0, 0});
         s.selection = Selection::caret(doc::Pos{caret.story, cell, 0});

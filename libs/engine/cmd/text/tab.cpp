@@ -66,7 +66,7 @@ CmdResult tab(Session& s, const Json&) {
             auto next = next_open_cell(*table, at->row, at->cell + 1);
             if (!next) {
                 auto t = s.doc.table_mut(story, at->table);
-                if (!t) return std::unexpected(from_doc(t.error()));
+                if (!t) return std::unexpected(CmdError::from(t.error()));
                 const std::size_t added = (*t)->rows.size();
                 (*t)->insert_row(added, at->row);
                 table::mark_new_rows(s, **t, added, (*t)->rows.size() - added);
@@ -88,7 +88,7 @@ CmdResult tab(Session& s, const Json&) {
         const doc::Pos focus = s.selection.focus;
         if (s.selection.is_caret() && focus.off == 0 && is_list_item(s.doc.para(story, focus.path))) {
             auto p = s.doc.para_mut(story, focus.path);
-            if (!p) return std::unexpected(from_doc(p.error()));
+            if (!p) return std::unexpected(CmdError::from(p.error()));
             auto& level = (*p)->props.mut().numbering->level;
             level = std::min<uint8_t>(kMaxLevel, level + 1);
             (*p)->touch();
@@ -126,7 +126,7 @@ CmdResult back_tab(Session& s, const Json&) {
     const doc::Path& path = s.selection.focus.path;
     if (is_list_item(s.doc.para(story, path))) {
         auto p = s.doc.para_mut(story, path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         auto& level = (*p)->props.mut().numbering->level;
         if (level > 0) --level;
         (*p)->touch();

@@ -145,15 +145,15 @@ struct WordEdit {
     std::expected<void, CmdError> replace(std::size_t from, std::size_t to, std::string_view with) {
         const std::size_t length = para()->text.size();
         auto p = s.doc.para_mut(caret.story, caret.path);
-        if (!p) return std::unexpected(from_doc(p.error()));
+        if (!p) return std::unexpected(CmdError::from(p.error()));
         doc::props::CharProps props = doc::para::props_of_byte(**p, from);
         if (!s.doc.settings.trackChanges) {
-            if (auto r = (*p)->delete_(from, to); !r) return std::unexpected(from_doc(r.error()));
-            if (auto r = (*p)->insert_text(from, with, props); !r) return std::unexpected(from_doc(r.error()));
+            if (auto r = (*p)->delete_(from, to); !r) return std::unexpected(CmdError::from(r.error()));
+            if (auto r = (*p)->insert_text(from, with, props); !r) return std::unexpected(CmdError::from(r.error()));
         } else {
             props.ins = new_revision(s, doc::RevisionKind::insert);
             props.del.reset();
-            if (auto r = (*p)->insert_text(from, with, props); !r) return std::unexpected(from_doc(r.error()));
+            if (auto r = (*p)->insert_text(from, with, props); !r) return std::unexpected(CmdError::from(r.error()));
             doc::Pos a = caret, b = caret;
             a.off = from + with.size();
             b.off = to + with.size();
@@ -377,7 +377,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         if (auto r = s.doc.format_range(
                 a, b, [](doc::props::CharProps& c) { c.vertAlign = doc::props::VertAlign::superscript; });
             !r)
-            return std::unexpected(from_doc(r.error()));
+            return std::unexpected(CmdError::from(r.error()));
         return finish();
     }
 
@@ -393,7 +393,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
                                                 c.link = *target;
                                             });
                 !r)
-                return std::unexpected(from_doc(r.error()));
+                return std::unexpected(CmdError::from(r.error()));
             doc::props::CharProps next;
             if (const doc::para::Paragraph* q = edit.para()) next = doc::para::props_of_byte(*q, start);
             next.style.reset();

@@ -24,7 +24,7 @@ namespace quirewell::engine::cmd::tools {
 
 namespace {
 
-CmdError model_error(const doc::DocError& e) { return from_doc(e); }
+CmdError model_error(const doc::DocError& e) { return CmdError::from(e); }
 
 // The section of the caret: in the main text the one that holds the caret's top-level block; in
 // a header or footer the section it is being edited for.

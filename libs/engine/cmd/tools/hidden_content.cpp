@@ -121,7 +121,7 @@ std::expected<std::vector<uint32_t>, CmdError> remove_hidden(doc::Document& d) {
         }
         if (it->whole && removable_with_mark(d, it->story, it->path, *p)) {
             auto list = d.container_mut(it->story, it->path);
-            if (!list) return std::unexpected(from_doc(list.error()));
+            if (!list) return std::unexpected(CmdError::from(list.error()));
             (*list)->erase((*list)->begin() + it->path.last());
             continue;
         }
@@ -130,11 +130,11 @@ std::expected<std::vector<uint32_t>, CmdError> remove_hidden(doc::Document& d) {
             if (auto r =
                     d.delete_range(doc::Pos{it->story, it->path, it->start}, doc::Pos{it->story, it->path, it->end});
                 !r)
-                return std::unexpected(from_doc(r.error()));
+                return std::unexpected(CmdError::from(r.error()));
         } else {
             auto para = d.para_mut(it->story, it->path);
-            if (!para) return std::unexpected(from_doc(para.error()));
-            if (auto r = (*para)->delete_(it->start, it->end); !r) return std::unexpected(from_doc(r.error()));
+            if (!para) return std::unexpected(CmdError::from(para.error()));
+            if (auto r = (*para)->delete_(it->start, it->end); !r) return std::unexpected(CmdError::from(r.error()));
         }
     }
     return notes;
