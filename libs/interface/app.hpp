@@ -67,9 +67,6 @@ struct State;
 namespace canvas {
 struct CanvasContext;
 }
-namespace dialogs {
-struct DialogState;
-}
 namespace file_view {
 struct FileViewContext;
 struct FileViewState;
@@ -568,7 +565,6 @@ private:
     std::unique_ptr<ribbon::RibbonContext> ribbon_context_;
     std::unique_ptr<panes::PaneContext> pane_context_;
     std::unique_ptr<panes::PlayerState> read_aloud_player_;  // the read-aloud player between frames
-    std::unique_ptr<dialogs::DialogState> dialog_state_;     // what only the dialogs keep between frames
     std::unique_ptr<dialogs::DialogContext> dialog_context_;
     std::unique_ptr<file_view::FileViewState> file_view_state_;
     std::unique_ptr<file_view::FileViewContext> file_view_context_;

@@ -23,7 +23,6 @@
 namespace quirewell::interface {
 
 void ZuvaApp::build_contexts() {
-    dialog_state_ = std::make_unique<dialogs::DialogState>();
     widget_context_.reset(new widgets::WidgetContext{
         .session = *session,
         .host = host,
@@ -36,7 +35,6 @@ void ZuvaApp::build_contexts() {
         .remembered_font_color = remembered_font_color,
         .remembered_shading = canvas.remembered_shading,
         .colors_dialog = colors,
-        .color_field_results = dialog_state_->color_field_results,
         .dialog = dialog,
         .dialog_services = *this,
     });
@@ -113,7 +111,6 @@ void ZuvaApp::build_contexts() {
         .ui = settings,
         .dialog = dialog,
         .colors_dialog = colors,
-        .color_field_results = dialog_state_->color_field_results,
         .frame_events = frame_events,
         .open_url = canvas.open_url,
         .dialog_rect = dialog_rect,

@@ -328,11 +328,7 @@ void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     push_recent(ctx.ui.recentColors, text);
     // Palettes drawn later in this frame show the colour at once.
     publish_recent(ctx.ui.recentColors);
-    if (const auto* target = std::get_if<Target>(&dialog.target))
-        apply(ctx, *target, text);
-    else
-        ctx.color_field_results[std::get<FieldId>(dialog.target)] = text;
-    if (ctx.host) ctx.host->request_repaint();
+    apply(ctx, dialog.target, text);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 // shell, the file dialogs' state and the colour dialog's state. The interface root holds one and
 // hands it to every dialog. (The shared controls' context declares the types it refers to.)
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +36,6 @@ struct Memory;
 
 namespace quirewell::interface::dialogs {
 
-// What only the dialogs keep between frames: the colours the colour dialog picked for dialog
-// colour fields (by field id), until each field takes its own.
-struct DialogState {
-    std::map<uint32_t, std::string> color_field_results;
-};
-
 struct DialogContext {
     widgets::WidgetContext& widgets;
     engine::Session& session;
@@ -54,10 +47,8 @@ struct DialogContext {
     UiState& ui;
     // The open dialog; none when no dialog is open (opening one replaces it).
     std::optional<Dialog>& dialog;
-    // The open colour dialog ("More Colors…") and the colours it picked for dialog colour fields
-    // (by field id).
+    // The open colour dialog ("More Colors…").
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
-    std::map<uint32_t, std::string>& color_field_results;
     InputQueue& frame_events;  // the events fed to the toolkit in this frame
     // A web page to open in the system browser (the frame takes it).
     std::optional<std::string>& open_url;

@@ -91,10 +91,7 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
-    if (auto done = ctx.color_field_results.find(field); done != ctx.color_field_results.end()) {
-        text = done->second;
-        ctx.color_field_results.erase(done);
-    }
+    colors::take_field(ctx.widgets, field, text);
     const ColorFieldLook look = color_field_look(text, fixed, default_label);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p = ImGui::GetCursorScreenPos();

@@ -364,6 +364,38 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
     }
 }
 
+// OK in a colour dialog opened for a dialog colour field leaves the colour in the toolkit's
+// memory under that field's own id; the field takes it once, and no other field sees it.
+TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    colors::ColorsDialog d(colors::FieldId{77}, Rgb{0x12, 0x34, 0x56});
+    d.set_rgb(Rgb{0xAB, 0x0C, 0xDE});
+    colors::finish(app, d);
+    EXPECT_EQ(app.settings.recentColors, std::vector<std::string>{"AB0CDE"});
+    const auto* kept = memory::get<colors::FieldResult>(77);
+    ASSERT_TRUE(kept) << "kept under the field's id";
+    EXPECT_EQ(kept->text, "AB0CDE");
+    EXPECT_FALSE(memory::get<colors::FieldResult>(78));
+
+    std::string other = "FF0000";
+    colors::take_field(app, 78, other);
+    EXPECT_EQ(other, "FF0000") << "another field takes nothing";
+    std::string text = "FF0000";
+    colors::take_field(app, 77, text);
+    EXPECT_EQ(text, "AB0CDE");
+    EXPECT_FALSE(memory::get<colors::FieldResult>(77)) << "taken";
+    text = "00FF00";
+    colors::take_field(app, 77, text);
+    EXPECT_EQ(text, "00FF00") << "taken only once";
+
+    // A command's dialog leaves nothing for a field.
+    colors::ColorsDialog page(colors::Target::cmd("design.pageColor"), Rgb{1, 2, 3});
+    colors::finish(app, page);
+    EXPECT_FALSE(memory::get<colors::FieldResult>(77));
+    memory::forget();
+}
+
 // The palettes show the recent colours from the copy of the shell's list that the dialog step
 // keeps in the toolkit's memory each frame; OK keeps the new copy at once, so that a palette
 // drawn after it in the same frame already shows the colour.

@@ -12,6 +12,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/host.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/context.hpp"
@@ -198,11 +199,21 @@ std::optional<Target> target_for(std::string_view id) {
     return std::nullopt;
 }
 
-void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view text) {
+void apply(widgets::WidgetContext& ctx, const std::variant<Target, FieldId>& to, std::string_view text) {
+    if (const auto* field = std::get_if<FieldId>(&to)) {
+        memory::set(*field, FieldResult{std::string(text)});
+        if (ctx.host) ctx.host->request_repaint();
+        return;
+    }
+    const Target& target = std::get<Target>(to);
     if (target.remember == 1) ctx.remembered_font_color = std::string(text);
     if (target.remember == 2) ctx.remembered_shading = std::string(text);
     auto [id, args] = target.command(text);
     (void)ctx.run(id, args);
+}
+
+void take_field(widgets::WidgetContext&, FieldId field, std::string& text) {
+    if (auto result = take<FieldResult>(field)) text = std::move(result->text);
 }
 
 ImGuiID recent_colors_id() { return memory::id("quirewell.recentColors"); }

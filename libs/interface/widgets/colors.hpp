@@ -61,10 +61,16 @@ struct FieldRequest {
     FieldId field = 0;
     std::optional<Rgb> current;
 };
+// The colour the colour dialog picked for a dialog colour field, as "RRGGBB", kept under the
+// field's own id until the field takes it.
+struct FieldResult {
+    std::string text;
+};
 
 // Where the colour menus and the colour dialog hand each other values in the toolkit's memory:
-// the copy of the recent list that the palettes show (a list of texts), and a field's call for
-// the colour dialog (a `FieldRequest`, taken by the dialog step in the same frame).
+// the copy of the recent list that the palettes show (a list of texts), a field's call for the
+// colour dialog (a `FieldRequest`, taken by the dialog step in the same frame) and the colour
+// picked for a field (a `FieldResult` under the field's id, taken by the field in its next frame).
 ImGuiID recent_colors_id();
 ImGuiID more_colors_request_id();
 // Removes the value of type T kept under `id` and gives it, or none when there is none.
@@ -79,8 +85,11 @@ std::optional<T> take(ImGuiID id) {
 // Keeps a copy of the recent list for the palettes.
 void publish_recent(const std::vector<std::string>& list);
 
-// Delivers a picked colour to a target (the remembered colour first, then the command).
-void apply(widgets::WidgetContext& ctx, const Target& target, std::string_view text);
+// Delivers a picked colour: to a dialog colour field, as its `FieldResult` (and a repaint, so
+// that the field takes it); to a command's target, as the remembered colour first, then the command.
+void apply(widgets::WidgetContext& ctx, const std::variant<Target, FieldId>& target, std::string_view text);
+// Replaces `text` with the colour waiting for the field, if any, and forgets that colour.
+void take_field(widgets::WidgetContext& ctx, FieldId field, std::string& text);
 
 // ---- the drop-down ----
 

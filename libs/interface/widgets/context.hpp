@@ -6,7 +6,6 @@
 // part's context hands it on.
 #include <cstdint>
 #include <expected>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,12 +48,10 @@ struct WidgetContext {
     nlohmann::json& menu_seen;
     // Set when a dialog or a pane hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
-    // The split buttons' remembered colours, the open colour dialog ("More Colors…") and the
-    // colours it picked for dialog colour fields (by field id).
+    // The split buttons' remembered colours and the open colour dialog ("More Colors…").
     std::string& remembered_font_color;
     std::string& remembered_shading;
     std::unique_ptr<colors::ColorsDialog>& colors_dialog;
-    std::map<uint32_t, std::string>& color_field_results;
     // The open document dialog; none when no dialog is open.
     const std::optional<dialogs::Dialog>& dialog;
     // The dialogs: the Customize Ribbon dialog opens through them.
