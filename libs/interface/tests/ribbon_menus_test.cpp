@@ -763,6 +763,32 @@ TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
     EXPECT_EQ(gradients[0], (Json{{"fill", {{"gradient", {doc_theme[4].hex(), doc_theme[7].hex()}}, {"angle", 90}}}}));
 }
 
+TEST_F(RibbonMenus, TheTextFillGradientsWrapInANarrowMenu) {
+    // The last gradient swatch of a menu of the given width: how many lines below the one-line
+    // place it sits, and never past the menu's right edge.
+    const struct {
+        float width;
+        int lines;
+    } cases[] = {{400, 1}, {100, 2}, {60, 4}};
+    std::optional<float> one_line_y;
+    for (const auto& c : cases) {
+        ImVec2 last_min, last_max;
+        float right = 0;
+        frame([&](ZuvaApp& a) {
+            ImGui::BeginChild("narrow", ImVec2(c.width, 500));
+            right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            wordart_menus::fill_menu(a, a.session->doc.settings.themeColors);
+            last_min = ImGui::GetItemRectMin();
+            last_max = ImGui::GetItemRectMax();
+            ImGui::EndChild();
+        });
+        EXPECT_FLOAT_EQ(last_max.x - last_min.x, 40) << c.width;
+        EXPECT_LE(last_max.x, right) << c.width;
+        if (!one_line_y) one_line_y = last_min.y;
+        EXPECT_FLOAT_EQ(last_min.y - *one_line_y, static_cast<float>(c.lines - 1) * (18 + 4)) << c.width;
+    }
+}
+
 TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     EXPECT_FALSE(wordart_menus::current_outline(app));
     run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});

@@ -251,8 +251,12 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     int n = 0;
+    float last_right = 0;
     for (const auto& [start, end] : gradient_presets(theme_colors)) {
-        if (n > 0) ImGui::SameLine();
+        // The swatches flow in a row that wraps: one that would pass the menu's right edge starts
+        // a new line.
+        const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        if (n > 0 && last_right + ImGui::GetStyle().ItemSpacing.x + 40 <= right) ImGui::SameLine();
         const menus::Area a = menus::area(("gradient" + std::to_string(n++)).c_str(), 40, 18);
         const Json args{{"fill", {{"gradient", Json::array({start.hex(), end.hex()})}, {"angle", 90}}}};
         menus::note(ctx, "gradient", "Text Fill", "format.textEffects", args);
@@ -260,6 +264,7 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 p = a.min, q = a.max;
         const bool hovered = a.hovered, clicked = a.clicked;
+        last_right = q.x;
         const float top = p.y + 3, band = (18 - 6) / 12.0f;
         for (int i = 0; i < 12; ++i) {
             auto mix = [&](std::uint8_t a, std::uint8_t b) {
