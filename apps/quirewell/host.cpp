@@ -389,6 +389,9 @@ void setup_key_map(ImGuiIO& io) {
     io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
 }
 
+// Whether the input method shows a composition: the window's last composition was not empty.
+bool g_composing = false;
+
 // Turns a window event into the interface's own input; false for events that are not input.
 bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
     using K = interface::InputEvent::Kind;
@@ -432,12 +435,17 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.mods = mods_of(e.key.keysym.mod);
         return true;
     case SDL_TEXTINPUT:
+        // The window gives the input method's commit as text; text that comes while a
+        // composition is shown is that commit.
         out.kind = K::text;
         out.text = e.text.text;
+        out.commit = g_composing;
+        g_composing = false;
         return true;
     case SDL_TEXTEDITING:
         out.kind = K::composition;
         out.text = e.edit.text;
+        g_composing = !out.text.empty();
         return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -42,6 +42,8 @@ struct InputEvent {
     bool repeat = false;
     int key = 0;  // scan code of the key
     std::string text;
+    // A `text` event that is the input method's commit: what it composed, now typed.
+    bool commit = false;
     float dx = 0, dy = 0;  // wheel delta
     WheelUnit unit = WheelUnit::points;
     WheelPhase phase = WheelPhase::moving;

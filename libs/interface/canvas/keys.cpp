@@ -373,7 +373,7 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
     }
     for (const InputEvent& e : events) {
         // Pre-steps.
-        if (e.kind == K::text && c.swallow_next_text) {
+        if (e.kind == K::text && !e.commit && c.swallow_next_text) {
             c.swallow_next_text = false;
             continue;
         }
@@ -385,14 +385,17 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
         const bool equation = ctx.session.math.has_value();
         switch (e.kind) {
         case K::text: {
-            // A text input while the input method composes is its commit.
-            const bool commit = !c.composition_text.empty();
-            c.composition_text.clear();
-            if (!commit && (held.command || !typeable(e.text))) break;
-            if (e.text.empty()) break;
+            // The input method's commit ends its composition and types what it composed, as it
+            // stands: it is not judged by the modifiers and does not enter a chosen text box.
+            if (e.commit) {
+                c.composition_text.clear();
+                if (!e.text.empty()) (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
+                break;
+            }
+            if (held.command || e.text.empty() || !typeable(e.text)) break;
             // Typing over a text box chosen as an object goes on at the end of its text; the box
             // is not replaced by what is typed.
-            if (!equation && !commit) (void)objects::enter_text_box(ctx);
+            if (!equation) (void)objects::enter_text_box(ctx);
             (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
             break;
         }

@@ -718,6 +718,12 @@ InputEvent text(std::string t, InputEvent::Kind kind = InputEvent::Kind::text) {
     return e;
 }
 
+InputEvent commit(std::string t) {
+    InputEvent e = text(std::move(t));
+    e.commit = true;
+    return e;
+}
+
 std::string body_text(ZuvaApp& app) {
     auto r = app.session->run("document.text", Json::object());
     return r ? (*r)["text"].get<std::string>() : r.error().message();
@@ -1153,7 +1159,7 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     keys::canvas_events(app, {text("\xE3\x81\x8B", InputEvent::Kind::composition)}, {});
     EXPECT_EQ(app.canvas.composition_text, "\xE3\x81\x8B");
     EXPECT_EQ(body_text(app), "abX");
-    keys::canvas_events(app, {text("\xE6\x97\xA5")}, {});
+    keys::canvas_events(app, {commit("\xE6\x97\xA5")}, {});
     EXPECT_EQ(app.canvas.composition_text, "");
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5");
 
@@ -1171,6 +1177,52 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     keys::canvas_events(app, {key(sc("G"), command_alt), key(sc("G"), {}, false)}, {});
     keys::canvas_events(app, {text("k")}, {});
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
+}
+
+// The input method's commit types what it composed as it stands, and only the commit ends the
+// composition: a plain text input while a composition shows is judged as typing.
+TEST(CanvasKeys, InputMethodCommitTypesAsComposed) {
+    ToolkitContext toolkit;
+    Mods command;
+    command.command = true;
+    Mods alt;
+    alt.alt = true;
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> events;
+        Mods held;
+        std::string body;
+        std::string composing;
+    };
+    const std::vector<Case> cases = {
+        {"a commit with Mod held types", {commit("\xE6\x97\xA5")}, command, "ab\xE6\x97\xA5", ""},
+        {"a commit with no composition shown types", {commit("x\ty")}, {}, "abx\ty", ""},
+        {"an empty commit ends the composition", {text("k", InputEvent::Kind::composition), commit("")}, {}, "ab", ""},
+        {"text while composing is typing, not the commit",
+         {text("k", InputEvent::Kind::composition), text("\t")},
+         {},
+         "ab",
+         "k"},
+        {"text with Mod while composing is dropped",
+         {text("k", InputEvent::Kind::composition), text("z")},
+         command,
+         "ab",
+         "k"},
+        {"an Alt chord the key map ran does not swallow a commit",
+         {key(sc("G"), alt), commit("\xE6\x97\xA5")},
+         {},
+         "ab\xC2\xA9\xE6\x97\xA5",
+         ""},
+        {"the Alt chord's own text is still swallowed", {key(sc("G"), alt), text("\xC2\xA9")}, {}, "ab\xC2\xA9", ""},
+    };
+    for (const Case& c : cases) {
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+        ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+        ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Alt+G"));
+        keys::canvas_events(app, InputQueue(c.events.begin(), c.events.end()), c.held);
+        EXPECT_EQ(body_text(app), c.body) << c.what;
+        EXPECT_EQ(app.canvas.composition_text, c.composing) << c.what;
+    }
 }
 
 // In read mode nothing types, but the copy chord puts the selected text on the clipboard
