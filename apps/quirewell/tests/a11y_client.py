@@ -101,7 +101,8 @@ def main():
         return SKIP
 
     profile = tempfile.mkdtemp(prefix="qw-a11y-")
-    env = dict(os.environ, QUIREWELL_PROFILE_DIR=profile, QUIREWELL_LANGUAGE="en")
+    env = dict(os.environ, QUIREWELL_PROFILE_DIR=profile, QUIREWELL_LANGUAGE="en",
+               XDG_CACHE_HOME=os.path.join(profile, "cache"))
     env.pop("QUIREWELL_CONTROL_PORT", None)
     log_path = os.path.join(profile, "logs", "quirewell.log")
 
