@@ -63,6 +63,7 @@ TEST(StopSignalProgram, ASigtermDuringTheStartEndsTheProgramCleanly) {
         if (pid == 0) {
             ::setenv("QUIREWELL_PROFILE_DIR", profile.c_str(), 1);
             ::setenv("QUIREWELL_LANGUAGE", "en", 1);
+            ::setenv("XDG_CACHE_HOME", (profile / "cache").c_str(), 1);
             ::unsetenv("QUIREWELL_CONTROL_PORT");
             std::string port_text = std::to_string(port);
             std::string exe = QW_PROGRAM, control = "--control";
