@@ -135,16 +135,6 @@ Result package(std::string_view bytes, std::optional<std::string_view> password)
     return with_chunks(Opened{std::move(*d), true, std::move(losses)});
 }
 
-// A legacy binary document (a compound file that is not an encrypted package).
-Result binary(std::string_view bytes, std::optional<std::string_view> password) {
-    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    const bool encrypted = docbin::is_encrypted(b);
-    doc::Losses losses;
-    auto d = docbin::read_with_password(b, password, &losses);
-    if (!d) return fail(d.error().message());
-    return Opened{std::move(*d), encrypted, std::move(losses)};
-}
-
 // A plain package; `name` words a failure as one of a file that is not a document when given.
 Result plain_package(std::string_view bytes, std::optional<std::string_view> name) {
     docx::read::Losses losses;
@@ -178,38 +168,30 @@ Result finish(Result r) {
     return r;
 }
 
-// The formats the formats library reads: plain text, RTF, Markdown, HTML, OpenDocument text and
-// LaTeX.
-bool is_lightweight(std::string_view ext) {
-    for (std::string_view e :
-         {"txt", "text", "rtf", "md", "markdown", "htm", "html", "xhtml", "odt", "tex", "ltx", "latex"})
-        if (ext == e) return true;
-    return false;
-}
-
-// The lightweight formats through the formats library; text takes the region's paper.
-Result lightweight(std::string_view ext, std::string_view bytes, const geom::Region& region) {
+// The section of a new document on the region's paper, given to the formats that carry no page
+// setup of their own.
+doc::section::SectionProps default_section(const geom::Region& region) {
     doc::section::SectionProps page;
     const auto paper = region.paper_size();
     page.pageW = paper.width;
     page.pageH = paper.height;
-    doc::Losses losses;
-    auto d = formats::import_on(ext, bytes, page, &losses);
-    if (!*d) return fail(d->error());  // the reader words its own refusal
-    fit_pictures(**d);
-    return Opened{std::move(**d), false, std::move(losses)};
+    return page;
+}
+
+// Plain text, its last section the default one.
+Result plain_text(std::string_view bytes, const doc::section::SectionProps& page) {
+    auto d = formats::import_on("txt", bytes, page);
+    if (!*d) return fail(d->error());
+    return Opened{std::move(**d), false, {}};
 }
 
 // An HTML file read from disk takes its pictures from the files beside it.
 Result html_from_disk(const fs::path& path, std::string_view bytes, const geom::Region& region) {
     LocalImages images(path.has_parent_path() ? path.parent_path() : fs::path("."));
-    doc::section::SectionProps page;
-    const auto paper = region.paper_size();
-    page.pageW = paper.width;
-    page.pageH = paper.height;
     doc::Losses losses;
     auto d = formats::html::read_on(
-        formats::html::decode(bytes), [&](std::string_view source) { return images.resolve(source); }, page, &losses);
+        formats::html::decode(bytes), [&](std::string_view source) { return images.resolve(source); },
+        default_section(region), &losses);
     if (d)
         if (std::string over = doc::budget::over_budget(*d); !over.empty()) d = std::unexpected(std::move(over));
     if (!d) return fail(file_access::path_text(path) + ": " + d.error());
@@ -233,13 +215,12 @@ Result open_xml(std::string_view bytes) {
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
-                    std::optional<std::string_view> password, const geom::Region& region) {
+                    std::optional<std::string_view> password, const doc::section::SectionProps& page) {
     if (ext == "json") return open_json(name, bytes);
-    if (is_lightweight(ext)) return lightweight(ext, bytes, region);
-    if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
-    if (ext == "doc" || ext == "dot") return binary(bytes, password);
-    if (ext == "xml") return open_xml(bytes);
-    return open_by_content(name, ext, bytes, password, region);
+    if (ext == "txt" || ext == "text") return plain_text(bytes, page);
+    if (ext == "doc" || ext == "dot") return open_binary_doc(bytes, password);
+    if (auto opened = io_ext::open(ext, bytes, page)) return std::move(*opened);
+    return open_by_content(name, ext, bytes, password, page);
 }
 
 struct Fd {
@@ -305,23 +286,36 @@ bool is_password_failure(std::string_view text) {
 
 }  // namespace
 
+Result open_binary_doc(std::string_view bytes, std::optional<std::string_view> password) {
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const bool encrypted = docbin::is_encrypted(b);
+    doc::Losses losses;
+    auto d = docbin::read_with_password(b, password, &losses);
+    if (!d) return fail(d.error().message());
+    return Opened{std::move(*d), encrypted, std::move(losses)};
+}
+
 Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
-                       std::optional<std::string_view> password, const geom::Region& region) {
+                       std::optional<std::string_view> password, const doc::section::SectionProps& page) {
     switch (signature(bytes)) {
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
-        if (Result r = binary(bytes, password); r || is_password_failure(r.error().message()))
+        if (Result r = open_binary_doc(bytes, password); r || is_password_failure(r.error().message()))
             return r;
         else
             return fail(can_not_open(name, r.error().message()));
     case Signature::zip:
         return plain_package(bytes, name);
-    case Signature::rtf:
-        return lightweight("rtf", bytes, geom::Region{});
+    case Signature::rtf: {
+        doc::Losses losses;
+        auto d = formats::import("rtf", bytes, &losses);
+        if (!*d) return fail(d->error());  // the reader words its own refusal
+        return Opened{std::move(**d), false, std::move(losses)};
+    }
     case Signature::none:
         break;
     }
-    if (formats::txt::is_text(bytes)) return lightweight("txt", bytes, region);
+    if (formats::txt::is_text(bytes)) return plain_text(bytes, page);
     if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
@@ -330,15 +324,16 @@ namespace {
 
 Result open_bytes_read(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
                        const geom::Region& region) {
+    const doc::section::SectionProps page = default_section(region);
     const std::string ext = extension(name);
-    if (ext.empty()) return finish(open_by_content(name, ext, bytes, password, region));
+    if (ext.empty()) return finish(open_by_content(name, ext, bytes, password, page));
     if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))
         return finish(package(bytes, password));
     Signature found = signature(bytes);
     Signature expected = expected_signature(ext);
     if (found != Signature::none && expected != Signature::none && found != expected)
-        return finish(open_by_content(name, ext, bytes, password, region));
-    return finish(by_extension(name, ext, bytes, password, region));
+        return finish(open_by_content(name, ext, bytes, password, page));
+    return finish(by_extension(name, ext, bytes, password, page));
 }
 
 }  // namespace
@@ -425,3 +420,19 @@ bool is_empty_file(const fs::path& path) {
 }
 
 }  // namespace quirewell::engine::io
+
+namespace quirewell::engine::io_ext {
+
+std::optional<io::Result> open(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page) {
+    if (ext == "docx" || ext == "docm" || ext == "dotx" || ext == "dotm") return io::plain_package(bytes, std::nullopt);
+    if (ext == "doc" || ext == "dot") return io::open_binary_doc(bytes, std::nullopt);
+    if (ext == "xml") return io::open_xml(bytes);
+    doc::Losses losses;
+    auto d = formats::import_on(ext, bytes, page, &losses);
+    if (!d) return std::nullopt;
+    if (!*d) return fail(d->error());  // the reader words its own refusal
+    io::fit_pictures(**d);
+    return io::Opened{std::move(**d), false, std::move(losses)};
+}
+
+}  // namespace quirewell::engine::io_ext

@@ -40,7 +40,9 @@ std::expected<doc::Document, CmdError> open_path(const std::filesystem::path& pa
 std::expected<doc::Document, CmdError> open_bytes(std::string_view name, std::string_view bytes);
 // The reader chosen by the content alone; `ext` only words the failure.
 Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
-                       std::optional<std::string_view> password, const geom::Region& region);
+                       std::optional<std::string_view> password, const doc::section::SectionProps& page);
+// A legacy binary document: `encrypted` tells its own encryption flag, taken before reading.
+Result open_binary_doc(std::string_view bytes, std::optional<std::string_view> password);
 
 // ---- file readers ----
 
@@ -61,3 +63,12 @@ inline constexpr uint64_t kMaxOpenBytes = uint64_t{1} << 31;
 std::string os_error(int err);
 
 }  // namespace quirewell::engine::io
+
+namespace quirewell::engine::io_ext {
+
+// The readers chosen by extension: the packages, the binary format without a password, the
+// single-file XML forms and the formats library (its pictures fitted to the text width).
+// Nothing when no reader takes the extension.
+std::optional<io::Result> open(std::string_view ext, std::string_view bytes, const doc::section::SectionProps& page);
+
+}  // namespace quirewell::engine::io_ext

@@ -178,6 +178,32 @@ TEST(IoOpen, LegacyBinaryDocuments) {
     EXPECT_EQ(old.error().message(), "not a Dore 97-2003 document: Dore 6.0/95 format, only Dore 97-2003 is supported");
 }
 
+// The readers by extension answer for what they read and leave every other extension to the
+// content.
+TEST(IoOpen, ReadersByExtensionLeaveOtherExtensionsToTheContent) {
+    const doc::section::SectionProps page;
+    EXPECT_FALSE(io_ext::open("zzz", "hello", page));
+    EXPECT_FALSE(io_ext::open("json", "{}", page));
+
+    auto md = io_ext::open("md", "# Title\n\nSome *text*.\n", page);
+    ASSERT_TRUE(md && *md) << (md ? md->error().message() : "not handled");
+    EXPECT_EQ((*md)->document.story_text(doc::StoryRef::Body(), false), "Title\nSome text.");
+
+    auto cut = io_ext::open("docx", "PK\x03\x04 not a package", page);
+    ASSERT_TRUE(cut);
+    ASSERT_FALSE(*cut);
+    EXPECT_FALSE(cut->error().message().empty());
+
+    auto old =
+        io_ext::open("doc", quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password_plain.doc")), page);
+    ASSERT_TRUE(old && *old) << (old ? old->error().message() : "not handled");
+    EXPECT_FALSE((*old)->encrypted);
+    auto direct = io::open_binary_doc(quirewell::testing::file_bytes(fixture("docbin/rc4cryptoapi_password_plain.doc")),
+                                      std::nullopt);
+    ASSERT_TRUE(direct) << direct.error().message();
+    EXPECT_EQ(direct->document.story_text(doc::StoryRef::Body(), false), "lorem ipsum");
+}
+
 TEST(IoOpen, NativeJsonRoundTripsThroughTheFileLayer) {
     TempDir dir;
     auto d = io::open_path(fixture("docx/bug65649.docx"));
