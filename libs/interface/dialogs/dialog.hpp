@@ -30,6 +30,10 @@ struct KeyboardForm;
 namespace dialogs_ribbon {
 struct RibbonForm;
 }
+namespace dialogs_templates {
+struct TemplatesForm;
+struct OrganizerForm;
+}  // namespace dialogs_templates
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -121,8 +125,8 @@ struct ReviewDialog;
 struct ControlForm;
 struct EncloseForm;
 struct NoteForm;
-struct TemplatesForm;
-struct OrganizerForm;
+using dialogs_templates::OrganizerForm;
+using dialogs_templates::TemplatesForm;
 struct LayoutDialog;
 
 enum class Kind : uint8_t {

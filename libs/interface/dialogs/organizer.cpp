@@ -12,7 +12,13 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_templates {
+
+using dialogs::Dialog;
+using dialogs::escape_pressed;
+using dialogs::mark_item;
+using dialogs::message_line;
+using dialogs::RightToLeft;
 
 namespace {
 
@@ -109,7 +115,7 @@ void OrganizerForm::load(OrganizerForm& form, DialogContext& ctx, const std::str
     form.message.clear();
 }
 
-Json json(const OrganizerForm& f) {
+Json organizer_json(const OrganizerForm& f) {
     Json other = Json::array();
     for (const auto& [name, type] : f.other) other.push_back(Json::array({name, type}));
     return Json{{"file", f.file},
@@ -121,11 +127,7 @@ Json json(const OrganizerForm& f) {
                 {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
 }
 
-std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext&) {
-    return Dialog(OrganizerForm::read(ctx, std::nullopt));
-}
-
-bool draw(DialogContext& ctx, OrganizerForm& f) {
+bool organizer(DialogContext& ctx, OrganizerForm& f) {
     if (ctx.picked_template) {
         const std::string picked = *std::exchange(ctx.picked_template, std::nullopt);
         OrganizerForm::load(f, ctx, picked);
@@ -170,7 +172,7 @@ bool draw(DialogContext& ctx, OrganizerForm& f) {
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
-    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(ctx), "browse");
+    const bool browse = organizer_button(i18n::t("Browse\u2026"), true, "browse");
     ImGui::EndGroup();
 
     auto outcome = [&](const std::expected<Json, UiError>& r) { f.message = r ? std::string() : r.error().message(); };
@@ -185,7 +187,7 @@ bool draw(DialogContext& ctx, OrganizerForm& f) {
         else
             f.rename.reset();
     }
-    if (browse) pick_template(ctx);
+    if (browse) pick(ctx);
 
     if (f.rename) {
         ImGui::Dummy(ImVec2(0, 6));
@@ -219,6 +221,18 @@ bool draw(DialogContext& ctx, OrganizerForm& f) {
     if (!close && !escape_pressed()) return false;
     if (f.back) ctx.dialog = Dialog(std::move(*f.back));
     return true;
+}
+
+}  // namespace quirewell::interface::dialogs_templates
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_templates::OrganizerForm& f) { return dialogs_templates::organizer_json(f); }
+
+bool draw(DialogContext& ctx, dialogs_templates::OrganizerForm& f) { return dialogs_templates::organizer(ctx, f); }
+
+std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext&) {
+    return Dialog(dialogs_templates::OrganizerForm::read(ctx, std::nullopt));
 }
 
 }  // namespace quirewell::interface::dialogs

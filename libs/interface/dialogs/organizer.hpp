@@ -13,7 +13,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/templates.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_templates {
 
 struct OrganizerForm {
     std::string file;                                        // the other file; empty when none
@@ -40,8 +40,17 @@ bool organizer_built_in(const Json& style);
 // The heading over the other file's list: the path's last component, or "—" when there is none.
 std::string organizer_file_heading(std::string_view path);
 
-Json json(const OrganizerForm& f);
-bool draw(DialogContext& ctx, OrganizerForm& f);
+Json organizer_json(const OrganizerForm& f);
+// The dialog body for one frame: true once the organizer is finished (closed, the Templates
+// dialog it came from open again).
+bool organizer(DialogContext& ctx, OrganizerForm& f);
+
+}  // namespace quirewell::interface::dialogs_templates
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_templates::OrganizerForm& f);
+bool draw(DialogContext& ctx, dialogs_templates::OrganizerForm& f);
 std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -14,7 +14,12 @@
 #include "interface/platform_hooks.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_templates {
+
+using dialogs::Dialog;
+using dialogs::insert_buttons;
+using dialogs::mark_item;
+using dialogs::message_line;
 
 TemplatesForm TemplatesForm::read(DialogContext& ctx) {
     ctx.picked_template.reset();
@@ -45,7 +50,7 @@ bool can_pick_template(const DialogContext& ctx) {
     return ctx.platform_hooks.file_dialog && !ctx.pending_dialog && !ctx.file_browser;
 }
 
-void pick_template(DialogContext& ctx) {
+void pick(DialogContext& ctx) {
     (void)ctx.services.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
 }
 
@@ -54,13 +59,7 @@ Json templates_json(const TemplatesForm& f) {
         {"path", f.path}, {"link", f.link}, {"was_path", f.was_path}, {"was_link", f.was_link}, {"message", f.message}};
 }
 
-Json json(const TemplatesForm& f) { return templates_json(f); }
-
-std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext&) {
-    return Dialog(TemplatesForm::read(ctx));
-}
-
-bool draw(DialogContext& ctx, TemplatesForm& f) {
+bool templates(DialogContext& ctx, TemplatesForm& f) {
     if (ctx.picked_template) f.path = *std::exchange(ctx.picked_template, std::nullopt);
     dialog_fields::section_heading("Document template:");
     dialogs_refs::line_field("##templates_path", f.path, 300);
@@ -71,7 +70,7 @@ bool draw(DialogContext& ctx, TemplatesForm& f) {
     const bool attach = widgets::button(i18n::t("Attach\u2026").c_str());
     ImGui::EndDisabled();
     mark_item("templates.attach", can_pick);
-    if (attach && can_pick) pick_template(ctx);
+    if (attach && can_pick) pick(ctx);
     widgets::check(i18n::t("Automatically update document styles").c_str(), &f.link);
     mark_item("templates.link");
     ImGui::Dummy(ImVec2(0, 6));
@@ -94,6 +93,18 @@ bool draw(DialogContext& ctx, TemplatesForm& f) {
         return false;
     }
     return true;
+}
+
+}  // namespace quirewell::interface::dialogs_templates
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_templates::TemplatesForm& f) { return dialogs_templates::templates_json(f); }
+
+bool draw(DialogContext& ctx, dialogs_templates::TemplatesForm& f) { return dialogs_templates::templates(ctx, f); }
+
+std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext&) {
+    return Dialog(dialogs_templates::TemplatesForm::read(ctx));
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -10,7 +10,10 @@
 
 #include "interface/dialogs/arm.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_templates {
+
+using dialogs::DialogContext;
+using dialogs::Json;
 
 struct TemplatesForm {
     std::string path;      // the template to attach, as typed or picked
@@ -25,15 +28,25 @@ struct TemplatesForm {
     std::optional<std::pair<std::string, Json>> command() const;
 };
 
-// Whether a template file can be asked for now (the host has file dialogs and none is open), and
-// the request: the picked path arrives in the application's picked-template slot in a later frame.
+// Whether the application can show its own file dialog now (the host has file dialogs and none is
+// open): "Attach…" is enabled only then.
 bool can_pick_template(const DialogContext& ctx);
-void pick_template(DialogContext& ctx);
+// Asks for a template file; the picked path arrives in the application's picked-template slot in
+// a later frame. Refused by the file dialog service while another file dialog is open.
+void pick(DialogContext& ctx);
 
 // The form's members as the Templates dialog and the organizer returning to it show them.
 Json templates_json(const TemplatesForm& f);
-Json json(const TemplatesForm& f);
-bool draw(DialogContext& ctx, TemplatesForm& f);
+// The dialog body for one frame: true once it is finished (cancelled, confirmed, or replaced by
+// the organizer).
+bool templates(DialogContext& ctx, TemplatesForm& f);
+
+}  // namespace quirewell::interface::dialogs_templates
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_templates::TemplatesForm& f);
+bool draw(DialogContext& ctx, dialogs_templates::TemplatesForm& f);
 std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

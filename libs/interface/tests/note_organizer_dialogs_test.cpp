@@ -274,13 +274,14 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
     const std::pair<const char*, const char*> glyphs[] = {{"table", "\u229E"},     {"character", "a"},
                                                           {"numbering", "\u2261"}, {"paragraph", "\u00B6"},
                                                           {"linked", "\u00B6"},    {"", "\u00B6"}};
-    for (const auto& [type, glyph] : glyphs) EXPECT_EQ(dialogs::organizer_glyph(type), glyph) << type;
+    for (const auto& [type, glyph] : glyphs) EXPECT_EQ(dialogs_templates::organizer_glyph(type), glyph) << type;
     const std::pair<const char*, const char*> headings[] = {{"/home/a/Normal.dotx", "Normal.dotx"},
                                                             {"/home/a/templates/", "templates"},
                                                             {"Letter.dotx", "Letter.dotx"},
                                                             {"", "\u2014"},
                                                             {"/", "\u2014"}};
-    for (const auto& [path, heading] : headings) EXPECT_EQ(dialogs::organizer_file_heading(path), heading) << path;
+    for (const auto& [path, heading] : headings)
+        EXPECT_EQ(dialogs_templates::organizer_file_heading(path), heading) << path;
     // Only a style that says it is not built-in may be deleted or renamed.
     const std::pair<Json, bool> built_in[] = {{Json{{"id", "A"}, {"builtIn", false}}, false},
                                               {Json{{"id", "A"}, {"builtIn", true}}, true},
@@ -289,7 +290,7 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
                                               {Json{{"id", "A"}, {"builtIn", 0}}, true},
                                               {Json(), true}};
     for (const auto& [style, expected] : built_in)
-        EXPECT_EQ(dialogs::organizer_built_in(style), expected) << style.dump();
+        EXPECT_EQ(dialogs_templates::organizer_built_in(style), expected) << style.dump();
 }
 
 struct OrganizerShell : TemplateFolder {
@@ -334,7 +335,7 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
     ASSERT_TRUE(f.back);
-    EXPECT_EQ(dialogs::json(f)["back"], dialogs::templates_json(back));
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs_templates::templates_json(back));
 }
 
 TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {
@@ -368,6 +369,9 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     const Json j = sh.app.dialog->to_json()["form"];
     EXPECT_EQ(j["file"], sh.templ.string());
     EXPECT_NE(j["other"].dump().find("Fancy"), std::string::npos);
+    // Browse… asks whatever the host offers; the file dialog service answers for it.
+    EXPECT_EQ(dialogs::drawn_items()["browse"]["enabled"], true);
+    EXPECT_EQ(dialogs::drawn_items()["copy"]["enabled"], false) << "nothing chosen on the right";
 
     ImGuiIO& io = ImGui::GetIO();
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
