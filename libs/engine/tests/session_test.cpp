@@ -758,6 +758,29 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(*back, d);
 }
 
+// Each AutoCorrect switch is a member of its own, written and read under its name in record
+// order; a record stored with one switch off reads back with that one alone off.
+TEST(Prefs, AutoCorrectSwitchesByName) {
+    const std::vector<std::string> names{"enabled", "replaceText", "twoInitialCaps", "capSentences", "capCells",
+                                         "capDays", "capsLock",    "smartQuotes",    "fractions",    "ordinals",
+                                         "dashes",  "links",       "bullets",        "numbering",    "borderLines"};
+    const cmd::tools::AutoCorrectPrefs on;
+    const OrderedJson written = on.to_json();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : written.items()) keys.push_back(k);
+    ASSERT_GE(keys.size(), names.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 15), names);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Json stored = Json::parse(written.dump());
+        stored[name] = false;
+        const cmd::tools::AutoCorrectPrefs read = cmd::tools::lenient_autocorrect(stored);
+        for (const std::string& other : names)
+            EXPECT_EQ(*cmd::tools::autocorrect_switch(read, other), other != name) << other;
+    }
+    EXPECT_EQ(cmd::tools::autocorrect_switch(on, "smart"), nullptr);
+}
+
 TEST(Prefs, MarkAndMarkupRecords) {
     // Members by exact name, unknown ones skipped, the rest defaulted one by one; an enumeration
     // by its name or as an object whose one member names it and holds null.
