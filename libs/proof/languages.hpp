@@ -35,6 +35,36 @@ std::string_view trim_word(std::string_view word);
 
 }  // namespace quirewell::proof::langs
 
+// The word acceptance of Croatian, Italian, Polish and Portuguese, one module each over the
+// word check above: the language's dictionary (the empty one when none is installed), its
+// reload (the next use searches the folders again), whether a word is acceptable, and whether
+// the dictionary or the user dictionary knows a word.
+namespace quirewell::proof::hr {
+std::shared_ptr<const AffixDict> dictionary();
+void reload_dictionary();
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+}  // namespace quirewell::proof::hr
+namespace quirewell::proof::it {
+std::shared_ptr<const AffixDict> dictionary();
+void reload_dictionary();
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+bool left_to_grammar(std::string_view word);
+}  // namespace quirewell::proof::it
+namespace quirewell::proof::pl {
+std::shared_ptr<const AffixDict> dictionary();
+void reload_dictionary();
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+}  // namespace quirewell::proof::pl
+namespace quirewell::proof::pt {
+std::shared_ptr<const AffixDict> dictionary();
+void reload_dictionary();
+bool is_correct_with(const AffixDict& dict, std::string_view word);
+bool known(const AffixDict& dict, std::string_view word);
+}  // namespace quirewell::proof::pt
+
 namespace quirewell::proof::hr::grammar {
 std::vector<Issue> check(std::string_view text);
 }
