@@ -112,6 +112,20 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
               "the print spooler is not available: No such file or directory");
 }
 
+// The document goes in from a thread named "print job" of the submitting process: once the
+// first bytes have come, the stand-in finds that thread among its parent's, still writing the
+// rest of a document larger than the pipe holds.
+TEST_F(Spooler, TheDocumentIsFedByAPrintJobThread) {
+    stand_in("lp", "head -c 1 > /dev/null\ncat /proc/$PPID/task/*/comm > \"" + (dir / "threads").string() +
+                       "\"\ncat > /dev/null\n");
+    Job job;
+    job.title = "T";
+    auto r = submit_with_progress("%PDF-1.7\n" + std::string(4 << 20, 'x'), job);
+    ASSERT_TRUE(r) << r.error().message();
+    const std::string threads = quirewell::testing::file_bytes(dir / "threads");
+    EXPECT_NE(threads.find("print job\n"), std::string::npos) << threads;
+}
+
 TEST(SpoolerReceipt, NoFilesEndingIsCut) {
     EXPECT_EQ(job_message("request id is lab-12 (0 file(s))\n"), "request id is lab-12");
     EXPECT_EQ(job_message(""), "");
