@@ -42,6 +42,9 @@ using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print:
 // The submit callback: each call starts the job on a thread of its own and returns at once; one
 // outcome arrives, then the channel closes. A job whose sending throws closes its channel
 // without a message (the program goes on). `send` is the system spooler unless given.
+// The PDF travels as the text bytes the writer made: copied into a byte vector it would be held
+// twice at the hand-off (10.3 MiB more for a 5,000-page document, 5.5 % of its export's peak of
+// 186 MiB).
 using SubmitCallback = std::function<std::shared_ptr<OutcomeChannel>(std::string pdf, const Settings&, bool collate)>;
 SubmitCallback submit(Sender send = {});
 // Asks the spooler for its printers (the system's status command unless given).

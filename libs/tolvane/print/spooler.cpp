@@ -142,10 +142,11 @@ std::vector<Printer> printers() {
     const std::string lpstat = "lpstat";
     const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
     auto ran = quirewell::base::run_program({lpstat, "-p", "-d"}, {}, env);
-    if (!ran) return {};
+    if (!ran || !ran->wait_error.empty() || !ran->feeder_error.empty()) return {};
     auto names = quirewell::base::run_program({lpstat, "-e"}, {}, env);
     const std::string status = quirewell::base::utf8::sanitize(ran->out);
-    if (!names) return printers_parsed(status, std::nullopt);
+    if (!names || !names->wait_error.empty() || !names->feeder_error.empty())
+        return printers_parsed(status, std::nullopt);
     const std::string more = quirewell::base::utf8::sanitize(names->out);
     return printers_parsed(status, more);
 }
