@@ -162,6 +162,12 @@ bool has_words(ProofLang lang) {
 
 }  // namespace quirewell::proof::langs
 
+namespace quirewell::proof::it {
+
+bool left_to_grammar(std::string_view word) { return word == "pò" || grammar::qual_elided(word).has_value(); }
+
+}  // namespace quirewell::proof::it
+
 namespace quirewell::proof {
 
 std::string_view lang_name(ProofLang lang) { return langs::english_name(lang); }
