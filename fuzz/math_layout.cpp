@@ -36,19 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float width = (mode & 0x40) ? 30.0f : 400.0f;
     auto ml = layout::math::layout_equation(m, text, rc, (mode & 0x80) != 0, width, props, 0);
     check_finite(ml.width), check_finite(ml.ascent), check_finite(ml.descent);
-    for (const auto& it : ml.items)
+    auto item = [](const layout::math::MItem& it, auto& self) -> void {
         std::visit(
-            [](const auto& x) {
+            [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, layout::math::MGlyphs>) {
+                if constexpr (std::is_same_v<T, layout::math::Glyphs>) {
                     for (const auto& g : x.glyphs) check_finite(g.x), check_finite(g.y);
-                } else if constexpr (std::is_same_v<T, layout::math::MRect>) {
+                } else if constexpr (std::is_same_v<T, layout::math::Rect>) {
                     check_finite(x.x), check_finite(x.y), check_finite(x.w), check_finite(x.h);
+                } else if constexpr (std::is_same_v<T, layout::math::ScreenOnly>) {
+                    if (x.item) self(*x.item, self);
                 } else {
                     check_finite(x.x0), check_finite(x.y0), check_finite(x.x1), check_finite(x.y1);
                 }
             },
             it);
+    };
+    for (const auto& it : ml.items) item(it, item);
     for (const auto& s : ml.slots) check_finite(s.x), check_finite(s.y), check_finite(s.a), check_finite(s.d);
     if (!ml.slots.empty() && !ml.hit(ml.width / 2, 0)) std::abort();
     return 0;

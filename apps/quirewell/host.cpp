@@ -918,10 +918,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
-    hooks.print.discover = [] { return print::discover(); };
-    hooks.print.submit = [](std::string pdf, const print::Settings& settings, bool collate) {
-        return print::submit(std::move(pdf), settings, collate);
-    };
+    hooks.print.discover = print::discover();
+    hooks.print.submit = print::submit();
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
     // The window manager draws the window's own title bar above the content, so no system bar

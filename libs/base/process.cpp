@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -18,7 +19,7 @@ extern char** environ;
 namespace quirewell::base {
 
 std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
-                                        const std::vector<std::string>& extra_env) {
+                                        const std::vector<std::string>& extra_env, const char* feeder_name) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -59,29 +60,44 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
     // A spooler that stops reading makes the write fail with EPIPE: SIGPIPE is blocked on the
     // feeding thread, and one that became pending is taken before the thread ends.
     std::string input_error;
-    std::thread feeder([fd = in[1], input, &input_error] {
-        base::thread_entry("process input", [&] {
-            sigset_t pipe_signal;
-            sigemptyset(&pipe_signal);
-            sigaddset(&pipe_signal, SIGPIPE);
-            ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-            std::size_t done = 0;
-            while (done < input.size()) {
-                ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
-                    if (n < 0 && errno == EPIPE) {
-                        timespec none{};
-                        (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+    bool aborted = false;
+    std::thread feeder;
+    try {
+        feeder = std::thread([fd = in[1], input, &input_error, &aborted, feeder_name] {
+            base::thread_entry(
+                feeder_name,
+                [&] {
+                    sigset_t pipe_signal;
+                    sigemptyset(&pipe_signal);
+                    sigaddset(&pipe_signal, SIGPIPE);
+                    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+                    std::size_t done = 0;
+                    while (done < input.size()) {
+                        ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+                        if (n < 0 && errno == EINTR) continue;
+                        if (n <= 0) {
+                            input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
+                            if (n < 0 && errno == EPIPE) {
+                                timespec none{};
+                                (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+                            }
+                            break;
+                        }
+                        done += static_cast<std::size_t>(n);
                     }
-                    break;
-                }
-                done += static_cast<std::size_t>(n);
-            }
+                },
+                [&] { aborted = true; });
+            ::close(fd);
         });
-        ::close(fd);
-    });
+    } catch (const std::system_error& e) {
+        // No thread to feed it: the program must not wait for input that never comes.
+        Ran ran;
+        ran.feeder_error = e.code().message();
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
+        ::close(in[1]), ::close(out[0]), ::close(err[0]);
+        return ran;
+    }
     Ran ran;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
@@ -105,7 +121,12 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
     }
     feeder.join();
     ran.input_error = std::move(input_error);
-    while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
+    ran.input_aborted = aborted;
+    while (::waitpid(pid, &ran.status, 0) < 0) {
+        if (errno == EINTR) continue;
+        ran.wait_error = std::strerror(errno);
+        break;
+    }
     return ran;
 }
 

@@ -272,6 +272,19 @@ std::optional<std::string> missing_dictionary(std::optional<std::string_view> ta
     return lang == ProofLang::polish ? "pl_PL" : "pt_BR";
 }
 
-void reload_dictionary(ProofLang lang) { langs::reload(lang); }
+void reload_dictionary(ProofLang lang) {
+    switch (lang) {
+    case ProofLang::polish:
+        return pl::reload_dictionary();
+    case ProofLang::portuguese:
+        return pt::reload_dictionary();
+    case ProofLang::italian:
+        return it::reload_dictionary();
+    case ProofLang::croatian:
+        return hr::reload_dictionary();
+    default:
+        return langs::reload(lang);
+    }
+}
 
 }  // namespace quirewell::proof

@@ -87,9 +87,6 @@ constexpr std::string_view kItalianElided[] = {
 constexpr std::string_view kPolishEndings[] = {"a", "e",   "i",   "m",   "u",   "y",   "em", "om",  "ą",
                                                "ę", "ach", "ami", "ego", "emu", "owi", "ów", "owie"};
 
-// Spellings the Italian grammar check reports, which the word check leaves alone.
-bool italian_left_to_grammar(std::string_view lw) { return lw == "pò" || it::grammar::qual_elided(lw).has_value(); }
-
 bool hyphenated_known(ProofLang lang, const AffixDict& dict, std::string_view w) {
     std::string_view rest = w;
     while (true) {
@@ -147,11 +144,29 @@ void reload(ProofLang lang) {
 }
 
 bool has_words(ProofLang lang) {
-    if (lang == ProofLang::turkish) return !tr::dictionary()->empty();
-    return !dictionary(lang)->empty();
+    switch (lang) {
+    case ProofLang::turkish:
+        return !tr::dictionary()->empty();
+    case ProofLang::croatian:
+        return !hr::dictionary()->empty();
+    case ProofLang::italian:
+        return !it::dictionary()->empty();
+    case ProofLang::polish:
+        return !pl::dictionary()->empty();
+    case ProofLang::portuguese:
+        return !pt::dictionary()->empty();
+    default:
+        return !dictionary(lang)->empty();
+    }
 }
 
 }  // namespace quirewell::proof::langs
+
+namespace quirewell::proof::it {
+
+bool left_to_grammar(std::string_view word) { return word == "pò" || grammar::qual_elided(word).has_value(); }
+
+}  // namespace quirewell::proof::it
 
 namespace quirewell::proof {
 
@@ -210,7 +225,7 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
         for (std::size_t p; (p = w.find("\u2019")) != std::string::npos;) w.replace(p, 3, "'");
     if (lang == ProofLang::italian) {
         const std::string lw = chars::lower(w);
-        if (lw == "po" || lw == "mo" || lw == "be" || italian_left_to_grammar(lw)) return true;
+        if (lw == "po" || lw == "mo" || lw == "be" || it::left_to_grammar(lw)) return true;
         if (w.find('-') != std::string::npos) return hyphenated_known(lang, dict, w);
         std::size_t ap = w.find('\'');
         std::size_t ap2 = w.find("\u2019");
@@ -234,26 +249,37 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
 }
 
 bool is_correct(ProofLang lang, std::string_view word) {
-    if (lang == ProofLang::turkish) return tr::is_correct_with(*tr::dictionary(), word);
-    auto dict = dictionary(lang);
-    if (lang == ProofLang::russian) return ru::is_correct_with(*dict, word);
-    return latin_is_correct(lang, *dict, word);
+    switch (lang) {
+    case ProofLang::turkish:
+        return tr::is_correct_with(*tr::dictionary(), word);
+    case ProofLang::russian:
+        return ru::is_correct_with(*dictionary(lang), word);
+    case ProofLang::croatian:
+        return hr::is_correct_with(*hr::dictionary(), word);
+    case ProofLang::italian:
+        return it::is_correct_with(*it::dictionary(), word);
+    case ProofLang::polish:
+        return pl::is_correct_with(*pl::dictionary(), word);
+    case ProofLang::portuguese:
+        return pt::is_correct_with(*pt::dictionary(), word);
+    default:
+        return latin_is_correct(lang, *dictionary(lang), word);
+    }
 }
 
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
     if (lang == ProofLang::turkish) return tr::suggest::suggest_with(*tr::dictionary(), word, limit);
-    auto dict = dictionary(lang);
     switch (lang) {
     case ProofLang::croatian:
-        return hr::suggest::suggest_in(*dict, word, limit);
+        return hr::suggest::suggest_in(*hr::dictionary(), word, limit);
     case ProofLang::italian:
-        return it::suggest::suggest_in(*dict, word, limit);
+        return it::suggest::suggest_in(*it::dictionary(), word, limit);
     case ProofLang::portuguese:
-        return pt::suggest::suggest_in(*dict, word, limit);
+        return pt::suggest::suggest_in(*pt::dictionary(), word, limit);
     case ProofLang::polish:
-        return pl::suggest::suggest_in(*dict, word, limit);
+        return pl::suggest::suggest_in(*pl::dictionary(), word, limit);
     case ProofLang::russian:
-        return ru::suggest::suggest_in(*dict, word, limit);
+        return ru::suggest::suggest_in(*dictionary(lang), word, limit);
     default:
         return {};
     }

@@ -35,6 +35,33 @@ std::string_view trim_word(std::string_view word);
 
 }  // namespace quirewell::proof::langs
 
+// Croatian (hr), Italian (it), Polish (pl) and Portuguese (pt) each have a module of their own
+// over the word check above: the language's dictionary (the empty one when none is installed),
+// its reload (the next use searches the folders again), whether a word is acceptable, and
+// whether the dictionary or the user dictionary knows a word.
+#define QW_LANGUAGE_MODULE(code, lang)                                                                  \
+    namespace quirewell::proof::code {                                                                  \
+    inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::lang); } \
+    inline void reload_dictionary() { langs::reload(ProofLang::lang); }                                 \
+    inline bool is_correct_with(const AffixDict& dict, std::string_view word) {                         \
+        return langs::latin_is_correct(ProofLang::lang, dict, word);                                    \
+    }                                                                                                   \
+    inline bool known(const AffixDict& dict, std::string_view word) {                                   \
+        return langs::known(ProofLang::lang, dict, word);                                               \
+    }                                                                                                   \
+    }
+QW_LANGUAGE_MODULE(hr, croatian)
+QW_LANGUAGE_MODULE(it, italian)
+QW_LANGUAGE_MODULE(pl, polish)
+QW_LANGUAGE_MODULE(pt, portuguese)
+#undef QW_LANGUAGE_MODULE
+
+namespace quirewell::proof::it {
+// Spellings the grammar check reports ("pò", "qual'è"), which the word check leaves alone; the
+// word comes lower-cased.
+bool left_to_grammar(std::string_view word);
+}  // namespace quirewell::proof::it
+
 namespace quirewell::proof::hr::grammar {
 std::vector<Issue> check(std::string_view text);
 }

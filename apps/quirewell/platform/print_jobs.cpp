@@ -11,23 +11,7 @@
 
 namespace quirewell::host::print {
 
-namespace {
-
-// How a job thread has ended so far.
-enum class End : int { running, finished, threw };
-
-struct Running {
-    std::thread thread;
-    std::shared_ptr<std::atomic<End>> end;
-};
-
-std::mutex jobs_mutex;
-std::vector<Running>& jobs() {
-    static std::vector<Running> list;
-    return list;
-}
-
-}  // namespace
+JobList JOBS;
 
 tolvane::print::Job job_for(const Settings& settings, bool collate) {
     tolvane::print::Job job;
@@ -47,17 +31,13 @@ tolvane::print::Job job_for(const Settings& settings, bool collate) {
     return job;
 }
 
-std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool collate, Sender send) {
+namespace {
+
+std::shared_ptr<OutcomeChannel> start_job(std::string pdf, const Settings& settings, bool collate, const Sender& send) {
     auto channel = std::make_shared<OutcomeChannel>();
     auto end = std::make_shared<std::atomic<End>>(End::running);
-    if (!send)
-        send = [](std::string_view bytes, const tolvane::print::Job& job) -> Outcome {
-            auto receipt = tolvane::print::submit_with_progress(bytes, job);
-            if (!receipt) return std::unexpected(receipt.error().message());
-            return std::move(*receipt);
-        };
     try {
-        std::thread t([channel, end, send = std::move(send), pdf = std::move(pdf), job = job_for(settings, collate)] {
+        std::thread t([channel, end, send, pdf = std::move(pdf), job = job_for(settings, collate)] {
             ::pthread_setname_np(::pthread_self(), "print-submit");
             End how = End::finished;
             try {
@@ -68,30 +48,23 @@ std::shared_ptr<OutcomeChannel> submit(std::string pdf, Settings settings, bool 
             end->store(how);  // before the close, so whoever sees the end sees the thread done
             channel->close();
         });
-        std::lock_guard lock(jobs_mutex);
-        auto& list = jobs();
-        std::erase_if(list, [](Running& r) {
+        std::lock_guard lock(JOBS.lock);
+        std::erase_if(JOBS.list, [](Running& r) {
             if (r.end->load() == End::running) return false;
             r.thread.join();
             return true;
         });
-        list.push_back({std::move(t), end});
+        JOBS.list.push_back({std::move(t), end});
     } catch (const std::system_error&) {
         channel->close();  // the receiver reads as closed without a message
     }
     return channel;
 }
 
-std::shared_ptr<PrinterChannel> discover(Lister list) {
+std::shared_ptr<PrinterChannel> start_discovery(const Lister& list) {
     auto channel = std::make_shared<PrinterChannel>();
-    if (!list)
-        list = [] {
-            tolvane::ui::printing::PrinterList out;
-            for (auto& p : tolvane::print::printers()) out.push_back({std::move(p.name), p.is_default});
-            return out;
-        };
     try {
-        std::thread t([channel, list = std::move(list)] {
+        std::thread t([channel, list] {
             ::pthread_setname_np(::pthread_self(), "print-discovery");
             try {
                 channel->send(list());
@@ -109,12 +82,36 @@ std::shared_ptr<PrinterChannel> discover(Lister list) {
     return channel;
 }
 
+}  // namespace
+
+SubmitCallback submit(Sender send) {
+    if (!send)
+        send = [](std::string_view bytes, const tolvane::print::Job& job) -> Outcome {
+            auto receipt = tolvane::print::submit_with_progress(bytes, job);
+            if (!receipt) return std::unexpected(receipt.error().message());
+            return std::move(*receipt);
+        };
+    return [send = std::move(send)](std::string pdf, const Settings& settings, bool collate) {
+        return start_job(std::move(pdf), settings, collate, send);
+    };
+}
+
+DiscoverCallback discover(Lister list) {
+    if (!list)
+        list = [] {
+            tolvane::ui::printing::PrinterList out;
+            for (auto& p : tolvane::print::printers()) out.push_back({std::move(p.name), p.is_default});
+            return out;
+        };
+    return [list = std::move(list)] { return start_discovery(list); };
+}
+
 void finish_pending_jobs() {
     std::vector<Running> taken;
     {
-        std::lock_guard lock(jobs_mutex);
-        taken = std::move(jobs());
-        jobs().clear();
+        std::lock_guard lock(JOBS.lock);
+        taken = std::move(JOBS.list);
+        JOBS.list.clear();
     }
     for (auto& r : taken) {
         r.thread.join();

@@ -55,13 +55,15 @@ TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
                          "  n=$((n+1)); [ $n -gt 600 ] && { echo 'request id is alone'; exit 0; }\n"
                          "  sleep 0.05\ndone\necho \"request id is $6\"\n";
     ::chmod(lp.c_str(), 0755);
-    auto saved = tolvane::print::commands();
-    tolvane::print::commands().lp = lp.string();
+    // The spooler's program is found on PATH: the stand-in's folder goes in front.
+    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    const print::SubmitCallback submit = print::submit();
     print::Settings s;
     s.printer = "first";
-    auto a = print::submit("%PDF-a", s, true);
+    auto a = submit("%PDF-a", s, true);
     s.printer = "second";
-    auto b = print::submit("%PDF-b", s, true);
+    auto b = submit("%PDF-b", s, true);
     // Submitting never waits for the spooler: both are still held.
     EXPECT_FALSE(a->try_recv());
     EXPECT_FALSE(b->try_recv());
@@ -83,7 +85,7 @@ TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {
     EXPECT_EQ(**rb, "request id is Velmarrow Dore document");
     EXPECT_FALSE(a->try_recv()) << "one message, then the channel is closed";
     print::finish_pending_jobs();  // a second call finds nothing to wait for
-    tolvane::print::commands() = saved;
+    ::setenv("PATH", path.c_str(), 1);
     fs::remove_all(dir);
 }
 
@@ -121,9 +123,13 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
     };
 
     // A throwing job that a later submit prunes from the list is not reported at quit.
-    auto pruned = print::submit("%PDF-1", {}, true, throwing);
+    auto pruned = print::submit(throwing)("%PDF-1", {}, true);
     EXPECT_FALSE(pruned->recv()) << "closed without a message; the program goes on";
-    auto ok = print::submit("%PDF-2", {}, true, fine);
+    auto ok = print::submit(fine)("%PDF-2", {}, true);
+    {
+        std::lock_guard lock(print::JOBS.lock);
+        EXPECT_EQ(print::JOBS.list.size(), 1u) << "the finished job left the list at the next submit";
+    }
     auto answer = ok->recv();
     ASSERT_TRUE(answer && answer->has_value());
     EXPECT_EQ(**answer, "%PDF-2 for Velmarrow Dore document");
@@ -133,7 +139,7 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
     }
 
     // One still listed at quit is.
-    auto last = print::submit("%PDF-3", {}, true, throwing);
+    auto last = print::submit(throwing)("%PDF-3", {}, true);
     EXPECT_FALSE(last->recv());
     print::finish_pending_jobs();
     if (ours) {
@@ -158,7 +164,7 @@ TEST(PrintJobs, QuittingDoesNotWaitForADiscovery) {
         gate->cv.wait(lock, [&] { return gate->open; });
         gate->answered = true;
         return tolvane::ui::printing::PrinterList{{"office", true}, {"lab", false}};
-    });
+    })();
     for (int i = 0; i < 600 && !gate->asking; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(gate->asking) << "the discovery thread started";
     // Quitting returns while the spooler is still being asked. Should it wait, the gate opens
@@ -182,7 +188,7 @@ TEST(PrintJobs, QuittingDoesNotWaitForADiscovery) {
     EXPECT_FALSE(found->recv()) << "one list, then the channel is closed";
 
     // A discovery that throws closes its channel without a list.
-    auto failed = print::discover([]() -> tolvane::ui::printing::PrinterList { throw std::runtime_error("lpstat"); });
+    auto failed = print::discover([]() -> tolvane::ui::printing::PrinterList { throw std::runtime_error("lpstat"); })();
     EXPECT_FALSE(failed->recv());
 }
 

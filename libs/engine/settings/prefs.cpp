@@ -42,7 +42,8 @@ constexpr std::array<std::string_view, 16> kPrefsMembers = {"countNotes",
                                                             "autocorrect"};
 constexpr std::array<std::string_view, 20> kAutoCorrectMembers = [] {
     std::array<std::string_view, 20> names{};
-    for (std::size_t i = 0; i < AutoCorrectPrefs::kSwitches.size(); ++i) names[i] = AutoCorrectPrefs::kSwitches[i];
+    for (std::size_t i = 0; i < cmd::tools::kAutoCorrectSwitches.size(); ++i)
+        names[i] = cmd::tools::kAutoCorrectSwitches[i].first;
     names[15] = "entries";
     names[16] = "removed";
     names[17] = "exceptions";
@@ -259,20 +260,21 @@ std::expected<FormattingMarks, CmdError> read_marks(const Json& v) {
     return m;
 }
 
-bool AutoCorrectPrefs::get(std::string_view name) const {
-    for (std::size_t i = 0; i < kSwitches.size(); ++i)
-        if (kSwitches[i] == name) return switches[i];
-    return false;
+bool* cmd::tools::autocorrect_switch(AutoCorrectPrefs& ac, std::string_view name) {
+    for (const auto& [key, member] : kAutoCorrectSwitches)
+        if (key == name) return &(ac.*member);
+    return nullptr;
 }
 
-void AutoCorrectPrefs::set(std::string_view name, bool on) {
-    for (std::size_t i = 0; i < kSwitches.size(); ++i)
-        if (kSwitches[i] == name) switches[i] = on;
+const bool* cmd::tools::autocorrect_switch(const AutoCorrectPrefs& ac, std::string_view name) {
+    for (const auto& [key, member] : kAutoCorrectSwitches)
+        if (key == name) return &(ac.*member);
+    return nullptr;
 }
 
-OrderedJson AutoCorrectPrefs::to_json() const {
+OrderedJson cmd::tools::AutoCorrectPrefs::to_json() const {
     OrderedJson o;
-    for (std::size_t i = 0; i < kSwitches.size(); ++i) o[std::string(kSwitches[i])] = switches[i];
+    for (const auto& [key, member] : kAutoCorrectSwitches) o[std::string(key)] = this->*member;
     OrderedJson e = OrderedJson::array();
     for (const auto& [from, to] : entries) e.push_back(OrderedJson::array({from, to}));
     o["entries"] = std::move(e);
@@ -303,15 +305,14 @@ bool one_line_item(std::string_view s, std::size_t max_chars) {
 
 }  // namespace
 
-AutoCorrectPrefs cmd::tools::lenient_autocorrect(const Json& v) {
+cmd::tools::AutoCorrectPrefs cmd::tools::lenient_autocorrect(const Json& v) {
     AutoCorrectPrefs a;
     if (!v.is_object() && !v.is_array()) return a;
     auto r = each_member(v, "AutoCorrectPrefs", kAutoCorrectMembers,
                          [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
-                             for (std::size_t i = 0; i < AutoCorrectPrefs::kSwitches.size(); ++i) {
-                                 if (AutoCorrectPrefs::kSwitches[i] != k) continue;
+                             if (bool* on = autocorrect_switch(a, k)) {
                                  if (!x.is_boolean()) return fail(wrong_type(k, "a boolean"));
-                                 a.switches[i] = x.get<bool>();
+                                 *on = x.get<bool>();
                                  return {};
                              }
                              if (k == "entries") {
@@ -335,9 +336,9 @@ AutoCorrectPrefs cmd::tools::lenient_autocorrect(const Json& v) {
     return a.cleaned();
 }
 
-AutoCorrectPrefs AutoCorrectPrefs::cleaned() const {
+cmd::tools::AutoCorrectPrefs cmd::tools::AutoCorrectPrefs::cleaned() const {
     AutoCorrectPrefs c;
-    c.switches = switches;
+    for (const auto& [key, member] : kAutoCorrectSwitches) c.*member = this->*member;
     std::set<std::string> froms;
     for (const auto& [from, to] : entries) {
         if (c.entries.size() >= 10000) break;

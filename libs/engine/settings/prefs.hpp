@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/props/color.hpp"
+#include "engine/cmd/tools/autocorrect_prefs.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
@@ -38,38 +39,6 @@ std::expected<MarkupOptions, CmdError> read_markup(const Json& v);
 OrderedJson marks_json(const FormattingMarks& m);
 std::expected<FormattingMarks, CmdError> read_marks(const Json& v);
 
-// The AutoCorrect settings: fifteen switches, all on by default, and five lists.
-struct AutoCorrectPrefs {
-    static constexpr std::array<std::string_view, 15> kSwitches = {
-        "enabled", "replaceText", "twoInitialCaps", "capSentences", "capCells",
-        "capDays", "capsLock",    "smartQuotes",    "fractions",    "ordinals",
-        "dashes",  "links",       "bullets",        "numbering",    "borderLines"};
-    std::array<bool, 15> switches{true, true, true, true, true, true, true, true,
-                                  true, true, true, true, true, true, true};
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::vector<std::string> removed;
-    std::vector<std::string> exceptions;
-    std::vector<std::string> exceptionsRemoved;
-    std::vector<std::string> initialCapsExceptions;
-
-    bool get(std::string_view name) const;
-    void set(std::string_view name, bool on);
-
-    OrderedJson to_json() const;
-    AutoCorrectPrefs cleaned() const;
-    // The replacement list as the options show it: (from, to, built in), by the lower-cased "from".
-    std::vector<std::tuple<std::string, std::string, bool>> list() const;
-    // The capitalisation exceptions in force, sorted, no duplicates.
-    std::vector<std::string> exception_list() const;
-    friend bool operator==(const AutoCorrectPrefs&, const AutoCorrectPrefs&) = default;
-};
-
-namespace cmd::tools {
-// The AutoCorrect settings of a stored value; never fails: a value that does not read gives the
-// default record, one that reads is cleaned.
-AutoCorrectPrefs lenient_autocorrect(const Json& v);
-}  // namespace cmd::tools
-
 struct Prefs {
     bool countNotes = true;
     MarkupOptions markup;
@@ -86,7 +55,7 @@ struct Prefs {
     bool ignoreUppercase = true;
     bool ignoreNumbers = true;
     bool ignoreInternet = true;
-    AutoCorrectPrefs autocorrect;
+    cmd::tools::AutoCorrectPrefs autocorrect;
 
     // All sixteen members in their order, absent optionals as null.
     OrderedJson to_json() const;

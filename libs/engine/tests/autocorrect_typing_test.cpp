@@ -122,12 +122,12 @@ TEST_F(AutoCorrectTyping, OneUndoTakesBackTheCorrectionOnly) {
 }
 
 TEST_F(AutoCorrectTyping, SwitchesAndLanguage) {
-    s.prefs.autocorrect.set("enabled", false);
+    s.prefs.autocorrect.enabled = false;
     EXPECT_EQ(typed("so teh "), "so teh ");
-    s.prefs.autocorrect.set("enabled", true);
-    s.prefs.autocorrect.set("fractions", false);
+    s.prefs.autocorrect.enabled = true;
+    s.prefs.autocorrect.fractions = false;
     EXPECT_EQ(typed("1/2 (c) "), "1/2 \u00A9 ");
-    s.prefs.autocorrect.set("capSentences", false);
+    s.prefs.autocorrect.capSentences = false;
     EXPECT_EQ(typed("hello "), "hello ");
     // Polish text keeps English misspellings but takes the symbol rows.
     load("");
@@ -177,7 +177,7 @@ TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
 // Lists read from the settings keep their case: a removed built-in matches in any case and the
 // user's exceptions are shown lower-cased, once each.
 TEST_F(AutoCorrectTyping, ExceptionListFromStoredCase) {
-    AutoCorrectPrefs ac;
+    cmd::tools::AutoCorrectPrefs ac;
     ac.exceptionsRemoved = {"VS.", "Approx."};
     ac.exceptions = {"Dept.", "E.G.", "dept."};
     const auto list = ac.exception_list();
@@ -228,7 +228,7 @@ TEST_F(AutoCorrectTyping, ListPatternsOnlyAtTheirTypedSpace) {
     ASSERT_EQ(s.doc.body.size(), 2u);
     EXPECT_EQ(para(1).props->numbering, para(0).props->numbering);
 
-    s.prefs.autocorrect.set("numbering", false);
+    s.prefs.autocorrect.numbering = false;
     load("");
     type("1. ");
     run("text.newParagraph");

@@ -202,7 +202,7 @@ TEST_F(Review, AcceptAtCaretStepsOverACommentMarkerAndSettlesAMarkAlone) {
 
 TEST_F(Review, AcceptWithNothingAtTheCaretGoesToTheNextChange) {
     load("plain text\nmore");
-    s.prefs.autocorrect.set("capSentences", false);
+    s.prefs.autocorrect.capSentences = false;
     run("review.trackChanges");
     caret(1, 4);
     run("text.insert", {{"text", "!"}});
@@ -287,7 +287,7 @@ TEST_F(Review, TrackedEnterBeforeADeletedMarkMakesAnInsertedMark) {
     for (const auto& [how, after] : settled) {
         SCOPED_TRACE(how);
         load("ab\ncd");
-        s.prefs.autocorrect.set("capSentences", false);
+        s.prefs.autocorrect.capSentences = false;
         edit_para(0).mark.mut().del = 0;
         s.doc.revisions.resize(1);
         s.doc.settings.trackChanges = true;

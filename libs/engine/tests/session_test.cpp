@@ -633,8 +633,8 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(p->markup.comments);
     EXPECT_EQ(p->markup.deleteMark, DeleteMark::hidden);
     EXPECT_EQ(p->markup.insertColor, (doc::props::Rgb{1, 2, 3}));
-    EXPECT_FALSE(p->autocorrect.get("dashes"));
-    EXPECT_TRUE(p->autocorrect.get("smartQuotes"));
+    EXPECT_FALSE(p->autocorrect.dashes);
+    EXPECT_TRUE(p->autocorrect.smartQuotes);
     EXPECT_TRUE(p->countNotes);
     // Colours also come as text, with or without the number sign.
     auto texts = Prefs::from_text(R"({"markup": {"insertColor": "#a1B2c3", "deleteColor": " 0A0B0C ",
@@ -695,7 +695,7 @@ TEST(Prefs, ReadingAndWriting) {
     // A broken AutoCorrect record falls back to the defaults without failing the preferences.
     auto lenient = Prefs::from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
     ASSERT_TRUE(lenient);
-    EXPECT_EQ(lenient->autocorrect, AutoCorrectPrefs{});
+    EXPECT_EQ(lenient->autocorrect, cmd::tools::AutoCorrectPrefs{});
 
     // A unit also comes as an object whose one member names it and holds null.
     auto unit_object = Prefs::from_text(R"({"measurementUnits": {"points": null}})");
@@ -724,7 +724,7 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(short_array->markup.comments);
     EXPECT_TRUE(short_array->printMarkup);
     EXPECT_TRUE(short_array->detectLanguage);
-    EXPECT_EQ(short_array->autocorrect, AutoCorrectPrefs{});
+    EXPECT_EQ(short_array->autocorrect, cmd::tools::AutoCorrectPrefs{});
     const auto defaults = Prefs{}.to_json();
     json as_array = json::array();
     for (const auto& [name, value] : defaults.items()) as_array.push_back(json::parse(value.dump()));
@@ -736,17 +736,17 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(Prefs::from_value(as_array).error().message(), "invalid length 17, expected fewer elements in array");
     auto autocorrect = Prefs::from_text(R"({"autocorrect": [false, true, false]})");
     ASSERT_TRUE(autocorrect) << autocorrect.error().message();
-    EXPECT_FALSE(autocorrect->autocorrect.get("enabled"));
-    EXPECT_TRUE(autocorrect->autocorrect.get("replaceText"));
-    EXPECT_FALSE(autocorrect->autocorrect.get("twoInitialCaps"));
-    EXPECT_TRUE(autocorrect->autocorrect.get("capSentences"));
+    EXPECT_FALSE(autocorrect->autocorrect.enabled);
+    EXPECT_TRUE(autocorrect->autocorrect.replaceText);
+    EXPECT_FALSE(autocorrect->autocorrect.twoInitialCaps);
+    EXPECT_TRUE(autocorrect->autocorrect.capSentences);
     json listed = json::array();
     for (int i = 0; i < 15; ++i) listed.push_back(true);
     listed.push_back(json::array({json::array({"teh", "the"})}));
     EXPECT_EQ(cmd::tools::lenient_autocorrect(listed).entries,
               (std::vector<std::pair<std::string, std::string>>{{"teh", "the"}}));
     listed[0] = "on";
-    EXPECT_EQ(cmd::tools::lenient_autocorrect(listed), AutoCorrectPrefs{});
+    EXPECT_EQ(cmd::tools::lenient_autocorrect(listed), cmd::tools::AutoCorrectPrefs{});
 
     Prefs d;
     auto written = d.to_json();
@@ -756,6 +756,29 @@ TEST(Prefs, ReadingAndWriting) {
     auto back = Prefs::from_text(written.dump());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, d);
+}
+
+// Each AutoCorrect switch is a member of its own, written and read under its name in record
+// order; a record stored with one switch off reads back with that one alone off.
+TEST(Prefs, AutoCorrectSwitchesByName) {
+    const std::vector<std::string> names{"enabled", "replaceText", "twoInitialCaps", "capSentences", "capCells",
+                                         "capDays", "capsLock",    "smartQuotes",    "fractions",    "ordinals",
+                                         "dashes",  "links",       "bullets",        "numbering",    "borderLines"};
+    const cmd::tools::AutoCorrectPrefs on;
+    const OrderedJson written = on.to_json();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : written.items()) keys.push_back(k);
+    ASSERT_GE(keys.size(), names.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 15), names);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Json stored = Json::parse(written.dump());
+        stored[name] = false;
+        const cmd::tools::AutoCorrectPrefs read = cmd::tools::lenient_autocorrect(stored);
+        for (const std::string& other : names)
+            EXPECT_EQ(*cmd::tools::autocorrect_switch(read, other), other != name) << other;
+    }
+    EXPECT_EQ(cmd::tools::autocorrect_switch(on, "smart"), nullptr);
 }
 
 TEST(Prefs, MarkAndMarkupRecords) {

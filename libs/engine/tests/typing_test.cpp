@@ -83,7 +83,7 @@ TEST_F(Typing, InsertTypesAtTheSelectionWhateverElseTheArgumentsName) {
 }
 
 TEST_F(Typing, TypedTextIsOneUndoStepAndAnswersTheSelection) {
-    s.prefs.autocorrect.set("capSentences", false);  // no AutoFormat step of its own
+    s.prefs.autocorrect.capSentences = false;  // no AutoFormat step of its own
     load("");
     type("hello");
     EXPECT_EQ(text(), "hello");
@@ -162,7 +162,7 @@ TEST_F(Typing, SmartQuotes) {
     load("");
     run("text.insert", json{{"text", "\""}, {"raw", true}});
     EXPECT_EQ(text(), "\"");
-    s.prefs.autocorrect.set("smartQuotes", false);
+    s.prefs.autocorrect.smartQuotes = false;
     load("");
     run("text.insert", json{{"text", "'"}});
     EXPECT_EQ(text(), "'");
@@ -185,7 +185,7 @@ TEST_F(Typing, ListAutoFormat) {
         EXPECT_EQ(para().props->style, "ListParagraph");
     }
     // The switch of the pattern's kind.
-    s.prefs.autocorrect.set("numbering", false);
+    s.prefs.autocorrect.numbering = false;
     load("");
     type("1. ");
     EXPECT_EQ(text(), "1. ");
@@ -200,7 +200,7 @@ TEST_F(Typing, ListAutoFormat) {
     type("* ");
     EXPECT_EQ(text(), "x* ");
     // A bullet pattern joins the bulleted list there is; each number pattern starts a list.
-    s.prefs.autocorrect.set("numbering", true);
+    s.prefs.autocorrect.numbering = true;
     for (const auto& [pattern, joins] : {std::pair{"* ", true}, std::pair{"1. ", false}}) {
         load("\n");
         type(pattern);
@@ -247,7 +247,7 @@ TEST_F(Typing, DashAutoFormat) {
         // Trailing white space of every kind is looked past: nothing follows the spaced hyphens.
         {"a -- \xC2\xA0 ", "a -- \xC2\xA0 ", 8},
     };
-    s.prefs.autocorrect.set("capSentences", false);
+    s.prefs.autocorrect.capSentences = false;
     for (const auto& c : cases) {
         load("");
         type(c.typed);
@@ -259,7 +259,7 @@ TEST_F(Typing, DashAutoFormat) {
     caret(0, 8);
     type(" ");
     EXPECT_EQ(text(), "a -- b c ");
-    s.prefs.autocorrect.set("dashes", false);
+    s.prefs.autocorrect.dashes = false;
     load("");
     type("a--b ");
     EXPECT_EQ(text(), "a--b ");
@@ -267,7 +267,7 @@ TEST_F(Typing, DashAutoFormat) {
 
 TEST_F(Typing, AutoCorrectEntriesFixTheFinishedWord) {
     s.prefs.autocorrect.entries = {{"teh", "the"}};
-    s.prefs.autocorrect.set("capSentences", false);
+    s.prefs.autocorrect.capSentences = false;
     load("");
     type("teh.");
     EXPECT_EQ(text(), "the.");

@@ -475,7 +475,7 @@ void put(std::string& o, const layout::para::Enclosed& e) {
 void put(std::string& o, const layout::math::MItem& item) {
     auto write = [&](const auto& it) {
         using T = std::decay_t<decltype(it)>;
-        if constexpr (std::is_same_v<T, layout::math::MGlyphs>) {
+        if constexpr (std::is_same_v<T, layout::math::Glyphs>) {
             Record(o, "Glyphs")
                 .with("face", [&] { face(o, it.face); })
                 .f("size", it.size)
@@ -490,8 +490,12 @@ void put(std::string& o, const layout::math::MItem& item) {
                           });
                       })
                 .f("text", it.text);
-        } else if constexpr (std::is_same_v<T, layout::math::MRect>) {
+        } else if constexpr (std::is_same_v<T, layout::math::Rect>) {
             Record(o, "Rect").f("x", it.x).f("y", it.y).f("w", it.w).f("h", it.h).f("color", it.color);
+        } else if constexpr (std::is_same_v<T, layout::math::ScreenOnly>) {
+            o += "ScreenOnly(";
+            if (it.item) put(o, *it.item);
+            o += ')';
         } else {
             Record(o, "Line")
                 .f("x0", it.x0)
@@ -503,10 +507,7 @@ void put(std::string& o, const layout::math::MItem& item) {
                 .f("dotted", it.dotted);
         }
     };
-    const bool screen_only = std::visit([](const auto& it) { return it.screen_only; }, item);
-    if (screen_only) o += "ScreenOnly(";
     std::visit(write, item);
-    if (screen_only) o += ')';
 }
 void put(std::string& o, const layout::math::Slot& s) {
     Record(o, "Slot").f("path", s.path).f("off", s.off).f("x", s.x).f("y", s.y).f("a", s.a).f("d", s.d);

@@ -258,8 +258,6 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
                 dl->AddLine(ImVec2(x, mid - m.tick / 2), ImVec2(x, mid + m.tick / 2), ink, 1.0f);
         }
         dl->PopClipRect();
-        // The caret's table: a marker at each column border of its row.
-        table_ruler::columns(ctx, laid, k, ScreenRect{x0 + kStrip, top, x1 - x0 - kStrip, bottom - top}, ox, sc);
         // The margins of the sides.
         const float left_edge = ox + page.body.x * sc, right_edge = ox + (page.body.x + page.body.w) * sc;
         for (MarginEdge edge : {MarginEdge::left, MarginEdge::right}) {
@@ -275,6 +273,8 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
                 },
                 true);
         }
+        // The caret's table: a marker at each column border of its row.
+        table_ruler::columns(ctx, laid, k, ScreenRect{x0 + kStrip, top, x1 - x0 - kStrip, bottom - top}, ox, sc);
         if (props) {
             const float a = area_x, w = area_w;
             const float L = props->indentLeft, F = props->indentFirst, R = props->indentRight;
@@ -339,15 +339,7 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
         dl->AddRectFilled(ImVec2(left, oy), ImVec2(right, oy + ph * sc), col(t.ruler_margin));
         dl->AddRectFilled(ImVec2(left, oy + page.body.y * sc), ImVec2(right, oy + (page.body.y + page.body.h) * sc),
                           col(t.ruler));
-        for (const RulerMark& m : scale_marks(unit, page.body.y, ph, sc, true)) {
-            const float y = oy + m.pos * sc;
-            if (!m.label.empty())
-                label(ImVec2(mid, y), m.label);
-            else
-                dl->AddLine(ImVec2(mid - 2.5f, y), ImVec2(mid + 2.5f, y), ink, 1.0f);
-        }
-        dl->PopClipRect();
-        table_ruler::rows(ctx, laid, k, ScreenRect{left, y0 + kStrip, right - left, y1 - y0 - kStrip}, oy, sc);
+        // The margins of the top and the bottom.
         for (MarginEdge edge : {MarginEdge::top, MarginEdge::bottom}) {
             const float ey = oy + (edge == MarginEdge::top ? page.body.y : page.body.y + page.body.h) * sc;
             drag_handle(ctx, edge == MarginEdge::top ? "##ruler_margin_top" : "##ruler_margin_bottom",
@@ -357,6 +349,15 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
                             (void)ctx.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
                         });
         }
+        for (const RulerMark& m : scale_marks(unit, page.body.y, ph, sc, true)) {
+            const float y = oy + m.pos * sc;
+            if (!m.label.empty())
+                label(ImVec2(mid, y), m.label);
+            else
+                dl->AddLine(ImVec2(mid - 2.5f, y), ImVec2(mid + 2.5f, y), ink, 1.0f);
+        }
+        dl->PopClipRect();
+        table_ruler::rows(ctx, laid, k, ScreenRect{left, y0 + kStrip, right - left, y1 - y0 - kStrip}, oy, sc);
     }
 }
 

@@ -59,8 +59,8 @@ constexpr float kAutoCorrectWidth = 420;
 void ac_switch_box(AutoCorrectForm& f, std::string_view key) {
     for (const AutoCorrectSwitch& s : kAutoCorrectSwitches) {
         if (s.key != key) continue;
-        bool on = f.options.get(key);
-        if (dialogs::check(s.label, on)) f.options.set(key, on);
+        bool* on = engine::cmd::tools::autocorrect_switch(f.options, key);
+        if (on) dialogs::check(s.label, *on);
         dialogs::mark_item("autoCorrect." + std::string(key));
     }
 }
@@ -273,7 +273,8 @@ AutoCorrectForm AutoCorrectForm::read(const dialogs::DialogContext& ctx) {
 
 Json AutoCorrectForm::params() const {
     Json args = Json::object();
-    for (const AutoCorrectSwitch& s : kAutoCorrectSwitches) args[std::string(s.key)] = options.get(s.key);
+    for (const AutoCorrectSwitch& s : kAutoCorrectSwitches)
+        args[std::string(s.key)] = *engine::cmd::tools::autocorrect_switch(options, s.key);
     return args;
 }
 
@@ -294,7 +295,7 @@ bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const Json& ar
         f.message = r.error().message();
         return false;
     }
-    const engine::AutoCorrectPrefs& now = ctx.session.prefs.autocorrect;
+    const engine::cmd::tools::AutoCorrectPrefs& now = ctx.session.prefs.autocorrect;
     f.options.entries = now.entries;
     f.options.removed = now.removed;
     f.options.exceptions = now.exceptions;

@@ -31,7 +31,7 @@ extern const std::array<AutoCorrectSwitch, kAutoCorrectSwitchCount> kAutoCorrect
 
 struct AutoCorrectForm {
     std::uint8_t tab = 0;  // 0 AutoCorrect, 1 AutoFormat As You Type, 2 Math AutoCorrect
-    engine::AutoCorrectPrefs options;
+    engine::cmd::tools::AutoCorrectPrefs options;
     std::string from, to;  // "Replace:" and "With:"
     bool showExceptions = false;
     std::string exception;   // the exception being typed

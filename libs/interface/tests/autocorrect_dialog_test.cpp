@@ -48,7 +48,7 @@ void autocorrect_escape(ZuvaApp& app) {
 TEST(AutoCorrectForm, OpensOnACopyAndOkSendsTheFourteenSwitches) {
     ToolkitContext toolkit;
     ZuvaApp app = autocorrect_app();
-    app.session->prefs.autocorrect.set("ordinals", false);
+    app.session->prefs.autocorrect.ordinals = false;
     AutoCorrectForm& f = open_autocorrect(app);
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen["form"], "autoCorrect");
@@ -63,28 +63,28 @@ TEST(AutoCorrectForm, OpensOnACopyAndOkSendsTheFourteenSwitches) {
     EXPECT_EQ(args["borderLines"], true) << "a page never opened is sent as well";
 
     // Edits wait for OK: Cancel (Escape) drops them, OK applies them.
-    f.options.set("capDays", false);
+    f.options.capDays = false;
     autocorrect_escape(app);
     EXPECT_FALSE(app.dialog);
-    EXPECT_TRUE(app.session->prefs.autocorrect.get("capDays"));
-    open_autocorrect(app).options.set("capDays", false);
+    EXPECT_TRUE(app.session->prefs.autocorrect.capDays);
+    open_autocorrect(app).options.capDays = false;
     click_with([&] { dialogs::show(app); }, "confirm");
     EXPECT_FALSE(app.dialog);
-    EXPECT_FALSE(app.session->prefs.autocorrect.get("capDays"));
-    EXPECT_FALSE(app.session->prefs.autocorrect.get("ordinals"));
+    EXPECT_FALSE(app.session->prefs.autocorrect.capDays);
+    EXPECT_FALSE(app.session->prefs.autocorrect.ordinals);
 }
 
 TEST(AutoCorrectForm, ListChangesRunAtOnceAndKeepTheSwitchEdits) {
     ZuvaApp app = autocorrect_app();
     AutoCorrectForm& f = open_autocorrect(app);
-    f.options.set("smartQuotes", false);  // not confirmed yet
+    f.options.smartQuotes = false;  // not confirmed yet
     ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"add", {{"from", "qwx"}, {"to", "quick wax"}}}}));
     const auto& entries = app.session->prefs.autocorrect.entries;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"qwx", "quick wax"}));
     EXPECT_EQ(f.options.entries, entries) << "the form's list comes from the session";
-    EXPECT_FALSE(f.options.get("smartQuotes")) << "the switch edit survives";
-    EXPECT_TRUE(app.session->prefs.autocorrect.get("smartQuotes"));
+    EXPECT_FALSE(f.options.smartQuotes) << "the switch edit survives";
+    EXPECT_TRUE(app.session->prefs.autocorrect.smartQuotes);
 
     ASSERT_TRUE(dialogs_review::list_change(app, f, json{{"addException", "  Qwz. "}}));
     EXPECT_TRUE(dialogs_review::exception_listed(f.options.exception_list(), "QWZ."));

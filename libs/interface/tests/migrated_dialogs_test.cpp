@@ -213,7 +213,7 @@ TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
         {"compare", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
         {"combine", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
         {"autoCorrect",
-         [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->autoCorrect->options.set("capDays", false); }},
+         [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->autoCorrect->options.capDays = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,13 +224,13 @@ TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
         for (int i = 0; i < 3; ++i) frame(s.app);
         const json before = s.app.dialog->to_json();
         const doc::Document document = s.app.session->doc;
-        const bool caps = s.app.session->prefs.autocorrect.get("capDays");
+        const bool caps = s.app.session->prefs.autocorrect.capDays;
         frame(s.app, ImGuiKey_Enter);
         frame(s.app);
         ASSERT_TRUE(s.app.dialog) << "Enter does not confirm";
         EXPECT_EQ(s.app.dialog->to_json(), before) << "nothing ran";
         EXPECT_TRUE(s.app.session->doc == document);
-        EXPECT_EQ(s.app.session->prefs.autocorrect.get("capDays"), caps);
+        EXPECT_EQ(s.app.session->prefs.autocorrect.capDays, caps);
         // Its OK button does.
         click_with([&] { dialogs::show(s.app); }, "confirm");
         EXPECT_TRUE(!s.app.dialog || s.app.dialog->to_json() != before) << "OK runs the command";

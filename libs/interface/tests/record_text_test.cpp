@@ -232,15 +232,14 @@ TEST(InspectionText, AParagraphLayoutWritesEveryFieldAndEveryChange) {
 TEST(InspectionText, AnEquationWritesItsItemsAndSlots) {
     layout::math::MathLayout m;
     m.width = 10;
-    layout::math::MGlyphs g;
+    layout::math::Glyphs g;
     g.size = 10;
     g.glyphs = {{36, 0, 0}};
     g.text = "x";
     m.items.push_back(g);
-    layout::math::MRect hint;
+    layout::math::Rect hint;
     hint.w = 2;
-    hint.screen_only = true;
-    m.items.push_back(hint);
+    m.items.push_back(layout::math::ScreenOnly(hint));
     m.slots.push_back(layout::math::Slot{{{0, 1}}, 2, 0, 0, 0, 0});
     EXPECT_EQ(text_of(m),
               "MathLayout { width: 10.0, ascent: 0.0, descent: 0.0, items: [Glyphs { face: FontFace(none), size: "

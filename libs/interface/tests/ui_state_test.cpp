@@ -238,7 +238,7 @@ TEST(UiState, EditingAsAnArrayIsTakenOrRefusedWhole) {
     UiState autocorrect =
         read(R"({"editing": {"overtype": true, "autocorrect": {"enabled": "no", "entries": [["teh", "the"]]}}})");
     EXPECT_TRUE(autocorrect.editing->overtype);
-    EXPECT_TRUE(autocorrect.editing->autocorrect.get("enabled"));
+    EXPECT_TRUE(autocorrect.editing->autocorrect.enabled);
     EXPECT_TRUE(autocorrect.editing->autocorrect.entries.empty());
 }
 

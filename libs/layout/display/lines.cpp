@@ -894,28 +894,36 @@ Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline,
     return clean(r);
 }
 
+namespace {
+
+void equation_item(const math::MItem& item, bool screen, DrawList& out, float x, float baseline, float opacity) {
+    if (const auto* g = std::get_if<math::Glyphs>(&item)) {
+        Glyphs run;
+        for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
+        run.text = g->text;
+        run.face = font_ref(g->face);
+        run.size = g->size;
+        run.opacity = opacity;
+        run.bold = g->synth_bold;
+        run.italic = g->synth_italic;
+        run.color = g->color;
+        out.push_back(std::move(run));
+    } else if (const auto* r = std::get_if<math::Rect>(&item)) {
+        out.push_back(Fill{clean({x + r->x, baseline - r->y - r->h, r->w, r->h}), opacity, r->color, false});
+    } else if (const auto* l = std::get_if<math::Line>(&item)) {
+        out.push_back(Line{std::nullopt, x + l->x0, baseline - l->y0, x + l->x1, baseline - l->y1, l->width, opacity,
+                           l->dotted ? LineStyle::dotted : LineStyle::solid, l->color});
+    } else if (const auto* s = std::get_if<math::ScreenOnly>(&item)) {
+        // The editing view's own marks: drawn on the screen, left out of printing and export.
+        if (screen && s->item) equation_item(*s->item, screen, out, x, baseline, opacity);
+    }
+}
+
+}  // namespace
+
 void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out, float x, float baseline,
               float opacity) {
-    for (const auto& item : items) {
-        if (!screen && std::visit([](const auto& i) { return i.screen_only; }, item)) continue;
-        if (const auto* g = std::get_if<math::MGlyphs>(&item)) {
-            Glyphs run;
-            for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
-            run.text = g->text;
-            run.face = font_ref(g->face);
-            run.size = g->size;
-            run.opacity = opacity;
-            run.bold = g->synth_bold;
-            run.italic = g->synth_italic;
-            run.color = g->color;
-            out.push_back(std::move(run));
-        } else if (const auto* r = std::get_if<math::MRect>(&item)) {
-            out.push_back(Fill{clean({x + r->x, baseline - r->y - r->h, r->w, r->h}), opacity, r->color, false});
-        } else if (const auto* l = std::get_if<math::MLine>(&item)) {
-            out.push_back(Line{std::nullopt, x + l->x0, baseline - l->y0, x + l->x1, baseline - l->y1, l->width,
-                               opacity, l->dotted ? LineStyle::dotted : LineStyle::solid, l->color});
-        }
-    }
+    for (const auto& item : items) equation_item(item, screen, out, x, baseline, opacity);
 }
 
 float mark_text_width(std::string_view text, float size) {

@@ -15,7 +15,7 @@ Bx Ctx::accent(const dm::Acc& x, const Style& st, int d) {
         out.put(std::move(base), 0, 0);
         const float gap = k(kOverGap, at, 0.15f), t = rule(k(kOverRule, at, 0.05f));
         if (bw > 0) {
-            add(out, MRect{0, ba + gap, bw, t, color});
+            add(out, Rect{0, ba + gap, bw, t, color});
             out.ascent = std::max(out.ascent, ba + gap + t);
         }
         out.width = bw;
@@ -41,7 +41,7 @@ Bx Ctx::accent(const dm::Acc& x, const Style& st, int d) {
     const float b = base.glyph ? base.glyph->attach : base.width / 2;
     float a = acc.width / 2;
     if (!acc.items.empty())
-        if (const auto* g = std::get_if<MGlyphs>(&acc.items.front()); g && g->glyphs.size() == 1) {
+        if (const auto* g = std::get_if<Glyphs>(&acc.items.front()); g && g->glyphs.size() == 1) {
             const std::uint32_t id = g->glyphs[0].id;
             const auto top =
                 table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};

@@ -126,10 +126,12 @@ inline void shift(MItem& it, float dx, float dy) {
     std::visit(
         [&](auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, MGlyphs>) {
+            if constexpr (std::is_same_v<T, Glyphs>) {
                 for (auto& g : x.glyphs) g.x += dx, g.y += dy;
-            } else if constexpr (std::is_same_v<T, MRect>) {
+            } else if constexpr (std::is_same_v<T, Rect>) {
                 x.x += dx, x.y += dy;
+            } else if constexpr (std::is_same_v<T, ScreenOnly>) {
+                if (x.item) shift(*x.item, dx, dy);
             } else {
                 x.x0 += dx, x.x1 += dx, x.y0 += dy, x.y1 += dy;
             }
@@ -325,9 +327,8 @@ struct Ctx {
         return it == table->italics.end() ? 0.0f : it->second * units(at);
     }
 
-    Bx shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-              const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-              bool synth_bold, bool synth_italic, std::vector<float>* carets = nullptr) const;
+    Bx glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
+              bool synth_italic) const;
     Bx text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
     Bx glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
     std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
@@ -336,9 +337,8 @@ struct Ctx {
     std::uint32_t gid_of(char32_t c) const;
 
     std::vector<Bx> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
-    Bx text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                 const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                 bool synth_bold, bool synth_italic, std::size_t off) const;
+    Bx text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
+                 bool synth_italic, std::size_t off) const;
     Bx row(const dm::Row& nodes, const Style& st, int depth);
     Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
     Bx placeholder(const Style& st) const;

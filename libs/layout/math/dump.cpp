@@ -24,25 +24,32 @@ std::string colour(const Rgb& c) {
 
 std::string dump(const MathLayout& ml) {
     std::string out = "equation w=" + num(ml.width) + " a=" + num(ml.ascent) + " d=" + num(ml.descent) + "\n";
-    for (const MItem& it : ml.items) {
+    // An item of the editing view only reads as the item it holds, marked "screen".
+    auto item = [&](const MItem& it, bool screen, auto& self) -> void {
         std::visit(
             [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, MGlyphs>) {
-                    out += "glyphs \"" + x.text + "\" " + num(x.size) + "pt";
-                    for (const MGlyph& g : x.glyphs) out += " " + num(g.x) + "," + num(g.y);
-                } else if constexpr (std::is_same_v<T, MRect>) {
-                    out += "rect " + num(x.x) + "," + num(x.y) + " " + num(x.w) + "x" + num(x.h);
+                if constexpr (std::is_same_v<T, ScreenOnly>) {
+                    if (x.item) self(*x.item, true, self);
+                    return;
                 } else {
-                    out += "line " + num(x.x0) + "," + num(x.y0) + " " + num(x.x1) + "," + num(x.y1) +
-                           " w=" + num(x.width) + (x.dotted ? " dotted" : "");
+                    if constexpr (std::is_same_v<T, Glyphs>) {
+                        out += "glyphs \"" + x.text + "\" " + num(x.size) + "pt";
+                        for (const MGlyph& g : x.glyphs) out += " " + num(g.x) + "," + num(g.y);
+                    } else if constexpr (std::is_same_v<T, Rect>) {
+                        out += "rect " + num(x.x) + "," + num(x.y) + " " + num(x.w) + "x" + num(x.h);
+                    } else {
+                        out += "line " + num(x.x0) + "," + num(x.y0) + " " + num(x.x1) + "," + num(x.y1) +
+                               " w=" + num(x.width) + (x.dotted ? " dotted" : "");
+                    }
+                    out += colour(x.color);
+                    if (screen) out += " screen";
+                    out += "\n";
                 }
-                out += colour(x.color);
-                if (x.screen_only) out += " screen";
-                out += "\n";
             },
             it);
-    }
+    };
+    for (const MItem& it : ml.items) item(it, false, item);
     for (const Slot& s : ml.slots) {
         out += "slot [";
         for (std::size_t i = 0; i < s.path.size(); ++i)

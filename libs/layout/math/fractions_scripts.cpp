@@ -116,7 +116,7 @@ Bx Ctx::frac(const dm::Frac& x, const Style& st, int d) {
     out.width = w;
     if (x.kind == dm::FracKind::bar && w - pad > 0) {
         const float r = rule(k(kFracRule, at, 0.05f));
-        add(out, MRect{pad / 2, axis - r / 2, w - pad, r, color});
+        add(out, Rect{pad / 2, axis - r / 2, w - pad, r, color});
         out.ascent = std::max(out.ascent, axis + r / 2);
         out.descent = std::max(out.descent, r / 2 - axis);
     }

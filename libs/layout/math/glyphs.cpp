@@ -4,64 +4,42 @@
 
 namespace quirewell::layout::math::typeset {
 
-Bx Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src,
-               const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-               bool synth_bold, bool synth_italic, std::vector<float>* carets) const {
+Bx Ctx::glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
+               bool synth_italic) const {
     Bx b;
-    if (carets) carets->assign(1, 0.0f);
-    if (chars.empty()) return b;
-    std::string mapped;
-    std::vector<std::size_t> starts;  // byte offset of each character in `mapped`
-    for (char32_t c : chars) {
-        starts.push_back(mapped.size());
-        base::utf8::append(mapped, c);
-    }
+    b.carets.assign(1, 0.0f);
+    if (text.empty()) return b;
     const fontsvc::Feature ssty{{'s', 's', 't', 'y'}, std::uint32_t(level)};
-    auto glyphs = fontsvc::shape(
-        f, mapped, level > 0 ? std::span<const fontsvc::Feature>(&ssty, 1) : std::span<const fontsvc::Feature>(),
+    auto shaped = fontsvc::shape(
+        f, text, level > 0 ? std::span<const fontsvc::Feature>(&ssty, 1) : std::span<const fontsvc::Feature>(),
         [](char32_t c) { return c; }, false, "");
     const float scale = at / float(std::max(f.upem, 1.0));
-    // The piece's own text as the document spells it, and each character's range in it.
-    const std::size_t t0 = ranges.front().first;
-    MGlyphs g{f, at, col, synth_bold, synth_italic, {}, std::string(src.substr(t0, ranges.back().second - t0)), {}};
-    auto char_at = [&](std::uint32_t cluster) {
-        return std::size_t(std::upper_bound(starts.begin(), starts.end(), cluster) - starts.begin()) - 1;
-    };
+    Glyphs g{f, at, col, synth_bold, synth_italic, {}, std::string(text)};
     float pen = 0;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const auto& sg = glyphs[i];
+    for (const auto& sg : shaped) {
         const float x = pen + sg.x_offset * scale, y = sg.y_offset * scale;
         if (auto ink = this->ink(f, sg.glyph_id)) {
             if (const float a = ink->y1 * scale + y; std::isfinite(a)) b.ascent = std::max(b.ascent, a);
             if (const float d = -ink->y0 * scale - y; std::isfinite(d)) b.descent = std::max(b.descent, d);
         }
         g.glyphs.push_back({sg.glyph_id, x, y});
-        std::size_t c0 = char_at(sg.cluster), c1 = chars.size();
-        for (std::size_t j = i + 1; j < glyphs.size(); ++j)
-            if (glyphs[j].cluster != sg.cluster) {
-                c1 = std::max(char_at(glyphs[j].cluster), c0 + 1);
-                break;
-            }
-        c1 = std::clamp(c1, c0 + 1, chars.size());
-        g.ranges.emplace_back(ranges[c0].first - t0, ranges[c1 - 1].second - t0);
         pen += sg.x_advance * scale;
     }
     b.width = pen;
-    if (carets) {
-        // A character's caret stands before the first glyph of a cluster at or after it.
-        carets->clear();
-        std::size_t gi = 0;
-        float x = 0;
-        for (std::size_t c = 0; c < chars.size(); ++c) {
-            while (gi < glyphs.size() && glyphs[gi].cluster < starts[c]) x += glyphs[gi++].x_advance * scale;
-            carets->push_back(gi < glyphs.size() ? x : pen);
-        }
-        carets->push_back(pen);
+    // A character's caret stands before the first glyph of a cluster at or after it.
+    b.carets.clear();
+    std::size_t gi = 0;
+    float x = 0;
+    for (std::size_t o = 0; o < text.size();) {
+        while (gi < shaped.size() && shaped[gi].cluster < o) x += shaped[gi++].x_advance * scale;
+        b.carets.push_back(gi < shaped.size() ? x : pen);
+        o += std::max<std::size_t>(base::utf8::decode(text, o).len, 1);
     }
+    b.carets.push_back(pen);
     const bool math = table && is_math(f);
-    if (!glyphs.empty() && math) b.italic = italic_of(glyphs.back().glyph_id, at);
-    if (glyphs.size() == 1) {
-        const std::uint32_t gid = glyphs[0].glyph_id;
+    if (!shaped.empty() && math) b.italic = italic_of(shaped.back().glyph_id, at);
+    if (shaped.size() == 1) {
+        const std::uint32_t gid = shaped[0].glyph_id;
         float attach = pen / 2;
         const auto top =
             math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
@@ -76,27 +54,18 @@ Bx Ctx::shaped(const FaceRef& f, std::u32string_view chars, std::string_view src
 }
 
 // A piece of text with a caret slot before each character and one after the last.
-Bx Ctx::text_atom(const FaceRef& f, std::u32string_view chars, std::string_view src,
-                  const std::vector<std::pair<std::size_t, std::size_t>>& ranges, float at, int level, Rgb col,
-                  bool synth_bold, bool synth_italic, std::size_t off) const {
-    std::vector<float> xs;
-    Bx b = shaped(f, chars, src, ranges, at, level, col, synth_bold, synth_italic, &xs);
+Bx Ctx::text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
+                  bool synth_italic, std::size_t off) const {
+    Bx b = glyphs(f, text, at, level, col, synth_bold, synth_italic);
+    const std::vector<float> xs = std::move(b.carets);
+    b.carets.clear();
     for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
     return b;
 }
 
 // Plain text shaped as it stands, in the math face (or the given face).
 Bx Ctx::text(std::string_view s, float at, int level, Rgb col, const FaceRef* f) const {
-    std::u32string chars;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (std::size_t i = 0; i < s.size();) {
-        auto d = base::utf8::decode(s, i);
-        std::size_t n = std::max<std::size_t>(d.len, 1);
-        chars.push_back(d.cp);
-        ranges.emplace_back(i, i + n);
-        i += n;
-    }
-    return shaped(f ? *f : face, chars, s, ranges, at, level, col, false, false);
+    return glyphs(f ? *f : face, s, at, level, col, false, false);
 }
 
 std::uint32_t Ctx::gid_of(char32_t c) const {
@@ -115,7 +84,7 @@ Bx Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
     if (auto ink = this->ink(face, gid))
         b.ascent = finite_or_zero(ink->y1 * scale), b.descent = finite_or_zero(-ink->y0 * scale);
     b.italic = italic_of(gid, at);
-    b.items.push_back(MGlyphs{face, at, col, false, false, {{gid, 0, 0}}, t, {{0, t.size()}}});
+    b.items.push_back(Glyphs{face, at, col, false, false, {{gid, 0, 0}}, t});
     return b;
 }
 
@@ -157,7 +126,7 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
     const float want = overlap + extra;
     std::string s;
     base::utf8::append(s, stands_for);
-    MGlyphs g{face, at, color, false, false, {}, s, {}};
+    Glyphs g{face, at, color, false, false, {}, s};
     Bx out;
     float pen = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -173,7 +142,6 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
                 out.descent = std::max(out.descent, finite_or_zero(-ink->y0 * scale));
             }
         }
-        g.ranges.emplace_back(0, s.size());
         pen += p.full_advance;
         if (i + 1 < n) pen -= std::min(want, std::max(std::min(p.end_connector, seq[i + 1]->start_connector), overlap));
     }

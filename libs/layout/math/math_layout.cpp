@@ -114,11 +114,8 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         // An empty equation shows a grey hint in the run's font while it is edited.
         auto face = fontsvc::resolve(rc.font, false, false);
         const std::string_view hint = "Type an equation";
-        std::u32string chars(hint.begin(), hint.end());
-        std::vector<std::pair<std::size_t, std::size_t>> ranges;
-        for (std::size_t i = 0; i < hint.size(); ++i) ranges.emplace_back(i, i + 1);
-        b = c.shaped(face.face, chars, hint, ranges, c.size, 0, Rgb{128, 128, 128}, face.synth_bold, face.synth_italic);
-        for (auto& it : b.items) std::visit([](auto& i) { i.screen_only = true; }, it);
+        b = c.glyphs(face.face, hint, c.size, 0, Rgb{128, 128, 128}, face.synth_bold, face.synth_italic);
+        for (auto& it : b.items) it = ScreenOnly(std::move(it));
         b.slots = {Slot{{}, 0, 0, 0, 0, 0}};
         fill(b, {}, c.size);
     }

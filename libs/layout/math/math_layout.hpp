@@ -12,6 +12,7 @@
 //   for (const MItem& it : ml.items) std::visit([](const auto& i) { ... }, it);
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,9 @@ struct MGlyph {
     bool operator==(const MGlyph&) const = default;
 };
 
-// Glyphs of one face and size. `text` holds the characters they stand for as the document
-// spells them (a letter set in mathematical italic still reads as the letter); `ranges` gives
-// per glyph the byte range of `text` it shows.
-struct MGlyphs {
+// Glyphs of one face and size, and the characters they stand for (the text as it was shaped,
+// a letter in its mathematical form).
+struct Glyphs {
     para::FaceRef face;
     float size = 0;
     Rgb color;
@@ -48,30 +48,58 @@ struct MGlyphs {
     bool synth_italic = false;
     std::vector<MGlyph> glyphs;
     std::string text;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    bool screen_only = false;  // drawn on the screen only, never printed or exported
-    bool operator==(const MGlyphs&) const = default;
+    bool operator==(const Glyphs&) const = default;
 };
 
 // A filled rectangle from (x, y), its left and bottom edge, up and to the right.
-struct MRect {
+struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     Rgb color;
-    bool screen_only = false;
-    bool operator==(const MRect&) const = default;
+    bool operator==(const Rect&) const = default;
 };
 
 // A stroked line.
-struct MLine {
+struct Line {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float width = 0;
     Rgb color;
     bool dotted = false;
-    bool screen_only = false;
-    bool operator==(const MLine&) const = default;
+    bool operator==(const Line&) const = default;
 };
 
-using MItem = std::variant<MGlyphs, MRect, MLine>;
+struct MItem;
+
+// An item of the editing view only (the dotted frame of an empty argument, the hint of an empty
+// equation): the screen draws the item it holds, printing and export leave it out.
+struct ScreenOnly {
+    std::unique_ptr<MItem> item;
+
+    explicit ScreenOnly(MItem inner);
+    ScreenOnly(const ScreenOnly& other);
+    ScreenOnly(ScreenOnly&&) noexcept = default;
+    ScreenOnly& operator=(const ScreenOnly& other);
+    ScreenOnly& operator=(ScreenOnly&&) noexcept = default;
+    ~ScreenOnly();
+    bool operator==(const ScreenOnly& other) const;
+};
+
+// One drawable item of an equation.
+struct MItem : std::variant<Glyphs, Rect, Line, ScreenOnly> {
+    using variant::variant;
+};
+
+inline ScreenOnly::ScreenOnly(MItem inner) : item(std::make_unique<MItem>(std::move(inner))) {}
+inline ScreenOnly::ScreenOnly(const ScreenOnly& other)
+    : item(other.item ? std::make_unique<MItem>(*other.item) : nullptr) {}
+inline ScreenOnly& ScreenOnly::operator=(const ScreenOnly& other) {
+    if (this != &other) item = other.item ? std::make_unique<MItem>(*other.item) : nullptr;
+    return *this;
+}
+inline ScreenOnly::~ScreenOnly() = default;
+inline bool ScreenOnly::operator==(const ScreenOnly& other) const {
+    if (!item || !other.item) return !item && !other.item;
+    return static_cast<const MItem::variant&>(*item) == static_cast<const MItem::variant&>(*other.item);
+}
 
 // One caret position of an equation: the argument row it is in (`path`, as in `MathPos`; empty
 // for the top row), its stop in that row (one a character of a run and one a structure), and

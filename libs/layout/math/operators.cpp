@@ -112,15 +112,14 @@ std::vector<Bx> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
 // An operator character in the face, size and colour of a box's first glyphs (the math face
 // when that face lacks it), classed as the box is; none when the box has no glyphs.
 std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const Style& st) const {
-    const MGlyphs* g = nullptr;
+    const Glyphs* g = nullptr;
     for (const auto& it : ref.items)
-        if ((g = std::get_if<MGlyphs>(&it))) break;
+        if ((g = std::get_if<Glyphs>(&it))) break;
     if (!g) return std::nullopt;
     const FaceRef f = fontsvc::covers(g->face, c) ? g->face : face;
     std::string s;
     base::utf8::append(s, c);
-    const std::u32string chars(1, c);
-    Bx b = shaped(f, chars, s, {{0, s.size()}}, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    Bx b = glyphs(f, s, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
     b.carets.clear();
     b.classes(ref.left_class);
     return b;

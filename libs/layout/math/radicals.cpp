@@ -35,7 +35,7 @@ Bx Ctx::rad(const dm::Rad& x, const Style& st, int d) {
     const float sw = sign->width, ew = e.width, x0 = s + sw;
     out.put(std::move(*sign), s, dy);
     if (ew > 0) {
-        add(out, MRect{x0, top - r, ew, r, color});
+        add(out, Rect{x0, top - r, ew, r, color});
         out.ascent = std::max(out.ascent, top);
     }
     out.put(std::move(e), x0, 0);

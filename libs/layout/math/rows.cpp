@@ -24,7 +24,7 @@ Bx Ctx::placeholder(const Style& st) const {
     const Rgb grey{96, 96, 96};
     for (auto [a, c, d, e] : {std::array{x0, y0, x1, y0}, std::array{x1, y0, x1, y1}, std::array{x1, y1, x0, y1},
                               std::array{x0, y1, x0, y0}})
-        add(b, MLine{a, c, d, e, w, grey, true, true});
+        add(b, ScreenOnly(Line{a, c, d, e, w, grey, true}));
     b.slots.push_back(Slot{path, 0, x0, 0, 0, 0});
     fill(b, path, s);
     return b;
@@ -248,11 +248,11 @@ Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 out.put(std::move(e), 0, 0);
                 if (x.top) {
                     const float t = rule(k(kOverRule, at, 0.05f)), y = ea + k(kOverGap, at, 0.15f);
-                    if (ew > 0) add(out, MRect{0, y, ew, t, color});
+                    if (ew > 0) add(out, Rect{0, y, ew, t, color});
                     out.ascent = std::max(out.ascent, y + t + k(kOverExtra, at, 0.05f));
                 } else {
                     const float t = rule(k(kUnderRule, at, 0.05f)), y = -(ed + k(kUnderGap, at, 0.15f) + t);
-                    if (ew > 0) add(out, MRect{0, y, ew, t, color});
+                    if (ew > 0) add(out, Rect{0, y, ew, t, color});
                     out.descent = std::max(out.descent, -y + k(kUnderExtra, at, 0.05f));
                 }
                 out.width = ew;
@@ -264,12 +264,12 @@ Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
                 Bx out;
                 out.put(std::move(e), t + pad, 0);
                 const float y1 = top + t, y0 = -(bottom + t), h = y1 - y0;
-                if (!x.hide[0] && w > 0) add(out, MRect{0, top, w, t, color});
-                if (!x.hide[1] && w > 0) add(out, MRect{0, y0, w, t, color});
-                if (!x.hide[2] && h > 0) add(out, MRect{0, y0, t, h, color});
-                if (!x.hide[3] && h > 0) add(out, MRect{w - t, y0, t, h, color});
+                if (!x.hide[0] && w > 0) add(out, Rect{0, top, w, t, color});
+                if (!x.hide[1] && w > 0) add(out, Rect{0, y0, w, t, color});
+                if (!x.hide[2] && h > 0) add(out, Rect{0, y0, t, h, color});
+                if (!x.hide[3] && h > 0) add(out, Rect{w - t, y0, t, h, color});
                 auto line = [&](float x0, float ya, float x1, float yb) {
-                    add(out, MLine{x0, ya, x1, yb, t, color, false});
+                    add(out, Line{x0, ya, x1, yb, t, color, false});
                 };
                 if (x.strike[0]) line(0, (top - bottom) / 2, w, (top - bottom) / 2);
                 if (x.strike[1]) line(w / 2, y0, w / 2, y1);

@@ -15,35 +15,25 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         std::string family = r.font && !r.font->empty() ? *r.font : font;
         if (base::ascii_iequal(family, "cambria math")) family = font;
         auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
-        std::u32string chars;
-        std::vector<std::pair<std::size_t, std::size_t>> ranges;
-        for (std::size_t i = 0; i < r.text.size();) {
-            auto d = base::utf8::decode(r.text, i);
-            std::size_t n = std::max<std::size_t>(d.len, 1);
-            chars.push_back(d.cp), ranges.emplace_back(i, i + n);
-            i += n;
-        }
-        out.push_back(text_atom(rf.face, chars, r.text, ranges, at, 0, col, rf.synth_bold, rf.synth_italic, base));
+        out.push_back(text_atom(rf.face, r.text, at, 0, col, rf.synth_bold, rf.synth_italic, base));
         return;
     }
     struct Piece {
-        std::u32string chars;
-        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        std::string text;
         FaceRef face;
         bool synth_italic = false;
         std::size_t off = 0;
     } pending;
     auto flush = [&] {
-        if (pending.chars.empty()) return;
-        out.push_back(text_atom(pending.face, pending.chars, r.text, pending.ranges, at, st.level, col, false,
-                                pending.synth_italic, pending.off));
-        pending.chars.clear(), pending.ranges.clear();
+        if (pending.text.empty()) return;
+        out.push_back(
+            text_atom(pending.face, pending.text, at, st.level, col, false, pending.synth_italic, pending.off));
+        pending.text.clear();
     };
     std::size_t index = 0;  // of the character in the run
     for (std::size_t i = 0; i < r.text.size(); ++index) {
         auto d = base::utf8::decode(r.text, i);
         const std::size_t n = std::max<std::size_t>(d.len, 1);
-        const std::pair<std::size_t, std::size_t> range{i, i + n};
         i += n;
         char32_t c = d.cp;
         const std::size_t off = base + index;
@@ -84,15 +74,16 @@ void Ctx::run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<
         const AtomClass cls = r.lit ? AtomClass::Ord : class_of(c);
         if (cls != AtomClass::Ord) {
             flush();
-            Bx b = text_atom(f, std::u32string(1, c), r.text, {range}, at, st.level, col, false, synth_italic, off);
+            std::string one;
+            base::utf8::append(one, c);
+            Bx b = text_atom(f, one, at, st.level, col, false, synth_italic, off);
             b.classes(cls);
             out.push_back(std::move(b));
             continue;
         }
-        if (!pending.chars.empty() && (!(pending.face == f) || pending.synth_italic != synth_italic)) flush();
-        if (pending.chars.empty()) pending.face = f, pending.synth_italic = synth_italic, pending.off = off;
-        pending.chars.push_back(c);
-        pending.ranges.push_back(range);
+        if (!pending.text.empty() && (!(pending.face == f) || pending.synth_italic != synth_italic)) flush();
+        if (pending.text.empty()) pending.face = f, pending.synth_italic = synth_italic, pending.off = off;
+        base::utf8::append(pending.text, c);
     }
     flush();
 }

@@ -42,9 +42,9 @@ Bx Ctx::wrapped(std::vector<Bx> atoms, const Style& st, float W, const dm::MathP
     for (const auto& [p, e] : breaks) {
         if (!e.repeated) continue;
         const std::size_t i = *e.repeated;
-        const MGlyphs* g = nullptr;
+        const Glyphs* g = nullptr;
         for (const auto& it : atoms[i].items)
-            if (const auto* x = std::get_if<MGlyphs>(&it); x && !x->text.empty()) {
+            if (const auto* x = std::get_if<Glyphs>(&it); x && !x->text.empty()) {
                 g = x;
                 break;
             }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -117,6 +118,57 @@ TEST(MathBoxes, PuttingAChildGrowsTheExtentsButNeverBelowZero) {
     EXPECT_FLOAT_EQ(parent.ascent, 4) << "a value that is not a number keeps the old extent";
 }
 
+// A screen-only item moves with its box like any other, the item it holds shifted.
+TEST(MathBoxes, PuttingShiftsTheItemsHeldForTheScreen) {
+    Bx child;
+    child.items.push_back(ScreenOnly(Line{0, 0, 4, 1, 0.5f, {}, true}));
+    child.items.push_back(Rect{1, 1, 2, 2, {}});
+    Bx parent;
+    parent.put(std::move(child), 3, 2);
+    ASSERT_EQ(parent.items.size(), 2u);
+    const auto* held = std::get_if<ScreenOnly>(&parent.items[0]);
+    ASSERT_TRUE(held && held->item);
+    const auto* line = std::get_if<Line>(held->item.get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ((std::array{line->x0, line->y0, line->x1, line->y1}), (std::array{3.0f, 2.0f, 7.0f, 3.0f}));
+    EXPECT_TRUE(line->dotted);
+    EXPECT_FLOAT_EQ(std::get<Rect>(parent.items[1]).x, 4);
+    const ScreenOnly copy = *held;
+    EXPECT_EQ(copy, *held) << "a copy holds an equal item of its own";
+    EXPECT_NE(copy.item.get(), held->item.get());
+}
+
+// Shaped text gives its box a caret stop before each character and one at the end, and one
+// item of the glyphs with the text shaped; an atom takes the stops as its slots.
+TEST(MathGlyphs, ShapedTextKeepsItsCaretsOnTheBox) {
+    typeset::Ctx ctx;
+    Bx two = ctx.glyphs(ctx.face, "a\u00E9", 10, 0, {}, false, false);
+    ASSERT_EQ(two.carets.size(), 3u) << "two characters, three stops (byte length does not count)";
+    EXPECT_FLOAT_EQ(two.carets[0], 0);
+    EXPECT_GT(two.carets[1], 0);
+    EXPECT_LT(two.carets[1], two.width);
+    EXPECT_FLOAT_EQ(two.carets[2], two.width);
+    ASSERT_EQ(two.items.size(), 1u);
+    EXPECT_EQ(std::get<Glyphs>(two.items[0]).text, "a\u00E9");
+    EXPECT_EQ(std::get<Glyphs>(two.items[0]).glyphs.size(), 2u);
+    EXPECT_FALSE(two.glyph) << "two glyphs are no single glyph";
+
+    Bx none = ctx.glyphs(ctx.face, "", 10, 0, {}, false, false);
+    EXPECT_FLOAT_EQ(none.width, 0);
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_EQ(none.carets, std::vector<float>{0});
+
+    Bx one = ctx.glyphs(ctx.face, "x", 10, 0, {}, false, false);
+    ASSERT_TRUE(one.glyph);
+    EXPECT_EQ(one.carets, (std::vector<float>{0, one.width}));
+
+    Bx atom = ctx.text_atom(ctx.face, "a\u00E9", 10, 0, {}, false, false, 4);
+    EXPECT_TRUE(atom.carets.empty()) << "the atom's stops are its slots";
+    ASSERT_EQ(atom.slots.size(), 3u);
+    EXPECT_EQ(atom.slots[2].off, 6u);
+    EXPECT_FLOAT_EQ(atom.slots[1].x, two.carets[1]);
+}
+
 TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
     MathLayout none;
     EXPECT_FALSE(none.hit(0, 0));
@@ -169,12 +221,12 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     constexpr float kSize = 1000;
     auto ids = [](const Bx& b) {
         std::vector<std::uint32_t> out;
-        for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.id);
+        for (const auto& g : std::get<Glyphs>(b.items.at(0)).glyphs) out.push_back(g.id);
         return out;
     };
     auto ys = [](const Bx& b) {
         std::vector<float> out;
-        for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.y);
+        for (const auto& g : std::get<Glyphs>(b.items.at(0)).glyphs) out.push_back(g.y);
         return out;
     };
 
@@ -237,7 +289,7 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     auto three = ctx.stretch(hooks, false, 2000, kSize, U'(');
     ASSERT_TRUE(three);
     std::vector<float> xs;
-    for (const auto& g : std::get<MGlyphs>(three->items.at(0)).glyphs) xs.push_back(g.x);
+    for (const auto& g : std::get<Glyphs>(three->items.at(0)).glyphs) xs.push_back(g.x);
     EXPECT_EQ(xs, (std::vector<float>{0, 425, 750, 1075, 1400}));
 
     // Connectors shorter than the minimum overlap still overlap by the minimum.

@@ -24,9 +24,9 @@ namespace math_test {
 namespace {
 
 namespace dm = doc::math;
+using math::Glyphs;
 using math::MathLayout;
-using math::MGlyphs;
-using math::MRect;
+using math::Rect;
 
 dm::MNode run(std::string t, std::optional<dm::MSty> sty = std::nullopt) {
     dm::MRun r{std::move(t)};
@@ -46,25 +46,53 @@ MathLayout lay(const dm::Row& nodes, bool display = false, const doc::resolve::R
     return math::layout_equation(m, dm::to_linear(nodes), rc, display, 500, {}, 0);
 }
 
-std::vector<const MGlyphs*> runs(const MathLayout& ml) {
-    std::vector<const MGlyphs*> out;
-    for (const auto& it : ml.items)
-        if (const auto* g = std::get_if<MGlyphs>(&it)) out.push_back(g);
+// The items of one kind, also those held for the screen only.
+template <class T>
+std::vector<const T*> items_of(const MathLayout& ml) {
+    std::vector<const T*> out;
+    for (const auto& it : ml.items) {
+        const math::MItem* inner = &it;
+        while (const auto* s = std::get_if<math::ScreenOnly>(inner)) inner = s->item.get();
+        if (const auto* x = std::get_if<T>(inner)) out.push_back(x);
+    }
     return out;
 }
 
-std::vector<const MRect*> rules(const MathLayout& ml) {
-    std::vector<const MRect*> out;
+// Whether an item of the layout of that kind is held for the screen only.
+template <class T>
+bool screen_only(const MathLayout& ml, const T* item) {
     for (const auto& it : ml.items)
-        if (const auto* r = std::get_if<MRect>(&it)) out.push_back(r);
+        if (const auto* s = std::get_if<math::ScreenOnly>(&it); s && s->item && std::get_if<T>(s->item.get()) == item)
+            return true;
+    return false;
+}
+
+// A text with its Latin letters in their mathematical italic forms, as a math run shows them
+// (the italic small h is the Planck constant).
+std::string italic(std::string_view latin) {
+    std::string out;
+    for (char c : latin) {
+        char32_t m = c;
+        if (c == 'h')
+            m = 0x210E;
+        else if (c >= 'a' && c <= 'z')
+            m = 0x1D44E + char32_t(c - 'a');
+        else if (c >= 'A' && c <= 'Z')
+            m = 0x1D434 + char32_t(c - 'A');
+        base::utf8::append(out, m);
+    }
     return out;
 }
+
+std::vector<const Glyphs*> runs(const MathLayout& ml) { return items_of<Glyphs>(ml); }
+
+std::vector<const Rect*> rules(const MathLayout& ml) { return items_of<Rect>(ml); }
 
 // Every glyph of the layout as (id, x, y), and the runs' texts joined by "|".
 std::pair<std::vector<std::tuple<std::uint32_t, float, float>>, std::string> flat(const MathLayout& ml) {
     std::vector<std::tuple<std::uint32_t, float, float>> g;
     std::string text;
-    for (const MGlyphs* r : runs(ml)) {
+    for (const Glyphs* r : runs(ml)) {
         for (const auto& gl : r->glyphs) g.emplace_back(gl.id, gl.x, gl.y);
         text += (text.empty() ? "" : "|") + r->text;
     }
@@ -81,18 +109,21 @@ TEST(MathRuns, LettersTurnItalicAndOperatorsTakeTheirSpace) {
         float width;
     };
     const Case cases[] = {
-        {{run("x+1")}, {{0x1D465, 0}, {'+', 5 + 4 * mu}, {'1', 10 + 8 * mu}}, "x|+|1", 15 + 8 * mu},
-        {{run("-x")}, {{0x2212, 0}, {0x1D465, 5}}, "-|x", 10},  // a leading minus is no binary operator
-        {{run("a=b")}, {{0x1D44E, 0}, {'=', 5 + 5 * mu}, {0x1D44F, 10 + 10 * mu}}, "a|=|b", 15 + 10 * mu},
-        {{run("a,b")}, {{0x1D44E, 0}, {',', 5}, {0x1D44F, 10 + 3 * mu}}, "a|,|b", 15 + 3 * mu},
-        {{run("h")}, {{0x210E, 0}}, "h", 5},                                      // Planck's h
-        {{run("\u0393\u03B3")}, {{0x393, 0}, {0x1D6FE, 5}}, "\u0393\u03B3", 10},  // capital Greek upright
+        {{run("x+1")}, {{0x1D465, 0}, {'+', 5 + 4 * mu}, {'1', 10 + 8 * mu}}, italic("x|+|1"), 15 + 8 * mu},
+        {{run("-x")},
+         {{0x2212, 0}, {0x1D465, 5}},
+         "\u2212|" + italic("x"),
+         10},  // a leading minus is no binary operator
+        {{run("a=b")}, {{0x1D44E, 0}, {'=', 5 + 5 * mu}, {0x1D44F, 10 + 10 * mu}}, italic("a|=|b"), 15 + 10 * mu},
+        {{run("a,b")}, {{0x1D44E, 0}, {',', 5}, {0x1D44F, 10 + 3 * mu}}, italic("a|,|b"), 15 + 3 * mu},
+        {{run("h")}, {{0x210E, 0}}, italic("h"), 5},                                  // Planck's h
+        {{run("\u0393\u03B3")}, {{0x393, 0}, {0x1D6FE, 5}}, "\u0393\U0001D6FE", 10},  // capital Greek upright
         {{run("sin", dm::MSty::plain)}, {{'s', 0}, {'i', 5}, {'n', 10}}, "sin", 15},
-        {{run("a b")}, {{0x1D44E, 0}, {0x1D44F, 9}}, "a|b", 14},       // a space is 0.4 em
-        {{run("f\u2061x")}, {{0x1D453, 0}, {0x1D465, 5}}, "f|x", 10},  // function application: no width
+        {{run("a b")}, {{0x1D44E, 0}, {0x1D44F, 9}}, italic("a|b"), 14},       // a space is 0.4 em
+        {{run("f\u2061x")}, {{0x1D453, 0}, {0x1D465, 5}}, italic("f|x"), 10},  // function application: no width
         {{run("x"), run("+"), run("y")},
          {{0x1D465, 0}, {'+', 5 + 4 * mu}, {0x1D466, 10 + 8 * mu}},
-         "x|+|y",
+         italic("x|+|y"),
          15 + 8 * mu},
     };
     for (const Case& c : cases) {
@@ -105,13 +136,12 @@ TEST(MathRuns, LettersTurnItalicAndOperatorsTakeTheirSpace) {
             EXPECT_NEAR(std::get<1>(g[i]), c.glyphs[i].second, 1e-4) << i;
             EXPECT_FLOAT_EQ(std::get<2>(g[i]), 0) << i;
         }
-        EXPECT_EQ(text, c.text) << "the text reads as the document spells it";
+        EXPECT_EQ(text, c.text) << "the text is what was shaped";
         EXPECT_NEAR(ml.width, c.width, 1e-4);
         EXPECT_FLOAT_EQ(ml.ascent, 7.5f);
         EXPECT_FLOAT_EQ(ml.descent, 2.5f);
-        for (const MGlyphs* r : runs(ml)) {
+        for (const Glyphs* r : runs(ml)) {
             EXPECT_FLOAT_EQ(r->size, 10);
-            EXPECT_EQ(r->ranges.size(), r->glyphs.size());
         }
     }
 }
@@ -171,8 +201,8 @@ TEST(MathRuns, LiteralRunsKeepTheirCharactersAndClassesButTakeTheirStyle) {
         // Not italic, no minus sign, one ordinary piece without operator spacing.
         {"a-b", std::nullopt, {'a', '-', 'b'}, "a-b"},
         // A style asked for explicitly still maps the letters.
-        {"x", dm::MSty::bold, {0x1D431}, "x"},
-        {"x", dm::MSty::italic, {0x1D465}, "x"},
+        {"x", dm::MSty::bold, {0x1D431}, "\U0001D431"},
+        {"x", dm::MSty::italic, {0x1D465}, "\U0001D465"},
     };
     for (const Case& c : cases) {
         dm::MRun r{c.text};
@@ -187,12 +217,12 @@ TEST(MathRuns, LiteralRunsKeepTheirCharactersAndClassesButTakeTheirStyle) {
     }
 }
 
-TEST(MathRuns, PieceTextAndRangesFollowTheDocument) {
+// A piece's text is what was shaped: the small gamma in its mathematical italic form.
+TEST(MathRuns, PieceTextIsTheShapedText) {
     auto ml = lay({run("\u0393\u03B3+")});
     auto rs = runs(ml);
     ASSERT_EQ(rs.size(), 2u);
-    EXPECT_EQ(rs[0]->text, "\u0393\u03B3");
-    EXPECT_EQ(rs[0]->ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {2, 4}}));
+    EXPECT_EQ(rs[0]->text, "\u0393\U0001D6FE");
     EXPECT_EQ(rs[1]->text, "+");
 }
 
@@ -224,9 +254,9 @@ TEST(MathStructures, FractionsStackOverARuleOnTheAxis) {
     }
     f.kind = dm::FracKind::linear;
     auto [g, text] = flat(lay({dm::MNode{f}}));
-    EXPECT_EQ(text, "a|/|bc") << "a linear fraction stays on the line";
+    EXPECT_EQ(text, italic("a|/|bc")) << "a linear fraction stays on the line";
     f.kind = dm::FracKind::noBar;
-    EXPECT_TRUE(std::holds_alternative<MGlyphs>(lay({dm::MNode{f}}).items.back())) << "no rule";
+    EXPECT_TRUE(std::holds_alternative<Glyphs>(lay({dm::MNode{f}}).items.back())) << "no rule";
 }
 
 TEST(MathStructures, ScriptsAreRaisedAndLoweredInTheScriptSize) {
@@ -238,7 +268,7 @@ TEST(MathStructures, ScriptsAreRaisedAndLoweredInTheScriptSize) {
     auto ml = lay({dm::MNode{s}});
     auto rs = runs(ml);
     ASSERT_EQ(rs.size(), 3u);
-    EXPECT_EQ(rs[0]->text + rs[1]->text + rs[2]->text, "x2i");
+    EXPECT_EQ(rs[0]->text + rs[1]->text + rs[2]->text, italic("x2i"));
     EXPECT_FLOAT_EQ(rs[1]->size, 7);
     EXPECT_FLOAT_EQ(rs[2]->size, 7);
     const float sup_y = rs[1]->glyphs[0].y, sub_y = rs[2]->glyphs[0].y;
@@ -253,7 +283,7 @@ TEST(MathStructures, ScriptsAreRaisedAndLoweredInTheScriptSize) {
     auto pre = runs(pre_ml);
     ASSERT_EQ(pre.size(), 3u);
     EXPECT_FLOAT_EQ(pre[1]->glyphs[0].x, 0) << "the scripts start at the left";
-    EXPECT_EQ(pre[2]->text, "x");
+    EXPECT_EQ(pre[2]->text, italic("x"));
     EXPECT_FLOAT_EQ(pre[2]->glyphs[0].x, 3.5f + 0.5f) << "the base after its scripts";
 }
 
@@ -284,7 +314,7 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
         auto ml = lay({dm::MNode{n}}, display);
         auto g = runs(ml);
         ASSERT_EQ(g.size(), 4u);
-        ASSERT_EQ(g[1]->text + g[2]->text, "nk");
+        ASSERT_EQ(g[1]->text + g[2]->text, italic("nk"));
         std::swap(g[1], g[2]);  // the lower limit first
         EXPECT_EQ(g[0]->glyphs[0].id, 0x2211u);
         const float op_right = g[0]->glyphs[0].x + 5;
@@ -302,7 +332,7 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     d.beg = U'(', d.sep = U'|', d.end = U')';
     d.elems = {{run("x")}, {run("y")}};
     auto [dg, dt] = flat(lay({dm::MNode{d}}));
-    EXPECT_EQ(dt, "(|x|||y|)");
+    EXPECT_EQ(dt, italic("(|x|||y|)"));
     ASSERT_EQ(dg.size(), 5u);
     EXPECT_EQ(std::get<0>(dg.front()), std::uint32_t('('));
     EXPECT_FLOAT_EQ(std::get<1>(dg.back()), 20);
@@ -371,23 +401,18 @@ TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
         nested = {dm::MNode{m}};
     }
     std::size_t drawn = 0;
-    for (const MGlyphs* g : runs(lay(nested))) drawn += g->text == "\u2211";
+    for (const Glyphs* g : runs(lay(nested))) drawn += g->text == "\u2211";
     EXPECT_EQ(drawn, 40u);
 }
 
-std::vector<const math::MLine*> lines_of(const MathLayout& ml) {
-    std::vector<const math::MLine*> out;
-    for (const auto& it : ml.items)
-        if (const auto* l = std::get_if<math::MLine>(&it)) out.push_back(l);
-    return out;
-}
+std::vector<const math::Line*> lines_of(const MathLayout& ml) { return items_of<math::Line>(ml); }
 
 TEST(MathStructures, EquationArraysAlignOnTheirMarks) {
     dm::EqArr a;
     a.rows = {{run("x&=1")}, {run("yz&=23")}};
     auto ml = lay({dm::MNode{a}}, true);
     std::vector<float> eq_x, eq_y;
-    for (const MGlyphs* r : runs(ml))
+    for (const Glyphs* r : runs(ml))
         if (r->text == "=") eq_x.push_back(r->glyphs[0].x), eq_y.push_back(r->glyphs[0].y);
     ASSERT_EQ(eq_x.size(), 2u);
     EXPECT_FLOAT_EQ(eq_x[0], eq_x[1]) << "the relations after the marks stand one under the other";
@@ -411,7 +436,7 @@ TEST(MathStructures, EmptyArgumentsShowADottedSquareOnTheScreenOnly) {
     ASSERT_EQ(ls.size(), 4u);
     for (const auto* l : ls) {
         EXPECT_TRUE(l->dotted);
-        EXPECT_TRUE(l->screen_only);
+        EXPECT_TRUE(screen_only(ml, l));
         EXPECT_FLOAT_EQ(l->width, 0.4f);  // 0.035 em is thinner than 0.4 pt
         EXPECT_EQ(l->color, (doc::props::Rgb{96, 96, 96}));
     }
@@ -429,7 +454,7 @@ TEST(MathStructures, EmptyArgumentsShowADottedSquareOnTheScreenOnly) {
 TEST(MathStructures, EquationGlyphCommandsCarryTheirTextWithoutRanges) {
     auto ml = lay({run("\u0393\u03B3+")});
     ASSERT_FALSE(runs(ml).empty());
-    ASSERT_FALSE(runs(ml)[0]->ranges.empty()) << "the laid-out run has its ranges";
+    ASSERT_FALSE(runs(ml).empty());
     display::DrawList out;
     display::equation(ml.items, false, out, 10, 100, 1);
     std::string text;
@@ -442,7 +467,7 @@ TEST(MathStructures, EquationGlyphCommandsCarryTheirTextWithoutRanges) {
             EXPECT_FALSE(g->glyphs.empty());
         }
     EXPECT_EQ(glyph_runs, runs(ml).size());
-    EXPECT_EQ(text, "\u0393\u03B3+");
+    EXPECT_EQ(text, "\u0393\U0001D6FE+");
 }
 
 TEST(MathStructures, BoxesBarsAccentsAndLimits) {
@@ -541,7 +566,7 @@ TEST(MathStructures, GroupCharactersStandCentredBeyondTheirBase) {
         auto ml = lay({dm::MNode{g}});
         auto rs = runs(ml);
         ASSERT_GE(rs.size(), 2u);
-        const MGlyphs* chr = rs.back();
+        const Glyphs* chr = rs.back();
         ASSERT_EQ(chr->glyphs.size(), 1u);
         EXPECT_EQ(chr->glyphs[0].id, static_cast<std::uint32_t>(c.chr));
         EXPECT_NEAR(ml.width, c.width, 1e-4);
@@ -600,11 +625,11 @@ TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
     auto ml = lay({dm::MNode{d}}, true, rc10());
     auto rs = runs(ml);
     ASSERT_GE(rs.size(), 8u);
-    const MGlyphs* open = rs.front();
+    const Glyphs* open = rs.front();
     EXPECT_GT(open->glyphs.size(), 1u) << "six rows need an assembly of parts";
     EXPECT_EQ(open->text, "(");
     float lo = 1e9f, hi = -1e9f;
-    for (const MGlyphs* r : rs)
+    for (const Glyphs* r : rs)
         if (r != open && r != rs.back())
             for (const auto& g : r->glyphs) lo = std::min(lo, g.y), hi = std::max(hi, g.y);
     float top = -1e9f, bottom = 1e9f;
@@ -653,7 +678,7 @@ TEST(MathFace, WideAccentsStretchToTheirBase) {
         auto ml = lay({dm::MNode{acc}}, false, rc10());
         auto rs = runs(ml);
         ASSERT_EQ(rs.size(), 2u);
-        const MGlyphs* accent = rs[1];
+        const Glyphs* accent = rs[1];
         ASSERT_FALSE(accent->glyphs.empty());
         EXPECT_EQ(accent->glyphs.size() > 1, c.assembled);
         if (!c.assembled) continue;
@@ -728,10 +753,10 @@ TEST(MathFace, AnAccentSitsOnItsBasesAttachmentPoint) {
 }
 
 // The glyph runs of a layout grouped into lines by baseline, top line first.
-std::vector<std::vector<const MGlyphs*>> lines_by_y(const MathLayout& ml) {
-    std::vector<std::vector<const MGlyphs*>> out;
+std::vector<std::vector<const Glyphs*>> lines_by_y(const MathLayout& ml) {
+    std::vector<std::vector<const Glyphs*>> out;
     std::vector<float> ys;
-    for (const MGlyphs* r : runs(ml)) {
+    for (const Glyphs* r : runs(ml)) {
         const float y = r->glyphs[0].y;
         std::size_t k = std::size_t(
             std::find_if(ys.begin(), ys.end(), [&](float v) { return std::abs(v - y) < 1e-3f; }) - ys.begin());
@@ -741,9 +766,9 @@ std::vector<std::vector<const MGlyphs*>> lines_by_y(const MathLayout& ml) {
     return out;
 }
 
-std::string line_text(const std::vector<const MGlyphs*>& line) {
+std::string line_text(const std::vector<const Glyphs*>& line) {
     std::string t;
-    for (const MGlyphs* r : line) t += r->text;
+    for (const Glyphs* r : line) t += r->text;
     return t;
 }
 
@@ -765,7 +790,7 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
         auto ml = math::layout_equation(m, "", rc10(), true, 30, props, 0);
         auto ls = lines_by_y(ml);
         ASSERT_EQ(ls.size(), c.lines.size());
-        for (std::size_t k = 0; k < ls.size(); ++k) EXPECT_EQ(line_text(ls[k]), c.lines[k]) << k;
+        for (std::size_t k = 0; k < ls.size(); ++k) EXPECT_EQ(line_text(ls[k]), italic(c.lines[k])) << k;
         EXPECT_NEAR(ls[1][0]->glyphs[0].x, c.second_x, 1e-4) << "continuation lines indented (at most half the width)";
         EXPECT_NEAR(ls[0][0]->glyphs[0].y - ls[1][0]->glyphs[0].y, 12.5f, 1e-4) << "1.25 em apart at least";
         EXPECT_GE(ml.width, 30) << "a wrapped equation takes the whole width";
@@ -783,7 +808,7 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     auto ml = math::layout_equation(m, "", rc10(), true, 500, {}, 0);
     auto ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
-    EXPECT_EQ(line_text(ls[1]), "=c");
+    EXPECT_EQ(line_text(ls[1]), italic("=c"));
     EXPECT_NEAR(ls[1][0]->glyphs[0].x, ls[0][1]->glyphs[0].x, 1e-4);
     EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
     m.nodes = {run("a+b+c+d")};
@@ -801,8 +826,8 @@ TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
     auto ml = math::layout_equation(m, "", rc10(), false, 30, props, 0);
     auto ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
-    EXPECT_EQ(line_text(ls[0]), "a+b");
-    EXPECT_EQ(line_text(ls[1]), "+c+d");
+    EXPECT_EQ(line_text(ls[0]), italic("a+b"));
+    EXPECT_EQ(line_text(ls[1]), italic("+c+d"));
     EXPECT_NEAR(ls[1][0]->glyphs[0].x, 0, 1e-4);
     EXPECT_GT(ml.descent, 10) << "the lines below the first count as the equation's depth";
 
@@ -811,8 +836,8 @@ TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
     ml = math::layout_equation(m, "", rc10(), false, 25, {}, 0);
     ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
-    EXPECT_EQ(line_text(ls[0]), "abcd");
-    EXPECT_EQ(line_text(ls[1]), "efgh");
+    EXPECT_EQ(line_text(ls[0]), italic("abcd"));
+    EXPECT_EQ(line_text(ls[1]), italic("efgh"));
     for (const auto* g : runs(ml))
         for (const auto& gl : g->glyphs) EXPECT_LE(gl.x, 25 - 5 + 1e-3) << g->text;
     EXPECT_LE(ml.width, 25 + 1e-3);
@@ -857,8 +882,8 @@ TEST(MathNumbers, NumberedRowsShowTheirNumbersFlushRight) {
     m.nodes = {dm::MNode{a}};
     auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, 4);
     EXPECT_FLOAT_EQ(ml.width, 300);
-    const MGlyphs* automatic = nullptr;
-    const MGlyphs* own = nullptr;
+    const Glyphs* automatic = nullptr;
+    const Glyphs* own = nullptr;
     auto rs = runs(ml);
     for (std::size_t i = 0; i < rs.size(); ++i) {
         if (rs[i]->text == "(" && i + 2 < rs.size() && rs[i + 1]->text == "5" && rs[i + 2]->text == ")")
@@ -870,8 +895,8 @@ TEST(MathNumbers, NumberedRowsShowTheirNumbersFlushRight) {
     EXPECT_NEAR(automatic->glyphs[0].x, 300 - 15, 1e-4) << "flush right";
     EXPECT_NEAR(own->glyphs[0].x, 300 - 5, 1e-4);
     float x_row0 = 0;
-    for (const MGlyphs* r : runs(ml))
-        if (r->text == "x") x_row0 = r->glyphs[0].y;
+    for (const Glyphs* r : runs(ml))
+        if (r->text == italic("x")) x_row0 = r->glyphs[0].y;
     EXPECT_FLOAT_EQ(automatic->glyphs[0].y, x_row0) << "on its row's baseline";
     EXPECT_GT(automatic->glyphs[0].y, own->glyphs[0].y);
     const math::Slot* before = ml.slot(P{{0, 0}}, 4);
@@ -900,7 +925,7 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     auto fenced_ml = lay({dm::MNode{d}});
     auto fenced = runs(fenced_ml);
     ASSERT_EQ(fenced.size(), 3u);
-    for (const MGlyphs* r : fenced) EXPECT_FLOAT_EQ(r->size, 18);
+    for (const Glyphs* r : fenced) EXPECT_FLOAT_EQ(r->size, 18);
 
     rc = rc10();
     rc.color.rgb = doc::props::Rgb{0, 0, 200};
@@ -916,7 +941,7 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     // shows the hint, on the screen only.
     dm::Math empty;
     auto linear = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
-    EXPECT_EQ(flat(linear).second, "a|+|b");
+    EXPECT_EQ(flat(linear).second, italic("a|+|b"));
     ASSERT_FALSE(linear.slots.empty());
     EXPECT_EQ(linear.slots.back().off, 3u) << "a caret stop at each character of the text";
     EXPECT_EQ(linear.hit(-5, 0)->off, 0u);
@@ -924,7 +949,7 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     auto none = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
     ASSERT_EQ(runs(none).size(), 1u);
     EXPECT_EQ(runs(none)[0]->text, "Type an equation");
-    EXPECT_TRUE(runs(none)[0]->screen_only);
+    EXPECT_TRUE(screen_only(none, runs(none)[0]));
     EXPECT_EQ(runs(none)[0]->color, (doc::props::Rgb{128, 128, 128}));
     EXPECT_GT(none.width, 0) << "the hint keeps its room";
     EXPECT_GE(none.ascent, 7.2f);
@@ -1053,7 +1078,8 @@ TEST_F(EquationLines, TheDisplayListDrawsTheEquationAtItsClusterInBothDirections
         auto out = draw(pl);
         std::vector<const display::Glyphs*> eq;
         for (const auto* g : glyph_runs(out))
-            if (g->text == "x" || g->text == "+" || g->text == "a" || g->text == "b") eq.push_back(g);
+            if (g->text == italic("x") || g->text == "+" || g->text == italic("a") || g->text == italic("b"))
+                eq.push_back(g);
         ASSERT_EQ(eq.size(), 4u);
         EXPECT_FLOAT_EQ(eq[0]->glyphs[0].x, x) << "the equation starts at its cluster";
         EXPECT_FLOAT_EQ(eq[0]->glyphs[0].y, baseline) << "on the line's baseline";
@@ -1111,7 +1137,7 @@ TEST(MathFace, TheMathFaceOfThisMachineCoversEquationText) {
     auto ml = lay({dm::MNode{n}, run("=\u4E2D")}, true);
     auto rs = runs(ml);
     ASSERT_EQ(rs.size(), 4u);
-    for (const MGlyphs* r : rs)
+    for (const Glyphs* r : rs)
         for (const auto& g : r->glyphs) EXPECT_NE(g.id, 0u) << r->text << ": a glyph the face has";
     EXPECT_EQ(rs[0]->face.id, face->id);
     auto inline_ml = lay({dm::MNode{n}, run("=\u4E2D")}, false);
@@ -1143,9 +1169,9 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
         std::vector<math::typeset::Bx> out;
         ctx.run(r, math::typeset::Style{}, 0, out);
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
-        const MGlyphs* g = nullptr;
+        const Glyphs* g = nullptr;
         for (const auto& it : out[0].items)
-            if (const auto* p = std::get_if<MGlyphs>(&it)) g = p;
+            if (const auto* p = std::get_if<Glyphs>(&it)) g = p;
         ASSERT_TRUE(g);
         EXPECT_EQ(g->text, "xy");
         EXPECT_FALSE(g->synth_bold);
@@ -1171,7 +1197,9 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
             drawn += g->text;
             EXPECT_TRUE(g->face) << g->text;
         }
-    for (const char* piece : {"\u2211", "\u221E", "n\u03C0x", "\u27E8", "\u2203", "\u03B1\u03BA\u03B3"})
+    for (const std::string& piece :
+         {std::string("\u2211"), std::string("\u221E"), italic("n") + "\U0001D70B" + italic("x"), std::string("\u27E8"),
+          std::string("\u2203"), std::string("\u03B1\u03BA\u03B3")})
         EXPECT_NE(drawn.find(piece), std::string::npos) << piece;
     // The display equation of the last paragraph stands in the middle of the text area.
     std::optional<hit::EquationGeom> last;

@@ -132,6 +132,34 @@ TEST_F(FixtureDictionaries, ItalianWithElisionAndSuggestions) {
     EXPECT_TRUE(suggest_in("gattx", 6, ProofLang::bulgarian).empty());
 }
 
+// Each language module keeps its dictionary, loaded once and shared until it is reloaded, and
+// applies its own rules to words with apostrophes.
+TEST_F(FixtureDictionaries, EachLanguageModuleOwnsItsDictionaryAndRules) {
+    const auto italian = it::dictionary();
+    ASSERT_FALSE(italian->empty());
+    EXPECT_EQ(it::dictionary(), italian) << "one dictionary shared by every caller";
+    it::reload_dictionary();
+    const auto again = it::dictionary();
+    EXPECT_NE(again.get(), italian.get()) << "loaded anew after the reload";
+    EXPECT_FALSE(italian->empty()) << "the caller's reference still holds the old one";
+
+    EXPECT_TRUE(it::is_correct_with(*again, "l'amico"));
+    EXPECT_TRUE(it::is_correct_with(*again, "dell\u2019anno"));
+    EXPECT_FALSE(it::is_correct_with(*again, "xyz'amico")) << "looked up whole";
+    EXPECT_TRUE(it::is_correct_with(*again, "Qual\u2019era"));
+    EXPECT_TRUE(it::left_to_grammar("p\u00F2"));
+    EXPECT_TRUE(it::left_to_grammar("qual'\u00E8"));
+    EXPECT_FALSE(it::left_to_grammar("quale"));
+
+    AffixDict empty;
+    EXPECT_TRUE(pl::known(empty, "Kennedy'ego"));
+    for (const char* no : {"kennedy'ego", "K'ego", "Kennedy'xyz", "'Kennedy"}) EXPECT_FALSE(pl::known(empty, no)) << no;
+    EXPECT_TRUE(pl::is_correct_with(*again, "Kennedy\u2019ego")) << "the inner apostrophe is made straight";
+    EXPECT_FALSE(hr::is_correct_with(*again, "Kennedy\u2019ego")) << "Croatian looks the word up whole";
+    EXPECT_FALSE(pt::known(empty, "Kennedy'ego"));
+    EXPECT_TRUE(hr::is_correct_with(empty, "xyzzy")) << "no stems: every word passes";
+}
+
 TEST_F(FixtureDictionaries, CroatianWordsAndHyphenatedWords) {
     const std::string text = "kuća (kuća), -kuća- crno-bijeli crno-qwzx NATO xyzzy";
     const LangRun hr[] = {{0, text.size(), ProofLang::croatian}};

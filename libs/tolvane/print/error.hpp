@@ -5,7 +5,7 @@
 namespace tolvane::print {
 
 // Why a job was refused or could not reach the spooler. `message()` is the text the user sees.
-struct PrintError : quirewell::base::ErrorText {
+struct Error : quirewell::base::ErrorText {
     using ErrorText::ErrorText;
 };
 

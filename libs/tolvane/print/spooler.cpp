@@ -11,11 +11,6 @@
 
 namespace tolvane::print {
 
-Commands& commands() {
-    static Commands c;
-    return c;
-}
-
 namespace {
 
 // An extra option passes when key and value are 1..64 bytes of printable ASCII without white
@@ -65,17 +60,21 @@ std::string job_message(std::string_view out) {
     return receipt;
 }
 
-std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job) {
-    std::vector<std::string> argv{commands().lp};
+std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job) {
+    std::vector<std::string> argv{"lp"};
     for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
-    auto ran = quirewell::base::run_program(argv, pdf);
+    auto ran = quirewell::base::run_program(argv, pdf, {}, "print job");
     if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
+    if (!ran->feeder_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran->feeder_error);
+    if (!ran->wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran->wait_error);
     // The spooler's own verdict first: one that gave up reading says why in its answer.
     if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
         std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran->err)));
         if (why.empty()) return std::unexpected(std::string("the print job was refused"));
         return std::unexpected(why);
     }
+    if (ran->input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
     // Accepted, but not the whole document went in: a job that would print cut short.
     if (!ran->input_error.empty())
         return std::unexpected("the print job could not be sent to the spooler: " + ran->input_error);
@@ -140,15 +139,14 @@ std::vector<Printer> printers_parsed(std::string_view status, std::optional<std:
 }
 
 std::vector<Printer> printers() {
-    // The command is read once, at the start: a discovery may still be waiting for it while the
-    // program ends, and must not come back to the table then.
-    const std::string lpstat = commands().lpstat;
+    const std::string lpstat = "lpstat";
     const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
     auto ran = quirewell::base::run_program({lpstat, "-p", "-d"}, {}, env);
-    if (!ran) return {};
+    if (!ran || !ran->wait_error.empty() || !ran->feeder_error.empty()) return {};
     auto names = quirewell::base::run_program({lpstat, "-e"}, {}, env);
     const std::string status = quirewell::base::utf8::sanitize(ran->out);
-    if (!names) return printers_parsed(status, std::nullopt);
+    if (!names || !names->wait_error.empty() || !names->feeder_error.empty())
+        return printers_parsed(status, std::nullopt);
     const std::string more = quirewell::base::utf8::sanitize(names->out);
     return printers_parsed(status, more);
 }

@@ -38,8 +38,9 @@ std::vector<std::string> lp_args(const Job& job);
 
 // Sends the PDF to the spooler and waits for its answer: the receipt text (the spooler's reply,
 // trimmed), or a failure text ("the print spooler is not available: …", "the print job was
-// refused", or the spooler's own complaint).
-std::expected<std::string, PrintError> submit_with_progress(std::string_view pdf, const Job& job);
+// refused", the spooler's own complaint, or "the print job could not be sent to the spooler…").
+// The document goes in from a thread of its own ("print job") while the answer is read.
+std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job);
 
 // The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
 std::string job_message(std::string_view out);
@@ -52,12 +53,5 @@ std::optional<std::string> default_destination(std::string_view text);
 // The printers of `lpstat -p -d` output, then those of `lpstat -e` output not listed yet.
 std::vector<Printer> printers_parsed(std::string_view status, std::optional<std::string_view> names);
 std::vector<Printer> parse_lpstat(std::string_view text);
-
-// The programs run; tests point them at stand-ins.
-struct Commands {
-    std::string lp = "lp";
-    std::string lpstat = "lpstat";
-};
-Commands& commands();
 
 }  // namespace tolvane::print

@@ -77,7 +77,7 @@ std::expected<bool, CmdError> list_autoformat(Session& s) {
     for (const auto& pat : kListPatterns)
         if (p->text == pat.text) found = &pat;
     if (!found) return false;
-    if (!s.prefs.autocorrect.get(found->bullet ? "bullets" : "numbering")) return false;
+    if (!(found->bullet ? s.prefs.autocorrect.bullets : s.prefs.autocorrect.numbering)) return false;
     std::optional<uint32_t> num;
     if (found->bullet) num = s.doc.numbering.find_kind(found->kind);
     if (!num) {
@@ -128,10 +128,9 @@ std::expected<void, CmdError> dash_autoformat(Session& s) {
 }
 
 std::optional<doc::props::Border> border_line(const Session& s, const doc::Pos& at) {
-    const AutoCorrectPrefs& ac = s.prefs.autocorrect;
+    const cmd::tools::AutoCorrectPrefs& ac = s.prefs.autocorrect;
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
-    if (!p || p->text.size() <= 2 || !ac.get("enabled") || !ac.get("borderLines") || at.off != p->text.size())
-        return std::nullopt;
+    if (!p || p->text.size() <= 2 || !ac.enabled || !ac.borderLines || at.off != p->text.size()) return std::nullopt;
     if (std::any_of(p->text.begin(), p->text.end(), [&](char c) { return c != p->text[0]; }) || in_list(*p))
         return std::nullopt;
     for (const auto& b : kBorderPatterns)
@@ -141,8 +140,8 @@ std::optional<doc::props::Border> border_line(const Session& s, const doc::Pos& 
 
 std::optional<std::vector<std::size_t>> table_line(const Session& s, const doc::Pos& at) {
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
-    if (!p || !at.story.is_body() || !s.prefs.autocorrect.get("enabled") || at.path.size() != 1 ||
-        at.off != p->text.size() || p->text.empty() || in_list(*p))
+    if (!p || !at.story.is_body() || !s.prefs.autocorrect.enabled || at.path.size() != 1 || at.off != p->text.size() ||
+        p->text.empty() || in_list(*p))
         return std::nullopt;
     const std::string& t = p->text;
     if (t.size() <= 1 || t.front() != '+' || t.back() != '+') return std::nullopt;

@@ -150,7 +150,7 @@ CmdResult insert(Session& s, const Json& args) {
     const std::string typed = args["text"].get<std::string>();
     const auto raw = args.find("raw");
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());
-    const AutoCorrectPrefs& ac = s.prefs.autocorrect;
+    const cmd::tools::AutoCorrectPrefs& ac = s.prefs.autocorrect;
 
     // Filling in a form, a space typed on a legacy check box the selection covers (as Tab selects
     // it) or the caret touches ticks or clears it, as a click on the box does, and the selection
@@ -172,8 +172,7 @@ CmdResult insert(Session& s, const Json& args) {
     if (had_range && !s.prefs.typingReplacesSelection) s.selection = Selection::caret(s.selection.ordered().first);
 
     std::string text = typed;
-    if (autoformat && typed.size() == 1 && (typed[0] == '"' || typed[0] == '\'') && ac.get("enabled") &&
-        ac.get("smartQuotes"))
+    if (autoformat && typed.size() == 1 && (typed[0] == '"' || typed[0] == '\'') && ac.enabled && ac.smartQuotes)
         if (auto q = smart_quote(s, typed[0])) text = *q;
 
     QW_TRY(insert_text(s, text, true));
@@ -183,13 +182,13 @@ CmdResult insert(Session& s, const Json& args) {
         std::optional<doc::para::Paragraph> snap;
         if (const auto* p = s.doc.para(snap_sel.focus.story, snap_sel.focus.path)) snap = *p;
         bool listed = false;
-        if (typed == " " && ac.get("enabled")) {
+        if (typed == " " && ac.enabled) {
             auto l = QW_TRY(list_autoformat(s));
             listed = l;
         }
         if (!listed) {
             QW_TRY(tools::autocorrect_zuva(s, false));
-            if (typed == " " && ac.get("enabled") && ac.get("dashes")) QW_TRY(dash_autoformat(s));
+            if (typed == " " && ac.enabled && ac.dashes) QW_TRY(dash_autoformat(s));
         }
         const auto* now = snap ? s.doc.para(snap_sel.focus.story, snap_sel.focus.path) : nullptr;
         if (snap && now && !(*now == *snap)) {

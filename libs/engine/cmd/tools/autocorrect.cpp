@@ -204,10 +204,10 @@ std::optional<CaseFix> case_fix(const AutoCorrectPrefs& ac, std::string_view wor
     for (char32_t ch : run) run_text += utf8_of(ch);
     const auto rest_all = [&](bool (*test)(char32_t)) { return std::all_of(run.begin() + 2, run.end(), test); };
     CaseFix out{a, {}};
-    if (ac.get("twoInitialCaps") && is_upper(run[0]) && is_upper(run[1]) && rest_all(is_lower) &&
+    if (ac.twoInitialCaps && is_upper(run[0]) && is_upper(run[1]) && rest_all(is_lower) &&
         !holds(kBuiltinInitialCaps, run_text) && !holds(ac.initialCapsExceptions, run_text)) {
         for (std::size_t i = 0; i < run.size(); ++i) out.letters.push_back(i == 1 ? lower_of(run[i]) : utf8_of(run[i]));
-    } else if (ac.get("capsLock") && is_lower(run[0]) && is_upper(run[1]) && rest_all(is_upper) &&
+    } else if (ac.capsLock && is_lower(run[0]) && is_upper(run[1]) && rest_all(is_upper) &&
                !holds(kCapsLockKept, run_text)) {
         for (std::size_t i = 0; i < run.size(); ++i)
             out.letters.push_back(i == 0 ? upper_of(run[i]) : lower_of(run[i]));
@@ -219,7 +219,8 @@ std::optional<CaseFix> case_fix(const AutoCorrectPrefs& ac, std::string_view wor
 
 }  // namespace
 
-std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::string_view word, bool whole_words) {
+std::optional<std::string> AutoCorrectPrefs::replacement_in(std::string_view word, bool whole_words) const {
+    const AutoCorrectPrefs& ac = *this;
     for (const auto& [from, to] : ac.entries)
         if (from == word) return to;
     const std::string lowered = unicode::to_lower(word);
@@ -229,7 +230,7 @@ std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::strin
         if (holds(ac.removed, row.from)) continue;
         if (std::any_of(ac.entries.begin(), ac.entries.end(), [&](const auto& e) { return e.first == row.from; }))
             continue;
-        if (!ac.get("fractions") && i >= kFirstFractionRow) continue;
+        if (!ac.fractions && i >= kFirstFractionRow) continue;
         if (!whole_words && word_row(row.from)) continue;
         if (row.from == word) return std::string(row.to);
         const std::u32string from_chars = ac_chars(row.from);
@@ -301,7 +302,7 @@ std::optional<std::string> typed_link_target(std::string_view word) {
 
 std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     const AutoCorrectPrefs ac = s.prefs.autocorrect;
-    if (!ac.get("enabled")) return {};
+    if (!ac.enabled) return {};
     const doc::Pos caret = s.selection.focus;
     const doc::para::Paragraph* p = s.doc.para(caret.story, caret.path);
     const std::size_t off = static_cast<std::size_t>(caret.off);
@@ -325,7 +326,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     };
 
     // Case fixes, letter by letter from the last, each keeping its own formatting.
-    if (ac.get("twoInitialCaps") || ac.get("capsLock"))
+    if (ac.twoInitialCaps || ac.capsLock)
         if (auto fixed = case_fix(ac, word)) {
             const std::u32string chars = ac_chars(word);
             std::size_t at = end;  // walks back over the word
@@ -346,11 +347,11 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         }
 
     // Replacements: the list, then the "..." ending and smiley endings.
-    if (ac.get("replaceText")) {
+    if (ac.replaceText) {
         const doc::para::Paragraph* q = edit.para();
         const bool whole_words = !q || english_at(s, *q, start);
         const std::size_t word_end = edit.word_end();
-        if (auto with = replacement_in(ac, word, whole_words)) {
+        if (auto with = ac.replacement_in(word, whole_words)) {
             QW_TRY(edit.replace(start, word_end, *with));
         } else if (word.size() >= 4 && word.ends_with("...")) {
             QW_TRY(edit.replace(word_end - 3, word_end, "\u2026"));
@@ -370,7 +371,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     if (!now || now_end < start || now_end > now->text.size()) return finish();
     const std::string current = now->text.substr(start, now_end - start);
 
-    if (ac.get("ordinals") && ordinal_suffix(current)) {
+    if (ac.ordinals && ordinal_suffix(current)) {
         doc::Pos a = caret, b = caret;
         a.off = now_end - 2;
         b.off = now_end;
@@ -381,7 +382,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         return finish();
     }
 
-    if (ac.get("links")) {
+    if (ac.links) {
         if (auto target = typed_link_target(current)) {
             const std::size_t address_len = link_address(current).size();
             doc::Pos a = caret, b = caret;
@@ -406,12 +407,12 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     // Capitals at sentence starts, in cells and for the names of days.
     const std::string_view before(now->text.data(), start);
     const bool cell_start = base::is_blank(before) && caret.path.cell().has_value();
-    const bool on = ac.get(cell_start ? "capCells" : "capSentences");
+    const bool on = cell_start ? ac.capCells : ac.capSentences;
     const auto pieces = base::white_space_words(current);
     const std::string first = pieces.empty() ? current : std::string(pieces.front());
     const char32_t next = current.size() > first.size() ? U' ' : trigger;
     bool capital = on && starts_sentence(before, ac.exception_list()) && should_capitalize(first, next);
-    if (ac.get("capDays") && holds(kDays, first)) capital = true;
+    if (ac.capDays && holds(kDays, first)) capital = true;
     if (capital && !current.empty()) {
         const auto d = base::utf8::decode(current, 0);
         const std::string upper = upper_of(d.cp);
@@ -427,8 +428,8 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
                std::none_of(w.begin(), w.end(), [](char c) { return c == ' ' || c == '\t'; }) &&
                base::white_space_words(w).size() == 1 && base::white_space_words(w)[0].size() == w.size();
     };
-    for (std::string_view name : AutoCorrectPrefs::kSwitches)
-        if (auto v = p::bool_(args, name)) ac.set(name, *v);
+    for (const auto& [name, member] : kAutoCorrectSwitches)
+        if (auto v = p::bool_(args, name)) ac.*member = *v;
     if (const Json* add = p::member(args, "add")) {
         const auto from = p::str(*add, "from");
         const auto to = p::str(*add, "to");
@@ -480,7 +481,7 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
         std::erase(ac.initialCapsExceptions, std::string(base::trim_white_space(*word)));
 
     Json out = Json::object();
-    for (std::string_view name : AutoCorrectPrefs::kSwitches) out[std::string(name)] = ac.get(name);
+    for (const auto& [name, member] : kAutoCorrectSwitches) out[std::string(name)] = ac.*member;
     out["entries"] = autocorrect_entries(ac.list());
     Json user = Json::array();
     for (const auto& [from, to] : ac.entries) user.push_back(Json::array({from, to}));
@@ -500,12 +501,7 @@ nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::stri
     return out;
 }
 
-}  // namespace quirewell::engine::cmd::tools
-
-namespace quirewell::engine {
-
 std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list() const {
-    using namespace cmd::tools;
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::tuple<std::string, std::string, bool>> out;
     for (const Row& row : kBuiltinRows) {
@@ -523,7 +519,6 @@ std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list()
 }
 
 std::vector<std::string> AutoCorrectPrefs::exception_list() const {
-    using namespace cmd::tools;
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::string> out;
     for (std::string_view e : kBuiltinExceptions)
@@ -536,4 +531,4 @@ std::vector<std::string> AutoCorrectPrefs::exception_list() const {
     return out;
 }
 
-}  // namespace quirewell::engine
+}  // namespace quirewell::engine::cmd::tools

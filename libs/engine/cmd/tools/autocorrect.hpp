@@ -15,15 +15,9 @@
 
 namespace quirewell::engine {
 class Session;
-struct AutoCorrectPrefs;
 }  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::tools {
-
-// The replacement of a typed word: the user's entries exactly, then the built-in rows in order,
-// also in a capitalised form. Built-in rows of letters apply only with `whole_words` (English
-// text).
-std::optional<std::string> replacement_in(const AutoCorrectPrefs& ac, std::string_view word, bool whole_words);
 
 // Whether a sentence starts at a word after the text `before`.
 bool starts_sentence(std::string_view before, const std::vector<std::string>& exceptions);

@@ -17,19 +17,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The spooler's programs are found on PATH: a test puts a stand-in in a folder of its own in
+// front of the others.
 class Spooler : public ::testing::Test {
 protected:
-    void SetUp() override { saved = commands(); }
-    void TearDown() override { commands() = saved; }
-    fs::path script(const char* name, const std::string& body) {
-        fs::path p = dir / name;
-        std::ofstream(p) << "#!/bin/sh\n" << body;
-        ::chmod(p.c_str(), 0755);
-        return p;
+    void SetUp() override {
+        const char* p = ::getenv("PATH");
+        path = p ? p : "";
+    }
+    void TearDown() override { ::setenv("PATH", path.c_str(), 1); }
+    void stand_in(const char* name, const std::string& body) {
+        const fs::path bin = dir / ("bin" + std::to_string(++folders));
+        fs::create_directories(bin);
+        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
+        ::chmod((bin / name).c_str(), 0755);
+        ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    }
+    // A PATH on which neither program is found.
+    void no_spooler() {
+        fs::create_directories(dir / "empty");
+        ::setenv("PATH", (dir / "empty").c_str(), 1);
     }
     quirewell::testing::TempFolder folder{"qw_spool_"};
     fs::path dir = folder.path();
-    Commands saved;
+    std::string path;
+    int folders = 0;
 };
 
 TEST_F(Spooler, ArgumentsOfAJob) {
@@ -71,8 +83,8 @@ TEST_F(Spooler, ArgumentsOfAJob) {
 }
 
 TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
-    commands().lp = script("lp", "printf '%s\\n' \"$@\" > \"" + (dir / "args").string() + "\"\ncat > \"" +
-                                     (dir / "job").string() + "\"\necho 'request id is office-7 (1 file(s))'\n");
+    stand_in("lp", "printf '%s\\n' \"$@\" > \"" + (dir / "args").string() + "\"\ncat > \"" + (dir / "job").string() +
+                       "\"\necho 'request id is office-7 (1 file(s))'\n");
     Job job;
     job.title = "T";
     job.destination = "office";
@@ -83,21 +95,35 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "job"), pdf);
     EXPECT_TRUE(quirewell::testing::file_bytes(dir / "args").starts_with("-d\noffice\n-n\n1\n-t\nT\n"));
 
-    commands().lp = script("lp-refuses", "exec 0<&-\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
+    stand_in("lp", "exec 0<&-\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
     auto refused = submit_with_progress(pdf, job);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "lp: The printer or class does not exist.");
     // A spooler that stops reading early and still says yes has not got the job: it would print
     // a cut-off document.
-    commands().lp = script("lp-short", "head -c 100 > /dev/null\nexec 0<&-\necho 'request id is office-8'\n");
+    stand_in("lp", "head -c 100 > /dev/null\nexec 0<&-\necho 'request id is office-8'\n");
     auto cut = submit_with_progress(pdf, job);
     ASSERT_FALSE(cut) << *cut;
     EXPECT_EQ(cut.error().message(), "the print job could not be sent to the spooler: Broken pipe");
-    commands().lp = script("lp-silent", "exit 2\n");
+    stand_in("lp", "exit 2\n");
     EXPECT_EQ(submit_with_progress(pdf, job).error().message(), "the print job was refused");
-    commands().lp = (dir / "no-such-lp").string();
+    no_spooler();
     EXPECT_EQ(submit_with_progress(pdf, job).error().message(),
               "the print spooler is not available: No such file or directory");
+}
+
+// The document goes in from a thread named "print job" of the submitting process: once the
+// first bytes have come, the stand-in finds that thread among its parent's, still writing the
+// rest of a document larger than the pipe holds.
+TEST_F(Spooler, TheDocumentIsFedByAPrintJobThread) {
+    stand_in("lp", "head -c 1 > /dev/null\ncat /proc/$PPID/task/*/comm > \"" + (dir / "threads").string() +
+                       "\"\ncat > /dev/null\n");
+    Job job;
+    job.title = "T";
+    auto r = submit_with_progress("%PDF-1.7\n" + std::string(4 << 20, 'x'), job);
+    ASSERT_TRUE(r) << r.error().message();
+    const std::string threads = quirewell::testing::file_bytes(dir / "threads");
+    EXPECT_NE(threads.find("print job\n"), std::string::npos) << threads;
 }
 
 TEST(SpoolerReceipt, NoFilesEndingIsCut) {
@@ -121,12 +147,11 @@ TEST_F(Spooler, PrinterList) {
     EXPECT_EQ(printers_parsed("printer office is idle.\nsystem default destination:lab/2",
                               std::string_view("office\n\n  lab/2 \nlab/2\n")),
               (std::vector<Printer>{{"office", false}, {"lab/2", true}}));
-    commands().lpstat =
-        script("lpstat", std::string("[ \"$LC_ALL\" = C ] && [ \"$SOFTWARE\" = Tolvane ] || exit 1\n") +
-                             "[ \"$1\" = -e ] && printf 'office\\nremote\\n' && exit 0\n" +
-                             "printf 'printer office is idle.\\nsystem default destination: office\\n'\n");
+    stand_in("lpstat", std::string("[ \"$LC_ALL\" = C ] && [ \"$SOFTWARE\" = Tolvane ] || exit 1\n") +
+                           "[ \"$1\" = -e ] && printf 'office\\nremote\\n' && exit 0\n" +
+                           "printf 'printer office is idle.\\nsystem default destination: office\\n'\n");
     EXPECT_EQ(printers(), (std::vector<Printer>{{"office", true}, {"remote", false}}));
-    commands().lpstat = (dir / "missing").string();
+    no_spooler();
     EXPECT_TRUE(printers().empty());
 }
 
