@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include <unicode/normalizer2.h>
+
 #include "base/utf8.hpp"
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
@@ -29,6 +31,20 @@ std::string slurp(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// An equation's letters and digits stand in a PDF's text as the mathematical letters they are
+// drawn with (italic x as U+1D465, italic alpha as U+1D6FC, double-struck R as U+211D); they count
+// as the plain letters the document holds.
+char32_t plain_letter(char32_t c) {
+    const bool mathematical = (c >= 0x1D400 && c <= 0x1D7FF) || (c >= 0x2102 && c <= 0x2134);
+    if (!mathematical) return c;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    icu::UnicodeString plain;
+    if (U_FAILURE(status) || !nfkc->getDecomposition(static_cast<UChar32>(c), plain) || plain.countChar32() != 1)
+        return c;
+    return static_cast<char32_t>(plain.char32At(0));
 }
 
 // Lower-cased words of letters and digits. Invisible format characters (soft hyphens, the
@@ -55,6 +71,7 @@ std::vector<std::string> words(std::string_view text) {
         }
         i += len;
         if (i <= text.size() && invisible(c)) continue;
+        c = plain_letter(c);
         bool letter = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
         bool ideograph = c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xFE00 && c <= 0xFE0F) && !right_to_left(c);
         if (ideograph) {  // East Asian text has no spaces: each character counts as a word
