@@ -279,8 +279,12 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     r.drop_part_of_type(names::rel_numbering);
     r.doc.settings.compatMode = 12;
     r.read_settings();
-    r.read_notes(doc::para::NoteKind::footnote);
-    r.read_notes(doc::para::NoteKind::endnote);
+    for (const bool footnotes : {true, false}) {
+        const auto part = r.part_of_type(footnotes ? names::rel_footnotes : names::rel_endnotes);
+        if (!part) continue;
+        if (auto read = r.read_notes(*part, footnotes); !read)
+            warn_unreadable(footnotes ? "footnotes" : "endnotes", read.error());
+    }
     r.read_comments();
     r.read_sources();
 
