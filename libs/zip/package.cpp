@@ -274,10 +274,10 @@ void ForgetBehind::forget(std::size_t from, std::size_t to) {
     after_to_ = Package::forget_whole(*bytes_, after_to_, to);
 }
 
-ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::string_view keep_foreign_below) const {
+ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
     const std::string* bytes = get(name);
     if (!bytes) return std::optional<xml::El>();
-    auto el = QW_TRY(xml::parse_ns(*bytes, {}, keep_foreign_below));
+    auto el = QW_TRY(xml::parse_ns(*bytes));
     return std::optional<xml::El>(std::move(el));
 }
 
