@@ -760,12 +760,13 @@ TEST(OdtReader, TablesLeftOpenAndListsAroundTables) {
 
     // A list opened inside a row around its cells: each cell starts with no list open, so its
     // paragraphs are no items of it.
-    const std::string in_row = std::string(kHead) +
-                               R"(<office:body><office:text><table:table><table:table-row><text:list><text:list-item>)"
-                               R"(<table:table-cell><text:p>first</text:p></table:table-cell>)"
-                               R"(<table:table-cell><text:p>second</text:p></table:table-cell>)"
-                               R"(</text:list-item></text:list></table:table-row></table:table><text:p>after</text:p>)"
-                               R"(</office:text></office:body></office:document-content>)";
+    std::string in_row =
+        std::string(kHead) + "<office:body><office:text><table:table><table:table-row>" + "<text:list><text:list-item>";
+    for (const std::string cell : {"first", "second"})
+        in_row += "<table:table-cell><text:p>" + cell + "</text:p></table:table-cell>";
+    in_row +=
+        "</text:list-item></text:list></table:table-row></table:table><text:p>after</text:p>"
+        "</office:text></office:body></office:document-content>";
     auto r = import(package(in_row));
     ASSERT_TRUE(r) << r.error();
     const auto row_flow = model::flow_of(*r, false);
