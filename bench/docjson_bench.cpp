@@ -4,6 +4,8 @@
 // the comparison; and that DOM written as one line the way control replies go out, beside the
 // library's own compact dump. Bytes processed give MB/s; peak_rss_mb is the process's peak resident memory.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docjson/docjson.hpp"
+#include "docjson/limited.hpp"
 #include "docjson/snapshot.hpp"
 #include "docjson/value_text.hpp"
 #include "docx/read/read.hpp"
@@ -87,15 +90,9 @@ BENCHMARK(NlohmannParseNative)->Unit(benchmark::kMillisecond);
 void WriteSnapshot(benchmark::State& state) {
     const auto& d = document();
     for (auto _ : state) {
-        std::size_t n = 0;
-        auto r = docjson::write_snapshot(
-            [&](std::string_view piece) -> std::expected<void, docjson::Error> {
-                n += piece.size();
-                return {};
-            },
-            docjson::kMaxSnapshotBytes, 1, {"0123456789abcdef0123456789abcdef", "bench", "now"}, 1, d);
-        benchmark::DoNotOptimize(n);
-        if (!r) state.SkipWithError("write failed");
+        docjson::Limited out(::open("/dev/null", O_WRONLY | O_CLOEXEC), docjson::kMaxSnapshotBytes);
+        auto r = docjson::write_snapshot(out, 1, {"0123456789abcdef0123456789abcdef", "bench", "now"}, 1, d);
+        if (!r || !out.flush()) state.SkipWithError("write failed");
     }
     finish(state, snapshot().size());
 }

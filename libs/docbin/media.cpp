@@ -10,9 +10,6 @@ namespace quirewell::docbin {
 
 namespace {
 constexpr const char* kMediaTarget = "quirewell_docbin::media";
-// Bytes of a picture record beyond the media budget that are still read: its headers and the
-// records around its image.
-constexpr std::uint64_t kPictureSlack = 1u << 20;
 
 bool has_sig(ByteView b, std::size_t at, const char* sig, std::size_t n) {
     return fits(b, at, n) && std::memcmp(b.data() + at, sig, n) == 0;
@@ -70,12 +67,9 @@ std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) 
     auto result = [&]() -> std::optional<Inline> {
         if (remaining() == 0) return std::nullopt;
         if (location > data.size() || data.size() - location < 36) return std::nullopt;
-        // The picture's own bytes, as long as its header says (to the end of the stream), but
-        // never much more than the budget could store: what lies beyond could not be kept.
+        // The picture's own bytes, as long as its header says (to the end of the stream).
         const std::uint32_t lcb = le32(data.range(location, 4), 0);
-        const std::uint64_t want =
-            std::min<std::uint64_t>(std::max<std::uint32_t>(lcb, 36), remaining() + kPictureSlack);
-        const ByteView pic = data.range(location, want);
+        const ByteView pic = data.range(location, std::max<std::uint32_t>(lcb, 36));
         const std::size_t end = std::min<std::size_t>(lcb, pic.size());
         const std::uint16_t cb_header = le16(pic, 4);
         std::size_t at = cb_header >= 32 && cb_header <= 256 ? cb_header : 68;

@@ -393,6 +393,8 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
 void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
     // The properties depend on the character's CHPX and its piece alone: a character with the
     // same two as the one pushed just before joins its run without computing them again.
+    // Computed for every character, a document of long paragraphs reads 6 times slower (0.25 ms
+    // against 1.53 ms for MarkAuthorsTable.doc) and one of tables 2.5 times (Bug33519.doc).
     const ByteView run = chpx(fc);
     const auto piece = piece_;
     const std::uint16_t prm = piece ? ctx_.pieces->pcds[*piece].prm : 0;

@@ -40,25 +40,21 @@ std::expected<doc::Document, Error> read_native_file(const std::filesystem::path
 // A snapshot read back (docjson/snapshot.hpp).
 struct Snapshot;
 
-// Receives the snapshot's bytes in pieces of about 8 KiB; a failure ends the write.
-using SnapshotSink = std::function<std::expected<void, Error>(std::string_view)>;
+class Limited;
 
-// Writes the compact snapshot object (`version`, `info`, `generation`, `document`) to the sink,
-// every byte counted against `budget`: a piece larger than what remains fails with
-// "recovery snapshot or folder size limit exceeded". With `stories`, the document's story lists
+// Writes the compact snapshot object (`version`, `info`, `generation`, `document`) through
+// `out` (docjson/limited.hpp), every piece as it is made: the first piece `out` does not take
+// ends the write with its error (one larger than what remains of its budget: "recovery
+// snapshot or folder size limit exceeded"). The caller flushes `out`. With `stories`, the document's story lists
 // are gathered into it as they are written, for reading the snapshot back against the document
 // (docjson/snapshot.hpp).
 struct StoryLists;
-std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc,
+std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, const RecoveryInfo& info,
+                                          std::uint64_t generation, const doc::Document& doc,
                                           StoryLists* stories = nullptr);
 // The same into memory.
 std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
                                                 std::uint64_t generation, const doc::Document& doc);
-// A sink over an open file descriptor: retries writes a signal interrupts, fails with
-// "failed to write whole buffer" when a write makes no progress and with the system's text on
-// other errors.
-SnapshotSink fd_sink(int fd);
 
 // ---- key texts ----
 

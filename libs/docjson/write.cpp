@@ -1,8 +1,5 @@
 // The writers of the native document, of recovery snapshots and of the style key text.
-#include <unistd.h>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
@@ -38,10 +35,6 @@ void write_snapshot_object(Writer& w, const SnapshotRecord& s) {
     w.end_object();
 }
 
-struct SinkFailure {
-    std::string message;
-};
-
 }  // namespace
 
 std::expected<std::string, Error> write_native(const doc::Document& doc) {
@@ -54,20 +47,14 @@ std::expected<std::string, Error> write_native(const doc::Document& doc) {
     return std::move(w.buffer());
 }
 
-std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc,
-                                          StoryLists* stories) {
-    Writer w(Form::compact, budget, std::string(kOverBudget));
+std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, const RecoveryInfo& info,
+                                          std::uint64_t generation, const doc::Document& doc, StoryLists* stories) {
+    Writer w(Form::compact, static_cast<std::uint64_t>(-1), std::string(kOverBudget));
     w.gather_story_lists(stories);
-    w.set_sink([&](std::string_view piece) {
-        if (auto r = sink(piece); !r) throw SinkFailure{r.error().message};
-    });
+    w.write_to(&out);
     try {
         write_snapshot_object(w, {version, &info, generation, &doc});
-        w.flush();
     } catch (const detail::Failure& f) {
-        return std::unexpected(Error{f.message});
-    } catch (const SinkFailure& f) {
         return std::unexpected(Error{f.message});
     }
     return {};
@@ -120,21 +107,6 @@ std::string layout_style_text(const doc::Document& doc) {
         return {};
     }
     return std::move(w.buffer());
-}
-
-SnapshotSink fd_sink(int fd) {
-    return [fd](std::string_view bytes) -> std::expected<void, Error> {
-        while (!bytes.empty()) {
-            ssize_t n = ::write(fd, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return std::unexpected(Error{std::strerror(errno)});
-            }
-            if (n == 0) return std::unexpected(Error{"failed to write whole buffer"});
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return {};
-    };
 }
 
 }  // namespace quirewell::docjson

@@ -50,20 +50,9 @@ Writer::Writer(Form form, std::uint64_t budget, std::string over_budget)
 
 Writer::Writer(ValueBuilder& value) : form_(Form::value), budget_(static_cast<std::uint64_t>(-1)), value_(&value) {}
 
-void Writer::set_sink(std::function<void(std::string_view)> sink) {
-    sink_ = std::move(sink);
-    flush_at_ = 8192;
-    out_.reserve(8192 + 256);
-}
-
 void Writer::over() const { throw detail::Failure{over_budget_}; }
 
-void Writer::flush() {
-    if (sink_ && !out_.empty()) {
-        sink_(out_);
-        out_.clear();
-    }
-}
+void Writer::refused(const Error& e) { throw detail::Failure{e.message}; }
 
 void Writer::newline_indent(int depth) {
     static constexpr std::string_view spaces =

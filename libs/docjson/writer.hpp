@@ -1,14 +1,15 @@
 #pragma once
 // The text writer of the JSON form. The pretty form (native documents) puts every member and
 // element on its own line, indented two spaces per open level; the compact form (recovery
-// snapshots) writes no white space. Every piece is counted against a byte budget, and a
-// container opened beyond the nesting limit is refused, so whatever is written can be read back.
+// snapshots) writes no white space. Every piece is counted against a byte budget (a snapshot's,
+// by the writer its pieces are handed to), and a container opened beyond the nesting limit is
+// refused, so whatever is written can be read back.
 // Failures are thrown as `Failure` and turned into error values at the library's entry points.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "docjson/limited.hpp"
 #include "docjson/limits.hpp"
 #include "docjson/story_lists.hpp"
 
@@ -36,9 +37,9 @@ public:
     // The value form: the same events build an in-memory JSON value instead of text.
     explicit Writer(ValueBuilder& value);
 
-    // Hands the collected output to `sink` whenever 8,192 bytes have gathered (and at `flush`),
-    // in place of keeping it all in memory.
-    void set_sink(std::function<void(std::string_view)> sink);
+    // Hands every piece to `out` as it is made, in place of the buffer and the budget: the first
+    // piece `out` does not take fails the write with its error's text.
+    void write_to(Limited* out) { limited_ = out; }
 
     void begin_object();
     void end_object();
@@ -66,24 +67,28 @@ public:
     void gather_story_lists(StoryLists* lists) { stories_ = lists; }
     StoryLists* story_lists() const { return stories_; }
 
-    void flush();
     std::string& buffer() { return out_; }
     std::uint64_t budget() const { return budget_; }
 
 private:
     void put(std::string_view s) {
+        if (limited_) return to_limited(s);
         if (s.size() > budget_) over();
         budget_ -= s.size();
         out_.append(s);
-        if (out_.size() >= flush_at_) flush();
     }
     void put(char c) {
+        if (limited_) return to_limited(std::string_view(&c, 1));
         if (budget_ == 0) over();
         --budget_;
         out_.push_back(c);
-        if (out_.size() >= flush_at_) flush();
+    }
+    void to_limited(std::string_view s) {
+        if (auto r = limited_->write_all(s); !r) [[unlikely]]
+            refused(r.error());
     }
     [[noreturn]] void over() const;
+    [[noreturn]] static void refused(const Error& e);
     void open(char c);
     void close(char c);
     void newline_indent(int depth);
@@ -95,8 +100,7 @@ private:
     std::string scratch_;
     ValueBuilder* value_ = nullptr;
     StoryLists* stories_ = nullptr;
-    std::function<void(std::string_view)> sink_;
-    std::size_t flush_at_ = static_cast<std::size_t>(-1);
+    Limited* limited_ = nullptr;
     int depth_ = 0;
     bool first_[limits::kMaxNesting + 2]{};
 };

@@ -152,7 +152,10 @@ struct Exporter {
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
     // The structure elements and their marks, given them once the pages are written. A long
     // export meets tens of thousands of each: they are held in blocks that stay where they are,
-    // as a list grown by doubling would hold its old room beside the new one as it grows.
+    // as a list grown by doubling would hold its old room beside the new one as it grows. The
+    // 77,500 elements and 498,024 marks of the 5,000-page bench document take 10 MiB so; as
+    // entries holding lists of their marks, found through a map by story and path, they took
+    // 47 MiB (the tagged export's peak is 184 MiB).
     std::deque<writer::FlatTagTree::Element> tag_elements;
     std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
     TagSpans tag_spans;

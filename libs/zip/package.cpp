@@ -84,10 +84,9 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
         if (e.size > kMaxPart)
             return std::unexpected(ZipError::limit(fmt::format("part {} declares {} bytes", name, e.size)));
         uint64_t allowed = total >= kMaxTotal ? 0 : std::min(kMaxPart, kMaxTotal - total);
-        // Reserve no more than the entry can produce: its declared size within the limits, and
-        // at most what its compressed data can inflate to.
-        uint64_t producible = e.method == 0 ? e.compressed_size : e.compressed_size * kMaxDeflateRatio + 64;
-        uint64_t reserve = std::min({e.size, kMaxReserve, allowed + 1, producible});
+        // Room for its declared size, up to the reservation cap; room it does not fill is given
+        // back once it is read (settle).
+        const uint64_t reserve = std::min(e.size, kMaxReserve);
         if (options.defer_from > 0 && e.size >= options.defer_from) {
             auto stored = archive.data_of(*data);
             if (!stored) {
@@ -99,9 +98,9 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
             d.entry_ = e;
             d.stored_ = *stored;
             d.limit_ = static_cast<std::size_t>(allowed);
-            // Inflated alone, later, it has room for all it declares (within what its data can
-            // hold), so that a part of tens of megabytes is not copied on the way.
-            d.reserve_ = static_cast<std::size_t>(std::min({e.size, allowed + 1, producible}));
+            // Inflated alone, later, it has room for all it declares (within its limit), so that
+            // a part of tens of megabytes is not copied on the way.
+            d.reserve_ = static_cast<std::size_t>(std::min(e.size, allowed + 1));
             // Counted at its declared size; once the other parts are counted, its limit is what
             // the total leaves it (below).
             total += e.size;
@@ -275,10 +274,10 @@ void ForgetBehind::forget(std::size_t from, std::size_t to) {
     after_to_ = Package::forget_whole(*bytes_, after_to_, to);
 }
 
-ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::string_view keep_foreign_below) const {
+ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
     const std::string* bytes = get(name);
     if (!bytes) return std::optional<xml::El>();
-    auto el = QW_TRY(xml::parse_ns(*bytes, {}, keep_foreign_below));
+    auto el = QW_TRY(xml::parse_ns(*bytes));
     return std::optional<xml::El>(std::move(el));
 }
 

@@ -1,5 +1,6 @@
-// Recovery snapshots: the wrapper record's required members, its array form, the file sink, and
+// Recovery snapshots: the wrapper record's required members, its array form, the file writer, and
 // a copy read back against the document written.
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/limited.hpp"
 #include "docjson/snapshot.hpp"
 #include "docjson/story_lists.hpp"
 
@@ -60,14 +62,16 @@ TEST(SnapshotRead, FailuresNameWhatIsWrong) {
     }
 }
 
-TEST(SnapshotWrite, TheFileSinkWritesEveryByte) {
+TEST(SnapshotWrite, TheFileReceivesEveryByte) {
     char name[] = "/tmp/docjson_snapshot_XXXXXX";
     int fd = ::mkstemp(name);
     ASSERT_GE(fd, 0);
     doc::Document d = doc::Document::from_text("one\ntwo");
     docjson::RecoveryInfo info{"a", "b", "c"};
-    ASSERT_TRUE(docjson::write_snapshot(docjson::fd_sink(fd), docjson::kMaxSnapshotBytes, 1, info, 5, d));
-    ::close(fd);
+    {
+        docjson::Limited out(fd, docjson::kMaxSnapshotBytes);
+        ASSERT_TRUE(docjson::write_snapshot(out, 1, info, 5, d));
+    }
     std::FILE* f = std::fopen(name, "rb");
     std::string bytes;
     char buf[4096];
@@ -90,8 +94,8 @@ doc::Document with_header(const std::string& body) {
 // The story lists of a document, gathered as its snapshot is written.
 docjson::StoryLists lists_of(const doc::Document& d) {
     docjson::StoryLists stories;
-    auto w = docjson::write_snapshot([](std::string_view) -> std::expected<void, docjson::Error> { return {}; },
-                                     docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 1, d, &stories);
+    docjson::Limited out(::open("/dev/null", O_WRONLY | O_CLOEXEC), docjson::kMaxSnapshotBytes);
+    auto w = docjson::write_snapshot(out, 1, {"a", "b", "c"}, 1, d, &stories);
     EXPECT_TRUE(w);
     return stories;
 }

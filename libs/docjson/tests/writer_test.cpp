@@ -1,18 +1,57 @@
 // The pretty and compact layouts, member rules, the snapshot budget and the nesting limit.
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+
 #include "docjson/docjson.hpp"
+#include "docjson/limited.hpp"
 #include "docjson/limits.hpp"
 #include "docjson/writer.hpp"
 
 namespace {
 
 using namespace quirewell;
+
+// A file in memory, open for writing and reading.
+struct MemFile {
+    int fd = ::memfd_create("snapshot", 0);
+    ~MemFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    // A second descriptor of the file, for a writer that closes the one it takes.
+    int dup() const { return ::dup(fd); }
+    std::string text() const {
+        std::string out;
+        char buf[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+            if (n <= 0) return out;
+            out.append(buf, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+};
+
+// The snapshot written through a writer of `budget` bytes over a file, and what reached the
+// file once the writer was released.
+std::pair<std::expected<void, docjson::Error>, std::string> written(std::uint64_t budget, const doc::Document& d,
+                                                                    const docjson::RecoveryInfo& info = {}) {
+    MemFile file;
+    std::expected<void, docjson::Error> r;
+    {
+        docjson::Limited out(file.dup(), budget);
+        r = docjson::write_snapshot(out, 1, info, 3, d);
+    }
+    return {r, file.text()};
+}
 
 doc::Document small_document() {
     doc::Document d = doc::Document::from_text("Hi");
@@ -138,17 +177,11 @@ TEST(WriterLayout, MembersOfListsPairsAndMaps) {
 TEST(WriterBudget, ARefusedPieceEndsTheMapWithNothingAfterIt) {
     doc::Document d = small_document();
     d.media["a.png"] = doc::Bytes(std::vector<std::uint8_t>{10, 20, 30, 40});
-    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 3, d);
     ASSERT_TRUE(full);
     const std::size_t in_map = full->find(R"("a.png":[10,20)");
     ASSERT_NE(in_map, std::string::npos);
-    std::string got;
-    auto cut = docjson::write_snapshot(
-        [&](std::string_view piece) -> std::expected<void, docjson::Error> {
-            got += piece;
-            return {};
-        },
-        in_map + 12, 1, {}, 1, d);
+    auto [cut, got] = written(in_map + 12, d);
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.error().message, "recovery snapshot or folder size limit exceeded");
     EXPECT_LE(got.size(), in_map + 12);
@@ -209,23 +242,85 @@ TEST(WriterBudget, MemberFramingAndBytesAreSeparatePieces) {
     EXPECT_EQ(whole.budget(), 0u);
 }
 
-TEST(WriterBudget, TheSinkReceivesEveryByteAndItsFailureEndsTheWrite) {
-    std::string got;
-    auto ok = docjson::write_snapshot(
-        [&](std::string_view piece) -> std::expected<void, docjson::Error> {
-            got += piece;
-            return {};
-        },
-        docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document());
+TEST(WriterBudget, TheFileReceivesEveryByteAndAFailedWriteEndsTheSnapshot) {
+    auto [ok, got] = written(docjson::kMaxSnapshotBytes, small_document(), {"a", "b", "c"});
     ASSERT_TRUE(ok);
     EXPECT_EQ(got, *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document()));
-    auto failed = docjson::write_snapshot(
-        [](std::string_view) -> std::expected<void, docjson::Error> {
-            return std::unexpected(docjson::Error{"disk full"});
-        },
-        docjson::kMaxSnapshotBytes, 1, {}, 3, small_document());
+    // A file open for reading only refuses the first bytes handed to it.
+    char name[] = "/tmp/docjson_readonly_XXXXXX";
+    const int made = ::mkstemp(name);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    std::expected<void, docjson::Error> failed;
+    {
+        docjson::Limited out(::open(name, O_RDONLY), docjson::kMaxSnapshotBytes);
+        doc::Document large = doc::Document::from_text(std::string(20000, 'x'));
+        failed = docjson::write_snapshot(out, 1, {}, 3, large);
+    }
+    std::remove(name);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().message, "disk full");
+    EXPECT_EQ(failed.error().message, std::strerror(EBADF));
+}
+
+// The snapshot writer takes a piece while it fits what is left of its budget and fails at once,
+// handing on nothing of it, with one byte more. Pieces smaller than what its buffer has free are
+// copied in, larger ones after what the buffer held has gone to the file, one of the buffer's
+// size or more straight to the file; what it took reaches the file once it is flushed or
+// released, flushing touching no budget.
+TEST(WriterBudget, TheSnapshotWriterTakesWhatFitsItsBudgetAndGivesTheFileExactlyThat) {
+    const std::string big(20000, 'b');
+    const std::string fill(docjson::Limited::kBuffer - 10, 'f');
+    struct Case {
+        const char* name;
+        std::uint64_t budget;
+        std::vector<std::string_view> pieces;
+        std::size_t taken;  // pieces written before the first refused one (all: none refused)
+    };
+    const Case cases[] = {
+        {"empty pieces with no budget", 0, {"", ""}, 2},
+        {"no budget", 0, {"{"}, 0},
+        {"exactly the budget", 5, {"ab", "cde"}, 2},
+        {"one byte past it", 5, {"ab", "cdef", "g"}, 1},
+        {"a piece filling the buffer's rest", 1u << 20, {fill, "0123456789", "z"}, 3},
+        {"a piece past the buffer's rest", 1u << 20, {fill, "0123456789ab", "z"}, 3},
+        {"a piece larger than the buffer", 1u << 20, {"head", big, "tail"}, 3},
+        {"a large piece past the budget", 20003, {"abc", big, "d"}, 2},
+        {"a large piece one byte past it", 20002, {"abc", big}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemFile file;
+        std::string expected;
+        std::size_t taken = 0;
+        {
+            docjson::Limited out(file.dup(), c.budget);
+            std::uint64_t left = c.budget;
+            for (std::string_view p : c.pieces) {
+                auto r = out.write_all(p);
+                if (!r) {
+                    EXPECT_EQ(r.error().message, "recovery snapshot or folder size limit exceeded");
+                    EXPECT_GT(p.size(), left);
+                    break;
+                }
+                ++taken;
+                expected += p;
+                left -= p.size();
+                EXPECT_EQ(out.remaining(), left);
+            }
+            ASSERT_TRUE(out.flush());
+            EXPECT_EQ(out.remaining(), left);
+            EXPECT_EQ(file.text(), expected);
+            // A piece after a flush goes to the buffer and reaches the file when the writer is
+            // released.
+            if (left > 0) {
+                ASSERT_TRUE(out.write_all("!"));
+                expected += "!";
+                EXPECT_EQ(file.text().size(), expected.size() - 1);
+            }
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(file.text(), expected);
+    }
 }
 
 // Tables nested in cells: each level opens a block, the table's rows, a row, its cells, a cell

@@ -9,21 +9,20 @@
 
 namespace quirewell::docx::read {
 
-void Reader::read_notes(doc::para::NoteKind kind) {
-    bool foot = kind == doc::para::NoteKind::footnote;
-    auto name = part_of_type(foot ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes"
-                                  : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes");
-    if (!name) return;
-    const std::string* bytes = pkg.get(*name);
-    if (!bytes) return;
+DocxResult<void> Reader::read_notes(std::string_view part_name, bool footnotes) {
+    const bool foot = footnotes;
+    const doc::para::NoteKind kind = foot ? doc::para::NoteKind::footnote : doc::para::NoteKind::endnote;
+    const std::string* bytes = pkg.get(part_name);
+    if (!bytes) return {};
     // Read a note at a time as the part is parsed: a note is held to the elements one block may
-    // have, as the body's blocks are, and no tree of the whole part is made.
+    // have, as the body's blocks are, and no tree of the whole part is made. A tree of a part
+    // takes about four times its bytes beside the document (a part of 43.5 MB: 183 MiB more at
+    // the peak), where reading it a note at a time holds one note's elements.
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
     options.threading = xml::BlockStream::Options::Threading::never;
     xml::BlockStream stream(*bytes, std::move(options));
-    const std::string_view label = foot ? "footnotes" : "endnotes";
-    Rels rels = pkg.rels(*name);
+    Rels rels = pkg.rels(part_name);
     // A part that turns out unreadable is left out whole, as it was before any of it was read:
     // the parts its notes made go again.
     auto map = foot ? footnote_ids : endnote_ids;
@@ -31,10 +30,10 @@ void Reader::read_notes(doc::para::NoteKind kind) {
     std::vector<std::uint32_t> before;
     before.reserve(doc.parts.size());
     for (const auto& [id, part] : doc.parts) before.push_back(id);
-    auto unreadable = [&](const xml::XmlError& e) {
+    auto unreadable = [&](const xml::XmlError& e) -> DocxResult<void> {
         for (auto it = doc.parts.begin(); it != doc.parts.end();)
             it = std::binary_search(before.begin(), before.end(), it->first) ? std::next(it) : doc.parts.erase(it);
-        warn_unreadable(label, DocxError(e));
+        return std::unexpected(DocxError(e));
     };
     using Kind = xml::BlockStream::Item::Kind;
     if (auto root = stream.next(); !root) return unreadable(root.error());
@@ -76,6 +75,7 @@ void Reader::read_notes(doc::para::NoteKind kind) {
     }
     (foot ? footnote_ids : endnote_ids) = std::move(map);
     (foot ? doc.footnoteSeparators : doc.endnoteSeparators) = std::move(seps);
+    return {};
 }
 
 }  // namespace quirewell::docx::read

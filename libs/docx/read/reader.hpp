@@ -484,7 +484,10 @@ public:
     // cannot be carried.
     std::optional<base::Shared<doc::graphic::Embedded>> keep_embedded(const xml::El& el, const Rels& rels,
                                                                       const std::vector<std::string>& further = {});
-    void read_notes(doc::para::NoteKind kind);
+    // Reads the notes part named (footnotes, or endnotes when `footnotes` is false). A part
+    // absent from the package is no fault; one that does not parse is returned and leaves the
+    // document as it was.
+    DocxResult<void> read_notes(std::string_view part_name, bool footnotes);
     void read_comments();
     void read_sources();
     void read_background(const El& root);

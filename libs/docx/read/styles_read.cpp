@@ -628,16 +628,13 @@ struct StyleAttrs {
 };
 
 // Reads table styles' formatting: their own properties, their conditional regions and the
-// markup kept to save them again, with the records shared through the pools.
+// markup kept to save them again.
 struct TableStyleReader {
     using CharPool = doc::SharePool<doc::Cow<CharProps>>;
     using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
     const props::PropCtx& pc;
     props::PropMemo& memo;
-    CharPool& char_pool;
-    ParaPool& para_pool;
     std::string markup{};
-    const doc::Cow<CharProps> no_chr{};
 
     // The formatting of style `s`, whose children `kids` are, its markup kept within `budget` bytes.
     TableStyleRead read(const El& s, const StyleChildren& kids, std::size_t budget) {
@@ -705,11 +702,6 @@ struct TableStyleReader {
                 r.own_changed = true;
             }
         }
-        // Table styles of alike formatting share its records (those of no properties share the
-        // one empty record already).
-        for (auto* c : {&parts.headerChr, &parts.bandChr, &parts.firstColChr, &parts.totalChr, &parts.lastColChr,
-                        &parts.colBandChr})
-            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
         if (!(parts == doc::styles::TableStyleParts{})) r.table = std::move(parts);
         if (r.markup == Markup::kept) keep_markup(r);
         return r;
@@ -729,10 +721,6 @@ private:
             source.para = r.own_para;
             source.chr = r.own_chr;
         }
-        for (auto* c : {&source.ownChr, &source.chr})
-            if (!doc::Cow<CharProps>::same(*c, no_chr)) char_pool.share(*c);
-        para_pool.share(source.ownPara);
-        para_pool.share(source.para);
         if (r.table) source.table = *r.table;
         r.markup_size = source.xml.size();
         r.source = base::Shared<doc::styles::TableStyleSource>(std::move(source));
@@ -781,7 +769,7 @@ protected:
         TableStyleReader::ParaPool paras;
         doc::SharePool<doc::SharedBox<doc::props::Borders>> borders;
         props::PropMemo memo(&chars, &paras, &borders);
-        TableStyleReader reader{pc_, memo, chars, paras};
+        TableStyleReader reader{pc_, memo};
         TableStyleRead r = reader.read(*style, StyleChildren(*style), kKeptTableMarkup);
         st.para = std::move(r.para);
         st.chr = std::move(r.chr);
@@ -814,7 +802,10 @@ void Reader::read_styles() {
     // not parse, the part is read as it is, so that what it holds and any fault are its own.
     // Table styles' formatting is left to be read when first asked for where the markup it keeps
     // cannot reach the budget of all kept table markup (which it would otherwise be charged
-    // against in order): written again, a byte of the part takes at most six.
+    // against in order): written again, a byte of the part takes at most six. Parsed whole, the
+    // styles of python-docx's template take the read of a 10-page document from 2.1 ms to 4.4 ms
+    // (bug65649.docx: 26.6 ms to 30.6 ms); with its table styles read at once, to 4.6 ms at a
+    // peak 2.4 MiB higher.
     const bool later_allowed = bytes->size() <= kKeptTableMarkup / 8;
     std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes, later_allowed);
     std::optional<xml::Tree> reduced_tree;
@@ -875,7 +866,9 @@ void Reader::read_styles() {
     std::unordered_set<std::string_view> seen;
     seen.reserve(list.capacity());
     std::size_t kept_budget = kKeptTableMarkup;
-    // A sheet repeats the same table formatting over many table styles: each is read once.
+    // A sheet repeats the same table formatting over many table styles: each is read once. Read
+    // anew for every style, bug65649.docx reads in 32.8 ms instead of 28.1 ms at a peak of
+    // 42.3 MiB instead of 37.2 MiB.
     struct KnownTable {
         TableFormatting formatting;
         TableStyleRead read;
@@ -883,7 +876,7 @@ void Reader::read_styles() {
     std::vector<KnownTable> tables;
     std::unordered_multimap<std::uint64_t, std::size_t> tables_by_hash;
     TableFormatting formatting;
-    TableStyleReader table_reader{pc, memo, char_pool, para_pool};
+    TableStyleReader table_reader{pc, memo};
     // The formatting of table styles left out of the parsed text, read when first asked for.
     std::shared_ptr<const LaterTableStyles> later;
     const std::size_t first_read = list.size();

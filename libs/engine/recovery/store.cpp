@@ -16,6 +16,7 @@
 #include "base/file_write.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
+#include "docjson/limited.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/io/io.hpp"
 #include "engine/recovery/messages.hpp"
@@ -354,9 +355,8 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     auto token = QW_TRY(new_id());
     const fs::path pending = folder / ("pending-" + token + ".tmp");
     const fs::path final_path = folder / snapshot_name(next);
-    Fd f;
-    f.fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (f.fd < 0) return std::unexpected(sys(errno));
+    const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::unexpected(sys(errno));
     struct RemovePending {
         const fs::path& path;
         bool keep = false;
@@ -368,14 +368,17 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     // The read-back below takes the written document's blocks where they read equal, so that
     // checking the copy holds apart only what differs.
     docjson::StoryLists stories;
-    if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
-                                         snapshot.document, &stories);
-        !w)
-        return std::unexpected(CmdError::plain(std::move(w.error().message)));
-    while (::fsync(f.fd) != 0)
-        if (errno != EINTR) return std::unexpected(sys(errno));
-    int fd = std::exchange(f.fd, -1);
-    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(sys(errno));
+    {
+        // Released (its buffered bytes handed to the file, the file closed) before the file is
+        // read back or removed; its bytes are on the disk once synced, before it is closed.
+        docjson::Limited out(fd, allowance);
+        if (auto w = docjson::write_snapshot(out, snapshot.version, snapshot.info, next, snapshot.document, &stories);
+            !w)
+            return std::unexpected(CmdError::plain(std::move(w.error().message)));
+        if (auto flushed = out.flush(); !flushed) return std::unexpected(CmdError::plain(flushed.error().message));
+        while (::fsync(out.fd()) != 0)
+            if (errno != EINTR) return std::unexpected(sys(errno));
+    }
 
     auto back = QW_TRY(read_snapshot(pending, &stories));
     if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);

@@ -32,7 +32,10 @@ enum class Emph : std::uint8_t { Italic, Bold, Strike };
 
 // A paragraph of many short pieces makes millions of nodes: a node is a few words, its text
 // kept in one buffer of the parser's and its formatting named by its place in the parser's list
-// of formattings; a delimiter run and an inline object are held in lists of their own.
+// of formattings; a delimiter run and an inline object are held in lists of their own. Nodes
+// that each held their text, a copy of its formatting and lists of the emphases opened and
+// closed (320 bytes a node) took 320 MiB and 218 ms for the nodes of a paragraph of a MiB of
+// unclosed emphasis, which reads whole at a peak of 45 MiB in 31 ms with these.
 struct Node {
     enum class Kind : std::uint8_t { Text, Held, Delim };
     std::size_t at = 0;     // a text's offset in the buffer, or the index of the held object or run

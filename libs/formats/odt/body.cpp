@@ -873,9 +873,6 @@ void Body::start(Start& s) {
                 tables.back().align = it->second.table_align;
                 tables.back().indent = it->second.table_indent;
             }
-        saved_lists.emplace_back(std::move(lists), std::move(list_started));
-        lists.clear();
-        list_started.clear();
     } else if (ln == "table-column" && s.name.starts_with("table:") && !tables.empty()) {
         TableB& tb = tables.back();
         std::uint64_t repeat = 1;
@@ -930,6 +927,10 @@ void Body::start(Start& s) {
         tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
+        // Lists inside the cell start afresh; those around the table go on after it.
+        saved_lists.emplace_back(std::move(lists), std::move(list_started));
+        lists.clear();
+        list_started.clear();
     } else if (ln == "frame") {
         frame = Frame{};
         if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
@@ -1298,6 +1299,14 @@ void Body::end(End& e) {
         end_para();
         model::Cell cell = std::move(cells.back());
         cells.pop_back();
+        // Lists still open inside the cell end with it.
+        lists.clear();
+        list_started.clear();
+        if (!saved_lists.empty()) {
+            lists = std::move(saved_lists.back().first);
+            list_started = std::move(saved_lists.back().second);
+            saved_lists.pop_back();
+        }
         if (containers.size() > 1) {
             cell.blocks = std::move(containers.back());
             containers.pop_back();
@@ -1333,11 +1342,6 @@ void Body::end(End& e) {
         TableB tb = std::move(tables.back());
         tables.pop_back();
         list_num = tb.list_num;  // the list the table stands in goes on
-        if (!saved_lists.empty()) {
-            lists = std::move(saved_lists.back().first);
-            list_started = std::move(saved_lists.back().second);
-            saved_lists.pop_back();
-        }
         if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
         if (tb.rows.empty()) return;
         model::FTable t;

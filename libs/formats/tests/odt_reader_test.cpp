@@ -757,6 +757,28 @@ TEST(OdtReader, TablesLeftOpenAndListsAroundTables) {
     const auto& cell = flow.blocks[1].table()->rows[0][0];
     ASSERT_EQ(cell.blocks.size(), 1u);
     EXPECT_FALSE(cell.blocks[0].para()->list) << "a cell's paragraph is no item of the list around the table";
+
+    // A list opened inside a row around its cells: each cell starts with no list open, so its
+    // paragraphs are no items of it.
+    std::string in_row =
+        std::string(kHead) + "<office:body><office:text><table:table><table:table-row>" + "<text:list><text:list-item>";
+    for (const std::string cell : {"first", "second"})
+        in_row += "<table:table-cell><text:p>" + cell + "</text:p></table:table-cell>";
+    in_row +=
+        "</text:list-item></text:list></table:table-row></table:table><text:p>after</text:p>"
+        "</office:text></office:body></office:document-content>";
+    auto r = import(package(in_row));
+    ASSERT_TRUE(r) << r.error();
+    const auto row_flow = model::flow_of(*r, false);
+    ASSERT_TRUE(row_flow.blocks.at(0).table());
+    const auto& row = row_flow.blocks[0].table()->rows.at(0);
+    ASSERT_EQ(row.size(), 2u);
+    for (const auto& c : row) {
+        ASSERT_EQ(c.blocks.size(), 1u);
+        EXPECT_FALSE(c.blocks[0].para()->list) << "a cell starts with no list open";
+    }
+    ASSERT_TRUE(row_flow.blocks.at(1).para());
+    EXPECT_FALSE(row_flow.blocks[1].para()->list);
 }
 
 // A frame takes the first of its images that loads; an image path may start with "./" more

@@ -364,7 +364,8 @@ doc::Document import(std::string_view bytes, std::string* over_budget) {
     std::string clean;
     clean.reserve(text.size());
     // Each line, a paragraph of its own, is counted as it ends, and the last at the end of the
-    // text.
+    // text. Read whole, a text of 64 MiB took 1,035 MiB at its peak and one of 3,000,000 short
+    // lines (6 MB) 2,616 MiB; refused by the budget, 172 MiB and 25 MiB.
     doc::budget::Budget budget;
     std::size_t line_start = 0;
     auto line_ended = [&] {

@@ -243,9 +243,9 @@ TEST(PackageOpen, TheWholePackageHasAnAllowance) {
     EXPECT_EQ(open_error(build_zip(items)), ZipError::limit("part d decompresses past the size limit"));
 }
 
-TEST(PackageOpen, ManyEntriesDeclaringLargeSizesReserveOnlyWhatTheirDataCanHold) {
-    // Each entry claims 200 MiB but holds a few bytes; a reservation by the declared size alone
-    // would ask for hundreds of gigabytes.
+TEST(PackageOpen, ManyEntriesDeclaringLargeSizesKeepOnlyTheRoomTheirDataFills) {
+    // Each entry claims 200 MiB but holds a few bytes; the room reserved for each (16 MiB) is
+    // given back once it is read, or the parts would hold hundreds of gigabytes.
     std::vector<ZipItem> items;
     for (int i = 0; i < 15000; ++i) {
         ZipItem it{fmt::format("p{}", i), "abc"};
