@@ -1623,7 +1623,6 @@ void ZuvaApp::recovery_tick() {
         options_open = false;
         canvas.focus_request = true;
     }
-    if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
     // Once the list of the copies an earlier run left has come, they are offered once: the File
     // view opens on its Recover page, unless the document in the window has changes of its own.
     if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
@@ -1706,7 +1705,7 @@ void ZuvaApp::autosave_tick() {
         if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
             // The status line says it below, with what it means for AutoSave; the session's
-            // own failure text would take its place in the next frame.
+            // own failure text would take its place after the next command, which it is not of.
             session->message.clear();
             user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),

@@ -578,6 +578,21 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
+// What the session leaves for the status line between commands (a recovery failure, which the
+// frame's recovery step copies there at every step) waits for the next command: the frame's
+// steps put nothing on the status line of their own accord.
+TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string held = "Recovery cancelled: the document changed while the copy was loading.";
+    app.session->message = held;
+    app.recovery_tick();
+    app.autosave_tick();
+    EXPECT_FALSE(app.status_message) << *app.status_message;
+    ASSERT_TRUE(app.run("select.all", Json::object()));
+    EXPECT_EQ(app.status_message, held);
+    EXPECT_EQ(app.session->message, "");
+}
+
 // AutoSave is off until the user switches it on: a Save As leaves it off, so what is typed after
 // it stays out of the file however long the window waits; switched on, the next pause writes it.
 TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
