@@ -158,6 +158,9 @@ struct CanvasState {
     // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
     // a presented frame shows every page in view with its image of the layout they made.
     std::vector<double> keys_unshown;
+    // When the last command ended, wall-clock milliseconds since the epoch: AutoSave waits for an
+    // idle pause from then, and the caret's blink starts again from it.
+    double last_command_ms = 0;
     double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
     std::vector<bool> pages_current;  // per page rectangle: its image is the page's current one
     std::size_t pages_unshown = 0;    // pages in view the last pass showed without their current image
