@@ -932,7 +932,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // recent documents' folders go now, on a thread of their own (a folder may be slow to list).
     {
         std::vector<std::filesystem::path> folders;
-        for (const std::string& recent : app.settings.recent) {
+        for (const std::string& recent : app.ui.recent) {
             std::filesystem::path folder = std::filesystem::path(recent).parent_path();
             if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
                 folders.push_back(std::move(folder));
@@ -949,7 +949,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.session->user_dictionary = dictionary.string();
     }
     app.native_scale = platform::desktop_scale();
-    app.settings.window = geometry;
+    app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     std::optional<platform::DesktopTheme> desktop_theme =
         platform::DesktopTheme::start([&host] { host.request_repaint(0); });
@@ -980,9 +980,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (control) app.control_requests = control->requests;
     }
     if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
-        app.settings.startScreen) {
-        app.settings.backstagePage = "home";
-        app.settings.backstage = true;
+        app.ui.startScreen) {
+        app.ui.backstagePage = "home";
+        app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
     }
     for (const auto& f : options.files) {
@@ -1160,8 +1160,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             ImGui::EndFrame();
             // The settings remember the window as it stands, also when the quit came in the
             // first frame, before any frame recorded it.
-            app.settings.window = interface::window_geometry::track(app.settings.window, viewport_report(host.window),
-                                                                    {static_cast<float>(ww), static_cast<float>(wh)});
+            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
+                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
@@ -1246,8 +1246,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                       static_cast<int>((*geometry->position)[1]));
             }
         }
-        app.settings.window = interface::window_geometry::track(app.settings.window, report,
-                                                                {static_cast<float>(ww), static_cast<float>(wh)});
+        app.ui.window =
+            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         if (app.quit_requested && !app.printers.job) break;
     }
 

@@ -556,12 +556,12 @@ void ZuvaApp::link_not_opened(const std::string& address, const std::string& rea
 }
 
 float ZuvaApp::pixels_per_point() const {
-    if (settings.uiScale.percent) return static_cast<float>(*settings.uiScale.percent) / 100.0f;
+    if (ui.uiScale.percent) return static_cast<float>(*ui.uiScale.percent) / 100.0f;
     return std::isfinite(native_scale) && native_scale > 0 ? native_scale : 1.0f;
 }
 
 bool ZuvaApp::ui_is_dark() const {
-    switch (settings.theme) {
+    switch (ui.theme) {
     case Appearance::light:
         return false;
     case Appearance::dark:
@@ -574,7 +574,7 @@ bool ZuvaApp::ui_is_dark() const {
 // ---- settings ----
 
 UiState ZuvaApp::prefs() const {
-    UiState s = settings;
+    UiState s = ui;
     s.editing = session->prefs;
     s.keyboard = session->keymap;
     s.ribbon = session->ribbon;
@@ -643,7 +643,7 @@ void ZuvaApp::apply_prefs(UiState s) {
     for (const auto& pen : s.inkPens)
         if (auto p = engine::cmd::draw::custom_pen(pen.get())) session->view.draw.pens.push_back(std::move(*p));
     s.inkPens.clear();
-    settings = std::move(s);
+    ui = std::move(s);
 }
 
 // ---- commands ----
@@ -718,8 +718,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
-        settings.backstage = true;
-        settings.backstagePage = "recover";
+        ui.backstage = true;
+        ui.backstagePage = "recover";
         options_open = false;
     }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && widgets::enabled(*this, id)) {
@@ -1019,7 +1019,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
         if (user_saved_path == path_before) user_saved_path = session->path;
-        std::erase(settings.recent, base::utf8::sanitize(*path_before));
+        std::erase(ui.recent, base::utf8::sanitize(*path_before));
     }
     if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     // Read settings lay the read pages out anew: the reader's place is shown again after it.
@@ -1027,7 +1027,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.read_relayout_pending = true;
     if (id == "view.readMode") canvas.read_anchor.reset();
     // The outline shows the headings in the navigation pane, whether or not the command worked.
-    if (id == "view.outline") settings.navTab = "headings";
+    if (id == "view.outline") ui.navTab = "headings";
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
         if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
@@ -1195,10 +1195,10 @@ void ZuvaApp::take_save_outcomes() {
 }
 
 void ZuvaApp::remember_recent(const std::string& path) {
-    if (!settings.recent.empty() && settings.recent.front() == path) return;
-    std::erase(settings.recent, path);
-    settings.recent.insert(settings.recent.begin(), path);
-    if (settings.recent.size() > kRecentPaths) settings.recent.resize(kRecentPaths);
+    if (!ui.recent.empty() && ui.recent.front() == path) return;
+    std::erase(ui.recent, path);
+    ui.recent.insert(ui.recent.begin(), path);
+    if (ui.recent.size() > kRecentPaths) ui.recent.resize(kRecentPaths);
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
@@ -1231,56 +1231,56 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.tab") {
         std::string tab = text(args, "tab").value_or("Home");
         if (tab == "File")
-            settings.backstage = true;
+            ui.backstage = true;
         else {
-            settings.tab = tab;
-            settings.backstage = false;
+            ui.tab = tab;
+            ui.backstage = false;
         }
-        return Json{{"tab", settings.tab}};
+        return Json{{"tab", ui.tab}};
     }
     if (id == "ui.backstage") {
         const Json* v = value();
-        settings.backstage = (v && v->is_boolean()) ? v->get<bool>() : !settings.backstage;
-        if (auto page = text(args, "page"); page && !page->empty()) settings.backstagePage = *page;
-        if (auto pane = text(args, "pane"); pane && !pane->empty()) settings.optionsPane = *pane;
-        options_open = settings.backstage && settings.backstagePage == "options";
-        return Json{{"backstage", settings.backstage}};
+        ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
+        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
+        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
+        options_open = ui.backstage && ui.backstagePage == "options";
+        return Json{{"backstage", ui.backstage}};
     }
     if (id == "ui.openFileDialog") {
         open_dialog();
         return Json::object();
     }
     if (id == "ui.collapseRibbon") {
-        settings.ribbonCollapsed = !settings.ribbonCollapsed;
-        return Json{{"collapsed", settings.ribbonCollapsed}};
+        ui.ribbonCollapsed = !ui.ribbonCollapsed;
+        return Json{{"collapsed", ui.ribbonCollapsed}};
     }
     if (id == "ui.theme" || id == "ui.dark") {
         const Json* v = value();
         if (id == "ui.theme" && v) {
             auto a = v->is_string() ? theme::appearance_from_code(v->get<std::string>()) : std::nullopt;
             if (!a) return std::unexpected("unknown theme " + quoted_value(*v) + "; use light, dark or system");
-            settings.theme = *a;
+            ui.theme = *a;
         } else if (id == "ui.dark") {
             bool dark = (v && v->is_boolean()) ? v->get<bool>() : !ui_is_dark();
-            settings.theme = dark ? Appearance::dark : Appearance::light;
+            ui.theme = dark ? Appearance::dark : Appearance::light;
         }
         if (host) host->request_repaint();
-        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(settings.theme)}};
-        return Json{{"theme", appearance_code(settings.theme)}, {"dark", ui_is_dark()}};
+        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(ui.theme)}};
+        return Json{{"theme", appearance_code(ui.theme)}, {"dark", ui_is_dark()}};
     }
     if (id == "ui.animations") {
         if (const Json* v = value()) {
             auto a = v->is_string() ? theme::animations_from_code(v->get<std::string>()) : std::nullopt;
             if (!a)
                 return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
-            settings.animations = *a;
+            ui.animations = *a;
         }
         system_animations =
             platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-        bool enabled = settings.animations == Animations::on ||
-                       (settings.animations == Animations::system && system_animations.value_or(true));
+        bool enabled = ui.animations == Animations::on ||
+                       (ui.animations == Animations::system && system_animations.value_or(true));
         Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
-        return Json{{"animations", animations_code(settings.animations)}, {"enabled", enabled}, {"system", sys}};
+        return Json{{"animations", animations_code(ui.animations)}, {"enabled", enabled}, {"system", sys}};
     }
     if (id == "ui.language") {
         if (const Json* v = value()) {
@@ -1291,13 +1291,13 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
                                        "`; use auto or one of " + codes);
             }
-            settings.language = *norm;
+            ui.language = *norm;
         }
         Json available = Json::array();
         for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
-        return Json{{"language", settings.language},
-                    {"effective", i18n::effective(settings.language).code},
+        return Json{{"language", ui.language},
+                    {"effective", i18n::effective(ui.language).code},
                     {"available", std::move(available)}};
     }
     if (id == "ui.interfaceSize") {
@@ -1331,30 +1331,30 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 }
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
-            settings.uiScale.percent =
+            ui.uiScale.percent =
                 automatic
                     ? std::nullopt
                     : std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        const int percent = settings.uiScale.percent
-                                ? int(*settings.uiScale.percent)
+        const int percent = ui.uiScale.percent
+                                ? int(*ui.uiScale.percent)
                                 : static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0));
-        return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
+        return Json{{"auto", !ui.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
         const Json* v = value();
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
-        if (v) settings.keytipsEnabled = v->get<bool>();
-        if (!settings.keytipsEnabled) {
+        if (v) ui.keytipsEnabled = v->get<bool>();
+        if (!ui.keytipsEnabled) {
             keytip_phase = keytips::Phase::off;
             keytip_typed.clear();
         }
-        return Json{{"enabled", settings.keytipsEnabled}};
+        return Json{{"enabled", ui.keytipsEnabled}};
     }
-    if (id == "ui.caretAnimation") return bool_setting(settings.caretAnimation, "caretAnimation");
-    if (id == "ui.alignmentGuides") return bool_setting(settings.alignmentGuides, "alignmentGuides");
-    if (id == "ui.startScreen") return bool_setting(settings.startScreen, "startScreen");
+    if (id == "ui.caretAnimation") return bool_setting(ui.caretAnimation, "caretAnimation");
+    if (id == "ui.alignmentGuides") return bool_setting(ui.alignmentGuides, "alignmentGuides");
+    if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
         close_dialogs();
         return Json::object();
@@ -1503,13 +1503,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             else
                 (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
-            settings.backstage = true;
-            settings.backstagePage = "options";
-            if (auto pane = text(request, "pane")) settings.optionsPane = *pane;
+            ui.backstage = true;
+            ui.backstagePage = "options";
+            if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
             options_open = true;
         } else if (open == "print") {
-            settings.backstage = true;
-            settings.backstagePage = "print";
+            ui.backstage = true;
+            ui.backstagePage = "print";
             options_open = false;
         } else if (open == "newWindow") {
             // A window of its own would be another run of the program with a copy of the
@@ -1533,7 +1533,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 
 // ---- frame logic ----
 
-std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(settings.theme, desktop_dark); }
+std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
 
 void ZuvaApp::take_desktop_answers() {
     if (!appearance) return;
@@ -1545,7 +1545,7 @@ void ZuvaApp::take_desktop_answers() {
 void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
-    const i18n::LangInfo& language = i18n::effective(settings.language);
+    const i18n::LangInfo& language = i18n::effective(ui.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
         session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
@@ -1564,7 +1564,7 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        settings.uiScale.percent =
+        ui.uiScale.percent =
             std::isfinite(v)
                 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
                 : std::nullopt;
@@ -1573,8 +1573,8 @@ void ZuvaApp::logic() {
     // Animations.
     system_animations =
         platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-    bool animations = settings.animations == Animations::on ||
-                      (settings.animations == Animations::system && system_animations.value_or(true));
+    bool animations =
+        ui.animations == Animations::on || (ui.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {
         theme::apply_animations(animations);
         applied_animations = animations;
@@ -1619,7 +1619,7 @@ void ZuvaApp::recovery_tick() {
         user_saved_path.reset();
         dialog.reset();
         colors.reset();
-        settings.backstage = false;
+        ui.backstage = false;
         options_open = false;
         canvas.focus_request = true;
     }
@@ -1628,8 +1628,8 @@ void ZuvaApp::recovery_tick() {
     if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
         recovery_offered = true;
         if (!service->offered().empty() && !session->dirty) {
-            settings.backstage = true;
-            settings.backstagePage = "recover";
+            ui.backstage = true;
+            ui.backstagePage = "recover";
             options_open = false;
         }
     }
@@ -1677,11 +1677,11 @@ void ZuvaApp::take_delivered() {
             r = run("file.open", Json{{"path", name}, {"data", data}});
         else
             r = insert_or_change_picture(Json{{"data", data}});
-        if (r) settings.backstage = false;
+        if (r) ui.backstage = false;
     }
     std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !file_dialog && !file_browser.browser && !settings.backstage && canvas.had_focus;
+    const bool target = !dialog && !file_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -2059,7 +2059,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     Json out = Json::object();
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
-    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", settings.optionsPane}} : Json(nullptr);
+    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
     if (notice)
         out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
     if (loss_form)
@@ -2098,8 +2098,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::controls) {
-            const auto rows = keytips::controls_public(settings.tab);
-            const auto codes = keytips::letters_for(*session->registry, settings.tab);
+            const auto rows = keytips::controls_public(ui.tab);
+            const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
                 targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
         }
@@ -2286,9 +2286,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
-    out["theme"] = {{"dark", theme::applied_dark()},
-                    {"setting", appearance_code(settings.theme)},
-                    {"textSize", fonts::default_points()}};
+    out["theme"] = {
+        {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
@@ -2311,8 +2310,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     ribbon["tabs"] = ribbon_state_->tabs;
     ribbon["tabRects"] = Json::object();
     for (const auto& [name, rect] : ribbon_state_->tab_rects) ribbon["tabRects"][name] = rect_json(rect);
-    ribbon["tab"] = settings.tab;
-    ribbon["collapsed"] = settings.ribbonCollapsed;
+    ribbon["tab"] = ui.tab;
+    ribbon["collapsed"] = ui.ribbonCollapsed;
     ribbon["qat"] = session->ribbon.effective_qat();
     ribbon["scroll"] = engine::f32_value(ribbon_state_->scroll);
     ribbon["content"] = engine::f32_value(ribbon_state_->content);

@@ -122,7 +122,7 @@ public:
 
     // ---- the record ----
     std::unique_ptr<engine::Session> session;
-    UiState settings;
+    UiState ui;
     PlatformHooks platform_hooks;
     Host* host = nullptr;
     tolvane::ui::printing::State printers;              // the print page's printer panel

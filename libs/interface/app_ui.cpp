@@ -151,7 +151,7 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (modal_open()) return Keyboard::dialog;
     if (text_field_active()) return Keyboard::field;
     if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
-    if (settings.backstage) return Keyboard::none;
+    if (ui.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
     // (at start-up, or straight after a ribbon command) still reach the document.
     return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
@@ -406,7 +406,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
 // that the press began editing is still active, and a menu or a dialog it opened is open. Called
 // inside the root window after everything of it is drawn.
 void refocus_after_chrome_click(ZuvaApp& app) {
-    if (app.canvas.had_focus || app.modal_open() || app.settings.backstage) return;
+    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
     // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
@@ -529,7 +529,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
         rx = p.x - kTitleRowSpacing - 8;
     }
-    if (app.settings.showDiscord) {
+    if (app.ui.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
         bool clicked = hover_button("##support", p, ImVec2(84, 22),
                                     i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
@@ -604,7 +604,7 @@ void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
-    i18n::set_current(i18n::effective(settings.language));
+    i18n::set_current(i18n::effective(ui.language));
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
@@ -632,7 +632,7 @@ void ZuvaApp::ui_frame() {
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
                      ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar(3);
-    if (settings.backstage) {
+    if (ui.backstage) {
         canvas.canvas_rect.reset();
         canvas.page_rects.clear();
         backstage::show(*this);
@@ -711,7 +711,7 @@ void ZuvaApp::ui_frame() {
 
 bool ZuvaApp::prepare_fonts() {
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(settings.language), title_stem());
+    return fonts::ensure(i18n::effective(ui.language), title_stem());
 }
 
 // ---- keys ----

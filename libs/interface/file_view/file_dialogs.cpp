@@ -146,7 +146,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         if (path && pdf_name(*path) && !std::holds_alternative<after_save::ThenRun>(save->then)) {
             PickResult r = pdf_export::start_save(*this, *path);
             if (r) {
-                settings.backstage = false;
+                ui.backstage = false;
                 canvas_focus_request = true;
                 if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
             }
@@ -158,7 +158,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             r = run("file.save", Json{{"path", *path}});
             done = saved_in(r);
             if (done) {
-                settings.backstage = false;
+                ui.backstage = false;
                 canvas_focus_request = true;
             }
         }
@@ -191,7 +191,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if constexpr (std::is_same_v<A, after::OpenDocument>) {
                 // A failed open tells what the open itself tells, and nothing under it.
                 auto r = run("file.open", Json{{"path", p}});
-                settings.backstage = false;
+                ui.backstage = false;
                 return r;
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});

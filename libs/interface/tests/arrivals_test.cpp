@@ -340,13 +340,13 @@ TEST(Arrivals, ADroppedDocumentLeavesTheFileViewToItsCommand) {
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    app.settings.backstage = true;
-    app.settings.backstagePage = "open";
+    app.ui.backstage = true;
+    app.ui.backstagePage = "open";
     app.dropped_files.push_back(other.string());
     app.take_dropped_files();
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    EXPECT_TRUE(app.settings.backstage) << "the dropped file's step closed the File view itself";
-    EXPECT_EQ(app.settings.backstagePage, "open");
+    EXPECT_TRUE(app.ui.backstage) << "the dropped file's step closed the File view itself";
+    EXPECT_EQ(app.ui.backstagePage, "open");
 }
 
 // A platform without file paths hands files over by name and bytes: each goes where its name
@@ -389,10 +389,10 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", (folder / "letter.docx").string()}}));
     }
-    app.settings.backstage = true;
+    app.ui.backstage = true;
     deliver(files, "letter.docx", read(folder / "letter.docx"));
     EXPECT_EQ(body(), "delivered letter");
-    EXPECT_FALSE(app.settings.backstage);
+    EXPECT_FALSE(app.ui.backstage);
 
     // A .csv file is a recipient list; a .txt one only while a list was asked for.
     deliver(files, "people.csv", "Name,City\nAda,London\nBob,Paris\n");
@@ -519,13 +519,13 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedTellsWhatItsCommandTells) {
     ASSERT_TRUE(opener.notice) << "the command told nothing";
 
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    app.settings.backstage = true;
+    app.ui.backstage = true;
     app.dropped_files.push_back(missing.string());
     app.take_dropped_files();
     ASSERT_TRUE(app.notice) << "the failure was not told";
     EXPECT_EQ(app.notice->title, opener.notice->title);
     EXPECT_EQ(app.status_message, opener.status_message) << "the dropped file's step told the failure itself";
-    EXPECT_TRUE(app.settings.backstage);
+    EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
 
     app.dropped_files = {missing.string(), other.string()};
@@ -754,8 +754,8 @@ TEST(Arrivals, PrintCommandOpensThePrintPage) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     auto r = app.run("file.print", Json::object());
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_TRUE(app.settings.backstage);
-    EXPECT_EQ(app.settings.backstagePage, "print");
+    EXPECT_TRUE(app.ui.backstage);
+    EXPECT_EQ(app.ui.backstagePage, "print");
     EXPECT_TRUE(app.session->ui_requests.empty());
 }
 

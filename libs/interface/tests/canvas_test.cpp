@@ -1384,7 +1384,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     };
     const Case busy[] = {
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open(a, "zoom"); }},
-        {"the File view", [](ZuvaApp& a) { a.settings.backstage = true; }},
+        {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
         {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",

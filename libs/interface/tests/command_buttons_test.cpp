@@ -137,7 +137,7 @@ TEST_F(Buttons, AClickRunsAnEnabledCommandAndGivesTheKeyboardBackForDocumentComm
     id = "ui.collapseRibbon";
     run();
     click();
-    EXPECT_TRUE(app.settings.ribbonCollapsed);
+    EXPECT_TRUE(app.ui.ribbonCollapsed);
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
 
     id = "format.bold";

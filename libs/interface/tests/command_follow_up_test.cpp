@@ -38,12 +38,12 @@ TEST(CommandFollowUp, AFailedOutlineStillShowsHeadingsOpensItsDialogAndSaysWhy) 
     for (const bool from_window : {false, true}) {
         SCOPED_TRACE(from_window ? "from the window" : "from a script");
         Shell s;
-        s.app.settings.navTab = "pages";
+        s.app.ui.navTab = "pages";
         auto r =
             from_window ? s.app.run("view.outline", Json::object()) : s.app.execute("view.outline", Json::object());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "the outline couldn't be shown");
-        EXPECT_EQ(s.app.settings.navTab, "headings");
+        EXPECT_EQ(s.app.ui.navTab, "headings");
         ASSERT_TRUE(s.app.dialog);
         EXPECT_EQ(s.app.inspect()["dialog"]["dialog"], "font");
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("the outline couldn't be shown"));

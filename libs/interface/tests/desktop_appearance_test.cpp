@@ -10,7 +10,7 @@ namespace {
 
 TEST(DesktopAppearance, TheLastWaitingAnswerCounts) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
-    app.settings.theme = Appearance::system;
+    app.ui.theme = Appearance::system;
     auto answers = std::make_shared<base::Channel<std::optional<bool>>>();
     app.appearance = answers;
     struct Case {

@@ -190,7 +190,7 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     ASSERT_TRUE(opener.notice) << "the open told nothing";
 
     Shell s;
-    s.app.settings.backstage = true;
+    s.app.ui.backstage = true;
     s.app.open_dialog();
     ASSERT_TRUE(s.app.file_dialog);
     s.answer(std::optional<std::string>(missing.string()));
@@ -201,7 +201,7 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     EXPECT_EQ(s.app.notice->title, opener.notice->title);
     EXPECT_EQ(s.app.notice->message, opener.notice->message);
     EXPECT_EQ(s.app.status_message, opener.status_message) << "the pick told the failure a second time";
-    EXPECT_FALSE(s.app.settings.backstage);
+    EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
 }
 

@@ -286,13 +286,13 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     dialogs::remember_symbol(app, "\u00A9", "Symbol");
     dialogs::remember_symbol(app, "\u00A9", "");
     dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    EXPECT_EQ(app.settings.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
     for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.settings.recentSymbols.size(), dialogs::kRecentSymbolsKept);
-    EXPECT_EQ(app.settings.recentSymbols.front().ch, "t");
-    EXPECT_EQ(app.settings.recentSymbols.back().ch, "a") << "the two oldest dropped";
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
+    EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
-    app.settings.recentSymbols.insert(app.settings.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
     const SymbolForm f = SymbolForm(app, false);
     EXPECT_EQ(f.font, "DejaVu Sans");
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));

@@ -511,7 +511,7 @@ TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
     frames.frame(s);
     frames.frame(s, true);
     EXPECT_FALSE(s.app.dialog);
-    EXPECT_EQ(s.app.settings.navTab, "results");
+    EXPECT_EQ(s.app.ui.navTab, "results");
     EXPECT_TRUE(s.app.session->view.navPane);
     EXPECT_EQ(s.app.session->find.matches.size(), 2u);
 }

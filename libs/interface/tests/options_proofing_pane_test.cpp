@@ -37,7 +37,7 @@ struct ProofingFrames {
 
     ProofingFrames() {
         ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
-        app->settings.optionsPane = "proofing";
+        app->ui.optionsPane = "proofing";
     }
     // One frame with the pointer at `at`, the button down or not, a key held or a character typed.
     void frame(ImVec2 at, bool down = false, ImGuiKey key = ImGuiKey_COUNT, ImWchar typed = 0) {

@@ -227,9 +227,9 @@ TEST(Printing, PageLimitOfASpoolerJob) {
 TEST(Printing, PageColourLeftOutUnlessBackgroundsPrintAndAlwaysGivenBack) {
     PrintShell s(false, true);
     s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
-    s.app.settings.printBackgrounds = true;
+    s.app.ui.printBackgrounds = true;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
-    s.app.settings.printBackgrounds = false;
+    s.app.ui.printBackgrounds = false;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     ASSERT_EQ(s.dialog_pdfs.size(), 2u);
     EXPECT_NE(s.dialog_pdfs[0], s.dialog_pdfs[1]) << "the page colour is drawn only when backgrounds print";
@@ -253,10 +253,10 @@ TEST(Printing, FieldsAreUpdatedBeforePrintingWhenTheOptionSaysSo) {
     s.app.session->doc.core.title = "Old title";
     ASSERT_TRUE(s.app.session->run("insert.field", Json{{"instr", "TITLE"}, {"result", "Old title"}}));
     s.app.session->doc.core.title = "New title";
-    s.app.settings.updateFieldsBeforePrint = false;
+    s.app.ui.updateFieldsBeforePrint = false;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     EXPECT_EQ(result(), "Old title");
-    s.app.settings.updateFieldsBeforePrint = true;
+    s.app.ui.updateFieldsBeforePrint = true;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     EXPECT_EQ(result(), "New title");
     EXPECT_EQ(s.dialog_pdfs.size(), 2u);
@@ -320,7 +320,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         PrintShell s(true, false, 200);
         s.printers_found();
         s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
-        s.app.settings.printBackgrounds = c.backgrounds;
+        s.app.ui.printBackgrounds = c.backgrounds;
         ASSERT_TRUE(s.app.run("ui.printSubmit", c.params));  // written in the frame
         ASSERT_EQ(s.jobs.size(), 1u);
         s.jobs[0].channel->close();

@@ -33,8 +33,8 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     ASSERT_TRUE(loaded);
     app.apply_prefs(*loaded);
 
-    EXPECT_FALSE(app.settings.backstage) << "the File view never opens from stored settings";
-    EXPECT_EQ(app.settings.theme, Appearance::dark);
+    EXPECT_FALSE(app.ui.backstage) << "the File view never opens from stored settings";
+    EXPECT_EQ(app.ui.theme, Appearance::dark);
     EXPECT_TRUE(app.session->view.darkMode) << "the dark page is the view's";
     EXPECT_EQ(app.session->author, "Kept Author") << "a blank author keeps the session's";
     EXPECT_EQ(app.session->initials, "ABCDEFGHI");
@@ -89,11 +89,11 @@ TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) 
     EXPECT_EQ(app.session->ribbon.effective_qat(), std::vector<std::string>{"file.save"});
     ASSERT_TRUE(app.legacy_scale.has_value());
     const UiState defaults;
-    EXPECT_EQ(app.settings.author, "");
-    EXPECT_EQ(app.settings.initials, "");
-    EXPECT_EQ(*app.settings.editing, *defaults.editing);
-    EXPECT_EQ(*app.settings.keyboard, *defaults.keyboard);
-    EXPECT_EQ(*app.settings.ribbon, *defaults.ribbon);
+    EXPECT_EQ(app.ui.author, "");
+    EXPECT_EQ(app.ui.initials, "");
+    EXPECT_EQ(*app.ui.editing, *defaults.editing);
+    EXPECT_EQ(*app.ui.keyboard, *defaults.keyboard);
+    EXPECT_EQ(*app.ui.ribbon, *defaults.ribbon);
     // The live values still go into the saved settings.
     const Json saved = Json::parse(app.prefs().to_file_text());
     EXPECT_EQ(saved["author"], "Ann");
