@@ -911,7 +911,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     session->default_region = region;
     // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
     session->holds_layout_for_frames = true;
-    interface::PlatformHooks hooks;
+    interface::Services hooks;
     hooks.pasteboard = std::move(board);
     auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
     hooks.file_dialog = std::move(file_dialog);

@@ -261,9 +261,9 @@ std::vector<std::string> current_user_font_families() {
 }
 }  // namespace
 
-ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
+ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
     : session(std::move(s)),
-      platform_hooks(std::move(hooks)),
+      services(std::move(hooks)),
       host(h),
       word_count(
           [this] {
@@ -671,7 +671,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
 
 // A platform that keeps the user's fonts itself is told of each font added from data and each
 // font removed; what it makes of it is not reported.
-void keep_user_fonts(const PlatformHooks& hooks, std::string_view id, const Json& args, const Json& result) {
+void keep_user_fonts(const Services& hooks, std::string_view id, const Json& args, const Json& result) {
     if (id == "font.remove" && hooks.remove_font && result.is_object()) {
         const auto removed = result.find("removed");
         if (removed != result.end() && removed->is_array())
@@ -760,7 +760,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             if (!pasted || !*pasted) return std::nullopt;
             return **pasted;
         };
-        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, pasted_args, picture_files))
+        if (auto pasted = system_clipboard::fill(services.pasteboard, id, pasted_args, picture_files))
             return std::move(*pasted);
         if (id == "edit.paste" && !(pasted_args.is_object() && pasted_args.contains("text")))
             if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
@@ -773,7 +773,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
     if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
-        std::string message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
+        std::string message = system_clipboard::nothing_to_paste(services.pasteboard);
         status(message);
         result = std::unexpected(std::move(message));
     }
@@ -876,7 +876,7 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!platform_hooks.download && !session->path) {
+    if (!services.download && !session->path) {
         // A document never saved asks where to go first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
@@ -996,7 +996,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return std::move(*answer);
     }
     // A platform that saves only through its own picker takes the document's bytes instead.
-    if (platform_hooks.download &&
+    if (services.download &&
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
         return download_save(id, params.is_null() ? Json::object() : params);
     const uint64_t generation = session->document_generation;
@@ -1091,8 +1091,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_message.reset();
         status_tells_failure = false;
     }
-    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
-    keep_user_fonts(platform_hooks, id, args, *r);
+    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services.pasteboard, *r);
+    keep_user_fonts(services, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
     take_ui_requests(args);
     follow_caret(id);
@@ -1126,8 +1126,8 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
     if (!bytes) return std::unexpected(bytes.error().message());
     const std::size_t count = bytes->size();
-    if (platform_hooks.async_saves) platform_hooks.async_saves->save_id.reset();
-    if (auto handed = platform_hooks.download(name, std::move(*bytes)); !handed) {
+    if (services.async_saves) services.async_saves->save_id.reset();
+    if (auto handed = services.download(name, std::move(*bytes)); !handed) {
         std::string message =
             i18n::fmt(i18n::t("Couldn't download {name}: {error}"), {{"name", name}, {"error", handed.error()}});
         QW_LOG_ERROR(kTarget, "download of {} failed: {}", name, handed.error());
@@ -1137,7 +1137,7 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     const bool keeps = arrivals::keeps_everything(name);
     if (save && keeps) session->dirty = false;
     const std::optional<uint64_t> pending =
-        platform_hooks.async_saves ? platform_hooks.async_saves->save_id : std::optional<uint64_t>();
+        services.async_saves ? services.async_saves->save_id : std::optional<uint64_t>();
     if (pending) {
         saves_in_flight.push_back(SaveInFlight{name, *pending, session->document_generation, keeps});
         return Json{{"downloaded", name}, {"bytes", count}, {"pendingSave", *pending}};
@@ -1146,8 +1146,8 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
 }
 
 void ZuvaApp::take_save_outcomes() {
-    if (!platform_hooks.async_saves) return;
-    auto outcomes = std::exchange(platform_hooks.async_saves->outcomes, {});
+    if (!services.async_saves) return;
+    auto outcomes = std::exchange(services.async_saves->outcomes, {});
     for (auto& [save_id, outcome] : outcomes) {
         const auto entry = std::find_if(saves_in_flight.begin(), saves_in_flight.end(),
                                         [id = save_id](const SaveInFlight& f) { return f.save_id == id; });
@@ -1276,7 +1276,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             ui.animations = *a;
         }
         system_animations =
-            platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
+            services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
         bool enabled = ui.animations == Animations::on ||
                        (ui.animations == Animations::system && system_animations.value_or(true));
         Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
@@ -1394,8 +1394,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
-        if (platform_hooks.pick_file) {
-            platform_hooks.pick_file("recipients");
+        if (services.pick_file) {
+            services.pick_file("recipients");
             recipients_pending = true;
         } else {
             (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
@@ -1498,8 +1498,8 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
         } else if (open == "insertPicture") {
             pick_picture();
         } else if (open == "addFont") {
-            if (platform_hooks.pick_file)
-                platform_hooks.pick_file("font");
+            if (services.pick_file)
+                services.pick_file("font");
             else
                 (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
@@ -1571,8 +1571,7 @@ void ZuvaApp::logic() {
         legacy_scale.reset();
     }
     // Animations.
-    system_animations =
-        platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
+    system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
     bool animations =
         ui.animations == Animations::on || (ui.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {
@@ -1607,7 +1606,7 @@ void ZuvaApp::logic() {
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();
-    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
+    if (services.edited) services.edited(session->dirty);
 }
 
 void ZuvaApp::recovery_tick() {
@@ -1651,14 +1650,14 @@ void ZuvaApp::take_dropped_files() {
 }
 
 void ZuvaApp::take_delivered() {
-    auto take = [](const std::shared_ptr<PlatformHooks::Delivered>& list) {
+    auto take = [](const std::shared_ptr<Services::Delivered>& list) {
         std::vector<std::pair<std::string, std::string>> items;
         if (!list) return items;
         const std::lock_guard lock(list->mutex);
         items = std::exchange(list->items, {});
         return items;
     };
-    for (auto& [name, bytes] : take(platform_hooks.delivered_files)) {
+    for (auto& [name, bytes] : take(services.delivered_files)) {
         const std::string lower = base::ascii_lower(name);
         const bool asked = std::exchange(recipients_pending, false);
         const bool workbook = arrivals::is_spreadsheet_name(lower);
@@ -1679,7 +1678,7 @@ void ZuvaApp::take_delivered() {
             r = insert_or_change_picture(Json{{"data", data}});
         if (r) ui.backstage = false;
     }
-    std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
+    std::vector<std::pair<std::string, std::string>> pictures = take(services.delivered_pictures);
     if (pictures.empty()) return;
     const bool target = !dialog && !file_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
@@ -1718,7 +1717,7 @@ void ZuvaApp::autosave_tick() {
 }
 
 std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
-    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
+    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(services.download));
 }
 
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {

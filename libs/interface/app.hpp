@@ -42,9 +42,9 @@
 #include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
-#include "interface/platform_hooks.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/services.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -115,7 +115,7 @@ struct ScreenshotWait {
 
 class ZuvaApp : public CommandEntry, public FrameServices, public DialogServices {
 public:
-    ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
+    ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
     ~ZuvaApp();
     ZuvaApp(const ZuvaApp&) = delete;
     ZuvaApp& operator=(const ZuvaApp&) = delete;
@@ -123,7 +123,7 @@ public:
     // ---- the record ----
     std::unique_ptr<engine::Session> session;
     UiState ui;
-    PlatformHooks platform_hooks;
+    Services services;
     Host* host = nullptr;
     tolvane::ui::printing::State printers;              // the print page's printer panel
     printing::JobHandle print_job;                      // the Print button's job while its pages are written

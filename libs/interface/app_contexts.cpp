@@ -104,7 +104,7 @@ void ZuvaApp::build_contexts() {
         .widgets = *widget_context_,
         .session = *session,
         .host = host,
-        .platform_hooks = platform_hooks,
+        .platform_hooks = services,
         .commands = *this,
         .frame = *this,
         .services = *this,
@@ -127,11 +127,10 @@ void ZuvaApp::build_contexts() {
     });
     // The File view holds the platform's hooks by reference: a hook of another type would bind a
     // temporary copy instead.
+    static_assert(std::is_same_v<const decltype(Services::download)&, decltype(file_view::FileViewContext::download)>);
     static_assert(
-        std::is_same_v<const decltype(PlatformHooks::download)&, decltype(file_view::FileViewContext::download)>);
-    static_assert(
-        std::is_same_v<const decltype(PlatformHooks::default_app)&, decltype(file_view::FileViewContext::default_app)>);
-    static_assert(std::is_same_v<const decltype(PlatformHooks::print)&, decltype(file_view::FileViewContext::print)>);
+        std::is_same_v<const decltype(Services::default_app)&, decltype(file_view::FileViewContext::default_app)>);
+    static_assert(std::is_same_v<const decltype(Services::print)&, decltype(file_view::FileViewContext::print)>);
     file_view_state_ = std::make_unique<file_view::FileViewState>();
     file_view_context_.reset(new file_view::FileViewContext{
         .widgets = *widget_context_,
@@ -150,9 +149,9 @@ void ZuvaApp::build_contexts() {
         .native_scale = native_scale,
         .system_animations = system_animations,
         .user_saved_path = user_saved_path,
-        .print = platform_hooks.print,
-        .download = platform_hooks.download,
-        .default_app = platform_hooks.default_app,
+        .print = services.print,
+        .download = services.download,
+        .default_app = services.default_app,
         .pending_dialog = file_dialog,
         .file_browser = file_browser.browser,
         .pixels_per_point = [this] { return pixels_per_point(); },

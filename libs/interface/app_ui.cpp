@@ -495,7 +495,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());
-            else if (app.platform_hooks.download)
+            else if (app.services.download)
                 app.status(*block);  // the platform writes no file: saving somewhere first would not help
             else
                 // A document AutoSave cannot write back to (never saved, a format that would lose
@@ -706,7 +706,7 @@ void ZuvaApp::ui_frame() {
     if (fonts::waiting() && host) host->request_repaint();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
-    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
+    if (services.edited) services.edited(session->dirty);
 }
 
 bool ZuvaApp::prepare_fonts() {

@@ -117,7 +117,7 @@ bool names_picture_files(std::string_view text) {
 }
 
 std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
-    auto picture = clipboard_picture(app.platform_hooks.pasteboard);
+    auto picture = clipboard_picture(app.services.pasteboard);
     if (!picture) return std::nullopt;
     std::optional<std::expected<Json, UiError>> result;
     if (const auto* png = std::get_if<Png>(&*picture)) {

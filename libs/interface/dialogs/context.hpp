@@ -17,7 +17,7 @@
 namespace quirewell::interface {
 
 struct ExportTold;
-struct PlatformHooks;
+struct Services;
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -40,7 +40,7 @@ struct DialogContext {
     widgets::WidgetContext& widgets;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
-    const PlatformHooks& platform_hooks;
+    const Services& platform_hooks;
     CommandEntry& commands;
     FrameServices& frame;
     DialogServices& services;

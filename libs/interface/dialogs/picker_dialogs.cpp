@@ -20,7 +20,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/panes/panes.hpp"
-#include "interface/platform_hooks.hpp"
+#include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"

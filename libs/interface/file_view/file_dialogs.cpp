@@ -74,8 +74,8 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
         status(i18n::t("A file dialog is already open."));
         return {Asked::AlreadyOpen, Json(nullptr)};
     }
-    if (platform_hooks.file_dialog) {
-        auto reply = platform_hooks.file_dialog(request);
+    if (services.file_dialog) {
+        auto reply = services.file_dialog(request);
         file_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
         if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
         return {Asked::Waiting, Json(nullptr)};
@@ -84,9 +84,9 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
     // them the pick is settled at once without a path.
     std::optional<std::string> picked;
     if (const auto* save = std::get_if<Save>(&request)) {
-        if (platform_hooks.pick_save) picked = platform_hooks.pick_save(save->name);
+        if (services.pick_save) picked = services.pick_save(save->name);
     } else if (const auto* open = std::get_if<Open>(&request)) {
-        if (platform_hooks.pick_open) picked = platform_hooks.pick_open(open->purpose);
+        if (services.pick_open) picked = services.pick_open(open->purpose);
     }
     return {Asked::Done, finish_pick(std::move(after), std::move(picked))};
 }
@@ -221,15 +221,15 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
 
 // A platform without file paths is asked for the file, which arrives later as a delivered one.
 void ZuvaApp::open_dialog() {
-    if (platform_hooks.pick_file)
-        platform_hooks.pick_file("document");
+    if (services.pick_file)
+        services.pick_file("document");
     else
         (void)ask_file(Open{"document"}, after::OpenDocument{});
 }
 
 void ZuvaApp::pick_picture() {
-    if (platform_hooks.pick_file)
-        platform_hooks.pick_file("picture");
+    if (services.pick_file)
+        services.pick_file("picture");
     else
         (void)ask_file(Open{"picture"}, after::InsertPicture{});
 }
@@ -248,10 +248,10 @@ void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
 }
 
 ZuvaApp::PickResult ZuvaApp::make_default_app() {
-    if (!platform_hooks.default_app)
+    if (!services.default_app)
         return std::unexpected(
             i18n::t("Velmarrow Dore can't change the default apps here; use your system's settings"));
-    const std::expected<bool, std::string> made = platform_hooks.default_app();
+    const std::expected<bool, std::string> made = services.default_app();
     if (!made) {
         QW_LOG_WARN("quirewell_ui", "make default app: {}", made.error());
         std::string message =

@@ -53,7 +53,7 @@ struct Fixture {
     // With `reader`, a screen reader listens from the start: the kit notes from the next frame.
     explicit Fixture(bool reader = false) {
         app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Hello\nworld")),
-                                        PlatformHooks{}, nullptr);
+                                        Services{}, nullptr);
         engine::Services services;
         services.layout = engine::page_layout_service();
         app->session->set_services(std::move(services));

@@ -38,8 +38,8 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")),
-                PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")), Services{},
+                nullptr};
     Shell() {
         app.ui.backstage = true;
         app.ui.backstagePage = "home";

@@ -28,7 +28,7 @@ using dialogs_refs::CaptionForm;
 using nlohmann::json;
 
 ZuvaApp caption_app() {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), Services{}, nullptr};
 }
 
 TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {

@@ -297,7 +297,7 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
     for (const bool dialog_under : {false, true}) {
         SCOPED_TRACE(dialog_under ? "over the Paragraph dialog" : "alone");
         ToolkitContext toolkit;
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
         if (dialog_under) {
             ASSERT_TRUE(dialogs::open_named(app, "paragraph"));
         }
@@ -340,7 +340,7 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
     for (const auto& [text, current] : cases) {
         SCOPED_TRACE(text);
         ToolkitContext toolkit;
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
         std::string field = text;
         const ImRect more = field_frame(app, field, ImVec2(-100, -100), false);
         ASSERT_GT(more.GetWidth(), 100.0f) << "the row is the drop-down's last control";
@@ -368,7 +368,7 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
 // memory under that field's own id; the field takes it once, and no other field sees it.
 TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     colors::ColorsDialog d(colors::FieldId{77}, Rgb{0x12, 0x34, 0x56});
     d.set_rgb(Rgb{0xAB, 0x0C, 0xDE});
     colors::finish(app, d);
@@ -401,7 +401,7 @@ TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
 // drawn after it in the same frame already shows the colour.
 TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     const auto recent_shown = [] {
         int swatches = 0;
         frame_in_window("palette", 400, 500, [&] { (void)colors::palette({}, [&](Rgb) { ++swatches; }); });

@@ -25,7 +25,7 @@ engine::CmdResult failing_outline(engine::Session& s, const Json&) {
 }
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     Shell() {
         std::vector<engine::CommandSpec> records = app.session->registry->records();
         records.push_back(
@@ -167,7 +167,7 @@ engine::CmdResult removed_fonts(engine::Session&, const Json&) {
 TEST(CommandFollowUp, APlatformThatKeepsTheFontsIsToldOfThem) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> added;
     std::vector<std::string> removed;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.add_font = [&](const std::string& file, std::vector<std::uint8_t> bytes) {
         added.emplace_back(file, std::move(bytes));
     };
@@ -201,7 +201,7 @@ engine::CmdResult slow_command(engine::Session&, const Json& args) {
 // Idle time (AutoSave waits for it, the caret's blink starts again from it) counts from the
 // moment the last command ended, whether it worked or not: a long command is no idle time.
 TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     std::vector<engine::CommandSpec> records = app.session->registry->records();
     records.push_back(
         engine::CommandSpec{"tools.slow", "Slow", "Tools", "", "{}", engine::always, slow_command, false});

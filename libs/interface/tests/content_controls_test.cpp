@@ -58,7 +58,7 @@ Fixture fixture() {
     wrap(d, 1, 5, 6, control(ControlKind::checkBox, "", "tick"));
     wrap(d, 2, 4, 4, control(ControlKind::date, "When"));
     Fixture f;
-    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     layout::LayoutCache cache;
     f.laid = layout::layout(f.app->session->doc, cache, {});
     for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
@@ -163,7 +163,7 @@ TEST(ContentControlsOnCanvas, NestedControlsArePaintedOverTheOnesAroundThem) {
     wrap(d, 0, 1, 11, control(ControlKind::richText, "Middle"));
     wrap(d, 0, 0, 18, control(ControlKind::richText, "Outer"));
     wrap(d, 1, 0, 3, control(ControlKind::richText, "Plain"));
-    ZuvaApp app(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     app.session->view.designMode = true;
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
@@ -184,7 +184,7 @@ TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
     ASSERT_FALSE(fonts::covers(fonts::Family::proportional, title));
     doc::Document d = doc::Document::from_text("Name Ann here");
     wrap(d, 0, 5, 8, control(ControlKind::richText, title));
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
     for (const auto& page : laid.pages) app.canvas.page_rects.push_back(ScreenRect{10, 20, page.w, page.h});

@@ -24,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
 
     Json call(const std::string& method, Json params = Json::object()) {
         auto channel = std::make_shared<ReplyChannel>();

@@ -9,7 +9,7 @@ namespace quirewell::interface {
 namespace {
 
 TEST(DesktopAppearance, TheLastWaitingAnswerCounts) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     app.ui.theme = Appearance::system;
     auto answers = std::make_shared<base::Channel<std::optional<bool>>>();
     app.appearance = answers;

@@ -47,8 +47,8 @@ struct Shell {
     std::vector<std::shared_ptr<AnswerChannel>> replies;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), hooks(), nullptr};
 
-    PlatformHooks hooks() {
-        PlatformHooks h;
+    Services hooks() {
+        Services h;
         h.file_dialog = [this](const FileDialogRequest& r) {
             asked.push_back(r);
             replies.push_back(std::make_shared<AnswerChannel>());
@@ -185,7 +185,7 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
 TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     quirewell::testing::TempFolder folder("qw_dialogs_open_");
     const fs::path missing = folder / "missing.docx";
-    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     ASSERT_FALSE(opener.run("file.open", Json{{"path", missing.string()}}));
     ASSERT_TRUE(opener.notice) << "the open told nothing";
 
@@ -219,7 +219,7 @@ TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
         ASSERT_FALSE(saver.run("file.save", Json{{"path", c.path.string()}}));
         ASSERT_TRUE(saver.status_message || saver.notice) << "the save told nothing";
 
@@ -357,7 +357,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     quirewell::testing::TempFolder folder("qw_pickers_");
     std::vector<std::string> opened, saved;
     std::optional<std::string> answer;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.pick_open = [&](const std::string& purpose) {
         opened.push_back(purpose);
         return answer;
@@ -388,7 +388,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
 TEST(FileDialogs, ThePlatformIsToldWhetherTheDocumentHasUnsavedChanges) {
     ToolkitContext toolkit;
     std::vector<bool> told;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.edited = [&](bool modified) { told.push_back(modified); };
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
     frame_with(false, [&] { app.logic(); });
@@ -942,7 +942,7 @@ TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
 // as well as the status line.
 TEST(DefaultApp, EachAnswerOfThePlatformIsReportedItsOwnWay) {
     {
-        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
         const auto r = app.make_default_app();
         ASSERT_FALSE(r) << r->dump();
         EXPECT_EQ(r.error().message(), "Velmarrow Dore can't change the default apps here; use your system's settings");
@@ -962,7 +962,7 @@ TEST(DefaultApp, EachAnswerOfThePlatformIsReportedItsOwnWay) {
     };
     for (const Case& c : cases) {
         int asked = 0;
-        PlatformHooks hooks;
+        Services hooks;
         hooks.default_app = [&] {
             ++asked;
             return c.answer;

@@ -215,7 +215,7 @@ protected:
     bool bold() {
         return app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).bold.value_or(false);
     }
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr};
 };
 
 TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {

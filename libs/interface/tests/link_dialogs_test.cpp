@@ -61,7 +61,7 @@ struct Shell {
     explicit Shell(doc::Document d = doc::Document::from_text("words"), bool recording = true)
         : app(recording ? std::make_unique<engine::Session>(std::move(d), recording_registry())
                         : std::make_unique<engine::Session>(std::move(d)),
-              PlatformHooks{}, nullptr) {
+              Services{}, nullptr) {
         g_sent.clear();
         g_succeed = true;
     }

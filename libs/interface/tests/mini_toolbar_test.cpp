@@ -99,7 +99,7 @@ struct MiniBar {
         engine::Services services;
         services.layout = engine::page_layout_service();
         s->set_services(std::move(services));
-        app = std::make_unique<ZuvaApp>(std::move(s), PlatformHooks{}, &host);
+        app = std::make_unique<ZuvaApp>(std::move(s), Services{}, &host);
     }
     bool run(const char* command, engine::Json params = engine::Json::object()) {
         return app->session->run(command, params).has_value();

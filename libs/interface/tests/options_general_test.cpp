@@ -23,7 +23,7 @@ namespace {
 struct OptionsFrames {
     ToolkitContext toolkit;
     std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
-        std::make_unique<engine::Session>(doc::Document::from_text("Text")), PlatformHooks{}, nullptr);
+        std::make_unique<engine::Session>(doc::Document::from_text("Text")), Services{}, nullptr);
 
     // One frame of the General pane with the pointer at `mouse`, the button down or not, and a
     // key held (none: ImGuiKey_COUNT) or a character typed (0: none).
@@ -109,7 +109,7 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
 
     OptionsFrames f;
     int asked = 0;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.default_app = [&]() -> std::expected<bool, std::string> {
         ++asked;
         return true;
@@ -185,7 +185,7 @@ TEST(OptionsSave, TheAutoSaveBoxIsOffWhereNoFileCanBeWritten) {
         SCOPED_TRACE(download ? "no files" : "files");
         OptionsFrames f;
         if (download)
-            f.app->platform_hooks.download = [](const std::string&, std::string) -> std::expected<void, std::string> {
+            f.app->services.download = [](const std::string&, std::string) -> std::expected<void, std::string> {
                 return {};
             };
         f.app->ui.optionsPane = "save";

@@ -32,7 +32,7 @@ constexpr float kWidth = 800, kHeight = 1100;
 struct ProofingFrames {
     ToolkitContext toolkit;
     std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
-        std::make_unique<engine::Session>(doc::Document::from_text("Text")), PlatformHooks{}, nullptr);
+        std::make_unique<engine::Session>(doc::Document::from_text("Text")), Services{}, nullptr);
     ImVec2 mouse{0, 0};
 
     ProofingFrames() {

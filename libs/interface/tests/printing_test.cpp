@@ -77,8 +77,8 @@ struct PrintShell {
         services.print.write_pdf = engine::pdf_page_writer();
         app.session->set_services(std::move(services));
     }
-    PlatformHooks hooks(bool native, bool dialog) {
-        PlatformHooks h;
+    Services hooks(bool native, bool dialog) {
+        Services h;
         if (native)
             h.print.submit = [this](std::string pdf, const panel::Settings& settings, bool collate) {
                 jobs.push_back({std::move(pdf), settings, collate, std::make_shared<panel::JobChannel>()});
@@ -758,7 +758,7 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
-    shell.app.platform_hooks.print.discover = [] {
+    shell.app.services.print.discover = [] {
         auto found = std::make_shared<panel::DiscoveryChannel>();
         found->send({{"Lab", false}, {"Office", true}});
         return found;

@@ -27,7 +27,7 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     template <class Form>
     Form* form() {
         return app.dialog ? app.dialog->get<Form>() : nullptr;

@@ -56,7 +56,7 @@ protected:
         toolkit.reset();
     }
     std::optional<ToolkitContext> toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), Services{}, nullptr};
 
     // One frame drawing `fill` as the open menu of a button; `before` sets the input first.
     Json frame(const std::function<void(ZuvaApp&)>& fill, const std::function<void(ImGuiIO&)>& before = {}) {

@@ -18,7 +18,7 @@ namespace settings_apply_tests {
 using Json = nlohmann::json;
 
 TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.session->author = "Kept Author";
     const Json stored = {
         {"backstage", true},
@@ -53,7 +53,7 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     EXPECT_EQ(saved["author"], "Kept Author");
 
     // The snapshot reads back to the same pens and page.
-    ZuvaApp again(std::make_unique<engine::Session>(doc::Document::from_text("next")), PlatformHooks{}, nullptr);
+    ZuvaApp again(std::make_unique<engine::Session>(doc::Document::from_text("next")), Services{}, nullptr);
     again.apply_prefs(*UiState::from_json(saved.dump()));
     EXPECT_FALSE(again.session->view.darkMode);
     EXPECT_EQ(again.session->view.draw.pens, app.session->view.draw.pens);
@@ -62,12 +62,12 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
 TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
     // Spaces of every kind count as blank, not only the ASCII ones.
     for (const char* blank : {"   ", "\t\v\f", "\u00A0", "\u3000 \u2003"}) {
-        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
         app.session->author = "Kept Author";
         app.apply_prefs(*UiState::from_json(Json{{"author", blank}}.dump()));
         EXPECT_EQ(app.session->author, "Kept Author") << blank;
     }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.apply_prefs(*UiState::from_json(Json{{"author", " Ann \u3000"}}.dump()));
     EXPECT_EQ(app.session->author, " Ann \u3000") << "a real name is taken untrimmed";
 }
@@ -75,7 +75,7 @@ TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
 // What the session owns after loading leaves the root's record: the record keeps the defaults
 // there, and the older interface size counts only in the load that carries it.
 TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.apply_prefs(*UiState::from_json(Json{
         {"author", "Ann"},
         {"initials", "AB"},

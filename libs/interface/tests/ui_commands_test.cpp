@@ -17,7 +17,7 @@ using Json = nlohmann::json;
 
 class UiCommands : public ::testing::Test {
 protected:
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     Json ok(std::string_view id, const Json& args = Json::object()) {
         auto r = app.run(id, args);
         EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());

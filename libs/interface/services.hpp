@@ -21,7 +21,7 @@ namespace quirewell::interface {
 // Platform hooks of the interface itself, handed in by the desktop host; an empty hook means the
 // platform lacks it. What the session reaches (the clipboard among them) is in the session's
 // services (engine::Services, `session->services`).
-struct PlatformHooks {
+struct Services {
     std::function<bool()> animations_enabled;
     system_clipboard::Pasteboard pasteboard;
     file_dialogs::Hook file_dialog;  // the system's file dialogs, answered on a channel
