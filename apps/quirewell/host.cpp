@@ -953,7 +953,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     std::optional<platform::DesktopTheme> desktop_theme =
         platform::DesktopTheme::start([&host] { host.request_repaint(0); });
-    if (desktop_theme) app.appearance = desktop_theme->answers;
+    if (desktop_theme) app.desktop_theme = desktop_theme->answers;
     interface::a11y::listen(app, [&host] { host.request_repaint(0); });
     if (settings && !no_prefs) {
         // The recovery worker asks for a frame after each report; the frame takes it.
@@ -1156,7 +1156,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
         // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.printers.job) {
+        if (app.quit_requested && !app.print.job) {
             ImGui::EndFrame();
             // The settings remember the window as it stands, also when the quit came in the
             // first frame, before any frame recorded it.
@@ -1248,7 +1248,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         app.ui.window =
             interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.printers.job) break;
+        if (app.quit_requested && !app.print.job) break;
     }
 
     wake_on_stop(nullptr);

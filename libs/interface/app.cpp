@@ -1536,9 +1536,9 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
 
 void ZuvaApp::take_desktop_answers() {
-    if (!appearance) return;
+    if (!desktop_theme) return;
     std::optional<std::optional<bool>> last;
-    while (auto answer = appearance->try_recv()) last = *answer;
+    while (auto answer = desktop_theme->try_recv()) last = *answer;
     if (last && *last) desktop_dark = *last;
 }
 
@@ -1602,7 +1602,7 @@ void ZuvaApp::logic() {
     autosave_tick();
     poll_screenshots();
     // Queued input flows one step a frame.
-    if (!scripted_events.empty() && host) host->request_repaint();
+    if (!scripted_input.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();
@@ -1680,7 +1680,7 @@ void ZuvaApp::take_delivered() {
     }
     std::vector<std::pair<std::string, std::string>> pictures = take(services.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !file_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
+    const bool target = !dialog && !pending_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -1735,7 +1735,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (printers.job && !printing::writing(*this)) {
+    if (print.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1748,10 +1748,10 @@ bool ZuvaApp::close_requested() {
 
 void ZuvaApp::poll_printing() {
     file_view::FileViewState& state = *file_view_state_;
-    printers.poll([this](uint32_t ms) {
+    print.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = printers.status;
+    const auto& now = print.status;
     if (!now) {
         state.print_reported.reset();
         return;
@@ -1772,14 +1772,14 @@ void ZuvaApp::handle_request(ControlRequest request) {
     auto reply = [&](Json value) { request.reply.send(engine::JsonBox(std::move(value))); };
     auto fail = [&](std::string message) { reply(control::err(std::move(message))); };
     auto queue = [&](std::vector<InputEvent> events) -> bool {
-        if (scripted_events.size() + events.size() > kScriptedInputLimit) {
+        if (scripted_input.size() + events.size() > kScriptedInputLimit) {
             fail("too much scripted input is waiting; try again once it has been taken");
             return false;
         }
         const double arrived = input_clock_ms();
         for (auto& e : events) {
             e.arrived_ms = arrived;
-            scripted_events.push_back(std::move(e));
+            scripted_input.push_back(std::move(e));
         }
         if (host) host->request_repaint();
         return true;
@@ -2225,8 +2225,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup",
-         control_popup ? Json{{"year", control_popup->year}, {"month", control_popup->month}} : Json(nullptr)}};
+        {"popup", control_ui ? Json{{"year", control_ui->year}, {"month", control_ui->month}} : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
@@ -2262,7 +2261,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
-    out["fileDialog"] = file_dialog ? Json(file_dialogs::debug_form(file_dialog->request)) : Json(nullptr);
+    out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
     out["pdfExport"] = pdf_export::inspect(*this);
     out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);

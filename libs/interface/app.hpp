@@ -125,10 +125,10 @@ public:
     UiState ui;
     Services services;
     Host* host = nullptr;
-    tolvane::ui::printing::State printers;              // the print page's printer panel
-    printing::JobHandle print_job;                      // the Print button's job while its pages are written
-    canvas::CanvasState canvas;                         // the document canvas between frames
-    std::optional<canvas::ControlPopup> control_popup;  // the open pop-up of a list or date control
+    tolvane::ui::printing::State print;              // the print page's printer panel
+    printing::JobHandle print_job;                   // the Print button's job while its pages are written
+    canvas::CanvasState canvas;                      // the document canvas between frames
+    std::optional<canvas::ControlPopup> control_ui;  // the open pop-up of a list or date control
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.
     std::optional<dialogs::Dialog> dialog;
@@ -140,9 +140,9 @@ public:
     std::shared_ptr<RequestChannel> control_requests;
     std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
     std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
-    InputQueue scripted_events;
-    std::vector<keytips::Badge> keytip_anchors;  // this frame's tab-level key-tip badges
-    std::shared_ptr<base::Channel<std::optional<bool>>> appearance;
+    InputQueue scripted_input;
+    std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
+    std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
     std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
@@ -154,7 +154,7 @@ public:
     std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser, which also remembers the folder it last showed.
-    std::optional<file_dialogs::PendingDialog> file_dialog;
+    std::optional<file_dialogs::PendingDialog> pending_dialog;
     file_browser::State file_browser;
     // The frame logic's own state.
     std::optional<uint64_t> closed_document;

@@ -163,7 +163,7 @@ void ZuvaApp::raw_input_hook() {
     // Nothing reads input in the frames before the first drawing: what came keeps its turn.
     if (startup_frames < kStartupFrames) return;
     InputQueue frame;
-    take_scripted_step(scripted_events, frame);
+    take_scripted_step(scripted_input, frame);
     if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
     scripted_clicks = {};
     // The window's own events come first; the frame takes its share of them (`frame_share`).
@@ -177,7 +177,7 @@ void ZuvaApp::raw_input_hook() {
     typing_waited = wait ? static_cast<uint8_t>(std::min<int>(typing_waited + 1, 255)) : 0;
     // While a system file dialog is being asked for, typing waits for the answer: the built-in file
     // browser, when it shows instead, takes it in its name field, and the document never does.
-    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || file_dialog.has_value();
+    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || pending_dialog.has_value();
     for (std::size_t share = frame_share(events, typing_waits); share > 0; --share) {
         InputEvent& e = events.front();
         if (script_pointer.drops(e)) {
@@ -261,7 +261,7 @@ void ZuvaApp::raw_input_hook() {
         std::any_of(script_pointer.buttons.begin(), script_pointer.buttons.end(), [](bool down) { return down; });
     input_roots = scripted ? script_paths::automation_roots() : nullptr;
     // Typing held for a system file dialog's answer needs no frames: the answer wakes the window.
-    const bool held_for_answer = file_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
+    const bool held_for_answer = pending_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
     if (!window_input.empty() && host && !held_for_answer) host->request_repaint();
 }
 
@@ -342,7 +342,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         if (app.keytip_phase == keytips::Phase::tabs) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
             if (code.starts_with(app.keytip_typed))
-                app.keytip_anchors.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
@@ -552,7 +552,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
-        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_anchors.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
+        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_targets.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);

@@ -69,14 +69,14 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 }  // namespace
 
 std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
-    if (file_dialog || file_browser.browser) {
+    if (pending_dialog || file_browser.browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
         return {Asked::AlreadyOpen, Json(nullptr)};
     }
     if (services.file_dialog) {
         auto reply = services.file_dialog(request);
-        file_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
+        pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
         if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
         return {Asked::Waiting, Json(nullptr)};
     }
@@ -92,11 +92,11 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
-    if (!file_dialog) return std::nullopt;
-    std::optional<Answer> answer = file_dialog->reply ? file_dialog->reply->try_recv() : std::nullopt;
-    if (!answer && file_dialog->reply && !file_dialog->reply->is_closed()) return std::nullopt;
-    PendingDialog pending = std::move(*file_dialog);
-    file_dialog.reset();
+    if (!pending_dialog) return std::nullopt;
+    std::optional<Answer> answer = pending_dialog->reply ? pending_dialog->reply->try_recv() : std::nullopt;
+    if (!answer && pending_dialog->reply && !pending_dialog->reply->is_closed()) return std::nullopt;
+    PendingDialog pending = std::move(*pending_dialog);
+    pending_dialog.reset();
     if (!answer) return finish_pick(std::move(pending.after), std::nullopt);
     if (const auto* failure = std::get_if<Failure>(&*answer)) {
         QW_LOG_WARN(kTarget, "no system file dialog ({}); showing the built-in file browser", failure->text);
@@ -280,9 +280,9 @@ std::string ZuvaApp::default_save_name() const {
 }
 
 void ZuvaApp::browse_builtin(const std::string& purpose) {
-    if (file_dialog) {
-        PendingDialog pending = std::move(*file_dialog);
-        file_dialog.reset();
+    if (pending_dialog) {
+        PendingDialog pending = std::move(*pending_dialog);
+        pending_dialog.reset();
         (void)finish_pick(std::move(pending.after), std::nullopt);
     }
     if (file_browser.browser) return;

@@ -417,7 +417,7 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
     app.open_dialog();
     app.pick_picture();
     EXPECT_EQ(asked, (std::vector<std::string>{"recipients", "document", "picture"}));
-    EXPECT_FALSE(app.file_dialog) << "no dialog of the interface's own";
+    EXPECT_FALSE(app.pending_dialog) << "no dialog of the interface's own";
 
     // A pasted picture goes in only while the pages hold the keyboard (beside the first one, which
     // the insertion left selected).

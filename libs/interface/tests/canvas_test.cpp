@@ -737,7 +737,7 @@ TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
     InputEvent typed;
     typed.kind = InputEvent::Kind::text;
     typed.text = "x";
-    app.scripted_events.push_back(typed);
+    app.scripted_input.push_back(typed);
     typed.text = "y";
     app.window_input.push_back(typed);
     for (uint32_t f = 0; f < ZuvaApp::kStartupFrames; ++f) {
@@ -791,26 +791,26 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     app.window_input.push_back(pointer(K::pointer_moved, 500));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 500) << "no script holds anything: the window's motion moves the pointer";
-    app.scripted_events.push_back(pointer(K::pointer_button, 100, true));
+    app.scripted_input.push_back(pointer(K::pointer_button, 100, true));
     app.raw_input_hook();
     ASSERT_TRUE(io.MouseDown[0]);
     EXPECT_EQ(io.MousePos.x, 100);
     app.window_input.push_back(pointer(K::pointer_moved, 960));
-    app.scripted_events.push_back(pointer(K::pointer_moved, 90));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 90));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 90) << "the script's move, not the window's";
     app.window_input.push_back(pointer(K::pointer_moved, 960));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 90) << "the window's motion is left out while the script drags";
     EXPECT_TRUE(io.MouseDown[0]);
-    app.scripted_events.push_back(pointer(K::pointer_button, 60, false));
+    app.scripted_input.push_back(pointer(K::pointer_button, 60, false));
     app.raw_input_hook();
     EXPECT_FALSE(io.MouseDown[0]);
     EXPECT_EQ(io.MousePos.x, 60);
     app.window_input.push_back(pointer(K::pointer_moved, 700));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 700) << "released: the window's motions count again";
-    app.scripted_events.push_back(pointer(K::pointer_moved, 200));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 200));
     app.raw_input_hook();
     app.window_input.push_back(pointer(K::pointer_moved, 700));
     app.raw_input_hook();
@@ -818,7 +818,7 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     app.window_input.push_back(pointer(K::pointer_moved, 705));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 705) << "the mouse moved: the pointer is the window's again";
-    app.scripted_events.push_back(pointer(K::pointer_moved, 300));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 300));
     app.raw_input_hook();
     app.window_input.push_back(pointer(K::pointer_moved, 705));
     app.raw_input_hook();
@@ -847,7 +847,7 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     lost.kind = InputEvent::Kind::focus_lost;
     const int held_key = sc("A");
 
-    app.scripted_events.push_back(button(Button::primary, true));  // a script's press
+    app.scripted_input.push_back(button(Button::primary, true));  // a script's press
     app.raw_input_hook();
     ASSERT_TRUE(io.MouseDown[0]);
     app.window_input.push_back(button(Button::secondary, true));  // the user's press
@@ -864,10 +864,10 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     EXPECT_EQ(io.MousePos.x, 50);
 
     // The script's release still arrives; a second loss of focus changes nothing more.
-    app.scripted_events.push_back(button(Button::primary, false));
+    app.scripted_input.push_back(button(Button::primary, false));
     app.raw_input_hook();
     EXPECT_FALSE(io.MouseDown[0]);
-    app.scripted_events.push_back(key(held_key));
+    app.scripted_input.push_back(key(held_key));
     app.raw_input_hook();
     ASSERT_TRUE(io.KeysDown[held_key]);
     app.window_input.push_back(lost);
@@ -934,7 +934,7 @@ TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
         {"its release", click(Button::primary, false, true), true, Button::primary},
     };
     for (const Step& s : steps) {
-        (s.scripted ? app.scripted_events : app.window_input).push_back(s.e);
+        (s.scripted ? app.scripted_input : app.window_input).push_back(s.e);
         app.raw_input_hook();
         const auto pressed = std::find_if(app.frame_events.begin(), app.frame_events.end(), [](const InputEvent& e) {
             return e.kind == InputEvent::Kind::pointer_button;
@@ -1073,12 +1073,12 @@ TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
     };
     for (const auto& f : frames) {
         for (const auto& e : f.window) app.window_input.push_back(e);
-        for (const auto& e : f.scripted) app.scripted_events.push_back(e);
+        for (const auto& e : f.scripted) app.scripted_input.push_back(e);
         // Every frame until the events are taken (a frame takes one press or release).
         do {
             app.raw_input_hook();
             EXPECT_EQ(writes_anywhere(), f.anywhere) << f.frame;
-        } while (!app.window_input.empty() || !app.scripted_events.empty());
+        } while (!app.window_input.empty() || !app.scripted_input.empty());
     }
     ImGui::DestroyContext();
 }
@@ -1114,8 +1114,8 @@ TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
         return count;
     };
     for (uint8_t i = 1; i <= 3; ++i) {
-        app.scripted_events.push_back(button(true, i));
-        app.scripted_events.push_back(button(false, 0));
+        app.scripted_input.push_back(button(true, i));
+        app.scripted_input.push_back(button(false, 0));
     }
     std::vector<int> counts;
     for (int i = 0; i < 5; ++i) counts.push_back(frame());
@@ -1123,8 +1123,8 @@ TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
     EXPECT_EQ(counts, (std::vector<int>{1, 0, 2, 0, 3, 0}));
     EXPECT_EQ(app.scripted_clicks[0], 0) << "the frame of a release carries no count";
 
-    app.scripted_events.push_back(button(true, 1));
-    app.scripted_events.push_back(button(false, 0));
+    app.scripted_input.push_back(button(true, 1));
+    app.scripted_input.push_back(button(false, 0));
     EXPECT_EQ(frame(0.05f), 1) << "a new scripted click starts a new gesture, however soon it comes";
     frame();
     // The window's presses half a second apart are two single clicks; ui.press carries no count.

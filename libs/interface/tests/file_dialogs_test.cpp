@@ -84,7 +84,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
     EXPECT_EQ(**done, (Json{{"saved", true}}));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(target));
     EXPECT_TRUE(fs::exists(target));
-    EXPECT_FALSE(s.app.file_dialog);
+    EXPECT_FALSE(s.app.pending_dialog);
 
     // A channel closed without an answer is a cancel.
     ASSERT_TRUE(s.app.run("file.open", Json::object()));
@@ -127,11 +127,11 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
 
     // ui.fileBrowser cancels a waiting system dialog first; purposes are compared exactly.
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.file_dialog);
+    ASSERT_TRUE(s.app.pending_dialog);
     auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "Picture"}});
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, (Json{{"open", true}}));
-    EXPECT_FALSE(s.app.file_dialog);
+    EXPECT_FALSE(s.app.pending_dialog);
     EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents");
     ASSERT_EQ(s.app.file_browser.browser->entries.size(), 2u) << "a.docx and draft.xml";
     EXPECT_EQ(s.app.file_browser.browser->entries[0].name, "a.docx");
@@ -162,7 +162,7 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
         SCOPED_TRACE(c.name);
         Shell s;
         c.ask(s.app);
-        ASSERT_TRUE(s.app.file_dialog);
+        ASSERT_TRUE(s.app.pending_dialog);
         s.answer(std::optional<std::string>(raw));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done);
@@ -192,7 +192,7 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     Shell s;
     s.app.ui.backstage = true;
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.file_dialog);
+    ASSERT_TRUE(s.app.pending_dialog);
     s.answer(std::optional<std::string>(missing.string()));
     auto done = s.app.poll_file_dialog();
     ASSERT_TRUE(done);
@@ -225,7 +225,7 @@ TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
 
         Shell s;
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
-        ASSERT_TRUE(s.app.file_dialog);
+        ASSERT_TRUE(s.app.pending_dialog);
         s.answer(std::optional<std::string>(c.path.string()));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
@@ -374,7 +374,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     EXPECT_EQ(*r.second, (Json{{"saved", true}}));
     EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
-    EXPECT_FALSE(app.file_dialog);
+    EXPECT_FALSE(app.pending_dialog);
 
     answer = std::nullopt;
     r = app.ask_file(Open{"document"}, after::OpenDocument{});

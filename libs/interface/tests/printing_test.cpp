@@ -93,8 +93,8 @@ struct PrintShell {
         return h;
     }
     void printers_found() {
-        app.printers.printers = {{"Lab", false}, {"Office", true}};
-        app.printers.printer = "Office";
+        app.print.printers = {{"Lab", false}, {"Office", true}};
+        app.print.printer = "Office";
     }
     // A screen reader listens: the page notes what it draws for one.
     void listen() {
@@ -330,7 +330,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         ASSERT_TRUE(started) << started.error().message();
         EXPECT_EQ(*started, (Json{{"pending", true}, {"printing", true}}));
         // Pending from the start: the panel is busy and says so, another print is refused.
-        EXPECT_TRUE(s.app.printers.job);
+        EXPECT_TRUE(s.app.print.job);
         EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
         EXPECT_EQ(printing::start(s.app, c.params).error(),
@@ -341,7 +341,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
         EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
         EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
-        EXPECT_EQ(s.app.printers.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
+        EXPECT_EQ(s.app.print.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
         EXPECT_FALSE(s.app.print_job);
         EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
         s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));
@@ -363,7 +363,7 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     };
     for (const Refused& b : bad) {
         ASSERT_TRUE(printing::start(s.app, b.params)) << b.params;
-        ASSERT_TRUE(frames_until(s, [&] { return !s.app.printers.job; }));
+        ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
         const Json report = *printing::settings(s.app, Json::object());
         EXPECT_EQ(report["status"], "failed");
         EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
@@ -382,10 +382,10 @@ TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
     ASSERT_TRUE(printing::writing(s.app));
     EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
     s.app.quit_requested = true;
-    ASSERT_TRUE(frames_until(s, [&] { return !s.app.printers.job; }));
+    ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
     EXPECT_FALSE(s.app.print_job);
     EXPECT_TRUE(s.jobs.empty());
-    EXPECT_FALSE(s.app.printers.status);
+    EXPECT_FALSE(s.app.print.status);
 }
 
 // Once the spooler's worker holds the job, closing waits for it as before.
