@@ -322,10 +322,24 @@ void qat_menu(ZuvaApp& app) {
         const auto* record = app.session->registry->get(id);
         if (!record) continue;
         const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
-        std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(record->title) + "##" + std::string(id);
+        // Every entry has its check mark, fully transparent where the command is not on the
+        // toolbar, so that all titles line up.
+        static constexpr std::string_view kMark = "\u2713 ";
+        const std::string title = i18n::t(record->title);
+        const std::string label = std::string(kMark) + title + "##" + std::string(id);
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const ImVec2 text_at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+        if (!on) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 0));
+        const bool clicked = widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups);
+        if (!on) {
+            ImGui::PopStyleColor();
+            const ImVec2 title_at(text_at.x + ImGui::CalcTextSize(kMark.data(), kMark.data() + kMark.size()).x,
+                                  text_at.y);
+            ImGui::GetWindowDrawList()->AddText(title_at, ImGui::GetColorU32(ImGuiCol_Text), title.c_str(),
+                                                title.c_str() + title.size());
+        }
         // A refused change leaves the toolbar as it was.
-        if (widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups))
-            (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+        if (clicked) (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
     }
     ImGui::Separator();
     // The customisation dialog, opened on its Quick Access Toolbar page.
@@ -339,11 +353,6 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     const auto ids = app.session->ribbon.effective_qat();
     for (std::size_t index = 0; index < ids.size(); ++index) {
         const std::string& id = ids[index];
-        if (app.keytip_phase == keytips::Phase::tabs) {
-            std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
-            if (code.starts_with(app.keytip_typed))
-                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
-        }
         const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
         if (id == "edit.undo")
@@ -357,6 +366,13 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
+        // A badge only for a button shown in this frame: inside the visible clip area, and not in
+        // a pass the toolkit lays out without showing it.
+        if (app.keytip_phase == keytips::Phase::tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
+            std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
+            if (code.starts_with(app.keytip_typed))
+                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+        }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
         widgets::command_menu(app, "##cmdMenu", id);

@@ -1,7 +1,7 @@
 // The Quick Access Toolbar in the real program: its buttons where their key tips show them, the
 // Undo button and its history arrow, and the Customize menu, which opens and closes on its
-// button, ticks the commands on the toolbar, puts a command on or takes it off while staying
-// open, and sends More Commands… to the toolbar page of the customisation dialog.
+// button, ticks the commands on the toolbar (the titles of the others behind a transparent
+// mark), puts a command on or takes it off while staying open, and sends More Commands… to the toolbar page of the customisation dialog.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -169,6 +169,25 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
          runs_below(*changed, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 300) * scale)))
         if (r.second >= 8 && tinted(*changed, column, r.first + r.second / 2)) now.push_back(r);
     ASSERT_EQ(now.size(), 3u) << "New, Save and Redo";
+    // Every entry has its check mark, transparent where the command is not on the toolbar: an
+    // entry's title stands where it stood once its mark shows, behind the marks of the others.
+    auto ink = [&](const Picture& pic, float y) {
+        std::pair<int, int> span{-1, -1};
+        for (int py = int((y - pitch / 2 + 2) * scale); py < int((y + pitch / 2 - 2) * scale); ++py)
+            for (int px = int((more.x + 16) * scale); px < int((more.x + 215) * scale); ++px) {
+                const uint32_t c = pic.at(px, py);
+                if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 3 * 0x90) continue;
+                if (span.first < 0 || px < span.first) span.first = px;
+                span.second = std::max(span.second, px);
+            }
+        return span;
+    };
+    const auto save_ink = ink(*menu, row(2)), new_unticked = ink(*menu, row(0)), new_ticked = ink(*changed, row(0));
+    ASSERT_GE(save_ink.first, 0);
+    ASSERT_GE(new_unticked.first, 0);
+    EXPECT_GT(new_unticked.first, save_ink.first + int(4 * scale)) << "no mark shows before New";
+    EXPECT_NEAR(new_ticked.first, save_ink.first, 1) << "New's mark stands where Save's does";
+    EXPECT_NEAR(new_ticked.second, new_unticked.second, 1) << "New's title did not move";
     EXPECT_NEAR(float(now[1].first - now[0].first) / scale, 2 * pitch, 1.5f);
     EXPECT_NEAR(float(now[2].first - now[1].first) / scale, 3 * pitch, 1.5f) << "Print and Undo between them";
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
