@@ -871,36 +871,36 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     services.layout = engine::page_layout_service();
     services.print.plan = engine::print::plan;
     services.print.write_pdf = engine::pdf_page_writer();
-    interface::system_clipboard::Pasteboard board;
+    interface::Services hooks;
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();
-        board.text = [pb] { return pb->read(platform::text_forms()); };
-        board.html = [pb] { return pb->read_html(); };
-        board.png = [pb] { return pb->read(platform::png_forms()); };
-        board.picture = [pb] { return pb->picture(); };
-        board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
-        board.set_html = [pb](const std::string& html, const std::string& text) {
+        hooks.clipboard_text = [pb] { return pb->read(platform::text_forms()); };
+        hooks.clipboard_html = [pb] { return pb->read_html(); };
+        hooks.clipboard_png = [pb] { return pb->read(platform::png_forms()); };
+        hooks.clipboard_picture = [pb] { return pb->picture(); };
+        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
+        hooks.set_clipboard_html = [pb](const std::string& html, const std::string& text) {
             return pb->set({text, platform::html_document(html), std::nullopt});
         };
     } else {
-        board.text = []() -> std::optional<std::string> {
+        hooks.clipboard_text = []() -> std::optional<std::string> {
             if (!SDL_HasClipboardText()) return std::nullopt;
             char* t = SDL_GetClipboardText();
             std::string s = t ? t : "";
             SDL_free(t);
             return s;
         };
-        board.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
-        board.picture = [] { return std::optional(platform::unopened_picture()); };
+        hooks.set_clipboard_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+        hooks.clipboard_picture = [] { return std::optional(platform::unopened_picture()); };
     }
     // RTF is not read from other programs, and what the pasteboard holds is not listed: the
     // reads above ask only for the forms the owner offers, and take no list of their own.
-    board.rtf = []() -> std::optional<std::string> { return std::nullopt; };
-    board.formats = [] { return std::vector<std::string>{}; };
-    services.clipboard.text = board.text;
-    services.clipboard.html = board.html;
-    services.clipboard.set_text = board.set_text;
-    services.clipboard.set_html = board.set_html;
+    hooks.clipboard_rtf = []() -> std::optional<std::string> { return std::nullopt; };
+    hooks.clipboard_formats = [] { return std::vector<std::string>{}; };
+    services.clipboard.text = hooks.clipboard_text;
+    services.clipboard.html = hooks.clipboard_html;
+    services.clipboard.set_text = hooks.set_clipboard_text;
+    services.clipboard.set_html = hooks.set_clipboard_html;
     services.dictionary.save = [](const std::string& path,
                                   const std::vector<std::string>& removed) -> std::expected<void, engine::CmdError> {
         if (auto r = proof::save_user_dictionary(path, removed); !r)
@@ -911,15 +911,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     session->default_region = region;
     // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
     session->holds_layout_for_frames = true;
-    interface::Services hooks;
-    hooks.pasteboard = std::move(board);
     auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
     hooks.file_dialog = std::move(file_dialog);
     const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
-    hooks.print.discover = [] { return print::discover(); };
-    hooks.print.submit = [](std::string pdf, const print::Settings& settings, bool collate) {
+    hooks.discover_printers = [] { return print::discover(); };
+    hooks.submit_print = [](std::string pdf, const print::Settings& settings, bool collate) {
         return print::submit(std::move(pdf), settings, collate);
     };
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);

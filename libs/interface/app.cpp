@@ -88,6 +88,8 @@
 #include "interface/png.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/script_paths.hpp"
+#include "interface/services.hpp"
+#include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/measure.hpp"
@@ -760,8 +762,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             if (!pasted || !*pasted) return std::nullopt;
             return **pasted;
         };
-        if (auto pasted = system_clipboard::fill(services.pasteboard, id, pasted_args, picture_files))
-            return std::move(*pasted);
+        if (auto pasted = system_clipboard::fill(services, id, pasted_args, picture_files)) return std::move(*pasted);
         if (id == "edit.paste" && !(pasted_args.is_object() && pasted_args.contains("text")))
             if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
         args = &pasted_args;
@@ -773,7 +774,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
     if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
-        std::string message = system_clipboard::nothing_to_paste(services.pasteboard);
+        std::string message = system_clipboard::nothing_to_paste(services);
         status(message);
         result = std::unexpected(std::move(message));
     }
@@ -1091,7 +1092,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_message.reset();
         status_tells_failure = false;
     }
-    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services.pasteboard, *r);
+    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services, *r);
     keep_user_fonts(services, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
     take_ui_requests(args);

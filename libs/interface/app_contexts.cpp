@@ -130,7 +130,6 @@ void ZuvaApp::build_contexts() {
     static_assert(std::is_same_v<const decltype(Services::download)&, decltype(file_view::FileViewContext::download)>);
     static_assert(
         std::is_same_v<const decltype(Services::default_app)&, decltype(file_view::FileViewContext::default_app)>);
-    static_assert(std::is_same_v<const decltype(Services::print)&, decltype(file_view::FileViewContext::print)>);
     file_view_state_ = std::make_unique<file_view::FileViewState>();
     file_view_context_.reset(new file_view::FileViewContext{
         .widgets = *widget_context_,
@@ -149,7 +148,7 @@ void ZuvaApp::build_contexts() {
         .native_scale = native_scale,
         .system_animations = system_animations,
         .user_saved_path = user_saved_path,
-        .print = services.print,
+        .print = services,
         .download = services.download,
         .default_app = services.default_app,
         .pending_dialog = pending_dialog,

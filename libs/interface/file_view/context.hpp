@@ -22,6 +22,8 @@
 
 namespace quirewell::interface {
 
+struct Services;
+
 namespace file_dialogs {
 struct PendingDialog;
 }
@@ -59,7 +61,7 @@ struct FileViewContext {
     const std::optional<std::string>& user_saved_path;
     // The platform's printing, its own save picker (a platform that writes files only through it)
     // and its way of making the program the default app; an empty hook means the platform lacks it.
-    const printing::Services& print;
+    const Services& print;
     const std::function<std::expected<void, std::string>(const std::string& name, std::string bytes)>& download;
     const std::function<std::expected<bool, std::string>()>& default_app;
     // The file dialog waiting for the system's answer and the open built-in browser.

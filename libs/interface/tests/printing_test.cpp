@@ -80,12 +80,12 @@ struct PrintShell {
     Services hooks(bool native, bool dialog) {
         Services h;
         if (native)
-            h.print.submit = [this](std::string pdf, const panel::Settings& settings, bool collate) {
+            h.submit_print = [this](std::string pdf, const panel::Settings& settings, bool collate) {
                 jobs.push_back({std::move(pdf), settings, collate, std::make_shared<panel::JobChannel>()});
                 return jobs.back().channel;
             };
         if (dialog)
-            h.print.dialog = [this](std::string pdf) -> std::expected<void, UiError> {
+            h.print_dialog = [this](std::string pdf) -> std::expected<void, UiError> {
                 dialog_pdfs.push_back(std::move(pdf));
                 if (dialog_error) return std::unexpected(*dialog_error);
                 return {};
@@ -758,7 +758,7 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
-    shell.app.services.print.discover = [] {
+    shell.app.services.discover_printers = [] {
         auto found = std::make_shared<panel::DiscoveryChannel>();
         found->send({{"Lab", false}, {"Office", true}});
         return found;
