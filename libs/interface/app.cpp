@@ -75,6 +75,7 @@
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
@@ -280,6 +281,7 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
     // The fonts there are now are no change for the first frame.
     font_generation = quirewell::fonts::FontDb::global().generation();
     user_font_families = current_user_font_families();
+    restrict_pane = std::make_unique<dialogs_review::RestrictPane>();
     build_contexts();
 }
 
@@ -1748,17 +1750,16 @@ bool ZuvaApp::close_requested() {
 }
 
 void ZuvaApp::poll_printing() {
-    file_view::FileViewState& state = *file_view_state_;
     print.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
     const auto& now = print.status;
     if (!now) {
-        state.print_reported.reset();
+        print_reported.reset();
         return;
     }
-    if (state.print_reported && tolvane::ui::printing::same_status(*state.print_reported, *now)) return;
-    state.print_reported = now;
+    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
         std::holds_alternative<st::WorkerStopped>(*now))

@@ -57,6 +57,9 @@ namespace quirewell::interface {
 namespace colors {
 struct ColorsDialog;
 }
+namespace dialogs_review {
+struct RestrictPane;
+}
 namespace panes {
 struct Memory;
 struct PlayerState;
@@ -125,14 +128,17 @@ public:
     UiState ui;
     Services services;
     Host* host = nullptr;
-    tolvane::ui::printing::State print;              // the print page's printer panel
-    printing::JobHandle print_job;                   // the Print button's job while its pages are written
-    canvas::CanvasState canvas;                      // the document canvas between frames
-    std::optional<canvas::ControlPopup> control_ui;  // the open pop-up of a list or date control
+    tolvane::ui::printing::State print;                           // the print page's printer panel
+    printing::JobHandle print_job;                                // the Print button's job while its pages are written
+    std::optional<tolvane::ui::printing::Status> print_reported;  // the job outcome last shown in the status line
+    canvas::CanvasState canvas;                                   // the document canvas between frames
+    std::optional<canvas::ControlPopup> control_ui;               // the open pop-up of a list or date control
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.
     std::optional<dialogs::Dialog> dialog;
     std::unique_ptr<colors::ColorsDialog> colors;  // the open colour dialog
+    // The Restrict Editing pane's switches, choices and typed passwords, kept while the program runs.
+    std::unique_ptr<dialogs_review::RestrictPane> restrict_pane;
     std::optional<std::string> status_message;
     double status_time_ms = 0;
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces

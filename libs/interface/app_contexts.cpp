@@ -124,6 +124,7 @@ void ZuvaApp::build_contexts() {
         .file_browser = file_browser.browser,
         .picked_template = picked_template,
         .pane_memory = pane_memory,
+        .restrict_pane = *restrict_pane,
     });
     // The File view holds the platform's hooks by reference: a hook of another type would bind a
     // temporary copy instead.
@@ -136,6 +137,7 @@ void ZuvaApp::build_contexts() {
         .state = *file_view_state_,
         .printers = print,
         .print_job = print_job,
+        .print_reported = print_reported,
         .session = *session,
         .host = host,
         .commands = *this,

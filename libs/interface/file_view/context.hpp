@@ -38,10 +38,12 @@ struct FileViewState;
 struct FileViewContext {
     widgets::WidgetContext& widgets;
     FileViewState& state;
-    // The print page's printer panel, and the Print button's job while its pages are written
-    // before they go to the spooler's worker (kept by the root).
+    // The print page's printer panel, the Print button's job while its pages are written before
+    // they go to the spooler's worker, and the job outcome last shown in the status line (kept by
+    // the root).
     tolvane::ui::printing::State& printers;
     printing::JobHandle& print_job;
+    std::optional<tolvane::ui::printing::Status>& print_reported;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
     CommandEntry& commands;

@@ -230,7 +230,7 @@ void hand_to_spooler(file_view::FileViewContext& ctx, std::string pdf, const pan
 // The job's start as the panel and the status line show it.
 void show_submitting(file_view::FileViewContext& ctx) {
     ctx.printers.status = panel::status::Submitting{};
-    ctx.state.print_reported.reset();
+    ctx.print_reported.reset();
     ctx.status(i18n::t("Submitting print job…"));
 }
 
