@@ -333,10 +333,17 @@ void qat_menu(ZuvaApp& app) {
         const bool clicked = widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups);
         if (!on) {
             ImGui::PopStyleColor();
-            const ImVec2 title_at(text_at.x + ImGui::CalcTextSize(kMark.data(), kMark.data() + kMark.size()).x,
-                                  text_at.y);
-            ImGui::GetWindowDrawList()->AddText(title_at, ImGui::GetColorU32(ImGuiCol_Text), title.c_str(),
-                                                title.c_str() + title.size());
+            // Screen readers hear the title alone: the mark is not shown.
+            a11y::note_item({.role = a11y::Role::list_item, .name = title, .selected = false});
+            // The title again where the label put it, the mark left out: the same text from the
+            // same place, drawn only right of the mark.
+            const std::string shown = std::string(kMark) + title;
+            const ImVec2 row_max = ImGui::GetItemRectMax();
+            const float cut = IM_FLOOR(text_at.x) + ImGui::CalcTextSize("\u2713").x + 0.5f * ImGui::CalcTextSize(" ").x;
+            const ImVec4 clip(cut, ImGui::GetItemRectMin().y, row_max.x, row_max.y);
+            ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at,
+                                                ImGui::GetColorU32(ImGuiCol_Text), shown.c_str(),
+                                                shown.c_str() + shown.size(), 0.0f, &clip);
         }
         // A refused change leaves the toolbar as it was.
         if (clicked) (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});

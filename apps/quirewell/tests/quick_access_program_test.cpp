@@ -1,7 +1,7 @@
 // The Quick Access Toolbar in the real program: its buttons where their key tips show them, the
 // Undo button and its history arrow, and the Customize menu, which opens and closes on its
-// button, ticks the commands on the toolbar (the titles of the others behind a transparent
-// mark), puts a command on or takes it off while staying open, and sends More Commands… to the toolbar page of the customisation dialog.
+// button, ticks the commands on the toolbar, puts a command on or takes it off while staying
+// open, and sends More Commands… to the toolbar page of the customisation dialog.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -169,25 +169,6 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
          runs_below(*changed, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 300) * scale)))
         if (r.second >= 8 && tinted(*changed, column, r.first + r.second / 2)) now.push_back(r);
     ASSERT_EQ(now.size(), 3u) << "New, Save and Redo";
-    // Every entry has its check mark, transparent where the command is not on the toolbar: an
-    // entry's title stands where it stood once its mark shows, behind the marks of the others.
-    auto ink = [&](const Picture& pic, float y) {
-        std::pair<int, int> span{-1, -1};
-        for (int py = int((y - pitch / 2 + 2) * scale); py < int((y + pitch / 2 - 2) * scale); ++py)
-            for (int px = int((more.x + 16) * scale); px < int((more.x + 215) * scale); ++px) {
-                const uint32_t c = pic.at(px, py);
-                if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 3 * 0x90) continue;
-                if (span.first < 0 || px < span.first) span.first = px;
-                span.second = std::max(span.second, px);
-            }
-        return span;
-    };
-    const auto save_ink = ink(*menu, row(2)), new_unticked = ink(*menu, row(0)), new_ticked = ink(*changed, row(0));
-    ASSERT_GE(save_ink.first, 0);
-    ASSERT_GE(new_unticked.first, 0);
-    EXPECT_GT(new_unticked.first, save_ink.first + int(4 * scale)) << "no mark shows before New";
-    EXPECT_NEAR(new_ticked.first, save_ink.first, 1) << "New's mark stands where Save's does";
-    EXPECT_NEAR(new_ticked.second, new_unticked.second, 1) << "New's title did not move";
     EXPECT_NEAR(float(now[1].first - now[0].first) / scale, 2 * pitch, 1.5f);
     EXPECT_NEAR(float(now[2].first - now[1].first) / scale, 3 * pitch, 1.5f) << "Print and Undo between them";
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
@@ -224,6 +205,73 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     ASSERT_TRUE(after);
     EXPECT_EQ(inspect_now(p)["dialog"], nullptr);
     EXPECT_TRUE(same_below(*closed, *after, more_now)) << "the menu closed with the dialog's opening";
+}
+
+// The Customize menu's titles line up in every language and interface size: an entry's title
+// stands where it stood once its check mark shows, and a shown mark stands where the other
+// entries' marks do (the mark of an entry not on the toolbar is there, fully transparent).
+TEST(QuickAccessProgram, TheMenusTitlesStandBehindTheirMarksWhetherShownOrNot) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::pair<const char*, int>> cases = {{"en", 100}, {"ja", 125}, {"ru", 150}};
+    for (const auto& [language, percent] : cases) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(percent));
+        Program p;
+        ASSERT_TRUE(p.started());
+        Shots shots(std::string("quick-access-marks-") + language);
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
+        frames(p);
+        const std::vector<Box> buttons = toolbar_buttons(p);
+        ASSERT_EQ(buttons.size(), 3u);
+        const Box more{buttons[2].x + 26, buttons[2].y, 26, 24};
+        auto click = [&](float x, float y) {
+            ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+            frames(p);
+        };
+        auto away = [&](const std::string& name) {
+            EXPECT_EQ(p.call("ui.move", {{"x", more.x + 600}, {"y", more.y + 400}})["ok"], true);
+            frames(p);
+            return shots.take(p, name);
+        };
+        click(more.cx(), more.cy());
+        const auto before = away("before");
+        ASSERT_TRUE(before);
+        const float scale = float(before->width) / inspect_now(p)["window"][0].get<float>();
+        const int column = int((more.x + 215) * scale);
+        std::vector<std::pair<int, int>> rows;  // Save, then Undo and Redo
+        for (const auto& r :
+             runs_below(*before, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 400) * scale)))
+            if (r.second >= 8 && tinted(*before, column, r.first + r.second / 2)) rows.push_back(r);
+        ASSERT_EQ(rows.size(), 2u);
+        const float pitch = float(rows[0].second) / scale;
+        const float save_row = (float(rows[0].first) + float(rows[0].second) / 2) / scale;
+        auto ink = [&](const Picture& pic, float y) {
+            auto sum = [](uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); };
+            std::pair<int, int> span{-1, -1};
+            for (int py = int((y - pitch / 2 + 2) * scale); py < int((y + pitch / 2 - 2) * scale); ++py) {
+                const int ground = sum(pic.at(column, py));
+                for (int px = int((more.x + 20) * scale); px < column; ++px) {
+                    if (ground - sum(pic.at(px, py)) < 60) continue;
+                    if (span.first < 0 || px < span.first) span.first = px;
+                    span.second = std::max(span.second, px);
+                }
+            }
+            return span;
+        };
+        const float new_row = save_row - 2 * pitch;
+        const auto save_ink = ink(*before, save_row), unticked = ink(*before, new_row);
+        ASSERT_GE(save_ink.first, 0);
+        ASSERT_GE(unticked.first, 0);
+        click(more.x + 60, new_row);
+        ASSERT_EQ(inspect_now(p)["ribbon"]["qat"].size(), 4u) << "New is on the toolbar";
+        const auto after = away("after");
+        ASSERT_TRUE(after);
+        const auto ticked = ink(*after, new_row);
+        EXPECT_GT(unticked.first, save_ink.first + int(4 * scale)) << "no mark shows before an entry not on it";
+        EXPECT_NEAR(ticked.first, save_ink.first, 1) << "New's mark stands where Save's does";
+        EXPECT_NEAR(ticked.second, unticked.second, 1) << "New's title did not move";
+    }
 }
 
 // The Undo history: 210 points wide, the hovered row and the newer ones above it in the
