@@ -132,7 +132,7 @@ public:
     printing::JobHandle print_job;                                // the Print button's job while its pages are written
     std::optional<tolvane::ui::printing::Status> print_reported;  // the job outcome last shown in the status line
     canvas::CanvasState canvas;                                   // the document canvas between frames
-    std::optional<canvas::ControlPopup> control_ui;               // the open pop-up of a list or date control
+    std::optional<content_controls::ControlUi> control_ui;        // the open pop-up of a list or date control
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.
     std::optional<dialogs::Dialog> dialog;

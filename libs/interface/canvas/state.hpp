@@ -58,6 +58,17 @@ struct CropDrag;
 struct Source;
 }  // namespace crop
 
+namespace content_controls {
+// The open pop-up of a list or date control: its control (by content position), the drop-down
+// button it hangs from and the month its calendar shows.
+struct ControlUi {
+    doc::Pos at;
+    ScreenRect anchor;
+    int32_t year = 1970, month = 1;
+};
+
+}  // namespace content_controls
+
 namespace canvas {
 
 struct ChangeCards;
@@ -112,14 +123,6 @@ struct ColumnDrag {
     float origin_x = 0, origin_y = 0;
     std::size_t page = 0;
     float x = 0, y = 0;
-};
-
-// The open pop-up of a list or date control: its control (by content position), the drop-down
-// button it hangs from and the month its calendar shows.
-struct ControlPopup {
-    doc::Pos at;
-    ScreenRect anchor;
-    int32_t year = 1970, month = 1;
 };
 
 // A window split in two panes over the same document, one above the other: the pane last

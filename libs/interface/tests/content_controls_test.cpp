@@ -126,10 +126,10 @@ TEST(ContentControlsOnCanvas, ThePopupClosesAtOnceOverAControlWithoutABody) {
     Fixture f = fixture();
     ToolkitContext toolkit;
     const ScreenRect anchor{100, 100, 60, 20};
-    f.app->control_ui = canvas::ControlPopup{at(2, 7), anchor, 2026, 3};
+    f.app->control_ui = content_controls::ControlUi{at(2, 7), anchor, 2026, 3};
     frame_with(false, [&] { cc::popup(*f.app); });
     EXPECT_TRUE(f.app->control_ui) << "the date control's calendar stays";
-    f.app->control_ui = canvas::ControlPopup{at(1, 8), anchor, 2026, 3};
+    f.app->control_ui = content_controls::ControlUi{at(1, 8), anchor, 2026, 3};
     frame_with(false, [&] { cc::popup(*f.app); });
     EXPECT_FALSE(f.app->control_ui) << "the check box has no popup body";
 }
@@ -206,7 +206,7 @@ TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
     doc::Document cities = doc::Document::from_text("City x");
     wrap(cities, 0, 5, 6, std::move(list));
     app.session->set_document(std::move(cities));
-    app.control_ui = canvas::ControlPopup{at(0, 8), ScreenRect{100, 100, 60, 20}, 2026, 3};
+    app.control_ui = content_controls::ControlUi{at(0, 8), ScreenRect{100, 100, 60, 20}, 2026, 3};
     frame_with(false, [&] { cc::popup(app); });
     ASSERT_TRUE(app.control_ui) << "the list's pop-up stays open";
     EXPECT_TRUE(fonts::waiting());
