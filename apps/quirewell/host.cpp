@@ -871,36 +871,36 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     services.layout = engine::page_layout_service();
     services.print.plan = engine::print::plan;
     services.print.write_pdf = engine::pdf_page_writer();
-    interface::system_clipboard::Pasteboard board;
+    interface::Services hooks;
     if (g_pasteboard) {
         platform::X11Pasteboard* pb = g_pasteboard.get();
-        board.text = [pb] { return pb->read(platform::text_forms()); };
-        board.html = [pb] { return pb->read_html(); };
-        board.png = [pb] { return pb->read(platform::png_forms()); };
-        board.picture = [pb] { return pb->picture(); };
-        board.set_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
-        board.set_html = [pb](const std::string& html, const std::string& text) {
+        hooks.clipboard_text = [pb] { return pb->read(platform::text_forms()); };
+        hooks.clipboard_html = [pb] { return pb->read_html(); };
+        hooks.clipboard_png = [pb] { return pb->read(platform::png_forms()); };
+        hooks.clipboard_picture = [pb] { return pb->picture(); };
+        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
+        hooks.set_clipboard_html = [pb](const std::string& html, const std::string& text) {
             return pb->set({text, platform::html_document(html), std::nullopt});
         };
     } else {
-        board.text = []() -> std::optional<std::string> {
+        hooks.clipboard_text = []() -> std::optional<std::string> {
             if (!SDL_HasClipboardText()) return std::nullopt;
             char* t = SDL_GetClipboardText();
             std::string s = t ? t : "";
             SDL_free(t);
             return s;
         };
-        board.set_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
-        board.picture = [] { return std::optional(platform::unopened_picture()); };
+        hooks.set_clipboard_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+        hooks.clipboard_picture = [] { return std::optional(platform::unopened_picture()); };
     }
     // RTF is not read from other programs, and what the pasteboard holds is not listed: the
     // reads above ask only for the forms the owner offers, and take no list of their own.
-    board.rtf = []() -> std::optional<std::string> { return std::nullopt; };
-    board.formats = [] { return std::vector<std::string>{}; };
-    services.clipboard.text = board.text;
-    services.clipboard.html = board.html;
-    services.clipboard.set_text = board.set_text;
-    services.clipboard.set_html = board.set_html;
+    hooks.clipboard_rtf = []() -> std::optional<std::string> { return std::nullopt; };
+    hooks.clipboard_formats = [] { return std::vector<std::string>{}; };
+    services.clipboard.text = hooks.clipboard_text;
+    services.clipboard.html = hooks.clipboard_html;
+    services.clipboard.set_text = hooks.set_clipboard_text;
+    services.clipboard.set_html = hooks.set_clipboard_html;
     services.dictionary.save = [](const std::string& path,
                                   const std::vector<std::string>& removed) -> std::expected<void, engine::CmdError> {
         if (auto r = proof::save_user_dictionary(path, removed); !r)
@@ -911,15 +911,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     session->default_region = region;
     // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
     session->holds_layout_for_frames = true;
-    interface::PlatformHooks hooks;
-    hooks.pasteboard = std::move(board);
     auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
     hooks.file_dialog = std::move(file_dialog);
     const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();
     hooks.animations_enabled = [reduce_motion] { return reduce_motion->animations_enabled(); };
-    hooks.print.discover = print::discover();
-    hooks.print.submit = print::submit();
+    hooks.discover_printers = print::discover();
+    hooks.submit_print = print::submit();
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
     // The window manager draws the window's own title bar above the content, so no system bar
@@ -930,7 +928,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // recent documents' folders go now, on a thread of their own (a folder may be slow to list).
     {
         std::vector<std::filesystem::path> folders;
-        for (const std::string& recent : app.settings.recent) {
+        for (const std::string& recent : app.ui.recent) {
             std::filesystem::path folder = std::filesystem::path(recent).parent_path();
             if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
                 folders.push_back(std::move(folder));
@@ -947,11 +945,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.session->user_dictionary = dictionary.string();
     }
     app.native_scale = platform::desktop_scale();
-    app.settings.window = geometry;
+    app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
     std::optional<platform::DesktopTheme> desktop_theme =
         platform::DesktopTheme::start([&host] { host.request_repaint(0); });
-    if (desktop_theme) app.appearance = desktop_theme->answers;
+    if (desktop_theme) app.desktop_theme = desktop_theme->answers;
     interface::a11y::listen(app, [&host] { host.request_repaint(0); });
     if (settings && !no_prefs) {
         // The recovery worker asks for a frame after each report; the frame takes it.
@@ -978,9 +976,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (control) app.control_requests = control->requests;
     }
     if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
-        app.settings.startScreen) {
-        app.settings.backstagePage = "home";
-        app.settings.backstage = true;
+        app.ui.startScreen) {
+        app.ui.backstagePage = "home";
+        app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
     }
     for (const auto& f : options.files) {
@@ -1154,12 +1152,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.logic();
         // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
         // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.printers.job) {
+        if (app.quit_requested && !app.print.job) {
             ImGui::EndFrame();
             // The settings remember the window as it stands, also when the quit came in the
             // first frame, before any frame recorded it.
-            app.settings.window = interface::window_geometry::track(app.settings.window, viewport_report(host.window),
-                                                                    {static_cast<float>(ww), static_cast<float>(wh)});
+            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
+                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
@@ -1244,9 +1242,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                       static_cast<int>((*geometry->position)[1]));
             }
         }
-        app.settings.window = interface::window_geometry::track(app.settings.window, report,
-                                                                {static_cast<float>(ww), static_cast<float>(wh)});
-        if (app.quit_requested && !app.printers.job) break;
+        app.ui.window =
+            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
+        if (app.quit_requested && !app.print.job) break;
     }
 
     wake_on_stop(nullptr);

@@ -18,7 +18,7 @@
 //
 // The engine's own command families are no services: Session::run and the handlers call them
 // directly in cmd/<family>/ (cmd/protect/check.hpp, cmd/column/dispatch.hpp, …). The print spooler and the file dialogs take the
-// interface's records and stay with the interface (interface::PlatformHooks).
+// interface's records and stay with the interface (interface::Services).
 #include <atomic>
 #include <cstdint>
 #include <expected>

@@ -244,8 +244,8 @@ public:
     std::optional<ClipSource> clip_source;
     std::optional<PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
-    std::optional<MacroStep> repeat;
-    std::optional<std::pair<std::string, Steps>> recording;
+    std::optional<MacroStep> repeat_command;
+    std::optional<std::pair<std::string, Steps>> macro_recording;
     std::optional<std::string> editing_language;
     std::optional<MathEdit> math;
     std::optional<Password>& password;
@@ -310,7 +310,7 @@ public:
     // How many edits were held to the package written out, the estimate of the document's XML
     // having come near the size a part may have.
     uint64_t package_measures = 0;
-    std::map<std::string, Steps> macros;
+    std::map<std::string, Steps> macro_store;
     std::map<std::string, doc::edit::Fragment> quick_parts;
     std::vector<SavedVersion> versions;
     KeyMap& keymap;

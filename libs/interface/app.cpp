@@ -75,6 +75,7 @@
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/dialogs/recipient_list.hpp"
+#include "interface/dialogs/restrict_pane.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
@@ -88,6 +89,8 @@
 #include "interface/png.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/script_paths.hpp"
+#include "interface/services.hpp"
+#include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/measure.hpp"
@@ -261,9 +264,9 @@ std::vector<std::string> current_user_font_families() {
 }
 }  // namespace
 
-ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
+ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
     : session(std::move(s)),
-      platform_hooks(std::move(hooks)),
+      services(std::move(hooks)),
       host(h),
       word_count(
           [this] {
@@ -278,6 +281,7 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
     // The fonts there are now are no change for the first frame.
     font_generation = quirewell::fonts::FontDb::global().generation();
     user_font_families = current_user_font_families();
+    restrict_pane = std::make_unique<dialogs_review::RestrictPane>();
     build_contexts();
 }
 
@@ -556,12 +560,12 @@ void ZuvaApp::link_not_opened(const std::string& address, const std::string& rea
 }
 
 float ZuvaApp::pixels_per_point() const {
-    if (settings.uiScale.percent) return static_cast<float>(*settings.uiScale.percent) / 100.0f;
+    if (ui.uiScale.percent) return static_cast<float>(*ui.uiScale.percent) / 100.0f;
     return std::isfinite(native_scale) && native_scale > 0 ? native_scale : 1.0f;
 }
 
 bool ZuvaApp::ui_is_dark() const {
-    switch (settings.theme) {
+    switch (ui.theme) {
     case Appearance::light:
         return false;
     case Appearance::dark:
@@ -574,7 +578,7 @@ bool ZuvaApp::ui_is_dark() const {
 // ---- settings ----
 
 UiState ZuvaApp::prefs() const {
-    UiState s = settings;
+    UiState s = ui;
     s.editing = session->prefs;
     s.keyboard = session->keymap;
     s.ribbon = session->ribbon;
@@ -643,7 +647,7 @@ void ZuvaApp::apply_prefs(UiState s) {
     for (const auto& pen : s.inkPens)
         if (auto p = engine::cmd::draw::custom_pen(pen.get())) session->view.draw.pens.push_back(std::move(*p));
     s.inkPens.clear();
-    settings = std::move(s);
+    ui = std::move(s);
 }
 
 // ---- commands ----
@@ -671,7 +675,7 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
 
 // A platform that keeps the user's fonts itself is told of each font added from data and each
 // font removed; what it makes of it is not reported.
-void keep_user_fonts(const PlatformHooks& hooks, std::string_view id, const Json& args, const Json& result) {
+void keep_user_fonts(const Services& hooks, std::string_view id, const Json& args, const Json& result) {
     if (id == "font.remove" && hooks.remove_font && result.is_object()) {
         const auto removed = result.find("removed");
         if (removed != result.end() && removed->is_array())
@@ -718,8 +722,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
-        settings.backstage = true;
-        settings.backstagePage = "recover";
+        ui.backstage = true;
+        ui.backstagePage = "recover";
         options_open = false;
     }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && widgets::enabled(*this, id)) {
@@ -760,8 +764,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             if (!pasted || !*pasted) return std::nullopt;
             return **pasted;
         };
-        if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, pasted_args, picture_files))
-            return std::move(*pasted);
+        if (auto pasted = system_clipboard::fill(services, id, pasted_args, picture_files)) return std::move(*pasted);
         if (id == "edit.paste" && !(pasted_args.is_object() && pasted_args.contains("text")))
             if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
         args = &pasted_args;
@@ -773,7 +776,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
     if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
-        std::string message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
+        std::string message = system_clipboard::nothing_to_paste(services);
         status(message);
         result = std::unexpected(std::move(message));
     }
@@ -876,7 +879,7 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!platform_hooks.download && !session->path) {
+    if (!services.download && !session->path) {
         // A document never saved asks where to go first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
@@ -996,7 +999,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return std::move(*answer);
     }
     // A platform that saves only through its own picker takes the document's bytes instead.
-    if (platform_hooks.download &&
+    if (services.download &&
         (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
         return download_save(id, params.is_null() ? Json::object() : params);
     const uint64_t generation = session->document_generation;
@@ -1010,7 +1013,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     engine::CmdResult r = session->run(id, args);
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
-    last_command_ms = now_ms();
+    canvas.last_command_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (r && id == "file.close") close_document();
@@ -1019,7 +1022,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
         if (user_saved_path == path_before) user_saved_path = session->path;
-        std::erase(settings.recent, base::utf8::sanitize(*path_before));
+        std::erase(ui.recent, base::utf8::sanitize(*path_before));
     }
     if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     // Read settings lay the read pages out anew: the reader's place is shown again after it.
@@ -1027,7 +1030,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         canvas.read_relayout_pending = true;
     if (id == "view.readMode") canvas.read_anchor.reset();
     // The outline shows the headings in the navigation pane, whether or not the command worked.
-    if (id == "view.outline") settings.navTab = "headings";
+    if (id == "view.outline") ui.navTab = "headings";
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
         if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
@@ -1091,8 +1094,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_message.reset();
         status_tells_failure = false;
     }
-    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
-    keep_user_fonts(platform_hooks, id, args, *r);
+    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services, *r);
+    keep_user_fonts(services, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
     take_ui_requests(args);
     follow_caret(id);
@@ -1126,8 +1129,8 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
     if (!bytes) return std::unexpected(bytes.error().message());
     const std::size_t count = bytes->size();
-    if (platform_hooks.async_saves) platform_hooks.async_saves->save_id.reset();
-    if (auto handed = platform_hooks.download(name, std::move(*bytes)); !handed) {
+    if (services.async_saves) services.async_saves->save_id.reset();
+    if (auto handed = services.download(name, std::move(*bytes)); !handed) {
         std::string message =
             i18n::fmt(i18n::t("Couldn't download {name}: {error}"), {{"name", name}, {"error", handed.error()}});
         QW_LOG_ERROR(kTarget, "download of {} failed: {}", name, handed.error());
@@ -1137,7 +1140,7 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     const bool keeps = arrivals::keeps_everything(name);
     if (save && keeps) session->dirty = false;
     const std::optional<uint64_t> pending =
-        platform_hooks.async_saves ? platform_hooks.async_saves->save_id : std::optional<uint64_t>();
+        services.async_saves ? services.async_saves->save_id : std::optional<uint64_t>();
     if (pending) {
         saves_in_flight.push_back(SaveInFlight{name, *pending, session->document_generation, keeps});
         return Json{{"downloaded", name}, {"bytes", count}, {"pendingSave", *pending}};
@@ -1146,8 +1149,8 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
 }
 
 void ZuvaApp::take_save_outcomes() {
-    if (!platform_hooks.async_saves) return;
-    auto outcomes = std::exchange(platform_hooks.async_saves->outcomes, {});
+    if (!services.async_saves) return;
+    auto outcomes = std::exchange(services.async_saves->outcomes, {});
     for (auto& [save_id, outcome] : outcomes) {
         const auto entry = std::find_if(saves_in_flight.begin(), saves_in_flight.end(),
                                         [id = save_id](const SaveInFlight& f) { return f.save_id == id; });
@@ -1195,10 +1198,10 @@ void ZuvaApp::take_save_outcomes() {
 }
 
 void ZuvaApp::remember_recent(const std::string& path) {
-    if (!settings.recent.empty() && settings.recent.front() == path) return;
-    std::erase(settings.recent, path);
-    settings.recent.insert(settings.recent.begin(), path);
-    if (settings.recent.size() > kRecentPaths) settings.recent.resize(kRecentPaths);
+    if (!ui.recent.empty() && ui.recent.front() == path) return;
+    std::erase(ui.recent, path);
+    ui.recent.insert(ui.recent.begin(), path);
+    if (ui.recent.size() > kRecentPaths) ui.recent.resize(kRecentPaths);
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
@@ -1231,56 +1234,56 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.tab") {
         std::string tab = text(args, "tab").value_or("Home");
         if (tab == "File")
-            settings.backstage = true;
+            ui.backstage = true;
         else {
-            settings.tab = tab;
-            settings.backstage = false;
+            ui.tab = tab;
+            ui.backstage = false;
         }
-        return Json{{"tab", settings.tab}};
+        return Json{{"tab", ui.tab}};
     }
     if (id == "ui.backstage") {
         const Json* v = value();
-        settings.backstage = (v && v->is_boolean()) ? v->get<bool>() : !settings.backstage;
-        if (auto page = text(args, "page"); page && !page->empty()) settings.backstagePage = *page;
-        if (auto pane = text(args, "pane"); pane && !pane->empty()) settings.optionsPane = *pane;
-        options_open = settings.backstage && settings.backstagePage == "options";
-        return Json{{"backstage", settings.backstage}};
+        ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
+        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
+        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
+        options_open = ui.backstage && ui.backstagePage == "options";
+        return Json{{"backstage", ui.backstage}};
     }
     if (id == "ui.openFileDialog") {
         open_dialog();
         return Json::object();
     }
     if (id == "ui.collapseRibbon") {
-        settings.ribbonCollapsed = !settings.ribbonCollapsed;
-        return Json{{"collapsed", settings.ribbonCollapsed}};
+        ui.ribbonCollapsed = !ui.ribbonCollapsed;
+        return Json{{"collapsed", ui.ribbonCollapsed}};
     }
     if (id == "ui.theme" || id == "ui.dark") {
         const Json* v = value();
         if (id == "ui.theme" && v) {
             auto a = v->is_string() ? theme::appearance_from_code(v->get<std::string>()) : std::nullopt;
             if (!a) return std::unexpected("unknown theme " + quoted_value(*v) + "; use light, dark or system");
-            settings.theme = *a;
+            ui.theme = *a;
         } else if (id == "ui.dark") {
             bool dark = (v && v->is_boolean()) ? v->get<bool>() : !ui_is_dark();
-            settings.theme = dark ? Appearance::dark : Appearance::light;
+            ui.theme = dark ? Appearance::dark : Appearance::light;
         }
         if (host) host->request_repaint();
-        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(settings.theme)}};
-        return Json{{"theme", appearance_code(settings.theme)}, {"dark", ui_is_dark()}};
+        if (id == "ui.dark") return Json{{"dark", ui_is_dark()}, {"theme", appearance_code(ui.theme)}};
+        return Json{{"theme", appearance_code(ui.theme)}, {"dark", ui_is_dark()}};
     }
     if (id == "ui.animations") {
         if (const Json* v = value()) {
             auto a = v->is_string() ? theme::animations_from_code(v->get<std::string>()) : std::nullopt;
             if (!a)
                 return std::unexpected("unknown animations setting " + quoted_value(*v) + "; use system, on or off");
-            settings.animations = *a;
+            ui.animations = *a;
         }
         system_animations =
-            platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-        bool enabled = settings.animations == Animations::on ||
-                       (settings.animations == Animations::system && system_animations.value_or(true));
+            services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
+        bool enabled = ui.animations == Animations::on ||
+                       (ui.animations == Animations::system && system_animations.value_or(true));
         Json sys = system_animations ? Json(*system_animations) : Json(nullptr);
-        return Json{{"animations", animations_code(settings.animations)}, {"enabled", enabled}, {"system", sys}};
+        return Json{{"animations", animations_code(ui.animations)}, {"enabled", enabled}, {"system", sys}};
     }
     if (id == "ui.language") {
         if (const Json* v = value()) {
@@ -1291,13 +1294,13 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
                                        "`; use auto or one of " + codes);
             }
-            settings.language = *norm;
+            ui.language = *norm;
         }
         Json available = Json::array();
         for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
-        return Json{{"language", settings.language},
-                    {"effective", i18n::effective(settings.language).code},
+        return Json{{"language", ui.language},
+                    {"effective", i18n::effective(ui.language).code},
                     {"available", std::move(available)}};
     }
     if (id == "ui.interfaceSize") {
@@ -1331,30 +1334,30 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
                 }
             }
             if (!automatic && (!n || !std::isfinite(*n))) return std::unexpected(bad);
-            settings.uiScale.percent =
+            ui.uiScale.percent =
                 automatic
                     ? std::nullopt
                     : std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(*n), 50.0, 300.0)));
             legacy_scale.reset();
         }
-        const int percent = settings.uiScale.percent
-                                ? int(*settings.uiScale.percent)
+        const int percent = ui.uiScale.percent
+                                ? int(*ui.uiScale.percent)
                                 : static_cast<int>(std::clamp(std::round(native_scale * 100.0), 0.0, 65535.0));
-        return Json{{"auto", !settings.uiScale.percent.has_value()}, {"percent", percent}};
+        return Json{{"auto", !ui.uiScale.percent.has_value()}, {"percent", percent}};
     }
     if (id == "ui.keytips") {
         const Json* v = value();
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
-        if (v) settings.keytipsEnabled = v->get<bool>();
-        if (!settings.keytipsEnabled) {
+        if (v) ui.keytipsEnabled = v->get<bool>();
+        if (!ui.keytipsEnabled) {
             keytip_phase = keytips::Phase::off;
             keytip_typed.clear();
         }
-        return Json{{"enabled", settings.keytipsEnabled}};
+        return Json{{"enabled", ui.keytipsEnabled}};
     }
-    if (id == "ui.caretAnimation") return bool_setting(settings.caretAnimation, "caretAnimation");
-    if (id == "ui.alignmentGuides") return bool_setting(settings.alignmentGuides, "alignmentGuides");
-    if (id == "ui.startScreen") return bool_setting(settings.startScreen, "startScreen");
+    if (id == "ui.caretAnimation") return bool_setting(ui.caretAnimation, "caretAnimation");
+    if (id == "ui.alignmentGuides") return bool_setting(ui.alignmentGuides, "alignmentGuides");
+    if (id == "ui.startScreen") return bool_setting(ui.startScreen, "startScreen");
     if (id == "ui.closeDialog") {
         close_dialogs();
         return Json::object();
@@ -1394,8 +1397,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
-        if (platform_hooks.pick_file) {
-            platform_hooks.pick_file("recipients");
+        if (services.pick_file) {
+            services.pick_file("recipients");
             recipients_pending = true;
         } else {
             (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
@@ -1498,18 +1501,18 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
         } else if (open == "insertPicture") {
             pick_picture();
         } else if (open == "addFont") {
-            if (platform_hooks.pick_file)
-                platform_hooks.pick_file("font");
+            if (services.pick_file)
+                services.pick_file("font");
             else
                 (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
-            settings.backstage = true;
-            settings.backstagePage = "options";
-            if (auto pane = text(request, "pane")) settings.optionsPane = *pane;
+            ui.backstage = true;
+            ui.backstagePage = "options";
+            if (auto pane = text(request, "pane")) ui.optionsPane = *pane;
             options_open = true;
         } else if (open == "print") {
-            settings.backstage = true;
-            settings.backstagePage = "print";
+            ui.backstage = true;
+            ui.backstagePage = "print";
             options_open = false;
         } else if (open == "newWindow") {
             // A window of its own would be another run of the program with a copy of the
@@ -1533,19 +1536,19 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 
 // ---- frame logic ----
 
-std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(settings.theme, desktop_dark); }
+std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
 
 void ZuvaApp::take_desktop_answers() {
-    if (!appearance) return;
+    if (!desktop_theme) return;
     std::optional<std::optional<bool>> last;
-    while (auto answer = appearance->try_recv()) last = *answer;
+    while (auto answer = desktop_theme->try_recv()) last = *answer;
     if (last && *last) desktop_dark = *last;
 }
 
 void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
-    const i18n::LangInfo& language = i18n::effective(settings.language);
+    const i18n::LangInfo& language = i18n::effective(ui.language);
     i18n::set_current(language);
     if (editing_language != language.code) {
         session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
@@ -1564,17 +1567,16 @@ void ZuvaApp::logic() {
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
         const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
-        settings.uiScale.percent =
+        ui.uiScale.percent =
             std::isfinite(v)
                 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
                 : std::nullopt;
         legacy_scale.reset();
     }
     // Animations.
-    system_animations =
-        platform_hooks.animations_enabled ? std::optional<bool>(platform_hooks.animations_enabled()) : std::nullopt;
-    bool animations = settings.animations == Animations::on ||
-                      (settings.animations == Animations::system && system_animations.value_or(true));
+    system_animations = services.animations_enabled ? std::optional<bool>(services.animations_enabled()) : std::nullopt;
+    bool animations =
+        ui.animations == Animations::on || (ui.animations == Animations::system && system_animations.value_or(true));
     if (applied_animations != animations) {
         theme::apply_animations(animations);
         applied_animations = animations;
@@ -1603,11 +1605,11 @@ void ZuvaApp::logic() {
     autosave_tick();
     poll_screenshots();
     // Queued input flows one step a frame.
-    if (!scripted_events.empty() && host) host->request_repaint();
+    if (!scripted_input.empty() && host) host->request_repaint();
     // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
     // saved one.
     take_dropped_files();
-    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
+    if (services.edited) services.edited(session->dirty);
 }
 
 void ZuvaApp::recovery_tick() {
@@ -1619,18 +1621,17 @@ void ZuvaApp::recovery_tick() {
         user_saved_path.reset();
         dialog.reset();
         colors.reset();
-        settings.backstage = false;
+        ui.backstage = false;
         options_open = false;
         canvas.focus_request = true;
     }
-    if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
     // Once the list of the copies an earlier run left has come, they are offered once: the File
     // view opens on its Recover page, unless the document in the window has changes of its own.
     if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
         recovery_offered = true;
         if (!service->offered().empty() && !session->dirty) {
-            settings.backstage = true;
-            settings.backstagePage = "recover";
+            ui.backstage = true;
+            ui.backstagePage = "recover";
             options_open = false;
         }
     }
@@ -1652,14 +1653,14 @@ void ZuvaApp::take_dropped_files() {
 }
 
 void ZuvaApp::take_delivered() {
-    auto take = [](const std::shared_ptr<PlatformHooks::Delivered>& list) {
+    auto take = [](const std::shared_ptr<Services::Delivered>& list) {
         std::vector<std::pair<std::string, std::string>> items;
         if (!list) return items;
         const std::lock_guard lock(list->mutex);
         items = std::exchange(list->items, {});
         return items;
     };
-    for (auto& [name, bytes] : take(platform_hooks.delivered_files)) {
+    for (auto& [name, bytes] : take(services.delivered_files)) {
         const std::string lower = base::ascii_lower(name);
         const bool asked = std::exchange(recipients_pending, false);
         const bool workbook = arrivals::is_spreadsheet_name(lower);
@@ -1678,11 +1679,11 @@ void ZuvaApp::take_delivered() {
             r = run("file.open", Json{{"path", name}, {"data", data}});
         else
             r = insert_or_change_picture(Json{{"data", data}});
-        if (r) settings.backstage = false;
+        if (r) ui.backstage = false;
     }
-    std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
+    std::vector<std::pair<std::string, std::string>> pictures = take(services.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !file_dialog && !file_browser.browser && !settings.backstage && canvas.had_focus;
+    const bool target = !dialog && !pending_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -1699,14 +1700,14 @@ void ZuvaApp::autosave_tick() {
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
     if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
-    if (now - last_autosave_ms > 2500 && now - last_command_ms > 1500) {
+    if (now - last_autosave_ms > 2500 && now - canvas.last_command_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
         auto r = session->run("file.save", Json::object());
         if (r) autosaved_edit = {session->document_generation, session->edit_generation};
         if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
             // The status line says it below, with what it means for AutoSave; the session's
-            // own failure text would take its place in the next frame.
+            // own failure text would take its place after the next command, which it is not of.
             session->message.clear();
             user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
@@ -1719,7 +1720,7 @@ void ZuvaApp::autosave_tick() {
 }
 
 std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
-    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
+    return arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(services.download));
 }
 
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
@@ -1737,7 +1738,7 @@ bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's
     // worker holds is waited for.
-    if (printers.job && !printing::writing(*this)) {
+    if (print.job && !printing::writing(*this)) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1749,17 +1750,16 @@ bool ZuvaApp::close_requested() {
 }
 
 void ZuvaApp::poll_printing() {
-    file_view::FileViewState& state = *file_view_state_;
-    printers.poll([this](uint32_t ms) {
+    print.poll([this](uint32_t ms) {
         if (host) host->request_repaint(ms);
     });
-    const auto& now = printers.status;
+    const auto& now = print.status;
     if (!now) {
-        state.print_reported.reset();
+        print_reported.reset();
         return;
     }
-    if (state.print_reported && tolvane::ui::printing::same_status(*state.print_reported, *now)) return;
-    state.print_reported = now;
+    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
         std::holds_alternative<st::WorkerStopped>(*now))
@@ -1774,14 +1774,14 @@ void ZuvaApp::handle_request(ControlRequest request) {
     auto reply = [&](Json value) { request.reply.send(engine::JsonBox(std::move(value))); };
     auto fail = [&](std::string message) { reply(control::err(std::move(message))); };
     auto queue = [&](std::vector<InputEvent> events) -> bool {
-        if (scripted_events.size() + events.size() > kScriptedInputLimit) {
+        if (scripted_input.size() + events.size() > kScriptedInputLimit) {
             fail("too much scripted input is waiting; try again once it has been taken");
             return false;
         }
         const double arrived = input_clock_ms();
         for (auto& e : events) {
             e.arrived_ms = arrived;
-            scripted_events.push_back(std::move(e));
+            scripted_input.push_back(std::move(e));
         }
         if (host) host->request_repaint();
         return true;
@@ -2060,7 +2060,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     Json out = Json::object();
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
-    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", settings.optionsPane}} : Json(nullptr);
+    out["dialog"] = options_open ? Json{{"name", "options"}, {"pane", ui.optionsPane}} : Json(nullptr);
     if (notice)
         out["dialog"] = {{"name", "notice"}, {"dialog", "notice"}, {"form", Json::parse(notice->to_json().dump())}};
     if (loss_form)
@@ -2099,8 +2099,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::controls) {
-            const auto rows = keytips::controls_public(settings.tab);
-            const auto codes = keytips::letters_for(*session->registry, settings.tab);
+            const auto rows = keytips::controls_public(ui.tab);
+            const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
                 targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
         }
@@ -2227,8 +2227,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["contentControls"] = {
         {"zones", std::move(zones)},
         {"dropdown", canvas.control_dropdown ? rect_json(canvas.control_dropdown->first) : Json(nullptr)},
-        {"popup",
-         control_popup ? Json{{"year", control_popup->year}, {"month", control_popup->month}} : Json(nullptr)}};
+        {"popup", control_ui ? Json{{"year", control_ui->year}, {"month", control_ui->month}} : Json(nullptr)}};
     static constexpr const char* kPens[] = {nullptr, "table.draw", "table.eraser"};
     const auto pen = static_cast<std::size_t>(canvas.table_pen_mode);
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
@@ -2264,7 +2263,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
-    out["fileDialog"] = file_dialog ? Json(file_dialogs::debug_form(file_dialog->request)) : Json(nullptr);
+    out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);
     out["pdfExport"] = pdf_export::inspect(*this);
     out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);
@@ -2287,9 +2286,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
-    out["theme"] = {{"dark", theme::applied_dark()},
-                    {"setting", appearance_code(settings.theme)},
-                    {"textSize", fonts::default_points()}};
+    out["theme"] = {
+        {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
@@ -2312,8 +2310,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     ribbon["tabs"] = ribbon_state_->tabs;
     ribbon["tabRects"] = Json::object();
     for (const auto& [name, rect] : ribbon_state_->tab_rects) ribbon["tabRects"][name] = rect_json(rect);
-    ribbon["tab"] = settings.tab;
-    ribbon["collapsed"] = settings.ribbonCollapsed;
+    ribbon["tab"] = ui.tab;
+    ribbon["collapsed"] = ui.ribbonCollapsed;
     ribbon["qat"] = session->ribbon.effective_qat();
     ribbon["scroll"] = engine::f32_value(ribbon_state_->scroll);
     ribbon["content"] = engine::f32_value(ribbon_state_->content);

@@ -42,9 +42,9 @@
 #include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
-#include "interface/platform_hooks.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/services.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -56,6 +56,9 @@ namespace quirewell::interface {
 
 namespace colors {
 struct ColorsDialog;
+}
+namespace dialogs_review {
+struct RestrictPane;
 }
 namespace panes {
 struct Memory;
@@ -115,24 +118,27 @@ struct ScreenshotWait {
 
 class ZuvaApp : public CommandEntry, public FrameServices, public DialogServices {
 public:
-    ZuvaApp(std::unique_ptr<engine::Session> session, PlatformHooks platform_hooks, Host* host);
+    ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
     ~ZuvaApp();
     ZuvaApp(const ZuvaApp&) = delete;
     ZuvaApp& operator=(const ZuvaApp&) = delete;
 
     // ---- the record ----
     std::unique_ptr<engine::Session> session;
-    UiState settings;
-    PlatformHooks platform_hooks;
+    UiState ui;
+    Services services;
     Host* host = nullptr;
-    tolvane::ui::printing::State printers;              // the print page's printer panel
-    printing::JobHandle print_job;                      // the Print button's job while its pages are written
-    canvas::CanvasState canvas;                         // the document canvas between frames
-    std::optional<canvas::ControlPopup> control_popup;  // the open pop-up of a list or date control
+    tolvane::ui::printing::State print;                           // the print page's printer panel
+    printing::JobHandle print_job;                                // the Print button's job while its pages are written
+    std::optional<tolvane::ui::printing::Status> print_reported;  // the job outcome last shown in the status line
+    canvas::CanvasState canvas;                                   // the document canvas between frames
+    std::optional<content_controls::ControlUi> control_ui;        // the open pop-up of a list or date control
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.
     std::optional<dialogs::Dialog> dialog;
     std::unique_ptr<colors::ColorsDialog> colors;  // the open colour dialog
+    // The Restrict Editing pane's switches, choices and typed passwords, kept while the program runs.
+    std::unique_ptr<dialogs_review::RestrictPane> restrict_pane;
     std::optional<std::string> status_message;
     double status_time_ms = 0;
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
@@ -140,9 +146,9 @@ public:
     std::shared_ptr<RequestChannel> control_requests;
     std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
     std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
-    InputQueue scripted_events;
-    std::vector<keytips::Badge> keytip_anchors;  // this frame's tab-level key-tip badges
-    std::shared_ptr<base::Channel<std::optional<bool>>> appearance;
+    InputQueue scripted_input;
+    std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
+    std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
     std::optional<std::string> tab_before_outline;   // the tab to give back when the Outline view ends
@@ -154,7 +160,7 @@ public:
     std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
     // browser, which also remembers the folder it last showed.
-    std::optional<file_dialogs::PendingDialog> file_dialog;
+    std::optional<file_dialogs::PendingDialog> pending_dialog;
     file_browser::State file_browser;
     // The frame logic's own state.
     std::optional<uint64_t> closed_document;
@@ -325,7 +331,6 @@ public:
     // The document and edit that AutoSave last wrote: a file whose format leaves the document
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
     std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
-    double last_command_ms = 0;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     bool quit_after_prompt = false;          // the prompt was opened by closing the window
     // A control of the ribbon body as the last frame drew it, for scripts and tests.

@@ -151,7 +151,7 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (modal_open()) return Keyboard::dialog;
     if (text_field_active()) return Keyboard::field;
     if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
-    if (settings.backstage) return Keyboard::none;
+    if (ui.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
     // (at start-up, or straight after a ribbon command) still reach the document.
     return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
@@ -163,7 +163,7 @@ void ZuvaApp::raw_input_hook() {
     // Nothing reads input in the frames before the first drawing: what came keeps its turn.
     if (startup_frames < kStartupFrames) return;
     InputQueue frame;
-    take_scripted_step(scripted_events, frame);
+    take_scripted_step(scripted_input, frame);
     if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
     scripted_clicks = {};
     // The window's own events come first; the frame takes its share of them (`frame_share`).
@@ -177,7 +177,7 @@ void ZuvaApp::raw_input_hook() {
     typing_waited = wait ? static_cast<uint8_t>(std::min<int>(typing_waited + 1, 255)) : 0;
     // While a system file dialog is being asked for, typing waits for the answer: the built-in file
     // browser, when it shows instead, takes it in its name field, and the document never does.
-    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || file_dialog.has_value();
+    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || pending_dialog.has_value();
     for (std::size_t share = frame_share(events, typing_waits); share > 0; --share) {
         InputEvent& e = events.front();
         if (script_pointer.drops(e)) {
@@ -261,7 +261,7 @@ void ZuvaApp::raw_input_hook() {
         std::any_of(script_pointer.buttons.begin(), script_pointer.buttons.end(), [](bool down) { return down; });
     input_roots = scripted ? script_paths::automation_roots() : nullptr;
     // Typing held for a system file dialog's answer needs no frames: the answer wakes the window.
-    const bool held_for_answer = file_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
+    const bool held_for_answer = pending_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
     if (!window_input.empty() && host && !held_for_answer) host->request_repaint();
 }
 
@@ -322,10 +322,31 @@ void qat_menu(ZuvaApp& app) {
         const auto* record = app.session->registry->get(id);
         if (!record) continue;
         const bool on = std::find(qat.begin(), qat.end(), id) != qat.end();
-        std::string label = std::string(on ? "\u2713 " : "    ") + i18n::t(record->title) + "##" + std::string(id);
+        // Every entry has its check mark, fully transparent where the command is not on the
+        // toolbar, so that all titles line up.
+        static constexpr std::string_view kMark = "\u2713 ";
+        const std::string title = i18n::t(record->title);
+        const std::string label = std::string(kMark) + title + "##" + std::string(id);
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const ImVec2 text_at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+        if (!on) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 0));
+        const bool clicked = widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups);
+        if (!on) {
+            ImGui::PopStyleColor();
+            // Screen readers hear the title alone: the mark is not shown.
+            a11y::note_item({.role = a11y::Role::list_item, .name = title, .selected = false});
+            // The title again where the label put it, the mark left out: the same text from the
+            // same place, drawn only right of the mark.
+            const std::string shown = std::string(kMark) + title;
+            const ImVec2 row_max = ImGui::GetItemRectMax();
+            const float cut = IM_FLOOR(text_at.x) + ImGui::CalcTextSize("\u2713").x + 0.5f * ImGui::CalcTextSize(" ").x;
+            const ImVec4 clip(cut, ImGui::GetItemRectMin().y, row_max.x, row_max.y);
+            ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at,
+                                                ImGui::GetColorU32(ImGuiCol_Text), shown.c_str(),
+                                                shown.c_str() + shown.size(), 0.0f, &clip);
+        }
         // A refused change leaves the toolbar as it was.
-        if (widgets::selectable(label.c_str(), on, ImGuiSelectableFlags_DontClosePopups))
-            (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
+        if (clicked) (void)app.run("tools.customizeRibbon", Json{{on ? "qatRemove" : "qatAdd", std::string(id)}});
     }
     ImGui::Separator();
     // The customisation dialog, opened on its Quick Access Toolbar page.
@@ -339,11 +360,6 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     const auto ids = app.session->ribbon.effective_qat();
     for (std::size_t index = 0; index < ids.size(); ++index) {
         const std::string& id = ids[index];
-        if (app.keytip_phase == keytips::Phase::tabs) {
-            std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
-            if (code.starts_with(app.keytip_typed))
-                app.keytip_anchors.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
-        }
         const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
         if (id == "edit.undo")
@@ -357,6 +373,13 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
+        // A badge only for a button shown in this frame: inside the visible clip area, and not in
+        // a pass the toolkit lays out without showing it.
+        if (app.keytip_phase == keytips::Phase::tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
+            std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
+            if (code.starts_with(app.keytip_typed))
+                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+        }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
         widgets::command_menu(app, "##cmdMenu", id);
@@ -406,7 +429,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
 // that the press began editing is still active, and a menu or a dialog it opened is open. Called
 // inside the root window after everything of it is drawn.
 void refocus_after_chrome_click(ZuvaApp& app) {
-    if (app.canvas.had_focus || app.modal_open() || app.settings.backstage) return;
+    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
     // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
@@ -495,7 +518,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());
-            else if (app.platform_hooks.download)
+            else if (app.services.download)
                 app.status(*block);  // the platform writes no file: saving somewhere first would not help
             else
                 // A document AutoSave cannot write back to (never saved, a format that would lose
@@ -529,7 +552,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
         rx = p.x - kTitleRowSpacing - 8;
     }
-    if (app.settings.showDiscord) {
+    if (app.ui.showDiscord) {
         ImVec2 p(rx - 84, cy - 11);
         bool clicked = hover_button("##support", p, ImVec2(84, 22),
                                     i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
@@ -552,7 +575,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
-        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_anchors.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
+        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_targets.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
@@ -604,7 +627,7 @@ void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
-    i18n::set_current(i18n::effective(settings.language));
+    i18n::set_current(i18n::effective(ui.language));
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
@@ -632,7 +655,7 @@ void ZuvaApp::ui_frame() {
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
                      ImGuiWindowFlags_NoBackground);
     ImGui::PopStyleVar(3);
-    if (settings.backstage) {
+    if (ui.backstage) {
         canvas.canvas_rect.reset();
         canvas.page_rects.clear();
         backstage::show(*this);
@@ -706,12 +729,12 @@ void ZuvaApp::ui_frame() {
     if (fonts::waiting() && host) host->request_repaint();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
-    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
+    if (services.edited) services.edited(session->dirty);
 }
 
 bool ZuvaApp::prepare_fonts() {
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(settings.language), title_stem());
+    return fonts::ensure(i18n::effective(ui.language), title_stem());
 }
 
 // ---- keys ----

@@ -123,8 +123,8 @@ void start(ZuvaApp& app, Reading& r) {
     job->host = app.host;
     job->placing = placing_now(app);
     // The window has not drawn its pages yet, and will: a frame comes once it has started.
-    job->placing_awaited = app.host && app.canvas.frame_number == 0 && !(job->placing.fit_w > 0) &&
-                           !app.settings.backstage && app.document_open();
+    job->placing_awaited = app.host && app.canvas.frame_number == 0 && !(job->placing.fit_w > 0) && !app.ui.backstage &&
+                           app.document_open();
     job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs)]() mutable {
         base::thread_entry(
             "file read",
@@ -217,7 +217,7 @@ void finish(ZuvaApp& app, Reading& r) {
             app.status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
                                  {{"path", path}, {"error", result.error().message()}}));
         else if (!(result->is_object() && result->contains("pending")))
-            app.settings.backstage = false;  // the opened document shows
+            app.ui.backstage = false;  // the opened document shows
     }
     // The document read is the session's: the markup column's look at it is done.
     if (app.session->document_generation != document && !app.session->read_open) {

@@ -63,14 +63,14 @@ std::string failure(ZuvaApp& app, std::string text) {
 
 }  // namespace
 
-std::optional<ClipboardPicture> clipboard_picture(const system_clipboard::Pasteboard& board) {
-    if (board.picture) {
-        if (auto picture = board.picture()) return picture;
-    } else if (board.png) {
-        if (auto png = board.png(); png && !png->empty()) return Png{std::move(*png)};
+std::optional<ClipboardPicture> clipboard_picture(const Services& board) {
+    if (board.clipboard_picture) {
+        if (auto picture = board.clipboard_picture()) return picture;
+    } else if (board.clipboard_png) {
+        if (auto png = board.clipboard_png(); png && !png->empty()) return Png{std::move(*png)};
     }
-    if (board.text)
-        if (auto text = board.text(); text && names_picture_files(*text)) {
+    if (board.clipboard_text)
+        if (auto text = board.clipboard_text(); text && names_picture_files(*text)) {
             Files files;
             for (const auto& line : lines_of(*text)) files.paths.push_back(path_of_line(line));
             return files;
@@ -117,7 +117,7 @@ bool names_picture_files(std::string_view text) {
 }
 
 std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
-    auto picture = clipboard_picture(app.platform_hooks.pasteboard);
+    auto picture = clipboard_picture(app.services);
     if (!picture) return std::nullopt;
     std::optional<std::expected<Json, UiError>> result;
     if (const auto* png = std::get_if<Png>(&*picture)) {
@@ -154,7 +154,7 @@ std::optional<std::expected<Json, UiError>> paste(ZuvaApp& app) {
     return result;
 }
 
-std::optional<std::string> clipboard_png(const system_clipboard::Pasteboard& board) {
+std::optional<std::string> clipboard_png(const Services& board) {
     auto picture = clipboard_picture(board);
     if (!picture) return std::nullopt;
     if (const auto* png = std::get_if<Png>(&*picture)) return png->bytes;

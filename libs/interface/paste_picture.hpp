@@ -16,9 +16,7 @@
 
 namespace quirewell::interface {
 
-namespace system_clipboard {
-struct Pasteboard;
-}
+struct Services;
 
 namespace paste_picture {
 
@@ -47,7 +45,7 @@ using ClipboardPicture = std::variant<Rgba, Png, Files, Failed>;
 
 // The pasteboard's picture (the host's picture reader, else its PNG), else the picture files
 // its text names; none otherwise.
-std::optional<ClipboardPicture> clipboard_picture(const system_clipboard::Pasteboard& board);
+std::optional<ClipboardPicture> clipboard_picture(const Services& board);
 
 std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels);
 bool is_picture_file(std::string_view path);
@@ -57,7 +55,7 @@ bool names_picture_files(std::string_view text);
 // Pastes the pasteboard's picture; none when it offers nothing to insert as a picture.
 std::optional<std::expected<nlohmann::json, UiError>> paste(ZuvaApp& app);
 // The pasteboard's picture as file bytes, for paste commands' arguments.
-std::optional<std::string> clipboard_png(const system_clipboard::Pasteboard& board);
+std::optional<std::string> clipboard_png(const Services& board);
 
 }  // namespace paste_picture
 }  // namespace quirewell::interface

@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "interface/services.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface::system_clipboard {
@@ -46,29 +47,29 @@ bool is_paste(std::string_view id) {
     return id == "edit.paste" || id == "edit.pasteText" || id == "edit.pasteMerge" || id == "edit.pasteSpecial";
 }
 
-void put_result(const Pasteboard& board, const Json& result) {
+void put_result(const Services& board, const Json& result) {
     if (!result.is_object()) return;
     auto text = result.find("text");
     if (text == result.end() || !text->is_string() || text->get_ref<const std::string&>().empty()) return;
     auto html = result.find("html");
-    if (html != result.end() && html->is_string() && !html->get_ref<const std::string&>().empty() && board.set_html &&
-        board.set_html(html->get<std::string>(), text->get<std::string>()))
+    if (html != result.end() && html->is_string() && !html->get_ref<const std::string&>().empty() &&
+        board.set_clipboard_html && board.set_clipboard_html(html->get<std::string>(), text->get<std::string>()))
         return;
-    if (board.set_text) board.set_text(text->get<std::string>());
+    if (board.set_clipboard_text) board.set_clipboard_text(text->get<std::string>());
 }
 
-std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& params,
+std::optional<Json> fill(const Services& board, std::string_view id, Json& params,
                          const std::function<std::optional<Json>(const std::string&)>& picture_paste) {
     if (!is_paste(id) || !params.is_object()) return std::nullopt;
     // A text the caller gives is what it pastes: the pasteboard's other forms go with it only
     // when they are of that same text, never in its place.
     if (const auto given = params.find("text"); given != params.end()) {
-        const auto on_board = board.text ? board.text() : std::nullopt;
+        const auto on_board = board.clipboard_text ? board.clipboard_text() : std::nullopt;
         if (!given->is_string() || !on_board ||
             without_crs(given->get_ref<const std::string&>()) != without_crs(*on_board))
             return std::nullopt;
-    } else if (board.text) {
-        if (auto text = board.text(); text && !text->empty()) {
+    } else if (board.clipboard_text) {
+        if (auto text = board.clipboard_text(); text && !text->empty()) {
             if (id == "edit.paste" && picture_paste)
                 if (auto pasted = picture_paste(*text)) return pasted;
             params["text"] = *text;
@@ -76,10 +77,10 @@ std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& par
     }
     if (id == "edit.pasteText") return std::nullopt;
     if (params.contains("html") || params.contains("rtf") || params.contains("picture")) return std::nullopt;
-    if (auto html = usable(board.html)) params["html"] = *html;
-    if (auto rtf = usable(board.rtf)) params["rtf"] = *rtf;
-    if (id == "edit.pasteSpecial" && board.png) {
-        if (auto png = board.png(); png && !png->empty()) {
+    if (auto html = usable(board.clipboard_html)) params["html"] = *html;
+    if (auto rtf = usable(board.clipboard_rtf)) params["rtf"] = *rtf;
+    if (id == "edit.pasteSpecial" && board.clipboard_png) {
+        if (auto png = board.clipboard_png(); png && !png->empty()) {
             std::string b64 = xml::base64::encode(*png);
             if (b64.size() <= kMaxPictureBase64) params["picture"] = std::move(b64);
         }
@@ -87,12 +88,12 @@ std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& par
     return std::nullopt;
 }
 
-std::string nothing_to_paste(const Pasteboard& board) {
-    if (!board.formats) return "the clipboard is empty";
+std::string nothing_to_paste(const Services& board) {
+    if (!board.clipboard_formats) return "the clipboard is empty";
     static constexpr std::string_view kInternal[] = {"INCR",     "DELETE",    "TARGETS",
                                                      "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"};
     std::vector<std::string> names;
-    for (const auto& raw : board.formats()) {
+    for (const auto& raw : board.clipboard_formats()) {
         std::string_view name = base::trim_white_space(raw);
         if (name.empty() || std::find(std::begin(kInternal), std::end(kInternal), name) != std::end(kInternal) ||
             name.starts_with("chromium/") || name.starts_with("application/x-qt-"))

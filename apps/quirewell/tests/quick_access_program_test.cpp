@@ -207,6 +207,73 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     EXPECT_TRUE(same_below(*closed, *after, more_now)) << "the menu closed with the dialog's opening";
 }
 
+// The Customize menu's titles line up in every language and interface size: an entry's title
+// stands where it stood once its check mark shows, and a shown mark stands where the other
+// entries' marks do (the mark of an entry not on the toolbar is there, fully transparent).
+TEST(QuickAccessProgram, TheMenusTitlesStandBehindTheirMarksWhetherShownOrNot) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::pair<const char*, int>> cases = {{"en", 100}, {"ja", 125}, {"ru", 150}};
+    for (const auto& [language, percent] : cases) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(percent));
+        Program p;
+        ASSERT_TRUE(p.started());
+        Shots shots(std::string("quick-access-marks-") + language);
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
+        ASSERT_EQ(p.call("ui.interfaceSize", {{"percent", percent}})["ok"], true);
+        frames(p);
+        const std::vector<Box> buttons = toolbar_buttons(p);
+        ASSERT_EQ(buttons.size(), 3u);
+        const Box more{buttons[2].x + 26, buttons[2].y, 26, 24};
+        auto click = [&](float x, float y) {
+            ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+            frames(p);
+        };
+        auto away = [&](const std::string& name) {
+            EXPECT_EQ(p.call("ui.move", {{"x", more.x + 600}, {"y", more.y + 400}})["ok"], true);
+            frames(p);
+            return shots.take(p, name);
+        };
+        click(more.cx(), more.cy());
+        const auto before = away("before");
+        ASSERT_TRUE(before);
+        const float scale = float(before->width) / inspect_now(p)["window"][0].get<float>();
+        const int column = int((more.x + 215) * scale);
+        std::vector<std::pair<int, int>> rows;  // Save, then Undo and Redo
+        for (const auto& r :
+             runs_below(*before, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 400) * scale)))
+            if (r.second >= 8 && tinted(*before, column, r.first + r.second / 2)) rows.push_back(r);
+        ASSERT_EQ(rows.size(), 2u);
+        const float pitch = float(rows[0].second) / scale;
+        const float save_row = (float(rows[0].first) + float(rows[0].second) / 2) / scale;
+        auto ink = [&](const Picture& pic, float y) {
+            auto sum = [](uint32_t c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); };
+            std::pair<int, int> span{-1, -1};
+            for (int py = int((y - pitch / 2 + 2) * scale); py < int((y + pitch / 2 - 2) * scale); ++py) {
+                const int ground = sum(pic.at(column, py));
+                for (int px = int((more.x + 20) * scale); px < column; ++px) {
+                    if (ground - sum(pic.at(px, py)) < 60) continue;
+                    if (span.first < 0 || px < span.first) span.first = px;
+                    span.second = std::max(span.second, px);
+                }
+            }
+            return span;
+        };
+        const float new_row = save_row - 2 * pitch;
+        const auto save_ink = ink(*before, save_row), unticked = ink(*before, new_row);
+        ASSERT_GE(save_ink.first, 0);
+        ASSERT_GE(unticked.first, 0);
+        click(more.x + 60, new_row);
+        ASSERT_EQ(inspect_now(p)["ribbon"]["qat"].size(), 4u) << "New is on the toolbar";
+        const auto after = away("after");
+        ASSERT_TRUE(after);
+        const auto ticked = ink(*after, new_row);
+        EXPECT_GT(unticked.first, save_ink.first + int(4 * scale)) << "no mark shows before an entry not on it";
+        EXPECT_NEAR(ticked.first, save_ink.first, 1) << "New's mark stands where Save's does";
+        EXPECT_NEAR(ticked.second, unticked.second, 1) << "New's title did not move";
+    }
+}
+
 // The Undo history: 210 points wide, the hovered row and the newer ones above it in the
 // selection's fill, and at most 360 points of rows (18), the older ones behind a scroll bar.
 TEST(QuickAccessProgram, TheUndoHistoryIsANarrowScrollingList) {

@@ -36,15 +36,14 @@ inline constexpr std::string_view kNotPreserved = "recovery format did not prese
 inline constexpr std::string_view kUnexpectedEntry = "recovery folder contains an unexpected entry";
 inline constexpr std::string_view kUnreadable =
     "Some recovery files could not be read. Earlier valid copies are listed when available.";
-// Before a copy's failure on the status line, once: what failed, beside the failure's own text.
-inline constexpr std::string_view kCopyFailed = "Couldn't write a recovery copy";
 
 // Every text above, and the snapshot writer's size limit.
-inline constexpr std::array kAll = {
-    kCancelled,   kUnavailable,        kBusy,           kNoSuchCopy,         kProtectAfterRecovery,
-    kLocked,      kLockWouldBlock,     kLockIoError,    kNotRegularOrLarge,  kNotRegular,
-    kUnsupported, kInvalidId,          kTooManyRecords, kTooManyGenerations, kFolderFull,
-    kNotPruned,   kGenerationOverflow, kNotPreserved,   kUnexpectedEntry,    kUnreadable,
-    kCopyFailed,  docjson::kOverBudget};
+inline constexpr std::array kAll = {kCancelled,       kUnavailable,          kBusy,
+                                    kNoSuchCopy,      kProtectAfterRecovery, kLocked,
+                                    kLockWouldBlock,  kLockIoError,          kNotRegularOrLarge,
+                                    kNotRegular,      kUnsupported,          kInvalidId,
+                                    kTooManyRecords,  kTooManyGenerations,   kFolderFull,
+                                    kNotPruned,       kGenerationOverflow,   kNotPreserved,
+                                    kUnexpectedEntry, kUnreadable,           docjson::kOverBudget};
 
 }  // namespace quirewell::engine::recovery::messages

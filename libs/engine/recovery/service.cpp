@@ -138,13 +138,10 @@ Recovery::~Recovery() {
 std::expected<void, CmdError> Recovery::queue(Job job) {
     if (!alive) return fail(messages::kUnavailable);
     if (busy) return fail(messages::kBusy);
-    const bool writing = std::holds_alternative<job::Write>(job);
     switch (jobs_->try_send(std::move(job))) {
     case base::Channel<Job>::TrySend::sent:
         busy = true;
-        writing_ = writing;
         error.reset();
-        copy_failed = false;
         return {};
     case base::Channel<Job>::TrySend::full:
         return fail("sending on a full channel");
@@ -168,12 +165,10 @@ std::optional<outcome::Restored> Recovery::poll() {
     documents = std::move(event->documents);
     if (!event->result) {
         error = event->result.error().message();
-        copy_failed = writing_;
         snapshot_edit.reset();
         due = Clock::now() + kCopyInterval;
         return std::nullopt;
     }
-    told.reset();
     if (auto* d = std::get_if<outcome::Discarded>(&*event->result)) {
         if (record == d->id) record.reset();
     } else if (auto* r = std::get_if<outcome::Restored>(&*event->result)) {

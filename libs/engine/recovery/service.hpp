@@ -87,11 +87,6 @@ public:
     // here, which is no lost work (restoring it would bring back what is on the screen).
     std::vector<RecoveryInfo> offered() const;
     std::optional<std::string> error;
-    // Whether `error` is the failure of a copy the worker was writing.
-    bool copy_failed = false;
-    // The failure the status line was last given; a failure is told once, and again only after a
-    // report that succeeded.
-    std::optional<std::string> told;
     std::optional<std::string> record;
     std::optional<uint64_t> tracked_doc;
     std::optional<uint64_t> snapshot_edit;
@@ -109,7 +104,6 @@ private:
     // Deletes the record of the tracked document and waits for the worker to have done it.
     std::expected<void, CmdError> discard_record();
 
-    bool writing_ = false;  // the job in flight writes a copy
     std::shared_ptr<base::Channel<Job>> jobs_;
     std::shared_ptr<base::Channel<Event>> events_;
     std::thread worker_;  // ends once the jobs channel closes; joined by the destructor

@@ -2,12 +2,10 @@
 // deletion of a copy before a password takes effect, and the command file.recover.
 #include <nlohmann/json.hpp>
 
-#include "base/log.hpp"
 #include "base/try.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
-#include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 
@@ -47,20 +45,7 @@ void Session::recovery_tick() {
         }
     }
     if (auto ticked = service->tick(*this, recovery::Clock::now()); !ticked) service->error = ticked.error().message();
-    // A failure is told once, as it comes, not copied at every step while it is held: the window
-    // shows the session's status in the frame it is left, so a held failure would replace every
-    // other status text in the next frame, the reason a command was refused among them (a button's
-    // refusal is told only there), and a copy that cannot be written is held for as long as its
-    // tries every ten seconds keep failing. A copy's failure says what failed.
-    if (service->error && service->error != service->told) {
-        service->told = service->error;
-        if (service->copy_failed) {
-            QW_LOG_WARN(recovery::desktop::kLogTarget, "recovery copy failed: {}", *service->error);
-            message = std::string(recovery::messages::kCopyFailed) + ": " + *service->error;
-        } else {
-            message = *service->error;
-        }
-    }
+    if (service->error) message = *service->error;
     recovery = std::move(service);
 }
 

@@ -203,10 +203,10 @@ TEST(RecoverySession, PasswordClearsOnlyTheCurrentDocumentsCopy) {
 namespace {
 
 // A copy that cannot be written (another record takes the whole room: a sparse file, only its
-// size counts) is told on the status line once, saying what failed; the copies tried again every
-// ten seconds that fail the same way leave the status line to others, and file.recover still
-// gives the failure. Once a copy has been written, the next failure is told again.
-TEST(RecoverySession, AFailedCopyIsToldOnceAndAgainAfterOneThatWorked) {
+// size counts) leaves its failure as the session's status at every step for as long as the
+// service holds it, retries included, and file.recover gives it too; once a copy has been
+// written, no step leaves a status.
+TEST(RecoverySession, AFailedCopyIsTheStatusAtEveryStepWhileHeld) {
     quirewell::testing::TempFolder folder("qw_recover_full_");
     const fs::path root = folder / "recovery";
     const fs::path other = root / "ffffffffffffffffffffffffffffffff";
@@ -220,29 +220,33 @@ TEST(RecoverySession, AFailedCopyIsToldOnceAndAgainAfterOneThatWorked) {
     ASSERT_TRUE(s.recovery->enabled);
     s.message.clear();  // the scan's word on the filler, which it cannot read
     s.dirty = true;
-    const std::string told = "Couldn't write a recovery copy: recovery snapshot or folder size limit exceeded";
-    // Frames until the copy asked for now has been answered; the status texts they left.
+    const std::string failure = "recovery snapshot or folder size limit exceeded";
+    // Frames until the copy asked for now has been answered, then two more; the status each
+    // step left (taken away after it, as the window takes it after a command).
     auto copy_now = [&] {
         s.recovery->due = recovery::Clock::now();
         std::vector<std::string> shown;
-        for (int frame = 0; frame < 2 || (s.recovery->busy && frame < 500); ++frame) {
+        int after = 0;
+        for (int frame = 0; (frame < 2 || s.recovery->busy || after < 2) && frame < 500; ++frame) {
             s.recovery_tick();
-            if (!s.message.empty()) shown.push_back(std::exchange(s.message, {}));
+            if (frame >= 1 && !s.recovery->busy) ++after;
+            shown.push_back(std::exchange(s.message, {}));
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return shown;
+        return std::vector<std::string>(shown.end() - 2, shown.end());
     };
-    EXPECT_EQ(copy_now(), std::vector<std::string>{told});
-    for (int retry = 0; retry < 2; ++retry) EXPECT_EQ(copy_now(), std::vector<std::string>{}) << "retry " << retry;
+    EXPECT_EQ(copy_now(), (std::vector<std::string>{failure, failure}));
+    for (int retry = 0; retry < 2; ++retry)
+        EXPECT_EQ(copy_now(), (std::vector<std::string>{failure, failure})) << "retry " << retry;
     EXPECT_EQ((*s.run("file.recover", json::object()))["error"], "recovery snapshot or folder size limit exceeded");
 
     fs::resize_file(filler, 0);
     s.edit_generation += 1;  // a change since the copy that was written last
-    EXPECT_EQ(copy_now(), std::vector<std::string>{});
+    EXPECT_EQ(copy_now(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ((*s.run("file.recover", json::object()))["error"], nullptr);
     fs::resize_file(filler, recovery::desktop::kMaxAllSnapshots);
     s.edit_generation += 1;
-    EXPECT_EQ(copy_now(), std::vector<std::string>{told});
+    EXPECT_EQ(copy_now(), (std::vector<std::string>{failure, failure}));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ void open_popup(canvas::CanvasContext& ctx) {
     canvas::CanvasState& cs = ctx.canvas;
     const doc::Pos at = cs.control_dropdown->second;
     const Date today = today_utc();
-    canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
+    ControlUi popup{at, cs.control_dropdown->first, today.year, today.month};
     if (const auto control = ctx.session.doc.control_at(at); control && control->control.kind == ControlKind::date)
         if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
             popup.year = d->year;

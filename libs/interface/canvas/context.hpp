@@ -47,8 +47,8 @@ struct CanvasState;
 struct CanvasContext {
     engine::Session& session;
     CanvasState& canvas;
-    std::optional<ControlPopup>& control_popup;  // the open pop-up of a list or date control
-    Host*& host;                                 // none without a window (tests, tools)
+    std::optional<content_controls::ControlUi>& control_popup;  // the open pop-up of a list or date control
+    Host*& host;                                                // none without a window (tests, tools)
     CommandEntry& commands;
     FrameServices& frame;
     const UiState& ui;

@@ -58,6 +58,17 @@ struct CropDrag;
 struct Source;
 }  // namespace crop
 
+namespace content_controls {
+// The open pop-up of a list or date control: its control (by content position), the drop-down
+// button it hangs from and the month its calendar shows.
+struct ControlUi {
+    doc::Pos at;
+    ScreenRect anchor;
+    int32_t year = 1970, month = 1;
+};
+
+}  // namespace content_controls
+
 namespace canvas {
 
 struct ChangeCards;
@@ -114,14 +125,6 @@ struct ColumnDrag {
     float x = 0, y = 0;
 };
 
-// The open pop-up of a list or date control: its control (by content position), the drop-down
-// button it hangs from and the month its calendar shows.
-struct ControlPopup {
-    doc::Pos at;
-    ScreenRect anchor;
-    int32_t year = 1970, month = 1;
-};
-
 // A window split in two panes over the same document, one above the other: the pane last
 // clicked shows the caret and takes the keys and the full handling of the pages; the other one
 // shows the pages at a scroll offset of its own and takes the wheel.
@@ -158,6 +161,9 @@ struct CanvasState {
     // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
     // a presented frame shows every page in view with its image of the layout they made.
     std::vector<double> keys_unshown;
+    // When the last command ended, wall-clock milliseconds since the epoch: AutoSave waits for an
+    // idle pause from then, and the caret's blink starts again from it.
+    double last_command_ms = 0;
     double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
     std::vector<bool> pages_current;  // per page rectangle: its image is the page's current one
     std::size_t pages_unshown = 0;    // pages in view the last pass showed without their current image

@@ -17,7 +17,10 @@
 namespace quirewell::interface {
 
 struct ExportTold;
-struct PlatformHooks;
+struct Services;
+namespace dialogs_review {
+struct RestrictPane;
+}
 namespace confirm {
 struct NoticeForm;
 struct LossForm;
@@ -40,7 +43,7 @@ struct DialogContext {
     widgets::WidgetContext& widgets;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
-    const PlatformHooks& platform_hooks;
+    const Services& platform_hooks;
     CommandEntry& commands;
     FrameServices& frame;
     DialogServices& services;
@@ -70,8 +73,9 @@ struct DialogContext {
     const std::optional<file_dialogs::PendingDialog>& pending_dialog;
     const std::unique_ptr<file_browser::FileBrowser>& file_browser;
     std::optional<std::string>& picked_template;
-    // The side panes between frames (the Restrict Editing pane is the dialogs').
+    // The side panes between frames, and the Restrict Editing pane's form (the dialogs').
     std::unique_ptr<panes::Memory>& pane_memory;
+    dialogs_review::RestrictPane& restrict_pane;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

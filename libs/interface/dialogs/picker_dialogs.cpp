@@ -20,7 +20,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/panes/panes.hpp"
-#include "interface/platform_hooks.hpp"
+#include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
@@ -322,7 +322,7 @@ std::optional<Dialog> paste_special(DialogContext& ctx, const Json& data) {
     static constexpr const char* kKeys[] = {"formatted", "rtf", "html", "picture", "text"};
     for (paste::Format format : paste::available(ctx.session, data))
         f.formats.emplace_back(kKeys[static_cast<std::size_t>(format)]);
-    if (f.formats.empty()) f.message = system_clipboard::nothing_to_paste(ctx.platform_hooks.pasteboard);
+    if (f.formats.empty()) f.message = system_clipboard::nothing_to_paste(ctx.platform_hooks);
     return Dialog(std::move(f));
 }
 

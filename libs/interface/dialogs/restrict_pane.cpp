@@ -291,15 +291,9 @@ std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet) {
     return out;
 }
 
-RestrictPane& state(dialogs::DialogContext& ctx) {
-    panes::Memory& mem = panes::memory(ctx.pane_memory);
-    if (!mem.restrict) mem.restrict = std::make_shared<RestrictPane>();
-    return *mem.restrict;
-}
+RestrictPane& state(dialogs::DialogContext& ctx) { return ctx.restrict_pane; }
 
-bool shown(const dialogs::DialogContext& ctx) {
-    return ctx.pane_memory && ctx.pane_memory->restrict && ctx.pane_memory->restrict->open;
-}
+bool shown(const dialogs::DialogContext& ctx) { return ctx.restrict_pane.open; }
 
 bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
     if (pane.password.view() != pane.confirm.view()) {

@@ -16,7 +16,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/file_dialogs.hpp"
 #include "interface/host.hpp"
-#include "interface/platform_hooks.hpp"
+#include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_review {

@@ -11,7 +11,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/refs_caption.hpp"
-#include "interface/platform_hooks.hpp"
+#include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_templates {

@@ -22,6 +22,8 @@
 
 namespace quirewell::interface {
 
+struct Services;
+
 namespace file_dialogs {
 struct PendingDialog;
 }
@@ -36,10 +38,12 @@ struct FileViewState;
 struct FileViewContext {
     widgets::WidgetContext& widgets;
     FileViewState& state;
-    // The print page's printer panel, and the Print button's job while its pages are written
-    // before they go to the spooler's worker (kept by the root).
+    // The print page's printer panel, the Print button's job while its pages are written before
+    // they go to the spooler's worker, and the job outcome last shown in the status line (kept by
+    // the root).
     tolvane::ui::printing::State& printers;
     printing::JobHandle& print_job;
+    std::optional<tolvane::ui::printing::Status>& print_reported;
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
     CommandEntry& commands;
@@ -59,7 +63,7 @@ struct FileViewContext {
     const std::optional<std::string>& user_saved_path;
     // The platform's printing, its own save picker (a platform that writes files only through it)
     // and its way of making the program the default app; an empty hook means the platform lacks it.
-    const printing::Services& print;
+    const Services& print;
     const std::function<std::expected<void, std::string>(const std::string& name, std::string bytes)>& download;
     const std::function<std::expected<bool, std::string>()>& default_app;
     // The file dialog waiting for the system's answer and the open built-in browser.

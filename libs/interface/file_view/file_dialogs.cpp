@@ -69,14 +69,14 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 }  // namespace
 
 std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
-    if (file_dialog || file_browser.browser) {
+    if (pending_dialog || file_browser.browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
         return {Asked::AlreadyOpen, Json(nullptr)};
     }
-    if (platform_hooks.file_dialog) {
-        auto reply = platform_hooks.file_dialog(request);
-        file_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
+    if (services.file_dialog) {
+        auto reply = services.file_dialog(request);
+        pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
         if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
         return {Asked::Waiting, Json(nullptr)};
     }
@@ -84,19 +84,19 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
     // them the pick is settled at once without a path.
     std::optional<std::string> picked;
     if (const auto* save = std::get_if<Save>(&request)) {
-        if (platform_hooks.pick_save) picked = platform_hooks.pick_save(save->name);
+        if (services.pick_save) picked = services.pick_save(save->name);
     } else if (const auto* open = std::get_if<Open>(&request)) {
-        if (platform_hooks.pick_open) picked = platform_hooks.pick_open(open->purpose);
+        if (services.pick_open) picked = services.pick_open(open->purpose);
     }
     return {Asked::Done, finish_pick(std::move(after), std::move(picked))};
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
-    if (!file_dialog) return std::nullopt;
-    std::optional<Answer> answer = file_dialog->reply ? file_dialog->reply->try_recv() : std::nullopt;
-    if (!answer && file_dialog->reply && !file_dialog->reply->is_closed()) return std::nullopt;
-    PendingDialog pending = std::move(*file_dialog);
-    file_dialog.reset();
+    if (!pending_dialog) return std::nullopt;
+    std::optional<Answer> answer = pending_dialog->reply ? pending_dialog->reply->try_recv() : std::nullopt;
+    if (!answer && pending_dialog->reply && !pending_dialog->reply->is_closed()) return std::nullopt;
+    PendingDialog pending = std::move(*pending_dialog);
+    pending_dialog.reset();
     if (!answer) return finish_pick(std::move(pending.after), std::nullopt);
     if (const auto* failure = std::get_if<Failure>(&*answer)) {
         QW_LOG_WARN(kTarget, "no system file dialog ({}); showing the built-in file browser", failure->text);
@@ -146,7 +146,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         if (path && pdf_name(*path) && !std::holds_alternative<after_save::ThenRun>(save->then)) {
             PickResult r = pdf_export::start_save(*this, *path);
             if (r) {
-                settings.backstage = false;
+                ui.backstage = false;
                 canvas_focus_request = true;
                 if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
             }
@@ -158,7 +158,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             r = run("file.save", Json{{"path", *path}});
             done = saved_in(r);
             if (done) {
-                settings.backstage = false;
+                ui.backstage = false;
                 canvas_focus_request = true;
             }
         }
@@ -191,7 +191,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if constexpr (std::is_same_v<A, after::OpenDocument>) {
                 // A failed open tells what the open itself tells, and nothing under it.
                 auto r = run("file.open", Json{{"path", p}});
-                settings.backstage = false;
+                ui.backstage = false;
                 return r;
             } else if constexpr (std::is_same_v<A, after::InsertPicture>) {
                 return insert_or_change_picture(Json{{"path", p}});
@@ -221,15 +221,15 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
 
 // A platform without file paths is asked for the file, which arrives later as a delivered one.
 void ZuvaApp::open_dialog() {
-    if (platform_hooks.pick_file)
-        platform_hooks.pick_file("document");
+    if (services.pick_file)
+        services.pick_file("document");
     else
         (void)ask_file(Open{"document"}, after::OpenDocument{});
 }
 
 void ZuvaApp::pick_picture() {
-    if (platform_hooks.pick_file)
-        platform_hooks.pick_file("picture");
+    if (services.pick_file)
+        services.pick_file("picture");
     else
         (void)ask_file(Open{"picture"}, after::InsertPicture{});
 }
@@ -248,10 +248,10 @@ void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
 }
 
 ZuvaApp::PickResult ZuvaApp::make_default_app() {
-    if (!platform_hooks.default_app)
+    if (!services.default_app)
         return std::unexpected(
             i18n::t("Velmarrow Dore can't change the default apps here; use your system's settings"));
-    const std::expected<bool, std::string> made = platform_hooks.default_app();
+    const std::expected<bool, std::string> made = services.default_app();
     if (!made) {
         QW_LOG_WARN("quirewell_ui", "make default app: {}", made.error());
         std::string message =
@@ -280,9 +280,9 @@ std::string ZuvaApp::default_save_name() const {
 }
 
 void ZuvaApp::browse_builtin(const std::string& purpose) {
-    if (file_dialog) {
-        PendingDialog pending = std::move(*file_dialog);
-        file_dialog.reset();
+    if (pending_dialog) {
+        PendingDialog pending = std::move(*pending_dialog);
+        pending_dialog.reset();
         (void)finish_pick(std::move(pending.after), std::nullopt);
     }
     if (file_browser.browser) return;

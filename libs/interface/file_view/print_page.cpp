@@ -26,6 +26,7 @@
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -118,13 +119,13 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
                      std::size_t last) {
     const theme::Tokens& t = theme::Tokens::get();
     PrintSettings& s = ctx.state.print_settings;
-    const printing::Services& services = ctx.print;
-    const bool spooler = static_cast<bool>(services.submit);
-    const bool dialog = !spooler && static_cast<bool>(services.dialog);
+    const Services& services = ctx.print;
+    const bool spooler = static_cast<bool>(services.submit_print);
+    const bool dialog = !spooler && static_cast<bool>(services.print_dialog);
     const std::size_t count = laid.pages.size();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     if (spooler) {
-        if (services.discover) printing::show(ctx);
+        if (services.discover_printers) printing::show(ctx);
         s.copies = ctx.printers.copies;
     } else if (dialog) {
         ImGui::TextWrapped("%s", i18n::t("Send the document straight to the system print dialog, or save a copy in "

@@ -19,6 +19,7 @@
 #include "interface/file_view/state.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/host.hpp"
+#include "interface/services.hpp"
 #include "pdf/export.hpp"
 
 namespace quirewell::interface::printing {
@@ -32,7 +33,7 @@ constexpr const char* kNotReady = "Select an available printer in File > Print b
 constexpr const char* kCopiesRange = "copies must be an integer from 1 to 999";
 constexpr const char* kNotObject = "print settings must be an object";
 
-bool native(const file_view::FileViewContext& ctx) { return static_cast<bool>(ctx.print.submit); }
+bool native(const file_view::FileViewContext& ctx) { return static_cast<bool>(ctx.print.submit_print); }
 
 panel::Repaint repaint_of(file_view::FileViewContext& ctx) {
     Host* host = ctx.host;
@@ -148,7 +149,7 @@ void show(file_view::FileViewContext& ctx) {
         }
         a11y::note_item(c);
     };
-    ctx.printers.show("quirewell_print_settings", ctx.print.discover, labels, repaint_of(ctx),
+    ctx.printers.show("quirewell_print_settings", ctx.print.discover_printers, labels, repaint_of(ctx),
                       a11y::noting() ? note : panel::Note());
     // While the pages are written, how far that has come.
     if (std::string progress = progress_text(ctx); !progress.empty())
@@ -159,7 +160,7 @@ void show(file_view::FileViewContext& ctx) {
 
 bool can_submit(const file_view::FileViewContext& ctx) {
     if (native(ctx)) return ctx.printers.ready();
-    return static_cast<bool>(ctx.print.dialog);
+    return static_cast<bool>(ctx.print.print_dialog);
 }
 
 namespace {
@@ -177,7 +178,7 @@ std::expected<Request, UiError> checked(file_view::FileViewContext& ctx, const J
     const Services& services = ctx.print;
     Request r;
     r.native = native(ctx);
-    if (!r.native && !services.dialog)
+    if (!r.native && !services.print_dialog)
         return std::unexpected(
             std::string("printing to the system print dialog isn't available here; export a PDF instead"));
     if (r.native && !ctx.printers.ready()) return std::unexpected(std::string(kNotReady));
@@ -218,7 +219,7 @@ std::expected<void, engine::CmdError> within_page_limit(const engine::PrintPlan&
 
 // Hands the PDF to the host's spooler worker: the job is pending until its channel answers.
 void hand_to_spooler(file_view::FileViewContext& ctx, std::string pdf, const panel::Settings& job, bool collate) {
-    auto channel = ctx.print.submit(std::move(pdf), job, collate);
+    auto channel = ctx.print.submit_print(std::move(pdf), job, collate);
     if (!channel) {
         channel = std::make_shared<panel::JobChannel>();
         channel->close();
@@ -229,7 +230,7 @@ void hand_to_spooler(file_view::FileViewContext& ctx, std::string pdf, const pan
 // The job's start as the panel and the status line show it.
 void show_submitting(file_view::FileViewContext& ctx) {
     ctx.printers.status = panel::status::Submitting{};
-    ctx.state.print_reported.reset();
+    ctx.print_reported.reset();
     ctx.status(i18n::t("Submitting print job…"));
 }
 
@@ -259,7 +260,7 @@ std::expected<Json, UiError> submit(file_view::FileViewContext& ctx, const Json&
         hand_to_spooler(ctx, std::move(pdf), request.job, request.collate);
         show_submitting(ctx);
     } else {
-        if (auto shown = ctx.print.dialog(std::move(pdf)); !shown) return failed(ctx, shown.error().message());
+        if (auto shown = ctx.print.print_dialog(std::move(pdf)); !shown) return failed(ctx, shown.error().message());
         ctx.status(i18n::t("Opening print dialog…"));
     }
     return Json{{"bytes", bytes}, {"pending", request.native}, {"printing", true}};
@@ -436,9 +437,9 @@ std::expected<Json, UiError> settings(file_view::FileViewContext& ctx, const Jso
     if (auto it = p.find("refresh"); it != p.end()) {
         if (!it->is_boolean()) return std::unexpected(std::string("refresh must be a boolean"));
         if (it->get<bool>()) {
-            if (!ctx.print.discover)
+            if (!ctx.print.discover_printers)
                 return std::unexpected(std::string("native printer discovery is unavailable here"));
-            if (!state.refresh(ctx.print.discover))
+            if (!state.refresh(ctx.print.discover_printers))
                 return std::unexpected(std::string("printer discovery or submission is already active"));
         }
     }

@@ -21,15 +21,6 @@ namespace printing {
 
 namespace panel = tolvane::ui::printing;
 
-// What the host offers for printing; each may be empty. With `submit` the host is a native one
-// and prints through the spooler; else with `dialog` through the system's print dialog.
-struct Services {
-    panel::Discover discover;
-    std::function<std::shared_ptr<panel::JobChannel>(std::string pdf, const panel::Settings& settings, bool collate)>
-        submit;
-    std::function<std::expected<void, UiError>(std::string pdf)> dialog;
-};
-
 // Distinct pages times copies a spooler job may hold.
 inline constexpr std::size_t kJobPageLimit = 5000;
 

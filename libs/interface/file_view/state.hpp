@@ -15,9 +15,8 @@
 namespace quirewell::interface::file_view {
 
 struct FileViewState {
-    // Printing: the job outcome last shown in the status line, the Print page's choices and what
-    // its preview keeps between frames (the printer panel and the print job are the root's).
-    std::optional<tolvane::ui::printing::Status> print_reported;
+    // Printing: the Print page's choices and what its preview keeps between frames (the printer
+    // panel, the print job and the outcome last shown in the status line are the root's).
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
     // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.

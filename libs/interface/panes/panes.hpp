@@ -19,10 +19,6 @@
 
 namespace quirewell::interface {
 
-namespace dialogs_review {
-struct RestrictPane;
-}
-
 namespace panes {
 
 inline constexpr float kMinWidth = 96.0f;
@@ -82,9 +78,6 @@ struct Memory {
     // the selection's ends, so that a frame that moves nothing leaves the record as it is.
     std::optional<std::pair<float, float>> change_records_at;
     nlohmann::json change_records_selection;
-    // The Restrict Editing pane's switches, choices and typed passwords, kept while the program
-    // runs (made on first use).
-    std::shared_ptr<dialogs_review::RestrictPane> restrict;
     // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
     nlohmann::json drawn = nlohmann::json::object();
 };

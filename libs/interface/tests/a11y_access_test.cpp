@@ -53,7 +53,7 @@ struct Fixture {
     // With `reader`, a screen reader listens from the start: the kit notes from the next frame.
     explicit Fixture(bool reader = false) {
         app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Hello\nworld")),
-                                        PlatformHooks{}, nullptr);
+                                        Services{}, nullptr);
         engine::Services services;
         services.layout = engine::page_layout_service();
         app->session->set_services(std::move(services));
@@ -508,9 +508,9 @@ TEST(AccessibilityFrames, StyleGalleryTilesAreItemsNamedByTheirStylesWithTheCurr
 // open one selected.
 TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
     Fixture f(true);
-    f.app->settings.backstage = true;
-    f.app->settings.backstagePage = "options";
-    f.app->settings.optionsPane = "display";
+    f.app->ui.backstage = true;
+    f.app->ui.backstagePage = "options";
+    f.app->ui.optionsPane = "display";
     f.app->status("Nothing to undo");
     frame_with(false, [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -599,8 +599,8 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
 // interface's language, and names its password button.
 TEST(AccessibilityFrames, TheInformationPageNamesItsPropertyFieldsByTheirLabels) {
     Fixture f(true);
-    f.app->settings.backstage = true;
-    f.app->settings.backstagePage = "info";
+    f.app->ui.backstage = true;
+    f.app->ui.backstagePage = "info";
     for (const char* language : {"en", "de"}) {
         ASSERT_TRUE(f.app->run("ui.language", engine::Json{{"value", language}})) << language;
         frame_with(false, [&] {

@@ -57,7 +57,7 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
     ToolkitContext toolkit;
     for (const bool leave_window : {true, false}) {
         SCOPED_TRACE(leave_window ? "the window loses the keyboard" : "a click elsewhere");
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
         ASSERT_TRUE(app.session->run("insert.table", nlohmann::json{{"rows", 2}, {"cols", 2}}));
         const auto table = engine::cmd::table::focus_table(*app.session);
         ASSERT_TRUE(table);

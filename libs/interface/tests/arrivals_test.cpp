@@ -168,7 +168,7 @@ TEST(Arrivals, CommandsThatWorkWithoutADocument) {
 // Once the document is closed, the empty session behind it takes no typing or formatting: the
 // command is refused with the reason in the status line until a document is created.
 TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
     ASSERT_FALSE(app.document_open());
     const std::string refusal = "No document is open. Create a document or open one first.";
@@ -201,7 +201,7 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     quirewell::testing::TempFolder folder("qw_close_");
     const fs::path other = folder / "other.txt";
     std::ofstream(other) << "Another file";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond\nthird")), PlatformHooks{},
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond\nthird")), Services{},
                 nullptr);
     engine::Services services;
     services.layout = engine::page_layout_service();
@@ -258,7 +258,7 @@ TEST(Arrivals, ADocumentOpenedOverAnotherKeepsThePixelBuffers) {
     const fs::path other = folder / "other.txt";
     std::ofstream(other) << "Another file";
     TextureHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first")), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first")), Services{}, &host);
     render::pixel_memory::release();
     (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
@@ -278,7 +278,7 @@ TEST(Arrivals, ADocumentOpenedOverAnotherKeepsThePixelBuffers) {
 TEST(Arrivals, PixelBuffersKeptFromDrawingPagesGoOnceIdle) {
     render::pixel_memory::release();
     TextureHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond")), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond")), Services{}, &host);
     // A page drawn as the window draws it, its image then handed to a texture and dropped.
     (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
@@ -302,8 +302,7 @@ TEST(Arrivals, OpeningAnotherDropsTheMatchesFoundInTheFirst) {
     quirewell::testing::TempFolder folder("qw_replace_");
     const fs::path other = folder / "other.txt";
     std::ofstream(other) << "Nothing alike";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("word word word")), PlatformHooks{},
-                nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("word word word")), Services{}, nullptr);
     engine::Session& s = *app.session;
     ASSERT_TRUE(app.run("edit.advancedFind", Json{{"text", "word"}, {"highlight", true}}));
     ASSERT_FALSE(s.find_highlights().empty());
@@ -319,7 +318,7 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
     quirewell::testing::TempFolder folder("qw_nodoc_");
     const fs::path broken = folder / "broken.docx";
     std::ofstream(broken) << "PK not really a package";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
     ASSERT_FALSE(app.document_open());
     confirm::after_open(app, broken.string(), std::unexpected(std::string("broken.docx: not a zip archive")));
@@ -335,33 +334,33 @@ TEST(Arrivals, ADroppedDocumentLeavesTheFileViewToItsCommand) {
     quirewell::testing::TempFolder folder("qw_drop_view_");
     const fs::path other = folder / "other.docx";
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), Services{},
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    app.settings.backstage = true;
-    app.settings.backstagePage = "open";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
+    app.ui.backstage = true;
+    app.ui.backstagePage = "open";
     app.dropped_files.push_back(other.string());
     app.take_dropped_files();
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    EXPECT_TRUE(app.settings.backstage) << "the dropped file's step closed the File view itself";
-    EXPECT_EQ(app.settings.backstagePage, "open");
+    EXPECT_TRUE(app.ui.backstage) << "the dropped file's step closed the File view itself";
+    EXPECT_EQ(app.ui.backstagePage, "open");
 }
 
 // A platform without file paths hands files over by name and bytes: each goes where its name
 // says (a text file is a recipient list only while one was asked for), and a pasted picture is
 // inserted only while the document is what the user edits.
 TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
-    auto files = std::make_shared<PlatformHooks::Delivered>();
-    auto pictures = std::make_shared<PlatformHooks::Delivered>();
+    auto files = std::make_shared<Services::Delivered>();
+    auto pictures = std::make_shared<Services::Delivered>();
     std::vector<std::string> asked;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.delivered_files = files;
     hooks.delivered_pictures = pictures;
     hooks.pick_file = [&](const std::string& purpose) { asked.push_back(purpose); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), std::move(hooks), nullptr);
-    auto deliver = [&](const std::shared_ptr<PlatformHooks::Delivered>& list, std::string name, std::string bytes) {
+    auto deliver = [&](const std::shared_ptr<Services::Delivered>& list, std::string name, std::string bytes) {
         {
             const std::lock_guard lock(list->mutex);
             list->items.emplace_back(std::move(name), std::move(bytes));
@@ -385,14 +384,14 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
     // A document opens from its bytes and the File view closes.
     quirewell::testing::TempFolder folder("qw_delivered_");
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("delivered letter")), PlatformHooks{},
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("delivered letter")), Services{},
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", (folder / "letter.docx").string()}}));
     }
-    app.settings.backstage = true;
+    app.ui.backstage = true;
     deliver(files, "letter.docx", read(folder / "letter.docx"));
     EXPECT_EQ(body(), "delivered letter");
-    EXPECT_FALSE(app.settings.backstage);
+    EXPECT_FALSE(app.ui.backstage);
 
     // A .csv file is a recipient list; a .txt one only while a list was asked for.
     deliver(files, "people.csv", "Name,City\nAda,London\nBob,Paris\n");
@@ -418,7 +417,7 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
     app.open_dialog();
     app.pick_picture();
     EXPECT_EQ(asked, (std::vector<std::string>{"recipients", "document", "picture"}));
-    EXPECT_FALSE(app.file_dialog) << "no dialog of the interface's own";
+    EXPECT_FALSE(app.pending_dialog) << "no dialog of the interface's own";
 
     // A pasted picture goes in only while the pages hold the keyboard (beside the first one, which
     // the insertion left selected).
@@ -438,24 +437,24 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     quirewell::testing::TempFolder folder("qw_autosave_drop_");
     const fs::path other = folder / "other.docx";
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), Services{},
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_FALSE(app.autosave_block());
     ASSERT_TRUE(app.session->dirty);
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.dropped_files.push_back(other.string());
     frame_with(false, [&] { app.logic(); });
     EXPECT_FALSE(dialogs::save_changes_prompt(app)) << "the work was saved, nothing to ask";
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    ZuvaApp reader(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ZuvaApp reader(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     ASSERT_TRUE(reader.run("file.open", Json{{"path", path}}));
     EXPECT_EQ(reader.session->doc.story_text(doc::StoryRef::Body(), false), "typed kept");
 }
@@ -466,11 +465,11 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path other = folder / "other.docx";
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), Services{},
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "unsaved "}}));
     ASSERT_TRUE(app.session->dirty);
     app.dropped_files.push_back(other.string());
@@ -486,7 +485,7 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
 // holds the list, one with a single sheet loads it and the status line counts its records.
 TEST(Arrivals, ADroppedWorkbookAsksForItsSheetOrCountsItsRecipients) {
     const fs::path sheets = fs::path(quirewell::testing::testdata_dir()) / "sheets";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("letter")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("letter")), Services{}, nullptr);
     app.dropped_files.push_back((sheets / "SampleSS.xlsx").string());
     app.take_dropped_files();
     ASSERT_TRUE(app.dialog) << "no question which sheet";
@@ -510,22 +509,22 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedTellsWhatItsCommandTells) {
     const fs::path missing = folder / "missing.docx";
     const fs::path other = folder / "other.docx";
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), Services{},
                        nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
-    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     ASSERT_FALSE(opener.run("file.open", Json{{"path", missing.string()}}));
     ASSERT_TRUE(opener.notice) << "the command told nothing";
 
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    app.settings.backstage = true;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
+    app.ui.backstage = true;
     app.dropped_files.push_back(missing.string());
     app.take_dropped_files();
     ASSERT_TRUE(app.notice) << "the failure was not told";
     EXPECT_EQ(app.notice->title, opener.notice->title);
     EXPECT_EQ(app.status_message, opener.status_message) << "the dropped file's step told the failure itself";
-    EXPECT_TRUE(app.settings.backstage);
+    EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
 
     app.dropped_files = {missing.string(), other.string()};
@@ -541,7 +540,7 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
     std::ofstream(bad) << "the unreadable name";
     const fs::path other = folder / "other.txt";
     std::ofstream(other) << "the dropped file";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.dropped_files.push_back(bad);
     app.take_dropped_files();
     EXPECT_FALSE(app.notice) << app.notice->title;
@@ -555,16 +554,16 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
 }
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     app.session->autosave = true;
     app.session->path = "/nonexistent-folder/report.docx";
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
     ASSERT_FALSE(app.autosave_block());
-    app.last_command_ms = ZuvaApp::now_ms();
+    app.canvas.last_command_ms = ZuvaApp::now_ms();
     app.autosave_tick();
     EXPECT_FALSE(app.status_message) << "no AutoSave while commands keep arriving";
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
     app.autosave_tick();
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
@@ -578,11 +577,26 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
+// What the session leaves for the status line between commands (a recovery failure, which the
+// frame's recovery step copies there at every step) waits for the next command: the frame's
+// steps put nothing on the status line of their own accord.
+TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
+    const std::string held = "Recovery cancelled: the document changed while the copy was loading.";
+    app.session->message = held;
+    app.recovery_tick();
+    app.autosave_tick();
+    EXPECT_FALSE(app.status_message) << *app.status_message;
+    ASSERT_TRUE(app.run("select.all", Json::object()));
+    EXPECT_EQ(app.status_message, held);
+    EXPECT_EQ(app.session->message, "");
+}
+
 // AutoSave is off until the user switches it on: a Save As leaves it off, so what is typed after
 // it stays out of the file however long the window waits; switched on, the next pause writes it.
 TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
     quirewell::testing::TempFolder folder("qw_autosave_");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     EXPECT_FALSE(app.session->autosave) << "off when the program starts";
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
@@ -593,7 +607,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
         return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
     };
     const auto idle_tick = [&] {
-        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -612,7 +626,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
 // edit is.
 TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     quirewell::testing::TempFolder folder("qw_autosave_");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
@@ -621,7 +635,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     auto idle_tick = [&] {
-        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -642,7 +656,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
 // stays unsaved, and AutoSave, blocked by the format, does not write the copy behind its back.
 TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     quirewell::testing::TempFolder folder("qw_autosave_");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.session->autosave = true;
     const std::string path = (folder / "report.odt").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
@@ -656,7 +670,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
         << app.autosave_block()->reason();
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
     fs::remove(path);
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
@@ -669,7 +683,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
 // the program starts.
 TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), Services{}, nullptr);
     ASSERT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason), never_saved);
     ASSERT_FALSE(app.session->autosave) << "off when the program starts";
     struct Step {
@@ -714,7 +728,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
 // was: Don't Save then leaves the file without what it discarded.
 TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     quirewell::testing::TempFolder folder("qw_autosave_");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
@@ -724,7 +738,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     auto asked = app.run("file.close", Json::object());
     ASSERT_TRUE(asked);
     ASSERT_EQ(*asked, (Json{{"pending", "saveChanges"}}));
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_TRUE(app.session->dirty) << "AutoSave saved the changes the prompt asks about";
@@ -736,11 +750,11 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
 }
 
 TEST(Arrivals, PrintCommandOpensThePrintPage) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     auto r = app.run("file.print", Json::object());
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_TRUE(app.settings.backstage);
-    EXPECT_EQ(app.settings.backstagePage, "print");
+    EXPECT_TRUE(app.ui.backstage);
+    EXPECT_EQ(app.ui.backstagePage, "print");
     EXPECT_TRUE(app.session->ui_requests.empty());
 }
 

@@ -25,7 +25,7 @@ using dialogs_review::AutoCorrectForm;
 using nlohmann::json;
 
 ZuvaApp autocorrect_app() {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
 }
 
 AutoCorrectForm& open_autocorrect(ZuvaApp& app) {

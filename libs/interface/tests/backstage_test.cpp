@@ -38,11 +38,11 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")),
-                PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Some words of the document")), Services{},
+                nullptr};
     Shell() {
-        app.settings.backstage = true;
-        app.settings.backstagePage = "home";
+        app.ui.backstage = true;
+        app.ui.backstagePage = "home";
     }
 };
 
@@ -119,42 +119,42 @@ TEST(FileView, EntriesAndPagesWithoutADocument) {
 TEST(FileView, EntriesSwitchPagesAndCloseTheDocument) {
     Shell s;
     backstage::activate(s.app, "info");
-    EXPECT_EQ(s.app.settings.backstagePage, "info");
+    EXPECT_EQ(s.app.ui.backstagePage, "info");
     backstage::activate(s.app, "options");
     EXPECT_TRUE(s.app.options_open);
     backstage::activate(s.app, "print");
-    EXPECT_EQ(s.app.settings.backstagePage, "print");
+    EXPECT_EQ(s.app.ui.backstagePage, "print");
     EXPECT_FALSE(s.app.options_open);
 
     s.app.session->dirty = false;
     backstage::activate(s.app, "close");
     EXPECT_FALSE(s.app.document_open());
-    EXPECT_TRUE(s.app.settings.backstage);
+    EXPECT_TRUE(s.app.ui.backstage);
     for (const char* dimmed : {"info", "recover", "save", "saveAs", "export", "close"}) {
         backstage::activate(s.app, dimmed);
-        EXPECT_EQ(s.app.settings.backstagePage, "print") << dimmed << " does nothing without a document";
+        EXPECT_EQ(s.app.ui.backstagePage, "print") << dimmed << " does nothing without a document";
     }
-    backstage::guard_page(s.app.settings, s.app.document_open());
-    EXPECT_EQ(s.app.settings.backstagePage, "home");
+    backstage::guard_page(s.app.ui, s.app.document_open());
+    EXPECT_EQ(s.app.ui.backstagePage, "home");
     backstage::activate(s.app, "new");
-    EXPECT_EQ(s.app.settings.backstagePage, "new");
+    EXPECT_EQ(s.app.ui.backstagePage, "new");
 }
 
 TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
     {
         Shell s;  // never saved: Save As, and no command runs
         backstage::activate(s.app, "save");
-        EXPECT_EQ(s.app.settings.backstagePage, "saveAs");
-        EXPECT_TRUE(s.app.settings.backstage);
-        EXPECT_EQ(s.app.last_command_ms, 0) << "no command ran";
+        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_EQ(s.app.canvas.last_command_ms, 0) << "no command ran";
     }
     {
         Shell s;  // the save fails: Save As, the File view stays
         s.app.session->path = "/nonexistent-qw-folder/Notes.docx";
         backstage::activate(s.app, "save");
-        EXPECT_EQ(s.app.settings.backstagePage, "saveAs");
-        EXPECT_TRUE(s.app.settings.backstage);
-        EXPECT_GT(s.app.last_command_ms, 0);
+        EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
+        EXPECT_TRUE(s.app.ui.backstage);
+        EXPECT_GT(s.app.canvas.last_command_ms, 0);
     }
     {
         Shell s;  // saved: the File view closes and the document gets the keyboard
@@ -163,7 +163,7 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
         s.app.session->dirty = true;
         s.app.canvas.focus_request = false;
         backstage::activate(s.app, "save");
-        EXPECT_FALSE(s.app.settings.backstage);
+        EXPECT_FALSE(s.app.ui.backstage);
         EXPECT_TRUE(s.app.canvas.focus_request);
         EXPECT_TRUE(fs::exists(dir.path / "Notes.docx"));
         EXPECT_FALSE(s.app.session->dirty);
@@ -172,16 +172,16 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
 
 TEST(FileView, CommandsThatOpenTheFileView) {
     Shell s;
-    s.app.settings.backstage = false;
+    s.app.ui.backstage = false;
     (void)s.app.run("file.recover", Json::object());
-    EXPECT_TRUE(s.app.settings.backstage);
-    EXPECT_EQ(s.app.settings.backstagePage, "recover");
-    s.app.settings.backstage = false;
+    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.ui.backstagePage, "recover");
+    s.app.ui.backstage = false;
     (void)s.app.run("file.recover", Json{{"refresh", true}});
-    EXPECT_FALSE(s.app.settings.backstage) << "with arguments the command only acts";
+    EXPECT_FALSE(s.app.ui.backstage) << "with arguments the command only acts";
     ASSERT_TRUE(s.app.run("file.print", Json::object()));
-    EXPECT_TRUE(s.app.settings.backstage);
-    EXPECT_EQ(s.app.settings.backstagePage, "print");
+    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.ui.backstagePage, "print");
 }
 
 // Making the program the default app is the user's own click in the Options page: a script is
@@ -195,7 +195,7 @@ TEST(FileView, DefaultAppIsRefusedToScripts) {
                   "making Velmarrow Dore the default app needs a click in File › Options › General; "
                   "scripts and agents can't change system defaults");
     }
-    EXPECT_EQ(s.app.settings.backstagePage, "home");
+    EXPECT_EQ(s.app.ui.backstagePage, "home");
 }
 
 // A template's thumbnail is laid out on the user's paper: A4 in a German region, Letter in the
@@ -264,7 +264,7 @@ TEST(FileView, TheTemplateSearchKeepsLongTextAndTilesAre150By194) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
-    s.app.settings.backstagePage = "new";
+    s.app.ui.backstagePage = "new";
     const ImGuiID key = memory::id("backstage_template_search");
     struct Case {
         std::string search;
@@ -416,7 +416,7 @@ TEST(FileView, ProtectionButtonsUseTheMediumFont) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
-    s.app.settings.backstagePage = "info";
+    s.app.ui.backstagePage = "info";
     auto buttons = drawn_buttons(s.app, backstage::info_page);
     ASSERT_TRUE(buttons.contains("Encrypt with Password\u2026"));
     frame_with(false, [&] {
@@ -440,7 +440,7 @@ TEST(FileView, AboutAndSupportRowsAreDrawnLikeTheEntries) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
-    s.app.settings.backstagePage = "home";
+    s.app.ui.backstagePage = "home";
     // The white label glyphs of the column in a band of heights: their left and right ends.
     auto label = [](const std::vector<ImDrawVert>& v, float y0, float y1) {
         float left = 1e9f, right = -1e9f;

@@ -32,7 +32,7 @@ using nlohmann::json;
 namespace preview = dialogs_para;
 
 ZuvaApp borders_app() {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ntwo")), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ntwo")), Services{}, nullptr};
 }
 
 Border line(float width, BorderStyle style = BorderStyle::single) {

@@ -733,11 +733,11 @@ std::string body_text(ZuvaApp& app) {
 // first frame that draws.
 TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     InputEvent typed;
     typed.kind = InputEvent::Kind::text;
     typed.text = "x";
-    app.scripted_events.push_back(typed);
+    app.scripted_input.push_back(typed);
     typed.text = "y";
     app.window_input.push_back(typed);
     for (uint32_t f = 0; f < ZuvaApp::kStartupFrames; ++f) {
@@ -756,7 +756,7 @@ TEST(RawInput, InputBeforeTheFirstDrawingWaitsForIt) {
 // toolkit gets the exact amount of the frame's events in its 40-point steps.
 TEST(RawInput, AWheelPageScrollsTheScreensHeight) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1200, 900);
@@ -776,7 +776,7 @@ TEST(RawInput, AWheelPageScrollsTheScreensHeight) {
 // where it was last reported while the pointer stands where the script put it.
 TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto pointer = [](InputEvent::Kind kind, float x, bool pressed = false) {
@@ -791,26 +791,26 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     app.window_input.push_back(pointer(K::pointer_moved, 500));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 500) << "no script holds anything: the window's motion moves the pointer";
-    app.scripted_events.push_back(pointer(K::pointer_button, 100, true));
+    app.scripted_input.push_back(pointer(K::pointer_button, 100, true));
     app.raw_input_hook();
     ASSERT_TRUE(io.MouseDown[0]);
     EXPECT_EQ(io.MousePos.x, 100);
     app.window_input.push_back(pointer(K::pointer_moved, 960));
-    app.scripted_events.push_back(pointer(K::pointer_moved, 90));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 90));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 90) << "the script's move, not the window's";
     app.window_input.push_back(pointer(K::pointer_moved, 960));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 90) << "the window's motion is left out while the script drags";
     EXPECT_TRUE(io.MouseDown[0]);
-    app.scripted_events.push_back(pointer(K::pointer_button, 60, false));
+    app.scripted_input.push_back(pointer(K::pointer_button, 60, false));
     app.raw_input_hook();
     EXPECT_FALSE(io.MouseDown[0]);
     EXPECT_EQ(io.MousePos.x, 60);
     app.window_input.push_back(pointer(K::pointer_moved, 700));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 700) << "released: the window's motions count again";
-    app.scripted_events.push_back(pointer(K::pointer_moved, 200));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 200));
     app.raw_input_hook();
     app.window_input.push_back(pointer(K::pointer_moved, 700));
     app.raw_input_hook();
@@ -818,7 +818,7 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
     app.window_input.push_back(pointer(K::pointer_moved, 705));
     app.raw_input_hook();
     EXPECT_EQ(io.MousePos.x, 705) << "the mouse moved: the pointer is the window's again";
-    app.scripted_events.push_back(pointer(K::pointer_moved, 300));
+    app.scripted_input.push_back(pointer(K::pointer_moved, 300));
     app.raw_input_hook();
     app.window_input.push_back(pointer(K::pointer_moved, 705));
     app.raw_input_hook();
@@ -831,7 +831,7 @@ TEST(RawInput, TheWindowsPointerMotionsWaitWhileAScriptHoldsAButton) {
 // releases it.
 TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto button = [](Button b, bool pressed) {
@@ -847,7 +847,7 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     lost.kind = InputEvent::Kind::focus_lost;
     const int held_key = sc("A");
 
-    app.scripted_events.push_back(button(Button::primary, true));  // a script's press
+    app.scripted_input.push_back(button(Button::primary, true));  // a script's press
     app.raw_input_hook();
     ASSERT_TRUE(io.MouseDown[0]);
     app.window_input.push_back(button(Button::secondary, true));  // the user's press
@@ -864,10 +864,10 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     EXPECT_EQ(io.MousePos.x, 50);
 
     // The script's release still arrives; a second loss of focus changes nothing more.
-    app.scripted_events.push_back(button(Button::primary, false));
+    app.scripted_input.push_back(button(Button::primary, false));
     app.raw_input_hook();
     EXPECT_FALSE(io.MouseDown[0]);
-    app.scripted_events.push_back(key(held_key));
+    app.scripted_input.push_back(key(held_key));
     app.raw_input_hook();
     ASSERT_TRUE(io.KeysDown[held_key]);
     app.window_input.push_back(lost);
@@ -880,7 +880,7 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
 // a gesture carry no movement of their own.
 TEST(RawInput, OnlyAWheelInProgressScrolls) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     for (auto [phase, scrolls] :
@@ -902,7 +902,7 @@ TEST(RawInput, OnlyAWheelInProgressScrolls) {
 // click are left as they are.
 TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto click = [](Button b, bool pressed, bool ctrl, bool command = false) {
@@ -934,7 +934,7 @@ TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
         {"its release", click(Button::primary, false, true), true, Button::primary},
     };
     for (const Step& s : steps) {
-        (s.scripted ? app.scripted_events : app.window_input).push_back(s.e);
+        (s.scripted ? app.scripted_input : app.window_input).push_back(s.e);
         app.raw_input_hook();
         const auto pressed = std::find_if(app.frame_events.begin(), app.frame_events.end(), [](const InputEvent& e) {
             return e.kind == InputEvent::Kind::pointer_button;
@@ -1000,7 +1000,7 @@ TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
 // few frames: a dialog that never draws holds nothing for good. A key release goes at once.
 TEST(RawInput, TypingWaitsAFewFramesAtMostForAnOpeningDialog) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     app.dialog = dialogs::Dialog::open(app, "bookmark");
     ASSERT_TRUE(app.dialog);
@@ -1036,7 +1036,7 @@ TEST(RawInput, TypingWaitsAFewFramesAtMostForAnOpeningDialog) {
 // window's own events arrive in it; a frame of the window's own input alone does not.
 TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
     ImGui::CreateContext();
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     auto event = [](InputEvent::Kind kind, bool scripted, bool pressed = false) {
         InputEvent e;
@@ -1073,12 +1073,12 @@ TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
     };
     for (const auto& f : frames) {
         for (const auto& e : f.window) app.window_input.push_back(e);
-        for (const auto& e : f.scripted) app.scripted_events.push_back(e);
+        for (const auto& e : f.scripted) app.scripted_input.push_back(e);
         // Every frame until the events are taken (a frame takes one press or release).
         do {
             app.raw_input_hook();
             EXPECT_EQ(writes_anywhere(), f.anywhere) << f.frame;
-        } while (!app.window_input.empty() || !app.scripted_events.empty());
+        } while (!app.window_input.empty() || !app.scripted_input.empty());
     }
     ImGui::DestroyContext();
 }
@@ -1088,7 +1088,7 @@ TEST(RawInput, AFrameOfAScriptsInputKeepsToTheScriptsFolders) {
 // presses keep the double-click delay.
 TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
     ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
     ImGuiIO& io = ImGui::GetIO();
     auto button = [](bool pressed, uint8_t clicks) {
@@ -1114,8 +1114,8 @@ TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
         return count;
     };
     for (uint8_t i = 1; i <= 3; ++i) {
-        app.scripted_events.push_back(button(true, i));
-        app.scripted_events.push_back(button(false, 0));
+        app.scripted_input.push_back(button(true, i));
+        app.scripted_input.push_back(button(false, 0));
     }
     std::vector<int> counts;
     for (int i = 0; i < 5; ++i) counts.push_back(frame());
@@ -1123,8 +1123,8 @@ TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
     EXPECT_EQ(counts, (std::vector<int>{1, 0, 2, 0, 3, 0}));
     EXPECT_EQ(app.scripted_clicks[0], 0) << "the frame of a release carries no count";
 
-    app.scripted_events.push_back(button(true, 1));
-    app.scripted_events.push_back(button(false, 0));
+    app.scripted_input.push_back(button(true, 1));
+    app.scripted_input.push_back(button(false, 0));
     EXPECT_EQ(frame(0.05f), 1) << "a new scripted click starts a new gesture, however soon it comes";
     frame();
     // The window's presses half a second apart are two single clicks; ui.press carries no count.
@@ -1143,7 +1143,7 @@ TEST(RawInput, AScriptedClickSequenceCountsAsOneGestureAcrossSlowFrames) {
 }
 
 TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
     Mods shift;
     shift.shift = true;
@@ -1216,7 +1216,7 @@ TEST(CanvasKeys, InputMethodCommitTypesAsComposed) {
         {"the Alt chord's own text is still swallowed", {key(sc("G"), alt), text("\xC2\xA9")}, {}, "ab\xC2\xA9", ""},
     };
     for (const Case& c : cases) {
-        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
         ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
         ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Alt+G"));
         keys::canvas_events(app, InputQueue(c.events.begin(), c.events.end()), c.held);
@@ -1229,8 +1229,7 @@ TEST(CanvasKeys, InputMethodCommitTypesAsComposed) {
 // without a command; with nothing selected the clipboard keeps what it held.
 TEST(CanvasKeys, ReadModeCopiesTheSelectedTextAndTypesNothing) {
     ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("Read this line")), PlatformHooks{},
-                nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("Read this line")), Services{}, nullptr);
     app.session->view.readMode = true;
     ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
                                                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 9}}}}));
@@ -1250,14 +1249,14 @@ TEST(CanvasKeys, ReadModeCopiesTheSelectedTextAndTypesNothing) {
 
 // Mod+Q quits unless the user gave the chord to a command.
 TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     Mods command;
     command.command = true;
     ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Mod+Q"));
     keys::canvas_events(app, {key(sc("Q"), command)}, {});
     EXPECT_FALSE(app.quit_requested);
     EXPECT_NE(body_text(app).find("\xC2\xA9"), std::string::npos) << "the user's command ran";
-    ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     keys::canvas_events(plain, {key(sc("Q"), command)}, {});
     EXPECT_TRUE(plain.quit_requested) << "unbound, it quits; an unchanged document at once";
 }
@@ -1265,7 +1264,7 @@ TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
 // Escape in a text box chooses the box as an object; what is typed then goes on at the end of its
 // text, and the box with its text stays in the document.
 TEST(CanvasKeys, EscapeInATextBoxChoosesItAndTypingGoesBackIntoIt) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
     ASSERT_TRUE(app.session->run("insert.textBox", Json::object()));
     const doc::StoryRef box = app.session->selection.focus.story;
@@ -1294,7 +1293,7 @@ TEST(CanvasKeys, EscapeInATextBoxChoosesItAndTypingGoesBackIntoIt) {
 // While key tips show, the pages take nothing of the frame: neither a key the key tips left
 // there nor any text; once they are gone, typing reaches the document again.
 TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
     for (const keytips::Phase phase : {keytips::Phase::tabs, keytips::Phase::controls}) {
@@ -1311,7 +1310,7 @@ TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
 // (the stroke being drawn goes with it), then switches the table pen off, then leaves the header
 // the caret is in; Ctrl+Tab, which the key map does not know, types nothing.
 TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     engine::Session& s = *app.session;
     Mods command;
     command.command = true;
@@ -1337,7 +1336,7 @@ TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
 }
 
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abcdef")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abcdef")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}}));
     Mods shift;
     shift.shift = true;
@@ -1352,7 +1351,7 @@ TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
 }
 
 TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     Mods command;
     command.command = true;
     app.canvas.had_focus = true;
@@ -1384,7 +1383,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     };
     const Case busy[] = {
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open(a, "zoom"); }},
-        {"the File view", [](ZuvaApp& a) { a.settings.backstage = true; }},
+        {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
         {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
@@ -1392,7 +1391,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     };
     for (const bool from_pages : {false, true})
         for (const Case& c : busy) {
-            ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+            ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
             app.session->view.fullScreen = true;
             c.set(app);
             if (c.what == std::string_view("a dialog")) {
@@ -1401,14 +1400,14 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
             EXPECT_FALSE(keys::leave_full_screen(app, sc("Escape"), Mods{}, from_pages)) << c.what;
             EXPECT_TRUE(app.session->view.fullScreen) << c.what << (from_pages ? " (pages)" : " (window)");
         }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     app.session->view.fullScreen = true;
     EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, true)) << "nothing up, a caret";
     EXPECT_FALSE(app.session->view.fullScreen);
 }
 
 TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     Mods shift;
     shift.shift = true;
     app.frame_events = {key(sc("Escape"))};

@@ -53,7 +53,7 @@ using Json = nlohmann::json;
 using canvas::TablePen;
 
 std::unique_ptr<ZuvaApp> app_with(doc::Document d, bool laid_out = false) {
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     if (laid_out) {
         engine::Services services;
         services.layout = engine::page_layout_service();

@@ -28,12 +28,12 @@ using dialogs_refs::CaptionForm;
 using nlohmann::json;
 
 ZuvaApp caption_app() {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), Services{}, nullptr};
 }
 
 TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     ZuvaApp app = caption_app();
-    app.settings.captionLabels = {"Chart", "Figure", "Chart", "Plate"};
+    app.ui.captionLabels = {"Chart", "Figure", "Chart", "Plate"};
     CaptionForm f = CaptionForm::read(app);
     EXPECT_EQ(f.label, "Figure");
     EXPECT_EQ(f.labels, (std::vector<std::string>{"Equation", "Figure", "Table", "Chart", "Plate"}));
@@ -105,15 +105,15 @@ TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
     f.newLabel = "  Plate ";
     dialogs_refs::add_label(app, f);
     EXPECT_EQ(f.label, "Plate");
-    EXPECT_EQ(app.settings.captionLabels, (std::vector<std::string>{"Plate"}));
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
     dialogs_refs::add_label(app, f);  // the same again: selected, not added twice
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 1);
-    EXPECT_EQ(app.settings.captionLabels.size(), 1u);
+    EXPECT_EQ(app.ui.captionLabels.size(), 1u);
 
     f.newLabel = "Table";  // built in: selected, never stored
     dialogs_refs::add_label(app, f);
     EXPECT_EQ(f.label, "Table");
-    EXPECT_EQ(app.settings.captionLabels, (std::vector<std::string>{"Plate"}));
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
     f.newLabel = " \"\" ";  // nothing left: nothing changes
     dialogs_refs::add_label(app, f);
     EXPECT_EQ(f.label, "Table");
@@ -123,7 +123,7 @@ TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
     f.label = "Plate";
     dialogs_refs::delete_label(app, f);
     EXPECT_EQ(f.label, "Figure");
-    EXPECT_TRUE(app.settings.captionLabels.empty());
+    EXPECT_TRUE(app.ui.captionLabels.empty());
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 0);
     EXPECT_EQ(CaptionForm::read(app).labels.size(), 3u);
 }
@@ -132,11 +132,11 @@ TEST(CaptionForm, DeleteLabelSparesOnlyTheExactBuiltInNamesAndRemovesEveryCopy) 
     for (const char* label : {"Figure", "Table", "Equation"}) EXPECT_TRUE(dialogs_refs::builtin_label(label)) << label;
     for (const char* label : {"figure", "TABLE", "Equation ", ""}) EXPECT_FALSE(dialogs_refs::builtin_label(label));
     ZuvaApp app = caption_app();
-    app.settings.captionLabels = {"figure", "Plate", "figure"};
+    app.ui.captionLabels = {"figure", "Plate", "figure"};
     CaptionForm f = CaptionForm::read(app);
     f.label = "figure";
     dialogs_refs::delete_label(app, f);
-    EXPECT_EQ(app.settings.captionLabels, (std::vector<std::string>{"Plate"})) << "both copies go";
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "both copies go";
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "figure"), 0);
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Figure"), 1) << "the built-in label differs in case";
     EXPECT_EQ(f.label, "Figure");
@@ -176,7 +176,7 @@ TEST(CaptionDialog, TheNewLabelPageOpensEmptyEveryTime) {
         ASSERT_EQ(clicks.form()["refs"], "caption");
         EXPECT_EQ(clicks.form()["label"], "Plate");
     }
-    EXPECT_EQ(app.settings.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
 }
 
 // "Chapters begin at:" shows the heading of the form's level, and nothing for a level outside

@@ -297,7 +297,7 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
     for (const bool dialog_under : {false, true}) {
         SCOPED_TRACE(dialog_under ? "over the Paragraph dialog" : "alone");
         ToolkitContext toolkit;
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
         if (dialog_under) {
             ASSERT_TRUE(dialogs::open_named(app, "paragraph"));
         }
@@ -340,7 +340,7 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
     for (const auto& [text, current] : cases) {
         SCOPED_TRACE(text);
         ToolkitContext toolkit;
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
         std::string field = text;
         const ImRect more = field_frame(app, field, ImVec2(-100, -100), false);
         ASSERT_GT(more.GetWidth(), 100.0f) << "the row is the drop-down's last control";
@@ -359,7 +359,7 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
         EXPECT_EQ(std::get<colors::FieldId>(app.colors->target), 77u);
         EXPECT_EQ(hex(app.colors->current), current);
         EXPECT_EQ(app.colors->rgb.hex(), current == std::string("none") ? "000000" : current);
-        EXPECT_TRUE(app.settings.recentColors.empty()) << "the dropped dialog was not applied";
+        EXPECT_TRUE(app.ui.recentColors.empty()) << "the dropped dialog was not applied";
         memory::forget();  // the context goes
     }
 }
@@ -368,11 +368,11 @@ TEST(ColorsDialog, AFieldsCallOpensTheDialogForThatField) {
 // memory under that field's own id; the field takes it once, and no other field sees it.
 TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     colors::ColorsDialog d(colors::FieldId{77}, Rgb{0x12, 0x34, 0x56});
     d.set_rgb(Rgb{0xAB, 0x0C, 0xDE});
     colors::finish(app, d);
-    EXPECT_EQ(app.settings.recentColors, std::vector<std::string>{"AB0CDE"});
+    EXPECT_EQ(app.ui.recentColors, std::vector<std::string>{"AB0CDE"});
     const auto* kept = memory::get<colors::FieldResult>(77);
     ASSERT_TRUE(kept) << "kept under the field's id";
     EXPECT_EQ(kept->text, "AB0CDE");
@@ -401,29 +401,29 @@ TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
 // drawn after it in the same frame already shows the colour.
 TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     const auto recent_shown = [] {
         int swatches = 0;
         frame_in_window("palette", 400, 500, [&] { (void)colors::palette({}, [&](Rgb) { ++swatches; }); });
         return swatches - 10;  // past the standard colours
     };
     EXPECT_EQ(recent_shown(), 0) << "nothing published yet: no recent colours";
-    app.settings.recentColors = {"FF0000", "bogus", "#00ff00", "ff0000"};
+    app.ui.recentColors = {"FF0000", "bogus", "#00ff00", "ff0000"};
     EXPECT_EQ(recent_shown(), 0) << "the palette does not read the settings";
     frame_with(false, [&] { colors::show(app); });
     const auto* copy = memory::get<std::vector<std::string>>(colors::recent_colors_id());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(*copy, app.settings.recentColors) << "a copy of the list, unread entries and all";
+    EXPECT_EQ(*copy, app.ui.recentColors) << "a copy of the list, unread entries and all";
     EXPECT_EQ(recent_shown(), 2);
     // The copy stays a copy: the settings change, the palette shows the old copy until the next step.
-    app.settings.recentColors.clear();
+    app.ui.recentColors.clear();
     EXPECT_EQ(recent_shown(), 2);
     frame_with(false, [&] { colors::show(app); });
     EXPECT_EQ(recent_shown(), 0);
 
     colors::ColorsDialog d(colors::Target::cmd("design.pageColor"), Rgb{0x12, 0x34, 0x56});
     colors::finish(app, d);
-    EXPECT_EQ(app.settings.recentColors, std::vector<std::string>{"123456"});
+    EXPECT_EQ(app.ui.recentColors, std::vector<std::string>{"123456"});
     EXPECT_EQ(recent_shown(), 1) << "shown before the next dialog step";
     memory::forget();
 }

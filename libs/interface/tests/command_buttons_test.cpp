@@ -88,7 +88,7 @@ protected:
         return w;
     }
 
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr};
     std::function<Response()> body;
     Response last;
 };
@@ -137,7 +137,7 @@ TEST_F(Buttons, AClickRunsAnEnabledCommandAndGivesTheKeyboardBackForDocumentComm
     id = "ui.collapseRibbon";
     run();
     click();
-    EXPECT_TRUE(app.settings.ribbonCollapsed);
+    EXPECT_TRUE(app.ui.ribbonCollapsed);
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
 
     id = "format.bold";
@@ -399,7 +399,7 @@ namespace quirewell::interface {
 namespace {
 
 TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     auto bold = widgets::tooltip_text(app, "Bold", "format.bold");
     EXPECT_EQ(bold.title, "Bold (Ctrl+B)");
     EXPECT_EQ(bold.place, "Home \u203A Font");
@@ -428,7 +428,7 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
 // tooltip is as tall as that of a command with a place, taller than that of an interface id, which
 // has no place at all, and no narrower than 260 points.
 TEST(CommandTooltips, AnEmptyPlaceIsAnEmptyLine) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     std::vector<engine::CommandSpec> records = app.session->registry->records();
     engine::CommandSpec placeless{};
     placeless.id = "test.placeless";
@@ -458,7 +458,7 @@ namespace {
 
 // The one enablement rule every command control asks, case by case.
 TEST(CommandEnablement, TheRulesInTheirOrder) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr};
     auto enabled = [&](std::string_view id) { return widgets::enabled(app, id); };
     const struct {
         const char* id;
@@ -504,7 +504,7 @@ TEST(CommandEnablement, ChordsAreShownInThisPlatformsWords) {
     };
     for (const auto& c : cases) EXPECT_EQ(widgets::key_text(c.chord), c.shown) << c.chord;
 
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr};
     const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, "file.save");
     ASSERT_GE(chords.size(), 2u) << "saving has more than one built-in key";
     EXPECT_EQ(widgets::shortcut_text(app, "file.save"), widgets::key_text(chords.front())) << "the first only";

@@ -25,7 +25,7 @@ engine::CmdResult failing_outline(engine::Session& s, const Json&) {
 }
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     Shell() {
         std::vector<engine::CommandSpec> records = app.session->registry->records();
         records.push_back(
@@ -38,12 +38,12 @@ TEST(CommandFollowUp, AFailedOutlineStillShowsHeadingsOpensItsDialogAndSaysWhy) 
     for (const bool from_window : {false, true}) {
         SCOPED_TRACE(from_window ? "from the window" : "from a script");
         Shell s;
-        s.app.settings.navTab = "pages";
+        s.app.ui.navTab = "pages";
         auto r =
             from_window ? s.app.run("view.outline", Json::object()) : s.app.execute("view.outline", Json::object());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "the outline couldn't be shown");
-        EXPECT_EQ(s.app.settings.navTab, "headings");
+        EXPECT_EQ(s.app.ui.navTab, "headings");
         ASSERT_TRUE(s.app.dialog);
         EXPECT_EQ(s.app.inspect()["dialog"]["dialog"], "font");
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("the outline couldn't be shown"));
@@ -167,7 +167,7 @@ engine::CmdResult removed_fonts(engine::Session&, const Json&) {
 TEST(CommandFollowUp, APlatformThatKeepsTheFontsIsToldOfThem) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> added;
     std::vector<std::string> removed;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.add_font = [&](const std::string& file, std::vector<std::uint8_t> bytes) {
         added.emplace_back(file, std::move(bytes));
     };
@@ -201,7 +201,7 @@ engine::CmdResult slow_command(engine::Session&, const Json& args) {
 // Idle time (AutoSave waits for it, the caret's blink starts again from it) counts from the
 // moment the last command ended, whether it worked or not: a long command is no idle time.
 TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     std::vector<engine::CommandSpec> records = app.session->registry->records();
     records.push_back(
         engine::CommandSpec{"tools.slow", "Slow", "Tools", "", "{}", engine::always, slow_command, false});
@@ -210,8 +210,8 @@ TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
         SCOPED_TRACE(fail ? "failing" : "working");
         const double started = ZuvaApp::now_ms();
         EXPECT_EQ(app.execute("tools.slow", Json{{"fail", fail}}).has_value(), !fail);
-        EXPECT_GE(app.last_command_ms, started + kSlowMs);
-        EXPECT_LE(app.last_command_ms, ZuvaApp::now_ms());
+        EXPECT_GE(app.canvas.last_command_ms, started + kSlowMs);
+        EXPECT_LE(app.canvas.last_command_ms, ZuvaApp::now_ms());
     }
 }
 

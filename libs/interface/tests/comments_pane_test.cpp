@@ -58,7 +58,7 @@ nlohmann::json drawn_cards(ZuvaApp& app) {
 // of being squeezed into the sliver left at the end of the name's line.
 TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
     const std::string long_name =
         "Pamela Teh <Pamela Teh <Pamela.Teh@example.com>> <Pamela Teh <Pamela.Teh@example.com>>";
     for (const std::string& name : {std::string("Ann"), long_name}) {
@@ -90,7 +90,7 @@ TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
 // to what is stored send nothing; a draft of a deleted comment is dropped.
 TEST(CommentsPane, DraftsAreCommittedAsTyped) {
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
     ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "first"}}));
     const doc::Document& d = app.session->doc;
     ASSERT_EQ(d.comments.size(), 1u);

@@ -35,7 +35,7 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     std::string run_error(std::string_view id, const Json& args) {
         auto r = app.run(id, args);
         return r ? "success: " + r->dump() : r.error().message();

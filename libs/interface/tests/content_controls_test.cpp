@@ -58,7 +58,7 @@ Fixture fixture() {
     wrap(d, 1, 5, 6, control(ControlKind::checkBox, "", "tick"));
     wrap(d, 2, 4, 4, control(ControlKind::date, "When"));
     Fixture f;
-    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     layout::LayoutCache cache;
     f.laid = layout::layout(f.app->session->doc, cache, {});
     for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
@@ -126,12 +126,12 @@ TEST(ContentControlsOnCanvas, ThePopupClosesAtOnceOverAControlWithoutABody) {
     Fixture f = fixture();
     ToolkitContext toolkit;
     const ScreenRect anchor{100, 100, 60, 20};
-    f.app->control_popup = canvas::ControlPopup{at(2, 7), anchor, 2026, 3};
+    f.app->control_ui = content_controls::ControlUi{at(2, 7), anchor, 2026, 3};
     frame_with(false, [&] { cc::popup(*f.app); });
-    EXPECT_TRUE(f.app->control_popup) << "the date control's calendar stays";
-    f.app->control_popup = canvas::ControlPopup{at(1, 8), anchor, 2026, 3};
+    EXPECT_TRUE(f.app->control_ui) << "the date control's calendar stays";
+    f.app->control_ui = content_controls::ControlUi{at(1, 8), anchor, 2026, 3};
     frame_with(false, [&] { cc::popup(*f.app); });
-    EXPECT_FALSE(f.app->control_popup) << "the check box has no popup body";
+    EXPECT_FALSE(f.app->control_ui) << "the check box has no popup body";
 }
 
 TEST(ContentControlsOnCanvas, DesignModeShowsEveryControlWithTitleOrTag) {
@@ -163,7 +163,7 @@ TEST(ContentControlsOnCanvas, NestedControlsArePaintedOverTheOnesAroundThem) {
     wrap(d, 0, 1, 11, control(ControlKind::richText, "Middle"));
     wrap(d, 0, 0, 18, control(ControlKind::richText, "Outer"));
     wrap(d, 1, 0, 3, control(ControlKind::richText, "Plain"));
-    ZuvaApp app(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     app.session->view.designMode = true;
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
@@ -184,7 +184,7 @@ TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
     ASSERT_FALSE(fonts::covers(fonts::Family::proportional, title));
     doc::Document d = doc::Document::from_text("Name Ann here");
     wrap(d, 0, 5, 8, control(ControlKind::richText, title));
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
     for (const auto& page : laid.pages) app.canvas.page_rects.push_back(ScreenRect{10, 20, page.w, page.h});
@@ -206,9 +206,9 @@ TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
     doc::Document cities = doc::Document::from_text("City x");
     wrap(cities, 0, 5, 6, std::move(list));
     app.session->set_document(std::move(cities));
-    app.control_popup = canvas::ControlPopup{at(0, 8), ScreenRect{100, 100, 60, 20}, 2026, 3};
+    app.control_ui = content_controls::ControlUi{at(0, 8), ScreenRect{100, 100, 60, 20}, 2026, 3};
     frame_with(false, [&] { cc::popup(app); });
-    ASSERT_TRUE(app.control_popup) << "the list's pop-up stays open";
+    ASSERT_TRUE(app.control_ui) << "the list's pop-up stays open";
     EXPECT_TRUE(fonts::waiting());
     EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
     EXPECT_TRUE(fonts::covers(fonts::Family::proportional, entry));

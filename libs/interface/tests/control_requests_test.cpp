@@ -24,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
 
     Json call(const std::string& method, Json params = Json::object()) {
         auto channel = std::make_shared<ReplyChannel>();
@@ -110,17 +110,17 @@ TEST(ControlRequests, InputIsQueuedInTheShapeAsked) {
         Shell s;
         const Json reply = s.call(c.method, c.params);
         EXPECT_EQ(reply, (Json{{"ok", true}, {"result", {{"queued", true}}}})) << c.method << " " << c.params;
-        EXPECT_EQ(shape(s.app.scripted_events), c.queued) << c.method << " " << c.params;
+        EXPECT_EQ(shape(s.app.scripted_input), c.queued) << c.method << " " << c.params;
     }
 
     // A drag's moves go evenly from its start to its end, where it lets go.
     Shell s;
     s.call("ui.drag", {{"x", 0}, {"y", 100}, {"toX", 40}, {"toY", 20}, {"steps", 4}});
-    ASSERT_EQ(s.app.scripted_events.size(), 7u);
-    EXPECT_FLOAT_EQ(s.app.scripted_events[3].x, 20);
-    EXPECT_FLOAT_EQ(s.app.scripted_events[3].y, 60);
-    EXPECT_FLOAT_EQ(s.app.scripted_events[6].x, 40);
-    EXPECT_FLOAT_EQ(s.app.scripted_events[6].y, 20);
+    ASSERT_EQ(s.app.scripted_input.size(), 7u);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[3].x, 20);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[3].y, 60);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[6].x, 40);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[6].y, 20);
 }
 
 // A scripted wheel event carries the phase asked for: exactly "start" or "end", anything else
@@ -135,8 +135,8 @@ TEST(ControlRequests, WheelEventsCarryTheirPhase) {
         Json p = {{"x", 10}, {"y", 20}, {"dy", 3}};
         if (!phase.is_null()) p["phase"] = phase;
         ASSERT_EQ(s.call("ui.wheel", p)["ok"], true) << phase;
-        ASSERT_EQ(s.app.scripted_events.size(), 2u) << phase;
-        EXPECT_EQ(s.app.scripted_events[1].phase, want) << phase;
+        ASSERT_EQ(s.app.scripted_input.size(), 2u) << phase;
+        EXPECT_EQ(s.app.scripted_input[1].phase, want) << phase;
     }
 }
 
@@ -164,13 +164,13 @@ TEST(ControlRequests, KeysByNameAndModifiers) {
         Json p = c.flags;
         p["key"] = "a";
         ASSERT_EQ(s.call("ui.key", p)["ok"], true) << p;
-        ASSERT_EQ(s.app.scripted_events.size(), 2u);
-        EXPECT_EQ(s.app.scripted_events[0].mods, c.want) << p;
-        EXPECT_FALSE(s.app.scripted_events[0].mods.ctrl) << "never the Control key";
+        ASSERT_EQ(s.app.scripted_input.size(), 2u);
+        EXPECT_EQ(s.app.scripted_input[0].mods, c.want) << p;
+        EXPECT_FALSE(s.app.scripted_input[0].mods.ctrl) << "never the Control key";
         p.erase("key");
         p.update({{"x", 1}, {"y", 2}});
         ASSERT_EQ(s.call("ui.click", p)["ok"], true);
-        EXPECT_EQ(s.app.scripted_events.back().mods, c.want) << p;
+        EXPECT_EQ(s.app.scripted_input.back().mods, c.want) << p;
     }
 }
 
@@ -199,7 +199,7 @@ TEST(ControlRequests, RequestsWithoutWhatTheyNeedQueueNothing) {
     for (const Case& c : cases) {
         Shell s;
         EXPECT_EQ(s.call(c.method, c.params), (Json{{"ok", false}, {"error", c.error}})) << c.method << " " << c.params;
-        EXPECT_TRUE(s.app.scripted_events.empty()) << c.method;
+        EXPECT_TRUE(s.app.scripted_input.empty()) << c.method;
     }
 }
 

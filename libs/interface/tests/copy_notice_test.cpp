@@ -59,7 +59,7 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.edited ? " edited" : "") + " as " + c.copy);
         quirewell::testing::TempFolder folder("qw_copy_notice_");
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
         const std::string own = (fs::path(quirewell::testing::testdata_dir()) / "docx" / c.file).string();
         ASSERT_TRUE(app.run("file.open", Json{{"path", own}}));
         if (c.edited) {

@@ -129,7 +129,7 @@ void draw_view(ZuvaApp& app, const std::vector<Contributor>& list, float width) 
 // none past the view's right edge.
 TEST(CreditsView, TheGrabBagWrapsInANarrowView) {
     const ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     const std::vector<Contributor> list = many_contributors();
     draw_view(app, list, 300);
     draw_view(app, list, 300);
@@ -150,7 +150,7 @@ TEST(CreditsView, TheGrabBagWrapsInANarrowView) {
 // The controls row wraps too: in a narrow view nothing of it reaches past the view's right edge.
 TEST(CreditsView, TheControlsRowWrapsInANarrowView) {
     const ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     const std::vector<Contributor> list = many_contributors();
     draw_view(app, list, 300);
     draw_view(app, list, 300);
@@ -164,7 +164,7 @@ TEST(CreditsView, TheControlsRowWrapsInANarrowView) {
 // between those and the layouts; each is a vertical line of the toolkit's separator colour.
 TEST(CreditsView, TheControlsRowHasTwoVerticalSeparators) {
     const ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     const std::vector<Contributor> list = many_contributors();
     ImVec4& colour = ImGui::GetStyle().Colors[ImGuiCol_Separator];
     const ImVec4 kept = colour;
@@ -203,7 +203,7 @@ TEST(CreditsView, TheTablesHeadersAreStrong) {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     const std::vector<Contributor> list = many_contributors();
     auto glyph_uv = [](fonts::Family family) {
         fonts::push(family, ImGui::GetFontSize());

@@ -65,7 +65,7 @@ Fixture with_picture(obj::Image p) {
     auto para = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     EXPECT_TRUE(para && (*para)->insert_object(5, std::move(p), {}));
     Fixture f;
-    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     f.relayout();
     for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
     f.select();

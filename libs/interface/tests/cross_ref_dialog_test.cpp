@@ -36,7 +36,7 @@ std::unique_ptr<engine::Session> headings_session() {
 }
 
 TEST(CrossRefForm, ReadsTheTargetsOfATypeAndSelectsTheFirst) {
-    ZuvaApp app{headings_session(), PlatformHooks{}, nullptr};
+    ZuvaApp app{headings_session(), Services{}, nullptr};
     CrossRefForm f = CrossRefForm::read(app, "heading");
     EXPECT_EQ(dialogs_refs::cross_ref_json(f),
               (json{{"to", "heading"}, {"show", "text"}, {"targets", {"Intro", "Results"}}, {"selected", 0}}));
@@ -76,7 +76,7 @@ std::uint8_t style_level(const TocForm& f, const std::string& name) {
 }
 
 TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), Services{}, nullptr};
     const TocForm f = TocForm::read(app);
     EXPECT_EQ(f.levels, 3);
     EXPECT_TRUE(f.hyperlinks && f.headingStyles && f.outlineLevels && f.pageNumbers && f.rightAlign);
@@ -99,7 +99,7 @@ TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
 }
 
 TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), Services{}, nullptr};
     struct Case {
         const char* instruction;
         std::uint8_t levels;
@@ -140,7 +140,7 @@ TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
         st.kind = doc::styles::StyleKind::paragraph;
         list.push_back(std::move(st));
     }
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     struct Case {
         const char* pieces;
         std::vector<std::pair<const char*, int>> levels;  // name → level; 0: none
@@ -211,7 +211,7 @@ TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
     put(0, "TOC \\C \"Figure\" \\o \"1-2\"");
     put(1, "TOC \\o \"2-5\"");
     put(2, "TOC \\o \"1-7\"");
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     EXPECT_EQ(TocForm::read(app).levels, 5) << "the table of figures is passed over, whatever its switch's case";
 }
 
@@ -219,7 +219,7 @@ TEST(TocForm, AFieldHeldAsAStartAndAnEndIsNotRead) {
     doc::Document d = doc::Document::from_text("Contents\nIndex");
     put_field(d, 0, "TOC \\o \"1-6\"", true);
     put_field(d, 1, "INDEX \\r \\c \"3\"", true);
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     EXPECT_EQ(TocForm::read(app).levels, 3) << "the default instruction, not the complex field";
     const dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
     EXPECT_EQ(f.kind, "indented");
@@ -227,8 +227,7 @@ TEST(TocForm, AFieldHeldAsAStartAndAnEndIsNotRead) {
 }
 
 TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), PlatformHooks{},
-                nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), Services{}, nullptr};
     dialogs_refs::IndexForm f = dialogs_refs::IndexForm::read(app);
     EXPECT_EQ(
         dialogs_refs::index_json(f),
@@ -244,7 +243,7 @@ TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), PlatformHooks{},
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), Services{},
                 nullptr};
     app.session->selection = engine::Selection{doc::Pos::body(0, 15), doc::Pos::body(0, 20)};  // "layer"
     ASSERT_TRUE(app.session->run("insert.bookmark", json{{"name", "_hidden"}}));
@@ -274,7 +273,7 @@ TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
 }
 
 TEST(MarkForm, MarkAllReportsItsCountWithOneTemplate) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), PlatformHooks{},
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("the ionosphere layer")), Services{},
                 nullptr};
     app.session->selection = engine::Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 14)};
     dialogs_refs::MarkForm f = dialogs_refs::MarkForm::read(app);

@@ -163,7 +163,7 @@ TEST(ListForm, SamplesNumberEachReferenceWithItsLevelsStart) {
 }
 
 ZuvaApp list_app(doc::Document d) {
-    return ZuvaApp{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
 }
 
 TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {

@@ -9,10 +9,10 @@ namespace quirewell::interface {
 namespace {
 
 TEST(DesktopAppearance, TheLastWaitingAnswerCounts) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
-    app.settings.theme = Appearance::system;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
+    app.ui.theme = Appearance::system;
     auto answers = std::make_shared<base::Channel<std::optional<bool>>>();
-    app.appearance = answers;
+    app.desktop_theme = answers;
     struct Case {
         std::vector<std::optional<bool>> waiting;
         std::optional<bool> remembered;

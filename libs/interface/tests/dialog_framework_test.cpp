@@ -105,7 +105,7 @@ TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
 }
 
 TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
         EXPECT_FALSE(Dialog::open(app, name)) << name;
     ASSERT_EQ(open_named(app, "zoom"), std::optional<std::string>("zoom"));
@@ -125,7 +125,7 @@ TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
 // Past the family openers every name first takes the formatting state, the names that open
 // nothing included; the family names do not.
 TEST(DialogOpen, EveryNameButTheFamiliesTakesTheFormattingStateFirst) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     static int asked = 0;
     std::vector<engine::CommandSpec> records = app.session->registry->records();
     for (engine::CommandSpec& r : records)
@@ -168,7 +168,7 @@ void keyed_frame(ZuvaApp& app, bool enter, bool escape, ImGuiKey_ enter_key = Im
 TEST(DialogKeys, TheColourDialogKeepsEnterAndEscapeFromTheButtonRow) {
     for (const bool enter : {true, false}) {
         SCOPED_TRACE(enter ? "Enter" : "Escape");
-        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
         DialogClicks clicks(app);
         clicks.open("zoom");
         app.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
@@ -185,7 +185,7 @@ TEST(DialogKeys, TheColourDialogKeepsEnterAndEscapeFromTheButtonRow) {
 
 // The single Close button of Manage Styles closes on Escape even over the colour dialog.
 TEST(DialogKeys, CloseTakesEscapeOverTheColourDialog) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("manageStyles");
     app.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{7}, std::nullopt);
@@ -196,7 +196,7 @@ TEST(DialogKeys, CloseTakesEscapeOverTheColourDialog) {
 
 // The button row confirms on the main Enter key only; the keypad's Enter leaves the dialog open.
 TEST(DialogKeys, TheKeypadEnterDoesNotConfirm) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("zoom");
     app.dialog->get<ZoomForm>()->percent = 150;
@@ -210,7 +210,7 @@ TEST(DialogKeys, TheKeypadEnterDoesNotConfirm) {
 
 // The Zoom dialog looks at OK before Cancel: Enter and Escape in one frame apply the percentage.
 TEST(DialogKeys, EnterAndEscapeInOneFrameApplyTheZoom) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("zoom");
     app.dialog->get<ZoomForm>()->percent = 150;

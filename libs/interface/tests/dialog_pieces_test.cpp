@@ -66,7 +66,7 @@ TEST(ColorField, SwatchAndCaptionFollowTheText) {
 TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
     i18n::set_current(i18n::english());
     ToolkitContext toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     const theme::Tokens& t = theme::Tokens::get();
     const ImU32 slash = t.text_muted.packed(), stripe = IM_COL32(0xB0, 0x1E, 0x8F, 255),
                 orange = IM_COL32(0xFF, 0x80, 0x00, 255);

@@ -41,7 +41,7 @@ doc::Document refusal_document() {
 }
 
 struct RefusingShell {
-    RefusingShell() : app(std::make_unique<engine::Session>(refusal_document()), PlatformHooks{}, nullptr) {}
+    RefusingShell() : app(std::make_unique<engine::Session>(refusal_document()), Services{}, nullptr) {}
     void caret(std::vector<uint32_t> path) {
         app.session->selection =
             engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(path)), 0});

@@ -39,8 +39,8 @@ struct Shell {
     std::shared_ptr<async_saves::State> cell = std::make_shared<async_saves::State>();
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), hooks(), nullptr};
 
-    PlatformHooks hooks() {
-        PlatformHooks h;
+    Services hooks() {
+        Services h;
         h.async_saves = cell;
         h.download = [this](const std::string& name, std::string bytes) -> std::expected<void, std::string> {
             if (refuse) return std::unexpected(*refuse);
@@ -195,7 +195,7 @@ TEST(DownloadSaves, AutoSaveCannotBeSwitchedOnAndWithoutTheHookTheSessionSaves) 
     EXPECT_EQ(s.run("file.autosave", Json::object()), browser);
     EXPECT_EQ(s.app.autosave_block().transform(&AutoSaveBlock::reason), std::optional<std::string>(browser));
 
-    ZuvaApp plain{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp plain{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     auto r = plain.execute("file.save", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["saved"], false) << "a document never saved asks where to go";

@@ -28,7 +28,7 @@ using dialogs_layout::LabelsForm;
 using nlohmann::json;
 
 ZuvaApp mailing_app(const char* text) {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
 }
 
 void select_all_of(ZuvaApp& app) {

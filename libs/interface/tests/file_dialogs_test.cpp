@@ -47,8 +47,8 @@ struct Shell {
     std::vector<std::shared_ptr<AnswerChannel>> replies;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), hooks(), nullptr};
 
-    PlatformHooks hooks() {
-        PlatformHooks h;
+    Services hooks() {
+        Services h;
         h.file_dialog = [this](const FileDialogRequest& r) {
             asked.push_back(r);
             replies.push_back(std::make_shared<AnswerChannel>());
@@ -84,7 +84,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
     EXPECT_EQ(**done, (Json{{"saved", true}}));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(target));
     EXPECT_TRUE(fs::exists(target));
-    EXPECT_FALSE(s.app.file_dialog);
+    EXPECT_FALSE(s.app.pending_dialog);
 
     // A channel closed without an answer is a cancel.
     ASSERT_TRUE(s.app.run("file.open", Json::object()));
@@ -127,11 +127,11 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
 
     // ui.fileBrowser cancels a waiting system dialog first; purposes are compared exactly.
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.file_dialog);
+    ASSERT_TRUE(s.app.pending_dialog);
     auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "Picture"}});
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, (Json{{"open", true}}));
-    EXPECT_FALSE(s.app.file_dialog);
+    EXPECT_FALSE(s.app.pending_dialog);
     EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents");
     ASSERT_EQ(s.app.file_browser.browser->entries.size(), 2u) << "a.docx and draft.xml";
     EXPECT_EQ(s.app.file_browser.browser->entries[0].name, "a.docx");
@@ -162,7 +162,7 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
         SCOPED_TRACE(c.name);
         Shell s;
         c.ask(s.app);
-        ASSERT_TRUE(s.app.file_dialog);
+        ASSERT_TRUE(s.app.pending_dialog);
         s.answer(std::optional<std::string>(raw));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done);
@@ -185,14 +185,14 @@ TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
 TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     quirewell::testing::TempFolder folder("qw_dialogs_open_");
     const fs::path missing = folder / "missing.docx";
-    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp opener(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     ASSERT_FALSE(opener.run("file.open", Json{{"path", missing.string()}}));
     ASSERT_TRUE(opener.notice) << "the open told nothing";
 
     Shell s;
-    s.app.settings.backstage = true;
+    s.app.ui.backstage = true;
     s.app.open_dialog();
-    ASSERT_TRUE(s.app.file_dialog);
+    ASSERT_TRUE(s.app.pending_dialog);
     s.answer(std::optional<std::string>(missing.string()));
     auto done = s.app.poll_file_dialog();
     ASSERT_TRUE(done);
@@ -201,7 +201,7 @@ TEST(FileDialogs, APickedDocumentThatCannotBeOpenedTellsWhatTheOpenTells) {
     EXPECT_EQ(s.app.notice->title, opener.notice->title);
     EXPECT_EQ(s.app.notice->message, opener.notice->message);
     EXPECT_EQ(s.app.status_message, opener.status_message) << "the pick told the failure a second time";
-    EXPECT_FALSE(s.app.settings.backstage);
+    EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words");
 }
 
@@ -219,13 +219,13 @@ TEST(FileDialogs, APickedSaveThatFailsTellsWhatTheSaveTells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ZuvaApp saver(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
         ASSERT_FALSE(saver.run("file.save", Json{{"path", c.path.string()}}));
         ASSERT_TRUE(saver.status_message || saver.notice) << "the save told nothing";
 
         Shell s;
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
-        ASSERT_TRUE(s.app.file_dialog);
+        ASSERT_TRUE(s.app.pending_dialog);
         s.answer(std::optional<std::string>(c.path.string()));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
@@ -357,7 +357,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     quirewell::testing::TempFolder folder("qw_pickers_");
     std::vector<std::string> opened, saved;
     std::optional<std::string> answer;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.pick_open = [&](const std::string& purpose) {
         opened.push_back(purpose);
         return answer;
@@ -374,7 +374,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     EXPECT_EQ(*r.second, (Json{{"saved", true}}));
     EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
-    EXPECT_FALSE(app.file_dialog);
+    EXPECT_FALSE(app.pending_dialog);
 
     answer = std::nullopt;
     r = app.ask_file(Open{"document"}, after::OpenDocument{});
@@ -388,7 +388,7 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
 TEST(FileDialogs, ThePlatformIsToldWhetherTheDocumentHasUnsavedChanges) {
     ToolkitContext toolkit;
     std::vector<bool> told;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.edited = [&](bool modified) { told.push_back(modified); };
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
     frame_with(false, [&] { app.logic(); });
@@ -942,7 +942,7 @@ TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
 // as well as the status line.
 TEST(DefaultApp, EachAnswerOfThePlatformIsReportedItsOwnWay) {
     {
-        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
         const auto r = app.make_default_app();
         ASSERT_FALSE(r) << r->dump();
         EXPECT_EQ(r.error().message(), "Velmarrow Dore can't change the default apps here; use your system's settings");
@@ -962,7 +962,7 @@ TEST(DefaultApp, EachAnswerOfThePlatformIsReportedItsOwnWay) {
     };
     for (const Case& c : cases) {
         int asked = 0;
-        PlatformHooks hooks;
+        Services hooks;
         hooks.default_app = [&] {
             ++asked;
             return c.answer;

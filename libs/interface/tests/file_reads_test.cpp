@@ -42,7 +42,7 @@ std::string long_text() {
 
 TEST(FileReads, ALongDocumentComesWithItsFirstPageDrawnAsTheWindowDrawsIt) {
     const fs::path file = fs::temp_directory_path() / ("qw-file-reads-" + std::to_string(::getpid()) + ".docx");
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     engine::Services services;
     services.layout = engine::page_layout_service();
     app.session->set_services(std::move(services));
@@ -94,7 +94,7 @@ TEST(FileReads, ALongDocumentComesWithItsFirstPageDrawnAsTheWindowDrawsIt) {
 // out behind it.
 struct Opened {
     fs::path file = fs::temp_directory_path() / ("qw-held-requests-" + std::to_string(::getpid()) + ".docx");
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     Opened() {
         engine::Services services;
         services.layout = engine::page_layout_service();

@@ -25,7 +25,7 @@ using namespace dialogs;
 
 struct Shell {
     explicit Shell(std::string_view text = "alpha beta alpha gamma alpha")
-        : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr} {}
+        : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr} {}
     ZuvaApp app;
     Json open(std::string_view name) {
         app.dialog = Dialog::open(app, name);

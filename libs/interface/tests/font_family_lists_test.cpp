@@ -87,7 +87,7 @@ TEST(FontFamilyLists, ListsAndNamesFollowTheInterfaceLanguage) {
 TEST(FontFamilyLists, TheFrameLogicTakesInAddedAndRemovedFonts) {
     ToolkitContext context;
     TextureHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, &host);
     engine::Services services;
     services.layout = engine::page_layout_service();
     app.session->set_services(std::move(services));

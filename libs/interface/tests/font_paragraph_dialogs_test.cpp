@@ -31,8 +31,8 @@ doc::Pos at(uint32_t block, std::size_t off) { return doc::Pos{doc::StoryRef::Bo
 
 // An application over a document of these lines, lengths shown in points.
 std::unique_ptr<ZuvaApp> app_with(std::string_view text) {
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text(text)),
-                                         PlatformHooks{}, nullptr);
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{},
+                                         nullptr);
     app->session->prefs.measurementUnits = geom::Unit::points;
     return app;
 }

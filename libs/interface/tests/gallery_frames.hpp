@@ -46,7 +46,7 @@ protected:
     }
     std::optional<ToolkitContext> toolkit;
     TextureHost host;
-    ZuvaApp app{laid_out_session("some words"), PlatformHooks{}, &host};
+    ZuvaApp app{laid_out_session("some words"), Services{}, &host};
 
     // One frame drawing `draw` into an 800-point window; `before` sets the input first. The
     // ribbon controls drawn are returned.

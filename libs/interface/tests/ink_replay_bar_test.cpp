@@ -30,8 +30,8 @@ class InkReplayBar : public ::testing::Test {
 protected:
     void SetUp() override {
         toolkit.emplace();
-        app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ink")),
-                                        PlatformHooks{}, nullptr);
+        app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ink")), Services{},
+                                        nullptr);
         engine::Services services;
         services.layout = engine::page_layout_service();
         app->session->set_services(std::move(services));

@@ -40,7 +40,7 @@ using dialogs::FieldForm;
 using dialogs::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
 }
 
 TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
@@ -191,7 +191,7 @@ TEST(FieldForm, ListsComeFromTheDocument) {
     list.push_back(style("ZzUpper", "ZZ Mark", doc::styles::StyleKind::character, false));
     list.push_back(style("ZzHidden", "zz hidden", doc::styles::StyleKind::paragraph, true));
     list.push_back(style("ZzGrid", "zz grid", doc::styles::StyleKind::table, false));
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
     for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
@@ -214,7 +214,7 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
         s.kind = doc::styles::StyleKind::paragraph;
         list.push_back(std::move(s));
     }
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     std::vector<std::string> ours;
     for (const auto& n : dialogs::field_style_names(app))
         if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
@@ -286,13 +286,13 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     dialogs::remember_symbol(app, "\u00A9", "Symbol");
     dialogs::remember_symbol(app, "\u00A9", "");
     dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    EXPECT_EQ(app.settings.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
     for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.settings.recentSymbols.size(), dialogs::kRecentSymbolsKept);
-    EXPECT_EQ(app.settings.recentSymbols.front().ch, "t");
-    EXPECT_EQ(app.settings.recentSymbols.back().ch, "a") << "the two oldest dropped";
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
+    EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
-    app.settings.recentSymbols.insert(app.settings.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
     const SymbolForm f = SymbolForm(app, false);
     EXPECT_EQ(f.font, "DejaVu Sans");
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));

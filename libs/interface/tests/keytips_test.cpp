@@ -215,7 +215,7 @@ protected:
     bool bold() {
         return app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).bold.value_or(false);
     }
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr};
 };
 
 TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
@@ -224,9 +224,9 @@ TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
     EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::tabs);
     EXPECT_FALSE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)))
         << "controls register no badges at the tab level";
-    app.settings.tab = "View";
+    app.ui.tab = "View";
     tap("H");
-    EXPECT_EQ(app.settings.tab, "Home");
+    EXPECT_EQ(app.ui.tab, "Home");
     EXPECT_EQ(app.keytip_phase, Phase::controls);
     const auto* letters = memory::get<Codes>(memory::id(keytips::kLettersKey, "Home"));
     ASSERT_TRUE(letters);
@@ -310,14 +310,14 @@ TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
     tap("F10");
     tap("F");
     EXPECT_EQ(app.keytip_phase, Phase::off) << "File opens the File view";
-    EXPECT_TRUE(app.settings.backstage);
-    app.settings.backstage = false;
+    EXPECT_TRUE(app.ui.backstage);
+    app.ui.backstage = false;
     tap("F10");
     tap("H");
     ASSERT_EQ(app.keytip_phase, Phase::controls);
     tap("F12");
     EXPECT_EQ(app.keytip_phase, Phase::off) << "any key ends the control level, a code or not";
-    EXPECT_EQ(app.settings.tab, "Home");
+    EXPECT_EQ(app.ui.tab, "Home");
     (void)app.run("ui.keytips", engine::Json{{"value", false}});
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::off) << "key tips switched off";

@@ -23,7 +23,7 @@ using nlohmann::json;
 constexpr double kLayoutInch = 72;
 
 TEST(LineNumbersForm, ReadsTheSectionAndSendsItsSettings) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one\ntwo")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one\ntwo")), Services{}, nullptr};
     LineNumbersForm f = LineNumbersForm::read(app, kLayoutInch);
     EXPECT_EQ(dialogs_layout::line_numbers_json(f), (json{{"on", false},
                                                           {"start", 1},
@@ -64,7 +64,7 @@ TEST(LineNumbersForm, ReadsTheSectionAndSendsItsSettings) {
 }
 
 TEST(HyphenationForm, ReadsTheSettingsAndSendsThem) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one")), Services{}, nullptr};
     doc::Settings& set = app.session->doc.settings;
     set.autoHyphenation = true;
     set.hyphenateCaps = false;

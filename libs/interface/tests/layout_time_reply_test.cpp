@@ -23,7 +23,7 @@ std::string paragraphs(int n) {
 }
 
 TEST(InspectPerf, LayoutTimeIsThatOfTheDocumentsLayout) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text(paragraphs(200))), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text(paragraphs(200))), Services{}, nullptr};
     engine::Services services;
     services.layout = engine::page_layout_service();
     app.session->set_services(std::move(services));

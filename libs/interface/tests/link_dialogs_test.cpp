@@ -61,7 +61,7 @@ struct Shell {
     explicit Shell(doc::Document d = doc::Document::from_text("words"), bool recording = true)
         : app(recording ? std::make_unique<engine::Session>(std::move(d), recording_registry())
                         : std::make_unique<engine::Session>(std::move(d)),
-              PlatformHooks{}, nullptr) {
+              Services{}, nullptr) {
         g_sent.clear();
         g_succeed = true;
     }
@@ -511,7 +511,7 @@ TEST(CommandSearch, EnterWithNothingListedSearchesTheDocument) {
     frames.frame(s);
     frames.frame(s, true);
     EXPECT_FALSE(s.app.dialog);
-    EXPECT_EQ(s.app.settings.navTab, "results");
+    EXPECT_EQ(s.app.ui.navTab, "results");
     EXPECT_TRUE(s.app.session->view.navPane);
     EXPECT_EQ(s.app.session->find.matches.size(), 2u);
 }

@@ -67,7 +67,7 @@ struct MergeShell {
     explicit MergeShell(bool recording = false)
         : app(recording ? std::make_unique<engine::Session>(doc::Document::from_text("Dear"), recording_registry())
                         : std::make_unique<engine::Session>(doc::Document::from_text("Dear")),
-              PlatformHooks{}, nullptr) {
+              Services{}, nullptr) {
         merge_sent.clear();
         merge_replies.clear();
         merge_failures.clear();

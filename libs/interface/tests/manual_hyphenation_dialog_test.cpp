@@ -43,7 +43,7 @@ ZuvaApp manual_app(const std::string& text) {
     engine::Services services;
     services.layout = engine::page_layout_service();
     session->set_services(std::move(services));
-    return ZuvaApp{std::move(session), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::move(session), Services{}, nullptr};
 }
 
 std::string manual_para(const ZuvaApp& app, std::size_t i = 0) { return app.session->doc.body[i]->para()->text; }

@@ -28,7 +28,7 @@ namespace migrated_dialogs_test {
 using nlohmann::json;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
 
     json opened(const std::string& name) {
         const auto kind = dialogs::open_named(app, name);

@@ -99,7 +99,7 @@ struct MiniBar {
         engine::Services services;
         services.layout = engine::page_layout_service();
         s->set_services(std::move(services));
-        app = std::make_unique<ZuvaApp>(std::move(s), PlatformHooks{}, &host);
+        app = std::make_unique<ZuvaApp>(std::move(s), Services{}, &host);
     }
     bool run(const char* command, engine::Json params = engine::Json::object()) {
         return app->session->run(command, params).has_value();
@@ -246,7 +246,7 @@ TEST(MiniToolbarPanel, ItShowsForASelectionUnlessSomethingElseClaimsTheUser) {
     };
     const Claim claims[] = {
         {"read mode", [&](bool on) { app.session->view.readMode = on; }, true},
-        {"the File view", [&](bool on) { app.settings.backstage = on; }, true},
+        {"the File view", [&](bool on) { app.ui.backstage = on; }, true},
         {"the context menu", [&](bool on) { app.canvas.context_menu_open = on; }, true},
         {"a selection drag", [&](bool on) { app.canvas.text_drag_active = on; }, true},
         {"a table border drag",

@@ -65,7 +65,7 @@ struct NoteShell {
         : app(recording ? std::make_unique<engine::Session>(doc::Document::from_text("Text"),
                                                             note_registry(std::make_index_sequence<4>()))
                         : std::make_unique<engine::Session>(doc::Document::from_text("Text")),
-              PlatformHooks{}, nullptr) {
+              Services{}, nullptr) {
         i18n::set_current(i18n::english());
         note_sent.clear();
         note_replies.clear();
@@ -294,7 +294,7 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
 }
 
 struct OrganizerShell : TemplateFolder {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), Services{}, nullptr};
     OrganizerShell() : TemplateFolder("organizer") { i18n::set_current(i18n::english()); }
     static bool lists(const OrganizerForm& f, const std::string& name) {
         for (const auto& [n, type] : f.other)

@@ -59,7 +59,7 @@ Fixture with_shape(doc::para::obj::Shape sh) {
     auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     EXPECT_TRUE(p && (*p)->insert_object(5, std::move(sh), {}));
     Fixture f;
-    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     layout::LayoutCache cache;
     f.laid = layout::layout(f.app->session->doc, cache, {});
     for (const auto& page : f.laid.pages) f.pages.push_back(ScreenRect{10, 20, page.w, page.h});
@@ -341,7 +341,7 @@ TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {
     third.story = c;
     auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p && (*p)->insert_object(0, std::move(third), {}));
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     engine::Session& s = *app->session;
     s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
     ASSERT_TRUE(objects::key(*app, kReturn, Mods{}));
@@ -359,7 +359,7 @@ TEST(CanvasObjects, LinkModeStartsOnlyForATextBoxThatCanStillBeLinked) {
     second.story = b;
     ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->insert_object(0, std::move(first), {}));
     ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(1)))->insert_object(0, std::move(second), {}));
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     engine::Session& s = *app->session;
 
     s.selection = engine::Selection::caret(doc::Pos::body(2, 1));
@@ -391,7 +391,7 @@ TEST(CanvasObjects, ASecondaryClickOnAPickedObjectKeepsThePickAndEachPickedObjec
     ASSERT_TRUE(p && (*p)->insert_object(10, std::move(second), {}));
     ASSERT_TRUE((*p)->insert_object(5, floating_shape(100, 60), {}));
     ToolkitContext toolkit;
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr);
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(app->session->doc, cache, {});
     std::vector<ScreenRect> pages;

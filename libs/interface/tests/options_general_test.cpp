@@ -23,7 +23,7 @@ namespace {
 struct OptionsFrames {
     ToolkitContext toolkit;
     std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
-        std::make_unique<engine::Session>(doc::Document::from_text("Text")), PlatformHooks{}, nullptr);
+        std::make_unique<engine::Session>(doc::Document::from_text("Text")), Services{}, nullptr);
 
     // One frame of the General pane with the pointer at `mouse`, the button down or not, and a
     // key held (none: ImGuiKey_COUNT) or a character typed (0: none).
@@ -109,7 +109,7 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
 
     OptionsFrames f;
     int asked = 0;
-    PlatformHooks hooks;
+    Services hooks;
     hooks.default_app = [&]() -> std::expected<bool, std::string> {
         ++asked;
         return true;
@@ -132,7 +132,7 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
 
 // The items the Options dialog drew on `pane` once its layout has settled (the second frame).
 nlohmann::json settled_items(OptionsFrames& f, const char* pane) {
-    f.app->settings.optionsPane = pane;
+    f.app->ui.optionsPane = pane;
     f.frame(ImVec2(-1, -1));
     f.frame(ImVec2(-1, -1));
     return dialogs::drawn_items();
@@ -145,12 +145,12 @@ TEST(OptionsPage, AClickOnTheChosenRowStoresItsPane) {
     const nlohmann::json items = settled_items(f, "Proofing");
     ASSERT_TRUE(items.contains("pane.general")) << items.dump();
     EXPECT_TRUE(items.contains("userName")) << "the General pane shows";
-    EXPECT_EQ(f.app->settings.optionsPane, "Proofing") << "the stored key stays until a row is picked";
+    EXPECT_EQ(f.app->ui.optionsPane, "Proofing") << "the stored key stays until a row is picked";
     const auto& r = items["pane.general"]["rect"];
     const ImVec2 at(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
     f.frame(at, true);
     f.frame(at, false);
-    EXPECT_EQ(f.app->settings.optionsPane, "general");
+    EXPECT_EQ(f.app->ui.optionsPane, "general");
 }
 
 // The General pane's Personalize grid keeps 6 points between its rows: the user name and the
@@ -185,10 +185,10 @@ TEST(OptionsSave, TheAutoSaveBoxIsOffWhereNoFileCanBeWritten) {
         SCOPED_TRACE(download ? "no files" : "files");
         OptionsFrames f;
         if (download)
-            f.app->platform_hooks.download = [](const std::string&, std::string) -> std::expected<void, std::string> {
+            f.app->services.download = [](const std::string&, std::string) -> std::expected<void, std::string> {
                 return {};
             };
-        f.app->settings.optionsPane = "save";
+        f.app->ui.optionsPane = "save";
         f.app->session->autosave = true;
         f.frame(ImVec2(-1, -1));
         f.frame(ImVec2(-1, -1));

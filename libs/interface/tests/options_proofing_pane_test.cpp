@@ -32,12 +32,12 @@ constexpr float kWidth = 800, kHeight = 1100;
 struct ProofingFrames {
     ToolkitContext toolkit;
     std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
-        std::make_unique<engine::Session>(doc::Document::from_text("Text")), PlatformHooks{}, nullptr);
+        std::make_unique<engine::Session>(doc::Document::from_text("Text")), Services{}, nullptr);
     ImVec2 mouse{0, 0};
 
     ProofingFrames() {
         ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
-        app->settings.optionsPane = "proofing";
+        app->ui.optionsPane = "proofing";
     }
     // One frame with the pointer at `at`, the button down or not, a key held or a character typed.
     void frame(ImVec2 at, bool down = false, ImGuiKey key = ImGuiKey_COUNT, ImWchar typed = 0) {

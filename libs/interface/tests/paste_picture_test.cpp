@@ -50,39 +50,38 @@ TEST(PastePicture, PictureFileNames) {
 }
 
 TEST(PastePicture, PasteboardPicturesAreInserted) {
-    PlatformHooks hooks;
+    Services hooks;
     std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
-    hooks.pasteboard.png = [png] { return std::optional<std::string>(png); };
+    hooks.clipboard_png = [png] { return std::optional<std::string>(png); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
     // With no text on the pasteboard, a paste inserts the picture.
     auto r = app.run("edit.paste", Json::object());
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 1u);
-    EXPECT_EQ(pp::clipboard_png(app.platform_hooks.pasteboard), png);
+    EXPECT_EQ(pp::clipboard_png(app.services), png);
 
     // A picture file named on the pasteboard is read for the paste commands' arguments.
     const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "p.png", std::ios::binary) << png;
-    PlatformHooks named;
+    Services named;
     const std::string text = "file://" + (dir / "p.png").string() + "\n" + (dir / "notes.txt").string();
-    named.pasteboard.text = [text] { return std::optional<std::string>(text); };
+    named.clipboard_text = [text] { return std::optional<std::string>(text); };
     ZuvaApp other(std::make_unique<engine::Session>(doc::Document{}), std::move(named), nullptr);
-    EXPECT_FALSE(pp::clipboard_png(other.platform_hooks.pasteboard))
-        << "a list with a file that is no picture names no pictures";
+    EXPECT_FALSE(pp::clipboard_png(other.services)) << "a list with a file that is no picture names no pictures";
     const std::string only = "file://" + (dir / "p.png").string();
-    other.platform_hooks.pasteboard.text = [only] { return std::optional<std::string>(only); };
-    EXPECT_EQ(pp::clipboard_png(other.platform_hooks.pasteboard), png);
+    other.services.clipboard_text = [only] { return std::optional<std::string>(only); };
+    EXPECT_EQ(pp::clipboard_png(other.services), png);
     std::filesystem::remove_all(dir);
 }
 
 // The pasteboard is the person's: a script's paste (which comes to `execute`) neither takes its
 // picture nor has its failure explained by what the pasteboard holds; the window's paste does both.
 TEST(PastePicture, OnlyThePersonsPasteTakesThePasteboard) {
-    PlatformHooks hooks;
+    Services hooks;
     std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
-    hooks.pasteboard.png = [png] { return std::optional<std::string>(png); };
-    hooks.pasteboard.formats = [] { return std::vector<std::string>{"TARGETS", "text/x-moz-url"}; };
+    hooks.clipboard_png = [png] { return std::optional<std::string>(png); };
+    hooks.clipboard_formats = [] { return std::vector<std::string>{"TARGETS", "text/x-moz-url"}; };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
     auto scripted = app.execute("edit.paste", Json::object());
     ASSERT_FALSE(scripted);
@@ -92,7 +91,7 @@ TEST(PastePicture, OnlyThePersonsPasteTakesThePasteboard) {
     ASSERT_TRUE(pasted) << pasted.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 1u);
 
-    app.platform_hooks.pasteboard.png = nullptr;
+    app.services.clipboard_png = nullptr;
     scripted = app.execute("edit.pasteText", Json::object());
     ASSERT_FALSE(scripted);
     EXPECT_EQ(scripted.error().message(), "the clipboard is empty");
@@ -109,8 +108,8 @@ TEST(PastePicture, FileNamesPasteAsPicturesExceptInsideAnEquation) {
     std::ofstream(dir / "p.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
     const std::string names = "file://" + (dir / "p.png").string();
     auto app_with_names = [&] {
-        PlatformHooks hooks;
-        hooks.pasteboard.text = [names] { return std::optional<std::string>(names); };
+        Services hooks;
+        hooks.clipboard_text = [names] { return std::optional<std::string>(names); };
         return std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ab")),
                                          std::move(hooks), nullptr);
     };
@@ -131,13 +130,13 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "a.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {9, 9, 9, 255});
     std::ofstream(dir / "b.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {7, 7, 7, 255});
-    PlatformHooks hooks;
+    Services hooks;
     std::string icon = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
-    hooks.pasteboard.png = [icon] { return std::optional<std::string>(icon); };
+    hooks.clipboard_png = [icon] { return std::optional<std::string>(icon); };
     const std::vector<std::string> paths{(dir / "a.png").string(), (dir / "b.png").string()};
-    hooks.pasteboard.picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
+    hooks.clipboard_picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
-    auto picture = pp::clipboard_picture(app.platform_hooks.pasteboard);
+    auto picture = pp::clipboard_picture(app.services);
     ASSERT_TRUE(picture && std::holds_alternative<pp::Files>(*picture));
     EXPECT_EQ(std::get<pp::Files>(*picture).paths, paths);
     auto r = app.run("edit.paste", Json::object());
@@ -145,8 +144,8 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     EXPECT_EQ(app.session->doc.media.size(), 2u) << "the two files, not the icon";
 
     // A reader that finds nothing is not passed over for the PNG.
-    app.platform_hooks.pasteboard.picture = [] { return std::optional<pp::ClipboardPicture>(); };
-    EXPECT_FALSE(pp::clipboard_picture(app.platform_hooks.pasteboard));
+    app.services.clipboard_picture = [] { return std::optional<pp::ClipboardPicture>(); };
+    EXPECT_FALSE(pp::clipboard_picture(app.services));
     std::filesystem::remove_all(dir);
 }
 
@@ -186,8 +185,8 @@ TEST(PastePicture, EachKindOfPasteboardPicture) {
         {"a missing picture file", pp::Files{{(dir / "gone.png").string()}}, true, "?", 0},
     };
     for (const Case& c : cases) {
-        PlatformHooks hooks;
-        hooks.pasteboard.picture = [board = c.board] { return std::optional<pp::ClipboardPicture>(board); };
+        Services hooks;
+        hooks.clipboard_picture = [board = c.board] { return std::optional<pp::ClipboardPicture>(board); };
         ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), std::move(hooks), nullptr);
         const auto r = pp::paste(app);
         ASSERT_EQ(r.has_value(), c.pasted) << c.what;

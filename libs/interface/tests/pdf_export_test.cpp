@@ -141,7 +141,7 @@ TEST(PdfExportJob, DroppingARunningJobCancelsItBeforeItWrites) {
 // to a PDF while it runs is refused with the export's own reason.
 TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
     Shell s(40);
-    s.app.settings.backstage = true;
+    s.app.ui.backstage = true;
     s.app.session->path = (s.dir / "report.docx").string();
     s.app.session->dirty = true;
     const uint32_t revision = s.app.session->doc.core.revision;
@@ -150,7 +150,7 @@ TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
         s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}}, target.string());
     ASSERT_TRUE(started) << started.error().message();
     EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string()}}));
-    EXPECT_FALSE(s.app.settings.backstage);
+    EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.core.revision, revision + 1);
     if (s.app.file_view_state().pdf_job) {
         auto second = s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}},

@@ -77,15 +77,15 @@ struct PrintShell {
         services.print.write_pdf = engine::pdf_page_writer();
         app.session->set_services(std::move(services));
     }
-    PlatformHooks hooks(bool native, bool dialog) {
-        PlatformHooks h;
+    Services hooks(bool native, bool dialog) {
+        Services h;
         if (native)
-            h.print.submit = [this](std::string pdf, const panel::Settings& settings, bool collate) {
+            h.submit_print = [this](std::string pdf, const panel::Settings& settings, bool collate) {
                 jobs.push_back({std::move(pdf), settings, collate, std::make_shared<panel::JobChannel>()});
                 return jobs.back().channel;
             };
         if (dialog)
-            h.print.dialog = [this](std::string pdf) -> std::expected<void, UiError> {
+            h.print_dialog = [this](std::string pdf) -> std::expected<void, UiError> {
                 dialog_pdfs.push_back(std::move(pdf));
                 if (dialog_error) return std::unexpected(*dialog_error);
                 return {};
@@ -93,8 +93,8 @@ struct PrintShell {
         return h;
     }
     void printers_found() {
-        app.printers.printers = {{"Lab", false}, {"Office", true}};
-        app.printers.printer = "Office";
+        app.print.printers = {{"Lab", false}, {"Office", true}};
+        app.print.printer = "Office";
     }
     // A screen reader listens: the page notes what it draws for one.
     void listen() {
@@ -227,9 +227,9 @@ TEST(Printing, PageLimitOfASpoolerJob) {
 TEST(Printing, PageColourLeftOutUnlessBackgroundsPrintAndAlwaysGivenBack) {
     PrintShell s(false, true);
     s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
-    s.app.settings.printBackgrounds = true;
+    s.app.ui.printBackgrounds = true;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
-    s.app.settings.printBackgrounds = false;
+    s.app.ui.printBackgrounds = false;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     ASSERT_EQ(s.dialog_pdfs.size(), 2u);
     EXPECT_NE(s.dialog_pdfs[0], s.dialog_pdfs[1]) << "the page colour is drawn only when backgrounds print";
@@ -253,10 +253,10 @@ TEST(Printing, FieldsAreUpdatedBeforePrintingWhenTheOptionSaysSo) {
     s.app.session->doc.core.title = "Old title";
     ASSERT_TRUE(s.app.session->run("insert.field", Json{{"instr", "TITLE"}, {"result", "Old title"}}));
     s.app.session->doc.core.title = "New title";
-    s.app.settings.updateFieldsBeforePrint = false;
+    s.app.ui.updateFieldsBeforePrint = false;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     EXPECT_EQ(result(), "Old title");
-    s.app.settings.updateFieldsBeforePrint = true;
+    s.app.ui.updateFieldsBeforePrint = true;
     ASSERT_TRUE(s.app.run("ui.print", Json::object()));
     EXPECT_EQ(result(), "New title");
     EXPECT_EQ(s.dialog_pdfs.size(), 2u);
@@ -320,7 +320,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         PrintShell s(true, false, 200);
         s.printers_found();
         s.app.session->doc.settings.pageColor = doc::props::Rgb{10, 20, 30};
-        s.app.settings.printBackgrounds = c.backgrounds;
+        s.app.ui.printBackgrounds = c.backgrounds;
         ASSERT_TRUE(s.app.run("ui.printSubmit", c.params));  // written in the frame
         ASSERT_EQ(s.jobs.size(), 1u);
         s.jobs[0].channel->close();
@@ -330,7 +330,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         ASSERT_TRUE(started) << started.error().message();
         EXPECT_EQ(*started, (Json{{"pending", true}, {"printing", true}}));
         // Pending from the start: the panel is busy and says so, another print is refused.
-        EXPECT_TRUE(s.app.printers.job);
+        EXPECT_TRUE(s.app.print.job);
         EXPECT_EQ((*printing::settings(s.app, Json::object()))["status"], "submitting");
         EXPECT_EQ(s.app.status_message, std::optional<std::string>("Submitting print job…"));
         EXPECT_EQ(printing::start(s.app, c.params).error(),
@@ -341,7 +341,7 @@ TEST(Printing, ThePrintButtonsJobHandsOverWhatAPrintInTheFrameWrites) {
         EXPECT_EQ(s.jobs[1].pdf, s.jobs[0].pdf);
         EXPECT_EQ(s.jobs[1].settings, s.jobs[0].settings);
         EXPECT_EQ(s.jobs[1].collate, s.jobs[0].collate);
-        EXPECT_EQ(s.app.printers.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
+        EXPECT_EQ(s.app.print.job, s.jobs[1].channel) << "the spooler's worker now holds the job";
         EXPECT_FALSE(s.app.print_job);
         EXPECT_EQ(s.app.session->doc.settings.pageColor, (doc::props::Rgb{10, 20, 30}));
         s.jobs[1].channel->send(panel::JobResult("request id is Lab-9"));
@@ -363,7 +363,7 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     };
     for (const Refused& b : bad) {
         ASSERT_TRUE(printing::start(s.app, b.params)) << b.params;
-        ASSERT_TRUE(frames_until(s, [&] { return !s.app.printers.job; }));
+        ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
         const Json report = *printing::settings(s.app, Json::object());
         EXPECT_EQ(report["status"], "failed");
         EXPECT_TRUE(report["detail"].get<std::string>().starts_with(b.error)) << report["detail"];
@@ -382,10 +382,10 @@ TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
     ASSERT_TRUE(printing::writing(s.app));
     EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
     s.app.quit_requested = true;
-    ASSERT_TRUE(frames_until(s, [&] { return !s.app.printers.job; }));
+    ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
     EXPECT_FALSE(s.app.print_job);
     EXPECT_TRUE(s.jobs.empty());
-    EXPECT_FALSE(s.app.printers.status);
+    EXPECT_FALSE(s.app.print.status);
 }
 
 // Once the spooler's worker holds the job, closing waits for it as before.
@@ -758,7 +758,7 @@ TEST(PrintPage, ThePrinterPanelIsHeardByItsLabels) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
-    shell.app.platform_hooks.print.discover = [] {
+    shell.app.services.discover_printers = [] {
         auto found = std::make_shared<panel::DiscoveryChannel>();
         found->send({{"Lab", false}, {"Office", true}});
         return found;

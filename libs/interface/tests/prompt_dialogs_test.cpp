@@ -27,7 +27,7 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     template <class Form>
     Form* form() {
         return app.dialog ? app.dialog->get<Form>() : nullptr;
@@ -84,9 +84,9 @@ TEST(RenameDocument, PrunesTheOldPathFromTheRecentListOnlyWhenItChanged) {
         Shell s;
         ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", plain}})) << c.what;
         s.app.session->path = c.written;
-        s.app.settings.recent = c.recent;
+        s.app.ui.recent = c.recent;
         ASSERT_TRUE(s.app.run("file.rename", Json{{"name", c.name}})) << c.what;
-        std::vector<std::string> rest = s.app.settings.recent;
+        std::vector<std::string> rest = s.app.ui.recent;
         // The document's own path goes to the front of the list.
         ASSERT_FALSE(rest.empty()) << c.what;
         EXPECT_EQ(rest.front(), base::utf8::sanitize(*s.app.session->path)) << c.what;
@@ -111,7 +111,7 @@ struct Protected {
 TEST(PasswordDialog, OpeningAProtectedFileAsksAndTheRightPasswordOpensIt) {
     Protected file;
     Shell s;
-    s.app.settings.backstage = true;
+    s.app.ui.backstage = true;
     EXPECT_EQ(*s.app.run("file.open", Json{{"path", file.path}}), (Json{{"pending", "password"}}));
     EXPECT_EQ(s.dialog(), (Json{{"dialog", "password"}, {"message", ""}, {"name", "Budget.docx"}}));
     auto* form = s.form<dialogs::PasswordForm>();
@@ -133,7 +133,7 @@ TEST(PasswordDialog, OpeningAProtectedFileAsksAndTheRightPasswordOpensIt) {
     form->password.assign("tulip7");
     EXPECT_TRUE(dialogs::apply_password(s.app, *form));
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(file.path));
-    EXPECT_FALSE(s.app.settings.backstage);
+    EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(form->repeat, (Json{{"path", file.path}})) << "the retry keeps no password";
 }
 

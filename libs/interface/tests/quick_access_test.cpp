@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 
 TEST(QuickAccess, HoverTextsNameTheFirstKeyThatLeadsToTheCommandNow) {
     i18n::set_current(i18n::english());
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     const auto key = [](const char* chord) { return widgets::key_text(chord); };
     // Built-in keys: the first of several only.
     EXPECT_EQ(chrome::quick_access_hover_text(app, "file.save"), "Save (" + key("Mod+S") + ")");

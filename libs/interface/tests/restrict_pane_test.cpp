@@ -28,7 +28,7 @@ using dialogs_review::RestrictPane;
 using nlohmann::json;
 
 ZuvaApp restrict_app(const char* text = "alpha beta gamma") {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), PlatformHooks{}, nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
 }
 
 doc::styles::Style style(const char* id, const char* name,

@@ -48,15 +48,15 @@ std::string compare_marked(const doc::para::Paragraph& p) {
     return out;
 }
 
-ZuvaApp compare_app(const char* text, PlatformHooks hooks = {}) {
+ZuvaApp compare_app(const char* text, Services hooks = {}) {
     auto session = std::make_unique<engine::Session>(doc::Document::from_text(text));
     session->author = "Reviewer";
     return ZuvaApp{std::move(session), std::move(hooks), nullptr};
 }
 
 // A file dialog that is never answered: enough for the dialog to know one can be asked.
-PlatformHooks compare_hooks() {
-    PlatformHooks h;
+Services compare_hooks() {
+    Services h;
     h.file_dialog = [](const file_dialogs::FileDialogRequest&) {
         return std::make_shared<file_dialogs::AnswerChannel>();
     };
@@ -161,7 +161,7 @@ TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
 
     // The system dialog's answer comes on its channel; the pick lands once it is polled.
     auto channel = std::make_shared<file_dialogs::AnswerChannel>();
-    app.platform_hooks.file_dialog = [channel](const file_dialogs::FileDialogRequest&) { return channel; };
+    app.services.file_dialog = [channel](const file_dialogs::FileDialogRequest&) { return channel; };
     const auto [asked, none] = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{true});
     EXPECT_EQ(asked, file_dialogs::Asked::Waiting);
     channel->send(file_dialogs::Answer{std::optional<std::string>("/later.docx")});
@@ -202,7 +202,7 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
 }
 
 TEST(CompareDialog, APickerThatAnswersAtOnceEnablesThePathsAndFillsTheSlot) {
-    PlatformHooks hooks;
+    Services hooks;
     std::string asked;
     hooks.pick_open = [&](const std::string& purpose) -> std::optional<std::string> {
         asked = purpose;
@@ -360,7 +360,7 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
 // confirming button is disabled, Enter confirms neither, and a disabled button's place is kept.
 TEST(DialogButtonRows, EscapeCancelsAlwaysAndEnterConfirmsNothing) {
     ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr);
     using Row = std::function<std::pair<bool, bool>(bool)>;
     const std::pair<const char*, Row> rows[] = {
         {"page layout", [&](bool on) { return dialogs_layout::buttons(app, "New Document", on); }},

@@ -65,7 +65,7 @@ TEST(TrackOptionsForm, LenientReading) {
 }
 
 TEST(TrackOptionsForm, TheDialogValueListsTheFormsMembersByName) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     ASSERT_TRUE(dialogs::open_named(app, "trackChangesOptions"));
     const json seen = app.dialog->to_json();
     EXPECT_EQ(seen["dialog"], "trackOptions");

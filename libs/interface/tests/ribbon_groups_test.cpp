@@ -59,7 +59,7 @@ TEST_F(TabFrames, WithoutADocumentTheTabRowsButtonsAndTheBodyShowFaded) {
         SCOPED_TRACE(std::string(tab) + (open ? " open" : " closed"));
         app.closed_document.reset();
         if (!open) app.closed_document = app.session->document_generation;
-        app.settings.tab = tab;
+        app.ui.tab = tab;
         const std::vector<int> face = alphas_in(app, t.accent, 1280 - 10 - 74, 3, 1280 - 10, 27);
         ASSERT_FALSE(face.empty()) << "the Share button's face";
         for (int a : face) EXPECT_EQ(a, share);

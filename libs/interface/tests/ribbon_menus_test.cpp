@@ -56,7 +56,7 @@ protected:
         toolkit.reset();
     }
     std::optional<ToolkitContext> toolkit;
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), Services{}, nullptr};
 
     // One frame drawing `fill` as the open menu of a button; `before` sets the input first.
     Json frame(const std::function<void(ZuvaApp&)>& fill, const std::function<void(ImGuiIO&)>& before = {}) {
@@ -348,13 +348,13 @@ TEST_F(RibbonMenus, MergeKindTicksAndTheThemeRowsFollowTheirSettings) {
     EXPECT_EQ(sent, (std::vector<std::string>{"IF", "MERGEREC", "NEXT", "SKIPIF"}));
     EXPECT_EQ(frame(ribbon::recipients_items)["items"][1]["args"], Json::object());
 
-    app.settings.theme = Appearance::dark;
+    app.ui.theme = Appearance::dark;
     Json themes = frame(ribbon::interface_theme_items);
     ASSERT_EQ(themes["items"].size(), 3u);
     EXPECT_EQ(themes["items"][0]["label"], "Use system setting");
     EXPECT_EQ(themes["items"][0]["args"], (Json{{"value", "system"}}));
     EXPECT_EQ(ticked(themes), std::vector<std::string>{"Dark"});
-    app.settings.theme = Appearance::system;
+    app.ui.theme = Appearance::system;
     EXPECT_EQ(ticked(frame(ribbon::interface_theme_items)), std::vector<std::string>{"Use system setting"});
 }
 
@@ -379,7 +379,7 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
 // applies, at its own 15-point square, the theme grid's 60 and the 10 standard colours, then the
 // recent colours; a click on a listed cell's rectangle applies that colour.
 TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
-    app.settings.recentColors = {"123456"};
+    app.ui.recentColors = {"123456"};
     (void)frame([](ZuvaApp& a) { colors::show(a); });  // the step that keeps the list for the palettes
     struct Case {
         void (*fill)(ribbon::RibbonContext&);

@@ -12,7 +12,7 @@ namespace save_prompt_test {
 using Json = nlohmann::json;
 
 struct Shell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     Shell() {
         (void)app.execute("document.setText", Json{{"text", "unsaved words"}});
         app.session->dirty = true;

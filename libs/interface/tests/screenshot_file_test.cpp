@@ -42,7 +42,7 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
     const std::string saved_tmp = saved ? saved : "";
     ::setenv("TMPDIR", root.c_str(), 1);  // the one temporary folder scripts may write in
 
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     auto answer = [&](const fs::path& path) {
         auto channel = std::make_shared<ReplyChannel>();
         app.handle_request(
@@ -92,7 +92,7 @@ struct ShotHost final : Host {
 
 TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes) {
     ShotHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, &host);
     auto shoot = [&] {
         auto channel = std::make_shared<ReplyChannel>();
         app.handle_request({"ui.screenshot", engine::JsonBox(nlohmann::json::object()), ReplySender(channel)});
@@ -138,7 +138,7 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
 
 TEST(ScreenshotWait, RequestsAreAskedForByFrameAndTimeAndAnsweredByTheirNumber) {
     ShotHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, &host);
     auto shoot = [&](nlohmann::json params) {
         auto channel = std::make_shared<ReplyChannel>();
         app.handle_request({"ui.screenshot", engine::JsonBox(std::move(params)), ReplySender(channel)});

@@ -18,7 +18,7 @@ namespace settings_apply_tests {
 using Json = nlohmann::json;
 
 TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.session->author = "Kept Author";
     const Json stored = {
         {"backstage", true},
@@ -33,8 +33,8 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     ASSERT_TRUE(loaded);
     app.apply_prefs(*loaded);
 
-    EXPECT_FALSE(app.settings.backstage) << "the File view never opens from stored settings";
-    EXPECT_EQ(app.settings.theme, Appearance::dark);
+    EXPECT_FALSE(app.ui.backstage) << "the File view never opens from stored settings";
+    EXPECT_EQ(app.ui.theme, Appearance::dark);
     EXPECT_TRUE(app.session->view.darkMode) << "the dark page is the view's";
     EXPECT_EQ(app.session->author, "Kept Author") << "a blank author keeps the session's";
     EXPECT_EQ(app.session->initials, "ABCDEFGHI");
@@ -53,7 +53,7 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     EXPECT_EQ(saved["author"], "Kept Author");
 
     // The snapshot reads back to the same pens and page.
-    ZuvaApp again(std::make_unique<engine::Session>(doc::Document::from_text("next")), PlatformHooks{}, nullptr);
+    ZuvaApp again(std::make_unique<engine::Session>(doc::Document::from_text("next")), Services{}, nullptr);
     again.apply_prefs(*UiState::from_json(saved.dump()));
     EXPECT_FALSE(again.session->view.darkMode);
     EXPECT_EQ(again.session->view.draw.pens, app.session->view.draw.pens);
@@ -62,12 +62,12 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
 TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
     // Spaces of every kind count as blank, not only the ASCII ones.
     for (const char* blank : {"   ", "\t\v\f", "\u00A0", "\u3000 \u2003"}) {
-        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
         app.session->author = "Kept Author";
         app.apply_prefs(*UiState::from_json(Json{{"author", blank}}.dump()));
         EXPECT_EQ(app.session->author, "Kept Author") << blank;
     }
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.apply_prefs(*UiState::from_json(Json{{"author", " Ann \u3000"}}.dump()));
     EXPECT_EQ(app.session->author, " Ann \u3000") << "a real name is taken untrimmed";
 }
@@ -75,7 +75,7 @@ TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
 // What the session owns after loading leaves the root's record: the record keeps the defaults
 // there, and the older interface size counts only in the load that carries it.
 TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) {
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.apply_prefs(*UiState::from_json(Json{
         {"author", "Ann"},
         {"initials", "AB"},
@@ -89,11 +89,11 @@ TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) 
     EXPECT_EQ(app.session->ribbon.effective_qat(), std::vector<std::string>{"file.save"});
     ASSERT_TRUE(app.legacy_scale.has_value());
     const UiState defaults;
-    EXPECT_EQ(app.settings.author, "");
-    EXPECT_EQ(app.settings.initials, "");
-    EXPECT_EQ(*app.settings.editing, *defaults.editing);
-    EXPECT_EQ(*app.settings.keyboard, *defaults.keyboard);
-    EXPECT_EQ(*app.settings.ribbon, *defaults.ribbon);
+    EXPECT_EQ(app.ui.author, "");
+    EXPECT_EQ(app.ui.initials, "");
+    EXPECT_EQ(*app.ui.editing, *defaults.editing);
+    EXPECT_EQ(*app.ui.keyboard, *defaults.keyboard);
+    EXPECT_EQ(*app.ui.ribbon, *defaults.ribbon);
     // The live values still go into the saved settings.
     const Json saved = Json::parse(app.prefs().to_file_text());
     EXPECT_EQ(saved["author"], "Ann");

@@ -49,7 +49,7 @@ TEST(SmartArtPicker, EachCategoryShowsItsLayoutsInLayoutOrder) {
 // A click on a category shows that category and leaves the selected layout as it was, shown or
 // not: the description beside the gallery and OK go on with it.
 TEST(SmartArtPicker, ACategoryClickKeepsTheSelection) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("insertSmartArt");
     clicks.click("smartArt.category.Relationship");
@@ -77,7 +77,7 @@ TEST(SmartArtPicker, ACategoryClickKeepsTheSelection) {
 // An insertion the document refuses keeps the dialog open with its selection, even when Cancel
 // (here Escape) fired in the same frame; one that succeeds closes it.
 TEST(SmartArtPicker, ARefusedInsertionKeepsTheDialogOpenWhateverElseFired) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     DialogClicks clicks(app);
     clicks.open("insertSmartArt");
@@ -93,7 +93,7 @@ TEST(SmartArtPicker, ARefusedInsertionKeepsTheDialogOpenWhateverElseFired) {
 }
 
 TEST(SmartArtPicker, TheInsertFamilyOpensThePage) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
     ASSERT_TRUE(dialogs::open_named(app, "insertSmartArt"));
     EXPECT_EQ(app.dialog->to_json(),
               (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "All"}, {"layout", "basicList"}}));

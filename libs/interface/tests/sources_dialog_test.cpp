@@ -150,7 +150,7 @@ std::string src_text(ZuvaApp& app) {
 }
 
 struct SourcesShell : DialogClicks {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Text"), src_registry()), PlatformHooks{},
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Text"), src_registry()), Services{},
                 nullptr};
     SourcesShell() : DialogClicks(app) {
         i18n::set_current(i18n::english());

@@ -589,8 +589,7 @@ TEST(SpacedText, WidthsAndGlyphPlaces) {
 TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("three short words")), PlatformHooks{},
-                nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("three short words")), Services{}, nullptr);
     app.session->doc.settings.trackChanges = true;
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
@@ -634,7 +633,7 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
 TEST(StatusBar, TheZoomButtonsAreSmallIconButtons) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
     std::vector<std::pair<std::string, a11y::Bounds>> buttons;
@@ -691,7 +690,7 @@ TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
 TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
     std::optional<a11y::Bounds> box;
@@ -738,7 +737,7 @@ TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
 TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     app.a11y = std::make_shared<a11y::State>();  // the controls' bounds are read from what it notes
     app.a11y->outlet = std::make_shared<Listening>();
     auto drawn = [&](const std::string& message, float width) {

@@ -36,7 +36,7 @@ using doc::styles::StyleKind;
 using Json = nlohmann::json;
 
 struct StyleShell {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     StyleShell() { i18n::set_current(i18n::english()); }
     void add(Style s) { app.session->doc.styles.upsert(std::move(s)); }
     Style table_style(std::string id, std::string name) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
 
 namespace quirewell::interface {
@@ -16,18 +17,18 @@ struct FakeBoard {
     std::vector<std::string> formats;
     bool html_writable = true;
     std::vector<std::pair<std::string, std::string>> written;  // (html, text), html empty for text alone
-    Pasteboard board() {
-        Pasteboard b;
-        b.text = [this] { return text; };
-        b.html = [this] { return html; };
-        b.rtf = [this] { return rtf; };
-        b.png = [this] { return png; };
-        b.set_html = [this](const std::string& h, const std::string& t) {
+    Services board() {
+        Services b;
+        b.clipboard_text = [this] { return text; };
+        b.clipboard_html = [this] { return html; };
+        b.clipboard_rtf = [this] { return rtf; };
+        b.clipboard_png = [this] { return png; };
+        b.set_clipboard_html = [this](const std::string& h, const std::string& t) {
             if (html_writable) written.emplace_back(h, t);
             return html_writable;
         };
-        b.set_text = [this](const std::string& t) { written.emplace_back("", t); };
-        b.formats = [this] { return formats; };
+        b.set_clipboard_text = [this](const std::string& t) { written.emplace_back("", t); };
+        b.clipboard_formats = [this] { return formats; };
         return b;
     }
 };
@@ -102,7 +103,7 @@ TEST(SystemClipboard, PastesTakeWhatTheCallerLeftOut) {
 
 TEST(SystemClipboard, EmptyPastesSayWhatThePasteboardHolds) {
     FakeBoard fake;
-    EXPECT_EQ(nothing_to_paste(Pasteboard{}), "the clipboard is empty");
+    EXPECT_EQ(nothing_to_paste(Services{}), "the clipboard is empty");
     fake.formats = {"TARGETS", "text/x-moz-url", " text/x-moz-url ", "SAVE_TARGETS", "chromium/x-web-custom-data"};
     EXPECT_EQ(nothing_to_paste(fake.board()), "nothing on the clipboard can be pasted here (it holds text/x-moz-url)");
     fake.formats = {"a", "b", "c", "d", "e", "f", "g", "h", std::string(80, 'x')};

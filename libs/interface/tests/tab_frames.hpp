@@ -57,7 +57,7 @@ protected:
     }
 
     std::optional<ToolkitContext> toolkit;
-    ZuvaApp app{laid_out_session("Some words\nMore words"), PlatformHooks{}, nullptr};
+    ZuvaApp app{laid_out_session("Some words\nMore words"), Services{}, nullptr};
 };
 
 }  // namespace quirewell::interface

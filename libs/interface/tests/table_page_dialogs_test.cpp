@@ -78,7 +78,7 @@ struct TablePageShell {
             records.insert(records.end(), more.begin(), more.end());
         }
         app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d), engine::Registry(records)),
-                                        PlatformHooks{}, nullptr);
+                                        Services{}, nullptr);
         g_sent.clear();
         g_refuse.clear();
     }

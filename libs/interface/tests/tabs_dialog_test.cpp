@@ -31,8 +31,7 @@ using nlohmann::json;
 constexpr double kInch = 72;
 
 ZuvaApp tabs_app() {
-    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ttwo\tthree")), PlatformHooks{},
-                   nullptr};
+    return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ttwo\tthree")), Services{}, nullptr};
 }
 
 std::vector<float> positions(const TabsForm& f) {
@@ -125,7 +124,7 @@ TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
     stops.push_back(TabStop{10, TabAlign::clear});
     for (int i = 1; i <= 70; ++i) stops.push_back(TabStop{static_cast<float>(i * 6)});
     (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->props.mut().tabs = stops;
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     const TabsForm f = *TabsForm::read(app, kInch);
     ASSERT_EQ(f.stops.size(), TabsForm::kMaxStops);
     EXPECT_EQ(f.stops.front().pos, 6);

@@ -71,8 +71,8 @@ struct TemplatesShell : DialogClicks, TemplateFolder {
     // The host's file dialogs, answered by the test.
     std::shared_ptr<file_dialogs::AnswerChannel> reply;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), hooks(), nullptr};
-    PlatformHooks hooks() {
-        PlatformHooks h;
+    Services hooks() {
+        Services h;
         h.file_dialog = [this](const file_dialogs::FileDialogRequest&) {
             reply = std::make_shared<file_dialogs::AnswerChannel>();
             return reply;
@@ -120,7 +120,7 @@ TEST(TemplatesDialog, OpensOnTheAttachedTemplateAndForgetsAFilePickedBefore) {
 
 TEST(TemplatesDialog, WithoutFileDialogsAttachIsDisabled) {
     TemplatesShell sh;
-    sh.app.platform_hooks.file_dialog = nullptr;
+    sh.app.services.file_dialog = nullptr;
     sh.open("templates");
     EXPECT_EQ(sh.item("templates.attach")["enabled"], false);
     sh.click("templates.attach");

@@ -54,7 +54,7 @@ Json draw_page(ZuvaApp& app, dialogs_refs::TocForm& form, float width) {
 // rows stand on one line again: a wrap does not hold the window narrow.
 TEST(ContentsPage, TheLevelsAndPageButtonRowsWrapAndUnwrap) {
     const ToolkitContext toolkit;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     dialogs_refs::TocForm form = dialogs_refs::TocForm::read(app);
     struct Case {
         float width;

@@ -17,7 +17,7 @@ using Json = nlohmann::json;
 
 class UiCommands : public ::testing::Test {
 protected:
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     Json ok(std::string_view id, const Json& args = Json::object()) {
         auto r = app.run(id, args);
         EXPECT_TRUE(r) << id << " " << args.dump() << ": " << (r ? "" : r.error().message());
@@ -32,21 +32,21 @@ protected:
 TEST_F(UiCommands, TabsFileViewAndRibbon) {
     ok("ui.tab", {{"tab", "Insert"}});
     EXPECT_EQ(ok("ui.tab", {{"tab", "File"}}), Json({{"tab", "Insert"}}));
-    EXPECT_TRUE(app.settings.backstage);
+    EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(ok("ui.tab", {{"tab", "Nowhere"}}), Json({{"tab", "Nowhere"}}));
-    EXPECT_FALSE(app.settings.backstage);
+    EXPECT_FALSE(app.ui.backstage);
     EXPECT_EQ(ok("ui.backstage", {{"page", "options"}, {"pane", "proofing"}}), Json({{"backstage", true}}));
-    EXPECT_EQ(app.settings.backstagePage, "options");
-    EXPECT_EQ(app.settings.optionsPane, "proofing");
+    EXPECT_EQ(app.ui.backstagePage, "options");
+    EXPECT_EQ(app.ui.optionsPane, "proofing");
     EXPECT_EQ(ok("ui.backstage", {{"value", "yes"}}), Json({{"backstage", false}})) << "not a boolean: toggles";
-    const bool collapsed = app.settings.ribbonCollapsed;
+    const bool collapsed = app.ui.ribbonCollapsed;
     EXPECT_EQ(ok("ui.collapseRibbon"), Json({{"collapsed", !collapsed}}));
 }
 
 TEST_F(UiCommands, SettingsAndTheirRefusals) {
     EXPECT_EQ(ok("ui.theme", {{"value", "  SYSTEM "}})["theme"], "system");
     EXPECT_EQ(refused("ui.theme", {{"value", "teal"}}), "unknown theme \"teal\"; use light, dark or system");
-    EXPECT_EQ(app.settings.theme, Appearance::system);
+    EXPECT_EQ(app.ui.theme, Appearance::system);
     EXPECT_EQ(ok("ui.dark", {{"value", true}}), Json({{"dark", true}, {"theme", "dark"}}));
     EXPECT_EQ(ok("ui.dark"), Json({{"dark", false}, {"theme", "light"}}));
     EXPECT_EQ(ok("ui.animations", {{"value", "Off"}})["enabled"], false);

@@ -538,7 +538,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     namespace qf = quirewell::fonts;
     Frames f;
     TextureHost host;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, &host);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, &host);
     font_previews::forget();
     auto texture = [](const char* family) {
         const auto k = font_previews::kept(font_previews::key_text(family));
@@ -608,7 +608,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
 
 TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     Frames f;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
     int menus = 0;
     std::string id = "format.bold";
@@ -650,7 +650,7 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
 // entry, which refuses it.
 TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
     Frames f;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     ASSERT_FALSE(widgets::enabled(app, "no.such")) << "a command nobody runs";
     int menus = 0;
     ImVec2 at;
@@ -673,7 +673,7 @@ TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
 // part, 24 × 22, under its command id.
 TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
     Frames f;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     const std::vector<std::string> codes = keytips::letters_for(*app.session->registry, "Home");
     ImVec2 at;
     std::vector<keytips::Badge> badges;
@@ -700,7 +700,7 @@ TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
 // as it is.
 TEST(SplitButton, TheColourBarAndTheArrowPartsOwnFills) {
     Frames f;
-    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     std::optional<theme::Rgba> bar = theme::Rgba{0x12, 0x34, 0x56, 255};
     ImVec2 at;
     auto body = [&] {
