@@ -3,9 +3,12 @@
 // SmartArt, Insert Chart / Change Chart Type and Edit Data share one form, named for scripts by
 // its member "form". The family opens them by kind name, draws the page of the one open and ends
 // the Columns, Field and Symbol pages with its own button row.
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -18,16 +21,14 @@
 
 namespace quirewell::interface::dialogs {
 
+// The pages, in the family's order; each holds its form.
 struct InsertDialog {
-    std::string form;     // columns, symbol, field, smartArt, chartType, chartData
-    bool change = false;  // the chart-type form edits an existing chart
-    std::optional<FieldForm> field = std::nullopt;
-    std::optional<SymbolForm> symbol = std::nullopt;
-    std::optional<ColumnsForm> columns = std::nullopt;
-    std::optional<ChartTypeForm> chartType = std::nullopt;
-    std::optional<ChartDataForm> chartData = std::nullopt;
-    std::optional<dialogs_smart_art::SmartArtForm> smartArt = std::nullopt;
+    std::variant<ColumnsForm, SymbolForm, FieldForm, dialogs_smart_art::SmartArtForm, ChartTypeForm, ChartDataForm>
+        form;
 };
+// The JSON name ("form") of each page, in the variant's order.
+inline constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
+                                                              "smartArt", "chartType", "chartData"};
 
 std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c);
 Json json(const InsertDialog& f);

@@ -644,16 +644,18 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
     const auto* f = change->get<dialogs::InsertDialog>();
-    ASSERT_TRUE(f && f->chartType);
-    EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
-    EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
+    ASSERT_TRUE(f && std::holds_alternative<dialogs::ChartTypeForm>(f->form));
+    const auto& changing = std::get<dialogs::ChartTypeForm>(f->form);
+    EXPECT_EQ(changing.type, doc::chart::ChartType::pie);
+    EXPECT_EQ(dialogs::chart_type_command(changing, doc::chart::ChartType::scatter),
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
     auto again = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(again);
     const auto* g = again->get<dialogs::InsertDialog>();
-    ASSERT_TRUE(g && g->chartType);
-    EXPECT_EQ(g->chartType->type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
-    EXPECT_EQ(dialogs::chart_type_command(*g->chartType, g->chartType->type).first, "insert.chart");
+    ASSERT_TRUE(g && std::holds_alternative<dialogs::ChartTypeForm>(g->form));
+    const auto& inserting = std::get<dialogs::ChartTypeForm>(g->form);
+    EXPECT_EQ(inserting.type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
+    EXPECT_EQ(dialogs::chart_type_command(inserting, inserting.type).first, "insert.chart");
     for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
 }
 
