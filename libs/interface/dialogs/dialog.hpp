@@ -30,6 +30,9 @@ struct KeyboardForm;
 namespace dialogs_ribbon {
 struct RibbonForm;
 }
+namespace dialogs_controls {
+struct ControlForm;
+}
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -118,7 +121,7 @@ struct PasswordForm;
 struct EncryptForm;
 using dialogs_lists::ListForm;
 struct ReviewDialog;
-struct ControlForm;
+using dialogs_controls::ControlForm;
 struct EncloseForm;
 struct NoteForm;
 struct TemplatesForm;

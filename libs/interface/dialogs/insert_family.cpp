@@ -17,12 +17,12 @@ std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const Open
         return Dialog(InsertDialog{SymbolForm(ctx, name == "specialCharacters")});
     if (name == "columns") return Dialog(InsertDialog{ColumnsForm::read(ctx)});
     if (name == "chartData") {
-        auto form = chart_data_form(ctx);
+        auto form = dialogs_chart::chart_data_form(ctx);
         if (!form) return std::nullopt;
         return Dialog(InsertDialog{std::move(*form)});
     }
     if (name == "insertChart" || name == "changeChartType") {
-        auto form = chart_type_form(ctx, name == "changeChartType");
+        auto form = dialogs_chart::chart_type_form(ctx, name == "changeChartType");
         if (!form) return std::nullopt;  // changing a type needs a selected chart
         return Dialog(InsertDialog{*form});
     }
@@ -38,8 +38,8 @@ Json json(const InsertDialog& f) {
         Json operator()(const dialogs_smart_art::SmartArtForm& form) const {
             return dialogs_smart_art::smart_art_json(form);
         }
-        Json operator()(const ChartTypeForm& form) const { return chart_type_json(form); }
-        Json operator()(const ChartDataForm& form) const { return chart_data_json(form); }
+        Json operator()(const dialogs_chart::ChartTypeForm& form) const { return dialogs_chart::chart_type_json(form); }
+        Json operator()(const dialogs_chart::ChartDataForm& form) const { return dialogs_chart::chart_data_json(form); }
     };
     Json out = std::visit(Writer{}, f.form);
     out["form"] = kInsertForms[f.form.index()];
@@ -104,8 +104,8 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
             return false;
         }
         bool operator()(dialogs_smart_art::SmartArtForm& form) const { return dialogs_smart_art::picker_ui(ctx, form); }
-        bool operator()(ChartTypeForm& form) const { return chart_type_ui(ctx, form); }
-        bool operator()(ChartDataForm& form) const { return chart_data_ui(ctx, form); }
+        bool operator()(dialogs_chart::ChartTypeForm& form) const { return dialogs_chart::type_ui(ctx, form); }
+        bool operator()(dialogs_chart::ChartDataForm& form) const { return dialogs_chart::data_ui(ctx, form); }
     };
     return std::visit(Page{ctx}, f.form);
 }

@@ -23,7 +23,8 @@ namespace quirewell::interface::dialogs {
 
 // The pages, in the family's order; each holds its form.
 struct InsertDialog {
-    std::variant<ColumnsForm, SymbolForm, FieldForm, dialogs_smart_art::SmartArtForm, ChartTypeForm, ChartDataForm>
+    std::variant<ColumnsForm, SymbolForm, FieldForm, dialogs_smart_art::SmartArtForm, dialogs_chart::ChartTypeForm,
+                 dialogs_chart::ChartDataForm>
         form;
 };
 // The JSON name ("form") of each page, in the variant's order.
