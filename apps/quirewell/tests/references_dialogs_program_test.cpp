@@ -290,10 +290,19 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     EXPECT_EQ(d["columns"], 2);
     EXPECT_EQ(d["headings"], true);
     ASSERT_TRUE(shots.take(p, "index"));
+    // "Mark Entry…" follows the options grid with no gap of its own.
+    {
+        const Json items = inspect_now(p)["dialogItems"];
+        const Json& last = items["index.headings"]["rect"];
+        const Json& button = items["index.markEntry"]["rect"];
+        const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
+        EXPECT_LE(gap, 8.0f) << items.dump();
+    }
     click_dialog_item(p, "index.markEntry");
     d = dialog_now(p);
     EXPECT_EQ(d["refs"], "markEntry");
     EXPECT_EQ(d["entry"], "ionosphere");
+    ASSERT_TRUE(shots.take(p, "mark-entry"));
     click_dialog_item(p, "mark.bold");
     click_dialog_item(p, "mark.mark");
     d = dialog_now(p);
@@ -304,12 +313,18 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     // Mark All passes over the entry already marked and says so in the dialog.
     click_dialog_item(p, "mark.markAll");
     EXPECT_EQ(dialog_now(p)["message"], "0 entries marked.");
-    // The bookmark list stands under its option, not beside it.
+    // The bookmark list stands beside its option, in the same row, as the cross-reference text
+    // stands beside its own.
     const Json items_now = inspect_now(p)["dialogItems"];
-    const Json& range = items_now["mark.range"]["rect"];
-    const Json& list = items_now["mark.bookmark"]["rect"];
-    EXPECT_GE(list[1].get<float>(), range[1].get<float>() + range[3].get<float>()) << items_now.dump();
-    EXPECT_NEAR(list[0].get<float>(), range[0].get<float>(), 0.5f) << items_now.dump();
+    const auto beside = [&](const char* option, const char* box) {
+        const Json& o = items_now[option]["rect"];
+        const Json& b = items_now[box]["rect"];
+        EXPECT_GE(b[0].get<float>(), o[0].get<float>() + o[2].get<float>()) << box << " " << items_now.dump();
+        EXPECT_NEAR(b[1].get<float>() + b[3].get<float>() / 2, o[1].get<float>() + o[3].get<float>() / 2, 2.0f)
+            << box << " " << items_now.dump();
+    };
+    beside("mark.range", "mark.bookmark");
+    beside("mark.bold", "mark.italic");
     click_dialog_item(p, "mark.close");
     EXPECT_TRUE(dialog_now(p).is_null());
 
