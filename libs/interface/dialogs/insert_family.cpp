@@ -46,22 +46,25 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled,
-                                     bool enter_confirms) {
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
     ImGui::Dummy(ImVec2(0, 8));
-    const bool colors_open = ctx.colors_dialog != nullptr;
     RightToLeft row;
     bool cancelled = row.button(i18n::t(cancel));
     mark_item("cancel");
     // While the colour dialog stands over this one, Escape is the colour dialog's: it would
     // otherwise close both at once and lose what was set here.
-    if (!colors_open && escape_pressed()) cancelled = true;
+    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
     ImGui::BeginDisabled(!enabled);
-    bool confirmed = row.primary(i18n::t(confirm));
+    const bool confirmed = row.primary(i18n::t(confirm));
     ImGui::EndDisabled();
     mark_item("confirm", enabled);
-    if (!enabled) confirmed = false;
-    if (enter_confirms && enabled && !confirmed && !colors_open && enter_pressed()) confirmed = true;
+    return {enabled && confirmed, cancelled};
+}
+
+std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
+                                     bool enabled) {
+    auto [confirmed, cancelled] = button_pair(ctx, confirm, cancel, enabled);
+    if (enabled && !confirmed && ctx.colors_dialog == nullptr && enter_pressed()) confirmed = true;
     return {confirmed, cancelled};
 }
 

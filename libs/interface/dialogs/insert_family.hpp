@@ -36,10 +36,11 @@ Json json(const InsertDialog& f);
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
 // The family's bottom row: 8 points, then the translated `cancel` at the right edge (a click or
-// Escape) and the primary `confirm` to its left (a click, or Enter only while `enabled`, unless
-// `enter_confirms` is off: the page-layout and review dialogs confirm by their button alone);
-// both captions English. Gives (confirmed, cancelled); the page decides when both come together.
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled,
-                                     bool enter_confirms = true);
+// Escape) and the primary `confirm` to its left (a click, or Enter while `enabled`); both
+// captions English. Gives (confirmed, cancelled); the page decides when both come together.
+std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
+                                     bool enabled);
+// The same row confirmed by its button alone, as the page-layout and review families draw theirs.
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
 
 }  // namespace quirewell::interface::dialogs

@@ -81,7 +81,7 @@ FamilyGrid::~FamilyGrid() {
 }
 
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
-    return dialogs::insert_buttons(ctx, "OK", "Cancel", enabled, false);
+    return dialogs::button_pair(ctx, "OK", "Cancel", enabled);
 }
 
 void heading(std::string_view english) {
