@@ -174,23 +174,6 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
-// Double-clicks a number field the page marked, which opens it for typing, types a value over
-// the one it holds and leaves it with Tab.
-void type_count(Program& p, const std::string& item, const std::string& text) {
-    const Json all = dialog_items(p);
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
-                                  {"y", r[1].get<float>() + r[3].get<float>() / 2},
-                                  {"count", 2}})["ok"],
-              true);
-    frames(p, 2);
-    press_key(p, "A", true);
-    type_text(p, text);
-    press_key(p, "Tab");
-    frames(p, 2);
-}
-
 // With a spooler the copies row still has its own box: what is typed there is the count the
 // printer panel reports and the job gets, held to 1 to 999, and "Collate copies" shows from two
 // copies on.
@@ -213,11 +196,11 @@ TEST(PrintProgram, TheCopiesRowSetsThePrintersCountWithASpooler) {
         bool collate_shown;
     };
     for (const Case& c : {Case{"4", 4, true}, Case{"0", 1, false}, Case{"5000", 999, true}}) {
-        type_count(p, "print.copies", c.typed);
+        type_into_number(p, "print.copies", c.typed);
         EXPECT_EQ(p.call("ui.printSettings")["result"]["copies"], c.copies) << c.typed;
         EXPECT_EQ(dialog_items(p).contains("print.collate"), c.collate_shown) << c.typed;
     }
-    type_count(p, "print.copies", "3");
+    type_into_number(p, "print.copies", "3");
     ASSERT_TRUE(shots.take(p, "copies"));
     click_dialog_item(p, "print.collate");
     Json sent = p.call("ui.print", Json::object());

@@ -347,23 +347,6 @@ print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c fo
     EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
 }
 
-// Double-clicks a number field the open dialog marked, which opens it for typing, and types a
-// new value over the old one, ending with Tab (Enter would confirm the dialog).
-void type_number(Program& p, const std::string& item, const std::string& text) {
-    const Json all = inspect_now(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
-                                  {"y", r[1].get<float>() + r[3].get<float>() / 2},
-                                  {"count", 2}})["ok"],
-              true);
-    frames(p, 2);
-    press_key(p, "A", true);
-    type_text(p, text);
-    press_key(p, "Tab");
-    frames(p, 2);
-}
-
 // Dark pixels inside a control's rectangle, as the screenshot shows it.
 int ink_in(const Picture& pic, const Json& rect) {
     int n = 0;
@@ -382,11 +365,11 @@ TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndMo
     Shots shots("toc-fields");
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     ASSERT_EQ(open_dialog_by_name(p, "toc"), (Json{{"dialog", "toc"}}));
-    type_number(p, "toc.levels", "12");
+    type_into_number(p, "toc.levels", "12");
     EXPECT_EQ(dialog_now(p)["levels"], 9) << "no more than nine levels";
-    type_number(p, "toc.levels", "0");
+    type_into_number(p, "toc.levels", "0");
     EXPECT_EQ(dialog_now(p)["levels"], 1) << "at least one level";
-    type_number(p, "toc.levels", "4");
+    type_into_number(p, "toc.levels", "4");
     EXPECT_EQ(dialog_now(p)["levels"], 4);
 
     click_dialog_item(p, "toc.options");
@@ -394,9 +377,9 @@ TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndMo
     ASSERT_EQ(d["refs"], "tocOptions");
     ASSERT_GE(d["form"]["styleLevels"].size(), 2u) << d.dump();
     for (const Json& row : d["form"]["styleLevels"]) EXPECT_EQ(row[1], 0) << row.dump();
-    type_number(p, "toc.style.0", "15");
+    type_into_number(p, "toc.style.0", "15");
     EXPECT_EQ(dialog_now(p)["form"]["styleLevels"][0][1], 9) << "style levels stop at nine";
-    type_number(p, "toc.style.1", "2");
+    type_into_number(p, "toc.style.1", "2");
     d = dialog_now(p);
     EXPECT_EQ(d["form"]["styleLevels"][1][1], 2);
     const Json ui = inspect_now(p);

@@ -116,20 +116,24 @@ namespace {
 using R = RefsDialog;
 using Next = std::optional<decltype(R::page)>;  // the page that takes the open one's place
 
+// A page's Cancel: a page that keeps the form it was opened from (`saved`) goes back to the page
+// `Back` as it was; any other closes the dialog.
+template <class Back, class Form>
+Next cancelled(const Box<Form>* saved, bool& close) {
+    if (saved) return Back{**saved};
+    close = true;
+    return std::nullopt;
+}
+
 // The caption pages and their hand-overs; `close` is set when the dialog closes.
-Next caption_next(dialogs_refs::Page next, const dialogs_refs::CaptionForm& form, bool numbering, bool& close,
+Next caption_next(dialogs_refs::Page next, const dialogs_refs::CaptionForm& form, bool& close,
                   const Box<dialogs_refs::CaptionForm>* saved) {
     using dialogs_refs::Page;
     switch (next) {
     case Page::stay:
         return std::nullopt;
     case Page::close:
-        if (!numbering) {
-            close = true;
-            return std::nullopt;
-        }
-        // Cancel of the numbering page: back to the caption page as it was.
-        return R::Caption{**saved};
+        return cancelled<R::Caption>(saved, close);
     case Page::numbering:
         return R::CaptionNumbering{form, Box<dialogs_refs::CaptionForm>(form)};
     case Page::newLabel: {
@@ -145,19 +149,14 @@ Next caption_next(dialogs_refs::Page next, const dialogs_refs::CaptionForm& form
 }
 
 // The contents pages and their hand-overs.
-Next toc_next(dialogs_refs::TocPage next, const dialogs_refs::TocForm& form, bool options, bool& close,
+Next toc_next(dialogs_refs::TocPage next, const dialogs_refs::TocForm& form, bool& close,
               const Box<dialogs_refs::TocForm>* saved) {
     using dialogs_refs::TocPage;
     switch (next) {
     case TocPage::stay:
         return std::nullopt;
     case TocPage::close:
-        if (!options) {
-            close = true;
-            return std::nullopt;
-        }
-        // Cancel of the options page: back to the contents page as it was.
-        return R::Toc{**saved};
+        return cancelled<R::Toc>(saved, close);
     case TocPage::options:
         return R::TocOptions{form, Box<dialogs_refs::TocForm>(form)};
     case TocPage::styles:
@@ -172,13 +171,13 @@ struct RefsPage {
     dialogs::DialogContext& ctx;
     bool& close;
     Next operator()(R::Caption& p) const {
-        return caption_next(dialogs_refs::caption_ui(ctx, p.form), p.form, false, close, nullptr);
+        return caption_next(dialogs_refs::caption_ui(ctx, p.form), p.form, close, nullptr);
     }
     Next operator()(R::CaptionNumbering& p) const {
-        return caption_next(dialogs_refs::numbering_ui(ctx, p.form), p.form, true, close, &p.saved);
+        return caption_next(dialogs_refs::numbering_ui(ctx, p.form), p.form, close, &p.saved);
     }
     Next operator()(R::NewLabel& p) const {
-        return caption_next(dialogs_refs::new_label_ui(ctx, p.form), p.form, false, close, nullptr);
+        return caption_next(dialogs_refs::new_label_ui(ctx, p.form), p.form, close, nullptr);
     }
     Next operator()(R::CrossRef& p) const {
         close = dialogs_refs::cross_ref_ui(ctx, p.form);
@@ -194,14 +193,12 @@ struct RefsPage {
         close = dialogs_refs::mark_ui(ctx, p.form);
         return std::nullopt;
     }
-    Next operator()(R::Toc& p) const {
-        return toc_next(dialogs_refs::toc_ui(ctx, p.form), p.form, false, close, nullptr);
-    }
+    Next operator()(R::Toc& p) const { return toc_next(dialogs_refs::toc_ui(ctx, p.form), p.form, close, nullptr); }
     Next operator()(R::TocOptions& p) const {
-        return toc_next(dialogs_refs::toc_options_ui(ctx, p.form), p.form, true, close, &p.saved);
+        return toc_next(dialogs_refs::toc_options_ui(ctx, p.form), p.form, close, &p.saved);
     }
     Next operator()(R::TocStyles& p) const {
-        return toc_next(dialogs_refs::toc_styles_ui(ctx, p.form, p.level), p.form, false, close, nullptr);
+        return toc_next(dialogs_refs::toc_styles_ui(ctx, p.form, p.level), p.form, close, nullptr);
     }
     Next operator()(R::Sources&) const { return std::nullopt; }
     Next operator()(R::Source&) const { return std::nullopt; }
