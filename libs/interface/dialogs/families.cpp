@@ -152,19 +152,11 @@ Next caption_next(dialogs_refs::Page next, const dialogs_refs::CaptionForm& form
 Next toc_next(dialogs_refs::TocPage next, const dialogs_refs::TocForm& form, bool& close,
               const Box<dialogs_refs::TocForm>* saved) {
     using dialogs_refs::TocPage;
-    switch (next) {
-    case TocPage::stay:
-        return std::nullopt;
-    case TocPage::close:
-        return cancelled<R::Toc>(saved, close);
-    case TocPage::options:
-        return R::TocOptions{form, Box<dialogs_refs::TocForm>(form)};
-    case TocPage::styles:
-        return R::TocStyles{form, 1};
-    case TocPage::toc:
-        return R::Toc{form};
-    }
-    return std::nullopt;
+    if (next == TocPage::close) return cancelled<R::Toc>(saved, close);
+    if (next == TocPage::options) return R::TocOptions{form, Box<dialogs_refs::TocForm>(form)};
+    if (next == TocPage::styles) return R::TocStyles{form, 1};
+    if (next == TocPage::toc) return R::Toc{form};
+    return std::nullopt;  // the page stays
 }
 
 struct RefsPage {
