@@ -455,12 +455,13 @@ void refocus_after_chrome_click(ZuvaApp& app) {
 }
 
 // The title bar's empty area: it lies under every control of the bar, which take the pointer
-// over their own rectangles. Returns its id. Screen readers are not told of it: it has nothing
-// to say and nothing a keyboard could do.
+// over their own rectangles. Returns its id. Screen readers find it among the bar's controls, a
+// control of no specific kind without a name.
 ImGuiID title_drag_area(float width, float height) {
     const ImGuiID id = ImGui::GetID("title_drag");
     const ImRect bar(0, 0, width, height);
     ImGui::ItemAdd(bar, id);
+    a11y::note(id, a11y::Role::unknown, "", ScreenRect{0, 0, width, height}, true, false);
     bool hovered = false, held = false;
     (void)ImGui::ButtonBehavior(bar, id, &hovered, &held,
                                 ImGuiButtonFlags_AllowItemOverlap | ImGuiButtonFlags_NoNavFocus);
@@ -614,8 +615,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
         // Without a name the command asks for one.
         if (clicked) (void)app.run("file.rename", Json::object());
-        (void)theme::paint_text(dl, {theme::Horizontal::centre, theme::Vertical::centre}, ImVec2(cx, cy), shown,
-                                title_font, col(t.text), kTitleTracking);
+        (void)theme::paint_text(dl, {theme::Horizontal::left, theme::Vertical::top},
+                                ImVec2(cx - ns.x * 0.5f, cy - 7.8125f), shown, title_font, col(t.text), kTitleTracking);
         fonts::pop();
     }
     title_drag_actions(app, g_title_drag);

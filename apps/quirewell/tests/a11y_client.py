@@ -307,6 +307,39 @@ def main():
         check(len(names) > 5 and all(names), f"named buttons in the ribbon's groups: {names[:8]}")
         check("Font settings" not in names, f"the Font group's dialog launcher is no control of its own: {names}")
 
+        # The title bar: its empty area, which moves the window, is a nameless control of no
+        # specific kind across the whole bar, under the controls drawn over it; the document's
+        # name is the Rename button, its text painted with its top 7.8125 points above the bar's
+        # centre (the button is centred on it).
+        def extents(node):
+            return node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+
+        def drag_area():
+            for k in kids(app):
+                if k is not None and k.getRole() == pyatspi.ROLE_UNKNOWN and not k.name:
+                    x, y, w, h = extents(k)
+                    if x == 0 and y == 0 and w > 600:
+                        return (x, y, w, h)
+            return None
+
+        bar = until("the title bar's drag area", 20, drag_area)
+        rename = until("the Rename button", 20, lambda: next(
+            (k for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_PUSH_BUTTON
+             and k.name.startswith("Document1 \u2014 ")), None))
+        rx, ry, rw, rh = extents(rename)
+        check(ry >= bar[1] and ry + rh <= bar[1] + bar[3], f"the Rename button {(rx, ry, rw, rh)} inside the bar {bar}")
+        shots = tempfile.mkdtemp()
+        shot = os.path.join(shots, "title.png")
+        check(c.call("ui.screenshot", {"path": shot}).get("ok"), "a screenshot of the window")
+        from PIL import Image
+        picture = Image.open(shot).convert("L")
+        shutil.rmtree(shots, ignore_errors=True)
+        inked = [y for y in range(ry, ry + rh) if any(picture.getpixel((x, y)) < 110 for x in range(rx + 4, rx + rw - 4))]
+        check(inked, "the document's name is painted")
+        ink_top = inked[0] - (ry + rh / 2)
+        print(f"title ink from {ink_top} to {inked[-1] - (ry + rh / 2)} about the centre", flush=True)
+        check(-6 <= ink_top <= -4.5, f"the name's capitals start {ink_top} from the bar's centre")
+
         def in_ribbon(role, name):
             """A control beside the document or in one of the ribbon's groups."""
             found = child_of(app, role, name)

@@ -13,11 +13,10 @@ namespace file_view_tiles_program_test {
 
 using namespace quirewell::testing;
 
-// The Home page draws the blank document's tile first, its top left corner here. A tile is
-// 150 by 194 points with its caption; its Letter page, fitted above the caption's 22 points,
-// is 133 by 172, centred across.
+// The Home page draws the blank document's tile first, its top left corner here. A tile's page
+// is 150 by 194 points, its caption under it.
 constexpr int kTileX = 240, kTileY = 76, kTileW = 150, kTileH = 194;
-constexpr int kPageX = kTileX + 8, kPageW = 133, kPageH = 172;
+constexpr int kPageX = kTileX, kPageW = kTileW, kPageH = kTileH;
 constexpr uint32_t kOutline = 0xC8C8C8;  // the strong border of the light theme
 
 TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
@@ -37,26 +36,27 @@ TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
     EXPECT_EQ(pic->at(kTileX + kTileW / 2, kTileY + kPageH - 1), kOutline) << "the bottom edge";
     EXPECT_EQ(pic->at(kPageX, kTileY + kPageH / 2), kOutline) << "the left edge";
     EXPECT_EQ(pic->at(kPageX + kPageW - 1, kTileY + kPageH / 2), kOutline) << "the right edge";
-    EXPECT_NE(pic->at(kTileX + kTileW / 2, kTileY + kTileH - 1), kOutline) << "the caption's line has no outline";
     // Rounded by 2 points: the outline leaves the very corners.
     for (const auto& [x, y] :
          {std::pair{kPageX, kTileY}, std::pair{kPageX + kPageW - 1, kTileY}, std::pair{kPageX, kTileY + kPageH - 1},
           std::pair{kPageX + kPageW - 1, kTileY + kPageH - 1}})
         EXPECT_NE(pic->at(x, y), kOutline) << "corner " << x << "," << y;
 
-    // Below the tile's 194 points a click makes nothing.
-    ASSERT_EQ(p.call("ui.click", {{"x", kTileX + kTileW / 2}, {"y", kTileY + kTileH + 3}})["ok"], true);
+    // Beside the caption, under the page, a click makes nothing.
+    ASSERT_EQ(p.call("ui.click", {{"x", kTileX + kTileW - 3}, {"y", kTileY + kTileH + 8}})["ok"], true);
     frames(p, 3);
-    EXPECT_EQ(inspect_after_frame(p)["ui"]["backstage"], true) << "a click under the tile";
+    EXPECT_EQ(inspect_after_frame(p)["ui"]["backstage"], true) << "a click beside the caption";
 
     // The caption under the page makes the document as the page does, and leaves the File view.
-    // The letter is the third tile, the tiles 18 points apart.
+    // The letter is the third tile, the tiles 18 points apart; its caption "Letter" starts at
+    // the tile's left edge.
     ASSERT_EQ(run(p, "document.text")["result"]["text"], "");
-    const int letter_x = kTileX + 2 * (kTileW + 18) + kTileW / 2;
-    ASSERT_EQ(p.call("ui.click", {{"x", letter_x}, {"y", kTileY + kPageH + 10}})["ok"], true);
+    const int letter_x = kTileX + 2 * (kTileW + 18) + 12;
+    ASSERT_EQ(p.call("ui.click", {{"x", letter_x}, {"y", kTileY + kTileH + 8}})["ok"], true);
     frames(p, 3);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["backstage"] == false; }));
     EXPECT_NE(run(p, "document.text")["result"]["text"], "") << "the letter template's text";
+    shots.keep("tiles-", {"home"});
 }
 
 // The New page's thumbnails show the templates as they print: none of them carries the red or
@@ -77,7 +77,8 @@ TEST(FileViewTilesProgram, ThumbnailsAreThePrintedPagesWithoutProofingMarks) {
             for (int x = left; x < right && x < pic.width; ++x) n += is(pic.at(x, y));
         return n;
     };
-    auto ink = [](uint32_t c) { return ((c >> 16) & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && (c & 0xFF) < 128; };
+    // The small text of a thumbnail is drawn as it prints, not thickened for the screen: grey.
+    auto ink = [](uint32_t c) { return ((c >> 16) & 0xFF) < 170 && ((c >> 8) & 0xFF) < 170 && (c & 0xFF) < 170; };
     // The thumbnails are made in the frames after the page first shows: wait for their text.
     ASSERT_TRUE(until([&] {
         const auto pic = shots.take(p, "new");

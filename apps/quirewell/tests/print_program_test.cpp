@@ -20,6 +20,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "testing/tools.hpp"
+#include "window_shots.hpp"
 
 namespace print_program_test {
 
@@ -171,6 +172,43 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_TRUE(p.running()) << "the job is still being handed over";
     fs::remove(spooler.dir / "hold");
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
+}
+
+// With a spooler the copies row still has its own box: what is typed there is the count the
+// printer panel reports and the job gets, held to 1 to 999, and "Collate copies" shows from two
+// copies on.
+TEST(PrintProgram, TheCopiesRowSetsThePrintersCountWithASpooler) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Spooler spooler;
+    Program p({spooler.path_env()});
+    ASSERT_TRUE(p.started());
+    Shots shots("print-copies");
+    ASSERT_EQ(p.call("document.setText", {{"text", "A page to print"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
+    ASSERT_EQ(settings_until(p, [](const Json& r) { return r["ready"] == true; })["ready"], true);
+    Json items = dialog_items(p);
+    EXPECT_TRUE(items.contains("print.copies")) << items.dump();
+    EXPECT_FALSE(items.contains("print.collate")) << "one copy needs no collating";
+
+    struct Case {
+        const char* typed;
+        int copies;
+        bool collate_shown;
+    };
+    for (const Case& c : {Case{"4", 4, true}, Case{"0", 1, false}, Case{"5000", 999, true}}) {
+        type_into_number(p, "print.copies", c.typed);
+        EXPECT_EQ(p.call("ui.printSettings")["result"]["copies"], c.copies) << c.typed;
+        EXPECT_EQ(dialog_items(p).contains("print.collate"), c.collate_shown) << c.typed;
+    }
+    type_into_number(p, "print.copies", "3");
+    ASSERT_TRUE(shots.take(p, "copies"));
+    click_dialog_item(p, "print.collate");
+    Json sent = p.call("ui.print", Json::object());
+    ASSERT_EQ(sent["ok"], true) << sent.dump();
+    settings_until(p, [](const Json& r) { return r["busy"] == false; });
+    const std::string args = slurp(spooler.dir / "args");
+    EXPECT_NE(args.find("-n\n3\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("collate=false"), std::string::npos) << "the box clicked off: " << args;
 }
 
 // Some 2,400 pages of plain paragraphs, opened from a file (more than a request may carry): a

@@ -290,10 +290,19 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     EXPECT_EQ(d["columns"], 2);
     EXPECT_EQ(d["headings"], true);
     ASSERT_TRUE(shots.take(p, "index"));
+    // "Mark Entry…" follows the options grid with no gap of its own.
+    {
+        const Json items = inspect_now(p)["dialogItems"];
+        const Json& last = items["index.headings"]["rect"];
+        const Json& button = items["index.markEntry"]["rect"];
+        const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
+        EXPECT_LE(gap, 8.0f) << items.dump();
+    }
     click_dialog_item(p, "index.markEntry");
     d = dialog_now(p);
     EXPECT_EQ(d["refs"], "markEntry");
     EXPECT_EQ(d["entry"], "ionosphere");
+    ASSERT_TRUE(shots.take(p, "mark-entry"));
     click_dialog_item(p, "mark.bold");
     click_dialog_item(p, "mark.mark");
     d = dialog_now(p);
@@ -304,12 +313,18 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     // Mark All passes over the entry already marked and says so in the dialog.
     click_dialog_item(p, "mark.markAll");
     EXPECT_EQ(dialog_now(p)["message"], "0 entries marked.");
-    // The bookmark list stands under its option, not beside it.
+    // The bookmark list stands beside its option, in the same row, as the cross-reference text
+    // stands beside its own.
     const Json items_now = inspect_now(p)["dialogItems"];
-    const Json& range = items_now["mark.range"]["rect"];
-    const Json& list = items_now["mark.bookmark"]["rect"];
-    EXPECT_GE(list[1].get<float>(), range[1].get<float>() + range[3].get<float>()) << items_now.dump();
-    EXPECT_NEAR(list[0].get<float>(), range[0].get<float>(), 0.5f) << items_now.dump();
+    const auto beside = [&](const char* option, const char* box) {
+        const Json& o = items_now[option]["rect"];
+        const Json& b = items_now[box]["rect"];
+        EXPECT_GE(b[0].get<float>(), o[0].get<float>() + o[2].get<float>()) << box << " " << items_now.dump();
+        EXPECT_NEAR(b[1].get<float>() + b[3].get<float>() / 2, o[1].get<float>() + o[3].get<float>() / 2, 2.0f)
+            << box << " " << items_now.dump();
+    };
+    beside("mark.range", "mark.bookmark");
+    beside("mark.bold", "mark.italic");
     click_dialog_item(p, "mark.close");
     EXPECT_TRUE(dialog_now(p).is_null());
 
@@ -332,23 +347,6 @@ print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c fo
     EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
 }
 
-// Double-clicks a number field the open dialog marked, which opens it for typing, and types a
-// new value over the old one, ending with Tab (Enter would confirm the dialog).
-void type_number(Program& p, const std::string& item, const std::string& text) {
-    const Json all = inspect_now(p)["dialogItems"];
-    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
-    const Json r = all[item]["rect"];
-    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
-                                  {"y", r[1].get<float>() + r[3].get<float>() / 2},
-                                  {"count", 2}})["ok"],
-              true);
-    frames(p, 2);
-    press_key(p, "A", true);
-    type_text(p, text);
-    press_key(p, "Tab");
-    frames(p, 2);
-}
-
 // Dark pixels inside a control's rectangle, as the screenshot shows it.
 int ink_in(const Picture& pic, const Json& rect) {
     int n = 0;
@@ -367,11 +365,11 @@ TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndMo
     Shots shots("toc-fields");
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     ASSERT_EQ(open_dialog_by_name(p, "toc"), (Json{{"dialog", "toc"}}));
-    type_number(p, "toc.levels", "12");
+    type_into_number(p, "toc.levels", "12");
     EXPECT_EQ(dialog_now(p)["levels"], 9) << "no more than nine levels";
-    type_number(p, "toc.levels", "0");
+    type_into_number(p, "toc.levels", "0");
     EXPECT_EQ(dialog_now(p)["levels"], 1) << "at least one level";
-    type_number(p, "toc.levels", "4");
+    type_into_number(p, "toc.levels", "4");
     EXPECT_EQ(dialog_now(p)["levels"], 4);
 
     click_dialog_item(p, "toc.options");
@@ -379,9 +377,9 @@ TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndMo
     ASSERT_EQ(d["refs"], "tocOptions");
     ASSERT_GE(d["form"]["styleLevels"].size(), 2u) << d.dump();
     for (const Json& row : d["form"]["styleLevels"]) EXPECT_EQ(row[1], 0) << row.dump();
-    type_number(p, "toc.style.0", "15");
+    type_into_number(p, "toc.style.0", "15");
     EXPECT_EQ(dialog_now(p)["form"]["styleLevels"][0][1], 9) << "style levels stop at nine";
-    type_number(p, "toc.style.1", "2");
+    type_into_number(p, "toc.style.1", "2");
     d = dialog_now(p);
     EXPECT_EQ(d["form"]["styleLevels"][1][1], 2);
     const Json ui = inspect_now(p);

@@ -93,20 +93,7 @@ TEST(TablePageDialogsProgram, CountsBelowTheMinimumGiveTheMinimum) {
     frames(p);
     click_dialog_item(p, "grid.linesAndChars");
     ASSERT_EQ(dialog_of(p)["grid"][0], 2);
-    for (const char* field : {"chars", "lines"}) {
-        const Json r = inspect_now(p)["dialogItems"][field]["rect"];
-        ASSERT_TRUE(r.is_array()) << field;
-        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
-                                      {"y", r[1].get<float>() + r[3].get<float>() / 2},
-                                      {"count", 2}})["ok"],
-                  true);
-        frames(p, 3);
-        ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
-        frames(p);
-        ASSERT_EQ(p.call("ui.text", {{"text", "-7"}})["ok"], true);
-        frames(p);
-        key(p, "Tab");
-    }
+    for (const char* field : {"chars", "lines"}) type_into_number(p, field, "-7");
     const Json grid = dialog_of(p)["grid"];
     EXPECT_EQ(grid[1], 1) << "lines per page: " << grid.dump();
     EXPECT_EQ(grid[2], 1) << "characters per line: " << grid.dump();

@@ -103,6 +103,25 @@ inline void click_dialog_item(Program& p, const std::string& item) {
     frames(p, 3);
 }
 
+// Double-clicks a number field the open dialog (or the File view's page) marked, which opens it
+// for typing, and types a new value over the old one, ending with Tab (Enter would confirm the
+// dialog).
+inline void type_into_number(Program& p, const std::string& item, const std::string& text) {
+    const Json all = inspect_now(p)["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                  {"y", r[1].get<float>() + r[3].get<float>() / 2},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"ctrl", true}})["ok"], true);
+    frames(p);
+    type_text(p, text);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
+    frames(p, 3);
+}
+
 // The controls the open dialog marked for scripts, by name.
 inline Json dialog_items(Program& p) { return inspect_now(p)["dialogItems"]; }
 

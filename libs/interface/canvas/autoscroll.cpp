@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_scancode.h>
 #include <imgui.h>
+
+#include "interface/canvas/context.hpp"
+#include "interface/host.hpp"
+#include "interface/input.hpp"
 
 namespace quirewell::interface::canvas {
 
@@ -11,6 +16,26 @@ namespace {
 
 constexpr float kDeadZone = 15;
 constexpr int kMiddle = 2;
+
+// The frame's pointer and keys as auto-scroll reads them; `on_top`: no popup lies over the pages.
+ScrollInput input(const CanvasContext& ctx, bool on_top) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ScrollInput in;
+    if (ImGui::IsMousePosValid(&io.MousePos)) in.hover_x = io.MousePos.x, in.hover_y = io.MousePos.y;
+    const ImVec2 at = io.MouseClickedPos[2];
+    if (io.MouseClicked[2] && std::isfinite(at.x) && std::isfinite(at.y)) in.press_x = at.x, in.press_y = at.y;
+    for (std::size_t i = 0; i < in.down.size(); ++i) in.down[i] = io.MouseDown[i];
+    in.middle_released = io.MouseReleased[2];
+    for (int b : {0, 1, 3, 4})
+        if (!in.other_press && io.MouseClicked[b]) in.other_press = b;
+    bool typed = false;
+    for (const InputEvent& e : ctx.frame_events)
+        typed = typed || (e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::wheel;
+    in.cancel = in.other_press || io.AppFocusLost || typed;
+    in.frame_time = io.DeltaTime;
+    in.canvas_on_top = on_top;
+    return in;
+}
 
 }  // namespace
 
@@ -21,7 +46,7 @@ void AutoScroll::reset() {
     awaited.reset();
 }
 
-ScrollStep AutoScroll::update(const ScrollInput& in, const ScreenRect& area) {
+ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
     ScrollStep step;
     if (!enabled) {
         reset();
@@ -87,8 +112,24 @@ ScrollStep AutoScroll::update(const ScrollInput& in, const ScreenRect& area) {
     return step;
 }
 
-void AutoScroll::paint(ImDrawList& list, const ScreenRect& area, uint32_t fill, uint32_t ink) const {
+std::array<float, 2> AutoScroll::update(CanvasContext& ctx, const ImDrawList& list, const ScreenRect& area) {
+    const ImVec2 clip_min = list.GetClipRectMin(), clip_max = list.GetClipRectMax();
+    const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
+    const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
+                           std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
+    const ScrollStep s = step(input(ctx, ImGui::IsWindowHovered()), shown);
+    if (s.take_escape)
+        std::erase_if(ctx.frame_events, [](const InputEvent& e) {
+            return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};
+        });
+    if (s.more_frames && ctx.host) ctx.host->request_repaint(0);
+    return {0, s.dy};
+}
+
+void AutoScroll::paint(ImDrawList& list, const ScreenRect& area) const {
     if (!active()) return;
+    // The window's fill and the text colour of the style in force (light or dark).
+    const ImU32 fill = ImGui::GetColorU32(ImGuiCol_WindowBg), ink = ImGui::GetColorU32(ImGuiCol_Text);
     const float x = *origin_x, y = *origin_y;
     list.PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
     list.AddCircleFilled(ImVec2(x, y), 13, fill);

@@ -33,6 +33,8 @@ struct ScrollStep {
     bool take_escape = false;  // remove this frame's plain Escape presses from the input
 };
 
+struct CanvasContext;
+
 struct AutoScroll {
     std::optional<float> origin_x, origin_y;  // the marker, exactly while active
     bool held = false;                        // the middle button that started it is still down
@@ -42,12 +44,18 @@ struct AutoScroll {
     std::optional<int> awaited;  // a button whose release is still to be swallowed (2: middle)
 
     bool active() const { return origin_y.has_value(); }
-    // One frame: `area` is the visible pages limited to the canvas's clip rectangle.
-    ScrollStep update(const ScrollInput& in, const ScreenRect& area);
+    // One frame, before the canvas scrolls: reads the frame's pointer and keys from the canvas's
+    // interface (`list` gives the clip rectangle, the window hovered the layer under the pointer)
+    // over `area`, the visible pages, and gives the scroll movement (x always 0; y positive
+    // towards the document's start). Takes plain Escape presses that end it and asks for frames.
+    std::array<float, 2> update(CanvasContext& ctx, const ImDrawList& list, const ScreenRect& area);
+    // The same frame decided on one snapshot of the input; `area` is already limited to the clip.
+    ScrollStep step(const ScrollInput& in, const ScreenRect& area);
     // Everything but `enabled` back to rest (a dialog opened).
     void reset();
-    // The marker, while active, on `list` clipped to `area`, in the two colours given.
-    void paint(ImDrawList& list, const ScreenRect& area, uint32_t fill, uint32_t ink) const;
+    // The marker, while active, on `list` clipped to `area`, in the theme's colours; sets the
+    // pointer's shape.
+    void paint(ImDrawList& list, const ScreenRect& area) const;
 };
 
 }  // namespace quirewell::interface::canvas

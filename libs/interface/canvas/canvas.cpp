@@ -306,26 +306,6 @@ bool animations_on(const CanvasContext& ctx) {
            (ctx.ui.animations == Animations::system && ctx.system_animations.value_or(true));
 }
 
-// The frame's pointer and keys as auto-scroll reads them; `on_top`: no popup lies over the pages.
-ScrollInput scroll_input(const CanvasContext& ctx, bool on_top) {
-    const ImGuiIO& io = ImGui::GetIO();
-    ScrollInput in;
-    if (ImGui::IsMousePosValid(&io.MousePos)) in.hover_x = io.MousePos.x, in.hover_y = io.MousePos.y;
-    const ImVec2 at = io.MouseClickedPos[2];
-    if (io.MouseClicked[2] && std::isfinite(at.x) && std::isfinite(at.y)) in.press_x = at.x, in.press_y = at.y;
-    for (std::size_t i = 0; i < in.down.size(); ++i) in.down[i] = io.MouseDown[i];
-    in.middle_released = io.MouseReleased[2];
-    for (int b : {0, 1, 3, 4})
-        if (!in.other_press && io.MouseClicked[b]) in.other_press = b;
-    bool input = false;
-    for (const InputEvent& e : ctx.frame_events)
-        input = input || (e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::wheel;
-    in.cancel = in.other_press || io.AppFocusLost || input;
-    in.frame_time = io.DeltaTime;
-    in.canvas_on_top = on_top;
-    return in;
-}
-
 // Whether an open menu (a ribbon menu, a gallery, the context menu) lies over the point: the
 // wheel turned there scrolls the menu, not the pages behind it.
 bool over_menu(float x, float y) {
@@ -1423,21 +1403,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
     // ends it does nothing else.
-    ScrollStep auto_step;
-    if (ctx.modal_open()) {
+    float auto_dy = 0;
+    if (ctx.modal_open())
         c.autoscroll.reset();
-    } else {
-        const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
-        const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
-        const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
-                               std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
-        auto_step = c.autoscroll.update(scroll_input(ctx, ImGui::IsWindowHovered()), shown);
-        if (auto_step.take_escape)
-            std::erase_if(ctx.frame_events, [](const InputEvent& e) {
-                return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};
-            });
-        if (auto_step.more_frames && ctx.host) ctx.host->request_repaint(0);
-    }
+    else
+        auto_dy = c.autoscroll.update(ctx, *dl, area)[1];
 
     // The wheel's events, read before the keys take theirs.
     const scroll::FrameInput wheel_in = wheel_frame(ctx, area);
@@ -1640,7 +1610,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             c.scroll_x = std::round(c.scroll_x / c.read_stride) * c.read_stride;
         c.scroll_y = 0;
     }
-    dy += auto_step.dy;
+    dy += auto_dy;
     const float before_x = c.scroll_x, before_y = c.scroll_y;
     c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
     c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
@@ -1854,7 +1824,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The context menu, then the pointer's shape.
     context_step(ctx, *laid, hovered, false);
     pointer_shape(ctx, *laid, hovered);
-    c.autoscroll.paint(*dl, area, col(t.panel), col(t.text));
+    c.autoscroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
     content_controls::popup(ctx);

@@ -11,7 +11,7 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_controls {
 
 namespace {
 
@@ -65,7 +65,7 @@ nlohmann::json ControlForm::params() const {
         out["multiLine"] = multi_line;
     } else if (kind == "comboBox" || kind == "dropDown") {
         nlohmann::json list = nlohmann::json::array();
-        for (const dialogs_controls::Entry& e : items)
+        for (const Entry& e : items)
             if (!base::is_blank(e.display))
                 list.push_back({{"display", e.display}, {"value", e.value.empty() ? e.display : e.value}});
         out["items"] = std::move(list);
@@ -75,6 +75,10 @@ nlohmann::json ControlForm::params() const {
     }
     return out;
 }
+
+}  // namespace quirewell::interface::dialogs_controls
+
+namespace quirewell::interface::dialogs {
 
 nlohmann::json control_json(const ControlForm& f) {
     nlohmann::json items = nlohmann::json::array();
@@ -187,7 +191,7 @@ bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f) {
         }
         ImGui::PopStyleVar();
         if (removed) f.items.erase(f.items.begin() + static_cast<std::ptrdiff_t>(*removed));
-        if (f.items.size() < kControlEntriesMax) {
+        if (f.items.size() < dialogs_controls::kControlEntriesMax) {
             if (plain_button(i18n::t("Add"))) f.items.push_back({});
             mark_item("control.add");
         }

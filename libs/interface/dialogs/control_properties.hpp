@@ -18,16 +18,12 @@ struct Entry {
     std::string display, value;
 };
 
-}  // namespace quirewell::interface::dialogs_controls
-
-namespace quirewell::interface::dialogs {
-
 struct ControlForm {
     nlohmann::json at;  // the control's start, or null
     std::string kind, title, tag;
     bool lock_delete = false, lock_edit = false, temporary = false, multi_line = false;
     std::string placeholder;
-    std::vector<dialogs_controls::Entry> items;
+    std::vector<Entry> items;
     std::string format, checked_symbol, unchecked_symbol;
 
     // The form from the description `developer.control` gave (any value: what is missing or of
@@ -36,6 +32,10 @@ struct ControlForm {
     nlohmann::json params() const;
 };
 inline constexpr std::size_t kControlEntriesMax = 1000;
+
+}  // namespace quirewell::interface::dialogs_controls
+
+namespace quirewell::interface::dialogs {
 
 nlohmann::json control_json(const ControlForm& f);
 // Draws the dialog; true when it closes.

@@ -109,13 +109,6 @@ constexpr Inner kLayout[] = {
     {"labels", "labels", "Labels"},
 };
 
-template <std::size_t N>
-const Inner& inner(const Inner (&table)[N], std::string_view tag) {
-    for (const Inner& i : table)
-        if (tag == i.tag) return i;
-    return table[0];
-}
-
 // The (kind name, English title) of a dialog whose form chooses them.
 std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
     if (const auto* f = d.get<FindForm>())
@@ -130,22 +123,25 @@ std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
         return f->rule == "SKIPIF" ? std::pair<std::string_view, std::string_view>{"ruleSkipIf", "Skip Record If"}
                                    : std::pair<std::string_view, std::string_view>{"ruleIf", "If…Then…Else"};
     if (const auto* f = d.get<InsertDialog>()) {
-        if (f->form == "chartType" && f->change) return {"changeChartType", "Change Chart Type"};
-        const Inner& i = inner(kInsert, f->form);
+        const auto* chart = std::get_if<dialogs_chart::ChartTypeForm>(&f->form);
+        if (chart && chart->change) return {"changeChartType", "Change Chart Type"};
+        const Inner& i = kInsert[f->form.index()];
         return {i.name, i.title};
     }
     if (const auto* f = d.get<RefsDialog>()) {
-        if (f->refs == "source" && f->source && f->source->edit) return {"editSource", "Edit Source"};
-        const Inner& i = inner(kRefs, f->refs);
+        const auto* source = std::get_if<RefsDialog::Source>(&f->page);
+        if (source && source->form.edit) return {"editSource", "Edit Source"};
+        const Inner& i = kRefs[f->page.index()];
         return {i.name, i.title};
     }
     if (const auto* f = d.get<ReviewDialog>()) {
-        if (f->form == "compare" && f->compare && f->compare->combine) return {"combine", "Combine Documents"};
-        const Inner& i = inner(kReview, f->form);
+        const auto* compare = std::get_if<dialogs_review::CompareForm>(&f->form);
+        if (compare && compare->combine) return {"combine", "Combine Documents"};
+        const Inner& i = kReview[f->form.index()];
         return {i.name, i.title};
     }
     if (const auto* f = d.get<LayoutDialog>()) {
-        const Inner& i = inner(kLayout, f->form);
+        const Inner& i = kLayout[f->form.index()];
         return {i.name, i.title};
     }
     const KindText& k = kKindTexts[static_cast<std::size_t>(d.kind())];

@@ -34,6 +34,9 @@ namespace dialogs_templates {
 struct TemplatesForm;
 struct OrganizerForm;
 }  // namespace dialogs_templates
+namespace dialogs_controls {
+struct ControlForm;
+}
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -122,7 +125,7 @@ struct PasswordForm;
 struct EncryptForm;
 using dialogs_lists::ListForm;
 struct ReviewDialog;
-struct ControlForm;
+using dialogs_controls::ControlForm;
 struct EncloseForm;
 struct NoteForm;
 using dialogs_templates::OrganizerForm;

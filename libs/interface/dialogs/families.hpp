@@ -1,8 +1,12 @@
 #pragma once
 // The dialogs of the families whose bodies are drawn by their own modules (insert, references,
 // review, layout) and the boxed forms of dialogs drawn elsewhere (lists, content controls).
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -37,40 +41,71 @@ struct RibbonForm;
 
 namespace quirewell::interface::dialogs {
 
-// Families: the inner form's tag and the forms of its pages.
+// Families: each holds the form of the one page open, a variant per page in the family's order.
+
+// The references pages. The numbering and contents-options pages keep, apart from what scripts
+// read, the form they were opened from (what Cancel goes back to).
 struct RefsDialog {
-    std::string refs;  // caption, captionNumbering, newLabel, crossRef, index, markEntry, toc,
-                       // tocOptions, tocStyles, sources, source
-    // The caption pages' form, and on the numbering page the form as the page found it (what
-    // Cancel goes back to; not serialised).
-    std::optional<dialogs_refs::CaptionForm> caption = std::nullopt;
-    std::optional<dialogs_refs::CaptionForm> saved = std::nullopt;
-    std::optional<dialogs_refs::CrossRefForm> crossRef = std::nullopt;
-    // The contents pages' form, the form the options page found (not serialised) and the
-    // contents level the styles page chose.
-    std::optional<dialogs_refs::TocForm> toc = std::nullopt;
-    std::optional<dialogs_refs::TocForm> tocSaved = std::nullopt;
-    std::uint8_t level = 1;
-    std::optional<dialogs_refs::IndexForm> index = std::nullopt;
-    std::optional<dialogs_refs::MarkForm> markEntry = std::nullopt;
-    // The source manager's chosen row and the source editor's form.
-    std::optional<std::size_t> selected = std::nullopt;
-    std::optional<dialogs_refs::SourceForm> source = std::nullopt;
+    struct Caption {
+        dialogs_refs::CaptionForm form;
+    };
+    struct CaptionNumbering {
+        dialogs_refs::CaptionForm form;
+        Box<dialogs_refs::CaptionForm> saved;
+    };
+    struct NewLabel {
+        dialogs_refs::CaptionForm form;
+    };
+    struct CrossRef {
+        dialogs_refs::CrossRefForm form;
+    };
+    struct Index {
+        dialogs_refs::IndexForm form;
+    };
+    struct MarkEntry {
+        dialogs_refs::MarkForm form;
+    };
+    struct Toc {
+        dialogs_refs::TocForm form;
+    };
+    struct TocOptions {
+        dialogs_refs::TocForm form;
+        Box<dialogs_refs::TocForm> saved;
+    };
+    struct TocStyles {
+        dialogs_refs::TocForm form;
+        std::uint8_t level = 1;  // the contents level whose style is chosen, 1 to 9
+    };
+    struct Sources {
+        std::optional<std::size_t> selected = std::nullopt;  // the chosen row of the source list
+    };
+    struct Source {
+        dialogs_refs::SourceForm form;
+    };
+    std::variant<Caption, CaptionNumbering, NewLabel, CrossRef, Index, MarkEntry, Toc, TocOptions, TocStyles, Sources,
+                 Source>
+        page;
 };
+// The JSON tag ("refs") of each references page, in the variant's order.
+inline constexpr std::array<std::string_view, 11> kRefsTags{"caption",   "captionNumbering", "newLabel", "crossRef",
+                                                            "index",     "markEntry",        "toc",      "tocOptions",
+                                                            "tocStyles", "sources",          "source"};
+
+// The review dialogs: Compare (a combine too, by its form's switch) and AutoCorrect, whose form
+// lives in an allocation of its own.
 struct ReviewDialog {
-    std::string form;  // compare, autoCorrect
-    std::optional<dialogs_review::CompareForm> compare = std::nullopt;
-    std::optional<dialogs_review::AutoCorrectForm> autoCorrect = std::nullopt;
+    std::variant<dialogs_review::CompareForm, Box<dialogs_review::AutoCorrectForm>> form;
 };
+inline constexpr std::array<std::string_view, 2> kReviewTags{"compare", "autoCorrect"};
+
+// The page-layout dialogs, in the family's order.
 struct LayoutDialog {
-    std::string form;  // lineNumbers, hyphenation, manualHyphenation, language, envelopes, labels
-    std::optional<dialogs_layout::LanguageForm> language;
-    std::optional<dialogs_layout::LineNumbersForm> lineNumbers = std::nullopt;
-    std::optional<dialogs_layout::HyphenationForm> hyphenation = std::nullopt;
-    std::optional<dialogs_layout::ManualForm> manual = std::nullopt;
-    std::optional<dialogs_layout::EnvelopeForm> envelopes = std::nullopt;
-    std::optional<dialogs_layout::LabelsForm> labels = std::nullopt;
+    std::variant<dialogs_layout::LineNumbersForm, dialogs_layout::HyphenationForm, dialogs_layout::ManualForm,
+                 dialogs_layout::LanguageForm, dialogs_layout::EnvelopeForm, dialogs_layout::LabelsForm>
+        form;
 };
+inline constexpr std::array<std::string_view, 6> kLayoutTags{"lineNumbers", "hyphenation", "manualHyphenation",
+                                                             "language",    "envelopes",   "labels"};
 
 // The family openers, asked in this order before the other dialogs.
 std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c);

@@ -19,7 +19,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_chart {
 
 using doc::chart::ChartType;
 
@@ -70,8 +70,8 @@ std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx)
     return out;
 }
 
-void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, ChartType kind,
-                   const std::array<uint32_t, 3>& palette, uint32_t axis) {
+void preview(ImDrawList* dl, float left, float top, float right, float bottom, ChartType kind,
+             const std::array<uint32_t, 3>& palette, uint32_t axis) {
     static constexpr float kValues[3][4] = {
         {0.45f, 0.60f, 0.50f, 0.80f}, {0.30f, 0.40f, 0.65f, 0.50f}, {0.20f, 0.30f, 0.35f, 0.60f}};
     const float W = right - left, H = bottom - top, inset = 0.12f * std::min(W, H);
@@ -163,7 +163,7 @@ void chart_preview(ImDrawList* dl, float left, float top, float right, float bot
     }
 }
 
-bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
+bool type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
     const theme::Tokens& t = theme::Tokens::get();
     const auto palette = chart_preview_palette(ctx);
     std::optional<ChartType> chosen;
@@ -178,14 +178,14 @@ bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         const std::string label = i18n::t(k.label);
         if (hovered) widgets::tooltip("%s", label.c_str());
-        mark_item("chart." + std::string(k.id));
+        dialogs::mark_item("chart." + std::string(k.id));
         const bool selected = f.type == k.type;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ImVec2 e(o.x + 112, o.y + 92);
         dl->AddRectFilled(o, e, (selected ? t.accent_soft : hovered ? t.hover : t.field).packed(), 4);
         dl->AddRect(ImVec2(o.x + 0.5f, o.y + 0.5f), ImVec2(e.x - 0.5f, e.y - 0.5f),
                     (selected ? t.accent : t.border).packed(), 4, 0, 1);
-        chart_preview(dl, o.x + 18, o.y + 6, o.x + 18 + 76, o.y + 6 + 60, k.type, palette, t.text_muted.packed());
+        preview(dl, o.x + 18, o.y + 6, o.x + 18 + 76, o.y + 6 + 60, k.type, palette, t.text_muted.packed());
         fonts::push(fonts::Family::proportional, 11);
         const ImVec2 size = ImGui::CalcTextSize(label.c_str());
         dl->AddText(ImVec2(o.x + (112 - size.x) / 2, e.y - 13 - size.y / 2), t.text.packed(), label.c_str());
@@ -319,7 +319,7 @@ bool remove_button(const std::string& id, bool enabled, const char* tip) {
 
 }  // namespace
 
-bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
+bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width =
         std::clamp((static_cast<float>(f.names.size()) + 1) * (118 + 2 * style.ItemSpacing.x) + 16, 360.0f, 760.0f);
@@ -347,10 +347,10 @@ bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
         if (s > 0) ImGui::SameLine();
         ImGui::SetNextItemWidth(kDataCell);
         widgets::line_field(("##series" + std::to_string(s)).c_str(), f.names[s], 0, i18n::t("Series name").c_str());
-        mark_item("chart.name." + std::to_string(s));
+        dialogs::mark_item("chart.name." + std::to_string(s));
         ImGui::SameLine();
         if (remove_button("rs" + std::to_string(s), series_removable, "Remove series")) drop_series = s;
-        mark_item("chart.removeSeries." + std::to_string(s), series_removable);
+        dialogs::mark_item("chart.removeSeries." + std::to_string(s), series_removable);
     }
     ImGui::Separator();
     ImGui::BeginChild("chart_data_v", ImVec2(std::max(table_width, 1.0f), std::max(rows_height, 1.0f)), false);
@@ -365,10 +365,10 @@ bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
             ImGui::SameLine(0, 0);
             ImGui::SetNextItemWidth(kDataCell);
             widgets::line_field("##category", f.categories[row]);
-            mark_item("chart.category." + std::to_string(row));
+            dialogs::mark_item("chart.category." + std::to_string(row));
             ImGui::SameLine();
             if (remove_button("rr", rows_removable, "Remove row")) drop_row = row;
-            mark_item("chart.removeRow." + std::to_string(row), rows_removable);
+            dialogs::mark_item("chart.removeRow." + std::to_string(row), rows_removable);
             // Each value under its series' name box; the room beside it is the series' remove
             // button's in the header.
             if (row < f.cells.size())
@@ -376,7 +376,7 @@ bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
                     ImGui::SameLine();
                     ImGui::SetNextItemWidth(kDataCell);
                     widgets::line_field(("##cell" + std::to_string(s)).c_str(), f.cells[row][s]);
-                    mark_item("chart.cell." + std::to_string(row) + "." + std::to_string(s));
+                    dialogs::mark_item("chart.cell." + std::to_string(row) + "." + std::to_string(s));
                     ImGui::SameLine();
                     ImGui::Dummy(ImVec2(22, 20));
                 }
@@ -389,15 +389,15 @@ bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     if (drop_row) f.remove_row(*drop_row);
 
     ImGui::BeginDisabled(f.categories.size() >= kChartRowsMax);
-    if (plain_button(i18n::t("Add Row"))) f.add_row();
+    if (dialogs::plain_button(i18n::t("Add Row"))) f.add_row();
     ImGui::EndDisabled();
-    mark_item("chart.addRow", f.categories.size() < kChartRowsMax);
+    dialogs::mark_item("chart.addRow", f.categories.size() < kChartRowsMax);
     ImGui::SameLine();
     ImGui::BeginDisabled(f.names.size() >= kChartSeriesMax);
-    if (plain_button(i18n::t("Add Series"))) f.add_series();
+    if (dialogs::plain_button(i18n::t("Add Series"))) f.add_series();
     ImGui::EndDisabled();
-    mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
-    message_line(f.message);
+    dialogs::mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
+    dialogs::message_line(f.message);
     const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
     if (!ok) return cancel;
     auto args = f.params();
@@ -411,4 +411,4 @@ bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     return false;
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_chart

@@ -17,7 +17,7 @@
 
 struct ImDrawList;
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_chart {
 
 struct ChartKindText {
     doc::chart::ChartType type;
@@ -42,11 +42,11 @@ std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeFo
 std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
 // Paints the schematic preview of a chart kind into the rectangle (screen points); a doughnut's
 // hole takes the surface colour of the appearance in force.
-void chart_preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
-                   const std::array<uint32_t, 3>& palette, uint32_t axis);
+void preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
+             const std::array<uint32_t, 3>& palette, uint32_t axis);
 
 // Draws the page (tiles and buttons); true when the dialog closes.
-bool chart_type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f);
+bool type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f);
 
 // The Edit Data page: the selected chart's data as a small table of texts, read as numbers on OK.
 struct ChartDataForm {
@@ -70,6 +70,6 @@ std::string chart_value_text(double v);
 // The form of the selected chart; none without one.
 std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx);
 nlohmann::json chart_data_json(const ChartDataForm& f);
-bool chart_data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
+bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_chart

@@ -3,9 +3,12 @@
 // SmartArt, Insert Chart / Change Chart Type and Edit Data share one form, named for scripts by
 // its member "form". The family opens them by kind name, draws the page of the one open and ends
 // the Columns, Field and Symbol pages with its own button row.
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -18,26 +21,26 @@
 
 namespace quirewell::interface::dialogs {
 
+// The pages, in the family's order; each holds its form.
 struct InsertDialog {
-    std::string form;     // columns, symbol, field, smartArt, chartType, chartData
-    bool change = false;  // the chart-type form edits an existing chart
-    std::optional<FieldForm> field = std::nullopt;
-    std::optional<SymbolForm> symbol = std::nullopt;
-    std::optional<ColumnsForm> columns = std::nullopt;
-    std::optional<ChartTypeForm> chartType = std::nullopt;
-    std::optional<ChartDataForm> chartData = std::nullopt;
-    std::optional<dialogs_smart_art::SmartArtForm> smartArt = std::nullopt;
+    std::variant<ColumnsForm, SymbolForm, FieldForm, dialogs_smart_art::SmartArtForm, dialogs_chart::ChartTypeForm,
+                 dialogs_chart::ChartDataForm>
+        form;
 };
+// The JSON name ("form") of each page, in the variant's order.
+inline constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
+                                                              "smartArt", "chartType", "chartData"};
 
 std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c);
 Json json(const InsertDialog& f);
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
 // The family's bottom row: 8 points, then the translated `cancel` at the right edge (a click or
-// Escape) and the primary `confirm` to its left (a click, or Enter only while `enabled`, unless
-// `enter_confirms` is off: the page-layout and review dialogs confirm by their button alone);
-// both captions English. Gives (confirmed, cancelled); the page decides when both come together.
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled,
-                                     bool enter_confirms = true);
+// Escape) and the primary `confirm` to its left (a click, or Enter while `enabled`); both
+// captions English. Gives (confirmed, cancelled); the page decides when both come together.
+std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
+                                     bool enabled);
+// The same row confirmed by its button alone, as the page-layout and review families draw theirs.
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
 
 }  // namespace quirewell::interface::dialogs

@@ -1,7 +1,10 @@
 #include "interface/dialogs/insert_smart_art.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include <imgui.h>
@@ -55,6 +58,16 @@ Json smart_art_json(const SmartArtForm& f) {
     return Json{{"category", f.category}, {"layout", std::string(layout_text(f.layout).id)}};
 }
 
+namespace {
+
+// A width's place in the IEEE total order of floats: -NaN, -inf, ..., -0, +0, ..., +inf, +NaN.
+std::int32_t total_order_key(float f) {
+    const auto bits = std::bit_cast<std::int32_t>(f);
+    return bits < 0 ? bits ^ std::numeric_limits<std::int32_t>::max() : bits;
+}
+
+}  // namespace
+
 std::vector<std::string> label_lines(std::string_view label, float width,
                                      const std::function<float(std::string_view)>& measure) {
     if (measure(label) <= width || label.find(' ') == std::string_view::npos) return {std::string(label)};
@@ -62,7 +75,7 @@ std::vector<std::string> label_lines(std::string_view label, float width,
     float best_width = 0;
     for (std::size_t sp = label.find(' '); sp != std::string_view::npos; sp = label.find(' ', sp + 1)) {
         const float wider = std::max(measure(label.substr(0, sp)), measure(label.substr(sp + 1)));
-        if (best == std::string_view::npos || wider < best_width) {
+        if (best == std::string_view::npos || total_order_key(wider) < total_order_key(best_width)) {
             best = sp;
             best_width = wider;
         }

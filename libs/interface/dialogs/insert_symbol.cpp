@@ -308,17 +308,19 @@ float display_scale() {
     return std::isfinite(s) && s > 0 ? s : 1.0f;
 }
 
-struct CellHit {
-    bool clicked = false, double_clicked = false;
+// What the pointer did to a cell in this frame.
+struct CellResponse {
+    bool clicked = false, double_clicked = false, hovered = false;
 };
 
-CellHit symbol_cell(dialogs::DialogContext& ctx, const std::string& font, char32_t c, bool selected,
-                    const std::string& id) {
+// One cell, 30 points square, under the id the caller pushed.
+CellResponse symbol_cell(dialogs::DialogContext& ctx, const std::string& font, char32_t c, bool selected) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    CellHit hit;
-    hit.clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(kCell, kCell));
-    const bool hovered = ImGui::IsItemHovered();
+    CellResponse hit;
+    hit.clicked = ImGui::InvisibleButton("##cell", ImVec2(kCell, kCell));
+    hit.hovered = ImGui::IsItemHovered();
+    const bool hovered = hit.hovered;
     hit.double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     if (hit.double_clicked) hit.clicked = true;
     const ImVec2 max(min.x + kCell, min.y + kCell);
@@ -407,7 +409,9 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
             for (std::size_t i = from; i < std::min(from + kPerRow, f.chars.size()); ++i) {
                 if (i > from) ImGui::SameLine();
                 const char32_t c = f.chars[i];
-                const CellHit hit = symbol_cell(ctx, f.shown_font(), c, f.selected == c, "##c" + std::to_string(i));
+                ImGui::PushID(static_cast<int>(i));
+                const CellResponse hit = symbol_cell(ctx, f.shown_font(), c, f.selected == c);
+                ImGui::PopID();
                 mark_item("symbol.cell." + symbol_code(c));
                 if (hit.clicked) picked = c;
                 if (hit.double_clicked) insert_now = true;
@@ -437,8 +441,9 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         if (any) ImGui::SameLine();
         any = true;
         const char32_t c = base::utf8::decode(recent[i].ch, 0).cp;
-        const CellHit hit =
-            symbol_cell(ctx, recent[i].font.empty() ? f.textFont : recent[i].font, c, false, "##r" + std::to_string(i));
+        ImGui::PushID(("recent" + std::to_string(i)).c_str());
+        const CellResponse hit = symbol_cell(ctx, recent[i].font.empty() ? f.textFont : recent[i].font, c, false);
+        ImGui::PopID();
         mark_item("symbol.recent." + std::to_string(i));
         if (hit.clicked) recent_pick = recent[i];
         if (hit.double_clicked) recent_now = true;

@@ -21,7 +21,7 @@
 namespace quirewell::interface::dialogs_layout {
 
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled) {
-    return dialogs::insert_buttons(ctx, label, "Cancel", enabled, false);
+    return dialogs::button_pair(ctx, label, "Cancel", enabled);
 }
 
 using Json = nlohmann::json;

@@ -158,11 +158,25 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
         dialogs::mark_item("index.headings");
         dialogs::end_grid();
     }
-    ImGui::Dummy(ImVec2(0, 4));
     if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
     return confirm_row(ctx, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
 }
+
+namespace {
+
+// In a row that wraps: the next item, `width` wide, stays on the line of the one before when the
+// line has room for it, else starts the next line. The dialog window grows with what it holds,
+// so its line reaches as far as the screen lets the window grow.
+void next_in_row(float width) {
+    const float after = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+    const ImGuiViewport* screen = ImGui::GetMainViewport();
+    const float right = std::max(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x,
+                                 screen->WorkPos.x + screen->WorkSize.x - ImGui::GetStyle().WindowPadding.x);
+    if (after + width <= right) ImGui::SameLine();
+}
+
+}  // namespace
 
 bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     heading("Index");
@@ -178,7 +192,7 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     heading("Options");
     if (dialogs::radio("Cross-reference:", f.option == "see")) f.option = "see";
     dialogs::mark_item("mark.see");
-    ImGui::SameLine();
+    next_in_row(160);
     ImGui::BeginDisabled(f.option != "see");
     line_field("##xe_see", f.see, 160);
     ImGui::EndDisabled();
@@ -188,6 +202,7 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     if (dialogs::radio("Pages of bookmark:", f.option == "range")) f.option = "range";
     ImGui::EndDisabled();
     dialogs::mark_item("mark.range", !f.bookmarks.empty());
+    next_in_row(140);
     ImGui::BeginDisabled(f.option != "range");
     ImGui::SetNextItemWidth(140);
     if (widgets::combo_begin("##xe_bm", f.bookmark.c_str())) {
@@ -200,10 +215,11 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     heading("Page number style");
     dialogs::check("Bold", f.bold);
     dialogs::mark_item("mark.bold");
-    ImGui::SameLine();
+    next_in_row(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                ImGui::CalcTextSize(i18n::t("Italic").c_str()).x);
     dialogs::check("Italic", f.italic);
     dialogs::mark_item("mark.italic");
-    if (!f.message.empty()) ImGui::TextWrapped("%s", f.message.c_str());
+    if (!f.message.empty()) ImGui::TextUnformatted(f.message.c_str());
     ImGui::Dummy(ImVec2(0, 8));
     const bool can_mark = !base::trim_white_space(f.entry).empty();
     dialogs::RightToLeft row;

@@ -333,29 +333,28 @@ std::string source_line(const doc::Source& s) {
 std::string_view source_type_label(std::string_view kind) { return type_of(kind).label; }
 
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
-    if (name == "sourceManager") return dialogs::RefsDialog{"sources"};
+    if (name == "sourceManager") return dialogs::RefsDialog{dialogs::RefsDialog::Sources{}};
     if (name != "createSource") return std::nullopt;
-    dialogs::RefsDialog d{"source"};
-    d.source = SourceForm::create(false);
-    return d;
+    return dialogs::RefsDialog{dialogs::RefsDialog::Source{SourceForm::create(false)}};
 }
 
 bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
+    using Refs = dialogs::RefsDialog;
+    auto* editor = std::get_if<Refs::Source>(&d.page);
+    auto* manager = std::get_if<Refs::Sources>(&d.page);
+    if (!editor && !manager) return true;
     SourceForm next;
-    const SourcePage page = d.source ? source_ui(ctx, *d.source) : sources_ui(ctx, d.selected, next);
+    const SourcePage page = editor ? source_ui(ctx, editor->form) : sources_ui(ctx, manager->selected, next);
     switch (page) {
     case SourcePage::stay:
         return false;
     case SourcePage::close:
         return true;
     case SourcePage::manager:
-        d.source.reset();
-        d.selected.reset();
-        d.refs = "sources";
+        d.page = Refs::Sources{};
         return false;
     case SourcePage::editor:
-        d.source = std::move(next);
-        d.refs = "source";
+        d.page = Refs::Source{std::move(next)};
         return false;
     }
     return false;

@@ -308,9 +308,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
         if (auto modify = dialogs::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.
-            dialogs::RefsDialog here{"tocStyles"};
-            here.toc = f;
-            here.level = level;
+            dialogs::RefsDialog here{dialogs::RefsDialog::TocStyles{f, level}};
             modify->get<dialogs::ModifyStyleForm>()->back =
                 dialogs::Box<dialogs::Dialog>(dialogs::Dialog(std::move(here)));
             ctx.dialog = std::move(modify);

@@ -81,7 +81,7 @@ FamilyGrid::~FamilyGrid() {
 }
 
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
-    return dialogs::insert_buttons(ctx, "OK", "Cancel", enabled, false);
+    return dialogs::button_pair(ctx, "OK", "Cancel", enabled);
 }
 
 void heading(std::string_view english) {
@@ -130,8 +130,8 @@ void take_pick(CompareForm& f, bool revised, std::string path) {
 
 Json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::string& path) {
     auto* review = ctx.dialog ? ctx.dialog->get<dialogs::ReviewDialog>() : nullptr;
-    if (review && review->compare) {
-        take_pick(*review->compare, revised, path);
+    if (auto* form = review ? std::get_if<CompareForm>(&review->form) : nullptr) {
+        take_pick(*form, revised, path);
         if (ctx.host) ctx.host->request_repaint();
     }
     return Json{{"picked", path}};

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
@@ -29,6 +31,7 @@
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
+#include "render/affine.hpp"
 #include "render/render.hpp"
 
 namespace quirewell::interface::backstage {
@@ -37,7 +40,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kTileWidth = 150, kTileHeight = 194, kLabelHeight = 22, kTileRounding = 2;
+constexpr float kTileWidth = 150, kTileHeight = 194, kTileRounding = 2, kCaptionSize = 12.5f;
 
 const std::vector<TemplateEntry>& templates() {
     static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
@@ -48,76 +51,61 @@ const std::vector<TemplateEntry>& templates() {
     return list;
 }
 
-struct Preview {
-    uint64_t texture = 0;
-    float w = 0, h = 0;  // points
-};
-const Preview kNoPreview;
+// The key a thumbnail is kept under in the toolkit's memory: the template and the display's
+// pixels per point.
+ImGuiID thumbnail_key(const std::string& id, float ppp) {
+    return memory::id("tpl:" + id + ":" + fmt::format("{}", ppp));
+}
 
-// The first page of a template's document, 150 points wide: made once per template and scale in
-// a scratch session and kept as a texture for the rest of the run. A template that gives no page
-// is tried again in the next frame.
-const Preview& preview(file_view::FileViewContext& ctx, const std::string& id, float ppp) {
-    static std::map<std::tuple<Host*, std::string, float>, Preview> made;
-    const auto key = std::make_tuple(ctx.host, id, ppp);
-    if (const auto it = made.find(key); it != made.end() || !ctx.host)
-        return it != made.end() ? it->second : kNoPreview;
+// The thumbnail of a template at this display scale: made on the first frame that asks for it
+// and kept for the rest of the run. A template that gives no page is tried again next frame.
+uint64_t thumbnail(file_view::FileViewContext& ctx, const std::string& id, float ppp) {
+    const ImGuiID key = thumbnail_key(id, ppp);
+    if (const uint64_t* kept = memory::get<uint64_t>(key)) return *kept;
+    if (!ctx.host) return 0;
     const auto image = template_preview(ctx.session, id, ppp);
-    if (!image) return kNoPreview;
-    return made[key] = {ctx.host->create_texture(image->pixels.width, image->pixels.height, image->pixels.data.data()),
-                        kTileWidth, image->shown_h};
+    if (!image) return 0;
+    const uint64_t texture = ctx.host->create_texture(image->width, image->height, image->pixels.data());
+    memory::set<uint64_t>(key, texture);
+    return texture;
 }
 
-// The room a tile leaves its page above the title: the tile less the title's line.
-struct PageBox {
-    ImVec2 min, max;
-};
-PageBox page_box(ImVec2 at, const Preview& p) {
-    const float room_w = kTileWidth, room_h = kTileHeight - kLabelHeight;
-    float w = room_w, h = room_h;
-    if (p.w > 0 && p.h > 0) {
-        // The whole page, as large as fits, its proportions kept, centred across.
-        const float fit = std::min(room_w / p.w, room_h / p.h);
-        w = std::round(p.w * fit);
-        h = std::round(p.h * fit);
-    }
-    const float x = at.x + std::floor((room_w - w) * 0.5f);
-    return {ImVec2(x, at.y), ImVec2(x + w, at.y + h)};
-}
-
-// One template, 150 × 194 points in all: its first page in a frame (accent and two points wide
-// under the pointer) with its translated title below; true when clicked.
+// One template: its first page, 150 × 194 points, in a white frame rounded by 2 (accent and two
+// points wide under the pointer), its translated caption under it; true when either is clicked.
 bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, const TemplateEntry& entry) {
     ImGui::PushID(entry.second.c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float label_h = kLabelHeight;
-    const bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
+    bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const Preview& p = preview(ctx, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
-    const auto [box_min, box_max] = page_box(at, p);
-    dl->AddRectFilled(box_min, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
-    if (p.texture) {
-        // The page fills its frame, 1 point in from every side.
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)),
-                     ImVec2(box_min.x + 1, box_min.y + 1), ImVec2(box_max.x - 1, box_max.y - 1), ImVec2(0, 0),
-                     ImVec2(1, 1));
-    }
+    const ImVec2 end(at.x + kTileWidth, at.y + kTileHeight);
+    dl->AddRectFilled(at, end, IM_COL32(255, 255, 255, 255), kTileRounding);
     if (hovered)
-        dl->AddRect(box_min, box_max, t.accent.packed(), kTileRounding, 0, 2.0f);
+        dl->AddRect(at, end, t.accent.packed(), kTileRounding, 0, 2.0f);
     else
-        dl->AddRect(box_min, box_max, t.border_strong.packed(), kTileRounding, 0, 1.0f);
-    const float label_top = at.y + kTileHeight - label_h;
-    const std::string label = i18n::t(entry.first);
-    fonts::push(fonts::Family::proportional, 12.5f);
-    const float tw = ImGui::CalcTextSize(label.c_str()).x;
-    dl->PushClipRect(ImVec2(at.x, label_top), ImVec2(at.x + kTileWidth, label_top + label_h), true);
-    dl->AddText(ImVec2(at.x + std::max(0.0f, (kTileWidth - tw) * 0.5f), label_top + 5), t.text.packed(), label.c_str());
-    dl->PopClipRect();
+        dl->AddRect(at, end, t.border_strong.packed(), kTileRounding, 0, 1.0f);
+    if (const uint64_t texture = thumbnail(ctx, entry.second, ImGui::GetIO().DisplayFramebufferScale.x))
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), ImVec2(at.x + 1, at.y + 1),
+                     ImVec2(end.x - 1, end.y - 1), ImVec2(0, 0), ImVec2(1, 1));
+    // The caption, under the page, answers a click as the page does.
+    ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
+    fonts::push(fonts::Family::proportional, kCaptionSize);
+    ImGui::TextUnformatted(i18n::t(entry.first).c_str());
+    clicked = clicked || ImGui::IsItemClicked(ImGuiMouseButton_Left);
     fonts::pop();
+    ImGui::PopStyleVar();
     ImGui::PopID();
     return clicked;
+}
+
+// The height of a tile and its caption.
+float tile_height() {
+    fonts::push(fonts::Family::proportional, kCaptionSize);
+    const float caption = ImGui::GetTextLineHeight();
+    fonts::pop();
+    return kTileHeight + caption;
 }
 
 }  // namespace
@@ -131,19 +119,43 @@ std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, c
     return scratch;
 }
 
+double thumbnail_scale(double page_width, double ppp) {
+    const double k = kTileWidth / page_width * ppp;
+    return std::isfinite(k) && k > 0 ? k : 1;
+}
+
+std::pair<std::uint32_t, std::uint32_t> thumbnail_pixels(double page_width, double page_height, double k) {
+    const auto side = [](double v) {
+        const double whole = std::ceil(v);
+        const double saturated = std::isnan(whole) ? 0 : std::clamp(whole, 0.0, 4294967295.0);
+        return std::max<std::uint32_t>(1, std::min<std::uint32_t>(static_cast<std::uint32_t>(saturated), 16000));
+    };
+    return {side(page_width * k), side(std::min(page_height, 1e6) * k)};
+}
+
+void straight_alpha(render::PixelBytes& pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            pixels[i + c] = static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+    }
+}
+
 std::optional<TemplatePreview> template_preview(const engine::Session& user, const std::string& id, float ppp) {
     const auto scratch = template_scratch(user, id);
     // The page as it prints: no spelling or grammar marks, no screen-only items.
     const auto laid = scratch->export_layout_with(false);
     if (!laid || laid->pages.empty()) return std::nullopt;
     const layout::Page& page = laid->pages[0];
-    double scale = kTileWidth * ppp / page.w;
-    if (!std::isfinite(scale) || scale <= 0) scale = 1;
-    render::RenderOptions options;
-    options.darken = true;  // shown on screen
-    TemplatePreview out{render::render_page(scratch->doc, page, scale, options), kTileHeight};
-    if (out.pixels.width == 0 || out.pixels.height == 0) return std::nullopt;
-    if (page.w > 0) out.shown_h = static_cast<float>(page.h * kTileWidth / page.w);
+    const double k = thumbnail_scale(page.w, ppp);
+    TemplatePreview out;
+    std::tie(out.width, out.height) = thumbnail_pixels(page.w, page.h, k);
+    render::Rendered image =
+        render::render_region(scratch->doc, page, out.width, out.height, render::Affine::scale(k, k), {});
+    out.pixels = std::move(image.data);
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    straight_alpha(out.pixels);
     return out;
 }
 
@@ -177,7 +189,7 @@ void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>&
     for (const TemplateEntry& entry : shown) {
         if (x > left && x + kTileWidth > right) {
             x = left;
-            y += kTileHeight + gap_down;
+            y += tile_height() + gap_down;
         }
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (template_tile(ctx, t, entry)) {

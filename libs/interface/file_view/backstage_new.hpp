@@ -1,9 +1,11 @@
 #pragma once
 // The File view's template tiles: the New page (every template, filtered by a search field) and
 // the row of tiles on the Home page. A tile shows the template's first page and its title.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/forward.hpp"
@@ -25,11 +27,20 @@ void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>&
 // in the user's region, so that it comes out on the user's paper.
 std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id);
 // A tile's thumbnail: the first page of the template's document as it prints, 150 points wide at
-// `ppp` pixels a point, and its height in points at that width; none when there is no page.
+// `ppp` pixels a point (at most 16,000 pixels a side), as straight-alpha RGBA rows; none when
+// there is no page.
 struct TemplatePreview {
-    render::Rendered pixels;
-    float shown_h = 0;
+    std::uint32_t width = 0, height = 0;
+    render::PixelBytes pixels;
 };
+// The scale of a thumbnail, pixels per point: 150 points across a page `page_width` wide at `ppp`
+// pixels a point; 1 when that is no finite number above 0.
+double thumbnail_scale(double page_width, double ppp);
+// Its size in pixels at scale `k`: the page's, rounded up, a page taller than 1,000,000 points
+// taken as that tall, each side at least 1 and at most 16,000.
+std::pair<std::uint32_t, std::uint32_t> thumbnail_pixels(double page_width, double page_height, double k);
+// Premultiplied RGBA pixels turned into straight ones, rounded to the nearest.
+void straight_alpha(render::PixelBytes& pixels);
 std::optional<TemplatePreview> template_preview(const engine::Session& user, const std::string& id, float ppp);
 
 }  // namespace backstage

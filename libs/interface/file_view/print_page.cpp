@@ -20,6 +20,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/pdf_export.hpp"
@@ -147,22 +148,21 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     // How far a PDF export has come, and then its outcome: the File view hides the status bar.
     pdf_export::show_progress(ctx);
     ImGui::Dummy(ImVec2(0, 6));
-    if (spooler) {
-        if (s.copies >= 2) {
-            const bool busy = ctx.printers.job != nullptr;
-            if (busy) ImGui::BeginDisabled();
-            widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
-            if (busy) ImGui::EndDisabled();
-        }
-    } else {
-        heading("Copies");
-        const bool several = s.copies >= 2;
-        dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
-        s.copies = std::clamp<uint32_t>(s.copies, 1, 999);
-        if (several) {
-            ImGui::SameLine();
-            widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
-        }
+    // The copies row: the count, held to 1 to 999, then, from two copies on (as the count stands
+    // after this frame's edit), whether they are collated. With a spooler the count is the
+    // printer panel's, which the row edits too; the check box waits while a job is submitted.
+    if (!spooler) heading("Copies");
+    dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
+    dialogs::mark_item("print.copies");
+    s.copies = std::clamp<uint32_t>(s.copies, 1, 999);
+    if (spooler) ctx.printers.copies = s.copies;
+    if (s.copies >= 2) {
+        ImGui::SameLine();
+        const bool busy = spooler && ctx.printers.job != nullptr;
+        if (busy) ImGui::BeginDisabled();
+        widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
+        dialogs::mark_item("print.collate", !busy);
+        if (busy) ImGui::EndDisabled();
     }
     heading("Pages");
     a11y::label_next(i18n::t("Pages"));  // the range box is known by its heading

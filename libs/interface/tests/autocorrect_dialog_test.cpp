@@ -30,7 +30,7 @@ ZuvaApp autocorrect_app() {
 
 AutoCorrectForm& open_autocorrect(ZuvaApp& app) {
     EXPECT_EQ(dialogs::open_named(app, "autoCorrect"), "autoCorrect");
-    return *app.dialog->get<dialogs::ReviewDialog>()->autoCorrect;
+    return *std::get<dialogs::Box<dialogs_review::AutoCorrectForm>>(app.dialog->get<dialogs::ReviewDialog>()->form);
 }
 
 // Two frames with Escape pressed in the first.

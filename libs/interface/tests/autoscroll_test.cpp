@@ -34,14 +34,14 @@ ScrollInput middle_release(float x, float y) {
 AutoScroll started(float x = 300, float y = 400) {
     AutoScroll a;
     a.enabled = true;
-    (void)a.update(middle_press(x, y), kPages);
-    (void)a.update(middle_release(x, y), kPages);  // released inside the dead zone: it keeps running
+    (void)a.step(middle_press(x, y), kPages);
+    (void)a.step(middle_release(x, y), kPages);  // released inside the dead zone: it keeps running
     return a;
 }
 
 TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
     AutoScroll off;
-    EXPECT_EQ(off.update(middle_press(300, 400), kPages).dy, 0);
+    EXPECT_EQ(off.step(middle_press(300, 400), kPages).dy, 0);
     EXPECT_FALSE(off.active());
     EXPECT_FALSE(off.taken);
 
@@ -62,7 +62,7 @@ TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
     for (const Case& c : cases) {
         AutoScroll a;
         a.enabled = true;
-        (void)a.update(c.in, kPages);
+        (void)a.step(c.in, kPages);
         EXPECT_EQ(a.active(), c.starts) << c.what;
         EXPECT_TRUE(a.taken) << c.what << ": a middle press is auto-scroll's either way";
     }
@@ -90,7 +90,7 @@ TEST(AutoScroll, SpeedGrowsWithTheVerticalDistanceOutsideTheDeadZone) {
         AutoScroll a = started();
         ScrollInput in = at(300 + c.dx, 400 + c.dy);
         in.frame_time = c.frame_time;
-        const ScrollStep s = a.update(in, kPages);
+        const ScrollStep s = a.step(in, kPages);
         EXPECT_NEAR(s.dy, c.want, std::fabs(c.want) * 1e-5 + 1e-6) << c.dy << " at " << c.frame_time;
         EXPECT_EQ(s.more_frames, c.more_frames) << c.dy;
         EXPECT_TRUE(a.active());
@@ -101,16 +101,16 @@ TEST(AutoScroll, SpeedGrowsWithTheVerticalDistanceOutsideTheDeadZone) {
 TEST(AutoScroll, HoldingScrollsUntilReleaseWhileAClickLeavesItRunning) {
     AutoScroll hold;
     hold.enabled = true;
-    (void)hold.update(middle_press(300, 400), kPages);
-    EXPECT_LT(hold.update(at(300, 440, true), kPages).dy, 0);
+    (void)hold.step(middle_press(300, 400), kPages);
+    EXPECT_LT(hold.step(at(300, 440, true), kPages).dy, 0);
     EXPECT_TRUE(hold.moved);
-    (void)hold.update(at(300, 405, true), kPages);  // back inside the band: still a drag
-    EXPECT_EQ(hold.update(middle_release(300, 405), kPages).dy, 0);
+    (void)hold.step(at(300, 405, true), kPages);  // back inside the band: still a drag
+    EXPECT_EQ(hold.step(middle_release(300, 405), kPages).dy, 0);
     EXPECT_FALSE(hold.active()) << "a dragged press ends on its release";
 
     AutoScroll click = started();
     EXPECT_TRUE(click.active()) << "a press released inside the band leaves it running";
-    EXPECT_LT(click.update(at(300, 480), kPages).dy, 0);
+    EXPECT_LT(click.step(at(300, 480), kPages).dy, 0);
 }
 
 TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
@@ -118,7 +118,7 @@ TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
     AutoScroll a = started();
     ScrollInput key = at(300, 480);
     key.cancel = true;
-    ScrollStep s = a.update(key, kPages);
+    ScrollStep s = a.step(key, kPages);
     EXPECT_FALSE(a.active());
     EXPECT_TRUE(s.take_escape);
     EXPECT_EQ(s.dy, 0);
@@ -129,26 +129,26 @@ TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
     click.other_press = 0;
     click.down[0] = true;
     click.cancel = true;
-    (void)b.update(click, kPages);
+    (void)b.step(click, kPages);
     EXPECT_FALSE(b.active());
     EXPECT_TRUE(b.taken);
     ScrollInput still = at(300, 480);
     still.down[0] = true;
-    (void)b.update(still, kPages);
+    (void)b.step(still, kPages);
     EXPECT_TRUE(b.taken) << "the button is still down";
-    (void)b.update(at(300, 480), kPages);
+    (void)b.step(at(300, 480), kPages);
     EXPECT_TRUE(b.taken) << "the frame of its release is swallowed too";
-    (void)b.update(at(300, 480), kPages);
+    (void)b.step(at(300, 480), kPages);
     EXPECT_FALSE(b.taken);
 
     // A second middle press ends it; leaving the window ends it.
     AutoScroll c = started();
-    (void)c.update(middle_press(320, 420), kPages);
+    (void)c.step(middle_press(320, 420), kPages);
     EXPECT_FALSE(c.active());
     AutoScroll d = started();
     ScrollInput gone;
     gone.frame_time = 0.016;
-    (void)d.update(gone, kPages);
+    (void)d.step(gone, kPages);
     EXPECT_FALSE(d.active());
 
     // A dialog opening puts everything but the switch back to rest.

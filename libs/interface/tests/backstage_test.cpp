@@ -229,10 +229,10 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
     services.layout = engine::page_layout_service();
     engine::Session user(doc::Document{}, std::move(services));
     user.default_region = geom::Region::from_tag("en_US");
-    auto marks_in = [](const render::Rendered& image) {
+    auto marks_in = [](const render::PixelBytes& data) {
         std::size_t n = 0;
-        for (std::size_t i = 0; i + 3 < image.data.size(); i += 4) {
-            const int r = image.data[i], g = image.data[i + 1], b = image.data[i + 2];
+        for (std::size_t i = 0; i + 3 < data.size(); i += 4) {
+            const int r = data[i], g = data[i + 1], b = data[i + 2];
             const bool spelling = r > 180 && g < 90 && b < 90;
             const bool grammar = b > 150 && r < 80 && g > 60 && g < 110;
             n += spelling || grammar;
@@ -250,16 +250,50 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
         const auto shown = render::render_page(scratch->doc, screen->pages[0], 1200 / screen->pages[0].w, {});
         const auto preview = backstage::template_preview(user, id, 2.0f);
         ASSERT_TRUE(preview);
-        EXPECT_NEAR(preview->pixels.width, 300, 1);
-        EXPECT_NEAR(preview->shown_h, 194, 1);  // Letter paper, 11 by 8.5
+        EXPECT_EQ(preview->width, 300u);
+        EXPECT_EQ(preview->height, 389u);  // Letter paper, 11 by 8.5: 388.2 pixels, rounded up
+        EXPECT_EQ(preview->pixels.size(), 300u * 389u * 4u);
         EXPECT_EQ(marks_in(preview->pixels), 0u);
-        on_screen += marks_in(shown);
+        on_screen += marks_in(shown.data);
     }
     EXPECT_GT(on_screen, 0u);  // what the test looks for is there to be found
 }
 
+// A thumbnail's scale and size: 150 points across the page at the display's pixels per point,
+// scale 1 for a page without width; its sides rounded up, a page taller than 1,000,000 points
+// taken as that tall, each side within 1 to 16,000 pixels.
+TEST(FileView, ThumbnailSizesFollowThePageWithinTheirCaps) {
+    struct Case {
+        double w, h, ppp, scale;
+        std::uint32_t px_w, px_h;
+    };
+    const Case cases[] = {
+        {612, 792, 2, 150.0 / 612 * 2, 300, 389},
+        {612, 792, 1, 150.0 / 612, 150, 195},
+        {0, 792, 2, 1, 1, 792},             // no width: scale 1
+        {300, 2e6, 1, 0.5, 150, 16000},     // 1,000,000 points tall at most, then 16,000 pixels
+        {1e-9, 10, 1, 1.5e11, 150, 16000},  // a huge scale is kept; the pixels are capped
+        {-5, 10, 1, 1, 1, 10},              // a negative width: scale 1, a side of at least 1
+    };
+    for (const Case& c : cases) {
+        const double k = backstage::thumbnail_scale(c.w, c.ppp);
+        EXPECT_NEAR(k, c.scale, c.scale * 1e-9) << c.w << " " << c.ppp;
+        EXPECT_EQ(backstage::thumbnail_pixels(c.w, c.h, k), (std::pair{c.px_w, c.px_h})) << c.w << " " << c.h;
+    }
+}
+
+// The renderer's premultiplied pixels become straight ones for the window: alpha 0 and 255 as
+// they are, the rest divided out and rounded to the nearest.
+TEST(FileView, ThumbnailPixelsTurnStraightAlpha) {
+    render::PixelBytes px{10, 20, 30, 0, 10, 20, 30, 255, 64, 32, 0, 128, 1, 1, 1, 1, 100, 50, 25, 101};
+    backstage::straight_alpha(px);
+    EXPECT_EQ(std::vector<int>(px.begin(), px.end()),
+              (std::vector<int>{10, 20, 30, 0, 10, 20, 30, 255, 128, 64, 0, 128, 255, 255, 255, 1, 252, 126, 63, 101}));
+}
+
 // The New page's search text is kept in the toolkit's memory whatever its length, and filters
-// the tiles once trimmed and lower-cased; each tile, its title included, is 150 by 194 points.
+// the tiles once trimmed and lower-cased; each tile's page is 150 by 194 points, its caption
+// under it.
 TEST(FileView, TheTemplateSearchKeepsLongTextAndTilesAre150By194) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");

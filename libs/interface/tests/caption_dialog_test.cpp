@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -26,6 +29,17 @@ namespace {
 
 using dialogs_refs::CaptionForm;
 using nlohmann::json;
+
+// The caption form of whichever caption page is open.
+CaptionForm& caption_of(ZuvaApp& app) {
+    return std::visit(
+        [](auto& page) -> CaptionForm& {
+            if constexpr (requires { page.form; })
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(page.form)>, CaptionForm>) return page.form;
+            throw std::logic_error("no caption page is open");
+        },
+        app.dialog->get<dialogs::RefsDialog>()->page);
+}
 
 ZuvaApp caption_app() {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), Services{}, nullptr};
@@ -143,7 +157,8 @@ TEST(CaptionForm, DeleteLabelSparesOnlyTheExactBuiltInNamesAndRemovesEveryCopy) 
 }
 
 TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
-    dialogs::RefsDialog d{"captionNumbering", CaptionForm{}, CaptionForm{}};
+    dialogs::RefsDialog d{
+        dialogs::RefsDialog::CaptionNumbering{CaptionForm{}, dialogs::Box<CaptionForm>(CaptionForm{})}};
     const json seen = dialogs::json(d);
     EXPECT_EQ(seen["refs"], "captionNumbering");
     EXPECT_EQ(seen["form"]["format"], "ARABIC");
@@ -156,7 +171,7 @@ TEST(CaptionDialog, TheNewLabelPageOpensEmptyEveryTime) {
     ZuvaApp app = caption_app();
     DialogClicks clicks(app);
     clicks.open("caption");
-    auto caption = [&]() -> CaptionForm& { return *app.dialog->get<dialogs::RefsDialog>()->caption; };
+    auto caption = [&]() -> CaptionForm& { return caption_of(app); };
 
     clicks.click("caption.newLabel");
     ASSERT_EQ(clicks.form()["refs"], "newLabel");
@@ -194,7 +209,7 @@ TEST(CaptionDialog, ChaptersBeginAtShowsNothingForALevelItDoesNotOffer) {
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
     const auto faces = [&](int level) {
-        app.dialog->get<dialogs::RefsDialog>()->caption->chapterLevel = static_cast<std::uint8_t>(level);
+        caption_of(app).chapterLevel = static_cast<std::uint8_t>(level);
         std::vector<std::string> out;
         for (int i = 0; i < 2; ++i) {
             clicks.frame();

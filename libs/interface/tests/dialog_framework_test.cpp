@@ -75,21 +75,22 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
     EXPECT_EQ(Dialog(field).name(), "editFieldCode");
     EXPECT_EQ(Dialog(field).title(), "Edit Field Code");
 
-    Dialog chart(InsertDialog{"chartType", true});
+    Dialog chart(InsertDialog{dialogs_chart::ChartTypeForm{doc::chart::ChartType::column, true}});
     EXPECT_EQ(chart.name(), "changeChartType");
-    EXPECT_EQ(chart.to_json(), (Json{{"dialog", "insert"}, {"form", "chartType"}}));
-    RefsDialog editor{"source"};
-    editor.source = dialogs_refs::SourceForm::edit_of(doc::Source{});
+    EXPECT_EQ(chart.to_json(),
+              (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", true}}));
+    RefsDialog editor{RefsDialog::Source{dialogs_refs::SourceForm::edit_of(doc::Source{})}};
     EXPECT_EQ(Dialog(editor).name(), "editSource");
     EXPECT_EQ(Dialog(editor).title(), "Edit Source");
-    editor.source->edit = false;
+    std::get<RefsDialog::Source>(editor.page).form.edit = false;
     EXPECT_EQ(Dialog(editor).name(), "createSource");
-    EXPECT_EQ(Dialog(RefsDialog{"crossRef"}).name(), "crossReference");
+    EXPECT_EQ(Dialog(RefsDialog{RefsDialog::CrossRef{}}).name(), "crossReference");
     dialogs_review::CompareForm combining;
     combining.combine = true;
-    EXPECT_EQ(Dialog(ReviewDialog{"compare", combining}).title(), "Combine Documents");
-    EXPECT_EQ(Dialog(ReviewDialog{"compare", dialogs_review::CompareForm{}}).title(), "Compare Documents");
-    EXPECT_EQ(Dialog(LayoutDialog{"hyphenation", std::nullopt}).name(), "hyphenation");
+    EXPECT_EQ(Dialog(ReviewDialog{combining}).title(), "Combine Documents");
+    EXPECT_EQ(Dialog(ReviewDialog{combining}).name(), "combine");
+    EXPECT_EQ(Dialog(ReviewDialog{dialogs_review::CompareForm{}}).title(), "Compare Documents");
+    EXPECT_EQ(Dialog(LayoutDialog{dialogs_layout::HyphenationForm{}}).name(), "hyphenation");
 }
 
 TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {

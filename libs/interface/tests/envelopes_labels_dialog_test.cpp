@@ -151,7 +151,7 @@ TEST(EnvelopesDialog, ConfirmsOnlyWithAnAddressAndAddsTheEnvelopeBeforeTheText) 
     frames.click(app, "envelopes.omit");
     EXPECT_EQ(frames.item("envelopes.return")["enabled"], false);
 
-    app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery = "Ann Lee";
+    std::get<dialogs_layout::EnvelopeForm>(app.dialog->get<dialogs::LayoutDialog>()->form).delivery = "Ann Lee";
     frames(app);
     EXPECT_EQ(frames.item("confirm")["enabled"], true);
     frames.click(app, "confirm");
@@ -177,7 +177,7 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     EXPECT_EQ(frames.item("labels.row")["enabled"], false);
     EXPECT_EQ(frames.item("confirm")["enabled"], true) << "the recipients are something to print";
     frames.click(app, "labels.single");
-    const LabelsForm& f = *app.dialog->get<dialogs::LayoutDialog>()->labels;
+    const LabelsForm& f = std::get<dialogs_layout::LabelsForm>(app.dialog->get<dialogs::LayoutDialog>()->form);
     EXPECT_TRUE(f.single);
     EXPECT_EQ(f.params()["fromRecipients"], false);
     EXPECT_EQ(frames.item("labels.text")["enabled"], true);
@@ -195,12 +195,13 @@ TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
     ZuvaApp app = mailing_app("words");
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     ASSERT_TRUE(dialogs::open_named(app, "envelopes"));
-    app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery = "Ann Lee";
+    std::get<dialogs_layout::EnvelopeForm>(app.dialog->get<dialogs::LayoutDialog>()->form).delivery = "Ann Lee";
     frames(app);
     frames(app);
     frames.click(app, "confirm");
     ASSERT_TRUE(app.dialog) << "a protected document takes no envelope";
-    EXPECT_EQ(app.dialog->get<dialogs::LayoutDialog>()->envelopes->delivery, "Ann Lee");
+    EXPECT_EQ(std::get<dialogs_layout::EnvelopeForm>(app.dialog->get<dialogs::LayoutDialog>()->form).delivery,
+              "Ann Lee");
     ASSERT_TRUE(app.status_message);
     EXPECT_NE(*app.status_message, "");
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false).find("Ann Lee"), std::string::npos);

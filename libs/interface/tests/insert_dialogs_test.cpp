@@ -644,17 +644,19 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
     const auto* f = change->get<dialogs::InsertDialog>();
-    ASSERT_TRUE(f && f->chartType);
-    EXPECT_EQ(f->chartType->type, doc::chart::ChartType::pie);
-    EXPECT_EQ(dialogs::chart_type_command(*f->chartType, doc::chart::ChartType::scatter),
+    ASSERT_TRUE(f && std::holds_alternative<dialogs_chart::ChartTypeForm>(f->form));
+    const auto& changing = std::get<dialogs_chart::ChartTypeForm>(f->form);
+    EXPECT_EQ(changing.type, doc::chart::ChartType::pie);
+    EXPECT_EQ(dialogs_chart::chart_type_command(changing, doc::chart::ChartType::scatter),
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
     auto again = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(again);
     const auto* g = again->get<dialogs::InsertDialog>();
-    ASSERT_TRUE(g && g->chartType);
-    EXPECT_EQ(g->chartType->type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
-    EXPECT_EQ(dialogs::chart_type_command(*g->chartType, g->chartType->type).first, "insert.chart");
-    for (const auto& k : dialogs::kChartKinds) EXPECT_EQ(dialogs::chart_kind_id(k.type), k.id);
+    ASSERT_TRUE(g && std::holds_alternative<dialogs_chart::ChartTypeForm>(g->form));
+    const auto& inserting = std::get<dialogs_chart::ChartTypeForm>(g->form);
+    EXPECT_EQ(inserting.type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
+    EXPECT_EQ(dialogs_chart::chart_type_command(inserting, inserting.type).first, "insert.chart");
+    for (const auto& k : dialogs_chart::kChartKinds) EXPECT_EQ(dialogs_chart::chart_kind_id(k.type), k.id);
 }
 
 // The nine tiles stand in the grid "chart_types", three a row in the kinds' order, 112 by 92
@@ -662,18 +664,18 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
 TEST(ChartTypeForm, TheTilesStandThreeARowEightApartInTheirGrid) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    dialogs::ChartTypeForm f;
+    dialogs_chart::ChartTypeForm f;
     bool grid = false;
     for (int i = 0; i < 2; ++i)
         frame_in_window("chart", 900, 600, [&] {
-            (void)dialogs::chart_type_ui(app, f);
+            (void)dialogs_chart::type_ui(app, f);
             grid = ImGui::TableFindByID(ImGui::GetID("chart_types")) != nullptr;
         });
     EXPECT_TRUE(grid);
     const Json items = dialogs::drawn_items();
     auto rect = [&](std::string_view id) { return items["chart." + std::string(id)]["rect"]; };
-    for (std::size_t i = 0; i < dialogs::kChartKinds.size(); ++i) {
-        const Json r = rect(dialogs::kChartKinds[i].id), first = rect(dialogs::kChartKinds[0].id);
+    for (std::size_t i = 0; i < dialogs_chart::kChartKinds.size(); ++i) {
+        const Json r = rect(dialogs_chart::kChartKinds[i].id), first = rect(dialogs_chart::kChartKinds[0].id);
         ASSERT_TRUE(r.is_array() && first.is_array()) << items.dump();
         EXPECT_FLOAT_EQ(r[2].get<float>(), 112) << i;
         EXPECT_FLOAT_EQ(r[3].get<float>(), 92) << i;
@@ -686,12 +688,12 @@ TEST(ChartTypeForm, PreviewColoursAreTheThemeAccentsWithTheirOwnFallbacks) {
     ZuvaApp app = make_app();
     auto& colors = app.session->doc.settings.themeColors;
     colors = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {10, 20, 30}};
-    const auto palette = dialogs::chart_preview_palette(app);
+    const auto palette = dialogs_chart::chart_preview_palette(app);
     EXPECT_EQ(palette[0], (theme::Rgba{10, 20, 30, 255}.packed()));
     EXPECT_EQ(palette[1], (theme::Rgba{0xE9, 0x71, 0x32, 255}.packed()));
     EXPECT_EQ(palette[2], (theme::Rgba{0x19, 0x6B, 0x24, 255}.packed()));
     colors.resize(2);
-    EXPECT_EQ(dialogs::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
+    EXPECT_EQ(dialogs_chart::chart_preview_palette(app)[0], (theme::Rgba{0x15, 0x60, 0x82, 255}.packed()));
 }
 
 // The doughnut's hole is the surface of the appearance in force: white, or #1E1E1E when dark.
@@ -704,7 +706,7 @@ TEST(ChartTypeForm, TheDoughnutPreviewsHoleIsTheSurfaceColour) {
         theme::apply(appearance);
         ImDrawList dl(ImGui::GetDrawListSharedData());
         dl.AddDrawCmd();
-        dialogs::chart_preview(&dl, 0, 0, 76, 60, doc::chart::ChartType::doughnut, palette, 0xFF000000u);
+        dialogs_chart::preview(&dl, 0, 0, 76, 60, doc::chart::ChartType::doughnut, palette, 0xFF000000u);
         ASSERT_FALSE(dl.VtxBuffer.empty());
         EXPECT_EQ(dl.VtxBuffer.back().col, hole.packed()) << theme::applied_dark();
         EXPECT_EQ(dl.VtxBuffer.front().col, palette[0]) << "slice A first";
@@ -714,18 +716,18 @@ TEST(ChartTypeForm, TheDoughnutPreviewsHoleIsTheSurfaceColour) {
 
 // ---- Edit Data ----
 
-using dialogs::ChartDataForm;
+using dialogs_chart::ChartDataForm;
 
 TEST(ChartDataForm, CellsShowTheValuesAndMissingOnesEmpty) {
     doc::chart::ChartSpec chart;
     chart.categories = {"North", "", "South"};
     chart.series = {{"Sales", {12.0, 0.25, std::nullopt}}, {"", {1e21, -0.0}}};
-    const ChartDataForm f = ChartDataForm::of(chart);
+    const dialogs_chart::ChartDataForm f = dialogs_chart::ChartDataForm::of(chart);
     EXPECT_EQ(f.names, (std::vector<std::string>{"Sales", ""}));
     EXPECT_EQ(f.cells,
               (std::vector<std::vector<std::string>>{{"12", "1000000000000000000000"}, {"0.25", "-0"}, {"", ""}}));
-    EXPECT_EQ(dialogs::chart_value_text(0.1), "0.1");
-    EXPECT_EQ(dialogs::chart_value_text(-1234.5), "-1234.5");
+    EXPECT_EQ(dialogs_chart::chart_value_text(0.1), "0.1");
+    EXPECT_EQ(dialogs_chart::chart_value_text(-1234.5), "-1234.5");
     EXPECT_EQ(f.params(),
               (std::variant<Json, std::string>(Json{{"data",
                                                      {{"categories", {"North", "", "South"}},
@@ -735,7 +737,7 @@ TEST(ChartDataForm, CellsShowTheValuesAndMissingOnesEmpty) {
 }
 
 TEST(ChartDataForm, CellsReadAsNumbersOrNameTheFirstBadOne) {
-    ChartDataForm f;
+    dialogs_chart::ChartDataForm f;
     f.categories = {"A", "", "C"};
     f.names = {"One", "Two"};
     f.cells = {{" 3 ", "3,5"}, {"", "+2"}, {"1,000", ""}};
@@ -758,7 +760,7 @@ TEST(ChartDataForm, CellsReadAsNumbersOrNameTheFirstBadOne) {
 }
 
 TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
-    ChartDataForm f;
+    dialogs_chart::ChartDataForm f;
     f.categories = {"A", "B", "C"};
     f.names = {"S1", "S2", "S3"};
     f.cells = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
@@ -782,9 +784,9 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.cells.resize(1);
     f.remove_row(0);
     EXPECT_EQ(f.categories.size(), 1u) << "the last row stays";
-    f.categories.assign(dialogs::kChartRowsMax, "x");
+    f.categories.assign(dialogs_chart::kChartRowsMax, "x");
     f.add_row();
-    EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+    EXPECT_EQ(f.categories.size(), dialogs_chart::kChartRowsMax);
 }
 
 // The table of the editor: the header's remove buttons enabled from two series on, and the rows
@@ -793,13 +795,13 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
 TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    ChartDataForm f;
+    dialogs_chart::ChartDataForm f;
     for (int i = 0; i < 100; ++i) {
         f.categories.push_back("C" + std::to_string(i));
         f.cells.push_back({std::to_string(i)});
     }
     f.names = {"Only"};
-    const auto draw = [&] { frame_in_window("table", 800, 600, [&] { dialogs::chart_data_ui(app, f); }); };
+    const auto draw = [&] { frame_in_window("table", 800, 600, [&] { dialogs_chart::data_ui(app, f); }); };
     for (int i = 0; i < 2; ++i) draw();
     Json items = dialogs::drawn_items();
     EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], false) << "a single series stays";
@@ -841,7 +843,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
     };
     for (const Case& c : cases) {
         i18n::set_current(*i18n::from_code(c.lang));
-        ChartDataForm f;
+        dialogs_chart::ChartDataForm f;
         f.categories = {"Nord"};
         f.names = {"Umsatz"};
         f.cells = {{"x"}};
@@ -863,7 +865,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
 
 // ---- Content Control Properties ----
 
-using dialogs::ControlForm;
+using dialogs_controls::ControlForm;
 
 TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
     const Json described = Json::parse(R"({"type": "dropDown", "title": "Colour", "tag": "c", "lockDelete": true,

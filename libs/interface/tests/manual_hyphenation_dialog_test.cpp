@@ -182,7 +182,7 @@ TEST(ManualDialog, WalksFromTheStartOfTheBodyThroughYesAndNo) {
 
     // No until the end, which stays until closed.
     for (int i = 0; i < 200 && app.dialog->to_json()["done"] == false; ++i)
-        app.dialog->get<dialogs::LayoutDialog>()->manual->skip(app);
+        std::get<dialogs_layout::ManualForm>(app.dialog->get<dialogs::LayoutDialog>()->form).skip(app);
     EXPECT_EQ(app.dialog->to_json()["done"], true);
     EXPECT_EQ(manual_para(app), text) << "No changes nothing";
     frame_with(false, [&] { dialogs::show(app); });

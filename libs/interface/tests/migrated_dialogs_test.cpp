@@ -186,14 +186,14 @@ TEST(MovedDialogs, ARefusedLanguageStaysOpenWithTheChoiceAndSaysWhy) {
     Shell s;
     (void)s.opened("language");
     frame(s.app);
-    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "no tag";
+    std::get<dialogs_layout::LanguageForm>(s.app.dialog->get<dialogs::LayoutDialog>()->form).lang = "no tag";
     click_with([&] { dialogs::show(s.app); }, "confirm");
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->to_json()["lang"], "no tag");
     ASSERT_TRUE(s.app.status_message);
     EXPECT_NE(s.app.status_message->find("language tag"), std::string::npos) << *s.app.status_message;
     // A language it knows closes the dialog.
-    s.app.dialog->get<dialogs::LayoutDialog>()->language->lang = "pl-PL";
+    std::get<dialogs_layout::LanguageForm>(s.app.dialog->get<dialogs::LayoutDialog>()->form).lang = "pl-PL";
     click_with([&] { dialogs::show(s.app); }, "confirm");
     EXPECT_FALSE(s.app.dialog);
 }
@@ -207,13 +207,31 @@ TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
         void (*edit)(dialogs::Dialog&);
     };
     const Case cases[] = {
-        {"lineNumbers", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->lineNumbers->on = true; }},
-        {"hyphenation", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->hyphenation->autoHyphenate = true; }},
-        {"language", [](dialogs::Dialog& d) { d.get<dialogs::LayoutDialog>()->language->lang = "fr-FR"; }},
-        {"compare", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
-        {"combine", [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->compare->revised = "/nowhere/x.docx"; }},
+        {"lineNumbers",
+         [](dialogs::Dialog& d) {
+             std::get<dialogs_layout::LineNumbersForm>(d.get<dialogs::LayoutDialog>()->form).on = true;
+         }},
+        {"hyphenation",
+         [](dialogs::Dialog& d) {
+             std::get<dialogs_layout::HyphenationForm>(d.get<dialogs::LayoutDialog>()->form).autoHyphenate = true;
+         }},
+        {"language",
+         [](dialogs::Dialog& d) {
+             std::get<dialogs_layout::LanguageForm>(d.get<dialogs::LayoutDialog>()->form).lang = "fr-FR";
+         }},
+        {"compare",
+         [](dialogs::Dialog& d) {
+             std::get<dialogs_review::CompareForm>(d.get<dialogs::ReviewDialog>()->form).revised = "/nowhere/x.docx";
+         }},
+        {"combine",
+         [](dialogs::Dialog& d) {
+             std::get<dialogs_review::CompareForm>(d.get<dialogs::ReviewDialog>()->form).revised = "/nowhere/x.docx";
+         }},
         {"autoCorrect",
-         [](dialogs::Dialog& d) { d.get<dialogs::ReviewDialog>()->autoCorrect->options.capDays = false; }},
+         [](dialogs::Dialog& d) {
+             (*std::get<dialogs::Box<dialogs_review::AutoCorrectForm>>(d.get<dialogs::ReviewDialog>()->form))
+                 .options.capDays = false;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

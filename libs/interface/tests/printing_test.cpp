@@ -24,6 +24,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
@@ -695,6 +696,34 @@ TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
         shell.page_frame([](const a11y::Node&) {});
         EXPECT_EQ(shell.app.file_view_state().print_settings.copies, shown) << set;
     }
+}
+
+// "Collate copies" follows the count as the copies box leaves it in the same frame: a drag from
+// one copy to five shows the check box in the frame of the drag itself.
+TEST(PrintPage, CollateShowsInTheFrameTheCountReachesTwo) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    shell.listen();
+    bool collate = false;
+    const auto frame = [&](ImVec2 mouse, bool down) {
+        collate = false;
+        shell.page_frame(
+            [&](const a11y::Node& node) {
+                collate = collate || (node.role == a11y::Role::check_box && node.label == "Collate copies");
+            },
+            mouse, down);
+    };
+    for (int i = 0; i < 3; ++i) frame(ImVec2(-100, -100), false);
+    const nlohmann::json box = dialogs::drawn_items()["print.copies"]["rect"];
+    ASSERT_TRUE(box.is_array()) << dialogs::drawn_items().dump();
+    const ImVec2 at(box[0].get<float>() + 10, box[1].get<float>() + box[3].get<float>() / 2);
+    frame(at, false);
+    frame(at, true);
+    EXPECT_FALSE(collate) << "one copy";
+    frame(ImVec2(at.x + 20, at.y), true);  // 0.2 a point: four more copies
+    EXPECT_EQ(shell.app.file_view_state().print_settings.copies, 5u);
+    EXPECT_TRUE(collate) << "shown in the frame the count became 5";
 }
 
 // The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light

@@ -140,8 +140,9 @@ TEST(CompareDialog, OpensAsCompareOrCombineWithTheDefaults) {
     EXPECT_EQ(app.dialog->to_json()["form"], "compare");
     EXPECT_EQ(app.dialog->to_json()["combine"], true);
     EXPECT_EQ(app.dialog->title(), "Combine Documents");
-    ASSERT_TRUE(app.dialog->get<dialogs::ReviewDialog>()->compare);
-    EXPECT_TRUE(app.dialog->get<dialogs::ReviewDialog>()->compare->combine) << "the form itself combines";
+    ASSERT_TRUE(std::holds_alternative<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form));
+    EXPECT_TRUE(std::get<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form).combine)
+        << "the form itself combines";
 
     EXPECT_EQ(dialogs::open_named(app, "Compare"), std::nullopt) << "names match exactly";
     EXPECT_FALSE(app.dialog);
@@ -191,7 +192,7 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
 
     ZuvaApp with = compare_app("text", compare_hooks());
     ASSERT_TRUE(dialogs::open_named(with, "compare"));
-    with.dialog->get<dialogs::ReviewDialog>()->compare->more = true;
+    std::get<dialogs_review::CompareForm>(with.dialog->get<dialogs::ReviewDialog>()->form).more = true;
     frame_with(false, [&] { dialogs::show(with); });
     items = dialogs::drawn_items();
     EXPECT_EQ(items["compare.revised"]["enabled"], true);
@@ -322,7 +323,7 @@ TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
     const std::string revised = files.write("revised.txt", "The quick red fox\nSecond line");
     ZuvaApp app = compare_app("The quick brown fox\nSecond line", compare_hooks());
     ASSERT_TRUE(dialogs::open_named(app, "compare"));
-    CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
+    CompareForm& f = std::get<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form);
     f.revised = revised;
     f.author = " Ode ";
     f.showIn = "original";
@@ -342,7 +343,7 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
     CompareFiles files;
     ZuvaApp app = compare_app("Shared text", compare_hooks());
     ASSERT_TRUE(dialogs::open_named(app, "combine"));
-    CompareForm& f = *app.dialog->get<dialogs::ReviewDialog>()->compare;
+    CompareForm& f = std::get<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form);
     f.revised = (files.dir / "missing.docx").string();
     click_with([&] { dialogs::show(app); }, "confirm");
     ASSERT_TRUE(app.dialog) << "the refusal keeps the dialog open";
@@ -350,7 +351,8 @@ TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCom
     EXPECT_FALSE(seen["message"].get<std::string>().empty()) << seen.dump();
     EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared text");
 
-    app.dialog->get<dialogs::ReviewDialog>()->compare->revised = files.write("other.txt", "Shared words");
+    std::get<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form).revised =
+        files.write("other.txt", "Shared words");
     click_with([&] { dialogs::show(app); }, "confirm");
     EXPECT_FALSE(app.dialog);
     EXPECT_EQ(compare_marked(*app.session->doc.body[0]->para()), "Shared [-text][+words]");

@@ -3,7 +3,9 @@
 // sketch colours of each scheme and the sketches painted into rectangles of any size.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -115,6 +117,30 @@ TEST(SmartArtPicker, LabelsBreakAtTheSpaceThatBalancesTheLines) {
         {"ab cd ef", 5, {"ab", "cd ef"}},            // 5 and 5: the first of equals
     };
     for (const Case& c : cases) EXPECT_EQ(dialogs_smart_art::label_lines(c.label, c.room, width), c.lines) << c.label;
+}
+
+// The wider lines are ordered as IEEE totalOrder orders floats: a width that is not a number
+// sorts above every other (or below, negative), and -0 below +0.
+TEST(SmartArtPicker, LabelWidthsCompareInTheTotalOrderOfFloats) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string_view, float>> widths;  // a line's width; the rest 100
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"aa bb cc", {{"aa", nan}}, {"aa bb", "cc"}},                                          // NaN loses to a number
+        {"aa bb cc", {{"aa", -nan}, {"bb cc", 1}, {"aa bb", 1}, {"cc", 1}}, {"aa", "bb cc"}},  // -NaN wins
+        {"aa bb cc", {{"aa", 0.0f}, {"bb cc", 0.0f}, {"aa bb", -0.0f}, {"cc", -0.0f}}, {"aa bb", "cc"}},
+    };
+    for (const Case& c : cases) {
+        const auto width = [&](std::string_view s) {
+            for (const auto& [line, w] : c.widths)
+                if (s == line) return w;
+            return s == c.label ? 1000.0f : 100.0f;
+        };
+        EXPECT_EQ(dialogs_smart_art::label_lines(c.label, 10, width), c.lines) << c.label;
+    }
 }
 
 TEST(SmartArtPicker, SlotColoursFollowTheSchemeAndFallBack) {

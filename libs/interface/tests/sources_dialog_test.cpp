@@ -240,7 +240,7 @@ TEST(SourceManager, WithoutSourcesOnlyNewIsEnabled) {
     sh.click("sources.delete");
     EXPECT_TRUE(src_sent.empty()) << "a disabled button sends nothing";
     // A selection beyond the list counts as none.
-    sh.app.dialog->get<dialogs::RefsDialog>()->selected = 3;
+    std::get<dialogs::RefsDialog::Sources>(sh.app.dialog->get<dialogs::RefsDialog>()->page).selected = 3;
     sh.settle();
     EXPECT_EQ(sh.item("sources.edit")["enabled"], false);
     sh.click("close");
@@ -262,11 +262,11 @@ TEST(SourceManager, NewAddsASourceAndComesBackWithNothingSelected) {
     EXPECT_EQ(sh.app.dialog->name(), "createSource");
     EXPECT_EQ(sh.item("source.tag")["enabled"], true);
     // A website: its rows; the publisher typed before stays in the record and is sent.
-    auto* page = sh.app.dialog->get<dialogs::RefsDialog>();
-    page->source->source.publisher = "Press";
-    page->source->source.author = "Doe, Jane";
-    page->source->source.kind = "website";
-    page->source->source.url = "https://example.org/";
+    auto* page = &std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
+    page->source.publisher = "Press";
+    page->source.author = "Doe, Jane";
+    page->source.kind = "website";
+    page->source.url = "https://example.org/";
     sh.settle();
     EXPECT_TRUE(sh.item("source.url").is_object());
     EXPECT_TRUE(sh.item("source.publisher").is_null()) << "a website shows no publisher";
@@ -295,7 +295,7 @@ TEST(SourceManager, EditKeepsTheTagAndCancelComesBackWithoutSending) {
     EXPECT_EQ(j["source"]["tag"], "Lee1999");
     EXPECT_EQ(j["edit"], true);
     EXPECT_EQ(sh.item("source.tag")["enabled"], false);
-    sh.app.dialog->get<dialogs::RefsDialog>()->source->source.year = "2001";
+    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form.source.year = "2001";
     sh.click("cancel");
     EXPECT_TRUE(src_sent.empty());
     EXPECT_EQ(sh.form()["refs"], "sources");
@@ -303,7 +303,7 @@ TEST(SourceManager, EditKeepsTheTagAndCancelComesBackWithoutSending) {
 
     sh.click("sources.row.1");
     sh.click("sources.edit");
-    sh.app.dialog->get<dialogs::RefsDialog>()->source->source.year = "2001";
+    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form.source.year = "2001";
     sh.click("confirm");
     ASSERT_EQ(src_sent.size(), 1u);
     EXPECT_EQ(src_sent[0].second["add"]["tag"], "Lee1999");
@@ -365,10 +365,10 @@ TEST(SourceManager, EscapeClosesEvenWhenNewWasClickedInTheSameFrame) {
 TEST(SourceEditor, OpenedByNameItCitesTheNewSourceAndCancelClosesWithoutAManager) {
     SourcesShell sh;
     sh.open("createSource");
-    auto* page = sh.app.dialog->get<dialogs::RefsDialog>();
-    page->source->source.author = "Mann, Thomas";
-    page->source->source.title = "Zauberberg";
-    page->source->source.year = "1924";
+    auto* page = &std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
+    page->source.author = "Mann, Thomas";
+    page->source.title = "Zauberberg";
+    page->source.year = "1924";
     sh.click("source.showAll");
     EXPECT_EQ(sh.form()["showAll"], true);
     EXPECT_TRUE(sh.item("source.doi").is_object());
