@@ -997,6 +997,27 @@ TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
     ASSERT_TRUE(shots.take(p, "after-edit"));
 }
 
+// A search of the pane that finds nothing leaves no text behind for the status line: the next
+// command's status is its own.
+TEST(PanesProgram, ANavigationSearchThatFindsNothingLeavesNoStatusForTheNextCommand) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "North region"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    click_rect(p, pane(p, "nav_pane")["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "zebra"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Return"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    frames(p);
+    const Json status = p.call("ui.inspect")["result"]["status"];
+    EXPECT_EQ(status.dump().find("no matches"), std::string::npos) << status.dump();
+}
+
 // A style name of twenty thousand characters, made by a command or read from a DOCX file, shows
 // its first 255 characters and an ellipsis in the Styles pane's rows and label and in the Style
 // Inspector, and the program draws on (it ended on a draw list of too many vertices).

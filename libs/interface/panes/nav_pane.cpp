@@ -243,9 +243,14 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     drawn["query"] = query;
     const engine::Session& s = ctx.session;
     const std::pair<uint64_t, uint64_t> now{s.document_generation, s.edit_generation};
+    // The pane shows what its searches found; the text a failed one leaves in the session ("no
+    // matches") would reach the status line after the next command, which it is not of.
+    const auto search = [&](std::string_view id, const Json& args) {
+        if (!ctx.session.run(id, args)) ctx.session.message.clear();
+    };
     if (changed) {
         if (!query.empty())
-            (void)ctx.session.run("edit.find", Json{{"text", query}});
+            search("edit.find", Json{{"text", query}});
         else
             ctx.session.find.matches.clear();
         mem.nav_found_for = now;
@@ -259,7 +264,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (entered) {
         if (!query.empty()) {
             const bool back = ImGui::GetIO().KeyShift;
-            (void)ctx.session.run(back ? "edit.findPrevious" : "edit.findNext", Json::object());
+            search(back ? "edit.findPrevious" : "edit.findNext", Json::object());
             mem.nav_found_for = std::pair{ctx.session.document_generation, ctx.session.edit_generation};
         }
         ImGui::SetKeyboardFocusHere(-1);
