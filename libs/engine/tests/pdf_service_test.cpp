@@ -88,9 +88,10 @@ Services pdf_services() {
 doc::Document long_words_doc(bool misspelt, bool hyphenate) {
     std::string text;
     for (int i = 0; i < 60; ++i)
-        text += "Paragraph " + std::to_string(i) +
-                (misspelt ? " has has misspelt wordz in itt: uncharacteristically " : " tells of uncharacteristically ") +
-                "incomprehensible internationalization, institutionalisation and overcommercialization\n";
+        text +=
+            "Paragraph " + std::to_string(i) +
+            (misspelt ? " has has misspelt wordz in itt: uncharacteristically " : " tells of uncharacteristically ") +
+            "incomprehensible internationalization, institutionalisation and overcommercialization\n";
     doc::Document d = doc::Document::from_text(text);
     d.core.title = "Window layout";
     d.core.created = "2024-05-06T07:08:09Z";  // without it a PDF carries the time of its export
