@@ -41,9 +41,9 @@ void adopt_early_read(engine::Session& s, const EarlyRead& early, std::shared_pt
     };
     if (read->result && !laid_alike()) {
         file::ReadFile& r = *read->result;
-        r.first_pages =
-            in->layout ? engine::first_pages_of(r.opened.document, *in->layout, in->layout_options, in->numeral)
-                       : nullptr;
+        r.first_pages = in->layout
+                            ? engine::first_pages_of(r.opened.document, *in->layout, in->layout_options, in->numeral)
+                            : nullptr;
     }
     s.read_open = std::move(read);
 }

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
-#include "doc/model/block.hpp"
 #include "engine/session/view_state.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -57,16 +57,15 @@ TEST(EarlyRead, TheSessionTakesWhatWasReadOnlyWhenItWouldReadItAlike) {
     struct Case {
         const char* name;
         std::function<void(engine::Session&)> meanwhile;
-        bool taken;        // the session opens the document read early
-        bool laid_again;   // its first pages are laid out again
-        bool marked;       // the first line shows "zorblat" misspelt
+        bool taken;       // the session opens the document read early
+        bool laid_again;  // its first pages are laid out again
+        bool marked;      // the first line shows "zorblat" misspelt
     };
     const Case cases[] = {
         {"the window's session as the read's", [](engine::Session&) {}, true, false, true},
-        {"the word added to the user's dictionary meanwhile",
-         [](engine::Session&) { proof::add_zuva("zorblat"); }, true, true, false},
-        {"grammar not marked in the window", [](engine::Session& s) { s.prefs.markGrammar = false; }, true, true,
-         true},
+        {"the word added to the user's dictionary meanwhile", [](engine::Session&) { proof::add_zuva("zorblat"); },
+         true, true, false},
+        {"grammar not marked in the window", [](engine::Session& s) { s.prefs.markGrammar = false; }, true, true, true},
         {"hidden text shown in the window", [](engine::Session& s) { s.view.marks = true; }, true, true, true},
         {"another region in the window", [](engine::Session& s) { s.prefs.region = "de-DE"; }, false, false, true},
     };
