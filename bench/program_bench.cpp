@@ -1473,7 +1473,9 @@ BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 // parts: `start_ms` until the first answer (the file is read before the first frame), `export_ms`
 // and `quit_ms` from the quit asked for until the process has ended; `peak_mib` the most the
 // program held resident. Each the median of the iterations. The office suite's conversion of the
-// same file stands beside it in bench/program_compare.sh.
+// same file stands beside it in bench/program_compare.sh, on a profile warmed by a run it does
+// not count: the program's starts share one cache folder too, which a start that is not counted
+// fills first (the interface's glyphs a user's second start takes up).
 void BM_StartOpenExportQuit(benchmark::State& state) {
     if (!have_display(state)) return;
     const fs::path dir = fs::temp_directory_path() / ("qw-route-bench-" + std::to_string(::getpid()));
@@ -1482,11 +1484,16 @@ void BM_StartOpenExportQuit(benchmark::State& state) {
     const fs::path copy = dir / export_source().filename(), out = dir / "route.pdf";
     std::error_code ec;
     fs::copy_file(export_source(), copy, ec);
+    const std::vector<std::string> env{"XDG_CACHE_HOME=" + (dir / "cache").string()};
+    {
+        Program warm(env);
+        if (!answering(state, warm)) return;
+    }
     std::vector<double> wholes, starts, exports, quits, peaks;
     for (auto _ : state) {
         fs::remove(out, ec);
         const auto t0 = std::chrono::steady_clock::now();
-        Program p({}, {copy.string()});
+        Program p(env, {copy.string()});
         if (!answering(state, p)) return;
         const auto t1 = std::chrono::steady_clock::now();
         const Json r = p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});

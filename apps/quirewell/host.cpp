@@ -52,6 +52,7 @@
 #include "code_pages.hpp"
 #include "control_key/control_key.hpp"
 #include "control_server.hpp"
+#include "early_read.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/layout_service.hpp"
@@ -718,6 +719,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
     // page laid out does not wait for it in the frame that shows it.
     auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
+    // The first file named on the command line is read meanwhile as well, and a long document's
+    // first pages laid out, as the session will have them read and laid out: the open below takes
+    // what was read when its inputs are the same.
+    const geom::Region region =
+        no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
+    std::optional<EarlyRead> early;
+    if (!options.files.empty())
+        early = read_early(options.files.front(), stored ? *stored->editing : engine::Prefs{}, region);
     platform::log_x_errors();
     platform::end_on_lost_display();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
@@ -789,8 +798,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     interface::fonts::adopt(fonts);
     // The font files were read to list their faces and to build the interface's glyphs; nothing
     // reads them again until a document or a new glyph asks: their pages go before the driver
-    // builds its ways of drawing.
-    fonts::FontBytes::release_mapped_pages();
+    // builds its ways of drawing. Not while a document read early lays out its first pages with
+    // them: its frames and an export read them again at once.
+    if (!early) fonts::FontBytes::release_mapped_pages();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -857,8 +867,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     release_library_code("libLLVM");
 
     // Application creation.
-    const geom::Region region =
-        no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
     doc::Document first;
     if (options.sample) {
         first = engine::sample::sample_document();
@@ -981,6 +989,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
     }
+    if (early) adopt_early_read(*app.session, *early, early->read.get());
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
             QW_LOG_WARN(kTarget, "{}: {}", f, r.error().message());

@@ -45,6 +45,16 @@ const char* graphic_default(doc::graphic::GraphicKind k) {
     return "chart";
 }
 
+// A printed page shows no spelling or grammar marks. A layout made for the window holds them
+// (they move nothing on its pages): its paragraphs are drawn here from copies without them.
+void leave_marks_out(layout::Placed& item) {
+    if (auto* lines = item.get<lp::Lines>()) {
+        if (!lines->para->issues.empty()) lines->para.make_mut().issues = {};
+    } else if (auto* clip = item.get<lp::Clip>()) {
+        for (auto& child : clip->items) leave_marks_out(child);
+    }
+}
+
 }  // namespace
 
 ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& item, const ld::DisplayOptions& o,
@@ -59,6 +69,7 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
     one.section = page.section;
     one.number = page.number;
     one.items.push_back(item);
+    leave_marks_out(one.items.back());
     if (item.get<lp::Lines>())
         for (const auto* cell : clip_cells) one.items.push_back(*cell);
     return ld::page_display(doc, one, o);

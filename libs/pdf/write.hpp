@@ -35,7 +35,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
                    const PutBytes* put = nullptr);
 
 // The pages of a laid-out document as PDF; a face that fails to embed is drawn as outlines in a
-// new pass (at most 32 faces).
+// new pass (at most 32 faces). Spelling and grammar marks the layout holds are not drawn.
 std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
                                                       const PdfOptions& options);
 // The same file handed to `put` as it is put together, never held whole.

@@ -103,8 +103,10 @@ bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& docu
         laid_with.width = print.width;
         laid_with.height = print.height;
     }
-    // A layout without spelling marks marks nothing, whichever marks it would make.
-    if (!laid_with.proofing) laid_with.proof_flags = print.proof_flags;
+    // Spelling and grammar marks move nothing on the pages: they are found after a paragraph is
+    // shaped and its hyphenation points are set, and only drawn; the PDF leaves them out.
+    laid_with.proofing = print.proofing;
+    laid_with.proof_flags = print.proof_flags;
     // A deletion names one of the document's revisions: with none, nothing is deleted.
     if (document.revisions.empty()) {
         laid_with.hide_deleted = print.hide_deleted;

@@ -34,8 +34,8 @@ std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, 
                                              std::optional<std::string_view> password, const SaveOptions& options);
 // Whether a layout of the document made with `laid_with` writes the PDF the export would lay out
 // afresh with these options: the same options apart from what leaves the printed pages alike (the
-// window's width in print view, which marks a layout without spelling marks would make, and how
-// deletions show in a document without tracked changes). A layout with spelling marks draws them.
+// window's width in print view, its spelling and grammar marks, which the PDF does not draw, and
+// how deletions show in a document without tracked changes).
 bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options);
 // The layout at hand that a PDF of the session's document with these options writes from: the
 // Print page's, or the window's when it prints alike (see `prints_as_export`); none when the

@@ -83,28 +83,84 @@ Services pdf_services() {
     return svc;
 }
 
+// Paragraphs of long words, which break at their hyphenation points when the document
+// hyphenates, and with misspelt ones, of which the window marks every one.
+doc::Document long_words_doc(bool misspelt, bool hyphenate) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text +=
+            "Paragraph " + std::to_string(i) +
+            (misspelt ? " has has misspelt wordz in itt: uncharacteristically " : " tells of uncharacteristically ") +
+            "incomprehensible internationalization, institutionalisation and overcommercialization\n";
+    doc::Document d = doc::Document::from_text(text);
+    d.core.title = "Window layout";
+    d.core.created = "2024-05-06T07:08:09Z";  // without it a PDF carries the time of its export
+    d.settings.autoHyphenation = hyphenate;
+    return d;
+}
+
+// Whether some paragraph of the layout's pages has spelling marks, and whether some line ends
+// in a hyphen.
+std::pair<bool, bool> marks_and_hyphens(const layout::DocLayout& laid) {
+    bool marks = false, hyphens = false;
+    for (const auto& page : laid.pages)
+        for (const auto& item : page.items)
+            if (const auto* l = item.get<layout::placed::Lines>()) {
+                marks = marks || !l->para->issues.empty();
+                for (std::size_t k = l->l0; k < l->l1 && k < l->para->lines.size(); ++k)
+                    hyphens = hyphens || l->para->lines[k].hyphen().has_value();
+            }
+    return {marks, hyphens};
+}
+
 // A script's export while the window holds the document laid out writes it from the window's
-// layout when it has no spelling marks (which would be drawn): the PDF is the one the library
-// writes of the document.
+// layout, its spelling marks or none: the PDF is the one the library writes of the document laid
+// out afresh, to the byte, misspelt words and hyphenated lines alike.
 TEST(PdfService, ExportFromTheWindowsLayoutWritesTheLibrarysPdf) {
     char tmpl[] = "/tmp/qwpdfsvcXXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    Session s{marked_doc(), pdf_services()};
-    s.view.proofing = false;
-    const auto shown = s.layout();
-    ASSERT_TRUE(shown);
-    ASSERT_GE(shown->pages.size(), 2u);
-    EXPECT_TRUE(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
-    auto r = s.run("file.exportPdf", nlohmann::json{{"path", dir + "/window.pdf"}});
-    ASSERT_TRUE(r) << r.error().message();
-    std::ifstream in(dir + "/window.pdf", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    pdf::PdfOptions o;
-    o.tagged = true;
-    const auto library = pdf::export_(s.doc, o);
-    ASSERT_TRUE(library) << library.error().message();
-    EXPECT_EQ(bytes.str(), *library);
+    struct Case {
+        const char* name;
+        bool proofing, misspelt, hyphenate;
+    };
+    const Case cases[] = {
+        {"no spelling marks shown", false, true, false},
+        {"misspelt words marked", true, true, false},
+        {"misspelt words marked, hyphenated", true, true, true},
+        {"spelling marks shown, words spelt right, hyphenated", true, false, true},
+        {"no spelling marks shown, hyphenated", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s{long_words_doc(c.misspelt, c.hyphenate), pdf_services()};
+        s.view.proofing = c.proofing;
+        const auto shown = s.layout();
+        ASSERT_TRUE(shown);
+        ASSERT_GE(shown->pages.size(), 2u);
+        const auto [marks, hyphens] = marks_and_hyphens(*shown);
+        if (c.misspelt || !c.proofing) {
+            EXPECT_EQ(marks, c.proofing) << "spelling marks";
+        }
+        EXPECT_EQ(hyphens, c.hyphenate);
+        EXPECT_TRUE(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
+        EXPECT_EQ(io::export_layout_at_hand(s, SaveOptions{}), shown);
+
+        pdf::PdfOptions o;
+        o.tagged = true;
+        o.compress = true;
+        const auto library = pdf::export_(s.doc, o);
+        ASSERT_TRUE(library) << library.error().message();
+        const auto from_window = pdf::export_layout(s.doc, *shown, o);
+        ASSERT_TRUE(from_window) << from_window.error().message();
+        EXPECT_EQ(*from_window, *library);
+
+        auto r = s.run("file.exportPdf", nlohmann::json{{"path", dir + "/window.pdf"}});
+        ASSERT_TRUE(r) << r.error().message();
+        std::ifstream in(dir + "/window.pdf", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str(), *library);
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -118,13 +174,13 @@ TEST(PdfService, TheWindowsLayoutServesAnExportOnlyWhenItPrintsAlike) {
     };
     const std::vector<Case> cases = {
         {"without spelling marks", [](Session&, SaveOptions&) {}, true},
-        {"spelling marks on, as the window opens", [](Session& s, SaveOptions&) { s.view.proofing = true; }, false},
+        {"spelling marks on, as the window opens", [](Session& s, SaveOptions&) { s.view.proofing = true; }, true},
         {"spelling marks on, grammar not marked",
          [](Session& s, SaveOptions&) {
              s.view.proofing = true;
              s.prefs.markGrammar = false;
          },
-         false},
+         true},
         {"grammar not marked", [](Session& s, SaveOptions&) { s.prefs.markGrammar = false; }, true},
         {"hidden text shown", [](Session& s, SaveOptions&) { s.view.marks = true; }, false},
         {"field codes shown", [](Session& s, SaveOptions&) { s.view.fieldCodes = true; }, false},
