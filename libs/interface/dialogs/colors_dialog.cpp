@@ -337,7 +337,7 @@ ImGuiID open_key() { return memory::id("quirewell.colorsDialogOpen"); }
 }  // namespace
 
 bool is_open() {
-    const bool* open = memory::get<bool>(open_key());
+    const std::optional<bool> open = memory::get<bool>(open_key());
     return open && *open;
 }
 

@@ -225,7 +225,7 @@ void contributors_ui(dialogs::DialogContext& ctx) { contributors_ui(ctx, contrib
 void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list) {
     // The view's choices live in the interface memory, the defaults until first stored.
     const ImGuiID id = memory::id("credits_view");
-    const View* kept = memory::get<View>(id);
+    const std::optional<View> kept = memory::get<View>(id);
     View view = kept ? *kept : View{};
 
     // The controls row wraps where the view is too narrow for it.

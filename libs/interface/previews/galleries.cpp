@@ -106,7 +106,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
                                     ? state["style"].get<std::string>()
                                     : std::string("Normal");
     const ImGuiID start_id = memory::id("gallery_start");
-    const std::size_t* stored = memory::get<std::size_t>(start_id);
+    const std::optional<std::size_t> stored = memory::get<std::size_t>(start_id);
     const std::size_t first = strip_first(stored ? *stored : 0, items.size());
 
     ImDrawList* dl = ImGui::GetWindowDrawList();

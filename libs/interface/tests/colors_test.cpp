@@ -373,7 +373,7 @@ TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
     d.set_rgb(Rgb{0xAB, 0x0C, 0xDE});
     colors::finish(app, d);
     EXPECT_EQ(app.settings.recentColors, std::vector<std::string>{"AB0CDE"});
-    const auto* kept = memory::get<colors::FieldResult>(77);
+    const std::optional<colors::FieldResult> kept = memory::get<colors::FieldResult>(77);
     ASSERT_TRUE(kept) << "kept under the field's id";
     EXPECT_EQ(kept->text, "AB0CDE");
     EXPECT_FALSE(memory::get<colors::FieldResult>(78));
@@ -411,7 +411,8 @@ TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
     app.settings.recentColors = {"FF0000", "bogus", "#00ff00", "ff0000"};
     EXPECT_EQ(recent_shown(), 0) << "the palette does not read the settings";
     frame_with(false, [&] { colors::show(app); });
-    const auto* copy = memory::get<std::vector<std::string>>(colors::recent_colors_id());
+    const std::optional<std::vector<std::string>> copy =
+        memory::get<std::vector<std::string>>(colors::recent_colors_id());
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, app.settings.recentColors) << "a copy of the list, unread entries and all";
     EXPECT_EQ(recent_shown(), 2);

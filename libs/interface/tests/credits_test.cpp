@@ -258,7 +258,7 @@ TEST(CreditsView, TheTablesHeadersAreStrong) {
     }
     ASSERT_FALSE(strong.x == plain.x && strong.y == plain.y) << "two faces";
     EXPECT_TRUE(drawn(strong)) << "\"Commits\" in the strong face";
-    const auto* kept = memory::get<credits::View>(memory::id("credits_view"));
+    const std::optional<credits::View> kept = memory::get<credits::View>(memory::id("credits_view"));
     ASSERT_TRUE(kept) << "the choices are stored back under their fixed id";
     EXPECT_EQ(kept->layout, credits::Layout::table);
     EXPECT_EQ(kept->column, 8u);

@@ -227,7 +227,7 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<
     const theme::Tokens& t = theme::Tokens::get();
     PaletteResult out;
     if (auto picked = widgets::color_grid(theme_colors, drawn)) out = {Pick::colour, *picked};
-    const auto* published = memory::get<std::vector<std::string>>(recent_colors_id());
+    const std::optional<std::vector<std::string>> published = memory::get<std::vector<std::string>>(recent_colors_id());
     const auto shown = published ? recent(*published) : std::vector<Rgb>{};
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));

@@ -76,11 +76,9 @@ ImGuiID more_colors_request_id();
 // Removes the value of type T kept under `id` and gives it, or none when there is none.
 template <class T>
 std::optional<T> take(ImGuiID id) {
-    T* kept = memory::get<T>(id);
-    if (!kept) return std::nullopt;
-    std::optional<T> out(std::move(*kept));
-    memory::remove<T>(id);
-    return out;
+    std::optional<T> kept = memory::get<T>(id);
+    if (kept) memory::remove<T>(id);
+    return kept;
 }
 // Keeps a copy of the recent list for the palettes.
 void publish_recent(const std::vector<std::string>& list);
