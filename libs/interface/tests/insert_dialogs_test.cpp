@@ -431,7 +431,7 @@ struct StoreWindow {
     ToolkitContext toolkit;
     TextureHost host;
     ZuvaApp app = make_app();
-    previews::PreviewCache& store;
+    previews::Previews& store;
     StoreWindow() : store(previews::shared(app.host)) {
         engine::Services services;
         services.layout = engine::page_layout_service();
@@ -452,7 +452,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     StoreWindow w;
     ZuvaApp& app = w.app;
     TextureHost& host = w.host;
-    previews::PreviewCache& store = w.store;
+    previews::Previews& store = w.store;
     SymbolForm f = SymbolForm(app, false);
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
