@@ -14,6 +14,7 @@
 #include "doc/props/color.hpp"
 #include "engine/json_util.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface {
@@ -97,9 +98,11 @@ struct PaletteResult {
     std::string text;
 };
 // The theme grid, the standard colours, the recent colours (the published copy of the recent
-// list) and "More Colors…". `drawn`, when given, is called after each swatch with its colour
-// (see `widgets::color_grid`).
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn = {});
+// list) and "More Colors…".
+PaletteResult palette(const std::vector<Rgb>& theme_colors);
+// Where `palette` drawn from `origin` (the start of a line) puts its swatches, in drawing order
+// (see `widgets::color_grid_cells`).
+std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors);
 // The drop-down body of a command's colour target; true when it should close. Each swatch is
 // noted in the open menu's inspection as a cell with the command and arguments it runs.
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);
