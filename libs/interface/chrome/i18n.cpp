@@ -89,12 +89,34 @@ bool ends_with_ellipsis(std::string_view s) { return s.ends_with("\u2026"); }
 std::span<const LangInfo> languages() { return kLanguages; }
 const LangInfo& english() { return kLanguages[0]; }
 
-const LangInfo* from_code(std::string_view code) {
-    if (code.empty()) return nullptr;
+std::optional<Lang> Lang::from_code(std::string_view code) {
+    if (code.empty()) return std::nullopt;
     std::string c = base::ascii_lower(code);
     for (const auto& l : kLanguages)
-        if (l.code == c) return &l;
-    return nullptr;
+        if (l.code == c) return Lang(l);
+    return std::nullopt;
+}
+
+namespace {
+// A name with a character of the CJK blocks from the radicals to the ideographs, or a Hangul syllable.
+bool has_cjk_name(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const auto d = base::utf8::decode(name, i);
+        i += std::max<size_t>(d.len, 1);
+        if ((d.cp >= 0x2E80 && d.cp <= 0x9FFF) || (d.cp >= 0xAC00 && d.cp <= 0xD7AF)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+CjkFontText Lang::cjk_font_text(bool chinese) {
+    CjkFontText out;
+    for (const auto& l : kLanguages) {
+        if (!out.names.empty()) out.names += ' ';
+        out.names += l.native_name;
+        if (l.chinese == chinese && has_cjk_name(l.native_name)) out.catalogues.push_back(catalog_text(l.code));
+    }
+    return out;
 }
 
 std::vector<std::string> candidates(std::string_view tag) {
@@ -131,7 +153,7 @@ const LangInfo* lang_from_tag(std::string_view tag) {
     if (candidates.empty()) return nullptr;
     if (candidates.front() == "c" || candidates.front() == "posix") return &kLanguages[0];
     for (const auto& c : candidates)
-        if (const LangInfo* l = from_code(c)) return l;
+        if (const std::optional<Lang> l = Lang::from_code(c)) return &**l;
     return nullptr;
 }
 
@@ -165,20 +187,20 @@ const LangInfo& detect_system_lang() {
     return *detected;
 }
 
-const LangInfo& system_lang() {
-    static const LangInfo& detected = detect_system_lang();
+Lang system_lang::System::get() const {
+    static const Lang detected(detect_system_lang());
     return detected;
 }
 
 std::optional<std::string> normalize_pref(std::string_view value) {
     if (base::ascii_lower(value) == "auto") return std::string("auto");
-    if (const LangInfo* l = from_code(value)) return std::string(l->code);
+    if (const std::optional<Lang> l = Lang::from_code(value)) return std::string((*l)->code);
     return std::nullopt;
 }
 
 const LangInfo& effective(std::string_view setting) {
-    const LangInfo* l = from_code(setting);
-    return l ? *l : system_lang();
+    const std::optional<Lang> l = Lang::from_code(setting);
+    return l ? **l : *system_lang::SYSTEM;
 }
 
 const LangInfo& current() { return *t_current; }

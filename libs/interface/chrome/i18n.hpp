@@ -26,8 +26,32 @@ struct LangInfo {
 std::span<const LangInfo> languages();
 const LangInfo& english();
 
-// The row whose code equals `code` ignoring ASCII case.
-const LangInfo* from_code(std::string_view code);
+// The texts against which the need for a system East Asian face is judged: the catalogues of the
+// interface languages whose own name is East Asian and whose Chinese flag is the one asked for,
+// and the own names of all the languages joined by single spaces.
+struct CjkFontText {
+    std::vector<std::string_view> catalogues;  // compiled-in texts, in table order
+    std::string names;
+};
+
+// A handle naming one row of the language table, giving every field of it; two handles are the
+// same language when they name the same row.
+class Lang {
+public:
+    constexpr Lang(const LangInfo& row) : row_(&row) {}  // NOLINT: a row is its handle
+    const LangInfo& operator*() const { return *row_; }
+    const LangInfo* operator->() const { return row_; }
+    operator const LangInfo&() const { return *row_; }  // NOLINT
+    friend bool operator==(Lang a, Lang b) { return a.row_ == b.row_; }
+
+    // The row whose code equals `code` ignoring the case of ASCII letters; none for any other.
+    static std::optional<Lang> from_code(std::string_view code);
+    // Built afresh on each call.
+    static CjkFontText cjk_font_text(bool chinese);
+
+private:
+    const LangInfo* row_;
+};
 // The codes a locale tag is tried as, longest first: "zh_TW.UTF-8" gives zh-tw, zh-hant, zh.
 std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
@@ -35,8 +59,15 @@ const LangInfo* lang_from_tag(std::string_view tag);
 // The system language: QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries,
 // at most 16), LC_ALL, LC_MESSAGES and LANG; English when none names an interface language.
 const LangInfo& detect_system_lang();
-// The system language as detected on first need, kept for the run.
-const LangInfo& system_lang();
+// The system language as detected on first need, kept for the run (`*system_lang::SYSTEM`).
+namespace system_lang {
+struct System {
+    Lang get() const;
+    const LangInfo& operator*() const { return *get(); }
+    const LangInfo* operator->() const { return &*get(); }
+};
+inline constexpr System SYSTEM{};
+}  // namespace system_lang
 // "auto" or a known code in the table's form; none for anything else.
 std::optional<std::string> normalize_pref(std::string_view value);
 // The language a stored setting gives: its row, else the system language.

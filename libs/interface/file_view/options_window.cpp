@@ -393,12 +393,12 @@ void save(file_view::FileViewContext& ctx) {
 
 void language(file_view::FileViewContext& ctx) {
     section("Interface language");
-    const auto& system = i18n::system_lang();
+    const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
     if (ctx.ui.language != "auto") {
-        const auto* l = i18n::from_code(ctx.ui.language);
-        current = std::string(l ? l->native_name : system.native_name);
+        const std::optional<i18n::Lang> l = i18n::Lang::from_code(ctx.ui.language);
+        current = std::string(l ? (*l)->native_name : system.native_name);
     }
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))

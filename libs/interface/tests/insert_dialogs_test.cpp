@@ -840,7 +840,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
         {"ja", "\u9805\u76EE 2", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        i18n::set_current(*i18n::from_code(c.lang));
+        i18n::set_current(*i18n::Lang::from_code(c.lang));
         ChartDataForm f;
         f.categories = {"Nord"};
         f.names = {"Umsatz"};
