@@ -328,17 +328,27 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        // A grid of two columns and three rows, the body's item spacing (2 × 2) between its cells.
-        for (int col = 0; col < 2; ++col) {
-            if (col > 0) f.gap(Flow::kRowSpacing - 1);
-            f.stack([&] {
-                for (int r = 0; r < 3; ++r) {
-                    if (r > 0) f.gap(2);
-                    if (auto now = f.check(labels[r][col], rows[r][col].second))
-                        (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
-                }
-            });
-        }
+        // The grid "look" of two columns and three rows, drawn row by row, the body's item spacing
+        // (2 × 2) between its cells: the second column starts past the widest box of the first.
+        fonts::push(fonts::Family::proportional, 11.5f);
+        float first_column = 0;
+        for (const auto& row : labels)
+            first_column = std::max(first_column, 15.5f + 4 + ImGui::CalcTextSize(i18n::t(row[0]).c_str()).x);
+        fonts::pop();
+        ImGui::PushID("look");
+        f.stack([&] {
+            for (int r = 0; r < 3; ++r)
+                f.row(
+                    [&] {
+                        for (int col = 0; col < 2; ++col) {
+                            if (col > 0) f.gap(first_column - ImGui::GetItemRectSize().x + Flow::kRowSpacing - 1);
+                            if (auto now = f.check(labels[r][col], rows[r][col].second))
+                                (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
+                        }
+                    },
+                    r < 2 ? 2.0f : 0.0f, 0);
+        });
+        ImGui::PopID();
     });
     widgets::group(f, "Table Styles", "", [&] {
         f.place();

@@ -278,8 +278,9 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     }
 }
 
-// Table Style Options is a grid of two columns and three rows, the body's 2 × 2 item spacing
-// between its cells: Header Row, Total Row, Banded Rows on the left, the columns' boxes beside them.
+// Table Style Options is a grid of two columns and three rows, drawn row by row, the body's 2 × 2
+// item spacing between its cells: Header Row, Total Row, Banded Rows on the left, the columns'
+// boxes beside them.
 TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
     ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     frame("Table Design");
@@ -287,19 +288,19 @@ TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
     for (const auto& c : frame("Table Design"))
         if (c.group == "Table Style Options") boxes.push_back(c);
     ASSERT_EQ(boxes.size(), 6u);
-    const char* labels[] = {"Header Row", "Total Row", "Banded Rows", "First Column", "Last Column", "Banded Columns"};
+    const char* labels[] = {"Header Row", "First Column", "Total Row", "Last Column", "Banded Rows", "Banded Columns"};
     float left_right = 0;
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(boxes[i].kind, "check");
         EXPECT_EQ(boxes[i].label, labels[i]);
-        if (i < 3) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
-        if (i % 3 > 0) {
-            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 1].rect.x) << labels[i];
-            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 1].rect.y + boxes[i - 1].rect.h + 2) << labels[i];
+        if (i % 2 == 0) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
+        if (i >= 2) {
+            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 2].rect.x) << labels[i];
+            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 2].rect.y + boxes[i - 2].rect.h + 2) << labels[i];
         }
     }
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(boxes[i + 3].rect.y, boxes[i].rect.y) << "one row";
-    EXPECT_FLOAT_EQ(boxes[3].rect.x, left_right + 2);
+    for (std::size_t i = 0; i < 6; i += 2) EXPECT_FLOAT_EQ(boxes[i + 1].rect.y, boxes[i].rect.y) << "one row";
+    EXPECT_FLOAT_EQ(boxes[1].rect.x, left_right + 2);
 }
 
 // The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
