@@ -373,11 +373,11 @@ std::optional<float> Flow::length(const char* id, float value, float width, floa
 namespace quirewell::interface::widgets {
 
 void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
-                  const std::function<void()>& content) {
-    ui.titled_group(id, title, launcher, content);
+                  const GroupContent& content) {
+    ui.titled_group(id, title, launcher, [&] { content(ui, ui.ctx); });
 }
 
-void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content) {
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content) {
     group_titled(ui, title, i18n::t(title), launcher, content);
 }
 

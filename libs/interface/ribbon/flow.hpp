@@ -124,12 +124,15 @@ private:
 
 namespace quirewell::interface::widgets {
 
+// What draws a group's controls, given the group's content row (the flow, placed in the group's
+// own frame 66 high, controls left to right from its top) and the ribbon's context.
+using GroupContent = std::function<void(ribbon::Flow& row, ribbon::RibbonContext& ctx)>;
 // One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
 // launcher's identity), `launcher` is a command id or empty; `content` draws its controls.
 void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
-                  const std::function<void()>& content);
+                  const GroupContent& content);
 // A built-in group: the same with the title key translated.
-void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content);
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content);
 
 }  // namespace quirewell::interface::widgets
 
