@@ -604,7 +604,7 @@ FoundDictionaries found_dictionaries() {
         memory::set(key, found);
         return found;
     }
-    return *kept;
+    return std::move(*kept);
 }
 
 void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {

@@ -278,7 +278,7 @@ Json issues(panes::PaneContext& ctx) {
         interface::memory::set(findings_key(), *kept);
         ++panes::memory(ctx).checks;
     }
-    return kept->issues;
+    return std::move(kept->issues);
 }
 
 void forget_issues() { interface::memory::remove<Findings>(findings_key()); }
