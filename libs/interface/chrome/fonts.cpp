@@ -265,7 +265,7 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
     if (&lang != lang_seen) {
         lang_seen = &lang;
         add_text(chars, lang.native_name, added);
-        add_text(chars, i18n::catalog_text(lang.code), added);
+        add_text(chars, lang.catalog_text, added);
     }
     for (const auto& l : i18n::languages()) add_text(chars, l.native_name, added);
     add_text(chars, extra, added);
@@ -460,7 +460,7 @@ bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     std::set<ImWchar> italic_chars;
     for (ImWchar c : chars)
         if (c < 0x250) italic_chars.insert(c);
-    for (const std::string_view text : {std::string_view(lang.native_name), i18n::catalog_text(lang.code)})
+    for (const std::string_view text : {std::string_view(lang.native_name), lang.catalog_text})
         for (size_t i = 0; i < text.size();) {
             const auto d = base::utf8::decode(text, i);
             i += std::max<size_t>(d.len, 1);

@@ -3,6 +3,8 @@
 // text is the key of every translation; a missing translation shows the English text.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,13 +14,31 @@
 
 namespace quirewell::interface::i18n {
 
+// A catalogue as looked up: its translations by source text.
 struct Catalog;
+
+// A language's catalogue, parsed from its text on first use, at most once even when several
+// threads ask at the same time.
+class ParsedOnce {
+public:
+    constexpr ParsedOnce() = default;
+    ParsedOnce(const ParsedOnce&) = delete;
+    ParsedOnce& operator=(const ParsedOnce&) = delete;
+    const Catalog& get(std::string_view code, std::string_view text) const;
+
+private:
+    mutable std::once_flag once_;
+    mutable std::unique_ptr<Catalog> parsed_;
+};
 
 struct LangInfo {
     std::string_view code;
     std::string_view native_name;  // the language's own name
+    // The compiled-in catalogue in the catalogue format; empty for English, whose texts are the keys.
+    std::string_view catalog_text;
     // The editing language while this interface language is active; none for most languages.
     std::optional<std::string_view> editing_tag;
+    ParsedOnce catalog;  // built from `catalog_text`
     bool chinese = false;
 };
 
@@ -118,7 +138,5 @@ ParsedCatalog parse_catalog(std::string_view text);
 std::vector<std::string> placeholders(std::string_view text);
 // The translation of `source` in a language's catalogue (parsed on first use).
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context = {});
-// The catalogue text compiled in for a language code (empty for English).
-std::string_view catalog_text(std::string_view code);
 
 }  // namespace quirewell::interface::i18n

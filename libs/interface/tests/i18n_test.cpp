@@ -29,7 +29,7 @@ TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
     ASSERT_EQ(i18n::languages().size(), 20u);
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
-        std::string_view text = i18n::catalog_text(lang.code);
+        std::string_view text = lang.catalog_text;
         ASSERT_FALSE(text.empty()) << lang.code;
         auto parsed = i18n::parse_catalog(text);
         EXPECT_TRUE(parsed.problems.empty()) << lang.code << ": " << parsed.problems.front();
@@ -49,7 +49,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::string> sources;
-        for (const auto& [s, t] : i18n::parse_catalog(i18n::catalog_text(lang.code)).plain) sources.insert(s);
+        for (const auto& [s, t] : i18n::parse_catalog(lang.catalog_text).plain) sources.insert(s);
         std::vector<std::string> missing;
         for (const auto& title : titles)
             if (!sources.count(title)) missing.push_back(title);
@@ -88,7 +88,7 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
     std::set<Key> all;
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
-        auto parsed = i18n::parse_catalog(i18n::catalog_text(lang.code));
+        auto parsed = i18n::parse_catalog(lang.catalog_text);
         auto& own = keys[std::string(lang.code)];
         for (const auto& [s, t] : parsed.plain) own.emplace("", s);
         for (const auto& [s, t] : parsed.preview) own.emplace("preview", s);
@@ -107,13 +107,13 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
 TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     std::set<std::string> sources;
     for (const auto& lang : i18n::languages())
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) sources.insert(row[1]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) sources.insert(row[1]);
     ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
     ASSERT_TRUE(sources.count("We made {count} replacements. More matches are left: run Replace All again to go on."));
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const std::string& source : sources)
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
                 const std::string category = i18n::plural_category(lang, n);
@@ -146,7 +146,7 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const confirm::KindForms& kind : confirm::kind_forms())
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
                 const std::string category = i18n::plural_category(lang, n);
@@ -274,6 +274,12 @@ TEST(Languages, ALanguageIsAHandleOnItsRow) {
     EXPECT_TRUE(*i18n::Lang::from_code("PT-br") == *i18n::Lang::from_code("pt-BR"));
     EXPECT_FALSE(*i18n::Lang::from_code("sr") == *i18n::Lang::from_code("sr-latn"));
     EXPECT_EQ(&**i18n::Lang::from_code("zh-hant"), &i18n::languages()[2]) << "the third row";
+    // Every row but English carries its catalogue text, parsed once on first use.
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
+        const i18n::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
+        EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
+    }
 }
 
 // Detection reads the environment each time it is asked; the system language is what it gave on

@@ -60,9 +60,9 @@ TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
 
 TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLanguageNames) {
     const i18n::CjkFontText zh = i18n::Lang::cjk_font_text(true), other = i18n::Lang::cjk_font_text(false);
-    EXPECT_EQ(zh.catalogues,
-              (std::vector<std::string_view>{i18n::catalog_text("zh-hans"), i18n::catalog_text("zh-hant")}));
-    EXPECT_EQ(other.catalogues, (std::vector<std::string_view>{i18n::catalog_text("ja")}));
+    EXPECT_EQ(zh.catalogues, (std::vector<std::string_view>{(*i18n::Lang::from_code("zh-hans"))->catalog_text,
+                                                            (*i18n::Lang::from_code("zh-hant"))->catalog_text}));
+    EXPECT_EQ(other.catalogues, (std::vector<std::string_view>{(*i18n::Lang::from_code("ja"))->catalog_text}));
     EXPECT_EQ(zh.names, other.names);
     EXPECT_TRUE(zh.names.starts_with("English ")) << zh.names;
     EXPECT_NE(zh.names.find("\u65E5\u672C\u8A9E"), std::string::npos) << zh.names;
