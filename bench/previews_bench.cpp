@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -74,7 +75,7 @@ void BM_StylesKeyFirstTime(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();
     uint64_t token = 1;
     for (auto _ : state) {
-        interface::previews::PreviewCache cache(nullptr);
+        interface::previews::Previews cache(nullptr);
         benchmark::DoNotOptimize(cache.styles_key(s.doc, ++token));
     }
 }
@@ -82,18 +83,21 @@ BENCHMARK(BM_StylesKeyFirstTime)->Unit(benchmark::kMillisecond);
 
 void BM_StylesKeyAgain(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();
-    interface::previews::PreviewCache cache(nullptr);
+    interface::previews::Previews cache(nullptr);
     (void)cache.styles_key(s.doc, 7);
     for (auto _ : state) benchmark::DoNotOptimize(cache.styles_key(s.doc, 7));
 }
 BENCHMARK(BM_StylesKeyAgain);
 
 // A gallery frame of nine tiles: all made (the first frame), or all found in the cache.
-void gallery_frame(interface::previews::PreviewCache& cache, engine::Session& s, uint64_t frame) {
+void gallery_frame(interface::previews::Previews& cache, engine::Session& s, uint64_t frame) {
+    static interface::ToolkitContext toolkit;
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    context.FrameCount = static_cast<int>(frame);
     const std::string styles = std::to_string(cache.styles_key(s.doc, s.edit_generation));
     for (int i = 0; i < 9; ++i) {
         const std::string id = s.doc.styles.styles[static_cast<std::size_t>(i)].id;
-        benchmark::DoNotOptimize(cache.get_or("style:" + styles + ":" + id, frame, [&] {
+        benchmark::DoNotOptimize(cache.get_or(context, "style:" + styles + ":" + id, [&] {
             return interface::previews::snippet(s, id, "AaBbCcDd", false, 220, 30, 2, 1);
         }));
     }
@@ -104,7 +108,7 @@ void BM_GalleryFirstFrame(benchmark::State& state) {
     interface::TextureHost host;
     uint64_t frame = 0;
     for (auto _ : state) {
-        interface::previews::PreviewCache cache(&host);
+        interface::previews::Previews cache(&host);
         gallery_frame(cache, s, ++frame);
     }
 }
@@ -113,7 +117,7 @@ BENCHMARK(BM_GalleryFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_GalleryCachedFrame(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();
     interface::TextureHost host;
-    interface::previews::PreviewCache cache(&host);
+    interface::previews::Previews cache(&host);
     gallery_frame(cache, s, 1);
     uint64_t frame = 1;
     for (auto _ : state) gallery_frame(cache, s, ++frame);

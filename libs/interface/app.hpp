@@ -338,8 +338,6 @@ public:
     std::vector<RibbonControl> ribbon_controls;
     std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
-    using RibbonGroupSeen = ribbon::RibbonGroupSeen;            // a ribbon group as last drawn
-    std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;

@@ -78,7 +78,6 @@ void ZuvaApp::build_contexts() {
         .canvas_context = *canvas_context_,
         .ribbon_controls = ribbon_controls,
         .mini_controls = mini_controls,
-        .ribbon_groups_seen = ribbon_groups_seen,
         .keytip_phase = keytip_phase,
         .keytip_typed = keytip_typed,
         .keytip_badges = keytip_targets,

@@ -299,12 +299,12 @@ def main():
                     return k
             return None
 
-        # The interface's controls: the ribbon's groups are panels beside the document named by
-        # their labels, holding named push buttons.
-        groups = {k.name: k for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_PANEL}
-        check({"Clipboard", "Font", "Paragraph"} <= set(groups), f"the ribbon's groups: {sorted(groups)}")
-        names = [b.name for g in groups.values() for b in kids(g) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-        check(len(names) > 5 and all(names), f"named buttons in the ribbon's groups: {names[:8]}")
+        # The interface's controls: the ribbon's buttons are named push buttons beside the document;
+        # a group adds no node of its own.
+        panels = {k.name for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_PANEL}
+        check(not ({"Clipboard", "Font", "Paragraph"} & panels), f"no panel for a ribbon group: {sorted(panels)}")
+        names = [b.name for b in kids(app) if b is not None and b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        check(len(names) > 5 and all(names), f"named buttons of the ribbon: {names[:8]}")
         check("Font settings" not in names, f"the Font group's dialog launcher is no control of its own: {names}")
 
         # The title bar: its empty area, which moves the window, is a nameless control of no

@@ -107,12 +107,31 @@ TEST(ColourDialogTabsProgram, PicksMarksAndTheCustomField) {
     EXPECT_TRUE(same_around(*first, *white, outer, scale, 9)) << "an unmarked hexagon stays as it was";
 
     // The Custom tab: the colour field lies where the palette's area begins, the lightness bar
-    // beside it.
+    // beside it; the row of the field, the bar and 8 points (280 + 6 + 16 + 6 + 8) stands in the
+    // middle of the 330-point column.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "colors"}, {"tab", "custom"}})["ok"], true);
     frames(p);
     ASSERT_EQ(form(p)["tab"], "custom");
     ASSERT_EQ(form(p)["rgb"], "000000") << "a new dialog starts from black";
-    const Spot field{centre.x - 165, centre.y - 111};  // its top left corner
+    // The dialog is as tall as its tab and stands in the middle of the window: the preview beside
+    // the column (black over the start) tells how far the tab moved it.
+    const auto custom = shots.take(p, "custom-black");
+    ASSERT_TRUE(custom);
+    auto preview_of = [&](const Picture& pic) {
+        return middle_of(pic, 0x000000, int((centre.x + 170) * scale), 0, int((centre.x + 320) * scale), pic.height);
+    };
+    const auto before = preview_of(*first), after = preview_of(*custom);
+    ASSERT_TRUE(before && after) << "no preview beside the column";
+    EXPECT_NEAR(after->x, before->x, 0.01f) << "the column is as wide on both tabs";
+    const Spot field{centre.x - 165 + 7, centre.y - 111 + (after->y - before->y) / scale};  // its top left corner
+    {
+        const int mid = int((field.y + 85) * scale);
+        const uint32_t inside = custom->at(int((field.x + 3) * scale), mid);
+        const uint32_t left_of = custom->at(int((field.x - 4) * scale), mid);
+        EXPECT_NE(inside, left_of) << "the field begins 7 points into the column";
+        EXPECT_EQ(left_of, custom->at(int((centre.x - 164) * scale), mid))
+            << "nothing between the column's edge and it";
+    }
     auto drag = [&](Spot from, Spot to) {
         ASSERT_EQ(p.call("ui.drag", {{"x", from.x}, {"y", from.y}, {"toX", to.x}, {"toY", to.y}})["ok"], true);
         frames(p);

@@ -127,18 +127,9 @@ std::optional<double> em_share(std::span<const uint8_t> bytes, uint32_t index) {
     return upem / height;
 }
 
-bool has_cjk_name(std::string_view name) {
-    for (size_t i = 0; i < name.size();) {
-        const auto d = base::utf8::decode(name, i);
-        i += std::max<size_t>(d.len, 1);
-        if ((d.cp >= 0x2E80 && d.cp <= 0x9FFF) || (d.cp >= 0xAC00 && d.cp <= 0xD7AF)) return true;
-    }
-    return false;
-}
-
 std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(bool chinese) {
     const auto faces = ::quirewell::fonts::ui_cjk_fonts(chinese);
-    const std::vector<char32_t> missing = cjk_uncovered(cjk_font_text(chinese), faces);
+    const std::vector<char32_t> missing = cjk_uncovered(i18n::Lang::cjk_font_text(chinese), faces);
     if (missing.empty()) return std::nullopt;
     QW_LOG_DEBUG("quirewell_ui::theme", "interface: {} CJK characters lack an embedded glyph", missing.size());
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
@@ -211,18 +202,7 @@ std::vector<std::string_view> family_faces(Family family) {
     }
 }
 
-CjkFontText cjk_font_text(bool chinese_first) {
-    CjkFontText out;
-    for (const auto& l : i18n::languages()) {
-        if (!out.names.empty()) out.names += ' ';
-        out.names += l.native_name;
-        if (l.chinese == chinese_first && has_cjk_name(l.native_name))
-            out.catalogues.push_back(i18n::catalog_text(l.code));
-    }
-    return out;
-}
-
-std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
+std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces) {
     namespace fallback = ::quirewell::fonts::ui_fallback;
     std::vector<char32_t> out = fallback::ui_uncovered_cjk(text.catalogues, faces);
@@ -285,7 +265,7 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
     if (&lang != lang_seen) {
         lang_seen = &lang;
         add_text(chars, lang.native_name, added);
-        add_text(chars, i18n::catalog_text(lang.code), added);
+        add_text(chars, lang.catalog_text, added);
     }
     for (const auto& l : i18n::languages()) add_text(chars, l.native_name, added);
     add_text(chars, extra, added);
@@ -480,7 +460,7 @@ bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     std::set<ImWchar> italic_chars;
     for (ImWchar c : chars)
         if (c < 0x250) italic_chars.insert(c);
-    for (const std::string_view text : {std::string_view(lang.native_name), i18n::catalog_text(lang.code)})
+    for (const std::string_view text : {std::string_view(lang.native_name), lang.catalog_text})
         for (size_t i = 0; i < text.size();) {
             const auto d = base::utf8::decode(text, i);
             i += std::max<size_t>(d.len, 1);

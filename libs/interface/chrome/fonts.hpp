@@ -22,7 +22,8 @@ struct ImFontAtlas;
 namespace quirewell::interface {
 namespace i18n {
 struct LangInfo;
-}
+struct CjkFontText;
+}  // namespace i18n
 
 namespace fonts {
 
@@ -41,17 +42,9 @@ std::span<const InterfaceFace> interface_faces();
 // the East Asian and fallback faces follow them in every family.
 std::vector<std::string_view> family_faces(Family family);
 
-// The text against which the need for a system East Asian face is judged: the catalogues of the
-// interface languages whose own name is East Asian and whose Chinese flag is `chinese_first`,
-// and the own names of all the languages joined by single spaces.
-struct CjkFontText {
-    std::vector<std::string_view> catalogues;  // compiled-in texts, in table order
-    std::string names;
-};
-CjkFontText cjk_font_text(bool chinese_first);
-// The East Asian characters of the catalogues part that none of `faces` draws; when there are
-// none, those of the names part.
-std::vector<char32_t> cjk_uncovered(const CjkFontText& text,
+// The East Asian characters of the catalogues part of `text` (`i18n::Lang::cjk_font_text`) that
+// none of `faces` draws; when there are none, those of the names part.
+std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces);
 // The system face for the East Asian characters of a Chinese (`chinese`) or any other interface
 // that the compiled-in faces lack; none when they lack none or no system face draws them. Each

@@ -19,57 +19,64 @@
 #include "engine/text/unicode.hpp"
 #include "interface/error.hpp"
 
+#include "interface/catalog_texts.inc"
+
 namespace quirewell::interface::i18n {
 
-namespace {
-
-constexpr std::array<LangInfo, 20> kLanguages = {{
-    {"en", "English", std::nullopt, false},
-    {"zh-hans", "简体中文", std::nullopt, true},
-    {"zh-hant", "繁體中文", std::nullopt, true},
-    {"ja", "日本語", std::nullopt, false},
-    {"uk", "Українська", std::nullopt, false},
-    {"es", "Español", std::nullopt, false},
-    {"pt-br", "Português (Brasil)", "pt-BR", false},
-    {"sr", "Српски", std::nullopt, false},
-    {"sr-latn", "Srpski (latinica)", std::nullopt, false},
-    {"pl", "Polski", "pl-PL", false},
-    {"cs", "Čeština", std::nullopt, false},
-    {"et", "Eesti", std::nullopt, false},
-    {"de", "Deutsch", std::nullopt, false},
-    {"ru", "Русский", std::nullopt, false},
-    {"tr", "Türkçe", "tr-TR", false},
-    {"it", "Italiano", "it-IT", false},
-    {"hu", "Magyar", std::nullopt, false},
-    {"fr", "Français", std::nullopt, false},
-    {"bg", "Български", std::nullopt, false},
-    {"vi", "Tiếng Việt", std::nullopt, false},
-}};
-
-struct Parsed {
+struct Catalog {
     std::unordered_map<std::string, std::string> plain;
     std::unordered_map<std::string, std::string> preview;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural;  // source → category → form
 };
 
-std::array<std::once_flag, 20> g_once;
-std::array<Parsed, 20> g_parsed;
+namespace {
+
+// The table of the interface languages, English first; only each row's parsed catalogue is
+// filled in, once, on first use.
+constinit std::array<LangInfo, 20> kLanguages = {{
+    {"en", "English", {}, std::nullopt, {}, false},
+    {"zh-hans", "简体中文", catalog_zh_hans, std::nullopt, {}, true},
+    {"zh-hant", "繁體中文", catalog_zh_hant, std::nullopt, {}, true},
+    {"ja", "日本語", catalog_ja, std::nullopt, {}, false},
+    {"uk", "Українська", catalog_uk, std::nullopt, {}, false},
+    {"es", "Español", catalog_es, std::nullopt, {}, false},
+    {"pt-br", "Português (Brasil)", catalog_pt_br, "pt-BR", {}, false},
+    {"sr", "Српски", catalog_sr, std::nullopt, {}, false},
+    {"sr-latn", "Srpski (latinica)", catalog_sr_latn, std::nullopt, {}, false},
+    {"pl", "Polski", catalog_pl, "pl-PL", {}, false},
+    {"cs", "Čeština", catalog_cs, std::nullopt, {}, false},
+    {"et", "Eesti", catalog_et, std::nullopt, {}, false},
+    {"de", "Deutsch", catalog_de, std::nullopt, {}, false},
+    {"ru", "Русский", catalog_ru, std::nullopt, {}, false},
+    {"tr", "Türkçe", catalog_tr, "tr-TR", {}, false},
+    {"it", "Italiano", catalog_it, "it-IT", {}, false},
+    {"hu", "Magyar", catalog_hu, std::nullopt, {}, false},
+    {"fr", "Français", catalog_fr, std::nullopt, {}, false},
+    {"bg", "Български", catalog_bg, std::nullopt, {}, false},
+    {"vi", "Tiếng Việt", catalog_vi, std::nullopt, {}, false},
+}};
+
+}  // namespace
+
+const Catalog& ParsedOnce::get(std::string_view code, std::string_view text) const {
+    std::call_once(once_, [&] {
+        auto out = std::make_unique<Catalog>();
+        ParsedCatalog c = parse_catalog(text);
+        for (const auto& p : c.problems)
+            QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", code, p);
+        for (auto& [s, t] : c.plain) out->plain.emplace(std::move(s), std::move(t));
+        for (auto& [s, t] : c.preview) out->preview.emplace(std::move(s), std::move(t));
+        for (auto& [category, s, t] : c.plural) out->plural[std::move(s)].emplace(std::move(category), std::move(t));
+        parsed_ = std::move(out);
+    });
+    return *parsed_;
+}
+
+namespace {
 
 size_t index_of(const LangInfo& lang) { return static_cast<size_t>(&lang - kLanguages.data()); }
 
-const Parsed& parsed(const LangInfo& lang) {
-    size_t i = index_of(lang);
-    std::call_once(g_once[i], [&] {
-        ParsedCatalog c = parse_catalog(catalog_text(lang.code));
-        for (const auto& p : c.problems)
-            QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", lang.code, p);
-        for (auto& [s, t] : c.plain) g_parsed[i].plain.emplace(std::move(s), std::move(t));
-        for (auto& [s, t] : c.preview) g_parsed[i].preview.emplace(std::move(s), std::move(t));
-        for (auto& [category, s, t] : c.plural)
-            g_parsed[i].plural[std::move(s)].emplace(std::move(category), std::move(t));
-    });
-    return g_parsed[i];
-}
+const Catalog& parsed(const LangInfo& lang) { return lang.catalog.get(lang.code, lang.catalog_text); }
 
 thread_local const LangInfo* t_current = &kLanguages[0];
 
@@ -89,12 +96,34 @@ bool ends_with_ellipsis(std::string_view s) { return s.ends_with("\u2026"); }
 std::span<const LangInfo> languages() { return kLanguages; }
 const LangInfo& english() { return kLanguages[0]; }
 
-const LangInfo* from_code(std::string_view code) {
-    if (code.empty()) return nullptr;
+std::optional<Lang> Lang::from_code(std::string_view code) {
+    if (code.empty()) return std::nullopt;
     std::string c = base::ascii_lower(code);
     for (const auto& l : kLanguages)
-        if (l.code == c) return &l;
-    return nullptr;
+        if (l.code == c) return Lang(l);
+    return std::nullopt;
+}
+
+namespace {
+// A name with a character of the CJK blocks from the radicals to the ideographs, or a Hangul syllable.
+bool has_cjk_name(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const auto d = base::utf8::decode(name, i);
+        i += std::max<size_t>(d.len, 1);
+        if ((d.cp >= 0x2E80 && d.cp <= 0x9FFF) || (d.cp >= 0xAC00 && d.cp <= 0xD7AF)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+CjkFontText Lang::cjk_font_text(bool chinese) {
+    CjkFontText out;
+    for (const auto& l : kLanguages) {
+        if (!out.names.empty()) out.names += ' ';
+        out.names += l.native_name;
+        if (l.chinese == chinese && has_cjk_name(l.native_name)) out.catalogues.push_back(l.catalog_text);
+    }
+    return out;
 }
 
 std::vector<std::string> candidates(std::string_view tag) {
@@ -129,9 +158,9 @@ std::vector<std::string> candidates(std::string_view tag) {
 const LangInfo* lang_from_tag(std::string_view tag) {
     const std::vector<std::string> candidates = i18n::candidates(tag);
     if (candidates.empty()) return nullptr;
-    if (candidates.front() == "c" || candidates.front() == "posix") return &kLanguages[0];
+    if (candidates.front() == "c" || candidates.front() == "posix") return &english();
     for (const auto& c : candidates)
-        if (const LangInfo* l = from_code(c)) return l;
+        if (const std::optional<Lang> l = Lang::from_code(c)) return &**l;
     return nullptr;
 }
 
@@ -158,27 +187,27 @@ const LangInfo& detect_system_lang() {
             const char* v = std::getenv(name);
             if (!usable(v)) continue;
             const LangInfo* l = lang_from_tag(v);
-            return l ? l : &kLanguages[0];
+            return l ? l : &english();
         }
-        return &kLanguages[0];
+        return &english();
     }();
     return *detected;
 }
 
-const LangInfo& system_lang() {
-    static const LangInfo& detected = detect_system_lang();
+Lang system_lang::System::get() const {
+    static const Lang detected(detect_system_lang());
     return detected;
 }
 
 std::optional<std::string> normalize_pref(std::string_view value) {
     if (base::ascii_lower(value) == "auto") return std::string("auto");
-    if (const LangInfo* l = from_code(value)) return std::string(l->code);
+    if (const std::optional<Lang> l = Lang::from_code(value)) return std::string((*l)->code);
     return std::nullopt;
 }
 
 const LangInfo& effective(std::string_view setting) {
-    const LangInfo* l = from_code(setting);
-    return l ? *l : system_lang();
+    const std::optional<Lang> l = Lang::from_code(setting);
+    return l ? **l : *system_lang::SYSTEM;
 }
 
 const LangInfo& current() { return *t_current; }
@@ -186,7 +215,7 @@ void set_current(const LangInfo& lang) { t_current = &lang; }
 
 const std::string& t(const std::string& text) {
     if (t_current == &kLanguages[0]) return text;
-    const Parsed& p = parsed(*t_current);
+    const Catalog& p = parsed(*t_current);
     auto it = p.plain.find(text);
     return it == p.plain.end() ? text : it->second;
 }
@@ -198,7 +227,7 @@ std::string t(std::string_view text) {
 
 std::string t_pieces(std::string_view text) {
     if (t_current == &kLanguages[0]) return std::string(text);
-    const Parsed& p = parsed(*t_current);
+    const Catalog& p = parsed(*t_current);
     if (auto it = p.plain.find(std::string(text)); it != p.plain.end()) return it->second;
     std::string out;
     for (size_t at = 0; at <= text.size();) {
@@ -212,7 +241,7 @@ std::string t_pieces(std::string_view text) {
 }
 
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context) {
-    const Parsed& p = parsed(lang);
+    const Catalog& p = parsed(lang);
     std::string key(source);
     if (!context.empty())
         if (auto it = p.preview.find(key); it != p.preview.end()) return it->second;
@@ -265,7 +294,7 @@ std::string plural(std::string_view one, std::string_view other, std::uint64_t c
     const std::string number = std::to_string(count);
     const LangInfo& lang = current();
     if (&lang != &kLanguages[0]) {
-        const Parsed& p = parsed(lang);
+        const Catalog& p = parsed(lang);
         if (auto it = p.plural.find(std::string(other)); it != p.plural.end()) {
             auto form = it->second.find(plural_category(lang, count));
             if (form == it->second.end()) form = it->second.find("other");

@@ -3,6 +3,8 @@
 // text is the key of every translation; a missing translation shows the English text.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,13 +14,31 @@
 
 namespace quirewell::interface::i18n {
 
+// A catalogue as looked up: its translations by source text.
 struct Catalog;
+
+// A language's catalogue, parsed from its text on first use, at most once even when several
+// threads ask at the same time.
+class ParsedOnce {
+public:
+    constexpr ParsedOnce() = default;
+    ParsedOnce(const ParsedOnce&) = delete;
+    ParsedOnce& operator=(const ParsedOnce&) = delete;
+    const Catalog& get(std::string_view code, std::string_view text) const;
+
+private:
+    mutable std::once_flag once_;
+    mutable std::unique_ptr<Catalog> parsed_;
+};
 
 struct LangInfo {
     std::string_view code;
     std::string_view native_name;  // the language's own name
+    // The compiled-in catalogue in the catalogue format; empty for English, whose texts are the keys.
+    std::string_view catalog_text;
     // The editing language while this interface language is active; none for most languages.
     std::optional<std::string_view> editing_tag;
+    ParsedOnce catalog;  // built from `catalog_text`
     bool chinese = false;
 };
 
@@ -26,8 +46,32 @@ struct LangInfo {
 std::span<const LangInfo> languages();
 const LangInfo& english();
 
-// The row whose code equals `code` ignoring ASCII case.
-const LangInfo* from_code(std::string_view code);
+// The texts against which the need for a system East Asian face is judged: the catalogues of the
+// interface languages whose own name is East Asian and whose Chinese flag is the one asked for,
+// and the own names of all the languages joined by single spaces.
+struct CjkFontText {
+    std::vector<std::string_view> catalogues;  // compiled-in texts, in table order
+    std::string names;
+};
+
+// A handle naming one row of the language table, giving every field of it; two handles are the
+// same language when they name the same row.
+class Lang {
+public:
+    constexpr Lang(const LangInfo& row) : row_(&row) {}  // NOLINT: a row is its handle
+    const LangInfo& operator*() const { return *row_; }
+    const LangInfo* operator->() const { return row_; }
+    operator const LangInfo&() const { return *row_; }  // NOLINT
+    friend bool operator==(Lang a, Lang b) { return a.row_ == b.row_; }
+
+    // The row whose code equals `code` ignoring the case of ASCII letters; none for any other.
+    static std::optional<Lang> from_code(std::string_view code);
+    // Built afresh on each call.
+    static CjkFontText cjk_font_text(bool chinese);
+
+private:
+    const LangInfo* row_;
+};
 // The codes a locale tag is tried as, longest first: "zh_TW.UTF-8" gives zh-tw, zh-hant, zh.
 std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
@@ -35,8 +79,15 @@ const LangInfo* lang_from_tag(std::string_view tag);
 // The system language: QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries,
 // at most 16), LC_ALL, LC_MESSAGES and LANG; English when none names an interface language.
 const LangInfo& detect_system_lang();
-// The system language as detected on first need, kept for the run.
-const LangInfo& system_lang();
+// The system language as detected on first need, kept for the run (`*system_lang::SYSTEM`).
+namespace system_lang {
+struct System {
+    Lang get() const;
+    const LangInfo& operator*() const { return *get(); }
+    const LangInfo* operator->() const { return &*get(); }
+};
+inline constexpr System SYSTEM{};
+}  // namespace system_lang
 // "auto" or a known code in the table's form; none for anything else.
 std::optional<std::string> normalize_pref(std::string_view value);
 // The language a stored setting gives: its row, else the system language.
@@ -87,7 +138,5 @@ ParsedCatalog parse_catalog(std::string_view text);
 std::vector<std::string> placeholders(std::string_view text);
 // The translation of `source` in a language's catalogue (parsed on first use).
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context = {});
-// The catalogue text compiled in for a language code (empty for English).
-std::string_view catalog_text(std::string_view code);
 
 }  // namespace quirewell::interface::i18n

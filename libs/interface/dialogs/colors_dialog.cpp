@@ -30,6 +30,15 @@ constexpr float kPick = 0.9f * kCell;
 
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
+// The tabs' column, laid out top-down with every item in its horizontal middle.
+constexpr float kTabColumn = 330;
+// Places the next item, `width` wide, in the middle of the column that starts at `left`.
+void centred(float left, float width) { ImGui::SetCursorPosX(left + std::max(0.0f, (kTabColumn - width) / 2)); }
+void centred_text(float left, const std::string& text) {
+    centred(left, ImGui::CalcTextSize(text.c_str()).x);
+    ImGui::TextUnformatted(text.c_str());
+}
+
 // A regular hexagon with corners at the top and the bottom.
 void hexagon_path(ImDrawList* dl, ImVec2 c, float radius) {
     const float dx = radius * kSqrt3 / 2.0f, dy = radius / 2.0f;
@@ -55,8 +64,9 @@ void selection_mark(ImDrawList* dl, ImVec2 c) {
 float dist(ImVec2 a, ImVec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 void standard(ColorsDialog& d, const theme::Tokens& t) {
-    ImGui::TextUnformatted(i18n::t("Colors:").c_str());
-    const float width = ImGui::GetContentRegionAvail().x;
+    const float left = ImGui::GetCursorPosX();
+    centred_text(left, i18n::t("Colors:"));
+    const float width = kTabColumn;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     std::optional<ImVec2> mark;
     // The hexagon palette.
@@ -88,11 +98,14 @@ void standard(ColorsDialog& d, const theme::Tokens& t) {
 }
 
 void custom(ColorsDialog& d, const theme::Tokens& t) {
-    ImGui::TextUnformatted(i18n::t("Colors:").c_str());
+    const float left = ImGui::GetCursorPosX();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    centred_text(left, i18n::t("Colors:"));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // The hue-and-saturation field.
+    constexpr float fw = 280, fh = 170, bw = 16;
+    centred(left, fw + style.ItemSpacing.x + bw + style.ItemSpacing.x + 8);
     const ImVec2 f = ImGui::GetCursorScreenPos();
-    constexpr float fw = 280, fh = 170;
     ImGui::InvisibleButton("##colorField", ImVec2(fw, fh));
     const bool field_active = ImGui::IsItemActive();
     for (int c = 0; c < 6; ++c)
@@ -123,7 +136,6 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
     // The lightness bar.
     ImGui::SameLine();
     const ImVec2 b = ImGui::GetCursorScreenPos();
-    constexpr float bw = 16;
     ImGui::InvisibleButton("##lightness", ImVec2(bw, fh));
     const bool bar_active = ImGui::IsItemActive();
     for (int k = 0; k < 16; ++k) {
@@ -148,8 +160,16 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::Dummy(ImVec2(8, 0));
     ImGui::Dummy(ImVec2(0, 8));
     // The number fields: 10 points between the columns, 5 between the rows.
+    const bool rgb = d.model == Model::rgb;
+    float labels = 0;
+    for (const char* key :
+         {"Color model:", rgb ? "Red:" : "Hue:", rgb ? "Green:" : "Sat:", rgb ? "Blue:" : "Lum:", "Hex:"})
+        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(key).c_str()).x);
+    const float controls = std::max(90.0f, ImGui::CalcTextSize("#").x + style.ItemSpacing.x + 80);
+    const float grid = labels + 10 + controls;
+    centred(left, grid);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2.5f));
-    if (ImGui::BeginTable("colors_custom", 2, ImGuiTableFlags_None)) {
+    if (ImGui::BeginTable("colors_custom", 2, ImGuiTableFlags_SizingFixedFit, ImVec2(grid, 0))) {
         auto label = [](const char* key) {
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
@@ -240,12 +260,16 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     if (widgets::selectable(i18n::t("Custom").c_str(), d.tab == 1, 0, ImGui::CalcTextSize(i18n::t("Custom").c_str())))
         d.tab = 1;
     ImGui::Separator();
-    ImGui::BeginChild("##colorsTab", ImVec2(330, 330), false, ImGuiWindowFlags_NoScrollbar);
+    ImGui::BeginGroup();
+    const float column_left = ImGui::GetCursorScreenPos().x;
     if (d.tab == 0)
         standard(d, t);
     else
         custom(d, t);
-    ImGui::EndChild();
+    // The column is 330 wide whatever its tab holds.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, column_left + kTabColumn);
+    ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, 110));
@@ -337,7 +361,7 @@ ImGuiID open_key() { return memory::id("quirewell.colorsDialogOpen"); }
 }  // namespace
 
 bool is_open() {
-    const bool* open = memory::get<bool>(open_key());
+    const std::optional<bool> open = memory::get<bool>(open_key());
     return open && *open;
 }
 

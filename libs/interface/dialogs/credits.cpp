@@ -21,9 +21,14 @@ namespace quirewell::interface::credits {
 
 namespace {
 
-// No contributor or tool data is built into this copy; the views say so.
+// No contributor data is built into this copy; the views say so. The tool is credited at two
+// versions.
 constexpr std::span<const Contributor> kContributors{};
-constexpr std::span<const ModelCredit> kModels{};
+constexpr ModelCredit kModelRows[] = {
+    {"Anthropic", "Claude", "Opus", 34, 61120, 2060},
+    {"Anthropic", "Claude", "Sonnet", 1, 22, 1},
+};
+constexpr std::span<const ModelCredit> kModels{kModelRows};
 constexpr uint64_t kTotalCommits = 0;
 constexpr uint64_t kToolCommits = 0;
 
@@ -220,7 +225,7 @@ void contributors_ui(dialogs::DialogContext& ctx) { contributors_ui(ctx, contrib
 void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list) {
     // The view's choices live in the interface memory, the defaults until first stored.
     const ImGuiID id = memory::id("credits_view");
-    const View* kept = memory::get<View>(id);
+    const std::optional<View> kept = memory::get<View>(id);
     View view = kept ? *kept : View{};
 
     // The controls row wraps where the view is too narrow for it.
@@ -288,6 +293,12 @@ void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> l
     memory::set(id, view);
 }
 
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits) {
+    return {std::string(m.company),          std::string(m.model),
+            std::string(m.version),          group(m.commits),
+            share(m.commits, total_commits), "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)};
+}
+
 void models_ui() {
     if (!ImGui::BeginChild("credits_models_scroll", ImVec2(0, 0))) {
         ImGui::EndChild();
@@ -298,14 +309,11 @@ void models_ui() {
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(i18n::t(h).c_str());
         }
-        for (const ModelCredit& m : models()) {
-            for (const std::string& cell : {std::string(m.company), std::string(m.model), std::string(m.version),
-                                            group(m.commits), share(m.commits, total_commits()),
-                                            "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)}) {
+        for (const ModelCredit& m : models())
+            for (const std::string& cell : model_row(m, total_commits())) {
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted(cell.c_str());
             }
-        }
         ImGui::EndTable();
     }
     ImGui::EndChild();

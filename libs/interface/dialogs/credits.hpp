@@ -2,6 +2,7 @@
 // The credits of the About dialog: the contributors with their statistics, sortable by any of
 // them and shown as a wrapped list of names or as a table, and the tools credited with commits.
 // The lists are compiled in; nothing is read or written.
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,9 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
 // A tool's share of all commits with one decimal: the commits × 100 over the total, but over no
 // fewer than 45 (34 of a total of 45 or fewer gives "75.6%", of 100 "34.0%").
 std::string share(uint64_t commits, uint64_t total_commits);
+// The six texts of a tool's row in the models table: company, model, version, commits, share of
+// `total_commits` and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(dialogs::DialogContext& ctx);

@@ -250,7 +250,7 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
 
 bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     const FontPreview preview = font_preview(f);
-    previews::PreviewCache& cache = previews::shared(ctx.host);
+    previews::Previews& cache = previews::shared(ctx.host);
     const std::vector<std::string> all = cache.families();
     const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
     const widgets::RowPainter rows = font_previews::painter(ctx.host);

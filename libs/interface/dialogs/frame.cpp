@@ -56,18 +56,18 @@ ImGuiID window_id(const std::string& english_title) {
 }
 
 bool anchored(ImGuiID id) {
-    const auto* p = memory::get<Placement>(placement_key());
+    const std::optional<Placement> p = memory::get<Placement>(placement_key());
     return !(p && p->window == id && p->frames >= 2);
 }
 
 // Whether the window is drawn for the first time since the dialog opened.
 bool opening(ImGuiID id) {
-    const auto* p = memory::get<Placement>(placement_key());
+    const std::optional<Placement> p = memory::get<Placement>(placement_key());
     return !(p && p->window == id && p->frames > 0);
 }
 
 void count_frame(ImGuiID id) {
-    const auto* p = memory::get<Placement>(placement_key());
+    const std::optional<Placement> p = memory::get<Placement>(placement_key());
     const uint8_t frames = p && p->window == id ? p->frames : 0;
     if (frames < 2) memory::set(placement_key(), Placement{id, static_cast<uint8_t>(frames + 1)});
 }

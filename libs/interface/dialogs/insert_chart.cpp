@@ -317,7 +317,42 @@ bool remove_button(const std::string& id, bool enabled, const char* tip) {
     return clicked && enabled;
 }
 
+// A one-line box 96 × 20 editing `text` in place.
+void data_box(const char* id, std::string& text) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (20 - ImGui::GetFontSize()) / 2)));
+    ImGui::SetNextItemWidth(kDataCell);
+    widgets::line_field(id, text);
+    ImGui::PopStyleVar();
+}
+
 }  // namespace
+
+void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request) {
+    bool first = true;
+    const auto next = [&] {
+        if (!first) ImGui::SameLine();
+        first = false;
+    };
+    if (r < f.categories.size()) {
+        next();
+        data_box("##category", f.categories[r]);
+        dialogs::mark_item("chart.category." + std::to_string(r));
+    }
+    next();
+    if (remove_button("rr", remove_allowed, "Remove row")) remove_request = r;
+    dialogs::mark_item("chart.removeRow." + std::to_string(r), remove_allowed);
+    // Each value under its series' name box; the room beside it is the series' remove button's
+    // in the header.
+    if (r < f.cells.size())
+        for (std::size_t s = 0; s < f.cells[r].size(); ++s) {
+            next();
+            data_box(("##cell" + std::to_string(s)).c_str(), f.cells[r][s]);
+            dialogs::mark_item("chart.cell." + std::to_string(r) + "." + std::to_string(s));
+            next();
+            ImGui::Dummy(ImVec2(22, 20));
+        }
+}
 
 bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -363,23 +398,7 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
             // Every row is 24 points high, the height the clipper steps over unseen rows by.
             ImGui::Dummy(ImVec2(0, kDataRow));
             ImGui::SameLine(0, 0);
-            ImGui::SetNextItemWidth(kDataCell);
-            widgets::line_field("##category", f.categories[row]);
-            dialogs::mark_item("chart.category." + std::to_string(row));
-            ImGui::SameLine();
-            if (remove_button("rr", rows_removable, "Remove row")) drop_row = row;
-            dialogs::mark_item("chart.removeRow." + std::to_string(row), rows_removable);
-            // Each value under its series' name box; the room beside it is the series' remove
-            // button's in the header.
-            if (row < f.cells.size())
-                for (std::size_t s = 0; s < f.cells[row].size(); ++s) {
-                    ImGui::SameLine();
-                    ImGui::SetNextItemWidth(kDataCell);
-                    widgets::line_field(("##cell" + std::to_string(s)).c_str(), f.cells[row][s]);
-                    dialogs::mark_item("chart.cell." + std::to_string(row) + "." + std::to_string(s));
-                    ImGui::SameLine();
-                    ImGui::Dummy(ImVec2(22, 20));
-                }
+            chart_data_row(f, row, rows_removable, drop_row);
             ImGui::PopID();
         }
     ImGui::EndChild();

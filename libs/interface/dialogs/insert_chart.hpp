@@ -71,5 +71,10 @@ std::string chart_value_text(double v);
 std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx);
 nlohmann::json chart_data_json(const ChartDataForm& f);
 bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
+// One data row of the editor, left to right: row `r`'s category box (when the form has that
+// category), its "×" button (enabled when `remove_allowed`; a click sets `remove_request` to r)
+// and its value boxes (when the form has that row of cells), each box 96 × 20 followed by 22
+// points of room under its series' "×" button.
+void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request);
 
 }  // namespace quirewell::interface::dialogs_chart

@@ -295,8 +295,7 @@ std::optional<previews::Texture> glyph_texture(dialogs::DialogContext& ctx, cons
                                                float scale) {
     if (!ctx.host) return std::nullopt;
     return previews::shared(ctx.host).get_or(
-        glyph_key(font, c, scale), static_cast<uint64_t>(ImGui::GetFrameCount()),
-        [&]() -> std::optional<previews::Image> {
+        *ImGui::GetCurrentContext(), glyph_key(font, c, scale), [&]() -> std::optional<previews::Image> {
             auto image = glyph_image(ctx.session, font, c, scale);
             if (!image) return std::nullopt;
             return previews::Image{image->width, image->height, std::move(image->rgba)};

@@ -350,7 +350,7 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
             if (drawn_mark) squared_plus(at, ImGui::GetColorU32(ImGuiCol_Text));
             if (hidden) ImGui::PopStyleColor();
             if (ImGui::IsItemVisible()) mark_item("row." + id);
-            const std::string* shown = memory::get<std::string>(manage_shown_key());
+            const std::optional<std::string> shown = memory::get<std::string>(manage_shown_key());
             if (is_selected && (!shown || *shown != id)) {
                 ImGui::SetScrollHereY(0.5f);
                 memory::set(manage_shown_key(), id);

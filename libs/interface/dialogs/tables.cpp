@@ -240,7 +240,7 @@ std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& t, bo
 void table_grid_picker(widgets::WidgetContext& ctx) {
     using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
     const ImGuiID key = memory::id("table_picker_hover");
-    const Size* was = memory::get<Size>(key);
+    const std::optional<Size> was = memory::get<Size>(key);
     const Size covered = was ? *was : Size{0, 0};
     ImGui::TextUnformatted(table_picker_caption(covered).c_str());
 

@@ -164,7 +164,7 @@ void new_page(file_view::FileViewContext& ctx) {
     // The search text outlasts page changes, not the run: it is kept in the toolkit's memory,
     // whatever its length.
     const ImGuiID key = memory::id("backstage_template_search");
-    const std::string* kept = memory::get<std::string>(key);
+    const std::optional<std::string> kept = memory::get<std::string>(key);
     std::string search = kept ? *kept : std::string();
     ImGui::SetNextItemWidth(360);
     if (widgets::line_field("##backstage_template_search", search, 0, i18n::t("Search for templates").c_str()))

@@ -291,7 +291,7 @@ void proofing(file_view::FileViewContext& ctx) {
     // The word being typed, kept between frames in the toolkit's memory under its id.
     const ImGuiID word_key = memory::id("options_dictionary_new");
     char word[65 * 4] = {};
-    if (const std::string* kept = memory::get<std::string>(word_key))
+    if (const std::optional<std::string> kept = memory::get<std::string>(word_key))
         std::snprintf(word, sizeof word, "%s", kept->c_str());
     ImGui::SetNextItemWidth(220);
     // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
@@ -327,7 +327,7 @@ void proofing(file_view::FileViewContext& ctx) {
     const ImGuiID folder_key = memory::id("options_dictionaries_folder");
     const std::string current = prefs.dictionariesFolder.value_or("");
     std::string folder = current;
-    if (const std::string* kept = memory::get<std::string>(folder_key)) folder = *kept;
+    if (const std::optional<std::string> kept = memory::get<std::string>(folder_key)) folder = *kept;
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
     const std::string hint = i18n::t("Not set: the system's usual places");
@@ -352,7 +352,8 @@ void proofing(file_view::FileViewContext& ctx) {
     ImGui::EndDisabled();
     memory::set(folder_key, folder);
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
-    for (const auto& [language, file] : found_dictionaries().lines)
+    const FoundDictionaries found = found_dictionaries();
+    for (const auto& [language, file] : found.lines)
         ImGui::TextUnformatted(
             (file ? i18n::fmt(i18n::t("{language}: {file}"), {{"language", i18n::t(language)}, {"file", *file}})
                   : i18n::fmt(i18n::t("{language}: no dictionary found"), {{"language", i18n::t(language)}}))
@@ -392,12 +393,12 @@ void save(file_view::FileViewContext& ctx) {
 
 void language(file_view::FileViewContext& ctx) {
     section("Interface language");
-    const auto& system = i18n::system_lang();
+    const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
     if (ctx.ui.language != "auto") {
-        const auto* l = i18n::from_code(ctx.ui.language);
-        current = std::string(l ? l->native_name : system.native_name);
+        const std::optional<i18n::Lang> l = i18n::Lang::from_code(ctx.ui.language);
+        current = std::string(l ? (*l)->native_name : system.native_name);
     }
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
@@ -590,20 +591,20 @@ std::string_view pane_label(std::string_view key) {
     return "General";
 }
 
-const FoundDictionaries& found_dictionaries() {
+FoundDictionaries found_dictionaries() {
     const ImGuiID key = memory::id("options_dictionaries_found");
     const uint64_t generation = proof::DICTIONARY_GENERATION.load();
-    const FoundDictionaries* kept = memory::get<FoundDictionaries>(key);
+    std::optional<FoundDictionaries> kept = memory::get<FoundDictionaries>(key);
     if (!kept || kept->generation != generation) {
         FoundDictionaries found{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
             found.lines.emplace_back(
                 std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
                 path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
-        memory::set(key, std::move(found));
-        kept = memory::get<FoundDictionaries>(key);
+        memory::set(key, found);
+        return found;
     }
-    return *kept;
+    return std::move(*kept);
 }
 
 void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {

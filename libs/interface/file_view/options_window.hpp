@@ -23,7 +23,7 @@ struct FoundDictionaries {
     uint64_t generation = 0;
     std::vector<std::pair<std::string, std::optional<std::string>>> lines;
 };
-const FoundDictionaries& found_dictionaries();
+FoundDictionaries found_dictionaries();
 
 // The word the custom dictionary's add row would add for the typed text: the text without the
 // white space around it, when that is one word (not empty, no white space inside).

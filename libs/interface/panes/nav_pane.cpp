@@ -213,8 +213,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     Json drawn = Json::object();
     // The search text, kept in the toolkit's memory.
     const ImGuiID query_key = interface::memory::id("nav_query");
-    if (!interface::memory::get<std::string>(query_key)) interface::memory::set(query_key, std::string());
-    std::string& query = *interface::memory::get<std::string>(query_key);
+    std::string query = interface::memory::get<std::string>(query_key).value_or(std::string());
 
     const bool focus = mem.nav_search_focus;
     mem.nav_search_focus = false;
@@ -234,6 +233,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     const int select_all = focus || mem.nav_select_all ? ImGuiInputTextFlags_AutoSelectAll : 0;
     mem.nav_select_all = focus;
     changed |= widgets::line_field("##nav_query", query, select_all, hint.c_str());
+    interface::memory::set(query_key, query);
     // Enter in the box goes to the next result (Shift+Enter to the one before) and the box keeps
     // the keyboard: the found text stays selected in the document, and a key meant for the box
     // must not replace it.

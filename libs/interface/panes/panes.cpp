@@ -270,15 +270,15 @@ struct Findings {
 ImGuiID findings_key() { return interface::memory::id("a11y_issues"); }
 }  // namespace
 
-const Json& issues(panes::PaneContext& ctx) {
+Json issues(panes::PaneContext& ctx) {
     const std::pair<uint64_t, uint64_t> now{ctx.session.document_generation, ctx.session.edit_generation};
-    const Findings* kept = interface::memory::get<Findings>(findings_key());
+    std::optional<Findings> kept = interface::memory::get<Findings>(findings_key());
     if (!kept || kept->made_for != now) {
-        interface::memory::set(findings_key(), Findings{now, Json(engine::cmd::accessibility::check(ctx.session.doc))});
+        kept = Findings{now, Json(engine::cmd::accessibility::check(ctx.session.doc))};
+        interface::memory::set(findings_key(), *kept);
         ++panes::memory(ctx).checks;
-        kept = interface::memory::get<Findings>(findings_key());
     }
-    return kept->issues;
+    return std::move(kept->issues);
 }
 
 void forget_issues() { interface::memory::remove<Findings>(findings_key()); }

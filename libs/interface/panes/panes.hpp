@@ -114,7 +114,7 @@ nlohmann::json placed_json(const panes::PaneContext& ctx);
 
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
-const nlohmann::json& issues(panes::PaneContext& ctx);
+nlohmann::json issues(panes::PaneContext& ctx);
 // Forgets the findings kept for the document that goes.
 void forget_issues();
 // The accessibility pane's body.

@@ -97,7 +97,7 @@ std::size_t strip_down(std::size_t first, std::size_t count) {
 
 void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(ctx.host);
+    Previews& cache = shared(ctx.host);
     const std::uint64_t styles = cache.styles_key(ctx.session.doc, ctx.session.edit_generation);
     const float ppp = pixels_per_point();
     const bool dark = ctx.session.view.darkMode;
@@ -106,7 +106,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
                                     ? state["style"].get<std::string>()
                                     : std::string("Normal");
     const ImGuiID start_id = memory::id("gallery_start");
-    const std::size_t* stored = memory::get<std::size_t>(start_id);
+    const std::optional<std::size_t> stored = memory::get<std::size_t>(start_id);
     const std::size_t first = strip_first(stored ? *stored : 0, items.size());
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -136,7 +136,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
         }
         const std::string key = "style:" + item.id + ":" + std::to_string(styles) + ":" + key_number(ppp) + ":" + lang +
                                 ":" + (dark ? "true" : "false");
-        const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
+        const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
             return snippet(ctx.session, item.id, sample, dark, 220, 30, ppp, 1);
         });
         if (texture) draw_cropped(*texture, ImVec2(a.x + 3, a.y + 4), ImVec2(68, 32), ppp, gallery_tint(dark));
@@ -194,7 +194,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
 
 void style_set_gallery(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(ctx.host);
+    Previews& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     const std::string lang(i18n::current().code);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -207,7 +207,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
         note_tile(ctx, "Document Formatting", "design.styleSet", set, false);
         if (hovered) dl->AddRectFilled(a, ImVec2(a.x + 56, a.y + 66), t.hover.packed(), 3);
         const std::string key = std::string("set:") + set + ":" + key_number(ppp) + ":" + lang;
-        const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
+        const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
             engine::Session scratch(doc::Document{}, ctx.session.services);
             (void)scratch.run("design.styleSet", Json{{"name", set}});
             const auto title = i18n::lookup(i18n::current(), "Title", "preview");
@@ -233,7 +233,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
 
 bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(ctx.host);
+    Previews& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     ImGui::PushID("tstyle");
     ImGui::PushID(style_id.c_str());
@@ -247,7 +247,7 @@ bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {
     const std::string key = "tstyle:" + style_id + ":" +
                             std::to_string(cache.styles_key(ctx.session.doc, ctx.session.edit_generation)) + ":" +
                             key_number(ppp);
-    const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
+    const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
         doc::table::Table table(5, 4, 100);
         table.props.mut().style = style_id;
         doc::props::CharProps small;
@@ -300,7 +300,7 @@ void table_style_gallery(ribbon::RibbonContext& ctx) {
 void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std::string_view kind, float width,
                    float height) {
     const theme::Tokens& t = theme::Tokens::get();
-    PreviewCache& cache = shared(ctx.host);
+    Previews& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, height));
@@ -312,7 +312,7 @@ void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std
     const std::string key = "manage:" + style_id + ":" + std::string(kind) + ":" +
                             std::to_string(cache.styles_key(ctx.session.doc, ctx.session.edit_generation)) + ":" +
                             key_number(ppp) + ":" + key_number(width - 12) + "x" + key_number(height - 8);
-    const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
+    const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
         std::vector<doc::Block> blocks;
         if (kind == "table") {
             doc::table::Table table(3, 4, width - 16);

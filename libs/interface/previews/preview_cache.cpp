@@ -7,6 +7,9 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "base/siphash.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -26,19 +29,19 @@
 
 namespace quirewell::interface::previews {
 
-struct PreviewCache::StylesBasis {
+struct Previews::StylesBasis {
     doc::styles::StyleSheet styles;
     std::vector<doc::props::Rgb> themeColors;
 };
 
-PreviewCache::PreviewCache(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
+Previews::Previews(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
 
-PreviewCache::~PreviewCache() {
+Previews::~Previews() {
     clear();
     math_->clear(host_);
 }
 
-bool PreviewCache::spend(std::uint64_t frame) {
+bool Previews::spend(std::uint64_t frame) {
     if (frame != budget_frame_) {
         budget_frame_ = frame;
         budget_used_ = 0;
@@ -51,10 +54,10 @@ bool PreviewCache::spend(std::uint64_t frame) {
     return true;
 }
 
-std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t frame,
-                                            const std::function<std::optional<Image>()>& make) {
+std::optional<Texture> Previews::get_or(ImGuiContext& context, std::string_view key,
+                                        const std::function<std::optional<Image>()>& make) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    if (!spend(frame)) return std::nullopt;
+    if (!spend(static_cast<std::uint64_t>(context.FrameCount))) return std::nullopt;
     if (!host_) return std::nullopt;
     std::optional<Image> image = make();
     if (!image || image->width == 0 || image->height == 0 ||
@@ -68,7 +71,7 @@ std::optional<Texture> PreviewCache::get_or(std::string_view key, std::uint64_t 
     return made;
 }
 
-std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint64_t token) {
+std::uint64_t Previews::styles_key(const doc::Document& document, std::uint64_t token) {
     if (styles_token_ == token) return styles_key_;
     if (styles_basis_ && styles_basis_->styles == document.styles &&
         styles_basis_->themeColors == document.settings.themeColors) {
@@ -81,9 +84,9 @@ std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint6
     return styles_key_;
 }
 
-void PreviewCache::adopt_styles_key(const doc::Document& document, std::uint64_t key) {
+void Previews::adopt_styles_key(const doc::Document& document, std::uint64_t key) {
     styles_key_ = key;
-    styles_token_.reset();  // the next call compares the sheet it is given with this one
+    styles_token_ = 0;  // the next call compares the sheet it is given with this one
     styles_basis_ = std::make_unique<StylesBasis>(StylesBasis{document.styles, document.settings.themeColors});
 }
 
@@ -94,13 +97,13 @@ std::uint64_t styles_key_of(const doc::Document& document) {
     return base::siphash13(base::SipKey{}, text);
 }
 
-void PreviewCache::clear() {
+void Previews::clear() {
     if (host_)
         for (const auto& [key, texture] : textures_) host_->destroy_texture(texture.id);
     textures_.clear();
 }
 
-void PreviewCache::rebind(Host* host) {
+void Previews::rebind(Host* host) {
     if (host == host_) return;
     textures_.clear();
     math_->clear(nullptr);
@@ -110,23 +113,23 @@ void PreviewCache::rebind(Host* host) {
 }
 
 namespace {
-PreviewCache*& the_cache() {
-    static PreviewCache* cache = nullptr;
+Previews*& the_cache() {
+    static Previews* cache = nullptr;
     return cache;
 }
 }  // namespace
 
-PreviewCache& shared(Host* host) {
+Previews& shared(Host* host) {
     // Lives as long as the process: its textures go with the window's graphics context.
-    PreviewCache*& cache = the_cache();
-    if (!cache) cache = new PreviewCache(host);
+    Previews*& cache = the_cache();
+    if (!cache) cache = new Previews(host);
     cache->rebind(host);
     return *cache;
 }
 
-PreviewCache& shared() {
-    PreviewCache*& cache = the_cache();
-    if (!cache) cache = new PreviewCache(nullptr);
+Previews& shared() {
+    Previews*& cache = the_cache();
+    if (!cache) cache = new Previews(nullptr);
     return *cache;
 }
 
@@ -140,7 +143,7 @@ std::string unicode_lower(std::string_view text) {
 }
 }  // namespace
 
-const std::vector<std::string>& PreviewCache::family_list() {
+const std::vector<std::string>& Previews::family_list() {
     const std::string_view code = i18n::current().code;
     if (family_list_ && family_list_->first == code) return family_list_->second;
     quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
@@ -156,21 +159,21 @@ const std::vector<std::string>& PreviewCache::family_list() {
     return family_list_->second;
 }
 
-std::vector<std::string> PreviewCache::families() { return family_list(); }
+std::vector<std::string> Previews::families() { return family_list(); }
 
-std::string PreviewCache::font_shown(std::string_view stored) {
+std::string Previews::font_shown(std::string_view stored) {
     (void)family_list();
     const auto it = shown_names_.find(unicode_lower(stored));
     return it == shown_names_.end() ? std::string(stored) : it->second;
 }
 
-std::string PreviewCache::font_stored(std::string_view shown) {
+std::string Previews::font_stored(std::string_view shown) {
     (void)family_list();
     const auto it = stored_names_.find(shown);
     return it == stored_names_.end() ? std::string(shown) : it->second;
 }
 
-std::vector<std::string> PreviewCache::east_asian_families() {
+std::vector<std::string> Previews::east_asian_families() {
     (void)family_list();
     if (!east_asian_) {
         std::vector<std::pair<std::string, std::string>> localized;
@@ -182,7 +185,7 @@ std::vector<std::string> PreviewCache::east_asian_families() {
     return *east_asian_;
 }
 
-void PreviewCache::fonts_changed(const std::vector<std::string>& user_families) {
+void Previews::fonts_changed(const std::vector<std::string>& user_families) {
     family_list_.reset();
     font_previews::fonts_changed(host_, user_families);
 }

@@ -20,6 +20,8 @@
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
+struct ImGuiContext;
+
 namespace quirewell::interface::previews {
 
 // A picture of unmultiplied RGBA bytes, rows from the top.
@@ -36,20 +38,20 @@ struct Texture {
     std::uint32_t width = 0, height = 0;
 };
 
-class PreviewCache {
+class Previews {
 public:
     static constexpr std::size_t kMaxEntries = 400;
     static constexpr unsigned kFrameBudget = 9;
 
-    explicit PreviewCache(Host* host);
-    ~PreviewCache();
-    PreviewCache(const PreviewCache&) = delete;
-    PreviewCache& operator=(const PreviewCache&) = delete;
+    explicit Previews(Host* host);
+    ~Previews();
+    Previews(const Previews&) = delete;
+    Previews& operator=(const Previews&) = delete;
 
-    // The texture under `key`; else, while this frame's budget lasts, the picture `make` gives
-    // uploaded under it. Nothing when the budget is spent (a repaint is asked for) or `make`
-    // gives nothing; either way a later frame tries again.
-    std::optional<Texture> get_or(std::string_view key, std::uint64_t frame,
+    // The texture under `key`; else, while the budget of `context`'s current frame lasts, the
+    // picture `make` gives uploaded under it. Nothing when the budget is spent (a repaint is
+    // asked for) or `make` gives nothing; either way a later frame tries again.
+    std::optional<Texture> get_or(ImGuiContext& context, std::string_view key,
                                   const std::function<std::optional<Image>()>& make);
     // Takes one picture of `frame`'s budget; false (and a repaint asked for) when it is spent.
     bool spend(std::uint64_t frame);
@@ -96,7 +98,7 @@ private:
     std::map<std::string, Texture, std::less<>> textures_;
     std::uint64_t budget_frame_ = 0;
     unsigned budget_used_ = 0;
-    std::optional<std::uint64_t> styles_token_;
+    std::uint64_t styles_token_ = 0;  // an edit generation, which starts at 1
     std::uint64_t styles_key_ = 0;
     struct StylesBasis;
     std::unique_ptr<StylesBasis> styles_basis_;  // what the key was computed from
@@ -111,10 +113,10 @@ private:
 };
 
 // The window's cache.
-PreviewCache& shared(Host* host);
+Previews& shared(Host* host);
 // The same cache where no window is at hand (its font lists, for instance): bound to no host
 // until the window's first use.
-PreviewCache& shared();
+Previews& shared();
 
 // The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
 // scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a

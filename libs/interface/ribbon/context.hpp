@@ -43,13 +43,6 @@ struct RibbonControl {
     bool checked = false, enabled = true;
 };
 
-// A ribbon group as last drawn: its width with the room after it.
-struct RibbonGroupSeen {
-    float width = 0;
-    int order = 0;  // its place among the tab's groups
-    int frame = 0;  // the last frame that drew it
-};
-
 // What only the ribbon keeps between frames: the body's horizontal offset and the width of the
 // chosen tab's groups, the tab row of the last frame and where it drew each tab (for scripts and
 // tests), the key-tip badges the last frame drew, whether the Alt key is held with nothing else
@@ -80,10 +73,9 @@ struct RibbonContext {
     // The canvas's context, for what the ribbon shows of the canvas (crop mode, the mini toolbar).
     const canvas::CanvasContext& canvas_context;
     // What the last frame drew, for scripts and tests: the controls of the body and of the mini
-    // toolbar, and each group (by tab, U+001F and group).
+    // toolbar.
     std::vector<RibbonControl>& ribbon_controls;
     std::vector<RibbonControl>& mini_controls;
-    std::map<std::string, RibbonGroupSeen>& ribbon_groups_seen;
     // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
     keytips::Phase& keytip_phase;
     std::string& keytip_typed;

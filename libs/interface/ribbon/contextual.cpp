@@ -309,7 +309,7 @@ bool linked_box(const engine::Session& s) {
 }
 
 void alt_text_group(Flow& f) {
-    widgets::group(f, "Accessibility", "", [&] {
+    widgets::group(f, "Accessibility", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("altText", "Alt\nText", "view.altTextPane", Json{{"value", true}});
     });
 }
@@ -319,7 +319,7 @@ void alt_text_group(Flow& f) {
 void table_design(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const CaretCell c = caret_cell(ctx.session);
-    widgets::group(f, "Table Style Options", "", [&] {
+    widgets::group(f, "Table Style Options", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         if (!c.table) return;
         const auto& look = c.table->props->look;
         const std::pair<const char*, bool> rows[3][2] = {
@@ -328,19 +328,29 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        // A grid of two columns and three rows, the body's item spacing (2 × 2) between its cells.
-        for (int col = 0; col < 2; ++col) {
-            if (col > 0) f.gap(Flow::kRowSpacing - 1);
-            f.stack([&] {
-                for (int r = 0; r < 3; ++r) {
-                    if (r > 0) f.gap(2);
-                    if (auto now = f.check(labels[r][col], rows[r][col].second))
-                        (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
-                }
-            });
-        }
+        // The grid "look" of two columns and three rows, drawn row by row, the body's item spacing
+        // (2 × 2) between its cells: the second column starts past the widest box of the first.
+        fonts::push(fonts::Family::proportional, 11.5f);
+        float first_column = 0;
+        for (const auto& row : labels)
+            first_column = std::max(first_column, 15.5f + 4 + ImGui::CalcTextSize(i18n::t(row[0]).c_str()).x);
+        fonts::pop();
+        ImGui::PushID("look");
+        f.stack([&] {
+            for (int r = 0; r < 3; ++r)
+                f.row(
+                    [&] {
+                        for (int col = 0; col < 2; ++col) {
+                            if (col > 0) f.gap(first_column - ImGui::GetItemRectSize().x + Flow::kRowSpacing - 1);
+                            if (auto now = f.check(labels[r][col], rows[r][col].second))
+                                (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
+                        }
+                    },
+                    r < 2 ? 2.0f : 0.0f, 0);
+        });
+        ImGui::PopID();
     });
-    widgets::group(f, "Table Styles", "", [&] {
+    widgets::group(f, "Table Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
         previews::table_style_gallery(ctx);
         f.took();
@@ -352,7 +362,7 @@ void table_design(Flow& f) {
                     table_shading_items);
         });
     });
-    widgets::group(f, "Borders", "", [&] {
+    widgets::group(f, "Borders", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("borders", "Borders", "Borders", "table.borders", table_borders_items);
         f.large("borderPainter", "Border\nPainter", "table.borderPainter");
     });
@@ -361,7 +371,7 @@ void table_design(Flow& f) {
 void table_layout(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const auto pen = ctx.canvas.table_pen_mode;
-    widgets::group(f, "Table", "", [&] {
+    widgets::group(f, "Table", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small_menu("selectTable", "Select", "Select", "table.selectTable", table_select_items);
             f.small("gridlines", "View Gridlines", "View Gridlines", "table.viewGridlines", Json::object(),
@@ -369,11 +379,11 @@ void table_layout(Flow& f) {
             f.small("properties", "Properties", "Table Properties", "table.properties");
         });
     });
-    widgets::group(f, "Draw", "", [&] {
+    widgets::group(f, "Draw", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("drawTable", "Draw\nTable", "table.draw", Json::object(), pen == canvas::TablePen::draw);
         f.large("eraser", "Eraser", "table.eraser", Json::object(), pen == canvas::TablePen::eraser);
     });
-    widgets::group(f, "Rows & Columns", "", [&] {
+    widgets::group(f, "Rows & Columns", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("deleteTable", "Delete", "Delete", "table.deleteTable", table_delete_items);
         f.large("insertAbove", "Insert\nAbove", "table.insertRowAbove");
         f.stack([&] {
@@ -382,14 +392,14 @@ void table_layout(Flow& f) {
             f.small("insertRight", "Insert Right", "Insert Right", "table.insertColumnRight");
         });
     });
-    widgets::group(f, "Merge", "", [&] {
+    widgets::group(f, "Merge", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small("merge", "Merge Cells", "", "table.merge");
             f.small("splitCells", "Split Cells", "", "table.split");
             f.small("splitTable", "Split Table", "", "table.splitTable");
         });
     });
-    widgets::group(f, "Cell Size", "", [&] {
+    widgets::group(f, "Cell Size", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("autofit", "AutoFit", "AutoFit", "table.autofit", table_autofit_items);
         cell_size_boxes(f);
         f.stack([&] {
@@ -397,7 +407,7 @@ void table_layout(Flow& f) {
             f.small("distributeCols", "Distribute Columns", "", "table.distributeColumns");
         });
     });
-    widgets::group(f, "Alignment", "", [&] {
+    widgets::group(f, "Alignment", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         constexpr std::pair<const char*, const char*> cells[9] = {
             {"topLeft", "Align Top Left"},        {"topCenter", "Align Top Center"},
             {"topRight", "Align Top Right"},      {"centerLeft", "Align Center Left"},
@@ -418,7 +428,7 @@ void table_layout(Flow& f) {
         f.large("textDirection", "Text\nDirection", "table.textDirection");
         f.large("cellMargins", "Cell\nMargins", "table.cellMargins");
     });
-    widgets::group(f, "Data", "", [&] {
+    widgets::group(f, "Data", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("sort", "Sort", "table.sort");
         f.stack([&] {
             f.small("repeatHeader", "Repeat Header Rows", "", "table.repeatHeader");
@@ -430,7 +440,7 @@ void table_layout(Flow& f) {
 
 void picture_format(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    widgets::group(f, "Adjust", "", [&] {
+    widgets::group(f, "Adjust", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("picture", "Corrections", "Brightness, contrast and sharpness", "picture.corrections",
                      picture_corrections_items);
         f.large_menu("picture", "Color", "Saturation and recolor", "picture.color", picture_color_items);
@@ -443,15 +453,15 @@ void picture_format(Flow& f) {
             f.small("picture", "Reset", "Reset Picture", "picture.reset");
         });
     });
-    widgets::group(f, "Picture Styles", "", [&] {
+    widgets::group(f, "Picture Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("picture", "Styles", "Frames and effects", "picture.style", picture_style_items);
         f.large_menu("picture", "Border", "Picture border", "picture.border", picture_border_items);
     });
     alt_text_group(f);
-    widgets::group(f, "Arrange", "", [&] { arrange_group(f, false, true); });
+    widgets::group(f, "Arrange", "", [&](ribbon::Flow&, ribbon::RibbonContext&) { arrange_group(f, false, true); });
     const auto object = first_object(ctx.session);
     const doc::para::obj::Image* picture = shown_picture(object);
-    widgets::group(f, "Size", "", [&] {
+    widgets::group(f, "Size", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
         const std::string format = "%.1f " + i18n::t("pt");
         f.stack([&] {
@@ -480,7 +490,7 @@ void picture_format(Flow& f) {
 
 void shape_format(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    widgets::group(f, "Shape Styles", "", [&] {
+    widgets::group(f, "Shape Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small_menu("shading", "Shape Fill", "Shape Fill", "shape.fill", shape_fill_items);
             f.small_menu(
@@ -497,9 +507,10 @@ void shape_format(Flow& f) {
     const bool canvas_alone = covered && std::holds_alternative<doc::para::obj::Group>(covered->second.v) &&
                               std::get<doc::para::obj::Group>(covered->second.v).canvas.has_value();
     if (canvas_alone)
-        widgets::group(f, "Drawing Canvas", "",
-                       [&] { f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items); });
-    widgets::group(f, "ZuvaArt Styles", "", [&] {
+        widgets::group(f, "Drawing Canvas", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+            f.large_menu("canvas", "Drawing\nCanvas", "Drawing Canvas", "", drawing_canvas_items);
+        });
+    widgets::group(f, "ZuvaArt Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
             f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
@@ -507,7 +518,7 @@ void shape_format(Flow& f) {
             f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
-    widgets::group(f, "Text", "", [&] {
+    widgets::group(f, "Text", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             const TextBoxLook look = text_box_look(ctx.session);
             f.small_menu("textDirection", "Text Direction", "Text Direction", "",
@@ -521,14 +532,14 @@ void shape_format(Flow& f) {
                         ctx.canvas.link_source.has_value());
         });
     });
-    widgets::group(f, "Arrange", "", [&] { arrange_group(f, false); });
-    widgets::group(f, "Size", "", [&] { size_boxes(f, 4, false); });
+    widgets::group(f, "Arrange", "", [&](ribbon::Flow&, ribbon::RibbonContext&) { arrange_group(f, false); });
+    widgets::group(f, "Size", "", [&](ribbon::Flow&, ribbon::RibbonContext&) { size_boxes(f, 4, false); });
 }
 
 void chart_design(Flow& f) {
     const auto chart = engine::cmd::chart::selected_chart(f.ctx.session);
     if (!chart) return;
-    widgets::group(f, "Chart Layouts", "", [&] {
+    widgets::group(f, "Chart Layouts", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("chartTitle", "Chart Title", "Chart Title", "",
                      [c = *chart](ribbon::RibbonContext& a) { chart_title_items(a, *c); });
         f.large_menu("legend", "Legend", "Legend", "",
@@ -536,9 +547,13 @@ void chart_design(Flow& f) {
         f.large_menu("dataLabels", "Data Labels", "Data Labels", "",
                      [c = *chart](ribbon::RibbonContext& a) { chart_data_labels_items(a, *c); });
     });
-    widgets::group(f, "Data", "", [&] { f.large("chartData", "Edit\nData", "chart.editData"); });
-    widgets::group(f, "Type", "", [&] { f.large("changeChartType", "Change\nChart Type", "chart.type"); });
-    widgets::group(f, "Size", "", [&] { size_boxes(f, 36, true); });
+    widgets::group(f, "Data", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("chartData", "Edit\nData", "chart.editData");
+    });
+    widgets::group(f, "Type", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("changeChartType", "Change\nChart Type", "chart.type");
+    });
+    widgets::group(f, "Size", "", [&](ribbon::Flow&, ribbon::RibbonContext&) { size_boxes(f, 36, true); });
 }
 
 // The Layouts group of the SmartArt Design tab: the eight layouts as tiles, four a row, each a
@@ -584,7 +599,7 @@ void smart_art_design(Flow& f) {
     // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
     const std::size_t count = (*smart_art)->items.size();
     const std::optional<std::size_t> current = panes::memory(ctx.pane_memory).smart_art_selected;
-    widgets::group(f, "Create Graphic", "", [&] {
+    widgets::group(f, "Create Graphic", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {
             f.small("promote", "Promote", "Promote", "smartArt.promote",
@@ -595,13 +610,16 @@ void smart_art_design(Flow& f) {
                     ctx.session.view.smartArtPane);
         });
     });
-    widgets::group(f, "Layouts", "", [&] { smart_art_layout_gallery(f, **smart_art); });
-    widgets::group(f, "SmartArt Styles", "", [&] {
+    widgets::group(f, "Layouts", "",
+                   [&](ribbon::Flow&, ribbon::RibbonContext&) { smart_art_layout_gallery(f, **smart_art); });
+    widgets::group(f, "SmartArt Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
                      [current = (*smart_art)->colors, theme = ctx.session.doc.settings.themeColors](
                          ribbon::RibbonContext& a) { smart_art_colors_items(a, current, theme); });
     });
-    widgets::group(f, "Reset", "", [&] { f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset"); });
+    widgets::group(f, "Reset", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("resetGraphic", "Reset\nGraphic", "smartArt.reset");
+    });
 }
 
 void equation(Flow& f) {
@@ -614,7 +632,7 @@ void equation(Flow& f) {
         f.note("largeMenu", id, label, false, true);
         f.took();
     };
-    widgets::group(f, "Tools", "", [&] {
+    widgets::group(f, "Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
                     [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
         f.stack([&] {
@@ -630,12 +648,12 @@ void equation(Flow& f) {
                     Json::object(), session.equation_normal_text);
         });
     });
-    widgets::group(f, "Symbols", "", [&] {
+    widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
         equation_tab::symbols(f.ctx);
         f.took();
     });
-    widgets::group(f, "Structures", "", [&] {
+    widgets::group(f, "Structures", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         constexpr std::tuple<const char*, const char*, const char*> kinds[] = {
             {"x/y", "Fraction", "fraction"},
             {"e^x", "Script", "script"},
@@ -655,7 +673,7 @@ void equation(Flow& f) {
             ImGui::PopID();
         }
     });
-    widgets::group(f, "Equation Options", "", [&] {
+    widgets::group(f, "Equation Options", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         // What the equation at the caret is: on a line of its own, numbered (its linear text holds
         // a "#"); neither when there is none.
         bool displayed = false, numbered = false;
@@ -698,7 +716,7 @@ void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
         std::vector<std::pair<std::string, std::string>> items;
         for (const std::string& id : g.commands)
             if (const auto* record = registry.get(id)) items.emplace_back(record->id, std::string(record->title));
-        widgets::group_titled(f, g.name, g.name, "", [&] {
+        widgets::group_titled(f, g.name, g.name, "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
             if (items.size() <= 3) {
                 for (const auto& [id, title] : items) f.large(widgets::command_icon(id), two_lines(i18n::t(title)), id);
                 return;

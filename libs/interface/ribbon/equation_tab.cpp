@@ -82,7 +82,7 @@ std::u32string set_symbols(std::size_t set) {
 }
 
 std::optional<std::size_t> remembered(const char* key) {
-    const std::size_t* v = memory::get<std::size_t>(memory::id(key));
+    const std::optional<std::size_t> v = memory::get<std::size_t>(memory::id(key));
     return v ? std::optional<std::size_t>(*v) : std::nullopt;
 }
 

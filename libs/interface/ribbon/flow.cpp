@@ -78,10 +78,6 @@ Flow::Flow(ribbon::RibbonContext& a, float left, float top) : ctx(a) {
     frames_.push_back(root);
 }
 
-std::string Flow::seen_key(std::string_view tab, std::string_view group) {
-    return std::string(tab) + '\x1f' + std::string(group);
-}
-
 ImVec2 Flow::place() {
     at();
     return ImGui::GetCursorScreenPos();
@@ -130,20 +126,11 @@ void Flow::titled_group(std::string_view id, std::string_view title, std::string
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const std::string shown(title);
     group_ = std::string(id);
-    ++groups_drawn_;
-    if (auto it = ctx.ribbon_groups_seen.find(seen_key(tab, id)); it != ctx.ribbon_groups_seen.end()) {
-        it->second.order = groups_drawn_;
-        it->second.frame = ImGui::GetFrameCount();
-    }
     const float x0 = frames_.back().x, y0 = frames_.back().y;
     Frame f;
     f.x0 = f.x = x0;
     f.y0 = f.y = y0;
     frames_.push_back(f);
-    // Screen readers see the group as a panel named by its label, holding its controls.
-    const bool noting = a11y::noting();
-    const ImGuiID panel = noting ? ImGui::GetID(group_.c_str()) : 0;
-    if (noting) a11y::begin_group(panel, a11y::Control{.role = a11y::Role::panel, .name = shown});
     ImGui::PushID(group_.c_str());
     body();
     const Frame done = frames_.back();
@@ -174,22 +161,12 @@ void Flow::titled_group(std::string_view id, std::string_view title, std::string
         if (clicked) (void)ctx.run(launcher, Json::object());
     }
     ImGui::PopID();
-    if (noting) {
-        a11y::note(panel, a11y::Control{.role = a11y::Role::panel,
-                                        .name = shown,
-                                        .rect = ScreenRect{x0, y0, x1 - x0, kContentHeight + 18}});
-        a11y::end_group();
-    }
     // After the group the row's item spacing, 5 px, the separator line and 6 px.
     const float sep = x1 + ImGui::GetStyle().ItemSpacing.x + 5;
     dl->AddLine(ImVec2(sep, y0 + 4), ImVec2(sep, y0 + 80), t.border.packed(), 1);
     Frame& parent = frames_.back();
     parent.x = sep + 6;
     parent.far_x = std::max(parent.far_x, parent.x);
-    auto& seen = ctx.ribbon_groups_seen[seen_key(tab, id)];
-    seen.width = parent.x - x0;
-    seen.order = groups_drawn_;
-    seen.frame = ImGui::GetFrameCount();
     group_.clear();
 }
 
@@ -396,11 +373,11 @@ std::optional<float> Flow::length(const char* id, float value, float width, floa
 namespace quirewell::interface::widgets {
 
 void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
-                  const std::function<void()>& content) {
-    ui.titled_group(id, title, launcher, content);
+                  const GroupContent& content) {
+    ui.titled_group(id, title, launcher, [&] { content(ui, ui.ctx); });
 }
 
-void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content) {
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content) {
     group_titled(ui, title, i18n::t(title), launcher, content);
 }
 

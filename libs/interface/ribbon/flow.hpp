@@ -37,9 +37,6 @@ public:
     ribbon::RibbonContext& ctx;
     std::string tab;  // the tab being drawn (English)
 
-    // The key a group is remembered by between frames.
-    static std::string seen_key(std::string_view tab, std::string_view group);
-
     // One group (`widgets::group_titled`): `id` names it among the tab's groups, `title` is shown
     // as it is, `launcher` a command id or empty.
     void titled_group(std::string_view id, std::string_view title, std::string_view launcher,
@@ -115,7 +112,6 @@ private:
     // Runs `body` in a column or row at the cursor; what it took.
     Frame nested(bool vertical, const std::function<void()>& body);
     std::string group_;
-    int groups_drawn_ = 0;  // the groups drawn so far
     // Places the cursor for the next control.
     void at();
     // Moves the cursor past the last drawn toolkit item.
@@ -128,12 +124,15 @@ private:
 
 namespace quirewell::interface::widgets {
 
+// What draws a group's controls, given the group's content row (the flow, placed in the group's
+// own frame 66 high, controls left to right from its top) and the ribbon's context.
+using GroupContent = std::function<void(ribbon::Flow& row, ribbon::RibbonContext& ctx)>;
 // One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
 // launcher's identity), `launcher` is a command id or empty; `content` draws its controls.
 void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
-                  const std::function<void()>& content);
+                  const GroupContent& content);
 // A built-in group: the same with the title key translated.
-void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const std::function<void()>& content);
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content);
 
 }  // namespace quirewell::interface::widgets
 

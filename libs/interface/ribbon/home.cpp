@@ -75,7 +75,7 @@ void home(Flow& f) {
     const auto ran = ctx.session.run("format.state", Json::object());
     const Json state = ran ? *ran : Json(nullptr);
 
-    widgets::group(f, "Clipboard", "edit.clipboardPane", [&] {
+    widgets::group(f, "Clipboard", "edit.clipboardPane", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         // The chord the Mac writes with the Command sign, in this platform's words.
         static const std::string paste_tip = "Paste (" + widgets::key_text("Mod+V") + ")";
         f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
@@ -87,7 +87,7 @@ void home(Flow& f) {
         });
     });
 
-    widgets::group(f, "Font", "format.fontDialog", [&] {
+    widgets::group(f, "Font", "format.fontDialog", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.row(
                 [&] {
@@ -130,7 +130,7 @@ void home(Flow& f) {
         });
     });
 
-    widgets::group(f, "Paragraph", "para.dialog", [&] {
+    widgets::group(f, "Paragraph", "para.dialog", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         const ParaLook look = para_look(ctx);
         f.stack([&] {
             f.row(
@@ -173,7 +173,7 @@ void home(Flow& f) {
         });
     });
 
-    widgets::group(f, "Styles", "styles.pane", [&] {
+    widgets::group(f, "Styles", "styles.pane", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
         previews::style_gallery(f.ctx, state);
@@ -181,15 +181,17 @@ void home(Flow& f) {
         f.took();
     });
 
-    widgets::group(f, "Editing", "", [&] {
+    widgets::group(f, "Editing", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small_menu("find", "Find", "Find", "edit.find", find_items);
             f.small("replace", "Replace", "Replace", "ui.dialog", Json{{"name", "replace"}});
             f.small_menu("select", "Select", "Select", "select.all", select_items);
         });
     });
-    widgets::group(f, "Voice", "", [&] { f.large("dictate", "Dictate", "tools.dictate"); });
-    widgets::group(f, "Editor", "", [&] { f.large("editor", "Editor", "review.spelling"); });
+    widgets::group(f, "Voice", "",
+                   [&](ribbon::Flow&, ribbon::RibbonContext&) { f.large("dictate", "Dictate", "tools.dictate"); });
+    widgets::group(f, "Editor", "",
+                   [&](ribbon::Flow&, ribbon::RibbonContext&) { f.large("editor", "Editor", "review.spelling"); });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

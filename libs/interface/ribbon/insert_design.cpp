@@ -38,16 +38,17 @@ std::string_view pen_command(InkTool kind) {
 }  // namespace
 
 void insert(Flow& f) {
-    widgets::group(f, "Pages", "", [&] {
+    widgets::group(f, "Pages", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small_menu("coverPage", "Cover Page", "Cover Page", "insert.coverPage", cover_page_items);
             f.small("blankPage", "Blank Page", "Blank Page", "insert.blankPage");
             f.small("pageBreak", "Page Break", "Page Break", "insert.pageBreak");
         });
     });
-    widgets::group(f, "Tables", "",
-                   [&] { f.large_menu("table", "Table", "Add a Table", "insert.table", table_items); });
-    widgets::group(f, "Illustrations", "", [&] {
+    widgets::group(f, "Tables", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large_menu("table", "Table", "Add a Table", "insert.table", table_items);
+    });
+    widgets::group(f, "Illustrations", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("picture", "Pictures", "insert.picture");
         f.large_menu("shapes", "Shapes", "Shapes", "insert.shape", shapes_items);
         f.stack([&] {
@@ -56,20 +57,22 @@ void insert(Flow& f) {
             f.small("chart", "Chart", "Chart", "insert.chart");
         });
     });
-    widgets::group(f, "Links", "", [&] {
+    widgets::group(f, "Links", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.small("link", "Link", "Link", "ui.dialog", Json{{"name", "link"}});
             f.small("bookmark", "Bookmark", "Bookmark", "ui.dialog", Json{{"name", "bookmark"}});
             f.small("crossRef", "Cross-reference", "Cross-reference", "insert.crossReference");
         });
     });
-    widgets::group(f, "Comments", "", [&] { f.large("newComment", "Comment", "review.newComment"); });
-    widgets::group(f, "Header & Footer", "", [&] {
+    widgets::group(f, "Comments", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("newComment", "Comment", "review.newComment");
+    });
+    widgets::group(f, "Header & Footer", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("header", "Header", "Header", "insert.header", header_items);
         f.large_menu("footer", "Footer", "Footer", "insert.footer", footer_items);
         f.large_menu("pageNumber", "Page\nNumber", "Page Number", "insert.pageNumber", page_number_items);
     });
-    widgets::group(f, "Text", "", [&] {
+    widgets::group(f, "Text", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
@@ -83,7 +86,7 @@ void insert(Flow& f) {
             f.small("object", std::nullopt, "Object", "insert.object");
         });
     });
-    widgets::group(f, "Symbols", "", [&] {
+    widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
         const equation_tab::InsertParts parts =
             equation_tab::insert_button(f.ctx, [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
@@ -113,7 +116,7 @@ void draw(Flow& f) {
                 break;
             }
     auto tool_on = [&](InkTool tool) { return pen_active && d.mode.tool == tool && !matching; };
-    widgets::group(f, "Drawing Tools", "", [&] {
+    widgets::group(f, "Drawing Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("select", "Select", "draw.select", Json::object(), d.mode.kind == K::select);
         f.large("lasso", "Lasso", "draw.lasso", Json::object(), d.mode.kind == K::lasso);
         f.large("eraser", "Eraser", "draw.eraser", Json::object(), d.mode.kind == K::eraser);
@@ -137,12 +140,16 @@ void draw(Flow& f) {
                          [look](ribbon::RibbonContext& a) { ink_thickness_items(a, look); });
         });
     });
-    widgets::group(f, "Convert", "", [&] {
+    widgets::group(f, "Convert", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("inkToShape", "Ink to\nShape", "draw.inkToShape", Json::object(), d.inkToShape);
         f.large("inkToMath", "Ink to\nMath", "draw.inkToMath");
     });
-    widgets::group(f, "Insert", "", [&] { f.large("canvas", "Drawing\nCanvas", "insert.canvas"); });
-    widgets::group(f, "Replay", "", [&] { f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay); });
+    widgets::group(f, "Insert", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("canvas", "Drawing\nCanvas", "insert.canvas");
+    });
+    widgets::group(f, "Replay", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("replay", "Ink\nReplay", "draw.replay", Json::object(), d.replay);
+    });
 }
 
 // The Document Formatting group's box of style-set tiles, 398 × 66 with 4 before and 8 after it.
@@ -163,8 +170,10 @@ ScreenRect style_set_box(Flow& f) {
 }
 
 void design(Flow& f) {
-    widgets::group(f, "Themes", "", [&] { f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items); });
-    widgets::group(f, "Document Formatting", "", [&] {
+    widgets::group(f, "Themes", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large_menu("themes", "Themes", "Themes", "design.themes", themes_items);
+    });
+    widgets::group(f, "Document Formatting", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         (void)style_set_box(f);
         f.stack([&] {
             f.small_menu("colors", "Colors", "Theme Colors", "design.themeColors", theme_colors_items);
@@ -177,7 +186,7 @@ void design(Flow& f) {
             f.small("setDefault", "Set as Default", "Set as Default", "design.setDefault");
         });
     });
-    widgets::group(f, "Page Background", "", [&] {
+    widgets::group(f, "Page Background", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("watermark", "Watermark", "Watermark", "design.watermark", watermark_items);
         f.large_menu("pageColor", "Page\nColor", "Page Color", "design.pageColor", page_color_items);
         f.large("pageBorders", "Page\nBorders", "design.pageBorders");
@@ -185,11 +194,13 @@ void design(Flow& f) {
 }
 
 void help(Flow& f) {
-    widgets::group(f, "Help", "", [&] {
+    widgets::group(f, "Help", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("help", "Help", "ui.dialog", Json{{"name", "about"}});
         f.large("discord", "Get\nsupport", "ui.discord");
     });
-    widgets::group(f, "Agents", "", [&] { f.large("macros", "Commands", "ui.dialog", Json{{"name", "commands"}}); });
+    widgets::group(f, "Agents", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("macros", "Commands", "ui.dialog", Json{{"name", "commands"}});
+    });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

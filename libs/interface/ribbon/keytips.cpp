@@ -633,7 +633,7 @@ void show(ribbon::RibbonContext& ctx) {
         return;
     }
     std::vector<Badge> badges = std::exchange(ctx.keytip_badges, {});
-    if (const auto* rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
+    if (const std::optional<std::vector<Badge>> rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
         badges.insert(badges.end(), rects->begin(), rects->end());
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetForegroundDrawList();

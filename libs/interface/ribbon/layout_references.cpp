@@ -104,7 +104,7 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
 }
 
 void layout(Flow& f) {
-    widgets::group(f, "Page Setup", "layout.pageSetup", [&] {
+    widgets::group(f, "Page Setup", "layout.pageSetup", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
                      text_direction_items);
         f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
@@ -117,20 +117,20 @@ void layout(Flow& f) {
             f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
         });
     });
-    widgets::group(f, "Paragraph", "para.dialog", [&] { paragraph_fields(f); });
-    widgets::group(f, "Arrange", "", [&] { arrange_group(f, true); });
+    widgets::group(f, "Paragraph", "para.dialog", [&](ribbon::Flow&, ribbon::RibbonContext&) { paragraph_fields(f); });
+    widgets::group(f, "Arrange", "", [&](ribbon::Flow&, ribbon::RibbonContext&) { arrange_group(f, true); });
 }
 
 void references(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    widgets::group(f, "Table of Contents", "", [&] {
+    widgets::group(f, "Table of Contents", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("toc", "Table of\nContents", "Table of Contents", "references.toc", toc_items);
         f.stack([&] {
             f.small_menu("addText", "Add Text", "", "references.addText", add_text_items);
             f.small("updateTable", "Update Table", "", "references.updateToc");
         });
     });
-    widgets::group(f, "Footnotes", "references.noteOptions", [&] {
+    widgets::group(f, "Footnotes", "references.noteOptions", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("footnote", "Insert\nFootnote", "references.footnote");
         f.stack([&] {
             f.small("endnote", "Insert Endnote", "", "references.endnote");
@@ -138,8 +138,10 @@ void references(Flow& f) {
             f.small("showNotes", "Show Notes", "", "references.notes");
         });
     });
-    widgets::group(f, "Research", "", [&] { f.large("researcher", "Researcher", "references.researcher"); });
-    widgets::group(f, "Citations & Bibliography", "", [&] {
+    widgets::group(f, "Research", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("researcher", "Researcher", "references.researcher");
+    });
+    widgets::group(f, "Citations & Bibliography", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
@@ -149,7 +151,7 @@ void references(Flow& f) {
             f.small("bibliography", "Bibliography", "", "references.bibliography");
         });
     });
-    widgets::group(f, "Captions", "", [&] {
+    widgets::group(f, "Captions", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("caption", "Insert\nCaption", "references.caption");
         f.stack([&] {
             f.small("tableOfFigures", "Insert Table of Figures", "", "references.tableOfFigures");
@@ -157,14 +159,14 @@ void references(Flow& f) {
             f.small("crossRef", "Cross-reference", "", "insert.crossReference");
         });
     });
-    widgets::group(f, "Index", "", [&] {
+    widgets::group(f, "Index", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("markEntry", "Mark\nEntry", "references.markEntry");
         f.stack([&] {
             f.small("index", "Insert Index", "", "references.index");
             f.small("update", "Update Index", "", "references.updateIndex");
         });
     });
-    widgets::group(f, "Table of Authorities", "", [&] {
+    widgets::group(f, "Table of Authorities", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("markCitation", "Mark\nCitation", "references.markCitation");
         f.stack([&] {
             f.small("tableOfAuthorities", "Insert Table of Authorities", "", "references.tableOfAuthorities");
@@ -174,16 +176,16 @@ void references(Flow& f) {
 }
 
 void mailings(Flow& f) {
-    widgets::group(f, "Create", "", [&] {
+    widgets::group(f, "Create", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("envelope", "Envelopes", "mailings.envelopes");
         f.large("labels", "Labels", "mailings.labels");
     });
-    widgets::group(f, "Start Mail Merge", "", [&] {
+    widgets::group(f, "Start Mail Merge", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("mailMerge", "Start Mail\nMerge", "Start Mail Merge", "mailings.start", start_merge_items);
         f.large_menu("recipients", "Select\nRecipients", "Select Recipients", "mailings.recipients", recipients_items);
         f.large("editRecipients", "Edit\nRecipient List", "mailings.editRecipients");
     });
-    widgets::group(f, "Write & Insert Fields", "", [&] {
+    widgets::group(f, "Write & Insert Fields", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("highlightFields", "Highlight\nMerge Fields", "mailings.highlightFields");
         f.large("addressBlock", "Address\nBlock", "mailings.addressBlock");
         f.large("greetingLine", "Greeting\nLine", "mailings.greetingLine");
@@ -193,7 +195,7 @@ void mailings(Flow& f) {
             f.small("matchFields", "Match Fields", "", "mailings.matchFields");
         });
     });
-    widgets::group(f, "Preview Results", "", [&] {
+    widgets::group(f, "Preview Results", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("preview", "Preview\nResults", "mailings.preview");
         f.stack([&] {
             f.row([&] {
@@ -204,7 +206,9 @@ void mailings(Flow& f) {
             f.small("checkErrors", "Check for Errors", "", "mailings.checkErrors");
         });
     });
-    widgets::group(f, "Finish", "", [&] { f.large("finish", "Finish &\nMerge", "mailings.finish"); });
+    widgets::group(f, "Finish", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("finish", "Finish &\nMerge", "mailings.finish");
+    });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

@@ -53,21 +53,24 @@ int caret_outline_level(const ribbon::RibbonContext& ctx) {
 void review(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const engine::ViewState& v = ctx.session.view;
-    widgets::group(f, "Proofing", "", [&] {
+    widgets::group(f, "Proofing", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("spelling", "Spelling &\nGrammar", "review.spelling");
         f.stack([&] {
             f.small("thesaurus", "Thesaurus", "", "review.thesaurus");
             f.small("zuvaCount", "Dore Count", "", "ui.dialog", Json{{"name", "zuvaCount"}});
         });
     });
-    widgets::group(f, "Speech", "", [&] { f.large("readAloud", "Read\nAloud", "review.readAloud"); });
-    widgets::group(f, "Accessibility", "",
-                   [&] { f.large("accessibility", "Check\nAccessibility", "file.accessibility"); });
-    widgets::group(f, "Language", "", [&] {
+    widgets::group(f, "Speech", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("readAloud", "Read\nAloud", "review.readAloud");
+    });
+    widgets::group(f, "Accessibility", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("accessibility", "Check\nAccessibility", "file.accessibility");
+    });
+    widgets::group(f, "Language", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("translate", "Translate", "review.translate");
         f.large_menu("language", "Language", "", "", language_menu);
     });
-    widgets::group(f, "Comments", "", [&] {
+    widgets::group(f, "Comments", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("newComment", "New\nComment", "review.newComment");
         f.stack([&] {
             f.small("deleteComment", "Delete", "Delete Comment", "review.deleteComment");
@@ -76,7 +79,7 @@ void review(Flow& f) {
         });
         f.large("showComments", "Show\nComments", "view.commentsPane", Json{{"value", !v.commentsPane}});
     });
-    widgets::group(f, "Tracking", "review.trackingOptions", [&] {
+    widgets::group(f, "Tracking", "review.trackingOptions", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("trackChanges", ctx.session.doc.settings.trackChanges ? "Track\nChanges \u2713" : "Track\nChanges",
                 "review.trackChanges");
         f.stack([&] {
@@ -85,7 +88,7 @@ void review(Flow& f) {
             f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
         });
     });
-    widgets::group(f, "Changes", "", [&] {
+    widgets::group(f, "Changes", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("accept", "Accept", "", "review.accept", accept_items);
         f.large_menu("reject", "Reject", "", "review.reject", reject_items);
         f.stack([&] {
@@ -93,19 +96,22 @@ void review(Flow& f) {
             f.small("nextChange", "Next", "Next Change", "review.nextChange");
         });
     });
-    widgets::group(f, "Compare", "", [&] { f.large("compare", "Compare", "review.compare"); });
-    widgets::group(f, "Protect", "", [&] {
+    widgets::group(f, "Compare", "",
+                   [&](ribbon::Flow&, ribbon::RibbonContext&) { f.large("compare", "Compare", "review.compare"); });
+    widgets::group(f, "Protect", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("blockAuthors", "Block\nAuthors", "review.blockAuthors");
         f.large("restrict", "Restrict\nEditing", "review.restrict");
     });
-    widgets::group(f, "Ink", "", [&] { f.large("hideInk", "Hide\nInk", "review.hideInk", Json::object(), v.hideInk); });
+    widgets::group(f, "Ink", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("hideInk", "Hide\nInk", "review.hideInk", Json::object(), v.hideInk);
+    });
 }
 
 void view(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     // The groups show the view as it was when the tab began drawing.
     const engine::ViewState v = ctx.session.view;
-    widgets::group(f, "Views", "", [&] {
+    widgets::group(f, "Views", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("readMode", "Read\nMode", "view.readMode");
         f.large("printLayout", "Print\nLayout", "view.printLayout");
         f.large("webLayout", "Web\nLayout", "view.webLayout");
@@ -114,15 +120,15 @@ void view(Flow& f) {
             f.small("draft", "Draft", "", "view.draft");
         });
     });
-    widgets::group(f, "Immersive", "", [&] {
+    widgets::group(f, "Immersive", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("focus", "Focus", "view.focus");
         f.large("immersive", "Immersive\nReader", "view.immersive");
     });
-    widgets::group(f, "Page Movement", "", [&] {
+    widgets::group(f, "Page Movement", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("vertical", "Vertical", "view.vertical");
         f.large("sideToSide", "Side\nto Side", "view.sideToSide");
     });
-    widgets::group(f, "Show", "", [&] {
+    widgets::group(f, "Show", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         auto toggle = [&](std::string_view label, bool value, std::string_view id) {
             if (auto now = f.check(label, value)) (void)ctx.run(id, Json{{"value", *now}});
         };
@@ -133,7 +139,7 @@ void view(Flow& f) {
         });
         f.stack([&] { toggle("Hide White Space", v.hideWhiteSpace, "view.hideWhiteSpace"); });
     });
-    widgets::group(f, "Zoom", "", [&] {
+    widgets::group(f, "Zoom", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("zoom", "Zoom", "ui.dialog", Json{{"name", "zoom"}});
         f.large("zoom100", "100%", "view.zoom100");
         f.stack([&] {
@@ -146,23 +152,26 @@ void view(Flow& f) {
             f.small("pageWidth", "Page Width", "", "view.pageWidth", Json::object(), v.fit == "pageWidth");
         });
     });
-    widgets::group(f, "Dark Mode", "", [&] {
+    widgets::group(f, "Dark Mode", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("darkMode", "Switch\nModes", "view.darkMode");
         f.large_menu("interfaceTheme", "Interface\nTheme", "Interface Theme", "", interface_theme_items);
     });
-    widgets::group(f, "Window", "", [&] {
+    widgets::group(f, "Window", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("newWindow", "New\nWindow", "view.newWindow");
         f.large("arrangeAll", "Arrange\nAll", "view.arrangeAll");
         f.large("split", "Split", "view.split");
         f.large("fullScreen", "Full\nScreen", "view.fullScreen", Json::object(), v.fullScreen);
     });
-    widgets::group(f, "Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });
-    widgets::group(f, "Templates", "", [&] { f.large("documentTemplate", "Templates", "tools.templates"); });
+    widgets::group(f, "Macros", "",
+                   [&](ribbon::Flow&, ribbon::RibbonContext&) { f.large("macros", "Macros", "tools.macros"); });
+    widgets::group(f, "Templates", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("documentTemplate", "Templates", "tools.templates");
+    });
 }
 
 void developer(Flow& f) {
     const bool design_mode = f.ctx.session.view.designMode;
-    widgets::group(f, "Controls", "", [&] {
+    widgets::group(f, "Controls", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             for (int r = 0; r < 3; ++r)
                 f.row([&] {
@@ -180,14 +189,15 @@ void developer(Flow& f) {
 }
 
 void zotero(Flow& f) {
-    widgets::group(f, "Citations", "", [&] {
+    widgets::group(f, "Citations", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("citation", "Add/Edit\nCitation", "ui.zotero.addEditCitation");
         f.large("addNote", "Add\nNote", "ui.zotero.addNote");
         f.large("pastCitation", "Move Past\nCitation", "caret.pastCitation");
     });
-    widgets::group(f, "Bibliography", "",
-                   [&] { f.large("bibliography", "Add/Edit\nBibliography", "ui.zotero.addEditBibliography"); });
-    widgets::group(f, "Document", "", [&] {
+    widgets::group(f, "Bibliography", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("bibliography", "Add/Edit\nBibliography", "ui.zotero.addEditBibliography");
+    });
+    widgets::group(f, "Document", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("update", "Refresh", "ui.zotero.refresh");
         f.large("docPrefs", "Document\nPreferences", "ui.zotero.setDocPrefs");
         f.large("unlinkCitations", "Unlink\nCitations", "ui.zotero.removeCodes");
@@ -198,7 +208,7 @@ void outlining(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     const engine::OutlineState o = ctx.session.view.outline;
     const int level = caret_outline_level(ctx);
-    widgets::group(f, "Outline Tools", "", [&] {
+    widgets::group(f, "Outline Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {
             f.row(
                 [&] {
@@ -246,7 +256,9 @@ void outlining(Flow& f) {
             });
         });
     });
-    widgets::group(f, "Close", "", [&] { f.large("closeOutline", "Close Outline\nView", "outline.close"); });
+    widgets::group(f, "Close", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
+        f.large("closeOutline", "Close Outline\nView", "outline.close");
+    });
 }
 
 }  // namespace quirewell::interface::ribbon::tabs

@@ -209,7 +209,7 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     // over a cue reaches the cue on the whole of its face and no group beneath it. Whether the
     // right cue shows is known from this tab's width in the frame before.
     const ImGuiID content_key = memory::id("ribbon_content", ctx.ui.tab);
-    const float* content_before = memory::get<float>(content_key);
+    const std::optional<float> content_before = memory::get<float>(content_key);
     const bool left_cue = offset > 1;
     const bool right_cue = content_before && *content_before - view - offset > 1;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(Flow::kRowSpacing, 2));

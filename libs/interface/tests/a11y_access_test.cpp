@@ -683,7 +683,7 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     Fixture f(true);
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     auto labels = [&](mini_toolbar::MenuPlace place) {
         frame_with(false, [&] {
             ImGui::Begin("menu");
@@ -709,7 +709,7 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
 // The Home tab's highlight swatches are buttons named by their colours; "No Color" is translated.
 TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     Fixture f(true);
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     frame_with(false, [&] {
         ImGui::Begin("menu");
         ribbon::highlight_items(*f.app);

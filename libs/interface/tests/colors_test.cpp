@@ -141,20 +141,19 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
     };
     auto draw = [](const std::vector<Rgb>& theme) {
         Drawn d;
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(400, 400));
-            ImGui::Begin("grid", nullptr, ImGuiWindowFlags_NoDecoration);
+        frame_in_window("grid", 400, 400, [&] {
             d.spacing = ImGui::GetStyle().ItemSpacing.y;
             d.caption = ImGui::GetTextLineHeight();
-            float last_x = 1e9f;
-            (void)widgets::color_grid(theme, [&](Rgb) {
-                const ImVec2 at = ImGui::GetItemRectMin();
-                if (at.x < last_x) d.tops.push_back(at.y);
-                last_x = at.x;
-            });
+            const ImVec2 origin = ImGui::GetCursorScreenPos();
+            (void)widgets::color_grid(theme);
             d.after = ImGui::GetCursorScreenPos().y;
-            ImGui::End();
+            float last_x = 1e9f;
+            ImVec2 end;
+            for (const widgets::SwatchCell& cell : widgets::color_grid_cells(origin, theme, &end)) {
+                if (cell.min.x < last_x) d.tops.push_back(cell.min.y);
+                last_x = cell.min.x;
+            }
+            EXPECT_EQ(end.y, d.after) << "the cells end where the grid does";
         });
         return d;
     };
@@ -170,6 +169,55 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
     ASSERT_EQ(none.tops.size(), 1u);
     EXPECT_FLOAT_EQ(full.tops[6] - none.tops[0], 6 * (15 + full.spacing))
         << "the standard row moves up by the six missing rows";
+}
+
+// The cells told for the drawn grid and palette are where the swatches are: a click at each
+// cell's centre picks that cell's colour, with and without theme colours and recent colours.
+TEST(Colors, TheCellsToldAreWhereTheSwatchesAreDrawn) {
+    ToolkitContext ctx;
+    struct Case {
+        std::vector<Rgb> theme;
+        std::vector<std::string> recent;
+        bool whole_palette;
+        std::size_t cells;
+    };
+    const std::vector<Rgb> ten = doc::Settings::default_theme_colors();
+    const std::vector<Rgb> three(ten.begin(), ten.begin() + 3);
+    for (const Case& c : {Case{ten, {}, false, 70}, Case{three, {}, false, 28}, Case{{}, {}, false, 10},
+                          Case{ten, {"FF0000", "00FF00"}, true, 72}, Case{{}, {"123456"}, true, 11}}) {
+        colors::publish_recent(c.recent);
+        // Draws once and gives what was picked, with the pointer at `at` pressed or released.
+        std::vector<widgets::SwatchCell> cells;
+        auto draw = [&](ImVec2 at, bool down) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = at;
+            io.MouseDown[0] = down;
+            std::optional<std::string> picked;
+            frame_in_window("palette", 400, 500, [&] {
+                const ImVec2 origin = ImGui::GetCursorScreenPos();
+                if (c.whole_palette) {
+                    const colors::PaletteResult r = colors::palette(c.theme);
+                    if (r.kind == colors::Pick::colour) picked = r.text;
+                    cells = colors::palette_cells(origin, c.theme);
+                } else {
+                    picked = widgets::color_grid(c.theme);
+                    cells = widgets::color_grid_cells(origin, c.theme);
+                }
+            });
+            return picked;
+        };
+        (void)draw(ImVec2(-100, -100), false);
+        ASSERT_EQ(cells.size(), c.cells);
+        const std::vector<widgets::SwatchCell> told = cells;
+        for (const widgets::SwatchCell& cell : told) {
+            const ImVec2 centre(cell.min.x + 7.5f, cell.min.y + 7.5f);
+            (void)draw(centre, false);
+            (void)draw(centre, true);
+            EXPECT_EQ(draw(centre, false), cell.rgb.hex()) << "the cell at " << cell.min.x << ", " << cell.min.y;
+        }
+        (void)draw(ImVec2(-100, -100), false);
+    }
+    memory::forget();
 }
 
 // Under the grid, 4 points of space and the "Recent Colors" label in the toolkit's small text
@@ -188,7 +236,9 @@ TEST(Colors, TheRecentColoursLabelIsSmallText) {
         fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
         small = ImGui::GetTextLineHeight();
         fonts::pop();
-        (void)colors::palette({}, [&](Rgb) { tops.push_back(ImGui::GetItemRectMin().y); });
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        (void)colors::palette({});
+        for (const widgets::SwatchCell& cell : colors::palette_cells(origin, {})) tops.push_back(cell.min.y);
         ImGui::End();
     });
     ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
@@ -373,7 +423,7 @@ TEST(ColorsDialog, OkLeavesTheColourForItsFieldToTakeOnce) {
     d.set_rgb(Rgb{0xAB, 0x0C, 0xDE});
     colors::finish(app, d);
     EXPECT_EQ(app.ui.recentColors, std::vector<std::string>{"AB0CDE"});
-    const auto* kept = memory::get<colors::FieldResult>(77);
+    const std::optional<colors::FieldResult> kept = memory::get<colors::FieldResult>(77);
     ASSERT_TRUE(kept) << "kept under the field's id";
     EXPECT_EQ(kept->text, "AB0CDE");
     EXPECT_FALSE(memory::get<colors::FieldResult>(78));
@@ -404,14 +454,18 @@ TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
     const auto recent_shown = [] {
         int swatches = 0;
-        frame_in_window("palette", 400, 500, [&] { (void)colors::palette({}, [&](Rgb) { ++swatches; }); });
+        frame_in_window("palette", 400, 500, [&] {
+            (void)colors::palette({});
+            swatches = static_cast<int>(colors::palette_cells(ImGui::GetCursorScreenPos(), {}).size());
+        });
         return swatches - 10;  // past the standard colours
     };
     EXPECT_EQ(recent_shown(), 0) << "nothing published yet: no recent colours";
     app.ui.recentColors = {"FF0000", "bogus", "#00ff00", "ff0000"};
     EXPECT_EQ(recent_shown(), 0) << "the palette does not read the settings";
     frame_with(false, [&] { colors::show(app); });
-    const auto* copy = memory::get<std::vector<std::string>>(colors::recent_colors_id());
+    const std::optional<std::vector<std::string>> copy =
+        memory::get<std::vector<std::string>>(colors::recent_colors_id());
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, app.ui.recentColors) << "a copy of the list, unread entries and all";
     EXPECT_EQ(recent_shown(), 2);

@@ -101,7 +101,7 @@ TEST(CommandFollowUp, ACommandsStatusNoteIsShown) {
 // What a command tells on the status line beside its result comes in the interface's language.
 TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
     Shell s;
-    i18n::set_current(*i18n::from_code("ru"));
+    i18n::set_current(*i18n::Lang::from_code("ru"));
     ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "Plain words."}}));
     const auto done = s.app.execute("review.spelling", Json::object());
     ASSERT_TRUE(done);
@@ -122,7 +122,7 @@ TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
 // takes there; a note written over it afterwards is shown as itself, not with the old number.
 TEST(CommandFollowUp, ANoteThatTellsANumberIsShownInTheInterfacesLanguage) {
     Shell s;
-    i18n::set_current(*i18n::from_code("ru"));
+    i18n::set_current(*i18n::Lang::from_code("ru"));
     ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "a a a a a a a a a a a a"}}));
     ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "a"}, {"with", "b"}}));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Готово. Выполнено 12 замен."));
@@ -131,7 +131,7 @@ TEST(CommandFollowUp, ANoteThatTellsANumberIsShownInTheInterfacesLanguage) {
     i18n::set_current(i18n::english());
     ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "b b b b b b b b b b b b"}, {"with", "c"}}));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("All done. We made 1 replacement."));
-    i18n::set_current(*i18n::from_code("ru"));
+    i18n::set_current(*i18n::Lang::from_code("ru"));
     engine::counted_note(*s.app.session, "All done. We made {count} replacement.",
                          "All done. We made {count} replacements.", 4);
     ASSERT_TRUE(s.app.execute("select.column", Json::object()));

@@ -30,7 +30,8 @@ bool has(const std::vector<std::string>& ids, std::string_view id) {
 
 TEST(TitleBarSearch, FindsCommandsByTheWordsOfTheirRecordsInEveryInterfaceLanguage) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
-    for (const i18n::LangInfo* lang : {i18n::from_code("de"), i18n::from_code("pl"), &i18n::english()}) {
+    for (const i18n::LangInfo* lang :
+         {&**i18n::Lang::from_code("de"), &**i18n::Lang::from_code("pl"), &i18n::english()}) {
         ASSERT_TRUE(lang);
         i18n::set_current(*lang);
         EXPECT_TRUE(has(found(app, "REPEAT"), "edit.repeat"));

@@ -96,6 +96,28 @@ TEST(Credits, ToolShareHasOneDecimalOverTheTotalButNoFewerThan45) {
         EXPECT_EQ(credits::share(c.commits, c.total), c.text) << c.commits << " of " << c.total;
 }
 
+// The models table credits one tool at two versions, with its commits and lines.
+TEST(Credits, TheModelsTableHasTheToolsTwoRows) {
+    const auto rows = credits::models();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].company, rows[1].company);
+    EXPECT_EQ(rows[0].model, rows[1].model);
+    EXPECT_NE(rows[0].version, rows[1].version);
+    struct Case {
+        uint64_t total;
+        const char* share[2];
+    };
+    for (const Case& c : {Case{0, {"75.6%", "2.2%"}}, Case{45, {"75.6%", "2.2%"}}, Case{100, {"34.0%", "1.0%"}}}) {
+        const auto first = credits::model_row(rows[0], c.total), second = credits::model_row(rows[1], c.total);
+        EXPECT_EQ(first[3], "34");
+        EXPECT_EQ(second[3], "1");
+        EXPECT_EQ(first[4], c.share[0]) << c.total;
+        EXPECT_EQ(second[4], c.share[1]) << c.total;
+        EXPECT_EQ(first[5], "+61,120 / \u22122,060");
+        EXPECT_EQ(second[5], "+22 / \u22121");
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
 
@@ -236,7 +258,7 @@ TEST(CreditsView, TheTablesHeadersAreStrong) {
     }
     ASSERT_FALSE(strong.x == plain.x && strong.y == plain.y) << "two faces";
     EXPECT_TRUE(drawn(strong)) << "\"Commits\" in the strong face";
-    const auto* kept = memory::get<credits::View>(memory::id("credits_view"));
+    const std::optional<credits::View> kept = memory::get<credits::View>(memory::id("credits_view"));
     ASSERT_TRUE(kept) << "the choices are stored back under their fixed id";
     EXPECT_EQ(kept->layout, credits::Layout::table);
     EXPECT_EQ(kept->column, 8u);

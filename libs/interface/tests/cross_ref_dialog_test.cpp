@@ -177,7 +177,7 @@ TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
     add("Mine", "Heading 3", false);     // the user's style of that name
     add("Heading4", "Heading 4", true);  // a built-in style under its own name
     add("Other", "heading 4", false);    // differs from it in case only
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     const std::string localised3 = i18n::builtin_style_name("Heading 3");
     const std::string localised4 = i18n::builtin_style_name("Heading 4");
     ASSERT_NE(localised3, "Heading 3");

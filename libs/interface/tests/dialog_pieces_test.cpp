@@ -34,7 +34,7 @@ TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
     EXPECT_EQ(g[1].issues, (std::vector<std::size_t>{0}));
     EXPECT_TRUE(accessibility_list::groups(json::array()).empty());
     EXPECT_TRUE(accessibility_list::groups(json::object()).empty());
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     EXPECT_EQ(accessibility_list::groups(json::array({{{"kind", "error"}}}))[0].heading, "Fehler (1)");
     i18n::set_current(i18n::english());
 }

@@ -106,7 +106,7 @@ TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
     auto plain = app_with("abc");
     select(*plain, at(0, 0), at(0, 3));
     const i18n::LangInfo& was = i18n::current();
-    i18n::set_current(*i18n::from_code("ja"));
+    i18n::set_current(*i18n::Lang::from_code("ja"));
     const bool japanese = opened<dialogs::FontForm>(*plain, "font").asian;
     i18n::set_current(was);
     EXPECT_TRUE(japanese);

@@ -193,7 +193,7 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     EXPECT_FALSE(fonts::covers(fonts::Family::italic, "\u0436"));
     EXPECT_TRUE(fonts::covers(fonts::Family::proportional, "\u0436"));
     // With Russian in the interface the italic family holds the Cyrillic of its texts.
-    const fonts::Prebuilt ru = fonts::prebuild(*i18n::from_code("ru"), 1.0f, "");
+    const fonts::Prebuilt ru = fonts::prebuild(*i18n::Lang::from_code("ru"), 1.0f, "");
     const ImFont* ru_italic = ru.fonts[static_cast<int>(fonts::Family::italic)];
     ASSERT_TRUE(ru_italic);
     for (ImWchar c : {0x043D, 0x0435, 0x0442, 0x0432})  // "нетв", of "(нет вариантов)"
@@ -214,7 +214,7 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
 // which past 1,024 rows doubles it), and every glyph lies inside it.
 TEST(InterfaceFonts, TheAtlasIsAsTallAsItsGlyphs) {
     for (const float scale : {1.0f, 1.5f, 2.0f}) {
-        const fonts::Prebuilt built = fonts::prebuild(*i18n::from_code("en"), scale, "Document1");
+        const fonts::Prebuilt built = fonts::prebuild(*i18n::Lang::from_code("en"), scale, "Document1");
         const ImFontAtlas& atlas = *built.atlas;
         ASSERT_GT(atlas.TexHeight, 0) << scale;
         int bottom = 0;  // the row below the lowest glyph or reserved rectangle

@@ -236,7 +236,7 @@ TEST_F(Galleries, TableStyleTilesAreMadeAgainOnlyWhenAStyleChanges) {
     for (const auto& st : app.session->doc.styles.styles)
         styles += st.kind == doc::styles::StyleKind::table && !st.hidden;
     ASSERT_GE(styles, 2u);
-    ASSERT_LE(2 * styles, previews::PreviewCache::kMaxEntries) << "the cache keeps both generations";
+    ASSERT_LE(2 * styles, previews::Previews::kMaxEntries) << "the cache keeps both generations";
     // Frames until nothing more is made; how many frames that took.
     const auto settle = [&] {
         std::size_t frames = 0, before = 0;

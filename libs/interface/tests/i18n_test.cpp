@@ -29,7 +29,7 @@ TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
     ASSERT_EQ(i18n::languages().size(), 20u);
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
-        std::string_view text = i18n::catalog_text(lang.code);
+        std::string_view text = lang.catalog_text;
         ASSERT_FALSE(text.empty()) << lang.code;
         auto parsed = i18n::parse_catalog(text);
         EXPECT_TRUE(parsed.problems.empty()) << lang.code << ": " << parsed.problems.front();
@@ -49,7 +49,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::string> sources;
-        for (const auto& [s, t] : i18n::parse_catalog(i18n::catalog_text(lang.code)).plain) sources.insert(s);
+        for (const auto& [s, t] : i18n::parse_catalog(lang.catalog_text).plain) sources.insert(s);
         std::vector<std::string> missing;
         for (const auto& title : titles)
             if (!sources.count(title)) missing.push_back(title);
@@ -88,7 +88,7 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
     std::set<Key> all;
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
-        auto parsed = i18n::parse_catalog(i18n::catalog_text(lang.code));
+        auto parsed = i18n::parse_catalog(lang.catalog_text);
         auto& own = keys[std::string(lang.code)];
         for (const auto& [s, t] : parsed.plain) own.emplace("", s);
         for (const auto& [s, t] : parsed.preview) own.emplace("preview", s);
@@ -107,13 +107,13 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
 TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     std::set<std::string> sources;
     for (const auto& lang : i18n::languages())
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) sources.insert(row[1]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) sources.insert(row[1]);
     ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
     ASSERT_TRUE(sources.count("We made {count} replacements. More matches are left: run Replace All again to go on."));
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const std::string& source : sources)
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
                 const std::string category = i18n::plural_category(lang, n);
@@ -121,10 +121,10 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
                     << lang.code << " lacks the " << category << " form (" << n << ") of " << source;
             }
     }
-    EXPECT_EQ(i18n::plural_category(*i18n::from_code("ru"), 21), "one");
-    EXPECT_EQ(i18n::plural_category(*i18n::from_code("ru"), 12), "many");
-    EXPECT_EQ(i18n::plural_category(*i18n::from_code("pt-br"), 0), "one");
-    EXPECT_EQ(i18n::plural_category(*i18n::from_code("zh-hant"), 1), "other");
+    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("ru"), 21), "one");
+    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("ru"), 12), "many");
+    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("pt-br"), 0), "one");
+    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("zh-hant"), 1), "other");
 
     auto parsed =
         i18n::parse_catalog("plural:few\t{count} things\t{count} вещи\nplural:one\t{count} things\t{count} вещь");
@@ -146,7 +146,7 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const confirm::KindForms& kind : confirm::kind_forms())
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
                 const std::string category = i18n::plural_category(lang, n);
@@ -155,7 +155,7 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
             }
     }
     // The form follows the count by the language's rules, the number in its place.
-    i18n::set_current(*i18n::from_code("ru"));
+    i18n::set_current(*i18n::Lang::from_code("ru"));
     const auto forms = confirm::kind_forms();
     const auto drawing =
         std::find_if(forms.begin(), forms.end(), [](const confirm::KindForms& f) { return f.kind == "drawing"; });
@@ -163,7 +163,7 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 графический объект");
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 3), "3 графических объекта");
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 12), "12 графических объектов");
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 2), "2 Zeichnungen");
     i18n::set_current(i18n::english());
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 drawing");
@@ -252,7 +252,34 @@ TEST(Languages, TagsAndCodes) {
     EXPECT_EQ(i18n::normalize_pref("PT-BR"), std::optional<std::string>("pt-br"));
     EXPECT_EQ(i18n::normalize_pref("AUTO"), std::optional<std::string>("auto"));
     EXPECT_EQ(i18n::normalize_pref("xx"), std::nullopt);
-    EXPECT_EQ(i18n::from_code("DE")->code, "de");
+    EXPECT_EQ((*i18n::Lang::from_code("DE"))->code, "de");
+}
+
+// A language is a handle on its row: found by its code in any ASCII case, the same handle
+// whatever the case, and its code reads back in the table's form.
+TEST(Languages, ALanguageIsAHandleOnItsRow) {
+    struct Case {
+        const char* code;
+        const char* row;  // none when null
+    };
+    for (const Case& c : {Case{"pt-br", "pt-br"}, Case{"pt-BR", "pt-br"}, Case{"PT-BR", "pt-br"},
+                          Case{"zh-Hant", "zh-hant"}, Case{"zh-Hans", "zh-hans"}, Case{"pt_BR", nullptr},
+                          Case{"english", nullptr}, Case{"", nullptr}, Case{"zh", nullptr}}) {
+        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(c.code);
+        ASSERT_EQ(lang.has_value(), c.row != nullptr) << c.code;
+        if (lang) {
+            EXPECT_EQ((*lang)->code, std::string_view(c.row)) << c.code;
+        }
+    }
+    EXPECT_TRUE(*i18n::Lang::from_code("PT-br") == *i18n::Lang::from_code("pt-BR"));
+    EXPECT_FALSE(*i18n::Lang::from_code("sr") == *i18n::Lang::from_code("sr-latn"));
+    EXPECT_EQ(&**i18n::Lang::from_code("zh-hant"), &i18n::languages()[2]) << "the third row";
+    // Every row but English carries its catalogue text, parsed once on first use.
+    for (const i18n::LangInfo& lang : i18n::languages()) {
+        EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
+        const i18n::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
+        EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
+    }
 }
 
 // Detection reads the environment each time it is asked; the system language is what it gave on
@@ -260,14 +287,14 @@ TEST(Languages, TagsAndCodes) {
 TEST(Languages, SystemLanguageDetectedFromTheEnvironmentAndKept) {
     const char* saved = std::getenv("QUIREWELL_LANGUAGE");
     const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
-    const i18n::LangInfo& kept = i18n::system_lang();
+    const i18n::Lang kept = i18n::system_lang::SYSTEM.get();
     ::setenv("QUIREWELL_LANGUAGE", "de_DE.UTF-8", 1);
     EXPECT_EQ(i18n::detect_system_lang().code, "de");
     ::setenv("QUIREWELL_LANGUAGE", "fr-CA", 1);
     EXPECT_EQ(i18n::detect_system_lang().code, "fr");
     ::setenv("QUIREWELL_LANGUAGE", "pt-PT", 1);  // no row: the other sources decide
     EXPECT_NE(i18n::detect_system_lang().code, "pt-br");
-    EXPECT_EQ(&i18n::system_lang(), &kept) << "detected once for the run";
+    EXPECT_TRUE(i18n::system_lang::SYSTEM.get() == kept) << "detected once for the run";
     if (before)
         ::setenv("QUIREWELL_LANGUAGE", before->c_str(), 1);
     else
@@ -275,7 +302,7 @@ TEST(Languages, SystemLanguageDetectedFromTheEnvironmentAndKept) {
 }
 
 TEST(Messages, LookupFillsAndFallsBack) {
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     EXPECT_EQ(i18n::t("Save"), "Speichern");
     EXPECT_EQ(i18n::t("No such text"), "No such text");
     EXPECT_EQ(i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", "2"}, {"pages", "5"}}), "Seite 2 von 5");
@@ -295,7 +322,7 @@ TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
             EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " lacks " << text;
     }
     namespace m = engine::recovery::messages;
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     EXPECT_EQ(i18n::t_pieces(m::kCancelled),
               "Wiederherstellung abgebrochen: Das Dokument wurde ge\u00e4ndert, w\u00e4hrend die Kopie geladen wurde.")
         << "a whole text is never cut at its own colon";

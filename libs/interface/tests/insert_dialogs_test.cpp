@@ -431,7 +431,7 @@ struct StoreWindow {
     ToolkitContext toolkit;
     TextureHost host;
     ZuvaApp app = make_app();
-    previews::PreviewCache& store;
+    previews::Previews& store;
     StoreWindow() : store(previews::shared(app.host)) {
         engine::Services services;
         services.layout = engine::page_layout_service();
@@ -452,7 +452,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     StoreWindow w;
     ZuvaApp& app = w.app;
     TextureHost& host = w.host;
-    previews::PreviewCache& store = w.store;
+    previews::Previews& store = w.store;
     SymbolForm f = SymbolForm(app, false);
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
@@ -827,6 +827,60 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     EXPECT_EQ(items["chart.removeSeries.1"]["enabled"], true);
 }
 
+// A data row: its category box when the form has the category, its "×" button, then its value
+// boxes, each box 96 × 20 with 22 points of room after it; the button asks for the row's removal
+// only while removing is allowed, and removes nothing itself.
+TEST(ChartDataForm, ARowDrawsWhatTheFormHasOfIt) {
+    ToolkitContext toolkit;
+    ChartDataForm f;
+    f.categories = {"North", "", "South"};
+    f.names = {"Sales", "Costs"};
+    f.cells = {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}};
+    struct Case {
+        std::size_t row;
+        bool category;
+    };
+    for (const Case& c : {Case{1, true}, Case{3, false}}) {
+        std::optional<std::size_t> request;
+        frame_in_window("row", 800, 200, [&] { dialogs::chart_data_row(f, c.row, true, request); });
+        const Json items = dialogs::drawn_items();
+        const std::string r = std::to_string(c.row);
+        EXPECT_EQ(items.contains("chart.category." + r), c.category) << r;
+        ASSERT_TRUE(items.contains("chart.removeRow." + r) && items.contains("chart.cell." + r + ".1")) << r;
+        const Json remove = items["chart.removeRow." + r]["rect"];
+        const Json first = items["chart.cell." + r + ".0"]["rect"], second = items["chart.cell." + r + ".1"]["rect"];
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        EXPECT_FLOAT_EQ(first[0].get<float>(), remove[0].get<float>() + 22 + spacing) << r;
+        EXPECT_FLOAT_EQ(second[0].get<float>() - first[0].get<float>(), 96 + spacing + 22 + spacing) << r;
+        for (const Json& box : {first, second}) {
+            EXPECT_FLOAT_EQ(box[2].get<float>(), 96);
+            EXPECT_FLOAT_EQ(box[3].get<float>(), 20);
+        }
+        if (c.category) {
+            const Json category = items["chart.category." + r]["rect"];
+            EXPECT_FLOAT_EQ(category[2].get<float>(), 96);
+            EXPECT_FLOAT_EQ(category[3].get<float>(), 20);
+            EXPECT_FLOAT_EQ(remove[0].get<float>(), category[0].get<float>() + 96 + spacing);
+        }
+        EXPECT_FALSE(request);
+    }
+    // A click on the third row's "×": its removal is asked for, only while removing is allowed.
+    for (const bool allowed : {true, false}) {
+        std::optional<std::size_t> request;
+        std::optional<ImVec2> at;
+        for (int step = 0; step < 4; ++step) {
+            ImGuiIO& io = ImGui::GetIO();
+            if (at) io.MousePos = *at;
+            io.MouseDown[0] = step == 2;
+            frame_in_window("row", 800, 200, [&] { dialogs::chart_data_row(f, 2, allowed, request); });
+            const Json remove = dialogs::drawn_items()["chart.removeRow.2"]["rect"];
+            at = ImVec2(remove[0].get<float>() + 11, remove[1].get<float>() + 10);
+        }
+        EXPECT_EQ(request, allowed ? std::optional<std::size_t>(2) : std::nullopt) << allowed;
+        EXPECT_EQ(f.categories.size(), 3u) << "nothing removed while drawing";
+    }
+}
+
 // The names the editor gives new rows and series, and its refusal of a cell, follow the
 // interface language; what is typed and stored stays as it is.
 TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
@@ -842,7 +896,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
         {"ja", "\u9805\u76EE 2", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        i18n::set_current(*i18n::from_code(c.lang));
+        i18n::set_current(*i18n::Lang::from_code(c.lang));
         dialogs_chart::ChartDataForm f;
         f.categories = {"Nord"};
         f.names = {"Umsatz"};

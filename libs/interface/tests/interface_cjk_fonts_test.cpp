@@ -30,9 +30,9 @@ TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
     };
     for (const Case& c : {Case{"zh-hans", chinese}, Case{"zh-hant", chinese}, Case{"ja", other}, Case{"en", other},
                           Case{"de", other}}) {
-        const i18n::LangInfo* lang = i18n::from_code(c.code);
+        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(c.code);
         ASSERT_TRUE(lang) << c.code;
-        const auto faces = fonts::cjk_faces(lang->chinese, true);
+        const auto faces = fonts::cjk_faces((*lang)->chinese, true);
         // The catalogues' and the language names' characters are all drawn by the compiled-in
         // faces, so no system face joins them.
         EXPECT_EQ(names(faces), c.faces) << c.code;
@@ -49,7 +49,7 @@ TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
 TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
     for (bool chinese : {true, false}) {
         EXPECT_TRUE(
-            fonts::cjk_uncovered(fonts::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
+            fonts::cjk_uncovered(i18n::Lang::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
             << chinese;
         EXPECT_FALSE(fonts::system_cjk_font(chinese).has_value()) << chinese;
         // Kept: the same value on every later request.
@@ -59,10 +59,10 @@ TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
 }
 
 TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLanguageNames) {
-    const fonts::CjkFontText zh = fonts::cjk_font_text(true), other = fonts::cjk_font_text(false);
-    EXPECT_EQ(zh.catalogues,
-              (std::vector<std::string_view>{i18n::catalog_text("zh-hans"), i18n::catalog_text("zh-hant")}));
-    EXPECT_EQ(other.catalogues, (std::vector<std::string_view>{i18n::catalog_text("ja")}));
+    const i18n::CjkFontText zh = i18n::Lang::cjk_font_text(true), other = i18n::Lang::cjk_font_text(false);
+    EXPECT_EQ(zh.catalogues, (std::vector<std::string_view>{(*i18n::Lang::from_code("zh-hans"))->catalog_text,
+                                                            (*i18n::Lang::from_code("zh-hant"))->catalog_text}));
+    EXPECT_EQ(other.catalogues, (std::vector<std::string_view>{(*i18n::Lang::from_code("ja"))->catalog_text}));
     EXPECT_EQ(zh.names, other.names);
     EXPECT_TRUE(zh.names.starts_with("English ")) << zh.names;
     EXPECT_NE(zh.names.find("\u65E5\u672C\u8A9E"), std::string::npos) << zh.names;
@@ -70,7 +70,7 @@ TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLangua
     // Without faces: the catalogues' characters when they have some, else the names'.
     const std::vector<const ::quirewell::fonts::TolvaneFont*> none;
     struct Case {
-        fonts::CjkFontText text;
+        i18n::CjkFontText text;
         std::vector<char32_t> uncovered;
     };
     for (const Case& c : {Case{{{"\u8A9E x", "\u672C"}, "\u65E5"}, {0x672C, 0x8A9E}},
@@ -81,7 +81,7 @@ TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLangua
 // The atlas merges the faces behind each family in the order of the interface language.
 TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
     for (const char* code : {"zh-hans", "ja"}) {
-        const i18n::LangInfo* lang = i18n::from_code(code);
+        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(code);
         ASSERT_TRUE(lang);
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
         // The faces of each family, its own first; behind them the East Asian faces, in the
@@ -92,7 +92,7 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
             if (!cfg.MergeMode) families.emplace_back();
             if (!families.empty()) families.back().push_back(cfg.Name);
         }
-        const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
+        const std::vector<std::string> order = names(fonts::cjk_faces((*lang)->chinese, true));
         // The proportional family a second time, at the toolkit's own size, after the others.
         ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies + 1)) << code;
         EXPECT_EQ(families.back(), families[static_cast<int>(fonts::Family::proportional)]) << code;
@@ -118,12 +118,12 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         for (const ImFont* font : built.fonts) {
             ASSERT_TRUE(font);
             if (font == built.fonts[static_cast<int>(fonts::Family::italic)]) {
-                EXPECT_EQ(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr)
+                EXPECT_EQ(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
                     << code << ": no East Asian glyphs in italic";
                 EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
                 continue;
             }
-            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr)
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
                 << code;
             EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
         }
@@ -134,9 +134,9 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
 // megabytes a build), and clearing or dropping it leaves those bytes to the faces, which a
 // rebuild then uses again.
 TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
-    const i18n::LangInfo* lang = i18n::from_code("ja");
+    const std::optional<i18n::Lang> lang = i18n::Lang::from_code("ja");
     ASSERT_TRUE(lang);
-    const std::vector<fonts::CjkFace> faces = fonts::cjk_faces(lang->chinese, true);
+    const std::vector<fonts::CjkFace> faces = fonts::cjk_faces((*lang)->chinese, true);
     ASSERT_FALSE(faces.empty());
     for (int build = 0; build < 2; ++build) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f + build, "");

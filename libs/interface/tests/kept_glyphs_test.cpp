@@ -115,7 +115,7 @@ int font_index(const ImFontAtlas& atlas, const ImFont* font) {
 }
 
 fonts::Prebuilt english(float scale, const fonts::KeptAtlases* kept) {
-    return fonts::prebuild(*i18n::from_code("en"), scale, "Document1", kept);
+    return fonts::prebuild(*i18n::Lang::from_code("en"), scale, "Document1", kept);
 }
 
 std::string read(const fs::path& p) { return base::read_file(p).value_or(std::string()); }

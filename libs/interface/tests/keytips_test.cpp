@@ -228,7 +228,7 @@ TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
     tap("H");
     EXPECT_EQ(app.ui.tab, "Home");
     EXPECT_EQ(app.keytip_phase, Phase::controls);
-    const auto* letters = memory::get<Codes>(memory::id(keytips::kLettersKey, "Home"));
+    const std::optional<Codes> letters = memory::get<Codes>(memory::id(keytips::kLettersKey, "Home"));
     ASSERT_TRUE(letters);
     EXPECT_EQ(*letters, keytips::letters_for(*app.session->registry, "Home"));
     ASSERT_TRUE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)));
@@ -394,7 +394,7 @@ std::optional<std::string> badge_of(std::string_view tab, const Codes& codes, st
     memory::set(memory::id(keytips::kLettersKey, tab), codes);
     memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
     widgets::keytip_badge(ScreenRect{1, 2, 3, 4}, id, label);
-    const auto& rects = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    const auto rects = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
     if (rects.empty()) return std::nullopt;
     EXPECT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].rect.x, 1);

@@ -231,10 +231,10 @@ TEST(OptionsProofingPane, DraftsLiveInTheToolkitMemoryUnderTheirIds) {
         ASSERT_EQ(found.size(), 2u);
         f.click(ImVec2(found[0].left + 20, found[0].y));
         f.type("zyxdraft");
-        const std::string* word = memory::get<std::string>(word_key);
+        const std::optional<std::string> word = memory::get<std::string>(word_key);
         ASSERT_TRUE(word);
         EXPECT_EQ(*word, "zyxdraft");
-        const std::string* folder = memory::get<std::string>(folder_key);
+        const std::optional<std::string> folder = memory::get<std::string>(folder_key);
         ASSERT_TRUE(folder);
         EXPECT_EQ(*folder, "") << "no folder preference: the draft starts empty";
         // A draft put under the id is the one Apply sends (a relative path, refused).

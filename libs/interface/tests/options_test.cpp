@@ -63,7 +63,7 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
 // replaced, so that the path shown is always text.
 TEST(OptionsProofing, APathThatIsNotUtf8IsShownWithItsBadBytesReplaced) {
     const PolishFolder folder("qw-dicts-\xFF\xC3-");
-    const auto& lines = options_window::found_dictionaries().lines;
+    const auto lines = options_window::found_dictionaries().lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].first, "Polish");
     const std::string shown =

@@ -9,6 +9,9 @@
 #include <limits>
 #include <string>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "base/siphash.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
@@ -18,75 +21,86 @@
 #include "interface/host.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "texture_host.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 using engine::Json;
 using previews::Image;
-using previews::PreviewCache;
+using previews::Previews;
 
 std::optional<Image> pixel() { return Image{1, 1, {1, 2, 3, 255}}; }
 
-TEST(PreviewCache, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
+// The toolkit context in force with its frame count at `frame`.
+ImGuiContext& at_frame(std::size_t frame) {
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    context.FrameCount = static_cast<int>(frame);
+    return context;
+}
+
+TEST(Previews, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
+    const ToolkitContext toolkit;
     TextureHost host;
-    PreviewCache cache(&host);
+    Previews cache(&host);
     int made = 0;
     auto make = [&] {
         ++made;
         return pixel();
     };
-    const auto first = cache.get_or("style:1:Normal", 1, make);
+    const auto first = cache.get_or(at_frame(1), "style:1:Normal", make);
     ASSERT_TRUE(first);
     EXPECT_EQ(made, 1);
-    for (int i = 0; i < 8; ++i) ASSERT_TRUE(cache.get_or("k" + std::to_string(i), 1, make));
-    EXPECT_FALSE(cache.get_or("tenth", 1, make)) << "nine pictures a frame";
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(cache.get_or(at_frame(1), "k" + std::to_string(i), make));
+    EXPECT_FALSE(cache.get_or(at_frame(1), "tenth", make)) << "nine pictures a frame";
     EXPECT_EQ(host.repaints, 1) << "and a repaint to go on";
-    const auto again = cache.get_or("style:1:Normal", 1, make);
+    const auto again = cache.get_or(at_frame(1), "style:1:Normal", make);
     ASSERT_TRUE(again) << "a cached picture even with the budget spent";
     EXPECT_EQ(again->id, first->id);
-    EXPECT_TRUE(cache.get_or("tenth", 2, make)) << "the next frame makes it";
+    EXPECT_TRUE(cache.get_or(at_frame(2), "tenth", make)) << "the next frame makes it";
     EXPECT_EQ(made, 10);
 }
 
-TEST(PreviewCache, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
+TEST(Previews, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
+    const ToolkitContext toolkit;
     TextureHost host;
-    PreviewCache cache(&host);
-    for (int i = 0; i < 9; ++i) EXPECT_FALSE(cache.get_or("bad", 1, [] { return std::optional<Image>(); }));
-    EXPECT_FALSE(cache.get_or("good", 1, pixel)) << "the failures spent the frame's budget";
+    Previews cache(&host);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(cache.get_or(at_frame(1), "bad", [] { return std::optional<Image>(); }));
+    EXPECT_FALSE(cache.get_or(at_frame(1), "good", pixel)) << "the failures spent the frame's budget";
     EXPECT_EQ(cache.size(), 0u);
-    EXPECT_FALSE(cache.get_or("short", 2, [] {
+    EXPECT_FALSE(cache.get_or(at_frame(2), "short", [] {
         return std::optional<Image>(Image{2, 2, {0, 0, 0, 0}});
     })) << "a picture whose bytes do not match its size is refused";
     EXPECT_TRUE(host.textures.empty());
 }
 
 // Emptying the cache destroys the textures it held: after 1,000 pictures at most 401 are alive.
-TEST(PreviewCache, EmptyingDestroysEveryTextureItHeld) {
+TEST(Previews, EmptyingDestroysEveryTextureItHeld) {
+    const ToolkitContext toolkit;
     TextureHost host;
     {
-        PreviewCache cache(&host);
-        for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cache.get_or("p" + std::to_string(i), i, pixel)) << i;
+        Previews cache(&host);
+        for (int i = 0; i < 1000; ++i) ASSERT_TRUE(cache.get_or(at_frame(i), "p" + std::to_string(i), pixel)) << i;
         EXPECT_EQ(host.textures.size(), cache.size());
-        EXPECT_LE(host.textures.size(), PreviewCache::kMaxEntries + 1);
-        EXPECT_EQ(cache.size(), 1000u % (PreviewCache::kMaxEntries + 1));
+        EXPECT_LE(host.textures.size(), Previews::kMaxEntries + 1);
+        EXPECT_EQ(cache.size(), 1000u % (Previews::kMaxEntries + 1));
     }
     EXPECT_TRUE(host.textures.empty()) << "a dropped cache leaves no texture behind";
     EXPECT_EQ(host.unknown_destroyed, 0) << "and destroys none twice";
 
     // 400 pictures are kept with one more; with 401 the next empties the cache and stays alone.
-    PreviewCache cache(&host);
-    for (std::size_t i = 0; i < PreviewCache::kMaxEntries; ++i)
-        ASSERT_TRUE(cache.get_or("q" + std::to_string(i), i, pixel));
-    ASSERT_TRUE(cache.get_or("the 401st", 9998, pixel));
+    Previews cache(&host);
+    for (std::size_t i = 0; i < Previews::kMaxEntries; ++i)
+        ASSERT_TRUE(cache.get_or(at_frame(i), "q" + std::to_string(i), pixel));
+    ASSERT_TRUE(cache.get_or(at_frame(9998), "the 401st", pixel));
     EXPECT_EQ(cache.size(), 401u);
-    ASSERT_TRUE(cache.get_or("one more", 9999, pixel));
+    ASSERT_TRUE(cache.get_or(at_frame(9999), "one more", pixel));
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(host.textures.size(), 1u);
 }
 
-TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
-    PreviewCache cache(nullptr);
+TEST(Previews, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
+    Previews cache(nullptr);
     engine::Session s(doc::Document::from_text("one"));
     std::uint64_t token = s.edit_generation;
     const uint64_t key = cache.styles_key(s.doc, token);
@@ -115,23 +129,23 @@ TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
     doc::Document other = doc::Document::from_text("another body");
     other.styles = s.doc.styles;
     other.settings.themeColors = s.doc.settings.themeColors;
-    PreviewCache fresh(nullptr);
-    EXPECT_EQ(fresh.styles_key(other, 0), cache.styles_key(s.doc, s.edit_generation))
-        << "equal styles and colours, equal keys, from the first call (counter 0 included)";
+    Previews fresh(nullptr);
+    EXPECT_EQ(fresh.styles_key(other, 1), cache.styles_key(s.doc, s.edit_generation))
+        << "equal styles and colours, equal keys, from the first call of a session";
 }
 
 // A key worked out where the file was read stands for the document opened, even when the new
 // session's edit counter is the one the key before was kept for; it stands for that sheet only.
-TEST(PreviewCache, AnAdoptedStylesKeyStandsForItsOwnSheetOnly) {
-    PreviewCache cache(nullptr);
+TEST(Previews, AnAdoptedStylesKeyStandsForItsOwnSheetOnly) {
+    Previews cache(nullptr);
     engine::Session before(doc::Document::from_text("one"));
     const uint64_t old_key = cache.styles_key(before.doc, 5);
     doc::Document opened = doc::Document::from_text("two");
     opened.styles.defaultChr.size = 15;
     const uint64_t key = previews::styles_key_of(opened);
     ASSERT_NE(key, old_key);
-    PreviewCache fresh(nullptr);
-    EXPECT_EQ(key, fresh.styles_key(opened, 0)) << "the key the cache works out itself";
+    Previews fresh(nullptr);
+    EXPECT_EQ(key, fresh.styles_key(opened, 1)) << "the key the cache works out itself";
 
     cache.adopt_styles_key(opened, key);
     EXPECT_EQ(cache.styles_key(opened, 5), key) << "the counter of the key before does not keep it";

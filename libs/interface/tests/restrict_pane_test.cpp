@@ -81,7 +81,7 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
     list.push_back(style("Remarks", "Comments"));
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
     RestrictPane& pane = dialogs_review::state(app);
     pane.open = true;

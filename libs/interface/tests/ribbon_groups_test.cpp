@@ -278,8 +278,9 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     }
 }
 
-// Table Style Options is a grid of two columns and three rows, the body's 2 × 2 item spacing
-// between its cells: Header Row, Total Row, Banded Rows on the left, the columns' boxes beside them.
+// Table Style Options is a grid of two columns and three rows, drawn row by row, the body's 2 × 2
+// item spacing between its cells: Header Row, Total Row, Banded Rows on the left, the columns'
+// boxes beside them.
 TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
     ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     frame("Table Design");
@@ -287,19 +288,19 @@ TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
     for (const auto& c : frame("Table Design"))
         if (c.group == "Table Style Options") boxes.push_back(c);
     ASSERT_EQ(boxes.size(), 6u);
-    const char* labels[] = {"Header Row", "Total Row", "Banded Rows", "First Column", "Last Column", "Banded Columns"};
+    const char* labels[] = {"Header Row", "First Column", "Total Row", "Last Column", "Banded Rows", "Banded Columns"};
     float left_right = 0;
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(boxes[i].kind, "check");
         EXPECT_EQ(boxes[i].label, labels[i]);
-        if (i < 3) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
-        if (i % 3 > 0) {
-            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 1].rect.x) << labels[i];
-            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 1].rect.y + boxes[i - 1].rect.h + 2) << labels[i];
+        if (i % 2 == 0) left_right = std::max(left_right, boxes[i].rect.x + boxes[i].rect.w);
+        if (i >= 2) {
+            EXPECT_FLOAT_EQ(boxes[i].rect.x, boxes[i - 2].rect.x) << labels[i];
+            EXPECT_FLOAT_EQ(boxes[i].rect.y, boxes[i - 2].rect.y + boxes[i - 2].rect.h + 2) << labels[i];
         }
     }
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(boxes[i + 3].rect.y, boxes[i].rect.y) << "one row";
-    EXPECT_FLOAT_EQ(boxes[3].rect.x, left_right + 2);
+    for (std::size_t i = 0; i < 6; i += 2) EXPECT_FLOAT_EQ(boxes[i + 1].rect.y, boxes[i].rect.y) << "one row";
+    EXPECT_FLOAT_EQ(boxes[1].rect.x, left_right + 2);
 }
 
 // The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
@@ -399,35 +400,47 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
     for (const auto& c : drawn)
         if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
     const float top = 4;
-    float left = 0;
     std::optional<ScreenRect> clipboard;
     int launchers = 0;
     const ImU32 separator = theme::Tokens::get().border.packed();
-    for (const std::string& group : groups) {
-        const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key("Home", group));
-        ASSERT_NE(seen, app.ribbon_groups_seen.end()) << group;
-        // The room after a group: the row's item spacing, 5 px, the separator and 6 px.
-        const float spacing = ImGui::GetStyle().ItemSpacing.x, room = spacing + 11;
-        const float right = left + seen->second.width - room;
-        // The separator's line lies between this group and the next, over the title band too.
-        // (a line's vertices stand half a pixel past its end points)
-        // It stands after the row's item spacing and 5 px; 6 px more lie before the next group.
+    // The separator lines from 4 to 80 below the top, left to right: the vertices of each lie
+    // within a few pixels across, and the middle of them is half a pixel past the line's x (the
+    // toolkit draws a line over the pixel column that starts at its x).
+    struct Line {
+        float x0 = 1e9f, x1 = -1e9f;
         bool starts = false, ends = false;
-        float line_x0 = 1e9f, line_x1 = -1e9f;
-        const ImDrawData* data = ImGui::GetDrawData();
-        for (int l = 0; l < data->CmdListsCount; ++l)
-            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
-                if (v.col != separator || v.pos.x <= right || v.pos.x >= right + room) continue;
-                if (v.pos.y < top + 4 || v.pos.y > top + 80.75f) continue;
-                starts = starts || v.pos.y < top + 4.75f;
-                ends = ends || v.pos.y >= top + 80;
-                line_x0 = std::min(line_x0, v.pos.x), line_x1 = std::max(line_x1, v.pos.x);
-            }
-        EXPECT_TRUE(starts && ends) << group;
-        // (the toolkit draws a line half a pixel on, over the pixel column that starts at its x)
-        EXPECT_FLOAT_EQ((line_x0 + line_x1) / 2, right + spacing + 5 + 0.5f) << group;
+    };
+    std::vector<Line> lines;
+    std::vector<std::pair<float, float>> ends_of;  // x, y of each vertex at an end
+    const ImDrawData* drawn_data = ImGui::GetDrawData();
+    for (int l = 0; l < drawn_data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : drawn_data->CmdLists[l]->VtxBuffer)
+            if (v.col == separator && v.pos.y >= top + 4 && v.pos.y <= top + 80.75f)
+                ends_of.emplace_back(v.pos.x, v.pos.y);
+    std::sort(ends_of.begin(), ends_of.end());
+    for (const auto& [x, y] : ends_of) {
+        if (lines.empty() || x > lines.back().x1 + 3) lines.emplace_back();
+        Line& line = lines.back();
+        line.x0 = std::min(line.x0, x), line.x1 = std::max(line.x1, x);
+        line.starts = line.starts || y < top + 4.75f;
+        line.ends = line.ends || y >= top + 80;
+    }
+    std::vector<float> separators;
+    for (const Line& line : lines)
+        if (line.starts && line.ends) separators.push_back((line.x0 + line.x1) / 2 - 0.5f);
+    ASSERT_GE(separators.size(), groups.size()) << "a separator after every group";
+    // The room after a group: the row's item spacing, 5 px, the separator and 6 px.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::string& group = groups[g];
+        const float right = separators[g] - 5 - spacing;
         for (const auto& c : drawn) {
-            if (c.group != group || c.kind != "launcher") continue;
+            if (c.group != group) continue;
+            EXPECT_LE(c.rect.x + c.rect.w, right + 0.01f) << group << " " << c.id;
+            if (g > 0) {
+                EXPECT_GE(c.rect.x, separators[g - 1] + 6) << group << " " << c.id;
+            }
+            if (c.kind != "launcher") continue;
             ++launchers;
             EXPECT_FLOAT_EQ(c.rect.w, 11) << group;
             EXPECT_FLOAT_EQ(c.rect.h, 11) << group;
@@ -435,7 +448,6 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
             EXPECT_FLOAT_EQ(c.rect.y + c.rect.h / 2, top + 75) << group;
             if (group == "Clipboard") clipboard = c.rect;
         }
-        left += seen->second.width;
     }
     EXPECT_EQ(launchers, 4);
     ASSERT_TRUE(clipboard);

@@ -109,7 +109,7 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     EXPECT_EQ(chrome::words_text(s, cache), "1 word");
     s.selection = engine::Selection{at(0), at(5)};
     EXPECT_EQ(chrome::words_text(s, cache), "1 of 1 word");
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::words_text(s, cache), i18n::fmt(i18n::t("{words} words"), {{"words", "1"}}));
     EXPECT_NE(chrome::words_text(s, cache), "{words} words");

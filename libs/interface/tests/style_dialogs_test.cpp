@@ -549,7 +549,7 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
     StyleFrames f;
     const ImGuiID slot = memory::id("manage_styles_shown");
     auto shown = [&]() -> std::string {
-        const std::string* id = memory::get<std::string>(slot);
+        const std::optional<std::string> id = memory::get<std::string>(slot);
         return id ? *id : "(none)";
     };
     auto opened = Dialog::open(s.app, "manageStyles");

@@ -130,7 +130,7 @@ TEST(StyleInspector, DirectListsKeepTheirFirst64Entries) {
 }
 
 TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     EXPECT_EQ(panes::describe("bold", false), i18n::fmt(i18n::t("Not {name}"), {{"name", i18n::t("Bold")}}));
     EXPECT_NE(panes::describe("bold", false), "Not Bold");
     EXPECT_EQ(panes::describe("size", 10.5), i18n::t("Size") + ": " + i18n::fmt(i18n::t("{n} pt"), {{"n", "10.5"}}));
@@ -164,7 +164,7 @@ TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {
     EXPECT_EQ(i18n::builtin_style_name("Heading 3"), "Heading 3");
     EXPECT_EQ(i18n::builtin_style_name("My Style"), "My Style");
 
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     // No entry translates "Heading 3" itself: the pattern does, with the number kept.
     EXPECT_EQ(i18n::builtin_style_name("Heading 3"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "3"}}));
     EXPECT_EQ(i18n::builtin_style_name("TOC 12"), i18n::fmt(i18n::t("TOC {n}"), {{"n", "12"}}));
@@ -174,7 +174,7 @@ TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {
     for (const char* plain : {"Heading x", "Heading ", "Heading 2a", "Heading3", "heading 3"})
         EXPECT_EQ(i18n::builtin_style_name(plain), plain) << plain;
 
-    i18n::set_current(*i18n::from_code("tr"));
+    i18n::set_current(*i18n::Lang::from_code("tr"));
     EXPECT_EQ(i18n::builtin_style_name("Heading 2"), "Başlık 2");
     i18n::set_current(i18n::english());
 }
@@ -217,7 +217,7 @@ TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
     EXPECT_EQ(styles_pane::display_name(d, "Strong"), "Strong");
     EXPECT_EQ(styles_pane::display_name(d, "strong"), std::nullopt);  // ids compare exactly
 
-    i18n::set_current(*i18n::from_code("de"));
+    i18n::set_current(*i18n::Lang::from_code("de"));
     d.styles.styles = {style("Heading1", "Heading 1", K::paragraph, true), style("Own", "Heading 1", K::paragraph)};
     EXPECT_EQ(styles_pane::display_name(d, "Heading1"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "1"}}));
     EXPECT_EQ(styles_pane::display_name(d, "Own"), "Heading 1");  // a user's style keeps its name

@@ -141,19 +141,19 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
         ImGui::Render();
     };
     const ImGuiID key = memory::id("table_picker_hover");
-    EXPECT_EQ(memory::get<Size>(key), nullptr);
+    EXPECT_FALSE(memory::get<Size>(key));
     frame(ImVec2(-100, -100), false);
-    ASSERT_NE(memory::get<Size>(key), nullptr) << "a frame without a hovered cell stores (0, 0)";
+    ASSERT_TRUE(memory::get<Size>(key)) << "a frame without a hovered cell stores (0, 0)";
     EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0}));
     // The cell of row r, column c, 16 points square with 2 between cells.
     auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
     frame(cell(3, 4), false);
-    ASSERT_NE(memory::get<Size>(key), nullptr);
+    ASSERT_TRUE(memory::get<Size>(key));
     EXPECT_EQ(*memory::get<Size>(key), (Size{3, 4}));
     frame(cell(8, 10), false);
     EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
     frame(ImVec2(390, 290), false);
-    ASSERT_NE(memory::get<Size>(key), nullptr);
+    ASSERT_TRUE(memory::get<Size>(key));
     EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0})) << "leaving the block stores no cell";
 
     frame(cell(3, 4), false);
@@ -608,7 +608,7 @@ TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
 // The catalogues translate "Letter" as the letter a template writes; the paper keeps its name.
 TEST(PageSetupDialog, PaperBoxKeepsTheStandardNamesInEveryLanguage) {
     for (const char* code : {"de", "ru", "ja"}) {
-        i18n::set_current(*i18n::from_code(code));
+        i18n::set_current(*i18n::Lang::from_code(code));
         PageSetupForm f;
         f.paper = {612, 792};
         EXPECT_EQ(dialogs::paper_caption(f, 1), "Letter") << code;

@@ -289,7 +289,7 @@ TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardWhileThePointerIsOverIt) {
             search_id = ImGui::GetID("combo_search");
             ImGui::PopID();
         });
-        const auto* before = memory::get<widgets::ComboSearch>(search_id);
+        const std::optional<widgets::ComboSearch> before = memory::get<widgets::ComboSearch>(search_id);
         ASSERT_TRUE(before && before->open && before->list_rect);
         const std::array<float, 4> r = *before->list_rect;
         f.run(
@@ -301,7 +301,7 @@ TEST(ComboBox, TheListStaysOpenWithoutTheKeyboardWhileThePointerIsOverIt) {
                 io.MousePos = c.over ? ImVec2(r[0] + r[2] / 2, r[1] + 4) : ImVec2(r[0] + r[2] / 2, 590);
                 io.MouseDown[0] = c.press;
             });
-        const auto* after = memory::get<widgets::ComboSearch>(search_id);
+        const std::optional<widgets::ComboSearch> after = memory::get<widgets::ComboSearch>(search_id);
         ASSERT_TRUE(after);
         EXPECT_EQ(after->open, c.open) << "over " << c.over << ", pressed " << c.press;
     }
@@ -321,10 +321,10 @@ TEST(ComboBox, TheTypedTextAndTheFilterListAreKeptInTheContextsMemory) {
         search_id = ImGui::GetID("combo_search");
         ImGui::PopID();
     });
-    const std::string* text = memory::get<std::string>(text_id);
+    const std::optional<std::string> text = memory::get<std::string>(text_id);
     ASSERT_TRUE(text) << "the typed text is kept while the field is edited";
     EXPECT_EQ(*text, "ari");
-    const auto* search = memory::get<widgets::ComboSearch>(search_id);
+    const std::optional<widgets::ComboSearch> search = memory::get<widgets::ComboSearch>(search_id);
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->open);
     EXPECT_EQ(search->query, "ari");
@@ -358,6 +358,20 @@ TEST(InterfaceMemory, AValueIsKeptUnderItsIdAndItsOwnType) {
     EXPECT_FALSE(memory::get<std::string>(key));
     ASSERT_TRUE(memory::get<std::size_t>(key)) << "removing the text leaves the number";
     EXPECT_EQ(*memory::get<std::size_t>(key), 8u);
+    memory::forget();
+}
+
+// A read gives a copy: changing it leaves the kept value alone until the copy is stored back.
+TEST(InterfaceMemory, AReadGivesACopy) {
+    ToolkitContext context;
+    const ImGuiID key = memory::id("nav_query");
+    memory::set<std::string>(key, "seven");
+    auto read = memory::get<std::string>(key);
+    ASSERT_TRUE(read);
+    *read += " more";
+    EXPECT_EQ(*memory::get<std::string>(key), "seven");
+    memory::set(key, *read);
+    EXPECT_EQ(*memory::get<std::string>(key), "seven more");
     memory::forget();
 }
 

@@ -61,7 +61,7 @@ std::vector<std::vector<Rgb>> theme_grid(const std::vector<Rgb>& theme_colors) {
     return columns;
 }
 
-std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn) {
+std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
     std::optional<std::string> picked;
     muted_label("Theme Colors");
     const auto columns = theme_grid(theme_colors);
@@ -73,7 +73,6 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, cons
             if (c > 0) ImGui::SameLine();
             ImGui::PushID(static_cast<int>(row * 16 + c));
             if (swatch("##theme", columns[c][row])) picked = columns[c][row].hex();
-            if (drawn) drawn(columns[c][row]);
             ImGui::PopID();
         }
         ImGui::PopStyleVar();
@@ -87,11 +86,28 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, cons
         ImGui::PushID(static_cast<int>(100 + i));
         Rgb rgb = Rgb::from_u32(kStandard[i]);
         if (swatch("##standard", rgb)) picked = rgb.hex();
-        if (drawn) drawn(rgb);
         ImGui::PopID();
     }
     ImGui::PopStyleVar();
     return picked;
+}
+
+float next_line(float y, float height) { return std::floor(y + height + ImGui::GetStyle().ItemSpacing.y); }
+
+std::vector<SwatchCell> color_grid_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors, ImVec2* end) {
+    std::vector<SwatchCell> cells;
+    const auto columns = theme_grid(theme_colors);
+    float y = next_line(origin.y, ImGui::GetTextLineHeight());
+    for (std::size_t row = 0; row < 6 && !columns.empty(); ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            cells.push_back({ImVec2(origin.x + static_cast<float>(c) * 18, y), columns[c][row]});
+        y = next_line(y, 15);
+    }
+    y = next_line(y + 4, ImGui::GetTextLineHeight());
+    for (std::size_t i = 0; i < std::size(kStandard); ++i)
+        cells.push_back({ImVec2(origin.x + static_cast<float>(i) * 18, y), Rgb::from_u32(kStandard[i])});
+    if (end) *end = ImVec2(origin.x, next_line(y, 15));
+    return cells;
 }
 
 }  // namespace quirewell::interface::widgets

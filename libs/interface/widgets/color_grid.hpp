@@ -1,10 +1,11 @@
 #pragma once
 // The colour grid of the colour drop-downs: theme colours with their tints and shades, then the
 // standard colours; each colour a small clickable swatch.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "doc/props/color.hpp"
 
@@ -16,9 +17,20 @@ bool swatch(const char* id, doc::props::Rgb rgb);
 // theme colours (dark 1, light 1, dark 2, light 2, accents), each with three tints and two shades.
 std::vector<std::vector<doc::props::Rgb>> theme_grid(const std::vector<doc::props::Rgb>& theme_colors);
 // Draws "Theme Colors", the grid, "Standard Colors" and their row; the clicked colour as
-// "RRGGBB", or none. `drawn`, when given, is called after each swatch with its colour, while the
-// swatch is the last drawn toolkit item (so that a menu can note it with its rectangle).
-std::optional<std::string> color_grid(const std::vector<doc::props::Rgb>& theme_colors,
-                                      const std::function<void(doc::props::Rgb)>& drawn = {});
+// "RRGGBB", or none.
+std::optional<std::string> color_grid(const std::vector<doc::props::Rgb>& theme_colors);
+
+// A 15 × 15 swatch as drawn: its top-left corner on the screen and its colour.
+struct SwatchCell {
+    ImVec2 min;
+    doc::props::Rgb rgb;
+};
+// Where `color_grid` draws its swatches, in drawing order, when it starts at the start of a line
+// at `origin` (screen position) in the current window and font; `end` gets the cursor after it.
+// For what notes the drawn swatches (a menu's entries for scripts).
+std::vector<SwatchCell> color_grid_cells(ImVec2 origin, const std::vector<doc::props::Rgb>& theme_colors,
+                                         ImVec2* end = nullptr);
+// The cursor's next line after an item `height` high at `y`, as the toolkit places it.
+float next_line(float y, float height);
 
 }  // namespace quirewell::interface::widgets

@@ -223,11 +223,11 @@ void publish_recent(const std::vector<std::string>& list) { memory::set(recent_c
 
 // ---- the drop-down ----
 
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn) {
+PaletteResult palette(const std::vector<Rgb>& theme_colors) {
     const theme::Tokens& t = theme::Tokens::get();
     PaletteResult out;
-    if (auto picked = widgets::color_grid(theme_colors, drawn)) out = {Pick::colour, *picked};
-    const auto* published = memory::get<std::vector<std::string>>(recent_colors_id());
+    if (auto picked = widgets::color_grid(theme_colors)) out = {Pick::colour, *picked};
+    const std::optional<std::vector<std::string>> published = memory::get<std::vector<std::string>>(recent_colors_id());
     const auto shown = published ? recent(*published) : std::vector<Rgb>{};
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
@@ -241,7 +241,6 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<
             if (i > 0) ImGui::SameLine();
             ImGui::PushID(static_cast<int>(i));
             if (widgets::swatch("##recent", shown[i])) out = {Pick::colour, shown[i].hex()};
-            if (drawn) drawn(shown[i]);
             ImGui::PopID();
         }
         ImGui::PopStyleVar();
@@ -269,13 +268,30 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<
     return out;
 }
 
+std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors) {
+    ImVec2 end;
+    std::vector<widgets::SwatchCell> cells = widgets::color_grid_cells(origin, theme_colors, &end);
+    const std::optional<std::vector<std::string>> published = memory::get<std::vector<std::string>>(recent_colors_id());
+    const auto shown = published ? recent(*published) : std::vector<Rgb>{};
+    if (shown.empty()) return cells;
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    const float label = ImGui::GetTextLineHeight();
+    fonts::pop();
+    const float y = widgets::next_line(widgets::next_line(end.y, 4), label);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        cells.push_back({ImVec2(origin.x + static_cast<float>(i) * 18, y), shown[i]});
+    return cells;
+}
+
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target) {
-    const auto note_swatch = [&](Rgb rgb) {
-        const std::string hex = rgb.hex();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    PaletteResult r = palette(theme_colors);
+    // Each swatch is noted as a cell of the menu, where the palette drew it.
+    for (const widgets::SwatchCell& cell : palette_cells(origin, theme_colors)) {
+        const std::string hex = cell.rgb.hex();
         auto [id, args] = target.command(hex);
-        ribbon::menus::note(ctx, "cell", hex, id, args);
-    };
-    PaletteResult r = palette(theme_colors, note_swatch);
+        ribbon::menus::note_at(ctx, "cell", hex, id, args, cell.min, ImVec2(cell.min.x + 15, cell.min.y + 15));
+    }
     // The palette's last control is the "More Colors…" row: scripts find it in the menu's items.
     ribbon::menus::note(ctx, "command", i18n::t("More Colors\u2026"), "");
     if (r.kind == Pick::colour) {

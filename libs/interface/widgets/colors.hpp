@@ -14,6 +14,7 @@
 #include "doc/props/color.hpp"
 #include "engine/json_util.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface {
@@ -76,11 +77,9 @@ ImGuiID more_colors_request_id();
 // Removes the value of type T kept under `id` and gives it, or none when there is none.
 template <class T>
 std::optional<T> take(ImGuiID id) {
-    T* kept = memory::get<T>(id);
-    if (!kept) return std::nullopt;
-    std::optional<T> out(std::move(*kept));
-    memory::remove<T>(id);
-    return out;
+    std::optional<T> kept = memory::get<T>(id);
+    if (kept) memory::remove<T>(id);
+    return kept;
 }
 // Keeps a copy of the recent list for the palettes.
 void publish_recent(const std::vector<std::string>& list);
@@ -99,9 +98,11 @@ struct PaletteResult {
     std::string text;
 };
 // The theme grid, the standard colours, the recent colours (the published copy of the recent
-// list) and "More Colors…". `drawn`, when given, is called after each swatch with its colour
-// (see `widgets::color_grid`).
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn = {});
+// list) and "More Colors…".
+PaletteResult palette(const std::vector<Rgb>& theme_colors);
+// Where `palette` drawn from `origin` (the start of a line) puts its swatches, in drawing order
+// (see `widgets::color_grid_cells`).
+std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors);
 // The drop-down body of a command's colour target; true when it should close. Each swatch is
 // noted in the open menu's inspection as a cell with the command and arguments it runs.
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);

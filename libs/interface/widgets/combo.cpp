@@ -138,13 +138,13 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
                   search_id = ImGui::GetID("combo_search"), refocus_id = ImGui::GetID("combo_refocus");
     // The text being edited and, for font names, the filter list live in the toolkit context's
     // memory between frames, under the box's own ids.
-    const std::string* kept = memory::get<std::string>(text_id);
+    const std::optional<std::string> kept = memory::get<std::string>(text_id);
     std::string text = kept ? *kept : current;
     // A document's font or style name may be in a script the atlas does not hold yet.
     fonts::want(text);
     ComboSearch search;
     if (fonts)
-        if (const ComboSearch* stored = memory::get<ComboSearch>(search_id)) search = *stored;
+        if (const std::optional<ComboSearch> stored = memory::get<ComboSearch>(search_id)) search = *stored;
     const theme::Tokens& t = theme::Tokens::get();
     const float rounding = ImGui::GetStyle().FrameRounding;
 

@@ -308,9 +308,9 @@ std::string_view command_icon(std::string_view id) {
 }
 
 void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view label) {
-    const auto* phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
+    const std::optional<keytips::Phase> phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
     if (!phase || *phase != keytips::Phase::controls) return;
-    const auto* tab_kept = memory::get<std::string>(memory::id(keytips::kTabKey));
+    const std::optional<std::string> tab_kept = memory::get<std::string>(memory::id(keytips::kTabKey));
     const std::string tab = tab_kept ? *tab_kept : std::string();
     const std::span<const keytips::ControlInfo> rows = keytips::controls_public(tab);
     auto find = [&](auto&& matches) -> std::optional<std::size_t> {
@@ -324,14 +324,13 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
     if (!index) index = find([&](const keytips::ControlInfo& c) { return c.label == label; });
     if (!index) index = find([&](const keytips::ControlInfo& c) { return label.starts_with(c.label); });
     if (!index) return;
-    const auto* letters = memory::get<std::vector<std::string>>(memory::id(keytips::kLettersKey, tab));
+    const std::optional<std::vector<std::string>> letters =
+        memory::get<std::vector<std::string>>(memory::id(keytips::kLettersKey, tab));
     if (!letters || *index >= letters->size()) return;
-    auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
-    if (!rects) {
-        memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
-        rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
-    }
-    rects->push_back({rect, (*letters)[*index]});
+    std::vector<keytips::Badge> rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey))
+                                            .value_or(std::vector<keytips::Badge>{});
+    rects.push_back({rect, (*letters)[*index]});
+    memory::set(memory::id(keytips::kRectsKey), std::move(rects));
 }
 
 void customize_menu_items(WidgetContext& ctx) {

@@ -3,7 +3,9 @@
 // per-id state (which holds only numbers and pointers). The key tips publish their state here
 // for the controls that draw badges. A value is kept under its id and its own type: values of
 // two types under one id stand side by side, and a look-up with another type finds nothing.
+// Reading gives a copy; a change is made on the copy and stored back whole.
 #include <any>
+#include <optional>
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
@@ -25,11 +27,12 @@ void remove_any(ImGuiID id, std::type_index type);
 // Forgets everything kept for the current context (before the context goes).
 void forget();
 
-// The value under `id` when one of type T is kept there.
+// A copy of the value under `id` when one of type T is kept there.
 template <class T>
-T* get(ImGuiID id) {
-    std::any* a = find_any(id, std::type_index(typeid(T)));
-    return a ? std::any_cast<T>(a) : nullptr;
+std::optional<T> get(ImGuiID id) {
+    const std::any* a = find_any(id, std::type_index(typeid(T)));
+    if (!a) return std::nullopt;
+    return *std::any_cast<T>(a);
 }
 template <class T>
 void set(ImGuiID id, T value) {

@@ -234,11 +234,13 @@ namespace {
 // `args_for` makes of its colour text, and every swatch is noted as a cell of the open menu.
 void command_grid(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, std::string_view id,
                   const std::function<Json(const std::string&)>& args_for) {
-    const auto noted = [&](doc::props::Rgb rgb) {
-        const std::string hex = rgb.hex();
-        menus::note(ctx, "cell", hex, id, args_for(hex));
-    };
-    if (auto picked = widgets::color_grid(theme_colors, noted)) mi_choose(ctx, id, args_for(*picked));
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const auto picked = widgets::color_grid(theme_colors);
+    for (const widgets::SwatchCell& cell : widgets::color_grid_cells(origin, theme_colors)) {
+        const std::string hex = cell.rgb.hex();
+        menus::note_at(ctx, "cell", hex, id, args_for(hex), cell.min, ImVec2(cell.min.x + 15, cell.min.y + 15));
+    }
+    if (picked) mi_choose(ctx, id, args_for(*picked));
 }
 
 }  // namespace

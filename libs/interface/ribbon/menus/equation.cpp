@@ -47,7 +47,7 @@ bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::stri
 // A scroll area `width` wide that is as high as what it held in the last frame, at most `cap`.
 void scroll_area(const char* name, float width, float cap, const std::function<void()>& body) {
     const ImGuiID key = memory::id("eq_scroll_height", name);
-    const float* seen = memory::get<float>(key);
+    const std::optional<float> seen = memory::get<float>(key);
     ImGui::BeginChild(name, ImVec2(width, std::min(cap, seen ? *seen : cap)));
     body();
     const float used = ImGui::GetCursorPosY();

@@ -128,6 +128,11 @@ void note(widgets::WidgetContext& ctx, std::string_view kind, std::string_view l
     note_rect(ctx, kind, label, id, args, checked, enabled, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 }
 
+void note_at(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
+             const Json& args, ImVec2 min, ImVec2 max) {
+    note_rect(ctx, kind, label, id, args, false, true, min, max);
+}
+
 namespace {
 
 Json rect_json(ImVec2 mn, ImVec2 mx) {

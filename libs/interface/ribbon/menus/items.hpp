@@ -37,6 +37,9 @@ void opened(widgets::WidgetContext& ctx, std::string_view name, std::string_view
 // "heading", "submenu", "cell", "grid", …), shown label, command, arguments and state.
 void note(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
           const nlohmann::json& args = nullptr, bool checked = false, bool enabled = true);
+// The same for an entry drawn at `min`..`max` (screen) in the window being drawn.
+void note_at(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
+             const nlohmann::json& args, ImVec2 min, ImVec2 max);
 // A heading line in the strong text colour (English, translated here); not an item.
 void heading(widgets::WidgetContext& ctx, std::string_view label);
 // A separator line between items.

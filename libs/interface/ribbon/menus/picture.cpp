@@ -69,7 +69,7 @@ void picture_transparency_items(ribbon::RibbonContext& ctx) {
         mi_text(ctx, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
     menus::separator(ctx);
     const ImGuiID key = memory::id("picture_transparency", picture_identity(ctx.session));
-    const double* kept = memory::get<double>(key);
+    const std::optional<double> kept = memory::get<double>(key);
     double value = kept ? *kept : 0.0;
     static constexpr double kLeast = 0, kMost = 100;
     ImGui::SetNextItemWidth(200);
