@@ -61,7 +61,7 @@ ImGuiID thumbnail_key(const std::string& id, float ppp) {
 // and kept for the rest of the run. A template that gives no page is tried again next frame.
 uint64_t thumbnail(file_view::FileViewContext& ctx, const std::string& id, float ppp) {
     const ImGuiID key = thumbnail_key(id, ppp);
-    if (const uint64_t* kept = memory::get<uint64_t>(key)) return *kept;
+    if (const std::optional<uint64_t> kept = memory::get<uint64_t>(key)) return *kept;
     if (!ctx.host) return 0;
     const auto image = template_preview(ctx.session, id, ppp);
     if (!image) return 0;

@@ -842,7 +842,7 @@ TEST(ChartDataForm, ARowDrawsWhatTheFormHasOfIt) {
     };
     for (const Case& c : {Case{1, true}, Case{3, false}}) {
         std::optional<std::size_t> request;
-        frame_in_window("row", 800, 200, [&] { dialogs::chart_data_row(f, c.row, true, request); });
+        frame_in_window("row", 800, 200, [&] { dialogs_chart::chart_data_row(f, c.row, true, request); });
         const Json items = dialogs::drawn_items();
         const std::string r = std::to_string(c.row);
         EXPECT_EQ(items.contains("chart.category." + r), c.category) << r;
@@ -872,7 +872,7 @@ TEST(ChartDataForm, ARowDrawsWhatTheFormHasOfIt) {
             ImGuiIO& io = ImGui::GetIO();
             if (at) io.MousePos = *at;
             io.MouseDown[0] = step == 2;
-            frame_in_window("row", 800, 200, [&] { dialogs::chart_data_row(f, 2, allowed, request); });
+            frame_in_window("row", 800, 200, [&] { dialogs_chart::chart_data_row(f, 2, allowed, request); });
             const Json remove = dialogs::drawn_items()["chart.removeRow.2"]["rect"];
             at = ImVec2(remove[0].get<float>() + 11, remove[1].get<float>() + 10);
         }
