@@ -131,7 +131,6 @@ void warped_text(const doc::Document& d, std::span<const Placed* const> items, c
                  const doc::wordart::TextWarp& text_warp, const DisplayOptions& options, float opacity, DrawList& out) {
     DrawList local;
     for (const Placed* it : items) item_in(d, *it, options, {}, opacity, local);
-    static const base::Shared<doc::wordart::TextEffects> kPlain{doc::wordart::TextEffects{}};
     std::vector<ZuvaArt> outlines;
     std::vector<bool> bent(local.size(), false);  // whether a command went into the outlines
     std::optional<fonts::PathBounds> bounds;
@@ -142,7 +141,6 @@ void warped_text(const doc::Document& d, std::span<const Placed* const> items, c
             std::vector<wordart::PlacedGlyph> placed;
             for (const auto& gp : g->glyphs) placed.push_back({gp.id, gp.x, gp.y});
             z.path = wordart::glyph_path(*g->face, placed, g->italic, g->size);
-            z.effects = kPlain;
             z.opacity = g->opacity;
             z.color = g->color;
         } else if (const auto* a = std::get_if<ZuvaArt>(&c)) {
