@@ -165,14 +165,14 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
     if (const auto* im = object.as<obj::Image>()) {
         result.push_back(Image{im->media, im->alt, rect, im->crop, opacity});
     } else if (const auto* sh = object.as<obj::Shape>()) {
-        auto fx = sh->look().effects;
+        auto fx = sh->effects;
         if (fx.shadow && !fx.shadow->rotWithShape) {
             auto c = combined_spin(parent_spin, own);
             if (spin_has_effect(c)) fx.shadow->angle = shadow_angle(fx.shadow->angle, c);
         }
         shape_draws(rect, sh->kind, sh->fill, sh->stroke, fx, sh->freeform ? &**sh->freeform : nullptr,
-                    sh->stroke_width, &sh->look().extra, hide_ink, result,
-                    gradient_on_page(sh->look().gradient, combined_spin(parent_spin, own)));
+                    sh->stroke_width, &sh->extra, hide_ink, result,
+                    gradient_on_page(sh->gradient, combined_spin(parent_spin, own)));
     } else if (const auto* g = object.as<obj::Group>()) {
         float rw = finite_or(rect.w, 0), rh = finite_or(rect.h, 0);
         float sx = g->ch_w > 0 && std::isfinite(g->ch_w) ? rw / g->ch_w : 1;

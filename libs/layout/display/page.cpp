@@ -110,9 +110,9 @@ std::vector<WarpedBox> warped_boxes(const doc::Document& d, const std::vector<Pl
         const auto* obj = p ? p->object_at(o->off) : nullptr;
         const auto* shape = obj ? obj->as<doc::para::obj::Shape>() : nullptr;
         // The plain presets bend nothing: such a box's lines are drawn as any text box's.
-        if (shape && shape->look().extra.warp && shape->look().extra.warp->preset != "textPlain" &&
-            shape->look().extra.warp->preset != "textNoShape")
-            out.push_back({*o->text_box, o->rect, *shape->look().extra.warp});
+        if (shape && shape->extra.warp && shape->extra.warp->preset != "textPlain" &&
+            shape->extra.warp->preset != "textNoShape")
+            out.push_back({*o->text_box, o->rect, *shape->extra.warp});
     }
     return out;
 }
