@@ -19,4 +19,6 @@ std::uint32_t add_kind(Destroy d) noexcept {
     return k;
 }
 
+void too_many_holders() noexcept { panic("a shared value has more holders than its count numbers"); }
+
 }  // namespace quirewell::base::shared_detail

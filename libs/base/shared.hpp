@@ -13,28 +13,22 @@
 // depend on T. Making a value, reading it, comparing and make_mut() need T complete. So a
 // record can hold a large part through Shared<T> and its header declare T alone.
 //
-// The header is 8 bytes: a 32-bit count of holders (a value's holders number below 4 G; that
-// many would take 32 GiB for their pointers alone) and the number of the kind of box, which
-// names the function that destroys it in a table filled as each kind makes its first box.
+// The header holds the count of holders, a signed 64-bit number (taking a holder past its
+// largest value ends the process), and the number of the kind of box, which names the function
+// that destroys it in a table filled as each kind makes its first box.
 //
-// `make_in` makes the value in a room of a RecordSlabs instead of its own allocation, for a
-// reader making many values in a row; such a value is copied, shared and dropped as any other.
-//
-// Counting a holder is an atomic operation, which costs far more than the copy of a pointer. A
-// holder giving out many copies of its value in a row (a reader's pool of records) can count them
-// ahead in one step (`prepay`), make each copy uncounted (`prepaid_copy`) and take back those it
-// did not make (`refund`). Meanwhile the count is higher than the holders: never lower, so the
-// value stays while any holder has it, and `make_mut` copies at most once more than it must.
+// Write access claims the value by turning a count of 1 into 0 in one step and sets it back to
+// 1 after: a value that any other holder refers to, on any thread, is copied, never changed in
+// place.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "base/record_slabs.hpp"
 
 namespace quirewell::base {
 
@@ -53,20 +47,22 @@ namespace shared_detail {
 // The count of holders and the kind of the box, which says how to destroy it.
 struct Head {
     explicit Head(std::uint32_t k) noexcept : kind(k) {}
-    std::atomic<std::uint32_t> refs{1};
+    std::atomic<std::int64_t> refs{1};
     const std::uint32_t kind;
 };
-static_assert(sizeof(Head) == 8);
 
 using Destroy = void (*)(Head*) noexcept;
 
-// The most kinds of box a process makes (two a value type: boxes of their own and boxes in slabs).
+// The most kinds of box a process makes (one a value type).
 inline constexpr std::size_t kMostKinds = 4096;
 // The function that destroys each kind of box, by its number.
 extern Destroy destroyers[kMostKinds];
 // Gives `d` the next number; it is in the table before the number is given out. Panics when
 // the table is full.
 std::uint32_t add_kind(Destroy d) noexcept;
+
+// Ends the process: a value was to have more holders than its count can number.
+[[noreturn]] void too_many_holders() noexcept;
 
 // Destroys the box by the function of its kind.
 inline void destroy(Head* h) noexcept { destroyers[h->kind](h); }
@@ -79,20 +75,10 @@ class Shared {
         template <class... A>
         explicit Box(std::uint32_t k, A&&... a) : Head(k), value(std::forward<A>(a)...) {}
         static void destroy_box(Head* h) noexcept { delete static_cast<Box*>(h); }
-        static void destroy_in_slab(Head* h) noexcept {
-            Box* b = static_cast<Box*>(h);
-            b->~Box();
-            RecordSlabs::give_back(b);
-        }
-        // The numbers of the two kinds: a box of its own allocation and one in a slab's room.
-        // Called rather than inlined, which keeps the test of the number's guard out of every
-        // place that makes a value.
+        // The number of the kind. Called rather than inlined, which keeps the test of the
+        // number's guard out of every place that makes a value.
         [[gnu::noinline]] static std::uint32_t own_kind() noexcept {
             static const std::uint32_t k = shared_detail::add_kind(&destroy_box);
-            return k;
-        }
-        [[gnu::noinline]] static std::uint32_t slab_kind() noexcept {
-            static const std::uint32_t k = shared_detail::add_kind(&destroy_in_slab);
             return k;
         }
         T value;
@@ -113,30 +99,6 @@ public:
     template <class... A>
     static Shared make(A&&... a) {
         return Shared(Adopt{}, new Box(Box::own_kind(), std::forward<A>(a)...));
-    }
-
-    // The record size a RecordSlabs needs for `make_in`.
-    static constexpr std::size_t slab_record_size() { return sizeof(Box); }
-
-    // As `make`, the value made in a room of `slabs` (which must be for records of
-    // slab_record_size()). Under a sanitizer the value has its own allocation, so that every
-    // access stays checked.
-    template <class... A>
-    static Shared make_in(RecordSlabs& slabs, A&&... a) {
-        static_assert(alignof(Box) <= 8, "rooms of a RecordSlabs are aligned for 8 bytes");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        (void)slabs;
-        return make(std::forward<A>(a)...);
-#else
-        if (slabs.record_size() < sizeof(Box)) return make(std::forward<A>(a)...);
-        void* room = slabs.take();
-        try {
-            return Shared(Adopt{}, new (room) Box(Box::slab_kind(), std::forward<A>(a)...));
-        } catch (...) {
-            RecordSlabs::give_back(room);
-            throw;
-        }
-#endif
     }
 
     Shared(const Shared& o) noexcept : head_(o.head_) { retain(); }
@@ -161,30 +123,23 @@ public:
     const T* operator->() const noexcept { return &box()->value; }
     const T& get() const noexcept { return box()->value; }
 
-    // Write access; copies the value first when it is shared.
+    // Write access; copies the value first when another holder refers to it.
     T& make_mut() {
-        if (head_->refs.load(std::memory_order_acquire) != 1) {
+        std::int64_t one = 1;
+        if (!head_->refs.compare_exchange_strong(one, 0, std::memory_order_acquire, std::memory_order_relaxed)) {
             Box* fresh = new Box(Box::own_kind(), box()->value);
             release();
             head_ = fresh;
+        } else {
+            head_->refs.store(1, std::memory_order_release);
         }
         return box()->value;
     }
 
-    // Counts `n` holders ahead, each to be made by `prepaid_copy` (this one must hold a value).
-    void prepay(std::size_t n) const noexcept {
-        head_->refs.fetch_add(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
-    }
-    // A holder of the value counted ahead by `prepay`: made without an atomic operation.
-    Shared prepaid_copy() const noexcept { return Shared(Adopt{}, box()); }
-    // Takes back `n` holders counted ahead and not made. This holder stays counted, so the value
-    // does not go.
-    void refund(std::size_t n) const noexcept {
-        head_->refs.fetch_sub(static_cast<std::uint32_t>(n), std::memory_order_release);
-    }
-
     // How many holders share the value (for tests and diagnostics).
-    std::size_t use_count() const noexcept { return head_ ? head_->refs.load(std::memory_order_relaxed) : 0; }
+    std::size_t use_count() const noexcept {
+        return head_ ? std::size_t(head_->refs.load(std::memory_order_relaxed)) : 0;
+    }
     bool unique() const noexcept { return use_count() == 1; }
 
     // Whether both hold the very same object.
@@ -204,7 +159,9 @@ private:
 
     Box* box() const noexcept { return static_cast<Box*>(head_); }
     void retain() noexcept {
-        if (head_) head_->refs.fetch_add(1, std::memory_order_relaxed);
+        using shared_detail::too_many_holders;
+        if (head_ && head_->refs.fetch_add(1, std::memory_order_relaxed) == std::numeric_limits<std::int64_t>::max())
+            too_many_holders();
     }
     // Inlined up to the test for an empty holder, which a holder moved from is: dropping one
     // then costs nothing.

@@ -52,13 +52,6 @@ public:
     // destroyed or assigned to. For a holder about to be dropped, whose record so changes hands
     // without a holder counted and uncounted, as a move would (it leaves the default record).
     static base::Shared<T> take(Cow& c) noexcept { return std::move(c.v_); }
-    // Holders of this record counted ahead and made without an atomic operation, for a holder
-    // giving out many copies in a row (base::Shared::prepay): the copies made by `prepaid_copy`
-    // must be no more than those counted by `prepay`, and those not made are taken back by
-    // `refund` (this holder staying).
-    void prepay(std::size_t n) const noexcept { v_.prepay(n); }
-    Cow prepaid_copy() const noexcept { return Cow(v_.prepaid_copy()); }
-    void refund(std::size_t n) const noexcept { v_.refund(n); }
 
     // Whether both share the very same record.
     static bool same(const Cow& a, const Cow& b) noexcept { return base::Shared<T>::ptr_eq(a.v_, b.v_); }

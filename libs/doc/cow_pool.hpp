@@ -3,10 +3,7 @@
 // record. H is a holder of shared records: Cow<T> or SharedBox<T>. A reader passes each new
 // holder through `share`; one equal to a pooled record is given that record instead (and its
 // own freed). The most recently matched records are looked at first, so runs of alike
-// formatting cost one comparison. `pooled_copy` gives a holder of a pooled record whose count was
-// taken ahead, many at a time: a reader giving the same few records to every paragraph so makes
-// its holders without an atomic operation each. The holders counted and not made are taken back
-// as a record leaves the pool.
+// formatting cost one comparison. `pooled_copy` gives a holder of a pooled record.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -40,21 +37,10 @@ public:
         return front();
     }
 
-    // A holder of the record `pooled` gives, the pool changed alike; its count taken ahead
-    // (for holders of Cow records; a plain copy for others).
+    // A holder of the record `pooled` gives, the pool changed alike.
     H pooled_copy(const H& h) {
         if ((pool_.empty() || !H::same(h, front())) && !default_at_front(h)) place(h);
-        Slot& s = pool_.front();
-        if constexpr (requires { s.h.prepaid_copy(); }) {
-            if (s.ahead == 0) {
-                s.h.prepay(kAhead);
-                s.ahead = kAhead;
-            }
-            --s.ahead;
-            return s.h.prepaid_copy();
-        } else {
-            return s.h;
-        }
+        return pool_.front().h;
     }
 
     // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
@@ -73,39 +59,14 @@ public:
     }
 
 private:
-    // How many holders `pooled_copy` counts at a time.
-    static constexpr std::size_t kAhead = 64;
-
-    // A pooled record and the holders of it counted ahead and not yet made, taken back as the
-    // slot goes; a slot moved from holds none.
     struct Slot {
         H h;
-        std::size_t ahead = 0;
 
         explicit Slot(const H& held) : h(held) {}
         explicit Slot(H&& held) : h(std::move(held)) {}
-        Slot(Slot&& o) noexcept : h(std::move(o.h)), ahead(std::exchange(o.ahead, 0)) {}
-        Slot& operator=(Slot&& o) noexcept {
-            if (this != &o) {
-                give_back();
-                h = std::move(o.h);
-                ahead = std::exchange(o.ahead, 0);
-            }
-            return *this;
-        }
-        Slot(const Slot&) = delete;
-        Slot& operator=(const Slot&) = delete;
-        ~Slot() { give_back(); }
-
-        void give_back() noexcept {
-            if constexpr (requires { h.refund(ahead); })
-                if (ahead) h.refund(ahead);
-            ahead = 0;
-        }
         friend void swap(Slot& a, Slot& b) noexcept {
             using std::swap;  // a holder's own swap, which counts no holders
             swap(a.h, b.h);
-            swap(a.ahead, b.ahead);
         }
     };
 

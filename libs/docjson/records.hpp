@@ -534,18 +534,17 @@ struct Record<d::para::obj::Shape> {
         field("stroke", &O::stroke), field("stroke_width", &O::stroke_width), field("float", &O::float_),
         field("story", &O::story), field("freeform", &O::freeform, WhenSet{}),
         via(
-            "effects", +[](const O& o) -> const d::effects::ShapeEffects& { return o.look().effects; },
-            +[](O& o) -> d::effects::ShapeEffects& { return o.look_mut().effects; },
+            "effects", +[](const O& o) -> const d::effects::ShapeEffects& { return o.effects; },
+            +[](O& o) -> d::effects::ShapeEffects& { return o.effects; },
             [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
         via(
-            "extra", +[](const O& o) -> const d::para::ShapeExtra& { return o.look().extra; },
-            +[](O& o) -> d::para::ShapeExtra& { return o.look_mut().extra; },
+            "extra", +[](const O& o) -> const d::para::ShapeExtra& { return o.extra; },
+            +[](O& o) -> d::para::ShapeExtra& { return o.extra; },
             [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
         named("source", &O::source, WhenSet{}),
         named_via(
-            "gradient",
-            +[](const O& o) -> const std::optional<base::Shared<d::fill::Gradient>>& { return o.look().gradient; },
-            +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.look_mut().gradient; }, WhenSet{}));
+            "gradient", +[](const O& o) -> const std::optional<base::Shared<d::fill::Gradient>>& { return o.gradient; },
+            +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.gradient; }, WhenSet{}));
 };
 
 template <>

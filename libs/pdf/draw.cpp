@@ -141,7 +141,7 @@ void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
             } else if constexpr (std::is_same_v<T, ld::Shape>) {
                 auto p = shape_path(c.kind, c.rect, c.adj);
                 if (!p) return;
-                auto fx = c.effects().sanitized();
+                auto fx = c.effects.sanitized();
                 const bool filled = c.fill && c.kind != doc::para::ShapeKind::line;
                 const bool stroked = c.stroke.has_value();
                 if ((fx.shadow || fx.glow || fx.softEdge) && (filled || stroked))

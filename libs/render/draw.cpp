@@ -825,7 +825,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
     set(t);
     const bool filled = s.fill && s.kind != ShapeKind::line;
     const bool stroked = s.stroke.has_value();
-    const auto fx = s.effects().sanitized();
+    const auto fx = s.effects.sanitized();
     auto fill_path = [&](const fonts::GlyphPath& p, Rgb c, double alpha) {
         cairo_new_path(cr);
         add_path(p);

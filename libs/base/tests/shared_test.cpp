@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/record_slabs.hpp"
-
 using quirewell::base::Shared;
 
 namespace {
@@ -119,46 +117,8 @@ TEST(Shared, CountsAtomicallyAcrossThreads) {
     EXPECT_EQ(root->value, 1);
 }
 
-// Holders counted ahead: the count covers them before they are made, so dropping some of them
-// (here, from other threads) never drops the value while the rest still hold it; what is taken
-// back leaves the count exact, and the value goes with the last holder.
-TEST(Shared, HoldersCountedAheadKeepTheValueAndTheCountComesOutExact) {
-    // Relative to what the threads of the test above left (they count values without a lock).
-    const int before = Counted::live;
-    {
-        auto root = Shared<Counted>::make(7);
-        root.prepay(10);
-        EXPECT_EQ(root.use_count(), 11u);
-        std::vector<Shared<Counted>> made;
-        for (int i = 0; i < 6; ++i) made.push_back(root.prepaid_copy());
-        EXPECT_TRUE(Shared<Counted>::ptr_eq(made[5], root));
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 3; ++t)
-            threads.emplace_back(
-                [held = std::move(made[t])]() mutable { const Shared<Counted> gone = std::move(held); });
-        for (auto& t : threads) t.join();
-        EXPECT_EQ(Counted::live, before + 1);
-        root.refund(4);
-        EXPECT_EQ(root.use_count(), 4u) << "the root and the three copies left";
-        // Writing through a copy copies while another holds the value, and then no more.
-        made[3].make_mut().value = 8;
-        EXPECT_EQ(root->value, 7);
-        EXPECT_EQ(root.use_count(), 3u);
-        made.clear();
-        EXPECT_EQ(root.use_count(), 1u);
-        root.make_mut().value = 9;
-        EXPECT_EQ(Counted::live, before + 1) << "a lone holder writes in place";
-        // Holders counted ahead and never made, all taken back.
-        root.prepay(3);
-        root.refund(3);
-        EXPECT_EQ(root.use_count(), 1u);
-    }
-    EXPECT_EQ(Counted::live, before);
-}
-
-// Values of many types, each type's first value made on several threads at once, in boxes of
-// their own and in slabs' rooms: every box is destroyed by the destructor of its own type and of
-// its own kind of room (a slab's room given back to its slab, which is freed with its last).
+// Values of many types, each type's first value made on several threads at once: every box is
+// destroyed by the destructor of its own type.
 template <int N>
 struct Kind {
     static inline std::atomic<int> live = 0;
@@ -177,11 +137,8 @@ struct Kind {
 };
 
 template <int... N>
-void make_each(std::integer_sequence<int, N...>, quirewell::base::RecordSlabs* slabs, int t,
-               std::vector<std::shared_ptr<void>>& out) {
-    (out.push_back(
-         std::make_shared<Shared<Kind<N>>>(slabs ? Shared<Kind<N>>::make_in(*slabs, t) : Shared<Kind<N>>::make(t))),
-     ...);
+void make_each(std::integer_sequence<int, N...>, int t, std::vector<std::shared_ptr<void>>& out) {
+    (out.push_back(std::make_shared<Shared<Kind<N>>>(Shared<Kind<N>>::make(t))), ...);
 }
 
 template <int... N>
@@ -192,22 +149,18 @@ bool each_gone(std::integer_sequence<int, N...>, int made) {
 TEST(Shared, EveryKindOfValueIsDestroyedAsItsOwn) {
     using Kinds = std::make_integer_sequence<int, 24>;
     constexpr int kThreads = 6;
-    const std::size_t slabs_before = quirewell::base::RecordSlabs::bytes_held();
     std::atomic<int> ready = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, &ready] {
-            // Slabs of the largest record among the types, as a reader's are of one.
-            quirewell::base::RecordSlabs slabs(Shared<Kind<23>>::slab_record_size());
             std::vector<std::shared_ptr<void>> held;
             ++ready;
             while (ready < kThreads) std::this_thread::yield();
-            make_each(Kinds{}, t % 2 ? &slabs : nullptr, t, held);
-            make_each(Kinds{}, t % 2 ? nullptr : &slabs, t, held);
+            make_each(Kinds{}, t, held);
+            make_each(Kinds{}, t, held);
         });
     for (auto& t : threads) t.join();
     EXPECT_TRUE(each_gone(Kinds{}, 2 * kThreads));
-    EXPECT_EQ(quirewell::base::RecordSlabs::bytes_held(), slabs_before);
 }
 
 }  // namespace

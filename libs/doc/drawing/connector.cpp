@@ -114,22 +114,22 @@ geom::Point finite_point(geom::Point p) { return {base::finite_or_zero(p.x), bas
 bool reroute_group(std::vector<para::GroupChild>& children) {
     std::vector<GlueTarget> targets;
     for (const auto& child : children)
-        if (const auto* s = child.obj.as<para::obj::Shape>(); s && s->look().extra.id != 0)
-            targets.push_back({s->look().extra.id, s->kind, geom::Rect{child.x, child.y, s->w, s->h},
+        if (const auto* s = child.obj.as<para::obj::Shape>(); s && s->extra.id != 0)
+            targets.push_back({s->extra.id, s->kind, geom::Rect{child.x, child.y, s->w, s->h},
                                geom::Spin(s->float_.rot, s->float_.flipH, s->float_.flipV)});
 
     bool changed = false;
     for (auto& child : children) {
         auto* s = child.obj.as<para::obj::Shape>();
-        if (!s || !is_connector(s->kind) || (!s->look().extra.start && !s->look().extra.end)) continue;
+        if (!s || !is_connector(s->kind) || (!s->extra.start && !s->extra.end)) continue;
         auto& f = s->float_;
         const float left = child.x, right = child.x + s->w, top = child.y, bottom = child.y + s->h;
         geom::Point start{f.flipH ? right : left, f.flipV ? bottom : top};
         geom::Point end{f.flipH ? left : right, f.flipV ? top : bottom};
-        if (s->look().extra.start)
-            if (auto p = glued_point(targets, *s->look().extra.start)) start = *p;
-        if (s->look().extra.end)
-            if (auto p = glued_point(targets, *s->look().extra.end)) end = *p;
+        if (s->extra.start)
+            if (auto p = glued_point(targets, *s->extra.start)) start = *p;
+        if (s->extra.end)
+            if (auto p = glued_point(targets, *s->extra.end)) end = *p;
         start = finite_point(start);
         end = finite_point(end);
 

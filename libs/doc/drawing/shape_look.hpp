@@ -1,7 +1,7 @@
 #pragma once
 // The drawing settings of a shape that most shapes leave at their defaults — effects, the extra
-// settings (drawing id, glue, arrowheads, corner, warp, rule width) and a gradient fill — held
-// by the shape through one shared record (obj::Shape::look).
+// settings (drawing id, glue, arrowheads, corner, warp, rule width) and a gradient fill — as a
+// placed shape holds them, through one shared record (placed::Shape::look).
 #include <optional>
 
 #include "base/shared.hpp"

@@ -5,7 +5,6 @@
 #include <utility>
 #include <variant>
 
-#include "base/record_slabs.hpp"
 #include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/forward.hpp"
@@ -47,11 +46,5 @@ struct Block {
 inline Block& unshare(SharedBlock& b) { return b.make_mut(); }
 // A paragraph wrapped into a new shared block (made in its place there).
 inline SharedBlock para_block(para::Paragraph p) { return SharedBlock::make(std::move(p)); }
-
-// Room for the blocks a reader makes one after another (SharedBlock::make_in): a block made
-// there costs no allocation of its own, and its room is given back when the block goes.
-struct BlockSlabs : base::RecordSlabs {
-    BlockSlabs() : RecordSlabs(SharedBlock::slab_record_size()) {}
-};
 
 }  // namespace quirewell::doc

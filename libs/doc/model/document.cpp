@@ -85,10 +85,10 @@ std::uint32_t Document::next_shape_id() const {
             edit::each_para(*b, [&](const para::Paragraph& p) {
                 for (const auto& o : p.objects) {
                     if (const auto* s = o.as<para::obj::Shape>()) {
-                        m = std::max(m, s->look().extra.id);
+                        m = std::max(m, s->extra.id);
                     } else if (const auto* g = o.as<para::obj::Group>()) {
                         for (const auto& c : g->children)
-                            if (const auto* cs = c.obj.as<para::obj::Shape>()) m = std::max(m, cs->look().extra.id);
+                            if (const auto* cs = c.obj.as<para::obj::Shape>()) m = std::max(m, cs->extra.id);
                     }
                 }
             });

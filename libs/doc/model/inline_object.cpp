@@ -21,17 +21,7 @@ bool Graphic::operator==(const Graphic&) const = default;
 bool Shape::operator==(const Shape& o) const {
     return kind == o.kind && w == o.w && h == o.h && fill == o.fill && stroke == o.stroke &&
            stroke_width == o.stroke_width && float_ == o.float_ && story == o.story && freeform == o.freeform &&
-           source == o.source && look() == o.look();
-}
-
-const ShapeLook& Shape::look() const {
-    static const ShapeLook kDefault;
-    return look_ ? **look_ : kDefault;
-}
-
-ShapeLook& Shape::look_mut() {
-    if (!look_) look_.emplace(ShapeLook{});
-    return look_->make_mut();
+           effects == o.effects && extra == o.extra && source == o.source && gradient == o.gradient;
 }
 
 // Written out: clang 16 (the fuzzing compiler) recurses without end on the defaulted comparison

@@ -13,6 +13,8 @@
 #include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/control/content_control.hpp"
+#include "doc/drawing/effects.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/forward.hpp"
@@ -128,16 +130,10 @@ struct Shape {
     Float float_;
     std::optional<std::uint32_t> story;                        // text-box part id
     std::optional<base::Shared<freeform::Freeform>> freeform;  // shared
-    std::optional<base::Shared<KeptMarkup<Shape>>> source;     // shared; the markup the shape was read from
-    // Effects, extra settings and gradient fill (doc/drawing/shape_look.hpp), shared; absent
-    // while all are at their defaults, as on most shapes.
-    std::optional<base::Shared<ShapeLook>> look_;
-
-    // The effects, extra settings and gradient fill; the defaults when none are set.
-    const ShapeLook& look() const;
-    // Write access to them, made (or copied from a shared record) first.
-    ShapeLook& look_mut();
-    // An absent record equals one at its defaults.
+    effects::ShapeEffects effects;
+    ShapeExtra extra;
+    std::optional<base::Shared<KeptMarkup<Shape>>> source;  // shared; the markup the shape was read from
+    std::optional<base::Shared<fill::Gradient>> gradient;   // shared; painted in place of `fill`
     bool operator==(const Shape&) const;
 };
 

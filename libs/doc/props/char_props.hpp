@@ -98,7 +98,7 @@ struct CharProps {
     std::optional<TextColor> color;
     std::optional<Highlight> highlight;
     std::optional<Rgb> shading;
-    Box<Border> border;  // held apart: large and rarely set
+    std::optional<Border> border;
     std::optional<VertAlign> vertAlign;
     std::optional<bool> caps;
     std::optional<bool> smallCaps;

@@ -159,7 +159,7 @@ para::GroupChild shape(ShapeKind kind, float x, float y, float w, float h, std::
     s.kind = kind;
     s.w = w;
     s.h = h;
-    s.look_mut().extra.id = id;
+    s.extra.id = id;
     return {x, y, para::InlineObject(std::move(s))};
 }
 
@@ -167,8 +167,8 @@ para::GroupChild connector(float x, float y, float w, float h, std::optional<Con
                            ShapeKind kind = ShapeKind::straightConnector) {
     auto c = shape(kind, x, y, w, h);
     auto& s = *c.obj.as<para::obj::Shape>();
-    s.look_mut().extra.start = start;
-    s.look_mut().extra.end = end;
+    s.extra.start = start;
+    s.extra.end = end;
     return c;
 }
 
@@ -253,7 +253,7 @@ TEST(ConnectorReroute, GluedEndsFollowTheirShapes) {
          {connector(0, 0, 10, 10, ConnEnd{5, 0}, std::nullopt),
           [] {
               auto b = connector(40, 40, 10, 10, ConnEnd{1, 1}, std::nullopt);
-              shape_of(b).look_mut().extra.id = 5;
+              shape_of(b).extra.id = 5;
               return b;
           }(),
           shape(ShapeKind::rectangle, 100, 100, 20, 20, 1)},

@@ -67,7 +67,7 @@ inline SharedBlock table_of(std::vector<Blocks> cells) { return rows_of({std::mo
 inline para::InlineObject shape_showing(std::optional<std::uint32_t> story, std::uint32_t id = 0) {
     para::obj::Shape s;
     s.story = story;
-    s.look_mut().extra.id = id;
+    s.extra.id = id;
     s.w = 100;
     s.h = 50;
     return s;

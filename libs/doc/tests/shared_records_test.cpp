@@ -275,25 +275,23 @@ TEST(Cow, TakenRecordChangesHands) {
     EXPECT_EQ(*b, bold);
 }
 
-TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {
+TEST(Shape, EffectsAndExtraSettingsAreTheShapesOwn) {
     para::obj::Shape plain;
-    EXPECT_FALSE(plain.look_);
-    EXPECT_TRUE(plain.look().is_default());
+    EXPECT_TRUE(plain.effects.is_empty());
+    EXPECT_TRUE(plain.extra.is_empty());
 
     para::obj::Shape set = plain;
-    set.look_mut().extra.id = 7;
-    ASSERT_TRUE(set.look_);
-    EXPECT_EQ(plain.look().extra.id, 0u);
+    set.extra.id = 7;
+    EXPECT_EQ(plain.extra.id, 0u);
     EXPECT_NE(plain, set);
-
-    // A record holding only defaults equals none at all.
-    set.look_mut().extra.id = 0;
+    set.extra.id = 0;
     EXPECT_EQ(plain, set);
 
-    // Copies share the record until one of them writes.
+    // A copy changes apart from the shape it was copied from.
     para::obj::Shape copy = set;
-    copy.look_mut().effects.softEdge = 3;
-    EXPECT_FALSE(set.look().effects.softEdge);
+    copy.effects.softEdge = 3;
+    EXPECT_FALSE(set.effects.softEdge);
+    EXPECT_NE(copy, set);
 }
 
 TEST(Paragraph, FormattingARangeLeavesRunsSharingTheOldRecordAlone) {

@@ -96,7 +96,7 @@ TEST(RecordForms, EmptyRecordsWriteTheirFixedMembersInOrder) {
 // The members of inline objects that are written only when set, each in its place.
 TEST(RecordForms, InlineObjectsWriteTheirConditionalMembersInPlace) {
     o::Shape soft;
-    soft.look_mut().effects.softEdge = 2.5f;
+    soft.effects.softEdge = 2.5f;
     soft.story = 4;
     soft.fill = d::props::Rgb{1, 2, 3};
     EXPECT_EQ(

@@ -89,7 +89,7 @@ TEST(ValueForm, RecordsReadBackEqual) {
     gradient.stops = {{0, {1, 2, 3}, 1}, {100, {4, 5, 6}, 0.5f}};
     gradient.path = doc::fill::GradientPath::circle;
     gradient.focus = {10, 20, 30, 40};
-    shape.look_mut().gradient = base::Shared<doc::fill::Gradient>(gradient);
+    shape.gradient = base::Shared<doc::fill::Gradient>(gradient);
     doc::para::ShapeSource source;
     source.markup = doc::graphic::Embedded{"<w:drawing/>", {{"rId1", "image", "media/a.png", false}}};
     source.object = shape;

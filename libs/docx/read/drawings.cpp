@@ -294,7 +294,7 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
     if (!alt.descr.empty()) obj->set_alt_text(alt.descr);
     if (auto* shape = obj->as<doc::para::obj::Shape>())
         if (auto id = units::int_(doc_pr ? doc_pr->attr("id").value_or("") : ""); id && *id > 0) {
-            shape->look_mut().extra.id = static_cast<std::uint32_t>(std::min<std::int64_t>(*id, 4294967295));
+            shape->extra.id = static_cast<std::uint32_t>(std::min<std::int64_t>(*id, 4294967295));
             shape_ids = true;
         }
     if (Float* of = obj->float_()) {

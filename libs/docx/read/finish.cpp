@@ -195,20 +195,20 @@ void Reader::link_text_boxes() {
 
 void Reader::keep_glued_ids() {
     auto has_id = [](const InlineObject& o) {
-        if (const auto* s = o.as<obj::Shape>()) return s->look().extra.id != 0;
+        if (const auto* s = o.as<obj::Shape>()) return s->extra.id != 0;
         if (const auto* g = o.as<obj::Group>())
             return std::any_of(g->children.begin(), g->children.end(), [](const doc::para::GroupChild& c) {
                 const auto* s = c.obj.as<obj::Shape>();
-                return s && s->look().extra.id != 0;
+                return s && s->extra.id != 0;
             });
         return false;
     };
     auto keep = [this](obj::Shape& s) {
-        if (glued.count(s.look().extra.id)) return;
+        if (glued.count(s.extra.id)) return;
         // The markup a shape was read from stays its own while only the id goes.
         bool kept = s.source && (*s.source)->matches(s);
-        s.look_mut().extra.id = 0;
-        if (kept) s.source->make_mut().object.look_mut().extra.id = 0;
+        s.extra.id = 0;
+        if (kept) s.source->make_mut().object.extra.id = 0;
     };
     auto unglue = [&](std::vector<doc::para::GroupChild>& children) {
         for (auto& c : children)

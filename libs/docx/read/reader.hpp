@@ -188,8 +188,6 @@ public:
     // takes its text and runs at their size, one allocation each.
     std::vector<std::unique_ptr<PB>> para_builders;
     std::size_t para_builders_used = 0;
-    // Where the blocks read are made.
-    doc::BlockSlabs block_slabs;
     doc::Document doc;
     const Package& pkg;
     // The package itself when the read owns it, so that parts read whole early on give their

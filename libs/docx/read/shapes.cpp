@@ -193,10 +193,10 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
     if (s.kind == ShapeKind::line || doc::connector::is_connector(s.kind)) s.fill.reset();
     if (s.fill && sp_pr && !sp_pr->child("a:noFill") && !sp_pr->child("a:blipFill"))
         if (auto g = charts::drawing_color::fill_gradient(*own_sp_pr, pc.theme_colors))
-            s.look_mut().gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
+            s.gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
 
     if (sp_pr)
-        if (const El* fx = sp_pr->child("a:effectLst")) s.look_mut().effects = story::effect_list(*fx, pc.theme_colors);
+        if (const El* fx = sp_pr->child("a:effectLst")) s.effects = story::effect_list(*fx, pc.theme_colors);
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
 
     std::optional<std::uint32_t> own;
@@ -252,7 +252,7 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
 
     if (prst == "roundRect" && geom)
         if (auto adj = story::preset_adj(*geom, "adj"))
-            s.look_mut().extra.corner = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*adj, 0, 50000));
+            s.extra.corner = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*adj, 0, 50000));
 
     if (ln) {
         auto arrow = [&](const char* name) {
@@ -260,19 +260,19 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
             auto t = e ? e->attr("type") : std::nullopt;
             return t && *t != "none";
         };
-        s.look_mut().extra.arrowStart = arrow("a:headEnd");
-        s.look_mut().extra.arrowEnd = arrow("a:tailEnd");
+        s.extra.arrowStart = arrow("a:headEnd");
+        s.extra.arrowEnd = arrow("a:tailEnd");
     }
 
     if (const El* cn = wsp.child("wps:cNvCnPr")) {
-        s.look_mut().extra.start = conn_end(cn->child("a:stCxn"));
-        s.look_mut().extra.end = conn_end(cn->child("a:endCxn"));
-        if (s.look().extra.start) glued.insert(s.look().extra.start->id);
-        if (s.look().extra.end) glued.insert(s.look().extra.end->id);
+        s.extra.start = conn_end(cn->child("a:stCxn"));
+        s.extra.end = conn_end(cn->child("a:endCxn"));
+        if (s.extra.start) glued.insert(s.extra.start->id);
+        if (s.extra.end) glued.insert(s.extra.end->id);
     }
 
     if (body_pr)
-        if (const El* warp = body_pr->child("a:prstTxWarp")) s.look_mut().extra.warp = story::text_warp(*warp);
+        if (const El* warp = body_pr->child("a:prstTxWarp")) s.extra.warp = story::text_warp(*warp);
 
     if (own_sp_pr)
         if (auto ff = charts::freeform::cust_geom(*own_sp_pr, w, h)) {
@@ -352,7 +352,7 @@ void Reader::group_members(std::uint32_t depth, const El& parent, const Rels& re
             obj = read_wsp(depth, *el, rels, std::move(f), mw, mh);
             if (nv)
                 if (auto id = units::int_(nv->attr("id").value_or("")); id && *id > 0) {
-                    obj->as<obj::Shape>()->look_mut().extra.id = static_cast<std::uint32_t>(
+                    obj->as<obj::Shape>()->extra.id = static_cast<std::uint32_t>(
                         std::min<std::int64_t>(*id, std::numeric_limits<std::uint32_t>::max()));
                     shape_ids = true;
                 }

@@ -309,7 +309,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     std::string_view n = c->name;
     if (is(n, "w:p")) {
         // A default block is an empty paragraph, read in its place.
-        doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs);
+        doc::SharedBlock made = doc::SharedBlock::make();
         Paragraph& p = *doc::unshare(made).para();
         read_para(ctx, *c, rels, depth, p);
         push_para(out, std::move(made));
@@ -559,7 +559,7 @@ doc::SharedBlock Reader::plain_block_of(std::string_view text, PB& pb, doc::Cow<
                                         const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     doc::Cow<CharProps> m = char_pool.pooled_copy(mark);
     doc::Cow<doc::props::ParaProps> p = para_pool.pooled_copy(props);
-    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, text, std::move(p), std::move(m));
+    doc::SharedBlock made = doc::SharedBlock::make(std::in_place, text, std::move(p), std::move(m));
     Paragraph& para = *doc::unshare(made).para();
     if (one)
         para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));

@@ -1193,7 +1193,7 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
                 art.story = id;
                 doc::wordart::TextWarp warp;
                 warp.preset = "textPlain";
-                art.look_mut().extra.warp = warp;
+                art.extra.warp = warp;
                 art.float_ = std::move(f);
                 return InlineObject(std::move(art));
             }
@@ -1221,7 +1221,7 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         if (fill && s.fill)
             if (auto g = vml_gradient(*fill, *s.fill)) {
                 s.fill = g->stops.front().color;
-                s.look_mut().gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
+                s.gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
             }
     }
 
@@ -1343,15 +1343,15 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     }
     s.kind = *kind;
     if (outline) s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*outline));
-    if (local == "rect") s.look_mut().extra.rulePct = rule_percent(*shape);
+    if (local == "rect") s.extra.rulePct = rule_percent(*shape);
     if (s.kind == ShapeKind::line) {
         if (const El* stroke = shape->child("v:stroke")) {
             auto arrow = [&](std::string_view name) {
                 auto v = stroke->attr(name);
                 return v && *v != "none";
             };
-            s.look_mut().extra.arrowStart = arrow("startarrow");
-            s.look_mut().extra.arrowEnd = arrow("endarrow");
+            s.extra.arrowStart = arrow("startarrow");
+            s.extra.arrowEnd = arrow("endarrow");
         }
     }
     if (local == "line") {
@@ -1375,7 +1375,7 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     if (!s.stroke && !s.fill) return std::nullopt;
     if (s.kind == ShapeKind::line) {
         s.fill.reset();
-        if (s.look().gradient) s.look_mut().gradient.reset();
+        if (s.gradient) s.gradient.reset();
     }
     s.float_ = std::move(f);
     return InlineObject(std::move(s));

@@ -234,7 +234,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
                 ASSERT_FALSE(b->para()->runs.empty());
                 EXPECT_TRUE(b->para()->runs[0].props->textEffects && b->para()->runs[0].props->textEffects->glow);
             }
-            EXPECT_EQ(s->look().effects.glow.has_value(), c.shape_glows);
+            EXPECT_EQ(s->effects.glow.has_value(), c.shape_glows);
 
             // Every box written holds both list items and both glows; the shape its own glow.
             const std::string main = saved_main(*d);
@@ -260,7 +260,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
                 EXPECT_EQ(is->props->numbering, was->props->numbering) << i;
                 EXPECT_EQ(is->runs, was->runs) << i;
             }
-            EXPECT_EQ(b->look().effects, s->look().effects);
+            EXPECT_EQ(b->effects, s->effects);
             EXPECT_EQ(back->numbering, d->numbering);
         }
     }

@@ -157,7 +157,7 @@ TEST(ReadFinish, OnlyGluedShapeIdsStay) {
     ReaderFixture f;
     auto shape = [](std::uint32_t id) {
         obj::Shape s;
-        s.look_mut().extra.id = id;
+        s.extra.id = id;
         return doc::para::InlineObject(s);
     };
     doc::para::Paragraph p;
@@ -171,11 +171,11 @@ TEST(ReadFinish, OnlyGluedShapeIdsStay) {
     f.r.glued = {5};
     f.r.keep_glued_ids();
     const auto& objs = f.r.doc.body[0]->para()->objects;
-    EXPECT_EQ(objs[0].as<obj::Shape>()->look().extra.id, 5u);
-    EXPECT_EQ(objs[1].as<obj::Shape>()->look().extra.id, 0u);
+    EXPECT_EQ(objs[0].as<obj::Shape>()->extra.id, 5u);
+    EXPECT_EQ(objs[1].as<obj::Shape>()->extra.id, 0u);
     const auto& kids = objs[2].as<obj::Group>()->children;
-    EXPECT_EQ(kids[0].obj.as<obj::Shape>()->look().extra.id, 5u);
-    EXPECT_EQ(kids[1].obj.as<obj::Shape>()->look().extra.id, 0u);
+    EXPECT_EQ(kids[0].obj.as<obj::Shape>()->extra.id, 5u);
+    EXPECT_EQ(kids[1].obj.as<obj::Shape>()->extra.id, 0u);
 }
 
 TEST(ReadFinish, BodyEndingWithTableGetsParagraph) {

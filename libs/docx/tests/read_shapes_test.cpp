@@ -73,7 +73,7 @@ TEST(ReadShapes, TextBoxesOfARealFile) {
     EXPECT_EQ(s.fill, (Rgb{255, 255, 255}));  // lt1 of the theme
     EXPECT_EQ(s.stroke, (Rgb{0, 0, 0}));
     EXPECT_FLOAT_EQ(s.stroke_width, 0.5f);
-    EXPECT_EQ(s.look().extra.id, 0u);  // no connector is glued to it: the drawing id is not kept
+    EXPECT_EQ(s.extra.id, 0u);  // no connector is glued to it: the drawing id is not kept
     ASSERT_TRUE(s.story);
     EXPECT_EQ(d->parts.at(*s.story).kind, doc::PartKind::textBox);
     EXPECT_EQ(part_text(*d, *s.story), "This text is inside of a text box in the body of the document.");
@@ -121,16 +121,15 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     };
     s = read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val 70000"/>)"));
     EXPECT_EQ(s.kind, ShapeKind::roundedRectangle);
-    EXPECT_EQ(s.look().extra.corner, 50000u);
-    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla=" val -5 "/>)")).look().extra.corner, 0u);
-    EXPECT_FALSE(read_shape(geom("roundRect", "")).look().extra.corner);
+    EXPECT_EQ(s.extra.corner, 50000u);
+    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla=" val -5 "/>)")).extra.corner, 0u);
+    EXPECT_FALSE(read_shape(geom("roundRect", "")).extra.corner);
     // One sign may stand before the number, not two.
-    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +7000"/>)")).look().extra.corner, 7000u);
-    EXPECT_FALSE(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +-5"/>)")).look().extra.corner);
+    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +7000"/>)")).extra.corner, 7000u);
+    EXPECT_FALSE(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +-5"/>)")).extra.corner);
     // White space around the formula and its number is any white space.
-    EXPECT_EQ(
-        read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="&#xA0;val&#x3000;7000&#xA0;"/>)")).look().extra.corner,
-        7000u);
+    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="&#xA0;val&#x3000;7000&#xA0;"/>)")).extra.corner,
+              7000u);
 
     s = read_shape(geom(
         "line", "",
@@ -139,8 +138,8 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_FALSE(s.fill);
     EXPECT_EQ(s.stroke, (Rgb{0, 255, 0}));
     EXPECT_FLOAT_EQ(s.stroke_width, 2.0f);
-    EXPECT_TRUE(s.look().extra.arrowStart);
-    EXPECT_FALSE(s.look().extra.arrowEnd);
+    EXPECT_TRUE(s.extra.arrowStart);
+    EXPECT_FALSE(s.extra.arrowEnd);
 
     s = read_shape(
         R"(<wps:spPr><a:xfrm rot="-5400000" flipH="1" flipV="off"/><a:prstGeom prst="star5"/></wps:spPr><wps:bodyPr/>)");
@@ -155,9 +154,9 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
         R"(<wps:cNvCnPr><a:stCxn id="7" idx="99"/><a:endCxn id="0" idx="1"/></wps:cNvCnPr><wps:spPr><a:prstGeom prst="bentConnector3"/><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></wps:spPr>)");
     EXPECT_EQ(s.kind, ShapeKind::elbowConnector);
     EXPECT_FALSE(s.fill);
-    ASSERT_TRUE(s.look().extra.start);
-    EXPECT_EQ(*s.look().extra.start, (doc::connector::ConnEnd{7, 64}));
-    EXPECT_FALSE(s.look().extra.end);
+    ASSERT_TRUE(s.extra.start);
+    EXPECT_EQ(*s.extra.start, (doc::connector::ConnEnd{7, 64}));
+    EXPECT_FALSE(s.extra.end);
 
     // Style references paint what the properties leave open.
     s = read_shape(
@@ -189,7 +188,7 @@ TEST(ReadShapes, InvertedLinesRunFromBottomLeftToTopRight) {
         auto s = read_shape(std::string(R"(<wps:spPr><a:xfrm )") + c.xfrm + R"(/><a:prstGeom prst=")" + c.prst +
                             R"("/><a:ln><a:headEnd type="triangle"/></a:ln></wps:spPr><wps:bodyPr/>)");
         ASSERT_EQ(s.kind, ShapeKind::line);
-        EXPECT_TRUE(s.look().extra.arrowStart);
+        EXPECT_TRUE(s.extra.arrowStart);
         const auto m = geom::Spin(s.float_.rot, s.float_.flipH, s.float_.flipV).matrix(s.w / 2, s.h / 2);
         auto at = [&](float x, float y) {
             return std::array<float, 2>{m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]};
@@ -269,8 +268,8 @@ TEST(ReadShapes, GradientFills) {
     };
     for (const auto& c : cases) {
         auto s = grad(c.inner, c.attrs);
-        ASSERT_TRUE(s.look().gradient) << c.inner;
-        const auto& g = **s.look().gradient;
+        ASSERT_TRUE(s.gradient) << c.inner;
+        const auto& g = **s.gradient;
         // The stop without a readable colour is left out; the others come in position order.
         ASSERT_EQ(g.stops.size(), 3u) << c.inner;
         EXPECT_EQ(g.stops[0], (doc::fill::GradientStop{0, Rgb{255, 0, 0}, 1}));
@@ -292,22 +291,19 @@ TEST(ReadShapes, GradientFills) {
         many += R"(<a:gs pos=")" + std::to_string(i * 1000) + R"("><a:srgbClr val="010203"/></a:gs>)";
     auto s =
         read_shape(R"(<wps:spPr><a:gradFill><a:gsLst>)" + many + R"(</a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)");
-    ASSERT_TRUE(s.look().gradient);
-    EXPECT_EQ((*s.look().gradient)->stops.size(), 10u);
-    EXPECT_EQ((*s.look().gradient)->stops.back().pos, 9.0f);
+    ASSERT_TRUE(s.gradient);
+    EXPECT_EQ((*s.gradient)->stops.size(), 10u);
+    EXPECT_EQ((*s.gradient)->stops.back().pos, 9.0f);
     EXPECT_FALSE(
         read_shape(R"(<wps:spPr><a:gradFill><a:gsLst><a:gs pos="0"/></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
-            .look()
             .gradient);
     EXPECT_FALSE(
         read_shape(
             R"(<wps:spPr><a:noFill/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
-            .look()
             .gradient);
     EXPECT_FALSE(
         read_shape(
             R"(<wps:spPr><a:prstGeom prst="line"/><a:gradFill><a:gsLst><a:gs pos="0"><a:srgbClr val="010203"/></a:gs></a:gsLst></a:gradFill></wps:spPr><wps:bodyPr/>)")
-            .look()
             .gradient);
 }
 
@@ -320,9 +316,9 @@ TEST(ReadShapes, GradientOfARealCoverPanel) {
     for (const auto& b : d->body)
         if (const auto* p = b->para())
             for (const auto& o : p->objects)
-                if (const auto* s = o.as<obj::Shape>(); s && s->look().gradient && !panel) panel = s;
+                if (const auto* s = o.as<obj::Shape>(); s && s->gradient && !panel) panel = s;
     ASSERT_TRUE(panel);
-    const auto& g = **panel->look().gradient;
+    const auto& g = **panel->gradient;
     ASSERT_EQ(g.stops.size(), 2u);
     EXPECT_EQ(g.path, doc::fill::GradientPath::linear);
     EXPECT_FALSE(g.angle);
@@ -345,7 +341,7 @@ TEST(ReadShapes, DrawingIdsOfGluedShapes) {
                   wsp_frame("<wps:bodyPr/>", R"(id="6" name="b")") + wsp_frame("<wps:bodyPr/>", R"(id="7" name="c")") +
                   wsp_frame("<wps:bodyPr/>", R"(id="0" name="d")") + wsp_frame(connector, R"(id="8" name="e")"));
     std::vector<std::uint32_t> ids;
-    for (const auto& b : d.body) ids.push_back(b->para()->objects.at(0).as<obj::Shape>()->look().extra.id);
+    for (const auto& b : d.body) ids.push_back(b->para()->objects.at(0).as<obj::Shape>()->extra.id);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{4294967295u, 6, 0, 0, 0}));
 }
 
@@ -353,7 +349,6 @@ TEST(ReadShapes, TextWarps) {
     auto warp = [](const std::string& prst, const std::string& guides) {
         return read_shape(R"(<wps:bodyPr><a:prstTxWarp prst=")" + prst + R"("><a:avLst>)" + guides +
                           "</a:avLst></a:prstTxWarp></wps:bodyPr>")
-            .look()
             .extra.warp;
     };
     EXPECT_FALSE(warp("textBogus", ""));
@@ -487,7 +482,7 @@ TEST(ReadGroups, MembersMapIntoTheOuterSpace) {
     const auto* first = g.children[0].obj.as<obj::Shape>();
     ASSERT_TRUE(first);
     EXPECT_FLOAT_EQ(first->w, 20.0f);
-    EXPECT_EQ(first->look().extra.id, 4u);  // kept: the next member is glued to it
+    EXPECT_EQ(first->extra.id, 4u);  // kept: the next member is glued to it
     EXPECT_TRUE(first->float_.hidden);
     EXPECT_EQ(first->float_.alt.text, "first");
     EXPECT_EQ(first->float_.wrap, doc::para::Wrap::inline_);

@@ -102,8 +102,8 @@ TEST(ReadVml, LinesAndShapeTypes) {
     EXPECT_TRUE(s->float_.flipH);
     EXPECT_TRUE(s->float_.flipV);
     EXPECT_FALSE(s->fill);
-    EXPECT_TRUE(s->look().extra.arrowEnd);
-    EXPECT_FALSE(s->look().extra.arrowStart);
+    EXPECT_TRUE(s->extra.arrowEnd);
+    EXPECT_FALSE(s->extra.arrowStart);
 
     // The type reference names shape type 202, a text box, though no "o:spt" is written.
     r = read_pict(R"(<v:shapetype id="_x0000_t202"/><v:shape type="#_x0000_t202"/>)");
@@ -346,7 +346,7 @@ TEST(ReadVml, TextPathsBecomeTextBoxesOfTheirText) {
         EXPECT_EQ(s->kind, ShapeKind::textBox);
         EXPECT_FALSE(s->fill);
         EXPECT_FALSE(s->stroke);
-        ASSERT_TRUE(s->look().extra.warp);
+        ASSERT_TRUE(s->extra.warp);
         const auto& part = r.doc.parts.at(*s->story);
         EXPECT_EQ(part.body.anchor, doc::props::VAlign::center);
         ASSERT_EQ(part.blocks.size(), 1u);
@@ -373,7 +373,7 @@ TEST(ReadVml, TextPathsBecomeTextBoxesOfTheirText) {
     objects_of(d->body, objs);
     std::vector<std::string> texts;
     for (const auto* o : objs)
-        if (const auto* s = o->as<obj::Shape>(); s && s->look().extra.warp && s->story)
+        if (const auto* s = o->as<obj::Shape>(); s && s->extra.warp && s->story)
             if (const auto* p = d->parts.at(*s->story).blocks.at(0)->para()) texts.push_back(p->text);
     EXPECT_EQ(texts, (std::vector<std::string>{"MyTextHere"}));
 }
@@ -423,7 +423,7 @@ TEST(ReadVml, HorizontalRulesOfARealFile) {
             EXPECT_EQ(s->kind, ShapeKind::rectangle);
             EXPECT_FALSE(s->stroke);
             EXPECT_TRUE(s->fill);
-            EXPECT_EQ(s->look().extra.rulePct, std::optional<float>(100)) << "o:hr with no o:hrpct spans the width";
+            EXPECT_EQ(s->extra.rulePct, std::optional<float>(100)) << "o:hr with no o:hrpct spans the width";
         }
     }
     EXPECT_EQ(images, 16u);  // fifteen pictures and the preview of an embedded object
@@ -451,11 +451,11 @@ TEST(ReadVml, HorizontalRuleWidths) {
         ASSERT_TRUE(r.obj) << attrs;
         const auto* s = r.obj->as<obj::Shape>();
         ASSERT_TRUE(s) << attrs;
-        EXPECT_EQ(s->look().extra.rulePct, pct) << attrs;
+        EXPECT_EQ(s->extra.rulePct, pct) << attrs;
     }
     auto oval = read_pict(R"(<v:oval o:hr="t" style="width:10pt;height:5pt"/>)");
     ASSERT_TRUE(oval.obj);
-    EXPECT_FALSE(oval.obj->as<obj::Shape>()->look().extra.rulePct);
+    EXPECT_FALSE(oval.obj->as<obj::Shape>()->extra.rulePct);
 }
 
 // The z-index of a VML shape gives its stacking number in its layer, as `relativeHeight` does
@@ -1057,7 +1057,7 @@ TEST(ReadVml, GradientFillsGiveTheirStopsAndDirection) {
         ASSERT_TRUE(r.obj);
         const auto* s = r.obj->as<obj::Shape>();
         ASSERT_TRUE(s);
-        const auto& g = s->look().gradient;
+        const auto& g = s->gradient;
         if (c.stops.empty()) {
             EXPECT_FALSE(g);
             EXPECT_EQ(s->fill, kRed);
@@ -1084,17 +1084,17 @@ TEST(ReadVml, GradientFillsOfShapeTypesAndTheirSettings) {
                        R"(</v:shapetype><v:shape type="#t1" style="width:40pt;height:20pt"/>)");
     ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
     const auto* s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s->look().gradient);
-    expect_stops(**s->look().gradient, {{0, kRed}, {100, kBlue}});
-    EXPECT_TRUE((*s->look().gradient)->scaled);
-    EXPECT_FALSE((*s->look().gradient)->rotWithShape);
+    ASSERT_TRUE(s->gradient);
+    expect_stops(**s->gradient, {{0, kRed}, {100, kBlue}});
+    EXPECT_TRUE((*s->gradient)->scaled);
+    EXPECT_FALSE((*s->gradient)->rotWithShape);
 
     r = read_pict(R"(<v:rect style="width:40pt;height:20pt" fillcolor="#deeaf6 [660]" stroked="f">)"
                   R"(<v:fill color2="#9cc2e5 [1940]" rotate="t" focus="100%" type="gradient">)"
                   R"(<o:fill v:ext="view" type="gradientUnscaled"/></v:fill></v:rect>)");
     s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->look().gradient);
-    const auto& g = **s->look().gradient;
+    ASSERT_TRUE(s && s->gradient);
+    const auto& g = **s->gradient;
     expect_stops(g, {{0, Rgb{0xDE, 0xEA, 0xF6}}, {100, Rgb{0x9C, 0xC2, 0xE5}}});
     EXPECT_NEAR(*g.angle, 90, 0.01);
     EXPECT_FALSE(g.scaled);
@@ -1104,11 +1104,11 @@ TEST(ReadVml, GradientFillsOfShapeTypesAndTheirSettings) {
     r = read_pict(
         R"(<v:rect style="width:40pt;height:20pt" filled="f"><v:fill type="gradient" color2="blue"/></v:rect>)");
     ASSERT_TRUE(r.obj);
-    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->gradient);
     EXPECT_FALSE(r.obj->as<obj::Shape>()->fill);
     r = read_pict(R"(<v:line from="0,0" to="20pt,0"><v:fill type="gradient" color2="blue"/></v:line>)");
     ASSERT_TRUE(r.obj);
-    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->gradient);
 }
 
 // The gradient comes back from a save: from the kept markup while the shape is unchanged, and
@@ -1127,16 +1127,16 @@ TEST(ReadVml, GradientFillsSurviveASave) {
                           fill + "</v:rect>");
             ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
             const obj::Shape before = *r.obj->as<obj::Shape>();
-            ASSERT_TRUE(before.look().gradient);
+            ASSERT_TRUE(before.gradient);
             if (moved) move_first_object<obj::Shape>(r.doc, 5);
             const doc::Document back = saved_and_reopened(r.doc);
             std::vector<const doc::para::InlineObject*> objects;
             objects_of(back.body, objects);
             ASSERT_EQ(objects.size(), 1u);
             const auto* s = objects[0]->as<obj::Shape>();
-            ASSERT_TRUE(s && s->look().gradient);
-            const auto& a = **before.look().gradient;
-            const auto& b = **s->look().gradient;
+            ASSERT_TRUE(s && s->gradient);
+            const auto& a = **before.gradient;
+            const auto& b = **s->gradient;
             EXPECT_EQ(b.path, a.path);
             ASSERT_EQ(b.stops.size(), a.stops.size());
             for (std::size_t i = 0; i < a.stops.size(); ++i) {

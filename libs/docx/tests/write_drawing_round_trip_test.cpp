@@ -95,18 +95,17 @@ struct Describer {
             std::string s = "shape kind=" + std::to_string(static_cast<int>(sh->kind)) + " size=" + num(sh->w) + "x" +
                             num(sh->h) + " fill=" + rgb(sh->fill) + " stroke=" + rgb(sh->stroke) + "/" +
                             num(sh->stroke_width);
-            s += " effects=" + std::to_string(sh->look().effects == doc::effects::ShapeEffects{} ? 0 : 1);
-            if (sh->look().effects.shadow)
-                s +=
-                    " shadow=" + num(sh->look().effects.shadow->distance) + "@" + num(sh->look().effects.shadow->angle);
-            if (sh->look().extra.warp) s += " warp=" + sh->look().extra.warp->preset;
-            if (sh->look().extra.corner) s += " corner=" + std::to_string(*sh->look().extra.corner);
-            s += " arrows=" + std::to_string(sh->look().extra.arrowStart) + std::to_string(sh->look().extra.arrowEnd);
-            if (sh->look().extra.start) s += " start=" + std::to_string(sh->look().extra.start->site);
-            if (sh->look().extra.end) s += " end=" + std::to_string(sh->look().extra.end->site);
+            s += " effects=" + std::to_string(sh->effects == doc::effects::ShapeEffects{} ? 0 : 1);
+            if (sh->effects.shadow)
+                s += " shadow=" + num(sh->effects.shadow->distance) + "@" + num(sh->effects.shadow->angle);
+            if (sh->extra.warp) s += " warp=" + sh->extra.warp->preset;
+            if (sh->extra.corner) s += " corner=" + std::to_string(*sh->extra.corner);
+            s += " arrows=" + std::to_string(sh->extra.arrowStart) + std::to_string(sh->extra.arrowEnd);
+            if (sh->extra.start) s += " start=" + std::to_string(sh->extra.start->site);
+            if (sh->extra.end) s += " end=" + std::to_string(sh->extra.end->site);
             if (sh->freeform) s += " paths=" + std::to_string(sh->freeform->get().paths.size());
-            if (sh->look().gradient) {
-                const auto& g = sh->look().gradient->get();
+            if (sh->gradient) {
+                const auto& g = sh->gradient->get();
                 s += " gradient=" + std::to_string(static_cast<int>(g.path)) +
                      (g.angle ? "@" + num(*g.angle) : std::string("@none")) + (g.scaled ? " scaled" : "") +
                      (g.rotWithShape ? " turns" : "") + " focus=" + num(g.focus[0]) + "," + num(g.focus[1]) + "," +
@@ -215,12 +214,12 @@ Document drawings_document() {
     rect.fill = doc::props::Rgb{0x44, 0x72, 0xC4};
     rect.stroke = doc::props::Rgb{0x20, 0x30, 0x40};
     rect.stroke_width = 1.5f;
-    rect.look_mut().extra.corner = 25000;
+    rect.extra.corner = 25000;
     doc::fill::Gradient linear;
     linear.stops = {{0, {0x44, 0x72, 0xC4}, 1}, {100, {0xFF, 0xFF, 0xFF}, 1}};
     linear.angle = 135;
     linear.scaled = true;
-    rect.look_mut().gradient = base::Shared<doc::fill::Gradient>(linear);
+    rect.gradient = base::Shared<doc::fill::Gradient>(linear);
     rect.float_.wrap = para::Wrap::tight;
     rect.float_.hRel = para::Anchor::margin;
     rect.float_.vRel = para::Anchor::margin;
@@ -236,21 +235,21 @@ Document drawings_document() {
     arrow.h = 0;
     arrow.stroke = doc::props::Rgb{0, 0, 0};
     arrow.stroke_width = 2;
-    arrow.look_mut().extra.arrowEnd = true;
+    arrow.extra.arrowEnd = true;
 
     obj::Shape star;
     star.kind = para::ShapeKind::star;
     star.w = 40;
     star.h = 40;
     star.fill = doc::props::Rgb{0xFF, 0xC0, 0};
-    star.look_mut().effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 4, 3, 45, false};
+    star.effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 4, 3, 45, false};
     doc::fill::Gradient radial;
     radial.stops = {{0, {0xFF, 0xC0, 0}, 1}, {62.5f, {0x10, 0x20, 0x30}, 0.25f}, {100, {0, 0, 0xFF}, 1}};
     radial.path = doc::fill::GradientPath::circle;
     radial.focus = {20, 30, 80, 70};
     radial.rotWithShape = false;
     radial.tile = std::array<float, 4>{-100, -100, 0, 12.5f};
-    star.look_mut().gradient = base::Shared<doc::fill::Gradient>(radial);
+    star.gradient = base::Shared<doc::fill::Gradient>(radial);
     star.float_.wrap = para::Wrap::inFrontOfText;
     star.float_.hRel = para::Anchor::column;
     star.float_.vRel = para::Anchor::paragraph;
@@ -297,7 +296,7 @@ Document drawings_document() {
     group.ch_h = 100;
     obj::Shape member = star;
     member.float_ = {};
-    member.look_mut().effects = {};
+    member.effects = {};
     obj::Image member_pic = inline_pic;
     member_pic.crop = {0, 0, 0, 0};
     member_pic.alt = "";

@@ -569,12 +569,12 @@ obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {
 
 TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
     obj::Shape carried = shape(para::ShapeKind::rectangle);
-    carried.look_mut().extra.id = 4;
+    carried.extra.id = 4;
     obj::Group group;
     group.w = group.ch_w = 50;
     group.h = group.ch_h = 50;
     obj::Shape member = shape(para::ShapeKind::ellipse);
-    member.look_mut().extra.id = 4;  // a copy of the same id: gets a fresh one
+    member.extra.id = 4;  // a copy of the same id: gets a fresh one
     group.children.push_back({0, 0, member});
     group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
     Document d = with_media(drawing_doc({picture(10, 10), carried, group}));
@@ -696,7 +696,7 @@ TEST(WriteDrawingShape, PlainShapes) {
     line.fill = doc::props::Rgb{1, 2, 3};
     line.stroke = doc::props::Rgb{0xAB, 0xCD, 0xEF};
     line.stroke_width = 250;
-    line.look_mut().extra.arrowStart = line.look_mut().extra.arrowEnd = true;
+    line.extra.arrowStart = line.extra.arrowEnd = true;
     EXPECT_NE(wsp_of(line).find(R"(<a:prstGeom prst="line"><a:avLst/></a:prstGeom><a:noFill/><a:ln w="1270000">)"
                                 R"(<a:solidFill><a:srgbClr val="ABCDEF"/></a:solidFill><a:headEnd type="triangle"/>)"
                                 R"(<a:tailEnd type="triangle"/></a:ln>)"),
@@ -705,7 +705,7 @@ TEST(WriteDrawingShape, PlainShapes) {
 
     obj::Shape elbow = shape(K::elbowConnector);
     elbow.fill = doc::props::Rgb{1, 2, 3};
-    elbow.look_mut().extra.end = doc::connector::ConnEnd{7, 2};
+    elbow.extra.end = doc::connector::ConnEnd{7, 2};
     std::string e = wsp_of(elbow);
     EXPECT_NE(e.find(R"(<wps:cNvCnPr><a:endCxn id="7" idx="2"/></wps:cNvCnPr>)"), std::string::npos) << e;
     EXPECT_NE(e.find(R"(prst="bentConnector3")"), std::string::npos);
@@ -713,7 +713,7 @@ TEST(WriteDrawingShape, PlainShapes) {
     EXPECT_NE(wsp_of(shape(K::straightConnector)).find("<wps:cNvCnPr/>"), std::string::npos);
 
     obj::Shape round = shape(K::roundedRectangle);
-    round.look_mut().extra.corner = 80000;
+    round.extra.corner = 80000;
     round.fill = doc::props::Rgb{0x10, 0x20, 0x30};
     EXPECT_NE(
         wsp_of(round).find(R"(<a:prstGeom prst="roundRect"><a:avLst><a:gd name="adj" fmla="val 50000"/></a:avLst>)"
@@ -746,7 +746,7 @@ TEST(WriteDrawingShape, InkStroke) {
     ink.fill = doc::props::Rgb{1, 1, 1};
     ink.stroke = doc::props::Rgb{0, 0, 0xFF};
     ink.stroke_width = 1;
-    ink.look_mut().extra.id = 3;
+    ink.extra.id = 3;
     std::string s = wsp_of(ink);
     EXPECT_NE(s.find(R"(</a:custGeom><a:noFill/><a:ln w="12700" cap="rnd"><a:solidFill><a:srgbClr val="0000FF">)"
                      R"(<a:alpha val="50000"/></a:srgbClr></a:solidFill><a:round/></a:ln>)"),
@@ -759,7 +759,7 @@ TEST(WriteDrawingShape, EffectsWidenTheEffectExtent) {
     obj::Shape sh = shape(para::ShapeKind::rectangle, 100, 50);
     sh.float_.wrap = para::Wrap::square;
     sh.float_.effect = {0, 0, 2, 0};
-    sh.look_mut().effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 0, 6, 0, false};  // 6 pt to the right
+    sh.effects.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 0, 6, 0, false};  // 6 pt to the right
     El t = main_tree(drawing_doc({sh}));
     const El* e = t.find("wp:effectExtent");
     EXPECT_EQ(attr_of(e, "r"), "76200");
@@ -852,7 +852,7 @@ TEST(WriteDrawingTextBox, BodyProperties) {
     body.autoFit = true;
     body.noWrap = true;
     obj::Shape s = BoxDoc::shows(b.box("text", body));
-    s.look_mut().extra.warp = doc::wordart::TextWarp{"textArchUp", {}};
+    s.extra.warp = doc::wordart::TextWarp{"textArchUp", {}};
     b.d.body.clear();
     b.d.body.push_back(doc::para_block(drawing_para({s})));
     std::string w = wsp_of(b.d);
@@ -874,7 +874,7 @@ TEST(WriteDrawingTextBox, BodyProperties) {
         tb.vert = c.vert;
         tb.anchor = c.anchor;
         obj::Shape sh = BoxDoc::shows(x.box("t", tb));
-        sh.look_mut().extra.warp = doc::wordart::TextWarp{"notAWarp", {}};  // dropped
+        sh.extra.warp = doc::wordart::TextWarp{"notAWarp", {}};  // dropped
         x.d.body.clear();
         x.d.body.push_back(doc::para_block(drawing_para({sh})));
         EXPECT_NE(wsp_of(x.d).find(c.want), std::string::npos) << c.want << wsp_of(x.d);

@@ -28,13 +28,13 @@ constexpr std::size_t kMaxMembers = 1000;
 // an outline to wrap against when it wraps tightly without a polygon of its own.
 doc::para::Float shape_float(const obj::Shape& s) {
     doc::para::Float f = s.float_;
-    auto reach = s.look().effects.extent();
+    auto reach = s.effects.extent();
     for (std::size_t i = 0; i < 4; ++i) {
         float own = std::isfinite(f.effect[i]) ? f.effect[i] : 0.0f;
         f.effect[i] = std::isnan(reach[i]) ? own : std::max(own, reach[i]);
     }
     if ((f.wrap == Wrap::tight || f.wrap == Wrap::through) && !f.wrapPolygon)
-        if (auto outline = doc::wrap::shape_outline(s.kind, s.look().extra.corner, s.w, s.h))
+        if (auto outline = doc::wrap::shape_outline(s.kind, s.extra.corner, s.w, s.h))
             if (auto poly = doc::wrap::WrapPolygon::from_unit(*outline))
                 f.wrapPolygon = base::Shared<doc::wrap::WrapPolygon>(std::move(*poly));
     return f;
@@ -146,14 +146,14 @@ bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& 
     if (!s.source || !(*s.source)->matches(s)) return false;
     std::vector<std::optional<std::uint32_t>> stories;
     if (s.story) stories.push_back(s.story);
-    return kept_drawing(w, *(*s.source)->markup, s.float_, shape_docpr(s.look().extra.id), stories, props, rels, depth);
+    return kept_drawing(w, *(*s.source)->markup, s.float_, shape_docpr(s.extra.id), stories, props, rels, depth);
 }
 
 void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
                           std::size_t depth) {
     const auto* s = o.as<obj::Shape>();
     if (!s || kept_shape(w, *s, props, rels, depth)) return;
-    std::string id = shape_docpr(s->look().extra.id);
+    std::string id = shape_docpr(s->extra.id);
     std::string name = shape_name(s->kind, s->freeform ? &**s->freeform : nullptr, id);
     doc::para::Float f = shape_float(*s);
     rev_open(w, props);
@@ -177,7 +177,7 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
         std::vector<std::optional<std::uint32_t>> stories;
         for (std::size_t i = 0; i < std::min(g.children.size(), kMaxMembers); ++i)
             if (const auto* s = g.children[i].obj.as<obj::Shape>()) {
-                shape_docpr(s->look().extra.id);
+                shape_docpr(s->extra.id);
                 if (s->story) stories.push_back(s->story);
             }
         if (kept_drawing(w, *(*g.source)->markup, g.float_, id, stories, props, rels, depth)) return;
@@ -223,7 +223,7 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
             if (auto file = media_files.find(image->media); file != media_files.end())
                 pic(w, child.obj, file->second, rels, child.x, child.y);
         } else if (const auto* shape = child.obj.as<obj::Shape>()) {
-            wsp(w, child.obj, shape_docpr(shape->look().extra.id), child.x, child.y, rels, depth);
+            wsp(w, child.obj, shape_docpr(shape->extra.id), child.x, child.y, rels, depth);
         }
     }
     if (canvas) {

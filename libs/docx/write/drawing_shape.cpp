@@ -63,7 +63,7 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
     if (id) nv_props(w, "wps:cNvPr", *id, shape_name(s->kind, ff, *id), f.alt.text, f.alt, f.hidden);
 
     if (is_connector(s->kind)) {
-        const auto& e = s->look().extra;
+        const auto& e = s->extra;
         if (!e.start && !e.end) {
             w.empty("wps:cNvCnPr");
         } else {
@@ -89,11 +89,10 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         ink = ff->ink.has_value();
     } else {
         w.open("a:prstGeom", {{"prst", preset(s->kind)}});
-        if (s->kind == ShapeKind::roundedRectangle && s->look().extra.corner) {
+        if (s->kind == ShapeKind::roundedRectangle && s->extra.corner) {
             w.open("a:avLst");
-            w.empty("a:gd",
-                    {{"name", "adj"},
-                     {"fmla", "val " + std::to_string(std::min<std::uint32_t>(*s->look().extra.corner, 50000))}});
+            w.empty("a:gd", {{"name", "adj"},
+                             {"fmla", "val " + std::to_string(std::min<std::uint32_t>(*s->extra.corner, 50000))}});
             w.close("a:avLst");
         } else {
             w.empty("a:avLst");
@@ -102,8 +101,8 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
     }
     if (!s->fill || ink || s->kind == ShapeKind::line || is_connector(s->kind))
         w.empty("a:noFill");
-    else if (s->look().gradient)
-        gradient_fill(w, **s->look().gradient);
+    else if (s->gradient)
+        gradient_fill(w, **s->gradient);
     else
         solid_fill(w, s->fill);
     if (!s->stroke) {
@@ -122,11 +121,11 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         }
         w.close("a:solidFill");
         if (ink) w.empty("a:round");
-        if (s->look().extra.arrowStart) w.empty("a:headEnd", {{"type", "triangle"}});
-        if (s->look().extra.arrowEnd) w.empty("a:tailEnd", {{"type", "triangle"}});
+        if (s->extra.arrowStart) w.empty("a:headEnd", {{"type", "triangle"}});
+        if (s->extra.arrowEnd) w.empty("a:tailEnd", {{"type", "triangle"}});
         w.close("a:ln");
     }
-    effect_list(w, s->look().effects);
+    effect_list(w, s->effects);
     w.close("wps:spPr");
 
     const doc::Part* box = nullptr;
@@ -186,8 +185,7 @@ void Writer::wsp(W& w, const doc::para::InlineObject& o, const std::optional<std
         }
         auto_fit = b.autoFit;
     }
-    std::optional<doc::wordart::TextWarp> warp =
-        s->look().extra.warp ? s->look().extra.warp->sanitized() : std::nullopt;
+    std::optional<doc::wordart::TextWarp> warp = s->extra.warp ? s->extra.warp->sanitized() : std::nullopt;
     if (warp || auto_fit) {
         w.open("wps:bodyPr", body);
         if (warp) text_warp(w, *warp);

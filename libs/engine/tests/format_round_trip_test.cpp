@@ -103,10 +103,9 @@ std::vector<json> effective(const doc::Document& d) {
         if (const auto* p = b->para())
             for (const auto& o : p->objects)
                 if (const auto* sh = o.as<doc::para::obj::Shape>(); sh && sh->story) {
-                    out.push_back(
-                        json{{"w", sh->w},
-                             {"h", sh->h},
-                             {"warp", sh->look().extra.warp ? json(sh->look().extra.warp->preset) : json(nullptr)}});
+                    out.push_back(json{{"w", sh->w},
+                                       {"h", sh->h},
+                                       {"warp", sh->extra.warp ? json(sh->extra.warp->preset) : json(nullptr)}});
                     story_lines(doc::StoryRef::Part(*sh->story));
                 }
     // The page and theme settings the design commands change.

@@ -278,8 +278,8 @@ TEST_F(InkToShape, StrokesBecomeShapesWhereTheyWereDrawn) {
     EXPECT_TRUE(conn.float_.flipH);
     EXPECT_FALSE(conn.float_.flipV);
     EXPECT_EQ(conn.h, 0) << "a horizontal arrow has no height";
-    EXPECT_TRUE(conn.look().extra.arrowEnd);
-    EXPECT_FALSE(conn.look().extra.arrowStart);
+    EXPECT_TRUE(conn.extra.arrowEnd);
+    EXPECT_FALSE(conn.extra.arrowStart);
     const geom::Rect shaft = laid_box(arrow["pos"]);
     EXPECT_NEAR(shaft.x, 300, 1);
     EXPECT_NEAR(shaft.w, 100, 0.5);

@@ -278,14 +278,14 @@ TEST_F(InsertCommands, ShapesTakeTheirKindsDefaults) {
     }
     load("x");
     run("insert.shape", {{"kind", "arrow"}, {"arrow", "both"}});
-    EXPECT_TRUE(shape_at(0)->look().extra.arrowStart);
-    EXPECT_TRUE(shape_at(0)->look().extra.arrowEnd);
+    EXPECT_TRUE(shape_at(0)->extra.arrowStart);
+    EXPECT_TRUE(shape_at(0)->extra.arrowEnd);
     // The next insertion replaces the selected shape.
     run("insert.shape", {{"arrow", 5}});
     ASSERT_EQ(para().objects.size(), 1u);
     ASSERT_NE(shape_at(0), nullptr);
     EXPECT_EQ(shape_at(0)->kind, doc::para::ShapeKind::rectangle);
-    EXPECT_FALSE(shape_at(0)->look().extra.arrowEnd);
+    EXPECT_FALSE(shape_at(0)->extra.arrowEnd);
     EXPECT_EQ(fails("insert.shape", {{"arrow", "left"}}),
               "bad parameters: `arrow`: none, start, end or both, not `left`");
     EXPECT_NE(fails("insert.shape", {{"kind", "blob"}}).find("unknown variant `blob`"), std::string::npos);

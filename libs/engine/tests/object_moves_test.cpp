@@ -487,16 +487,16 @@ TEST_F(Connectors, EndsGlueToSitesAndFollowTheShapesTheyAreGluedTo) {
     select_at(doc::Pos::body(2, 0));
     // Glue the end to the first rectangle's right side (site 3).
     run("shape.connect", {{"end", {{"path", {0}}, {"off", 0}, {"site", 3}}}});
-    ASSERT_TRUE(connector().look().extra.end);
-    const uint32_t a_id = connector().look().extra.end->id;
+    ASSERT_TRUE(connector().extra.end);
+    const uint32_t a_id = connector().extra.end->id;
     EXPECT_NE(a_id, 0u) << "the rectangle got a drawing id";
     EXPECT_NEAR(ends().second.x, a.rect.x + a.rect.w, 0.01);
     EXPECT_NEAR(ends().second.y, a.rect.y + a.rect.h / 2, 0.01);
     // Dragging the start 10 pt from the second rectangle's top middle glues it there.
     select_at(doc::Pos::body(2, 0));
     run("shape.connect", {{"start", {{"x", b.rect.x + b.rect.w / 2 + 10}, {"y", b.rect.y}}}});
-    ASSERT_TRUE(connector().look().extra.start);
-    EXPECT_EQ(connector().look().extra.start->site, 0u);
+    ASSERT_TRUE(connector().extra.start);
+    EXPECT_EQ(connector().extra.start->site, 0u);
     EXPECT_NEAR(ends().first.x, b.rect.x + b.rect.w / 2, 0.01);
     EXPECT_NEAR(ends().first.y, b.rect.y, 0.01);
 
@@ -510,8 +510,8 @@ TEST_F(Connectors, EndsGlueToSitesAndFollowTheShapesTheyAreGluedTo) {
     // Unglued, an end stays where it is; dragged far from every shape, it stays free there.
     select_at(doc::Pos::body(2, 0));
     run("shape.connect", {{"start", nullptr}, {"end", {{"x", 500}, {"y", 600}}}});
-    EXPECT_FALSE(connector().look().extra.start);
-    EXPECT_FALSE(connector().look().extra.end);
+    EXPECT_FALSE(connector().extra.start);
+    EXPECT_FALSE(connector().extra.end);
     EXPECT_NEAR(ends().first.x, b.rect.x + b.rect.w / 2, 0.01);
     EXPECT_NEAR(ends().second.x, 500, 0.01);
     EXPECT_NEAR(ends().second.y, 600, 0.01);

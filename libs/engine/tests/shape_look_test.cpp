@@ -78,10 +78,10 @@ TEST_F(ShapeLookCommands, FillTakesAColourTextOrNothing) {
     load();
     {
         auto& sh = *(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->object_at_mut(0)->as<obj::Shape>();
-        sh.look_mut().gradient = base::Shared<doc::fill::Gradient>(doc::fill::Gradient{});
+        sh.gradient = base::Shared<doc::fill::Gradient>(doc::fill::Gradient{});
     }
     run("shape.fill", {{"color", "00FF00"}});
-    EXPECT_FALSE(shape(0).look().gradient);
+    EXPECT_FALSE(shape(0).gradient);
     EXPECT_EQ(shape(0).fill, (Rgb{0, 255, 0}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(ShapeLookCommands, ChangeShapeKeepsEverythingButTheGeometry) {
 
 TEST_F(ShapeLookCommands, EffectsChangeOnlyWhatIsNamedOnEveryShapeOfTheSelection) {
     namespace fx = doc::effects;
-    auto effects = [&](std::size_t off) { return shape(off).look().effects; };
+    auto effects = [&](std::size_t off) { return shape(off).effects; };
     load();
     json r = run("shape.effects", {{"shadow", "offsetTop"}});
     EXPECT_EQ(r["shapes"], 2);
@@ -253,16 +253,16 @@ TEST_F(ShapeLookCommands, EffectsReachPickedShapesButNotTheShapesOfAGroup) {
     s.picks = {doc::Pos::body(0, 3), doc::Pos::body(0, 6), doc::Pos::body(0, 6), doc::Pos::body(0, 0)};
     EXPECT_EQ(run("shape.effects", {{"glow", 8}})["shapes"], 2) << "the first shape and the picked one, once each";
     for (std::size_t off : {0u, 6u}) {
-        ASSERT_TRUE(shape(off).look().effects.glow) << off;
-        EXPECT_EQ(shape(off).look().effects.glow->size, 8);
+        ASSERT_TRUE(shape(off).effects.glow) << off;
+        EXPECT_EQ(shape(off).effects.glow->size, 8);
     }
     const auto& inner = at(3).as<obj::Group>()->children[0].obj;
-    EXPECT_FALSE(inner.as<obj::Shape>()->look().effects.glow) << "the group's shape is left";
+    EXPECT_FALSE(inner.as<obj::Shape>()->effects.glow) << "the group's shape is left";
 
     // Effects stored out of range (as a file may bring them) are put right by {}.
     {
         auto* p = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
-        auto& stored = p->object_at_mut(0)->as<obj::Shape>()->look_mut().effects;
+        auto& stored = p->object_at_mut(0)->as<obj::Shape>()->effects;
         stored.shadow = fx::Shadow{};
         stored.shadow->distance = 900;
         stored.shadow->angle = -90;
@@ -273,7 +273,7 @@ TEST_F(ShapeLookCommands, EffectsReachPickedShapesButNotTheShapesOfAGroup) {
     s.picks.clear();
     const json r = run("shape.effects", json::object());
     EXPECT_EQ(r["shapes"], 1);
-    const fx::ShapeEffects& e = shape(0).look().effects;
+    const fx::ShapeEffects& e = shape(0).effects;
     ASSERT_TRUE(e.shadow);
     EXPECT_EQ(e.shadow->distance, 200);
     EXPECT_EQ(e.shadow->angle, 270);

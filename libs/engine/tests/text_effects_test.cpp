@@ -155,15 +155,15 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     // Warps set the height; the caret in the box's text finds its shape.
     run("zuvaArt.transform", json{{"preset", "textCircle"}, {"adj", 5e12}});
     const auto* warped = para(0).object_at(0)->as<doc::para::obj::Shape>();
-    EXPECT_EQ(warped->look().extra.warp->preset, "textCircle");
-    EXPECT_EQ(warped->look().extra.warp->adj_value("adj"), 100000000);
+    EXPECT_EQ(warped->extra.warp->preset, "textCircle");
+    EXPECT_EQ(warped->extra.warp->adj_value("adj"), 100000000);
     EXPECT_EQ(run("zuvaArt.transform", json{{"preset", "none"}}), (json{{"transform", nullptr}}));
     EXPECT_EQ(fails("zuvaArt.transform", json{{"preset", "TextCircle"}}),
               "bad parameters: unknown text warp `TextCircle`");
     // The shape selected as an object is warped too; a range wider than the object is no target.
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
     EXPECT_EQ(run("zuvaArt.transform", json{{"preset", "textWave1"}}), (json{{"transform", "textWave1"}}));
-    EXPECT_EQ(para(0).object_at(0)->as<doc::para::obj::Shape>()->look().extra.warp->preset, "textWave1");
+    EXPECT_EQ(para(0).object_at(0)->as<doc::para::obj::Shape>()->extra.warp->preset, "textWave1");
     caret(0, 5);
     EXPECT_EQ(fails("zuvaArt.transform", json{{"preset", "textWave1"}}),
               "not available: select a shape or ZuvaArt first");

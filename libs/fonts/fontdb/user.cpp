@@ -1,7 +1,10 @@
 // The user-font registry of the database: loading the folder at start, installing, removing.
+#include <fcntl.h>
 #include <hb.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
@@ -29,6 +32,30 @@ bool maps_characters(const FontFace& f) {
 }
 
 std::string file_name_text(const fs::path& p) { return base::utf8::sanitize(p.filename().string()); }
+
+// The whole file's bytes, or the system's error. At most `cap` + 1 bytes are read: a file that
+// grew past the limit after its size was taken is refused as too large, not read on without end.
+std::expected<std::vector<uint8_t>, std::error_code> read_whole(const fs::path& p, std::size_t cap, std::size_t size) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
+    std::vector<uint8_t> out;
+    out.reserve(std::min(size, cap) + 1);
+    uint8_t buf[1 << 16];
+    std::error_code err;
+    while (out.size() <= cap) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, cap + 1 - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = std::error_code(errno, std::generic_category());
+            break;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    if (err) return std::unexpected(err);
+    return out;
+}
 
 }  // namespace
 
@@ -139,12 +166,9 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
             auto size = fs::file_size(p, sec);
             if (sec) return std::unexpected(UserFontError::unreadable(sec.message()));
             if (size > user::kMaxFileBytes) return std::unexpected(UserFontError::too_large(size));
-            auto bytes = FontBytes::map_file(p, user::kMaxFileBytes);
-            if (!bytes)
-                return std::unexpected(
-                    UserFontError::unreadable(std::error_code(errno ? errno : EIO, std::generic_category()).message()));
-            // Stored fonts are plain font files: checked like any added font, then used in place.
-            return add_user_faces(file, FontBytes::from_vector(QW_TRY(user::decode_font_file(bytes->bytes()))), p);
+            auto bytes = read_whole(p, user::kMaxFileBytes, size);
+            if (!bytes) return std::unexpected(UserFontError::unreadable(bytes.error().message()));
+            return add_user_faces(file, FontBytes::from_vector(QW_TRY(user::decode_font_file(*bytes))), p);
         }();
         if (!result) {
             std::string msg = result.error().message();

@@ -215,6 +215,23 @@ TEST(UserFonts, InstallLoadAndRemove) {
               "\"Liberation Serif\" isn't a font you added");
 }
 
+// A stored font is read whole at start: an empty file is skipped as empty, and the stored bytes
+// are what gets registered, the font loading beside it.
+TEST(UserFonts, StartReadsEachStoredFileWhole) {
+    TempDir dir;
+    fs::create_directories(dir.path / "fonts");
+    dir.write("fonts/empty.ttf", {});
+    dir.write("fonts/Serif.ttf", liberation("LiberationSerif-Regular.ttf"));
+    auto db = FontDb::with_font_dirs({});
+    auto [ok, skipped] = db->load_user_fonts(dir.path / "fonts");
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].first, "empty.ttf");
+    EXPECT_EQ(skipped[0].second, "the font file is empty");
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0].file, "Serif.ttf");
+    EXPECT_EQ(db->face("Liberation Serif", "Regular")->family, "Liberation Serif");
+}
+
 // Only loaded faces make a font already available: a copy of a font that the system's font
 // folders hold but that no document has asked for yet is added; once the system face is loaded,
 // the same copy is refused.

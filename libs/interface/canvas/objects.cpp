@@ -310,8 +310,8 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         const para::InlineObject* o = object_at(ctx.session.doc, ends->hit.pos());
         const auto* sh = o ? o->as<para::obj::Shape>() : nullptr;
         const uint32_t accent = t.accent.packed();
-        for (const auto& [pt, glued] : {std::make_pair(ends->start, sh && sh->look().extra.start.has_value()),
-                                        std::make_pair(ends->end, sh && sh->look().extra.end.has_value())}) {
+        for (const auto& [pt, glued] : {std::make_pair(ends->start, sh && sh->extra.start.has_value()),
+                                        std::make_pair(ends->end, sh && sh->extra.end.has_value())}) {
             const ImVec2 c(p.x + pt.x * s, p.y + pt.y * s);
             dl->AddCircleFilled(c, 4.5f, glued ? accent : IM_COL32(255, 255, 255, 255));
             dl->AddCircle(c, 4.5f, accent, 0, 1.2f);

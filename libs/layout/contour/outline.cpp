@@ -87,7 +87,7 @@ std::optional<Outline> wrap_outline(const doc::para::InlineObject& obj, const st
     if (!fl || (fl->wrap != Wrap::tight && fl->wrap != Wrap::through)) return std::nullopt;
     if (fl->wrapPolygon) return from_points((*fl->wrapPolygon)->unit());
     if (shape) {
-        auto o = doc::wrap::shape_outline(shape->kind, shape->look().extra.corner, shape->w, shape->h);
+        auto o = doc::wrap::shape_outline(shape->kind, shape->extra.corner, shape->w, shape->h);
         if (!o) return std::nullopt;
         return from_points(*o);
     }

@@ -9,21 +9,7 @@
 
 namespace quirewell::layout::display {
 
-const doc::effects::ShapeEffects& Shape::effects() const {
-    static const doc::effects::ShapeEffects kNone;
-    return effects_ ? **effects_ : kNone;
-}
-
-doc::effects::ShapeEffects& Shape::effects_mut() {
-    if (!effects_) effects_.emplace(doc::effects::ShapeEffects{});
-    return effects_->make_mut();
-}
-
-bool Shape::operator==(const Shape& o) const {
-    return effects() == o.effects() &&
-           std::tie(adj, fill, stroke, rect, stroke_width, kind, gradient) ==
-               std::tie(o.adj, o.fill, o.stroke, o.rect, o.stroke_width, o.kind, o.gradient);
-}
+bool Shape::operator==(const Shape&) const = default;
 
 bool ZuvaArt::operator==(const ZuvaArt&) const = default;
 

@@ -7,8 +7,8 @@
 // degrees clockwise. Nothing refers back to layout except a glyph run's face handle and a
 // picture's media name.
 //
-// A shape's effects and gradient and a ZuvaArt run's text effects are held through Shared and
-// only declared here: code that makes or reads them includes their drawing record's header.
+// A shape's gradient is held through Shared and only declared here: code that makes or reads
+// one includes its drawing record's header.
 //
 //   std::vector<Draw> out;
 //   out.push_back(Fill{{10, 10, 100, 20}, 1.0f, Rgb{255, 255, 0}, true});
@@ -24,9 +24,12 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/box.hpp"
+#include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/path_seg.hpp"
 #include "doc/drawing/shape_kinds.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/forward.hpp"
 #include "doc/props/color.hpp"
 #include "fonts/face.hpp"
@@ -105,7 +108,7 @@ struct Image {
 // gradient, when there is one, is painted in place of `fill`, which then holds the colour of its
 // first stop for consumers that paint in one colour (background sampling).
 struct Shape {
-    std::optional<base::Shared<doc::effects::ShapeEffects>> effects_;  // shared; absent: no effects
+    doc::effects::ShapeEffects effects;
     std::optional<std::uint32_t> adj;
     std::optional<Rgb> fill;
     std::optional<Rgb> stroke;
@@ -114,11 +117,6 @@ struct Shape {
     doc::para::ShapeKind kind = doc::para::ShapeKind::rectangle;
     std::optional<base::Shared<doc::fill::Gradient>> gradient;
 
-    // The effects; none set when absent.
-    const doc::effects::ShapeEffects& effects() const;
-    // Write access to them, made (or copied from a shared record) first.
-    doc::effects::ShapeEffects& effects_mut();
-    // Absent effects equal effects with none set.
     bool operator==(const Shape&) const;
 };
 
@@ -188,7 +186,7 @@ struct Clip {
 // Text outlines (already laid out and warped) painted with ZuvaArt text effects.
 struct ZuvaArt {
     fonts::GlyphPath path;
-    base::Shared<doc::wordart::TextEffects> effects;
+    doc::Box<doc::wordart::TextEffects> effects = doc::wordart::TextEffects{};  // always held
     float opacity = 1;
     Rgb color;  // the run's text colour
     bool operator==(const ZuvaArt&) const;

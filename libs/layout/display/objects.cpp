@@ -18,11 +18,6 @@ namespace {
 float finite_or(float v, float d) { return std::isfinite(v) ? v : d; }
 
 // A shape's effects as the display list holds them: absent when none is set.
-std::optional<base::Shared<doc::effects::ShapeEffects>> shared_effects(const doc::effects::ShapeEffects& fx) {
-    if (fx.is_empty()) return std::nullopt;
-    return base::Shared<doc::effects::ShapeEffects>(fx);
-}
-
 Draw arrowhead(float tx, float ty, float dx, float dy, float L, Rgb colour) {
     // (dx, dy): unit direction from the tip into the connector.
     float bx = tx + dx * L, by = ty + dy * L;
@@ -94,8 +89,7 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                     s);
             out.push_back(Path{std::move(*segs), std::nullopt, stroke, stroke_width});
         } else {
-            out.push_back(Shape{shared_effects(effects), std::nullopt, std::nullopt, stroke, rect, stroke_width, kind,
-                                std::nullopt});
+            out.push_back(Shape{effects, std::nullopt, std::nullopt, stroke, rect, stroke_width, kind, std::nullopt});
         }
         if (!stroke || !extras) return;
         // The heads sit on the ends of the line as drawn: a line, like a straight connector, runs
@@ -156,7 +150,7 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
         return;
     }
     std::optional<std::uint32_t> adj = extras ? extras->corner : std::nullopt;
-    Shape shape{shared_effects(effects), adj, fill, stroke, rect, stroke_width, kind, std::nullopt};
+    Shape shape{effects, adj, fill, stroke, rect, stroke_width, kind, std::nullopt};
     if (fill && gradient && !(*gradient)->stops.empty()) shape.gradient = gradient;
     out.push_back(std::move(shape));
 }
@@ -171,14 +165,14 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
     if (const auto* im = object.as<obj::Image>()) {
         result.push_back(Image{im->media, im->alt, rect, im->crop, opacity});
     } else if (const auto* sh = object.as<obj::Shape>()) {
-        auto fx = sh->look().effects;
+        auto fx = sh->effects;
         if (fx.shadow && !fx.shadow->rotWithShape) {
             auto c = combined_spin(parent_spin, own);
             if (spin_has_effect(c)) fx.shadow->angle = shadow_angle(fx.shadow->angle, c);
         }
         shape_draws(rect, sh->kind, sh->fill, sh->stroke, fx, sh->freeform ? &**sh->freeform : nullptr,
-                    sh->stroke_width, &sh->look().extra, hide_ink, result,
-                    gradient_on_page(sh->look().gradient, combined_spin(parent_spin, own)));
+                    sh->stroke_width, &sh->extra, hide_ink, result,
+                    gradient_on_page(sh->gradient, combined_spin(parent_spin, own)));
     } else if (const auto* g = object.as<obj::Group>()) {
         float rw = finite_or(rect.w, 0), rh = finite_or(rect.h, 0);
         float sx = g->ch_w > 0 && std::isfinite(g->ch_w) ? rw / g->ch_w : 1;

@@ -110,9 +110,9 @@ std::vector<WarpedBox> warped_boxes(const doc::Document& d, const std::vector<Pl
         const auto* obj = p ? p->object_at(o->off) : nullptr;
         const auto* shape = obj ? obj->as<doc::para::obj::Shape>() : nullptr;
         // The plain presets bend nothing: such a box's lines are drawn as any text box's.
-        if (shape && shape->look().extra.warp && shape->look().extra.warp->preset != "textPlain" &&
-            shape->look().extra.warp->preset != "textNoShape")
-            out.push_back({*o->text_box, o->rect, *shape->look().extra.warp});
+        if (shape && shape->extra.warp && shape->extra.warp->preset != "textPlain" &&
+            shape->extra.warp->preset != "textNoShape")
+            out.push_back({*o->text_box, o->rect, *shape->extra.warp});
     }
     return out;
 }
@@ -131,7 +131,6 @@ void warped_text(const doc::Document& d, std::span<const Placed* const> items, c
                  const doc::wordart::TextWarp& text_warp, const DisplayOptions& options, float opacity, DrawList& out) {
     DrawList local;
     for (const Placed* it : items) item_in(d, *it, options, {}, opacity, local);
-    static const base::Shared<doc::wordart::TextEffects> kPlain{doc::wordart::TextEffects{}};
     std::vector<ZuvaArt> outlines;
     std::vector<bool> bent(local.size(), false);  // whether a command went into the outlines
     std::optional<fonts::PathBounds> bounds;
@@ -142,7 +141,6 @@ void warped_text(const doc::Document& d, std::span<const Placed* const> items, c
             std::vector<wordart::PlacedGlyph> placed;
             for (const auto& gp : g->glyphs) placed.push_back({gp.id, gp.x, gp.y});
             z.path = wordart::glyph_path(*g->face, placed, g->italic, g->size);
-            z.effects = kPlain;
             z.opacity = g->opacity;
             z.color = g->color;
         } else if (const auto* a = std::get_if<ZuvaArt>(&c)) {

@@ -236,7 +236,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 namespace {
 
 // Keep-with-next of a body paragraph: off for a paragraph that ends a section whose successor
-// starts in a new column or on a new page.
+// starts in a new column or on a new page. Kept with a paragraph that goes to another column or
+// page anyway, it would only be moved away from the text before it, to stand there alone.
 bool keeps_with_next(const Ctx& ctx, const doc::resolve::ResolvedPara& rp, std::size_t index) {
     return rp.keepNext && !std::binary_search(ctx.breaking_ends.begin(), ctx.breaking_ends.end(), index);
 }

@@ -274,6 +274,10 @@ struct FrameRun {
 
 // A checkpoint of the flow keeps a builder's state as a `KeptBuilder`: a member added here goes
 // there too (and into `same_flow_state` when the placement reads it).
+//
+// The builder keeps no count of each block's items on its page: nothing reads one, and a list of
+// a count per block, kept in the checkpoint of every page, would hold pages x blocks / 2 counts,
+// about 1.6 GB for the 5,228 pages and 77,500 paragraphs of bench's 5,000-page document.
 class PageBuilder {
 public:
     PageBuilder(const SectionProps* first, bool continuous);
@@ -334,7 +338,8 @@ public:
     // leave an empty column behind. The columns that a continuous section begins part-way down
     // a page are not such tops: what does not fit below them goes on in the next column or
     // page, where the columns start at the body's top (a balancing trial keeps to its capped
-    // page).
+    // page). Taken as tops, they would let a paragraph that asks for a page break before it
+    // stay part-way down the page, and a widow or an orphan stand at the foot of the page.
     bool at_forcing_top() const {
         if (!at_column_top()) return false;
         if (continuous || pages.empty() || (cap && cap->first + 1 == pages.size())) return true;

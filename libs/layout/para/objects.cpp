@@ -217,8 +217,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     if (const auto* s = o.as<obj::Shape>()) {
         // A horizontal rule spans its share of the width the lines have.
         float w = s->w;
-        if (s->look().extra.rulePct)
-            w = std::max(available_width(b, out), 18.0f) * std::min(*s->look().extra.rulePct, 100.0f) / 100;
+        if (s->extra.rulePct) w = std::max(available_width(b, out), 18.0f) * std::min(*s->extra.rulePct, 100.0f) / 100;
         return drawing(b, out, start, index, rc, w, s->h, s->float_);
     }
     if (const auto* g = o.as<obj::Group>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);

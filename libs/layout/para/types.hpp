@@ -163,6 +163,10 @@ struct LineExtras {
 // The edges such a line keeps and the line's rarely used lists (`Line::extras`) share one
 // allocation, made when the first of them is set: most lines have neither, and a line is 64
 // bytes instead of 72. Setting the edges leaves the lists as they are.
+//
+// Every edge in a list of each line's own, with the three lists beside it in the line, took the
+// lines of the 5,228 pages of bench's 5,000-page document 17.4 KiB a page where these take 2.4:
+// half as much again as the whole process's peak of 30.8 KiB a page.
 class LineXs {
 public:
     LineXs() = default;
@@ -603,7 +607,8 @@ struct ClearingBreak {
 base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
 // The room a paragraph's line above (`top`) or below takes: its width and its distance from the
 // text, 0 without a line. The laid-out paragraph's spacing holds it; it is not shared with the
-// spacing of the paragraphs around.
+// spacing of the paragraphs around. Given no room of its own, the line would be drawn across the
+// text of the paragraph above or below.
 float line_room(const doc::resolve::ResolvedPara& rp, bool top);
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();

@@ -201,7 +201,7 @@ TEST_F(BuilderFixture, HorizontalRulesSpanTheirShareOfTheWidth) {
     doc::para::obj::Shape rule;
     rule.h = 1.5f;
     rule.fill = doc::props::Rgb{0xAC, 0xA8, 0x99};
-    rule.look_mut().extra.rulePct = 100;
+    rule.extra.rulePct = 100;
     auto p = with_object(rule);
     env.width = 468;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 468);
@@ -209,12 +209,12 @@ TEST_F(BuilderFixture, HorizontalRulesSpanTheirShareOfTheWidth) {
     p.props.mut().indentLeft = 36;
     p.props.mut().indentRight = 18;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(p, env)).adv, 414);
-    rule.look_mut().extra.rulePct = 50;
+    rule.extra.rulePct = 50;
     auto half = with_object(rule);
     half.props.mut().indentLeft = 36;
     half.props.mut().indentRight = 18;
     EXPECT_FLOAT_EQ(object_cluster(layout_para(half, env)).adv, 207);
-    rule.look_mut().extra.rulePct.reset();
+    rule.extra.rulePct.reset();
     EXPECT_FLOAT_EQ(object_cluster(layout_para(with_object(rule), env)).adv, 1) << "a plain zero-width shape";
 }
 

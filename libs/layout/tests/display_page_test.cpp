@@ -34,7 +34,7 @@ struct PageDisplay : ::testing::Test {
         shape.float_.wrap = doc::para::Wrap::square;
         doc::wordart::TextWarp warp;
         warp.preset = "textArchUp";
-        shape.look_mut().extra.warp = warp;
+        shape.extra.warp = warp;
         auto p = test::para10("x");
         ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
         d.body = {doc::para_block(std::move(p))};

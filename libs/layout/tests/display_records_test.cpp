@@ -321,7 +321,7 @@ TEST(DisplayGradient, AGradientThatDoesNotTurnWithItsShapeKeepsItsLookOnThePage)
         sh.float_.rot = c.rot;
         sh.float_.flipH = c.flip_h;
         sh.float_.flipV = c.flip_v;
-        sh.look_mut().gradient = base::Shared<doc::fill::Gradient>(g);
+        sh.gradient = base::Shared<doc::fill::Gradient>(g);
         DrawList out;
         object_draws(doc::para::InlineObject(std::move(sh)), {10, 10, 40, 20}, geom::Spin{}, false, out, 1);
         const Shape* s = first_shape(out);

@@ -193,7 +193,7 @@ TEST(WordArt, AWarpedTextBoxDrawsItsTextBentOverTheBox) {
         shape.h = 100;
         shape.story = story;
         shape.float_.wrap = doc::para::Wrap::square;
-        shape.look_mut().extra.warp = preset(name);
+        shape.extra.warp = preset(name);
         auto p = test::para10("x");
         ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
         d.body = {doc::para_block(std::move(p))};

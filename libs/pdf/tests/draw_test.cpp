@@ -99,7 +99,7 @@ TEST(PdfDraw, ShapesFillStrokeAndSoftEdges) {
     soft.rect = {100, 100, 20, 10};
     soft.fill = doc::props::Rgb{0, 128, 0};
     soft.stroke = doc::props::Rgb{0, 0, 0};
-    soft.effects_mut().softEdge = 8;
+    soft.effects.softEdge = 8;
     std::string bands = p.content({soft});
     EXPECT_EQ(bands.find(" RG"), std::string::npos);  // no outline under a soft edge
     EXPECT_NE(bands.find("/ca "), std::string::npos);
@@ -163,7 +163,7 @@ TEST(PdfDraw, ZuvaArtOutlinesHaveButtCapsAndRoundJoins) {
                 {fonts::PathElement::Kind::close, {}}};
     doc::wordart::TextEffects fx;
     fx.outline = doc::wordart::TextOutline{doc::props::Rgb{0, 0, 255}, 2, 0};
-    art.effects = base::Shared<doc::wordart::TextEffects>(fx);
+    art.effects = fx;
     art.color = {255, 0, 0};
     const std::string content = p.content({art});
     const auto stroke = content.find("0 0 1 RG");

@@ -662,7 +662,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
     shadow.distance = 8;
     shadow.angle = 0;  // to the right
     ld::Shape box{{}, std::nullopt, Rgb{255, 0, 0}, std::nullopt, {5, 5, 15, 15}, 1, K::rectangle, std::nullopt};
-    box.effects_mut().shadow = shadow;
+    box.effects.shadow = shadow;
     auto r = items({box}, 40, 30);
     EXPECT_EQ(px(r, 12, 12), (std::array<std::uint8_t, 4>{255, 0, 0, 255})) << "the shape over its shadow";
     auto core = px(r, 26, 12);  // the shadow's core, 8 pt to the right
@@ -685,7 +685,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
     glow.size = 3;
     glow.transparency = 0;
     ld::Shape line{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 0}, {5, 5, 25, 20}, 1, K::line, std::nullopt};
-    line.effects_mut().glow = glow;
+    line.effects.glow = glow;
     auto g = items({line}, 40, 30);
     auto beside = px(g, 15, 15);  // 1.6 pt from the line's centre, inside the glow
     EXPECT_GT(beside[2], 100);
@@ -694,7 +694,7 @@ TEST_F(RenderDraw, ShapeEffectsPaintAsBands) {
 
     // A soft edge: the centre keeps the full fill, the edge fades, and the outline is not drawn.
     ld::Shape soft{{}, std::nullopt, Rgb{255, 0, 0}, Rgb{0, 0, 255}, {5, 5, 20, 20}, 2, K::rectangle, std::nullopt};
-    soft.effects_mut().softEdge = 4.0f;
+    soft.effects.softEdge = 4.0f;
     auto f = items({soft}, 40, 30);
     EXPECT_EQ(px(f, 15, 15), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
     auto edge = px(f, 5, 15);

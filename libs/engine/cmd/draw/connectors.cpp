@@ -105,14 +105,13 @@ bool reroute(Session& s) {
         for (const auto& [off, o] : placed_objects(*para)) {
             const doc::Pos at{body, path, off};
             if (const auto* sh = o->as<obj::Shape>()) {
-                if (sh->look().extra.id != 0) ids.try_emplace(sh->look().extra.id, at);
-                if (is_connector_shape(*sh) && sh->float_.is_floating() &&
-                    (sh->look().extra.start || sh->look().extra.end))
+                if (sh->extra.id != 0) ids.try_emplace(sh->extra.id, at);
+                if (is_connector_shape(*sh) && sh->float_.is_floating() && (sh->extra.start || sh->extra.end))
                     connectors.push_back(at);
             } else if (const auto* g = o->as<obj::Group>()) {
                 const bool glued = std::any_of(g->children.begin(), g->children.end(), [](const auto& c) {
                     const auto* m = c.obj.template as<obj::Shape>();
-                    return m && is_connector_shape(*m) && (m->look().extra.start || m->look().extra.end);
+                    return m && is_connector_shape(*m) && (m->extra.start || m->extra.end);
                 });
                 if (glued) groups.push_back(at);
             }
@@ -154,8 +153,8 @@ bool reroute(Session& s) {
             if (auto site = doc::connector::site_point(ts->kind, target->rect, target->spin, glue->site))
                 p = {finite_or_zero(site->x), finite_or_zero(site->y)};
         };
-        follow(sh->look().extra.start, start);
-        follow(sh->look().extra.end, end);
+        follow(sh->extra.start, start);
+        follow(sh->extra.end, end);
         routed.push_back({at, route(start, end), hit->rect.x, hit->rect.y, hit->origin.x, hit->origin.y});
     }
     for (const Routed& r : routed) changed = place(s, r.at, r.frame, r.px, r.py, r.ox, r.oy) || changed;
@@ -178,10 +177,10 @@ CmdResult connect(Session& s, const Json& args) {
     // Gives the shape at `target` a drawing id when it has none; its id.
     auto id_of = [&](const doc::Pos& target) -> std::expected<std::uint32_t, CmdError> {
         const obj::Shape* sh = shape_at(s.doc, target);
-        if (sh && sh->look().extra.id != 0) return sh->look().extra.id;
+        if (sh && sh->extra.id != 0) return sh->extra.id;
         const std::uint32_t id = s.doc.next_shape_id();
         QW_TRY(objects::edit_obj(s, target, [&](doc::para::InlineObject& o) {
-            if (auto* t = o.as<obj::Shape>()) t->look_mut().extra.id = id;
+            if (auto* t = o.as<obj::Shape>()) t->extra.id = id;
         }));
         return id;
     };
@@ -262,8 +261,8 @@ CmdResult connect(Session& s, const Json& args) {
     QW_TRY(objects::edit_obj(s, at, [&](doc::para::InlineObject& o) {
         auto* sh = o.as<obj::Shape>();
         if (!sh) return;
-        if (glues[0]) sh->look_mut().extra.start = *glues[0];
-        if (glues[1]) sh->look_mut().extra.end = *glues[1];
+        if (glues[0]) sh->extra.start = *glues[0];
+        if (glues[1]) sh->extra.end = *glues[1];
     }));
     place(s, at, route(start, end), hit->rect.x, hit->rect.y, hit->origin.x, hit->origin.y);
     ++s.edit_generation;

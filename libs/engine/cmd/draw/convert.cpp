@@ -55,7 +55,7 @@ void rebuild(para::obj::Shape& sh, const ink_shape::InkShape& shape) {
         sh.kind = para::ShapeKind::straightConnector;
         sh.float_.flipH = arrow->to.x < arrow->from.x;
         sh.float_.flipV = arrow->to.y < arrow->from.y;
-        auto& extra = sh.look_mut().extra;
+        auto& extra = sh.extra;
         extra.arrowEnd = arrow->head_end;
         extra.arrowStart = arrow->head_start;
     } else if (std::holds_alternative<ink_shape::Rectangle>(shape)) {

@@ -112,8 +112,8 @@ CmdResult shape(Session& s, const Json& args) {
             return std::unexpected(
                 CmdError::bad_params("`arrow`: none, start, end or both, not `" + std::string(*arrow) + "`"));
         if (start || end) {
-            sh.look_mut().extra.arrowStart = start;
-            sh.look_mut().extra.arrowEnd = end;
+            sh.extra.arrowStart = start;
+            sh.extra.arrowEnd = end;
         }
     }
     if (connector) sh.float_.wrap = doc::para::Wrap::inFrontOfText;

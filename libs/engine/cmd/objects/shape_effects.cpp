@@ -107,15 +107,15 @@ CmdResult shape_effects(Session& s, const Json& args) {
         const doc::para::InlineObject edited = QW_TRY(edit_obj(s, at, [&](doc::para::InlineObject& o) {
             auto* shape = o.as<obj::Shape>();
             if (!shape) return;
-            fx::ShapeEffects e = shape->look().effects;
+            fx::ShapeEffects e = shape->effects;
             if (shadow) e.shadow = *shadow;
             if (glow) e.glow = *glow;
             if (soft) e.softEdge = *soft;
             e = e.sanitized();
-            if (e != shape->look().effects) shape->look_mut().effects = e;
+            if (e != shape->effects) shape->effects = e;
             shape->float_.effect = e.extent();
         }));
-        if (const auto* shape = edited.as<obj::Shape>()) last = shape->look().effects;
+        if (const auto* shape = edited.as<obj::Shape>()) last = shape->effects;
     }
     return Json{{"effects", docjson::to_value(last)}, {"shapes", shapes.size()}};
 }

@@ -41,7 +41,7 @@ CmdResult shape_fill(Session& s, const Json& args) {
         if (auto* shape = o.as<obj::Shape>()) {
             shape->fill = colour;
             // A plain colour takes the place of a gradient, which would otherwise be painted over it.
-            if (shape->look().gradient) shape->look_mut().gradient.reset();
+            if (shape->gradient) shape->gradient.reset();
         } else if (auto* group = o.as<obj::Group>(); group && group->canvas) {
             group->canvas->fill = colour;
         }

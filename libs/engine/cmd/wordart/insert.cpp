@@ -116,7 +116,7 @@ CmdResult insert(Session& s, const Json& a) {
     shape.kind = doc::para::ShapeKind::textBox;
     shape.w = w, shape.h = h;
     shape.story = *part;
-    shape.look_mut().extra.warp = std::move(warp);
+    shape.extra.warp = std::move(warp);
     auto& f = shape.float_;
     f.wrap = doc::para::Wrap::inFrontOfText;
     f.wrapText = doc::para::WrapText::bothSides;
@@ -160,7 +160,7 @@ CmdResult transform(Session& s, const Json& a) {
         return std::unexpected(CmdError::not_available("select a shape or ZuvaArt first"));
     auto pm = s.doc.para_mut(at->story, at->path);
     if (!pm) return std::unexpected(CmdError::plain(pm.error().message()));
-    (*pm)->object_at_mut(static_cast<std::size_t>(at->off))->as<doc::para::obj::Shape>()->look_mut().extra.warp = warp;
+    (*pm)->object_at_mut(static_cast<std::size_t>(at->off))->as<doc::para::obj::Shape>()->extra.warp = warp;
     (*pm)->touch();
     return Json{{"transform", warp ? Json(warp->preset) : Json(nullptr)}};
 }

@@ -28,7 +28,7 @@ ShapeLookState shape_look_state(const engine::Session& s) {
     const auto* shape = objects.front().second.as<doc::para::obj::Shape>();
     if (!shape) return out;
     out.outline = shape->stroke;
-    if (const auto& glow = shape->look().effects.glow) out.glow = glow->size;
+    if (const auto& glow = shape->effects.glow) out.glow = glow->size;
     return out;
 }
 
