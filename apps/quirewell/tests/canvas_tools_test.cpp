@@ -490,6 +490,55 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The open card holds the pointer over all of itself: beside its text boxes and buttons the
+// pages under it show no text cursor and take no press (the caret stays, the card stays open),
+// with the table pen on no crosshair either.
+TEST(CanvasTools, TheOpenCardHoldsThePointerBesideItsBoxes) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
+    Json now = with_balloons(p);
+    ASSERT_FALSE(now["balloons"].empty());
+    const Json page = now["pages"][0];
+    const Json closed = now["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    frames(p, 2);
+    const Json r = inspect_after_frame(p)["balloons"][0]["rect"];
+    const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+    auto cursor_at = [&](float px, float py) {
+        EXPECT_EQ(p.call("ui.move", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        return inspect_after_frame(p)["cursor"];
+    };
+    // Over the page beside the card the pages' own shapes show.
+    const float page_x = page[0].get<float>() + page[2].get<float>() / 2, page_y = page[1].get<float>() + 300;
+    ASSERT_EQ(cursor_at(page_x, page_y), "text");
+    const Json caret = inspect_after_frame(p)["caret"];
+    // Its padding above the author, the room right of the buttons, its left edge beside the text.
+    const std::pair<float, float> beside[] = {{x + w / 2, y + 3}, {x + w - 6, y + h - 10}, {x + 4, y + h / 2}};
+    for (const auto& [px, py] : beside) {
+        SCOPED_TRACE(std::to_string(px - x) + ", " + std::to_string(py - y));
+        EXPECT_EQ(cursor_at(px, py), "arrow");
+        ASSERT_EQ(p.call("ui.press", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        EXPECT_EQ(inspect_after_frame(p)["focused"], false) << "the press is not the pages'";
+        ASSERT_EQ(p.call("ui.release", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        now = inspect_after_frame(p);
+        EXPECT_EQ(now["balloon"], 0) << "the card stays open";
+        EXPECT_EQ(now["caret"], caret) << "the caret stays";
+    }
+    ASSERT_EQ(p.call("table.draw")["ok"], true);
+    ASSERT_EQ(inspect_after_frame(p)["tablePen"], "table.draw");
+    EXPECT_NE(cursor_at(page_x, page_y), "arrow") << "the pen's crosshair over the page";
+    EXPECT_EQ(cursor_at(x + w / 2, y + 3), "arrow") << "none over the card";
+    p.call("app.quit", {{"force", true}});
+}
+
 // Content controls of a real file: a click on a check box ticks it; the caret in a combo box
 // shows its drop-down button, which opens the list; a pick replaces the shown entry.
 TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {

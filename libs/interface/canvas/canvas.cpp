@@ -897,9 +897,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         return;
     }
 
-    bool on_balloon = false;
-    for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
-    if (io.MouseClicked[0] && hovered && !on_balloon) {
+    if (io.MouseClicked[0] && hovered) {
         const double now = ImGui::GetTime();
         const uint8_t count = press_count(ctx, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
@@ -927,7 +925,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                                                           {"start", engine::cmd::pos_json(a)},
                                                           {"end", engine::cmd::pos_json(a)},
                                                           {"pos", engine::cmd::pos_json(*line)}});
-                    c.unit_drag = UnitDrag{"line", a, a, *line, count};
+                    c.unit_drag = UnitDrag{a, a, *line, "line", count};
                     return;
                 }
                 const char* unit = count == 3 || mods.command ? "document" : count == 2 ? "paragraph" : "line";
@@ -937,7 +935,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                 else
                     (void)ctx.run(std::string("select.") + unit, Json::object());
                 const auto [a, b] = s.selection.ordered();
-                c.unit_drag = UnitDrag{unit, a, b, *line, count};
+                c.unit_drag = UnitDrag{a, b, *line, unit, count};
                 return;
             }
         }
@@ -971,10 +969,11 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                            : count == 3               ? "paragraph"
                                                       : nullptr;
         if (!unit) return;
-        if (ctx.run(std::string("select.") + unit, Json::object())) {
-            const auto [a, b] = s.selection.ordered();
-            c.unit_drag = UnitDrag{unit, a, b, *h, count};
-        }
+        // Whatever the command answers, the drag goes on from the selection it leaves.
+        (void)ctx.run(std::string("select.") + unit, Json::object());
+        const auto [a, b] = s.selection.ordered();
+        c.unit_drag = UnitDrag{a, b, *h, unit, count};
+        s.caret_page = at->page;
         return;
     }
     if (!c.text_drag_active) return;
@@ -997,13 +996,14 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
             if (c.unit_drag->unit == "document") return;
             auto p = c.unit_drag->unit == "line" ? layout::hit::body_line_at(laid, at->page, at->y)
                                                  : service.hit(laid, at->page, focus_story, at->x, at->y);
-            if (!p || c.unit_drag->last == *p) return;
-            c.unit_drag->last = *p;
+            if (!p || c.unit_drag->last_pos == *p) return;
+            c.unit_drag->last_pos = *p;
             (void)ctx.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
                                                   {"start", engine::cmd::pos_json(c.unit_drag->start)},
                                                   {"end", engine::cmd::pos_json(c.unit_drag->end)},
                                                   {"pos", engine::cmd::pos_json(*p)}});
             s.caret_page = at->page;
+            ctx.last_command_ms = now_ms();
             return;
         }
         auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
@@ -1666,8 +1666,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const ImGuiID pages_id = ImGui::GetItemID();
-    // A dialog window over the pages keeps their clicks, beside it as well as on it.
-    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.autoscroll.taken;
+    // A dialog window over the pages keeps their clicks, beside it as well as on it; so does a
+    // comment card over them, which holds the pointer wherever it lies.
+    const bool hovered =
+        ImGui::IsItemHovered() && !ctx.modal_open() && !c.autoscroll.taken && !on_card(c, io.MousePos.x, io.MousePos.y);
     c.viewport_rect = area;
 
     // The pages: each visible page shows its image, rendered in this frame when its key changed.
@@ -1810,9 +1812,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // A press on the pages outside every balloon closes the open one.
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
         area.contains(io.MousePos.x, io.MousePos.y)) {
-        bool on_balloon = false;
-        for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
-        if (!on_balloon) deselect_balloon(ctx);
+        if (!on_card(c, io.MousePos.x, io.MousePos.y)) deselect_balloon(ctx);
     }
 
     // A double-click between two pages shows or hides the white space between them; the pages'

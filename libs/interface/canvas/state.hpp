@@ -71,12 +71,12 @@ struct Press {
     uint8_t count = 1;
 };
 
-// A selection drag by words or paragraphs: the unit and the first unit's ends.
+// A selection drag by whole units after the press that selected the first one.
 struct UnitDrag {
-    std::string unit;              // "zuva", "sentence" or "paragraph"
-    doc::Pos start, end;           // the first unit's ends
-    std::optional<doc::Pos> last;  // the last position sent
-    uint8_t clicks = 0;
+    doc::Pos start, end;  // the first unit's ends, in order
+    doc::Pos last_pos;    // the pointer's text position last sent (at first, the press's)
+    std::string unit;     // "zuva", "sentence", "paragraph", "line" or "document"
+    uint8_t clicks = 0;   // the click count of the press
 };
 
 // An eraser sweep: the button went down on the pages, at least one stroke was erased, or none.
