@@ -29,6 +29,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/context_menu.hpp"
@@ -52,6 +53,7 @@
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
@@ -558,15 +560,16 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
             }
     }
     const double since = now_ms() - ctx.last_command_ms;
-    // Glide and blink of a caret line; with the focus, a repaint at the next blink and the input
-    // method's caret area.
-    auto caret_line = [&](const caret_glide::Line& line, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
+    // Glide and blink of a caret, drawn as the line between its rectangle's corners; with the
+    // focus, a repaint at the next blink and the input method's caret area.
+    auto caret_line = [&](const caret_glide::Rect& caret, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
         const bool visible_phase = std::fmod(since, 2 * kBlink) < kBlink || since < kBlink;
-        const caret_glide::Look look = caret_glide::look(ctx, g, line, shown, origin, since, visible_phase);
+        const caret_glide::Look look = caret_glide::look(ctx, g, caret, shown, origin, since, visible_phase);
         if (shown && look.opacity > 0) {
             theme::Rgba faded = ink;
             faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
-            dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
+            const caret_glide::Rect& r = look.rect;
+            dl->AddLine(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), col(faded), 1.5f);
         }
         if (!focused || !ctx.host) return;
         const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
@@ -584,7 +587,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     if (s.math) {
         const auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
         if (!geom || geom->page >= c.page_rects.size()) {
-            c.glide.reset();
+            caret_glide::reset();
             return;
         }
         const ScreenRect& pr = c.page_rects[geom->page];
@@ -597,7 +600,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         for (const auto& [node, child] : s.math->caret.path) path.emplace_back(node, child);
         const layout::math::Slot* slot = ml.slot(path, s.math->caret.off);
         if (!slot) {
-            c.glide.reset();
+            caret_glide::reset();
             return;
         }
         // The slot's baseline and extents are y up from the equation's baseline.
@@ -611,13 +614,13 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
-        c.glide.reset();
+        caret_glide::reset();
         return;
     }
     const ScreenRect& pr = c.page_rects[caret->page];
     const float ps = page_scale(pr, laid, caret->page, c.last_scale);
     const float left = pr.x + ps * caret->x, top = pr.y + ps * caret->y, height = ps * caret->height;
-    caret_glide::Line line;
+    caret_glide::Rect line;
     if (caret->width > 0) {
         const float y = std::round(top) + 0.5f;
         line = {left, y, left + ps * caret->width, y};
@@ -655,19 +658,35 @@ std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef sto
 
 namespace caret_glide {
 
-Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, ImVec2 origin, double blink_ms,
+namespace {
+
+// The window's glide state, made on first use.
+CaretGlide& state() {
+    const ImGuiID id = memory::id("caret_glide");
+    if (CaretGlide* kept = memory::get<CaretGlide>(id)) return *kept;
+    memory::set(id, CaretGlide::created());
+    return *memory::get<CaretGlide>(id);
+}
+
+}  // namespace
+
+void reset() {
+    if (CaretGlide* kept = memory::get<CaretGlide>(memory::id("caret_glide"))) kept->reset();
+}
+
+Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase) {
     CanvasState& c = ctx.canvas;
     const engine::Session& s = ctx.session;
-    const double glide = glide_secs();
-    // Off: the hard blink, the line where it is.
-    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide > 0)) {
-        c.glide.reset();
-        return Look{line, visible_phase ? 1.0f : 0.0f, false};
+    CaretGlide& glide = state();
+    // Off: the hard blink, the caret where it is.
+    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide.glide_time > 0)) {
+        glide.reset();
+        return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
     const ImGuiIO& io = ImGui::GetIO();
     FrameInput in;
-    in.caret = {line.x0 - origin.x, line.y0 - origin.y, line.x1 - origin.x, line.y1 - origin.y};
+    in.caret = {caret.min_x - origin.x, caret.min_y - origin.y, caret.max_x - origin.x, caret.max_y - origin.y};
     const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
     in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
     in.caret_key = caret_key(s);
@@ -678,15 +697,16 @@ Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, I
     in.shown = shown;
     in.keyboard = keyboard_activity(ctx.frame_events);
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
-    c.glide.glide_time = glide;
-    Look out = c.glide.frame(in);
-    if (c.glide.gliding)
-        out.line = {out.line.x0 + origin.x, out.line.y0 + origin.y, out.line.x1 + origin.x, out.line.y1 + origin.y};
+    Look out = glide.frame(in);
+    if (glide.gliding)
+        out.rect = {out.rect.min_x + origin.x, out.rect.min_y + origin.y, out.rect.max_x + origin.x,
+                    out.rect.max_y + origin.y};
     else
-        out.line = line;
+        out.rect = caret;
     if (out.animating && ctx.host)
         ctx.host->request_repaint(0);
-    else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide && ctx.host)
+    else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide.glide_time &&
+             ctx.host)
         ctx.host->request_repaint(16);
     return out;
 }

@@ -15,7 +15,6 @@
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
 #include "interface/canvas/autoscroll.hpp"
-#include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
@@ -268,7 +267,6 @@ struct CanvasState {
     std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
 
     // ---- caret ----
-    caret_glide::CaretGlide glide;
     std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black
     uint64_t frame_number = 0;
 

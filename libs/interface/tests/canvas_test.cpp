@@ -40,7 +40,6 @@ namespace {
 using Json = nlohmann::json;
 using canvas::caret_glide::CaretGlide;
 using canvas::caret_glide::FrameInput;
-using canvas::caret_glide::Line;
 
 // ---- caret glide and blink ----
 
@@ -101,12 +100,12 @@ TEST(CaretGlide, TypingGlidesWithTheEasedCurve) {
     r.step(10, -0.05, 1, false);
     auto start = r.step(110, 0.0, 2, true);
     EXPECT_TRUE(start.animating);
-    EXPECT_FLOAT_EQ(start.line.x0, 10);
+    EXPECT_FLOAT_EQ(start.rect.min_x, 10);
     auto mid = r.step(110, 0.05, 2, false);
-    EXPECT_NEAR(mid.line.x0, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
+    EXPECT_NEAR(mid.rect.min_x, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
     EXPECT_TRUE(mid.animating);
     auto end = r.step(110, 0.1, 2, false);
-    EXPECT_FLOAT_EQ(end.line.x0, 110);
+    EXPECT_FLOAT_EQ(end.rect.min_x, 110);
     EXPECT_FLOAT_EQ(end.opacity, 1.0f);
 }
 
@@ -115,30 +114,30 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         auto click = r.step(110, 0.01, 2, false, true);
-        EXPECT_FLOAT_EQ(click.line.x0, 110) << "a pointer move jumps";
+        EXPECT_FLOAT_EQ(click.rect.min_x, 110) << "a pointer move jumps";
         EXPECT_FALSE(r.g.gliding);
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).line.x0, 10.4f) << "less than half a point";
+        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).rect.min_x, 10.4f) << "less than half a point";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).line.x0, 2000) << "far outside the view";
+        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).rect.min_x, 2000) << "far outside the view";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.step(110, 0.01, 2, true);
-        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).line.x0, 110) << "a zoom ends the glide";
+        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).rect.min_x, 110) << "a zoom ends the glide";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.g.frame(FrameInput{});  // a frame without a caret
-        EXPECT_FALSE(r.g.last_caret);
+        EXPECT_FALSE(r.g.caret_rect);
     }
 }
 
