@@ -2234,10 +2234,10 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
     out["ink"] = {{"strokePoints", canvas.pen_stroke ? Json(canvas.pen_stroke->points.size()) : Json(nullptr)},
                   {"lassoSelected", engine::cmd::draw::lasso_live(*session)},
-                  {"replay", canvas.replay ? Json{{"strokes", canvas.replay->strokes.size()},
-                                                  {"begun", canvas.replay->begun()},
-                                                  {"playing", canvas.replay->playing}}
-                                           : Json(nullptr)}};
+                  {"replay", canvas.ink.replay ? Json{{"strokes", canvas.ink.replay->size()},
+                                                      {"begun", ink::begun(*canvas.ink.replay, canvas.ink.clock)},
+                                                      {"playing", canvas.ink.playing}}
+                                               : Json(nullptr)}};
     out["tablePenStroke"] = nullptr;
     if (const auto& st = canvas.table_pen_stroke)
         out["tablePenStroke"] = {{"page", st->page},

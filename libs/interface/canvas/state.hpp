@@ -46,10 +46,18 @@ struct TableMouseDrag;
 namespace ink {
 struct Stroke;
 struct Lasso;
-struct Replay;
-// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture.
+struct ReplayStroke;
+// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture and
+// Ink Replay.
 struct InkUi {
     std::shared_ptr<Lasso> lasso;  // a lasso loop or a drag of its selection
+    // The strokes drawn again, in their drawing order; none while no replay is prepared.
+    std::optional<std::vector<ReplayStroke>> replay;
+    float clock = 0;       // the replay's time, seconds
+    bool playing = false;  // the clock advances
+    // The generation of the document whose ink the replay draws: another document in its place
+    // would otherwise be shown the strokes of one no longer open.
+    uint64_t replay_document = 0;
 };
 }  // namespace ink
 namespace crop {
@@ -235,8 +243,7 @@ struct CanvasState {
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
-    ink::InkUi ink;                           // the lasso gesture
-    std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
+    ink::InkUi ink;                           // the lasso gesture and Ink Replay
     Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----

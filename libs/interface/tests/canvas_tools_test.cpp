@@ -1119,9 +1119,8 @@ TEST(CanvasInk, TheReplayBarFloatsAtTheBottomOfThePagesWhileAReplayRuns) {
                               : std::nullopt;
     };
     EXPECT_FALSE(bar()) << "no replay";
-    app->canvas.replay = std::make_shared<ink::Replay>();
-    app->canvas.replay->strokes.resize(2);
-    ink::time_strokes(app->canvas.replay->strokes);
+    app->canvas.ink.replay.emplace(2);
+    ink::time_strokes(*app->canvas.ink.replay);
     bar();  // the first frame sizes it
     const auto shown = bar();
     ASSERT_TRUE(shown);
