@@ -1048,8 +1048,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         // A file read for an open that waited is no longer wanted once another document is in.
         session->read_open.reset();
         // Another document shows from the top of its first page.
-        canvas.scroll_x = canvas.scroll_y = 0;
-        canvas.wheel_scroll.pending_x = canvas.wheel_scroll.pending_y = 0;
+        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
+        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
@@ -1361,7 +1361,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     }
     if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
     if (id == "ui.discord") {
-        canvas.open_url = std::string(kSupportPage);
+        canvas.pending_link = std::string(kSupportPage);
         if (host) host->request_repaint();
         return Json::object();
     }
@@ -1482,8 +1482,8 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
                 canvas.split.reset();
             } else {
                 canvas.split.emplace();
-                canvas.split->other_x = canvas.scroll_x;
-                canvas.split->other_y = canvas.scroll_y;
+                canvas.split->other_x = canvas.scroll_offset.x;
+                canvas.split->other_y = canvas.scroll_offset.y;
                 canvas.keep_caret_visible = true;  // the caret's pane is half as high now
             }
         }
@@ -2251,8 +2251,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     // Whether a text field of the open dialog or file browser holds the keys, or takes them in the
     // coming frame (what is typed meanwhile waits for it).
     out["dialogField"] = modal_open() && (text_field_active() || widgets::field_taking_keyboard());
-    out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
-    out["scrollRange"] = Json::array({engine::f32_value(canvas.max_scroll_x), engine::f32_value(canvas.max_scroll_y)});
+    out["scroll"] = Json::array({engine::f32_value(canvas.scroll_offset.x), engine::f32_value(canvas.scroll_offset.y)});
+    out["scrollRange"] = Json::array({engine::f32_value(canvas.max_scroll.x), engine::f32_value(canvas.max_scroll.y)});
     out["split"] = nullptr;
     if (const auto& sp = canvas.split) {
         const Json other = Json::array({engine::f32_value(sp->other_x), engine::f32_value(sp->other_y)});

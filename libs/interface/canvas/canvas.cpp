@@ -542,9 +542,9 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 draw_rect(dl, *sr, col(t.selection));
                 shown.push_back(*sr);
             }
-        c.mini_anchor = c.viewport_rect ? mini_toolbar::visible_anchor(shown, *c.viewport_rect) : std::nullopt;
+        c.mini_toolbar_anchor = c.viewport_rect ? mini_toolbar::visible_anchor(shown, *c.viewport_rect) : std::nullopt;
     } else {
-        c.mini_anchor.reset();
+        c.mini_toolbar_anchor.reset();
     }
     // Content-control chrome lies over the selection, so a selected control keeps its outline.
     content_controls::paint(ctx, dl, t, laid, g.scale);
@@ -802,7 +802,7 @@ void follow_link(CanvasContext& ctx, const std::string& target) {
         std::string url = target;
         for (std::size_t i = 0; i < url.size() && url[i] != ':'; ++i)
             if (url[i] >= 'A' && url[i] <= 'Z') url[i] = static_cast<char>(url[i] - 'A' + 'a');
-        ctx.canvas.open_url = std::move(url);
+        ctx.canvas.pending_link = std::move(url);
         return;
     }
     ctx.status(i18n::t("Only web (http, https) and email (mailto) links can be followed"));
@@ -1228,18 +1228,18 @@ void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel
     const float stride = c.read_stride;
     const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, area, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
-        const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
+        const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_offset.x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
         const std::size_t to = n < 0 ? from - std::min<std::size_t>(from, static_cast<std::size_t>(-n))
                                      : from + static_cast<std::size_t>(n);
         c.read_turn_target = std::min(to, last);
     }
     if (!c.read_turn_target) return;
-    const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll_x);
+    const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll.x);
     float x = target;
     if (animations_on(ctx)) {
         const float step = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-        x = c.scroll_x + (target - c.scroll_x) * (1 - std::exp(-18 * step));
+        x = c.scroll_offset.x + (target - c.scroll_offset.x) * (1 - std::exp(-18 * step));
         if (!std::isfinite(x) || !std::isfinite(target))
             x = std::max(target, 0.0f);
         else if (std::fabs(target - x) <= 0.5f)
@@ -1255,7 +1255,7 @@ void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel
 // The page bar of read mode at the bottom right of the page area.
 void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
     CanvasState& c = ctx.canvas;
-    chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
+    chrome::ReadScroll scroll{c.scroll_offset.x, c.max_scroll.x, pages, c.read_turn_target};
     const std::size_t current = read::shown_page(c, pages);
     const ImVec2 at(area.x + area.w - 260, area.y + area.h - 38), size(250, 32);
     // A frame as the interface's windows have: their fill, outline, corners, shadow and margin.
@@ -1374,17 +1374,17 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
             const float grab = memory->GetFloat(key, -1.0f);
             if (grab >= 0) offset = (pointer - grab - b.track_from) * per_point;
             offset = std::clamp(base::finite_or_zero(offset), 0.0f, most);
-            c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+            c.scroll.pending_x = c.scroll.pending_y = 0;
             b = bar_along(from, len, content, offset, most);
         }
         b.hot = ImGui::IsItemActive() || ImGui::IsItemHovered();
         return b;
     };
     const float right = area.x + area.w, bottom = area.y + area.h;
-    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_y, c.max_scroll_y,
+    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_offset.y, c.max_scroll.y,
                        ImVec2(right - kScrollBar, area.y), ImVec2(kScrollBar, area.h));
     const float h_len = v ? area.w - kScrollBar : area.w;
-    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_x, c.max_scroll_x,
+    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_offset.x, c.max_scroll.x,
                        ImVec2(area.x, bottom - kScrollBar), ImVec2(h_len, kScrollBar));
     return {v, h};
 }
@@ -1445,13 +1445,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // ends it does nothing else.
     ScrollStep auto_step;
     if (ctx.modal_open()) {
-        c.autoscroll.reset();
+        c.auto_scroll.reset();
     } else {
         const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
         const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
         const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
                                std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
-        auto_step = c.autoscroll.update(scroll_input(ctx, ImGui::IsWindowHovered()), shown);
+        auto_step = c.auto_scroll.update(scroll_input(ctx, ImGui::IsWindowHovered()), shown);
         if (auto_step.take_escape)
             std::erase_if(ctx.frame_events, [](const InputEvent& e) {
                 return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};
@@ -1500,7 +1500,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
     const bool wheel_ours =
         over && !ctx.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
-    const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
+    const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
@@ -1541,8 +1541,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.last_scale = scale;
     c.content_w = g.content_w;
     c.content_h = g.content_h;
-    c.max_scroll_x = std::max(0.0f, g.content_w - area.w);
-    c.max_scroll_y = std::max(0.0f, g.content_h - area.h);
+    c.max_scroll.x = std::max(0.0f, g.content_w - area.w);
+    c.max_scroll.y = std::max(0.0f, g.content_h - area.h);
     std::optional<std::pair<float, float>> target;
     if (anchor && anchor->page < g.pages.size()) {
         const ScreenRect& p = g.pages[anchor->page];
@@ -1567,7 +1567,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             caret && caret->page < g.pages.size()) {
             const ScreenRect& p = g.pages[caret->page];
             const float x = p.x + caret->x * scale;
-            if (x < c.scroll_x || x > c.scroll_x + area.w) {
+            if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
                 c.read_scroll_target = std::max(p.x - 18, 0.0f);
             }
@@ -1593,7 +1593,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                 const ScreenRect& p = g.pages[caret->page];
                 const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
                 const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
-                float sx = target ? target->first : c.scroll_x, sy = target ? target->second : c.scroll_y;
+                float sx = target ? target->first : c.scroll_offset.x, sy = target ? target->second : c.scroll_offset.y;
                 if (x0 < sx)
                     sx = x0;
                 else if (x1 > sx + area.w)
@@ -1613,12 +1613,12 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // turns pages instead.
     float dx = 0, dy = 0;
     if (reading) {
-        c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+        c.scroll.pending_x = c.scroll.pending_y = 0;
         read_turns(ctx, area, io.DeltaTime, wheel_ours);
     } else {
-        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx),
-                                                wheel_step(c.last_scale), area.h);
-        if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
+        std::tie(dx, dy) =
+            c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
+        if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
             if (ctx.host) ctx.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
@@ -1649,31 +1649,31 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
     if (target && !reading) {
-        c.scroll_x = target->first;
-        c.scroll_y = target->second;
+        c.scroll_offset.x = target->first;
+        c.scroll_offset.y = target->second;
     }
     if (reading) {
         // The strip rests on a whole page unless it is being turned.
         if (c.read_scroll_target)
-            c.scroll_x = *c.read_scroll_target;
+            c.scroll_offset.x = *c.read_scroll_target;
         else if (std::isnormal(c.read_stride) && c.read_stride > 0)
-            c.scroll_x = std::round(c.scroll_x / c.read_stride) * c.read_stride;
-        c.scroll_y = 0;
+            c.scroll_offset.x = std::round(c.scroll_offset.x / c.read_stride) * c.read_stride;
+        c.scroll_offset.y = 0;
     }
     dy += auto_step.dy;
-    const float before_x = c.scroll_x, before_y = c.scroll_y;
-    c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
-    c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
+    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
+    c.scroll_offset.x = std::clamp(c.scroll_offset.x - dx, 0.0f, c.max_scroll.x);
+    c.scroll_offset.y = std::clamp(c.scroll_offset.y - dy, 0.0f, c.max_scroll.y);
     // Against an end the glide stops.
-    if (c.scroll_y == before_y && dy != 0) c.wheel_scroll.pending_y = 0;
-    if (c.scroll_x == before_x && dx != 0) c.wheel_scroll.pending_x = 0;
+    if (c.scroll_offset.y == before_y && dy != 0) c.scroll.pending_y = 0;
+    if (c.scroll_offset.x == before_x && dx != 0) c.scroll.pending_x = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
     const double frame_ms = now_ms();
-    if (c.scroll_x != before_x || c.scroll_y != before_y) {
+    if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
         auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
-        c.wheel_scroll.heading = {frame_ms, way(c.scroll_x, before_x), way(c.scroll_y, before_y)};
-    } else if (frame_ms - c.wheel_scroll.heading.ms > 500) {
-        c.wheel_scroll.heading.x = c.wheel_scroll.heading.y = 0;
+        c.scroll.heading = {frame_ms, way(c.scroll_offset.x, before_x), way(c.scroll_offset.y, before_y)};
+    } else if (frame_ms - c.scroll.heading.ms > 500) {
+        c.scroll.heading.x = c.scroll.heading.y = 0;
     }
 
     // The scroll bars take their presses first (never in read mode).
@@ -1688,15 +1688,15 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const ImGuiID pages_id = ImGui::GetItemID();
     // A dialog window over the pages keeps their clicks, beside it as well as on it; so does a
     // comment card over them, which holds the pointer wherever it lies.
-    const bool hovered =
-        ImGui::IsItemHovered() && !ctx.modal_open() && !c.autoscroll.taken && !on_card(c, io.MousePos.x, io.MousePos.y);
+    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.auto_scroll.taken &&
+                         !on_card(c, io.MousePos.x, io.MousePos.y);
     c.viewport_rect = area;
 
     // The pages: each visible page shows its image, rendered in this frame when its key changed.
     if (!c.page_images) c.page_images = std::make_unique<PageCache>(ctx.host);
     PageCache& cache = *c.page_images;
     const double pass_start = pass_clock_ms();
-    const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
+    const ImVec2 origin(area.x - c.scroll_offset.x, area.y - c.scroll_offset.y);
     dl->PushClipRect(amin, amax, true);
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
@@ -1720,8 +1720,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The other pane of a split window shows the same pages at its own scroll offset: here where
     // it would stand in this pane's coordinates.
     if (c.split)
-        pass.also_shown = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
-                                     c.split->other_w, c.split->other_h};
+        pass.also_shown = ScreenRect{area.x - c.scroll_offset.x + c.split->other_x,
+                                     area.y - c.scroll_offset.y + c.split->other_y, c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
     pass.prepared = c.prepared_page;
     (void)ctx.frame.take_layout_time();
@@ -1815,14 +1815,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.
-    if (c.max_scroll_y > 0 && !reading) {
-        const ScrollBar b = v_bar.value_or(bar_along(area.y, area.h, g.content_h, c.scroll_y, c.max_scroll_y));
+    if (c.max_scroll.y > 0 && !reading) {
+        const ScrollBar b = v_bar.value_or(bar_along(area.y, area.h, g.content_h, c.scroll_offset.y, c.max_scroll.y));
         const float x0 = b.hot ? amax.x - 12 : amax.x - 10;
         dl->AddRectFilled(ImVec2(x0, b.thumb_from), ImVec2(amax.x - 4, b.thumb_from + b.thumb_len),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
     }
-    if (c.max_scroll_x > 0 && !reading) {
-        const ScrollBar b = h_bar.value_or(bar_along(area.x, area.w, g.content_w, c.scroll_x, c.max_scroll_x));
+    if (c.max_scroll.x > 0 && !reading) {
+        const ScrollBar b = h_bar.value_or(bar_along(area.x, area.w, g.content_w, c.scroll_offset.x, c.max_scroll.x));
         const float y0 = b.hot ? amax.y - 12 : amax.y - 10;
         dl->AddRectFilled(ImVec2(b.thumb_from, y0), ImVec2(b.thumb_from + b.thumb_len, amax.y - 4),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
@@ -1874,13 +1874,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The context menu, then the pointer's shape.
     context_step(ctx, *laid, hovered, false);
     pointer_shape(ctx, *laid, hovered);
-    c.autoscroll.paint(*dl, area, col(t.panel), col(t.text));
+    c.auto_scroll.paint(*dl, area, col(t.panel), col(t.text));
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
     content_controls::popup(ctx);
     ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
-    if (c.mini_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_anchor, area);
+    if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window
@@ -1927,8 +1927,8 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
     sp.other_y = std::clamp(base::finite_or_zero(sp.other_y - dy), 0.0f, max_y);
     // The active pane's page rectangles, moved to this pane and its scroll.
     const ScreenRect& active = *c.viewport_rect;
-    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_x);
-    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_y);
+    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_offset.x);
+    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_offset.y);
     const PageMarks marks = page_marks(s);
     const Host::OpaqueDrawing opaque = ctx.host ? ctx.host->opaque_drawing() : Host::OpaqueDrawing{};
     dl->PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
@@ -1960,9 +1960,9 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
 // Makes the other pane of a split window the active one: the two swap their scroll offsets.
 void swap_panes(CanvasState& c) {
     Split& sp = *c.split;
-    std::swap(c.scroll_x, sp.other_x);
-    std::swap(c.scroll_y, sp.other_y);
-    c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+    std::swap(c.scroll_offset.x, sp.other_x);
+    std::swap(c.scroll_offset.y, sp.other_y);
+    c.scroll.pending_x = c.scroll.pending_y = 0;
     sp.top_active = !sp.top_active;
 }
 

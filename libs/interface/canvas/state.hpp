@@ -140,6 +140,11 @@ struct Split {
     ScreenRect top, divider, bottom;  // where the last frame drew them
 };
 
+// A point or a size in the page area, px.
+struct Offset {
+    float x = 0, y = 0;
+};
+
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -155,10 +160,10 @@ struct CanvasState {
     float last_ppp = 1;                       // physical pixels per screen point
     float last_fit_w = 0, last_fit_h = 0;     // the view size the pages were last placed for
     float last_markup = 0;                    // and the markup column's width
-    float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
-    scroll::CanvasScroll wheel_scroll;        // wheel scrolling still to be done, the zoom's rest
-    float max_scroll_x = 0, max_scroll_y = 0;
-    AutoScroll autoscroll;  // middle-button auto-scroll (dormant: nothing enables it)
+    Offset scroll_offset;                     // offset of the content in the page area
+    scroll::CanvasScroll scroll;              // wheel scrolling still to be done, the zoom's rest
+    Offset max_scroll;                        // the largest offset: content size less the view's, at least 0
+    AutoScroll auto_scroll;                   // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
@@ -188,10 +193,10 @@ struct CanvasState {
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
-    bool caret_to_top = false;            // show the caret's line 40 points below the top of the view
-    bool context_menu_request = false;    // open the context menu at the caret
-    std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
-    std::optional<std::string> link_tip;  // the target of the link under the resting pointer
+    bool caret_to_top = false;                // show the caret's line 40 points below the top of the view
+    bool context_menu_request = false;        // open the context menu at the caret
+    std::optional<std::string> pending_link;  // a web page to open in the system browser, taken by the frame
+    std::optional<std::string> link_tip;      // the target of the link under the resting pointer
 
     // ---- context menu ----
     std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)
@@ -233,13 +238,14 @@ struct CanvasState {
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
 
     // ---- mini toolbar ----
-    std::optional<ScreenRect> mini_anchor;            // the selection's topmost visible rectangle
-    std::optional<engine::Selection> mini_dismissed;  // the selection a press outside the canvas hid it for
-    std::optional<ScreenRect> mini_rect;              // where the bar was drawn
-    std::string mini_highlight = "yellow";            // what its highlight button applies
+    std::optional<ScreenRect> mini_toolbar_anchor;           // the selection's topmost visible rectangle
+    std::optional<engine::Selection> toolbar_dismissed_for;  // the selection a press outside the canvas hid it for
+    std::optional<ScreenRect> mini_rect;                     // where the bar was drawn
+    std::string last_highlight = "yellow";                   // what the highlight split buttons apply
 
     // ---- remembered colours ----
-    std::string remembered_shading = "FFF2CC";  // what the Shading split buttons apply
+    std::string last_font_color = "C00000";  // what the Font Color split buttons apply
+    std::string last_shading = "FFF2CC";     // what the Shading split buttons apply
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn

@@ -562,13 +562,13 @@ TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
     c.page_columns = 3;
-    c.scroll_x = 510;  // on page 2
+    c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2)) << "the last page stays";
     c.read_turn_target.reset();
-    c.scroll_x = 0;
+    c.scroll_offset.x = 0;
     canvas::read::turn(c, -1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(0)) << "the first page stays";
     c.read_stride = NAN;
