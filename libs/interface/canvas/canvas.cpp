@@ -134,13 +134,14 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float x = 18;
         for (const auto& p : laid.pages) {
             const float w = clamped(p.w, 1, 20000, 72) * f, h = clamped(p.h, 1, 20000, 72) * f;
-            g.pages.push_back(ScreenRect{x, 18, w, h});
+            g.rects.push_back(ScreenRect{x, 18, w, h});
             g.bands.emplace_back(0.0f, h);
             x += w + 18;
         }
         const float avail = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
-        g.content_w = g.pages.empty() ? std::max(18.0f, avail) : std::max({x, g.pages.back().x - 18 + avail, avail});
-        g.content_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
+        g.content_size.w =
+            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().x - 18 + avail, avail});
+        g.content_size.h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
         g.per_row = std::max<std::size_t>(n, 1);
         return g;
     }
@@ -174,8 +175,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
     const float row_w = k * c + (k - 1) * 18.0f;
     const float avail_w = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
     const float avail_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
-    g.content_w = std::max(row_w + 36, avail_w);
-    const float x0 = (g.content_w - row_w) / 2;
+    g.content_size.w = std::max(row_w + 36, avail_w);
+    const float x0 = (g.content_size.w - row_w) / 2;
     float y = 18, row_h = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 && i % k == 0) {
@@ -185,11 +186,11 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.pages.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
+        g.rects.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
-    g.content_h = std::max(n == 0 ? 18 : y + row_h + 18, avail_h);
+    g.content_size.h = std::max(n == 0 ? 18 : y + row_h + 18, avail_h);
 
     // Hidden white space: each page shows only a band around its body, the bands 1 px apart.
     if (view.hideWhiteSpace && print && focus_in_body && g.per_row == 1 && n >= 2) {
@@ -197,7 +198,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float next = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = laid.pages[i];
-            ScreenRect& r = g.pages[i];
+            ScreenRect& r = g.rects[i];
             const float ph = std::isfinite(r.h) ? std::max(r.h, 0.0f) : 0.0f;
             const float top = clamped(p.body.y, -1e6f, 1e6f, 0), bottom = top + clamped(p.body.h, -1e6f, 1e6f, 0);
             float from = 0, to = 0;
@@ -211,23 +212,23 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
             g.bands[i] = {from, to};
             next = r.y + to + 1;
         }
-        g.content_h = std::max(next - 1 + 18, avail_h);
+        g.content_size.h = std::max(next - 1 + 18, avail_h);
     }
     return g;
 }
 
 bool white_space_hidden(const Geometry& g) {
-    if (g.pages.size() < 2) return false;
-    for (std::size_t j = 0; j < g.pages.size() && j < g.bands.size(); ++j)
-        if (g.bands[j].first > 0.5f || g.pages[j].h - 0.5f > g.bands[j].second) return true;
+    if (g.rects.size() < 2) return false;
+    for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
+        if (g.bands[j].first > 0.5f || g.rects[j].h - 0.5f > g.bands[j].second) return true;
     return false;
 }
 
 std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
-    for (std::size_t i = 0; i + 1 < g.pages.size(); ++i) {
-        const ScreenRect &a = g.pages[i], &b = g.pages[i + 1];
+    for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {
+        const ScreenRect &a = g.rects[i], &b = g.rects[i + 1];
         if (x < std::min(a.x, b.x) || x > std::max(a.x + a.w, b.x + b.w)) continue;
         if (hidden && i < g.bands.size()) {
             const float seam = a.y + g.bands[i].second;
@@ -269,12 +270,12 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     put(&g.scale, 4);
     const uint64_t columns = g.per_row;
     put(&columns, 8);
-    put(&g.content_w, 4);
-    const uint64_t present = g.pages.empty() ? 0 : 1;
+    put(&g.content_size.w, 4);
+    const uint64_t present = g.rects.empty() ? 0 : 1;
     put(&present, 8);
     if (present) {
-        put(&g.pages[0].x, 4);
-        put(&g.pages[0].y, 4);
+        put(&g.rects[0].x, 4);
+        put(&g.rects[0].y, 4);
     }
     return base::siphash13({}, bytes);
 }
@@ -1395,13 +1396,13 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
 // stay where they are; none in read mode, with several pages to a row, or with white space hidden.
 std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
     const auto progress = s.layout_progress();
-    if (!progress || s.view.readMode || g.per_row != 1 || g.pages.empty() || white_space_hidden(g)) return std::nullopt;
-    if (progress->estimated <= g.pages.size()) return std::nullopt;
-    const ScreenRect& last = g.pages.back();
-    const float more = static_cast<float>(progress->estimated - g.pages.size());
+    if (!progress || s.view.readMode || g.per_row != 1 || g.rects.empty() || white_space_hidden(g)) return std::nullopt;
+    if (progress->estimated <= g.rects.size()) return std::nullopt;
+    const ScreenRect& last = g.rects.back();
+    const float more = static_cast<float>(progress->estimated - g.rects.size());
     const ScreenRect out{last.x, last.y + last.h + 18, last.w, more * (last.h + 18) - 18};
     if (!std::isfinite(out.h) || out.h <= 0) return std::nullopt;
-    g.content_h = std::max(g.content_h, out.y + out.h + 18);
+    g.content_size.h = std::max(g.content_size.h, out.y + out.h + 18);
     return out;
 }
 
@@ -1539,13 +1540,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         s.view.zoom = std::clamp(scale / kPointScale, 0.1f, 5.0f);
     if (std::fabs(scale - c.last_scale) > 1e-6f && ctx.host) ctx.host->request_repaint();
     c.last_scale = scale;
-    c.content_w = g.content_w;
-    c.content_h = g.content_h;
-    c.max_scroll.x = std::max(0.0f, g.content_w - area.w);
-    c.max_scroll.y = std::max(0.0f, g.content_h - area.h);
+    c.content_w = g.content_size.w;
+    c.content_h = g.content_size.h;
+    c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
+    c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
     std::optional<std::pair<float, float>> target;
-    if (anchor && anchor->page < g.pages.size()) {
-        const ScreenRect& p = g.pages[anchor->page];
+    if (anchor && anchor->page < g.rects.size()) {
+        const ScreenRect& p = g.rects[anchor->page];
         const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
         target =
             std::make_pair(p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y));
@@ -1559,13 +1560,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) c.read_scroll_target = std::max(g.pages[caret->page].x - 18, 0.0f);
+            if (caret->page < g.rects.size()) c.read_scroll_target = std::max(g.rects[caret->page].x - 18, 0.0f);
         }
     } else if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-            caret && caret->page < g.pages.size()) {
-            const ScreenRect& p = g.pages[caret->page];
+            caret && caret->page < g.rects.size()) {
+            const ScreenRect& p = g.rects[caret->page];
             const float x = p.x + caret->x * scale;
             if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
@@ -1578,8 +1579,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) {
-                const ScreenRect& p = g.pages[caret->page];
+            if (caret->page < g.rects.size()) {
+                const ScreenRect& p = g.rects[caret->page];
                 target = std::make_pair(std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f));
             }
         }
@@ -1589,8 +1590,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         caret_beyond = !caret && s.layout_progress();
         if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) {
-                const ScreenRect& p = g.pages[caret->page];
+            if (caret->page < g.rects.size()) {
+                const ScreenRect& p = g.rects[caret->page];
                 const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
                 const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
                 float sx = target ? target->first : c.scroll_offset.x, sy = target ? target->second : c.scroll_offset.y;
@@ -1679,7 +1680,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The scroll bars take their presses first (never in read mode).
     const auto [v_bar, h_bar] = reading || ctx.modal_open()
                                     ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
-                                    : scroll_bars(c, area, g.content_w, g.content_h);
+                                    : scroll_bars(c, area, g.content_size.w, g.content_size.h);
 
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
@@ -1705,7 +1706,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     PassInput pass;
     pass.doc = &s.doc;
     pass.layout = laid;
-    pass.placements = &g.pages;
+    pass.placements = &g.rects;
     pass.bands = &g.bands;
     pass.scale = scale;
     pass.ppp = ppp;
@@ -1764,9 +1765,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.image, pp.snapped,
                       g.scale);
     // The pages still to be laid out, as blank pages of the last one's size.
-    if (to_come && !g.pages.empty()) {
+    if (to_come && !g.rects.empty()) {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-        const ScreenRect& last = g.pages.back();
+        const ScreenRect& last = g.rects.back();
         const float step = last.h + 18;
         const float first = origin.y + to_come->y;
         const float from = std::max(0.0f, std::floor((area.y - first) / step));
@@ -1816,13 +1817,15 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.
     if (c.max_scroll.y > 0 && !reading) {
-        const ScrollBar b = v_bar.value_or(bar_along(area.y, area.h, g.content_h, c.scroll_offset.y, c.max_scroll.y));
+        const ScrollBar b =
+            v_bar.value_or(bar_along(area.y, area.h, g.content_size.h, c.scroll_offset.y, c.max_scroll.y));
         const float x0 = b.hot ? amax.x - 12 : amax.x - 10;
         dl->AddRectFilled(ImVec2(x0, b.thumb_from), ImVec2(amax.x - 4, b.thumb_from + b.thumb_len),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
     }
     if (c.max_scroll.x > 0 && !reading) {
-        const ScrollBar b = h_bar.value_or(bar_along(area.x, area.w, g.content_w, c.scroll_offset.x, c.max_scroll.x));
+        const ScrollBar b =
+            h_bar.value_or(bar_along(area.x, area.w, g.content_size.w, c.scroll_offset.x, c.max_scroll.x));
         const float y0 = b.hot ? amax.y - 12 : amax.y - 10;
         dl->AddRectFilled(ImVec2(b.thumb_from, y0), ImVec2(b.thumb_from + b.thumb_len, amax.y - 4),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
