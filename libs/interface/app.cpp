@@ -1010,7 +1010,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     engine::CmdResult r = session->run(id, args);
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
-    last_command_ms = now_ms();
+    canvas.last_activity_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (r && id == "file.close") close_document();
@@ -1699,7 +1699,7 @@ void ZuvaApp::autosave_tick() {
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
     if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
-    if (now - last_autosave_ms > 2500 && now - last_command_ms > 1500) {
+    if (now - last_autosave_ms > 2500 && now - canvas.last_activity_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
         auto r = session->run("file.save", Json::object());
         if (r) autosaved_edit = {session->document_generation, session->edit_generation};

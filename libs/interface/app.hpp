@@ -325,7 +325,6 @@ public:
     // The document and edit that AutoSave last wrote: a file whose format leaves the document
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
     std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
-    double last_command_ms = 0;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     bool quit_after_prompt = false;          // the prompt was opened by closing the window
     // A control of the ribbon body as the last frame drew it, for scripts and tests.

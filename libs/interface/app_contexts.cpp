@@ -50,7 +50,6 @@ void ZuvaApp::build_contexts() {
         .scripted_clicks = scripted_clicks,
         .long_touched = long_touched,
         .system_animations = system_animations,
-        .last_command_ms = last_command_ms,
         .quit_requested = quit_requested,
         .options_open = options_open,
         .keytip_phase = keytip_phase,
@@ -171,7 +170,7 @@ void ZuvaApp::build_contexts() {
         .host = host,
         .frame = *this,
         .canvas = canvas,
-        .last_command_ms = last_command_ms,
+        .last_command_ms = canvas.last_activity_ms,
         .canvas_focus_request = canvas_focus_request,
     });
     status_bar_context_.reset(new chrome::StatusBarContext{

@@ -80,7 +80,9 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 // else by the double-click delay and distance since the last press.
 uint8_t press_count(const CanvasContext& ctx, const std::optional<Press>& last, double now, float x, float y) {
     if (const uint8_t n = ctx.scripted_clicks[0]) return std::min<uint8_t>(n, 3);
-    return click_count(last, now, x, y);
+    // The toolkit's double-click time and distance.
+    const ImGuiIO& io = ImGui::GetIO();
+    return click_count(last, now, x, y, io.MouseDoubleClickTime, io.MouseDoubleClickMaxDist);
 }
 
 float clamped(float v, float lo, float hi, float fallback) {
@@ -560,7 +562,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
             }
     }
-    const double since = now_ms() - ctx.last_command_ms;
+    const double since = now_ms() - ctx.canvas.last_activity_ms;
     // Glide and blink of a caret, drawn as the line between its rectangle's corners; with the
     // focus, a repaint at the next blink and the input method's caret area.
     auto caret_line = [&](const caret_glide::Rect& caret, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
@@ -1024,14 +1026,14 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                                                   {"end", engine::cmd::pos_json(c.unit_drag->end)},
                                                   {"pos", engine::cmd::pos_json(*p)}});
             s.caret_page = at->page;
-            ctx.last_command_ms = now_ms();
+            ctx.canvas.last_activity_ms = now_ms();
             return;
         }
         auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
         if (!p || *p == s.sel_ends().focus) return;
         (void)s.run("caret.set", Json{{"pos", engine::cmd::pos_json(*p)}, {"extend", true}});
         s.caret_page = at->page;
-        ctx.last_command_ms = now_ms();
+        ctx.canvas.last_activity_ms = now_ms();
         if (ctx.host) ctx.host->request_repaint();
         return;
     }

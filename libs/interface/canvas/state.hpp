@@ -190,6 +190,10 @@ struct CanvasState {
     float read_stride = 0;                        // px from one read page to the next
     std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them
 
+    // When the last editing activity was (a command, a drag extending the selection), ms since
+    // the Unix epoch: the caret blinks and AutoSave waits from then.
+    double last_activity_ms = 0;
+
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;

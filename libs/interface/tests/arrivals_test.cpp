@@ -449,7 +449,7 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_FALSE(app.autosave_block());
     ASSERT_TRUE(app.session->dirty);
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.dropped_files.push_back(other.string());
     frame_with(false, [&] { app.logic(); });
@@ -561,10 +561,10 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
     ASSERT_FALSE(app.autosave_block());
-    app.last_command_ms = ZuvaApp::now_ms();
+    app.canvas.last_activity_ms = ZuvaApp::now_ms();
     app.autosave_tick();
     EXPECT_FALSE(app.status_message) << "no AutoSave while commands keep arriving";
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.autosave_tick();
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
@@ -593,7 +593,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
         return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
     };
     const auto idle_tick = [&] {
-        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -621,7 +621,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     auto idle_tick = [&] {
-        app.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -656,7 +656,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
         << app.autosave_block()->reason();
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
     fs::remove(path);
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
@@ -724,7 +724,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     auto asked = app.run("file.close", Json::object());
     ASSERT_TRUE(asked);
     ASSERT_EQ(*asked, (Json{{"pending", "saveChanges"}}));
-    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_TRUE(app.session->dirty) << "AutoSave saved the changes the prompt asks about";
