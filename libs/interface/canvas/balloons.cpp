@@ -227,9 +227,10 @@ namespace {
 
 const MarkupNeeds& needs(CanvasContext& ctx) {
     CanvasState& c = ctx.canvas;
-    if (!c.markup_needs || c.markup_needs->first != ctx.session.edit_generation)
-        c.markup_needs = std::make_pair(ctx.session.edit_generation, markup_needs(ctx.session, c.markup_scan));
-    return c.markup_needs->second;
+    const std::pair<uint64_t, uint64_t> stamps{ctx.session.document_generation, ctx.session.edit_generation};
+    if (!c.markup_facts || c.markup_facts->first != stamps)
+        c.markup_facts = std::make_pair(stamps, markup_needs(ctx.session, c.markup_scan));
+    return c.markup_facts->second;
 }
 
 // The change cards kept for the session's document as it is now and the interface language.

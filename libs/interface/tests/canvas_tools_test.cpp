@@ -357,7 +357,7 @@ TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonC
     EXPECT_TRUE(c.focus_request) << "typing goes to the pages without a click";
     EXPECT_TRUE(c.keep_caret_visible);
     EXPECT_FLOAT_EQ(c.last_scale, 4.0f / 3.0f);
-    EXPECT_FALSE(c.markup_needs) << "the markup facts are worked out on first use";
+    EXPECT_FALSE(c.markup_facts) << "the markup facts are worked out on first use";
     EXPECT_FALSE(c.selected_balloon);
     EXPECT_FALSE(c.context_spelling);
     EXPECT_FALSE(c.context_synonyms);
