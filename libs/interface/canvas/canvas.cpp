@@ -1588,7 +1588,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
         auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-        // Beyond the first pages shown while the rest is laid out: brought into view once it is.
+        // Beyond the first pages shown while the rest is laid out: the request is kept and the
+        // caret brought into view once its page is laid out; dropped at once, the view would stay
+        // on the first pages after a jump to the end of a document still being laid out.
         caret_beyond = !caret && s.layout_progress();
         if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
