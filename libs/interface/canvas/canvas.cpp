@@ -116,11 +116,9 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
                   float markup) {
     Geometry g;
     const std::size_t n = laid.pages.size();
-    // Laid-out pages may carry the markup column in their width; the screen's column stands
-    // beside them.
-    float m = clamped(markup, 0, 10000, 0);
-    for (const auto& p : laid.pages) m = std::max(m, clamped(p.markup_w, 0, 10000, 0));
-    auto text_w = [&](const layout::Page& p) { return clamped(p.w - clamped(p.markup_w, 0, 10000, 0), 1, 100000, 72); };
+    // The markup column stands beside each page.
+    const float m = clamped(markup, 0, 10000, 0);
+    auto text_w = [&](const layout::Page& p) { return clamped(p.w, 1, 100000, 72); };
     float W2 = 72, H = 72;
     for (const auto& p : laid.pages) {
         W2 = std::max(W2, text_w(p));

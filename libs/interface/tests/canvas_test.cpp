@@ -406,15 +406,12 @@ TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
 TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     layout::DocLayout laid = three_pages();
     laid.pages[1].w = 400;  // a narrower page
-    for (auto& p : laid.pages) {
-        p.w += 216;
-        p.markup_w = 216;
-    }
     engine::ViewState view;
     view.fit = "pageWidth";
-    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700, true, 216);
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
-    EXPECT_FLOAT_EQ(g.rects[0].w, (612 + 216) * g.scale);
+    EXPECT_FLOAT_EQ(g.rects[0].w, 612 * g.scale) << "the page itself, the column beside it";
+    EXPECT_FLOAT_EQ(g.rects[2].x, g.rects[0].x) << "one page to a row";
     // The narrower page is centred on the widest text page; its markup column stays at the right.
     EXPECT_NEAR(g.rects[1].x, g.rects[0].x + (612 - 400) * g.scale / 2, 1e-3);
 }
