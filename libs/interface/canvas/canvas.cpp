@@ -1670,6 +1670,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Against an end the glide stops.
     if (c.scroll_offset.y == before_y && dy != 0) c.scroll.pending_y = 0;
     if (c.scroll_offset.x == before_x && dx != 0) c.scroll.pending_x = 0;
+    // The way the pages scroll, kept for a moment after they stop between two wheel turns.
+    const double frame_ms = now_ms();
+    if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
+        auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
+        c.scroll.heading = {frame_ms, way(c.scroll_offset.x, before_x), way(c.scroll_offset.y, before_y)};
+    } else if (frame_ms - c.scroll.heading.ms > 500) {
+        c.scroll.heading.x = c.scroll.heading.y = 0;
+    }
 
     // The scroll bars take their presses first (never in read mode).
     const auto [v_bar, h_bar] = reading || ctx.modal_open()

@@ -40,7 +40,13 @@ std::pair<float, float> CanvasScroll::frame(const FrameInput& in, const InputOpt
     step = std::isfinite(step) ? std::clamp(step, 1.0f, 1000.0f) : 56.0f;
     page = std::isfinite(page) ? std::clamp(page, 0.0f, 100000.0f) : 0.0f;
     float now_x = 0, now_y = 0;
+    bool cancel = false;
     for (const FrameEvent& e : in.events) {
+        if (e.kind == FrameEvent::Kind::text || e.kind == FrameEvent::Kind::key_press ||
+            e.kind == FrameEvent::Kind::pointer_press) {
+            cancel = true;
+            continue;
+        }
         if (!belongs || e.kind != FrameEvent::Kind::wheel) continue;
         const WheelEvent& w = e.wheel;
         if (matches(w.mods, options.keys.zoom)) continue;  // it zooms
@@ -61,9 +67,10 @@ std::pair<float, float> CanvasScroll::frame(const FrameInput& in, const InputOpt
             break;
         case WheelUnit::lines:
             if (x == std::trunc(x) && y == std::trunc(y)) {
-                // Whole notches of a wheel glide.
+                // Whole notches of a wheel glide; they also end what the last scroll set going.
                 pending_x += x * step;
                 pending_y += y * step;
+                cancel = true;
             } else {
                 now_x += x * step;  // a trackpad's fractions of a line follow the fingers
                 now_y += y * step;
@@ -75,6 +82,7 @@ std::pair<float, float> CanvasScroll::frame(const FrameInput& in, const InputOpt
             break;
         }
     }
+    if (cancel) heading = {};
     if (pending_x != 0 || pending_y != 0) {
         // 90 % of what is pending in a tenth of a second, whatever the frame rate.
         const float share =
