@@ -412,6 +412,15 @@ TEST(CanvasTools, TheOpenCardOfAResolvedCommentShowsResolvedWholeUnderALongAutho
     p.call("app.quit", {{"force", true}});
 }
 
+// Two lines, "comment" in the first with a comment on it ("First words."), its card shown: what
+// the window reports once it is.
+Json with_comment(Program& p) {
+    EXPECT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
+    EXPECT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    EXPECT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
+    return with_balloons(p);
+}
+
 // The open comment card edits its comment: Resolve and Reopen switch the comment's resolved
 // mark, Reply opens a reply box whose text becomes a reply when the card closes, edits of the
 // comment's own text are kept when the card closes, and Delete removes the comment.
@@ -421,10 +430,7 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
-    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
-    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
-    Json now = with_balloons(p);
+    Json now = with_comment(p);
     ASSERT_FALSE(now["balloons"].empty());
     const Json page = now["pages"][0];
     auto comments = [&] { return run(p, "review.comments")["result"]; };
@@ -497,10 +503,7 @@ TEST(CanvasTools, TheOpenCardHoldsThePointerBesideItsBoxes) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
-    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
-    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
-    Json now = with_balloons(p);
+    Json now = with_comment(p);
     ASSERT_FALSE(now["balloons"].empty());
     const Json page = now["pages"][0];
     const Json closed = now["balloons"][0]["rect"];
