@@ -189,6 +189,25 @@ bool PageCache::store_rows(std::size_t index, std::uint64_t key, const render::R
     return true;
 }
 
+std::optional<PageCache::Entry> PageCache::hand_over(std::size_t from, std::size_t index, std::uint32_t width,
+                                                     std::uint32_t height) {
+    auto donor = entries.find(from);
+    if (!host || from == index || donor == entries.end() || !donor->second.texture || donor->second.width != width ||
+        donor->second.height != height)
+        return std::nullopt;
+    Entry left = std::move(donor->second);
+    const std::uint64_t texture = std::exchange(left.texture, 0);
+    entries.erase(donor);
+    if (auto it = entries.find(index); it != entries.end()) {
+        free(it->second);
+        entries.erase(it);
+    }
+    host->name_texture(texture, "page" + std::to_string(index));
+    // Nothing it shows is this page's yet: `store` gives it its key and the rest.
+    entries.emplace(index, Entry{0, texture, width, height, 0, 0, nullptr, 0});
+    return left;
+}
+
 void PageCache::rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws) {
     auto it = entries.find(index);
     if (it == entries.end()) return;
@@ -290,6 +309,16 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         seen_too =
             ScreenRect{in.also_shown->x - 200, in.also_shown->y - 200, in.also_shown->w + 400, in.also_shown->h + 400};
     const std::size_t placements = in.placements ? in.placements->size() : 0;
+    // Whether page j stands where a visible page does (as the loop below finds it, at any scale).
+    auto shown_now = [&](std::size_t j) {
+        if (j >= placements || j >= pages) return false;
+        const ScreenRect& p = (*in.placements)[j];
+        const ScreenRect r{p.x + in.origin_x - 4, p.y + in.origin_y, p.w + 8, p.h};
+        return overlaps(r, seen) || (seen_too && overlaps(r, *seen_too));
+    };
+    // The pages whose texture a page rendered in this pass took, with what their entry held
+    // besides: such a page is told as it was (it is not shown, and goes after the pass).
+    std::vector<std::pair<std::size_t, PageCache::Entry>> handed;
     for (std::size_t i = 0; i < placements; ++i) {
         if (i >= pages) continue;
         const layout::Page& page = in.layout->pages[i];
@@ -302,6 +331,8 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         const ScreenRect shown{pp.rect.x - 4, pp.rect.y + pp.band.first, pp.rect.w + 8, pp.band.second - pp.band.first};
         pp.visible = overlaps(shown, seen) || (seen_too && overlaps(shown, *seen_too));
         const PageCache::Entry* cached = cache.find(i);
+        for (const auto& [j, left] : handed)
+            if (j == i) cached = &left;
         std::uint64_t key = 0;
         // A page too tall for a texture shows the stretch of it in view, at the display scale.
         const std::optional<Stretch> found =
@@ -339,10 +370,7 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             auto draws = std::make_shared<const layout::display::DrawList>(
                 layout::display::page_display(*in.doc, page, in.options.display));
             // What else the image is made from: an image made the same way whose list differs from
-            // the new one in a few commands is drawn again in the bands those commands reach. A
-            // typed character reached the screen in 2.8 and 3.0 ms (median) in a short document
-            // and in 6.7 and 7.0 ms in 5,000 pages, against 4.6, 6.1, 9.6 and 17 ms drawing the
-            // whole page again each time.
+            // the new one in a few commands is drawn again in the bands those commands reach.
             SipHash13 made_as;
             made_as.u64(in.view_key);
             made_as.f32(float(rs));
@@ -353,9 +381,7 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             made_as.f32(page.h);
             made_as.f32(page.markup_w);
             const std::uint64_t made = made_as.finish();
-            // The page drawn ahead from the same layout, list and options is this rendering: a
-            // window that opened 5,000 pages answered its first request after the open in 187 and
-            // 169 ms, against 207 and 192 ms drawing the first page in the frame.
+            // The page drawn ahead from the same layout, list and options is this rendering.
             const PreparedPage* ahead = in.prepared.get();
             const bool ready = ahead && ahead->layout == in.layout && ahead->index == i && !stretch &&
                                ahead->scale == rs_page && ahead->image.width == w && ahead->image.height == h &&
@@ -380,15 +406,19 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                                                     page.h, page.markup_w);
                     const render::Rendered& image = ready ? ahead->image : drawn;
                     out.took_prepared = out.took_prepared || ready;
+                    // A new texture costs the driver the memory's first touch: one of a page that
+                    // the pass lets go below and that is not shown is written over instead.
+                    if (!cached || cached->width != image.width || cached->height != image.height)
+                        if (const auto from = cache.texture_of(i, image.width, image.height, [&](std::size_t j) {
+                                return evicted(in, j) && !shown_now(j);
+                            }))
+                            if (auto left = cache.hand_over(*from, i, image.width, image.height))
+                                handed.emplace_back(*from, std::move(*left));
                     const std::uint64_t textures = cache.textures_made();
                     current = stretch ? cache.store(i, key, image, part.top, part.height, std::move(draws), made)
                                       : cache.store(i, key, image, 0, 0, std::move(draws), made);
-                    // The next page coming into view without an image needs a texture of this size
-                    // too, which the host makes ahead; a document whose every page has one needs
-                    // none. A new texture costs the driver the memory's first touch in the frame:
-                    // without one made ahead, dragging the scroll bar's thumb to the end of 5,000
-                    // pages drew its longest frame in 42 and 60 ms instead of 35 and 42, and the
-                    // 99th percentile of its frames in 14 and 16 ms instead of 10 and 12.
+                    // The next page coming into view without an image to take over needs a texture
+                    // of this size too; a document whose every page has one needs none.
                     if (host && cache.textures_made() != textures && pages > cache.size())
                         host->keep_spare_texture(image.width, image.height);
                 }

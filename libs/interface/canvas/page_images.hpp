@@ -92,6 +92,19 @@ public:
     // nothing, when the page has no texture of that width and enough rows.
     bool store_rows(std::size_t index, std::uint64_t key, const render::Rendered& rows, std::uint32_t top_row,
                     std::shared_ptr<const layout::display::DrawList> draws);
+    // Page `index` takes over the texture of page `from`, whose entry goes (its image is let go
+    // in this pass anyway): `store` then writes the new image into it in place instead of making
+    // a texture. What `from`'s entry held, without its texture; none, changing nothing, when
+    // `from` has no texture of that size.
+    std::optional<Entry> hand_over(std::size_t from, std::size_t index, std::uint32_t width, std::uint32_t height);
+    // A page other than `index` whose texture is `width` × `height` and for which `gone` is true.
+    template <class Gone>
+    std::optional<std::size_t> texture_of(std::size_t index, std::uint32_t width, std::uint32_t height,
+                                          Gone&& gone) const {
+        for (const auto& [i, e] : entries)
+            if (i != index && e.texture && e.width == width && e.height == height && gone(i)) return i;
+        return std::nullopt;
+    }
     // The image of page `index` shows `draws` (equal to the list it was drawn from) under `key`.
     void rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws);
     void erase(std::size_t index);

@@ -895,10 +895,11 @@ TEST(PagePass, ImagesFarFromTheViewAreLetGo) {
     EXPECT_EQ(q.pages.size(), 2u);
 }
 
-// A jump far from the view (Go To, Mod+End) renders the pages it comes to into textures of their
-// own, each named by its page and holding what a fresh rendering holds; the pages left keep
-// their images until the pass lets them go, and no texture outlives its page.
-TEST(PagePass, AJumpRendersThePagesItComesToAndLetsThePagesLeftGo) {
+// A jump far from the view (Go To, Mod+End) renders the pages it comes to into the textures of
+// the pages it leaves, which the pass lets go anyway: no texture is made for them, each is named
+// by its new page and holds what a fresh rendering holds, and the pages left are told as current
+// as before, whether they come before the pages rendered or after them.
+TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
     Pass p(pages_of_text(600));
     p.scale = kSmall;
     p.place();
@@ -928,7 +929,8 @@ TEST(PagePass, AJumpRendersThePagesItComesToAndLetsThePagesLeftGo) {
         p.scroll = to;
         const canvas::PassResult r = p.frame();
         ASSERT_GE(r.renders, 1u);
-        EXPECT_EQ(p.host.next - made, r.renders) << "a texture for each page rendered, jumping to " << to;
+        // A texture is made only for each page rendered beyond the pages left.
+        EXPECT_EQ(p.host.next - made, r.renders > left.size() ? r.renders - left.size() : 0) << "jumping to " << to;
         EXPECT_EQ(p.host.unknown_destroyed, 0);
         EXPECT_EQ(p.host.textures.size(), p.pages.size()) << "no texture kept without its page";
         for (const std::size_t i : cached(p)) {
@@ -938,7 +940,6 @@ TEST(PagePass, AJumpRendersThePagesItComesToAndLetsThePagesLeftGo) {
             EXPECT_EQ(p.host.textures.at(texture).rgba, fresh(to, i)) << "page " << i << ", jumping to " << to;
         }
         for (const std::size_t j : left) EXPECT_TRUE(r.pages[j].current) << "page " << j << " as it was";
-        for (const std::size_t j : left) EXPECT_FALSE(p.pages.find(j)) << "page " << j << " let go";
     }
 }
 
