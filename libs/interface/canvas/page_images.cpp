@@ -427,10 +427,9 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                                       : cache.store(i, key, image, 0, 0, std::move(draws), made);
                     // The next page coming into view without an image to take over needs a texture
                     // of this size too, which the host makes ahead; a document whose every page
-                    // has one needs none. Without one made ahead, dragging the scroll bar's thumb
-                    // to the end of 5,000 pages drew its longest frame in 42 and 60 ms instead of
-                    // 35 and 42, and the 99th percentile of its frames in 14 and 16 ms instead of
-                    // 10 and 12.
+                    // has one needs none. Without one made ahead, going to page 4,000 of 5,000
+                    // through Go To drew the jump's longest frame in 24 ms (median of three runs,
+                    // 18 to 29) instead of 14 (13.6 to 14.1).
                     if (host && cache.textures_made() != textures && pages > cache.size())
                         host->keep_spare_texture(image.width, image.height);
                 }
