@@ -1013,7 +1013,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     engine::CmdResult r = session->run(id, args);
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
-    canvas.last_command_ms = now_ms();
+    canvas.last_activity_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (r && id == "file.close") close_document();
@@ -1051,8 +1051,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         // A file read for an open that waited is no longer wanted once another document is in.
         session->read_open.reset();
         // Another document shows from the top of its first page.
-        canvas.scroll_x = canvas.scroll_y = 0;
-        canvas.wheel_scroll.pending_x = canvas.wheel_scroll.pending_y = 0;
+        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
+        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();
@@ -1364,7 +1364,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     }
     if (id == "ui.recoveryDiscard") return dialogs::recovery_discard(*this, args);
     if (id == "ui.discord") {
-        canvas.open_url = std::string(kSupportPage);
+        canvas.pending_link = std::string(kSupportPage);
         if (host) host->request_repaint();
         return Json::object();
     }
@@ -1485,8 +1485,8 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
                 canvas.split.reset();
             } else {
                 canvas.split.emplace();
-                canvas.split->other_x = canvas.scroll_x;
-                canvas.split->other_y = canvas.scroll_y;
+                canvas.split->other_x = canvas.scroll_offset.x;
+                canvas.split->other_y = canvas.scroll_offset.y;
                 canvas.keep_caret_visible = true;  // the caret's pane is half as high now
             }
         }
@@ -1700,7 +1700,7 @@ void ZuvaApp::autosave_tick() {
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
     if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
-    if (now - last_autosave_ms > 2500 && now - canvas.last_command_ms > 1500) {
+    if (now - last_autosave_ms > 2500 && now - canvas.last_activity_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
         auto r = session->run("file.save", Json::object());
         if (r) autosaved_edit = {session->document_generation, session->edit_generation};
@@ -2233,10 +2233,10 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["tablePen"] = kPens[pen] ? Json(kPens[pen]) : Json(nullptr);
     out["ink"] = {{"strokePoints", canvas.pen_stroke ? Json(canvas.pen_stroke->points.size()) : Json(nullptr)},
                   {"lassoSelected", engine::cmd::draw::lasso_live(*session)},
-                  {"replay", canvas.replay ? Json{{"strokes", canvas.replay->strokes.size()},
-                                                  {"begun", canvas.replay->begun()},
-                                                  {"playing", canvas.replay->playing}}
-                                           : Json(nullptr)}};
+                  {"replay", canvas.ink.replay ? Json{{"strokes", canvas.ink.replay->size()},
+                                                      {"begun", ink::begun(*canvas.ink.replay, canvas.ink.clock)},
+                                                      {"playing", canvas.ink.playing}}
+                                               : Json(nullptr)}};
     out["tablePenStroke"] = nullptr;
     if (const auto& st = canvas.table_pen_stroke)
         out["tablePenStroke"] = {{"page", st->page},
@@ -2250,8 +2250,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     // Whether a text field of the open dialog or file browser holds the keys, or takes them in the
     // coming frame (what is typed meanwhile waits for it).
     out["dialogField"] = modal_open() && (text_field_active() || widgets::field_taking_keyboard());
-    out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
-    out["scrollRange"] = Json::array({engine::f32_value(canvas.max_scroll_x), engine::f32_value(canvas.max_scroll_y)});
+    out["scroll"] = Json::array({engine::f32_value(canvas.scroll_offset.x), engine::f32_value(canvas.scroll_offset.y)});
+    out["scrollRange"] = Json::array({engine::f32_value(canvas.max_scroll.x), engine::f32_value(canvas.max_scroll.y)});
     out["split"] = nullptr;
     if (const auto& sp = canvas.split) {
         const Json other = Json::array({engine::f32_value(sp->other_x), engine::f32_value(sp->other_y)});

@@ -341,8 +341,7 @@ public:
     // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::off;
     std::string keytip_typed;
-    // Colours: the font colour split buttons' remembered colour, and the keyboard focus's way back.
-    std::string remembered_font_color = "C00000";
+    // Colours: the keyboard focus's way back.
     bool canvas_focus_request = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to

@@ -32,8 +32,8 @@ void ZuvaApp::build_contexts() {
         .pages_focus_request = canvas.focus_request,
         .menu_seen = menu_seen,
         .canvas_focus_request = canvas_focus_request,
-        .remembered_font_color = remembered_font_color,
-        .remembered_shading = canvas.remembered_shading,
+        .remembered_font_color = canvas.last_font_color,
+        .remembered_shading = canvas.last_shading,
         .colors_dialog = colors,
         .dialog = dialog,
         .dialog_services = *this,
@@ -50,7 +50,6 @@ void ZuvaApp::build_contexts() {
         .scripted_clicks = scripted_clicks,
         .long_touched = long_touched,
         .system_animations = system_animations,
-        .last_command_ms = canvas.last_command_ms,
         .quit_requested = quit_requested,
         .options_open = options_open,
         .keytip_phase = keytip_phase,
@@ -82,8 +81,8 @@ void ZuvaApp::build_contexts() {
         .keytip_typed = keytip_typed,
         .keytip_badges = keytip_targets,
         .menu_seen = menu_seen,
-        .remembered_font_color = remembered_font_color,
-        .remembered_shading = canvas.remembered_shading,
+        .remembered_font_color = canvas.last_font_color,
+        .remembered_shading = canvas.last_shading,
     });
     read_aloud_player_ = std::make_unique<panes::PlayerState>();
     pane_context_.reset(new panes::PaneContext{
@@ -111,7 +110,7 @@ void ZuvaApp::build_contexts() {
         .dialog = dialog,
         .colors_dialog = colors,
         .frame_events = frame_events,
-        .open_url = canvas.open_url,
+        .open_url = canvas.pending_link,
         .dialog_rect = dialog_rect,
         .canvas_focus_request = canvas_focus_request,
         .status_message = status_message,
@@ -170,7 +169,7 @@ void ZuvaApp::build_contexts() {
         .host = host,
         .frame = *this,
         .canvas = canvas,
-        .last_command_ms = canvas.last_command_ms,
+        .last_command_ms = canvas.last_activity_ms,
         .canvas_focus_request = canvas_focus_request,
     });
     status_bar_context_.reset(new chrome::StatusBarContext{

@@ -709,7 +709,7 @@ void ZuvaApp::ui_frame() {
     if (widgets::take_animating() && host) host->request_repaint(16);
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
     // A web page a command asked for (the Support button) opens once, in the system browser.
-    if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
+    if (auto url = std::exchange(canvas.pending_link, std::nullopt); url && host) host->open_url(*url);
 
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;

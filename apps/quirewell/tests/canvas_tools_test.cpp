@@ -412,6 +412,15 @@ TEST(CanvasTools, TheOpenCardOfAResolvedCommentShowsResolvedWholeUnderALongAutho
     p.call("app.quit", {{"force", true}});
 }
 
+// Two lines, "comment" in the first with a comment on it ("First words."), its card shown: what
+// the window reports once it is.
+Json with_comment(Program& p) {
+    EXPECT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
+    EXPECT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    EXPECT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
+    return with_balloons(p);
+}
+
 // The open comment card edits its comment: Resolve and Reopen switch the comment's resolved
 // mark, Reply opens a reply box whose text becomes a reply when the card closes, edits of the
 // comment's own text are kept when the card closes, and Delete removes the comment.
@@ -421,10 +430,7 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
-    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
-    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
-    Json now = with_balloons(p);
+    Json now = with_comment(p);
     ASSERT_FALSE(now["balloons"].empty());
     const Json page = now["pages"][0];
     auto comments = [&] { return run(p, "review.comments")["result"]; };
@@ -487,6 +493,52 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     EXPECT_TRUE(until([&] { return comments().empty(); })) << comments().dump();
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["balloon"].is_null(); }));
     shots.keep("comment-card-", {"resolved", "replying"});
+    p.call("app.quit", {{"force", true}});
+}
+
+// The open card holds the pointer over all of itself: beside its text boxes and buttons the
+// pages under it show no text cursor and take no press (the caret stays, the card stays open),
+// with the table pen on no crosshair either.
+TEST(CanvasTools, TheOpenCardHoldsThePointerBesideItsBoxes) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Json now = with_comment(p);
+    ASSERT_FALSE(now["balloons"].empty());
+    const Json page = now["pages"][0];
+    const Json closed = now["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    frames(p, 2);
+    const Json r = inspect_after_frame(p)["balloons"][0]["rect"];
+    const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+    auto cursor_at = [&](float px, float py) {
+        EXPECT_EQ(p.call("ui.move", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        return inspect_after_frame(p)["cursor"];
+    };
+    // Over the page beside the card the pages' own shapes show.
+    const float page_x = page[0].get<float>() + page[2].get<float>() / 2, page_y = page[1].get<float>() + 300;
+    ASSERT_EQ(cursor_at(page_x, page_y), "text");
+    const Json caret = inspect_after_frame(p)["caret"];
+    // Its padding above the author, the room right of the buttons, its left edge beside the text.
+    const std::pair<float, float> beside[] = {{x + w / 2, y + 3}, {x + w - 6, y + h - 10}, {x + 4, y + h / 2}};
+    for (const auto& [px, py] : beside) {
+        SCOPED_TRACE(std::to_string(px - x) + ", " + std::to_string(py - y));
+        EXPECT_EQ(cursor_at(px, py), "arrow");
+        ASSERT_EQ(p.call("ui.press", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        EXPECT_EQ(inspect_after_frame(p)["focused"], false) << "the press is not the pages'";
+        ASSERT_EQ(p.call("ui.release", {{"x", px}, {"y", py}})["ok"], true);
+        frames(p, 2);
+        now = inspect_after_frame(p);
+        EXPECT_EQ(now["balloon"], 0) << "the card stays open";
+        EXPECT_EQ(now["caret"], caret) << "the caret stays";
+    }
+    ASSERT_EQ(p.call("table.draw")["ok"], true);
+    ASSERT_EQ(inspect_after_frame(p)["tablePen"], "table.draw");
+    EXPECT_NE(cursor_at(page_x, page_y), "arrow") << "the pen's crosshair over the page";
+    EXPECT_EQ(cursor_at(x + w / 2, y + 3), "arrow") << "none over the card";
     p.call("app.quit", {{"force", true}});
 }
 

@@ -227,9 +227,10 @@ namespace {
 
 const MarkupNeeds& needs(CanvasContext& ctx) {
     CanvasState& c = ctx.canvas;
-    if (!c.markup_needs || c.markup_needs->first != ctx.session.edit_generation)
-        c.markup_needs = std::make_pair(ctx.session.edit_generation, markup_needs(ctx.session, c.markup_scan));
-    return c.markup_needs->second;
+    const std::pair<uint64_t, uint64_t> stamps{ctx.session.document_generation, ctx.session.edit_generation};
+    if (!c.markup_facts || c.markup_facts->first != stamps)
+        c.markup_facts = std::make_pair(stamps, markup_needs(ctx.session, c.markup_scan));
+    return c.markup_facts->second;
 }
 
 // The change cards kept for the session's document as it is now and the interface language.
@@ -372,6 +373,11 @@ void stack_balloons(std::vector<BalloonEntry>& list) {
     });
 }
 
+bool on_card(const CanvasState& c, float x, float y) {
+    return std::any_of(c.balloon_rects.begin(), c.balloon_rects.end(),
+                       [&](const BalloonRect& r) { return r.contains(x, y); });
+}
+
 void deselect_balloon(CanvasContext& ctx) {
     CanvasState& c = ctx.canvas;
     if (!c.selected_balloon) return;
@@ -473,6 +479,19 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
                 dl->ChannelsSetCurrent(1);
                 ImGui::PushID("balloon");
                 ImGui::PushID(static_cast<int>(id));
+                // The card holds the pointer over the part of it in view; its editors and buttons,
+                // drawn over it, take their own clicks.
+                {
+                    const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+                    const ImRect held(ImMax(ImVec2(x, top), clip_min), ImMin(ImVec2(x + bw, provisional), clip_max));
+                    const ImGuiID held_id = ImGui::GetID("##card");
+                    if (held.Min.x < held.Max.x && held.Min.y < held.Max.y && ImGui::ItemAdd(held, held_id)) {
+                        bool card_hovered = false, card_held = false;
+                        (void)ImGui::ButtonBehavior(held, held_id, &card_hovered, &card_held,
+                                                    ImGuiButtonFlags_AllowItemOverlap);
+                        ImGui::SetItemAllowOverlap();
+                    }
+                }
                 const bool take_focus = c.balloon_focus;
                 c.balloon_focus = false;
                 const float ew = bw - 16;
@@ -529,7 +548,6 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
                 dl->ChannelsSetCurrent(0);
                 card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true);
                 dl->ChannelsMerge();
-                if (std::fabs(c.balloon_height - (bottom - top)) > 0.5f && ctx.host) ctx.host->request_repaint();
                 c.balloon_height = bottom - top;
                 if (reply) {
                     c.balloon_focus = true;

@@ -85,5 +85,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
 
 // Closes the open comment card, committing its pending edits and reply.
 void deselect_balloon(CanvasContext& ctx);
+// Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
+bool on_card(const CanvasState& c, float x, float y);
 
 }  // namespace quirewell::interface::canvas

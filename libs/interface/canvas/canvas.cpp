@@ -29,6 +29,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/context_menu.hpp"
@@ -52,6 +53,7 @@
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
@@ -78,7 +80,9 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 // else by the double-click delay and distance since the last press.
 uint8_t press_count(const CanvasContext& ctx, const std::optional<Press>& last, double now, float x, float y) {
     if (const uint8_t n = ctx.scripted_clicks[0]) return std::min<uint8_t>(n, 3);
-    return click_count(last, now, x, y);
+    // The toolkit's double-click time and distance.
+    const ImGuiIO& io = ImGui::GetIO();
+    return click_count(last, now, x, y, io.MouseDoubleClickTime, io.MouseDoubleClickMaxDist);
 }
 
 float clamped(float v, float lo, float hi, float fallback) {
@@ -112,11 +116,9 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
                   float markup) {
     Geometry g;
     const std::size_t n = laid.pages.size();
-    // Laid-out pages may carry the markup column in their width; the screen's column stands
-    // beside them.
-    float m = clamped(markup, 0, 10000, 0);
-    for (const auto& p : laid.pages) m = std::max(m, clamped(p.markup_w, 0, 10000, 0));
-    auto text_w = [&](const layout::Page& p) { return clamped(p.w - clamped(p.markup_w, 0, 10000, 0), 1, 100000, 72); };
+    // The markup column stands beside each page.
+    const float m = clamped(markup, 0, 10000, 0);
+    auto text_w = [&](const layout::Page& p) { return clamped(p.w, 1, 100000, 72); };
     float W2 = 72, H = 72;
     for (const auto& p : laid.pages) {
         W2 = std::max(W2, text_w(p));
@@ -132,13 +134,14 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float x = 18;
         for (const auto& p : laid.pages) {
             const float w = clamped(p.w, 1, 20000, 72) * f, h = clamped(p.h, 1, 20000, 72) * f;
-            g.pages.push_back(ScreenRect{x, 18, w, h});
+            g.rects.push_back(ScreenRect{x, 18, w, h});
             g.bands.emplace_back(0.0f, h);
             x += w + 18;
         }
         const float avail = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
-        g.content_w = g.pages.empty() ? std::max(18.0f, avail) : std::max({x, g.pages.back().x - 18 + avail, avail});
-        g.content_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
+        g.content_size.w =
+            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().x - 18 + avail, avail});
+        g.content_size.h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
         g.per_row = std::max<std::size_t>(n, 1);
         return g;
     }
@@ -172,8 +175,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
     const float row_w = k * c + (k - 1) * 18.0f;
     const float avail_w = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
     const float avail_h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
-    g.content_w = std::max(row_w + 36, avail_w);
-    const float x0 = (g.content_w - row_w) / 2;
+    g.content_size.w = std::max(row_w + 36, avail_w);
+    const float x0 = (g.content_size.w - row_w) / 2;
     float y = 18, row_h = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 && i % k == 0) {
@@ -183,11 +186,11 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.pages.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
+        g.rects.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
-    g.content_h = std::max(n == 0 ? 18 : y + row_h + 18, avail_h);
+    g.content_size.h = std::max(n == 0 ? 18 : y + row_h + 18, avail_h);
 
     // Hidden white space: each page shows only a band around its body, the bands 1 px apart.
     if (view.hideWhiteSpace && print && focus_in_body && g.per_row == 1 && n >= 2) {
@@ -195,7 +198,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float next = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = laid.pages[i];
-            ScreenRect& r = g.pages[i];
+            ScreenRect& r = g.rects[i];
             const float ph = std::isfinite(r.h) ? std::max(r.h, 0.0f) : 0.0f;
             const float top = clamped(p.body.y, -1e6f, 1e6f, 0), bottom = top + clamped(p.body.h, -1e6f, 1e6f, 0);
             float from = 0, to = 0;
@@ -209,23 +212,23 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
             g.bands[i] = {from, to};
             next = r.y + to + 1;
         }
-        g.content_h = std::max(next - 1 + 18, avail_h);
+        g.content_size.h = std::max(next - 1 + 18, avail_h);
     }
     return g;
 }
 
 bool white_space_hidden(const Geometry& g) {
-    if (g.pages.size() < 2) return false;
-    for (std::size_t j = 0; j < g.pages.size() && j < g.bands.size(); ++j)
-        if (g.bands[j].first > 0.5f || g.pages[j].h - 0.5f > g.bands[j].second) return true;
+    if (g.rects.size() < 2) return false;
+    for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
+        if (g.bands[j].first > 0.5f || g.rects[j].h - 0.5f > g.bands[j].second) return true;
     return false;
 }
 
 std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
-    for (std::size_t i = 0; i + 1 < g.pages.size(); ++i) {
-        const ScreenRect &a = g.pages[i], &b = g.pages[i + 1];
+    for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {
+        const ScreenRect &a = g.rects[i], &b = g.rects[i + 1];
         if (x < std::min(a.x, b.x) || x > std::max(a.x + a.w, b.x + b.w)) continue;
         if (hidden && i < g.bands.size()) {
             const float seam = a.y + g.bands[i].second;
@@ -267,12 +270,12 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     put(&g.scale, 4);
     const uint64_t columns = g.per_row;
     put(&columns, 8);
-    put(&g.content_w, 4);
-    const uint64_t present = g.pages.empty() ? 0 : 1;
+    put(&g.content_size.w, 4);
+    const uint64_t present = g.rects.empty() ? 0 : 1;
     put(&present, 8);
     if (present) {
-        put(&g.pages[0].x, 4);
-        put(&g.pages[0].y, 4);
+        put(&g.rects[0].x, 4);
+        put(&g.rects[0].y, 4);
     }
     return base::siphash13({}, bytes);
 }
@@ -520,9 +523,9 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 draw_rect(dl, *sr, col(t.selection));
                 shown.push_back(*sr);
             }
-        c.mini_anchor = c.viewport_rect ? mini_toolbar::visible_anchor(shown, *c.viewport_rect) : std::nullopt;
+        c.mini_toolbar_anchor = c.viewport_rect ? mini_toolbar::visible_anchor(shown, *c.viewport_rect) : std::nullopt;
     } else {
-        c.mini_anchor.reset();
+        c.mini_toolbar_anchor.reset();
     }
     // Content-control chrome lies over the selection, so a selected control keeps its outline.
     content_controls::paint(ctx, dl, t, laid, g.scale);
@@ -537,16 +540,17 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
             }
     }
-    const double since = now_ms() - ctx.last_command_ms;
-    // Glide and blink of a caret line; with the focus, a repaint at the next blink and the input
-    // method's caret area.
-    auto caret_line = [&](const caret_glide::Line& line, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
+    const double since = now_ms() - ctx.canvas.last_activity_ms;
+    // Glide and blink of a caret, drawn as the line between its rectangle's corners; with the
+    // focus, a repaint at the next blink and the input method's caret area.
+    auto caret_line = [&](const caret_glide::Rect& caret, bool shown, const theme::Rgba& ink, const ScreenRect& ime) {
         const bool visible_phase = std::fmod(since, 2 * kBlink) < kBlink || since < kBlink;
-        const caret_glide::Look look = caret_glide::look(ctx, g, line, shown, origin, since, visible_phase);
+        const caret_glide::Look look = caret_glide::look(ctx, g, caret, shown, origin, since, visible_phase);
         if (shown && look.opacity > 0) {
             theme::Rgba faded = ink;
             faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
-            dl->AddLine(ImVec2(look.line.x0, look.line.y0), ImVec2(look.line.x1, look.line.y1), col(faded), 1.5f);
+            const caret_glide::Rect& r = look.rect;
+            dl->AddLine(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), col(faded), 1.5f);
         }
         if (!focused || !ctx.host) return;
         const double next = kBlink - std::fmod(std::max(0.0, since), kBlink);
@@ -564,7 +568,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     if (s.math) {
         const auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
         if (!geom || geom->page >= c.page_rects.size()) {
-            c.glide.reset();
+            caret_glide::reset();
             return;
         }
         const ScreenRect& pr = c.page_rects[geom->page];
@@ -577,7 +581,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         for (const auto& [node, child] : s.math->caret.path) path.emplace_back(node, child);
         const layout::math::Slot* slot = ml.slot(path, s.math->caret.off);
         if (!slot) {
-            c.glide.reset();
+            caret_glide::reset();
             return;
         }
         // The slot's baseline and extents are y up from the equation's baseline.
@@ -591,13 +595,13 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
-        c.glide.reset();
+        caret_glide::reset();
         return;
     }
     const ScreenRect& pr = c.page_rects[caret->page];
     const float ps = page_scale(pr, laid, caret->page, c.last_scale);
     const float left = pr.x + ps * caret->x, top = pr.y + ps * caret->y, height = ps * caret->height;
-    caret_glide::Line line;
+    caret_glide::Rect line;
     if (caret->width > 0) {
         const float y = std::round(top) + 0.5f;
         line = {left, y, left + ps * caret->width, y};
@@ -635,19 +639,35 @@ std::optional<doc::PartKind> part_kind(const doc::Document& d, doc::StoryRef sto
 
 namespace caret_glide {
 
-Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, ImVec2 origin, double blink_ms,
+namespace {
+
+// The window's glide state, made on first use.
+CaretGlide& state() {
+    const ImGuiID id = memory::id("caret_glide");
+    if (CaretGlide* kept = memory::get<CaretGlide>(id)) return *kept;
+    memory::set(id, CaretGlide::created());
+    return *memory::get<CaretGlide>(id);
+}
+
+}  // namespace
+
+void reset() {
+    if (CaretGlide* kept = memory::get<CaretGlide>(memory::id("caret_glide"))) kept->reset();
+}
+
+Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase) {
     CanvasState& c = ctx.canvas;
     const engine::Session& s = ctx.session;
-    const double glide = glide_secs();
-    // Off: the hard blink, the line where it is.
-    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide > 0)) {
-        c.glide.reset();
-        return Look{line, visible_phase ? 1.0f : 0.0f, false};
+    CaretGlide& glide = state();
+    // Off: the hard blink, the caret where it is.
+    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide.glide_time > 0)) {
+        glide.reset();
+        return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
     const ImGuiIO& io = ImGui::GetIO();
     FrameInput in;
-    in.caret = {line.x0 - origin.x, line.y0 - origin.y, line.x1 - origin.x, line.y1 - origin.y};
+    in.caret = {caret.min_x - origin.x, caret.min_y - origin.y, caret.max_x - origin.x, caret.max_y - origin.y};
     const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
     in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
     in.caret_key = caret_key(s);
@@ -658,15 +678,16 @@ Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, I
     in.shown = shown;
     in.keyboard = keyboard_activity(ctx.frame_events);
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
-    c.glide.glide_time = glide;
-    Look out = c.glide.frame(in);
-    if (c.glide.gliding)
-        out.line = {out.line.x0 + origin.x, out.line.y0 + origin.y, out.line.x1 + origin.x, out.line.y1 + origin.y};
+    Look out = glide.frame(in);
+    if (glide.gliding)
+        out.rect = {out.rect.min_x + origin.x, out.rect.min_y + origin.y, out.rect.max_x + origin.x,
+                    out.rect.max_y + origin.y};
     else
-        out.line = line;
+        out.rect = caret;
     if (out.animating && ctx.host)
         ctx.host->request_repaint(0);
-    else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide && ctx.host)
+    else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide.glide_time &&
+             ctx.host)
         ctx.host->request_repaint(16);
     return out;
 }
@@ -762,7 +783,7 @@ void follow_link(CanvasContext& ctx, const std::string& target) {
         std::string url = target;
         for (std::size_t i = 0; i < url.size() && url[i] != ':'; ++i)
             if (url[i] >= 'A' && url[i] <= 'Z') url[i] = static_cast<char>(url[i] - 'A' + 'a');
-        ctx.canvas.open_url = std::move(url);
+        ctx.canvas.pending_link = std::move(url);
         return;
     }
     ctx.status(i18n::t("Only web (http, https) and email (mailto) links can be followed"));
@@ -877,9 +898,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         return;
     }
 
-    bool on_balloon = false;
-    for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(px, py);
-    if (io.MouseClicked[0] && hovered && !on_balloon) {
+    if (io.MouseClicked[0] && hovered) {
         const double now = ImGui::GetTime();
         const uint8_t count = press_count(ctx, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
@@ -907,7 +926,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                                                           {"start", engine::cmd::pos_json(a)},
                                                           {"end", engine::cmd::pos_json(a)},
                                                           {"pos", engine::cmd::pos_json(*line)}});
-                    c.unit_drag = UnitDrag{"line", a, a, *line, count};
+                    c.unit_drag = UnitDrag{a, a, *line, "line", count};
                     return;
                 }
                 const char* unit = count == 3 || mods.command ? "document" : count == 2 ? "paragraph" : "line";
@@ -917,7 +936,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                 else
                     (void)ctx.run(std::string("select.") + unit, Json::object());
                 const auto [a, b] = s.selection.ordered();
-                c.unit_drag = UnitDrag{unit, a, b, *line, count};
+                c.unit_drag = UnitDrag{a, b, *line, unit, count};
                 return;
             }
         }
@@ -951,10 +970,11 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
                            : count == 3               ? "paragraph"
                                                       : nullptr;
         if (!unit) return;
-        if (ctx.run(std::string("select.") + unit, Json::object())) {
-            const auto [a, b] = s.selection.ordered();
-            c.unit_drag = UnitDrag{unit, a, b, *h, count};
-        }
+        // Whatever the command answers, the drag goes on from the selection it leaves.
+        (void)ctx.run(std::string("select.") + unit, Json::object());
+        const auto [a, b] = s.selection.ordered();
+        c.unit_drag = UnitDrag{a, b, *h, unit, count};
+        s.caret_page = at->page;
         return;
     }
     if (!c.text_drag_active) return;
@@ -977,20 +997,21 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
             if (c.unit_drag->unit == "document") return;
             auto p = c.unit_drag->unit == "line" ? layout::hit::body_line_at(laid, at->page, at->y)
                                                  : service.hit(laid, at->page, focus_story, at->x, at->y);
-            if (!p || c.unit_drag->last == *p) return;
-            c.unit_drag->last = *p;
+            if (!p || c.unit_drag->last_pos == *p) return;
+            c.unit_drag->last_pos = *p;
             (void)ctx.run("select.dragUnit", Json{{"unit", c.unit_drag->unit},
                                                   {"start", engine::cmd::pos_json(c.unit_drag->start)},
                                                   {"end", engine::cmd::pos_json(c.unit_drag->end)},
                                                   {"pos", engine::cmd::pos_json(*p)}});
             s.caret_page = at->page;
+            ctx.canvas.last_activity_ms = now_ms();
             return;
         }
         auto p = service.hit(laid, at->page, focus_story, at->x, at->y);
         if (!p || *p == s.sel_ends().focus) return;
         (void)s.run("caret.set", Json{{"pos", engine::cmd::pos_json(*p)}, {"extend", true}});
         s.caret_page = at->page;
-        ctx.last_command_ms = now_ms();
+        ctx.canvas.last_activity_ms = now_ms();
         if (ctx.host) ctx.host->request_repaint();
         return;
     }
@@ -1188,18 +1209,18 @@ void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel
     const float stride = c.read_stride;
     const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, area, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
-        const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_x, stride);
+        const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_offset.x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
         const std::size_t to = n < 0 ? from - std::min<std::size_t>(from, static_cast<std::size_t>(-n))
                                      : from + static_cast<std::size_t>(n);
         c.read_turn_target = std::min(to, last);
     }
     if (!c.read_turn_target) return;
-    const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll_x);
+    const float target = std::min(static_cast<float>(*c.read_turn_target) * stride, c.max_scroll.x);
     float x = target;
     if (animations_on(ctx)) {
         const float step = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-        x = c.scroll_x + (target - c.scroll_x) * (1 - std::exp(-18 * step));
+        x = c.scroll_offset.x + (target - c.scroll_offset.x) * (1 - std::exp(-18 * step));
         if (!std::isfinite(x) || !std::isfinite(target))
             x = std::max(target, 0.0f);
         else if (std::fabs(target - x) <= 0.5f)
@@ -1215,7 +1236,7 @@ void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel
 // The page bar of read mode at the bottom right of the page area.
 void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
     CanvasState& c = ctx.canvas;
-    chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
+    chrome::ReadScroll scroll{c.scroll_offset.x, c.max_scroll.x, pages, c.read_turn_target};
     const std::size_t current = read::shown_page(c, pages);
     const ImVec2 at(area.x + area.w - 260, area.y + area.h - 38), size(250, 32);
     // A frame as the interface's windows have: their fill, outline, corners, shadow and margin.
@@ -1334,17 +1355,17 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
             const float grab = memory->GetFloat(key, -1.0f);
             if (grab >= 0) offset = (pointer - grab - b.track_from) * per_point;
             offset = std::clamp(base::finite_or_zero(offset), 0.0f, most);
-            c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+            c.scroll.pending_x = c.scroll.pending_y = 0;
             b = bar_along(from, len, content, offset, most);
         }
         b.hot = ImGui::IsItemActive() || ImGui::IsItemHovered();
         return b;
     };
     const float right = area.x + area.w, bottom = area.y + area.h;
-    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_y, c.max_scroll_y,
+    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_offset.y, c.max_scroll.y,
                        ImVec2(right - kScrollBar, area.y), ImVec2(kScrollBar, area.h));
     const float h_len = v ? area.w - kScrollBar : area.w;
-    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_x, c.max_scroll_x,
+    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_offset.x, c.max_scroll.x,
                        ImVec2(area.x, bottom - kScrollBar), ImVec2(h_len, kScrollBar));
     return {v, h};
 }
@@ -1355,13 +1376,13 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
 // stay where they are; none in read mode, with several pages to a row, or with white space hidden.
 std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
     const auto progress = s.layout_progress();
-    if (!progress || s.view.readMode || g.per_row != 1 || g.pages.empty() || white_space_hidden(g)) return std::nullopt;
-    if (progress->estimated <= g.pages.size()) return std::nullopt;
-    const ScreenRect& last = g.pages.back();
-    const float more = static_cast<float>(progress->estimated - g.pages.size());
+    if (!progress || s.view.readMode || g.per_row != 1 || g.rects.empty() || white_space_hidden(g)) return std::nullopt;
+    if (progress->estimated <= g.rects.size()) return std::nullopt;
+    const ScreenRect& last = g.rects.back();
+    const float more = static_cast<float>(progress->estimated - g.rects.size());
     const ScreenRect out{last.x, last.y + last.h + 18, last.w, more * (last.h + 18) - 18};
     if (!std::isfinite(out.h) || out.h <= 0) return std::nullopt;
-    g.content_h = std::max(g.content_h, out.y + out.h + 18);
+    g.content_size.h = std::max(g.content_size.h, out.y + out.h + 18);
     return out;
 }
 
@@ -1405,9 +1426,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // ends it does nothing else.
     float auto_dy = 0;
     if (ctx.modal_open())
-        c.autoscroll.reset();
+        c.auto_scroll.reset();
     else
-        auto_dy = c.autoscroll.update(ctx, *dl, area)[1];
+        auto_dy = c.auto_scroll.update(ctx, *dl, area)[1];
 
     // The wheel's events, read before the keys take theirs.
     const scroll::FrameInput wheel_in = wheel_frame(ctx, area);
@@ -1450,7 +1471,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
     const bool wheel_ours =
         over && !ctx.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
-    const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
+    const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
@@ -1489,13 +1510,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         s.view.zoom = std::clamp(scale / kPointScale, 0.1f, 5.0f);
     if (std::fabs(scale - c.last_scale) > 1e-6f && ctx.host) ctx.host->request_repaint();
     c.last_scale = scale;
-    c.content_w = g.content_w;
-    c.content_h = g.content_h;
-    c.max_scroll_x = std::max(0.0f, g.content_w - area.w);
-    c.max_scroll_y = std::max(0.0f, g.content_h - area.h);
+    c.content_w = g.content_size.w;
+    c.content_h = g.content_size.h;
+    c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
+    c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
     std::optional<std::pair<float, float>> target;
-    if (anchor && anchor->page < g.pages.size()) {
-        const ScreenRect& p = g.pages[anchor->page];
+    if (anchor && anchor->page < g.rects.size()) {
+        const ScreenRect& p = g.rects[anchor->page];
         const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
         target =
             std::make_pair(p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y));
@@ -1509,15 +1530,15 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) c.read_scroll_target = std::max(g.pages[caret->page].x - 18, 0.0f);
+            if (caret->page < g.rects.size()) c.read_scroll_target = std::max(g.rects[caret->page].x - 18, 0.0f);
         }
     } else if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-            caret && caret->page < g.pages.size()) {
-            const ScreenRect& p = g.pages[caret->page];
+            caret && caret->page < g.rects.size()) {
+            const ScreenRect& p = g.rects[caret->page];
             const float x = p.x + caret->x * scale;
-            if (x < c.scroll_x || x > c.scroll_x + area.w) {
+            if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
                 c.read_scroll_target = std::max(p.x - 18, 0.0f);
             }
@@ -1528,22 +1549,24 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) {
-                const ScreenRect& p = g.pages[caret->page];
+            if (caret->page < g.rects.size()) {
+                const ScreenRect& p = g.rects[caret->page];
                 target = std::make_pair(std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f));
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
         auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-        // Beyond the first pages shown while the rest is laid out: brought into view once it is.
+        // Beyond the first pages shown while the rest is laid out: the request is kept and the
+        // caret brought into view once its page is laid out; dropped at once, the view would stay
+        // on the first pages after a jump to the end of a document still being laid out.
         caret_beyond = !caret && s.layout_progress();
         if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.pages.size()) {
-                const ScreenRect& p = g.pages[caret->page];
+            if (caret->page < g.rects.size()) {
+                const ScreenRect& p = g.rects[caret->page];
                 const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
                 const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
-                float sx = target ? target->first : c.scroll_x, sy = target ? target->second : c.scroll_y;
+                float sx = target ? target->first : c.scroll_offset.x, sy = target ? target->second : c.scroll_offset.y;
                 if (x0 < sx)
                     sx = x0;
                 else if (x1 > sx + area.w)
@@ -1563,12 +1586,12 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // turns pages instead.
     float dx = 0, dy = 0;
     if (reading) {
-        c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+        c.scroll.pending_x = c.scroll.pending_y = 0;
         read_turns(ctx, area, io.DeltaTime, wheel_ours);
     } else {
-        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx),
-                                                wheel_step(c.last_scale), area.h);
-        if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
+        std::tie(dx, dy) =
+            c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
+        if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
             if (ctx.host) ctx.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
@@ -1599,52 +1622,54 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
     if (target && !reading) {
-        c.scroll_x = target->first;
-        c.scroll_y = target->second;
+        c.scroll_offset.x = target->first;
+        c.scroll_offset.y = target->second;
     }
     if (reading) {
         // The strip rests on a whole page unless it is being turned.
         if (c.read_scroll_target)
-            c.scroll_x = *c.read_scroll_target;
+            c.scroll_offset.x = *c.read_scroll_target;
         else if (std::isnormal(c.read_stride) && c.read_stride > 0)
-            c.scroll_x = std::round(c.scroll_x / c.read_stride) * c.read_stride;
-        c.scroll_y = 0;
+            c.scroll_offset.x = std::round(c.scroll_offset.x / c.read_stride) * c.read_stride;
+        c.scroll_offset.y = 0;
     }
     dy += auto_dy;
-    const float before_x = c.scroll_x, before_y = c.scroll_y;
-    c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
-    c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
+    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
+    c.scroll_offset.x = std::clamp(c.scroll_offset.x - dx, 0.0f, c.max_scroll.x);
+    c.scroll_offset.y = std::clamp(c.scroll_offset.y - dy, 0.0f, c.max_scroll.y);
     // Against an end the glide stops.
-    if (c.scroll_y == before_y && dy != 0) c.wheel_scroll.pending_y = 0;
-    if (c.scroll_x == before_x && dx != 0) c.wheel_scroll.pending_x = 0;
+    if (c.scroll_offset.y == before_y && dy != 0) c.scroll.pending_y = 0;
+    if (c.scroll_offset.x == before_x && dx != 0) c.scroll.pending_x = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
     const double frame_ms = now_ms();
-    if (c.scroll_x != before_x || c.scroll_y != before_y) {
+    if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
         auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
-        c.wheel_scroll.heading = {frame_ms, way(c.scroll_x, before_x), way(c.scroll_y, before_y)};
-    } else if (frame_ms - c.wheel_scroll.heading.ms > 500) {
-        c.wheel_scroll.heading.x = c.wheel_scroll.heading.y = 0;
+        c.scroll.heading = {frame_ms, way(c.scroll_offset.x, before_x), way(c.scroll_offset.y, before_y)};
+    } else if (frame_ms - c.scroll.heading.ms > 500) {
+        c.scroll.heading.x = c.scroll.heading.y = 0;
     }
 
     // The scroll bars take their presses first (never in read mode).
     const auto [v_bar, h_bar] = reading || ctx.modal_open()
                                     ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
-                                    : scroll_bars(c, area, g.content_w, g.content_h);
+                                    : scroll_bars(c, area, g.content_size.w, g.content_size.h);
 
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const ImGuiID pages_id = ImGui::GetItemID();
-    // A dialog window over the pages keeps their clicks, beside it as well as on it.
-    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.autoscroll.taken;
+    // A dialog window over the pages keeps their clicks, beside it as well as on it; so does a
+    // comment card over them, which holds the pointer wherever it lies.
+    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.auto_scroll.taken &&
+                         !on_card(c, io.MousePos.x, io.MousePos.y);
     c.viewport_rect = area;
 
     // The pages: each visible page shows its image, rendered in this frame when its key changed.
     if (!c.page_images) c.page_images = std::make_unique<PageCache>(ctx.host);
     PageCache& cache = *c.page_images;
     const double pass_start = pass_clock_ms();
-    const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
+    const ImVec2 origin(area.x - c.scroll_offset.x, area.y - c.scroll_offset.y);
     dl->PushClipRect(amin, amax, true);
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
@@ -1653,7 +1678,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     PassInput pass;
     pass.doc = &s.doc;
     pass.layout = laid;
-    pass.placements = &g.pages;
+    pass.placements = &g.rects;
     pass.bands = &g.bands;
     pass.scale = scale;
     pass.ppp = ppp;
@@ -1668,8 +1693,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The other pane of a split window shows the same pages at its own scroll offset: here where
     // it would stand in this pane's coordinates.
     if (c.split)
-        pass.also_shown = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
-                                     c.split->other_w, c.split->other_h};
+        pass.also_shown = ScreenRect{area.x - c.scroll_offset.x + c.split->other_x,
+                                     area.y - c.scroll_offset.y + c.split->other_y, c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
     pass.prepared = c.prepared_page;
     (void)ctx.frame.take_layout_time();
@@ -1712,9 +1737,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.image, pp.snapped,
                       g.scale);
     // The pages still to be laid out, as blank pages of the last one's size.
-    if (to_come && !g.pages.empty()) {
+    if (to_come && !g.rects.empty()) {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-        const ScreenRect& last = g.pages.back();
+        const ScreenRect& last = g.rects.back();
         const float step = last.h + 18;
         const float first = origin.y + to_come->y;
         const float from = std::max(0.0f, std::floor((area.y - first) / step));
@@ -1763,14 +1788,16 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.
-    if (c.max_scroll_y > 0 && !reading) {
-        const ScrollBar b = v_bar.value_or(bar_along(area.y, area.h, g.content_h, c.scroll_y, c.max_scroll_y));
+    if (c.max_scroll.y > 0 && !reading) {
+        const ScrollBar b =
+            v_bar.value_or(bar_along(area.y, area.h, g.content_size.h, c.scroll_offset.y, c.max_scroll.y));
         const float x0 = b.hot ? amax.x - 12 : amax.x - 10;
         dl->AddRectFilled(ImVec2(x0, b.thumb_from), ImVec2(amax.x - 4, b.thumb_from + b.thumb_len),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
     }
-    if (c.max_scroll_x > 0 && !reading) {
-        const ScrollBar b = h_bar.value_or(bar_along(area.x, area.w, g.content_w, c.scroll_x, c.max_scroll_x));
+    if (c.max_scroll.x > 0 && !reading) {
+        const ScrollBar b =
+            h_bar.value_or(bar_along(area.x, area.w, g.content_size.w, c.scroll_offset.x, c.max_scroll.x));
         const float y0 = b.hot ? amax.y - 12 : amax.y - 10;
         dl->AddRectFilled(ImVec2(b.thumb_from, y0), ImVec2(b.thumb_from + b.thumb_len, amax.y - 4),
                           col(b.hot ? t.text_muted : t.border_strong), 3.0f);
@@ -1780,9 +1807,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // A press on the pages outside every balloon closes the open one.
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
         area.contains(io.MousePos.x, io.MousePos.y)) {
-        bool on_balloon = false;
-        for (const auto& r : c.balloon_rects) on_balloon = on_balloon || r.contains(io.MousePos.x, io.MousePos.y);
-        if (!on_balloon) deselect_balloon(ctx);
+        if (!on_card(c, io.MousePos.x, io.MousePos.y)) deselect_balloon(ctx);
     }
 
     // A double-click between two pages shows or hides the white space between them; the pages'
@@ -1824,13 +1849,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The context menu, then the pointer's shape.
     context_step(ctx, *laid, hovered, false);
     pointer_shape(ctx, *laid, hovered);
-    c.autoscroll.paint(*dl, area);
+    c.auto_scroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
     content_controls::popup(ctx);
     ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
-    if (c.mini_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_anchor, area);
+    if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window
@@ -1877,8 +1902,8 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
     sp.other_y = std::clamp(base::finite_or_zero(sp.other_y - dy), 0.0f, max_y);
     // The active pane's page rectangles, moved to this pane and its scroll.
     const ScreenRect& active = *c.viewport_rect;
-    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_x);
-    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_y);
+    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_offset.x);
+    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_offset.y);
     const PageMarks marks = page_marks(s);
     const Host::OpaqueDrawing opaque = ctx.host ? ctx.host->opaque_drawing() : Host::OpaqueDrawing{};
     dl->PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
@@ -1910,9 +1935,9 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
 // Makes the other pane of a split window the active one: the two swap their scroll offsets.
 void swap_panes(CanvasState& c) {
     Split& sp = *c.split;
-    std::swap(c.scroll_x, sp.other_x);
-    std::swap(c.scroll_y, sp.other_y);
-    c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+    std::swap(c.scroll_offset.x, sp.other_x);
+    std::swap(c.scroll_offset.y, sp.other_y);
+    c.scroll.pending_x = c.scroll.pending_y = 0;
     sp.top_active = !sp.top_active;
 }
 

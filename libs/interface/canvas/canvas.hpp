@@ -35,11 +35,13 @@ void turn_read_page(CanvasContext& ctx, float direction);
 // With white space hidden (print layout, one page to a row, the caret in the body) each page shows
 // only its body and 6 pt around it, the bands stacked 1 px apart.
 struct Geometry {
-    std::vector<ScreenRect> pages;
-    std::vector<std::pair<float, float>> bands;
-    float content_w = 0, content_h = 0;
-    float scale = kPointScale;
+    std::vector<ScreenRect> rects;               // one per page, the whole page at the scale
+    std::vector<std::pair<float, float>> bands;  // the part of each page shown, from its top
+    struct Size {
+        float w = 0, h = 0;
+    } content_size;  // of the scrollable content
     std::size_t per_row = 1;
+    float scale = kPointScale;  // px a point of every page
 };
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);

@@ -14,17 +14,17 @@ namespace {
 
 constexpr double kPhase = 0.53;  // seconds of one blink half
 
-bool finite(const Line& l) {
-    return std::isfinite(l.x0) && std::isfinite(l.y0) && std::isfinite(l.x1) && std::isfinite(l.y1);
+bool finite(const Rect& r) {
+    return std::isfinite(r.min_x) && std::isfinite(r.min_y) && std::isfinite(r.max_x) && std::isfinite(r.max_y);
 }
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
-// Whether the line's extent overlaps the clip rectangle grown by 48 on every side.
-bool near_clip(const Line& l, const Line& clip) {
-    const float minx = std::min(l.x0, l.x1), maxx = std::max(l.x0, l.x1);
-    const float miny = std::min(l.y0, l.y1), maxy = std::max(l.y0, l.y1);
-    return maxx >= clip.x0 - 48 && minx <= clip.x1 + 48 && maxy >= clip.y0 - 48 && miny <= clip.y1 + 48;
+// Whether the rectangle overlaps the clip rectangle grown by 48 on every side.
+bool near_clip(const Rect& l, const Rect& clip) {
+    const float minx = std::min(l.min_x, l.max_x), maxx = std::max(l.min_x, l.max_x);
+    const float miny = std::min(l.min_y, l.max_y), maxy = std::max(l.min_y, l.max_y);
+    return maxx >= clip.min_x - 48 && minx <= clip.max_x + 48 && maxy >= clip.min_y - 48 && miny <= clip.max_y + 48;
 }
 
 }  // namespace
@@ -66,26 +66,32 @@ float blink(double t, double f) {
     return 1.0f - (f > 0 ? static_cast<float>(std::min(1.0, std::max(0.0, (p - kPhase) / f))) : 1.0f);
 }
 
+CaretGlide CaretGlide::created() {
+    CaretGlide fresh;
+    const double secs = glide_secs();
+    fresh.glide_time = std::isfinite(secs) ? std::clamp(secs, 0.0, 10.0) : 0.1;
+    return fresh;
+}
+
 void CaretGlide::reset() {
     gliding = false;
     fading = false;
-    last_caret.reset();
-    last_drawn.reset();
-    last_opacity = 0;
+    caret_rect.reset();
+    drawn_rect.reset();
+    opacity = 0;
 }
 
 Look CaretGlide::frame(const FrameInput& in) {
-    const Line& l = in.caret;
+    const Rect& l = in.caret;
     const double g = glide_time;
     const bool consecutive = in.frame - last_frame < 2;
-    const float a0 = last_caret && consecutive ? last_opacity : 0.0f;
-    const uint64_t old_caret_key = last_caret_key, old_context_key = last_context_key;
-    const bool old_keyboard = last_keyboard, old_pointer = last_pointer;
-    last_caret_key = in.caret_key;
-    last_context_key = in.context_key;
+    const float a0 = caret_rect && consecutive ? opacity : 0.0f;
+    const uint64_t old_caret_key = position_key, old_context_key = second_key;
+    const auto [old_keyboard, old_pointer] = last_flags;
+    position_key = in.caret_key;
+    second_key = in.context_key;
     last_frame = in.frame;
-    last_keyboard = in.keyboard;
-    last_pointer = in.pointer;
+    last_flags = {in.keyboard, in.pointer};
 
     if (!finite(l) || !std::isfinite(in.time) || !in.shown) {
         reset();
@@ -93,11 +99,10 @@ Look CaretGlide::frame(const FrameInput& in) {
     }
     if (g <= 0) {
         gliding = fading = false;
-        float opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
-                        : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
-                                                                                : 0.0f;
-        last_caret = last_drawn = l;
-        last_opacity = opacity;
+        opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
+                  : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
+                                                                          : 0.0f;
+        caret_rect = drawn_rect = l;
         return Look{l, opacity, false};
     }
     const bool keyboard = in.keyboard || (consecutive && old_keyboard);
@@ -105,22 +110,23 @@ Look CaretGlide::frame(const FrameInput& in) {
     const bool same_context = in.context_key == old_context_key;
     const bool same_caret = in.caret_key == old_caret_key;
 
-    std::optional<Line> reference;
+    std::optional<Rect> reference;
     if (same_context && gliding) {
         reference = to;
     } else {
         gliding = false;
-        if (last_caret && consecutive) reference = last_caret;
+        if (caret_rect && consecutive) reference = caret_rect;
     }
     auto start_fade = [&] {
         fading = true;
         fade_start = in.time;
-        fade_opacity = a0;
+        fade_from = a0;
     };
     bool moving = false;  // go on with the glide step
     if (reference) {
-        const Line& f = *reference;
-        const float d = std::max(distance(l.x0, l.y0, f.x0, f.y0), distance(l.x1, l.y1, f.x1, f.y1));
+        const Rect& f = *reference;
+        const float d =
+            std::max(distance(l.min_x, l.min_y, f.min_x, f.min_y), distance(l.max_x, l.max_y, f.max_x, f.max_y));
         if (same_caret || d < 0.5f) {
             moving = true;
         } else if (!keyboard && !pointer) {
@@ -150,29 +156,29 @@ Look CaretGlide::frame(const FrameInput& in) {
         const double q = (in.time - fade_start) / g;
         if (q >= 0 && q < 1) {
             animating = true;
-            return static_cast<float>(fade_opacity + (1.0 - fade_opacity) * q);
+            return static_cast<float>(fade_from + (1.0 - fade_from) * q);
         }
         fading = false;
         return 1.0f;
     };
 
-    Line v = l;
-    float opacity = 1;
+    Rect v = l;
+    float shown_opacity = 1;
     bool animating = false;
     bool glided = false;
     if (moving && gliding) {
         if (!(to == l)) {
-            const float dx = l.x0 - to.x0, dy = l.y0 - to.y0;
-            from = Line{from.x0 + dx, from.y0 + dy, from.x1 + dx, from.y1 + dy};
+            const float dx = l.min_x - to.min_x, dy = l.min_y - to.min_y;
+            from = Rect{from.min_x + dx, from.min_y + dy, from.max_x + dx, from.max_y + dy};
             to = l;
         }
         const float p = static_cast<float>((in.time - glide_start) / g);
         if (!(p < 0 || p >= 1)) {
             const float e = std::isfinite(p) ? 3.0f * std::pow(p, 2.0f / 3.0f) - 2.0f * p : 1.0f;
-            v = Line{from.x0 + e * (to.x0 - from.x0), from.y0 + e * (to.y0 - from.y0), from.x1 + e * (to.x1 - from.x1),
-                     from.y1 + e * (to.y1 - from.y1)};
+            v = Rect{from.min_x + e * (to.min_x - from.min_x), from.min_y + e * (to.min_y - from.min_y),
+                     from.max_x + e * (to.max_x - from.max_x), from.max_y + e * (to.max_y - from.max_y)};
             animating = true;
-            opacity = fading ? fade_now(animating) : 1.0f;
+            shown_opacity = fading ? fade_now(animating) : 1.0f;
             glided = true;
         } else {
             gliding = false;
@@ -181,15 +187,14 @@ Look CaretGlide::frame(const FrameInput& in) {
     if (!glided) {
         v = l;
         if (fading)
-            opacity = fade_now(animating);
+            shown_opacity = fade_now(animating);
         else
-            opacity = blink(in.blink_time, g);
+            shown_opacity = blink(in.blink_time, g);
     }
-    if (!std::isfinite(opacity)) opacity = 1;
-    opacity = std::clamp(opacity, 0.0f, 1.0f);
-    last_caret = l;
-    last_drawn = v;
-    last_opacity = opacity;
+    if (!std::isfinite(shown_opacity)) shown_opacity = 1;
+    opacity = std::clamp(shown_opacity, 0.0f, 1.0f);
+    caret_rect = l;
+    drawn_rect = v;
     return Look{v, opacity, animating};
 }
 

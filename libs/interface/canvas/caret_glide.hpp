@@ -1,10 +1,11 @@
 #pragma once
 // The caret's glide and soft blink. When typing or a key moves the caret, the drawn caret glides
-// from its old line to the new one over the glide time with an eased curve, and it blinks by
-// fading in and out instead of switching. Lines are relative to the scroll area's content so that
-// scrolling is no movement.
+// from its old place to the new one over the glide time with an eased curve, and it blinks by
+// fading in and out instead of switching. Its rectangles are relative to the scroll area's
+// content so that scrolling is no movement.
 //
-//   Look look = caret_glide::look(ctx, geometry, line, shown, origin, blink_ms, visible);
+//   Look look = caret_glide::look(ctx, geometry, caret, shown, origin, blink_ms, visible);
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -19,15 +20,16 @@ struct Geometry;
 
 namespace quirewell::interface::canvas::caret_glide {
 
-// A caret line: its two end points.
-struct Line {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    friend bool operator==(const Line&, const Line&) = default;
+// A caret as a rectangle: its corners, the caret's two ends (a line as thin as a caret has no
+// width or no height).
+struct Rect {
+    float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct FrameInput {
-    Line caret;
-    Line clip;  // the visible rectangle as (min x, min y, max x, max y)
+    Rect caret;
+    Rect clip;  // the visible rectangle
     uint64_t caret_key = 0;
     uint64_t context_key = 0;
     double time = 0;        // input time, seconds
@@ -39,36 +41,45 @@ struct FrameInput {
 };
 
 struct Look {
-    Line line;
+    Rect rect;
     float opacity = 0;
     bool animating = false;
 };
 
+// The caret animation of one window, kept in the toolkit's memory under "caret_glide".
 struct CaretGlide {
     bool gliding = false;
-    Line from, to;
+    Rect from, to;  // where the glide started (moved with its target) and where it goes
     double glide_start = 0;
     bool fading = false;
     double fade_start = 0;
-    float fade_opacity = 0;
-    double glide_time = 0.1;
-    uint64_t last_caret_key = 0, last_context_key = 0, last_frame = 0;
-    std::optional<Line> last_caret, last_drawn;
-    float last_opacity = 0;
-    bool last_keyboard = false, last_pointer = false;
+    float fade_from = 0;        // the opacity when the ramp began
+    double glide_time = 0.1;    // seconds of a glide, of the ramp and of a blink's fades
+    uint64_t position_key = 0;  // the caret's place in the last frame: a glide starts only when it changes
+    uint64_t second_key = 0;    // what else the caret stood in: when it changes, a glide is dropped
+    uint64_t last_frame = 0;
+    std::optional<Rect> caret_rect, drawn_rect;  // the caret's own and the drawn rectangle of the last frame
+    float opacity = 0;                           // drawn in the last frame
+    std::array<bool, 2> last_flags{};            // the frame's typing and pointer activity, last frame
 
+    // A fresh state, its glide time read from `glide_secs` now (0 to 10 seconds, 0.1 for a value
+    // that is not a number).
+    static CaretGlide created();
     // Advances the state by one frame.
     Look frame(const FrameInput& in);
     void reset();
 };
 
-// The caret line to draw this frame and its opacity, once a frame per caret: the line glides and
-// the caret blinks softly while the caret animation and the interface's animations are on and
-// the glide time is above 0, else the line stays where it is and blinks hard (`visible_phase`).
-// The state lives in the canvas state, one per window; asks for the repaints the animation needs.
+// The caret rectangle to draw this frame and its opacity, once a frame per caret: the caret
+// glides and blinks softly while the caret animation and the interface's animations are on and
+// the glide time is above 0, else it stays where it is and blinks hard (`visible_phase`). The
+// state lives in the toolkit's memory, one per window; asks for the repaints the animation needs.
 // `blink_ms`: milliseconds since the last command; `origin`: the content's top-left on screen.
-Look look(CanvasContext& ctx, const Geometry& g, const Line& line, bool shown, ImVec2 origin, double blink_ms,
+Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase);
+
+// Resets the window's glide state, when it has one: no caret was shown.
+void reset();
 
 // Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
 // going up is none). Pointer activity: a button pressed or released (the caller adds the

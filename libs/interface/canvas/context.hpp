@@ -57,7 +57,6 @@ struct CanvasContext {
     const std::array<uint8_t, 3>& scripted_clicks;
     const bool& long_touched;  // a long touch became due in this frame
     const std::optional<bool>& system_animations;
-    double& last_command_ms;  // when the last command ran (the caret blinks from then)
     bool& quit_requested;
     // What else is over the window or holds the keyboard: the Options window, key tips, the open
     // dialog (the colour dialog says itself whether it is open).

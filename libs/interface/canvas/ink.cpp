@@ -175,17 +175,19 @@ bool key(canvas::CanvasContext& ctx, int scancode) {
     return false;
 }
 
-float Replay::end() const { return strokes.empty() ? 0.0f : strokes.back().start + strokes.back().duration; }
+float replay_end(const std::vector<ReplayStroke>& strokes) {
+    return strokes.empty() ? 0.0f : strokes.back().start + strokes.back().duration;
+}
 
-std::size_t Replay::begun() const {
+std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock) {
     return static_cast<std::size_t>(
         std::count_if(strokes.begin(), strokes.end(), [&](const ReplayStroke& s) { return s.start <= clock; }));
 }
 
-float Replay::forward() const {
+float forward(const std::vector<ReplayStroke>& strokes, float clock) {
     for (const ReplayStroke& s : strokes)
         if (s.start + s.duration > clock + 0.001f) return s.start + s.duration;
-    return end();
+    return replay_end(strokes);
 }
 
 float stroke_length(const ReplayStroke& s) {
@@ -215,7 +217,7 @@ void time_strokes(std::vector<ReplayStroke>& strokes) {
 }
 
 void stop_replay(canvas::CanvasContext& ctx) {
-    ctx.canvas.replay.reset();
+    ctx.canvas.ink.replay.reset();
     (void)ctx.run("draw.replay", Json{{"value", false}});
     if (ctx.host) ctx.host->request_repaint();
 }
@@ -223,20 +225,20 @@ void stop_replay(canvas::CanvasContext& ctx) {
 void replay_tick(canvas::CanvasContext& ctx) {
     canvas::CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
+    InkUi& ink = c.ink;
     if (!s.view.draw.replay) {
-        c.replay.reset();
+        ink.replay.reset();
         return;
     }
     // The strokes are the ink of the document they were taken from: with another document in its
     // place (a new one, one opened), the replay is over.
-    if (c.replay && c.replay->document != s.document_generation) {
-        c.replay.reset();
+    if (ink.replay && ink.replay_document != s.document_generation) {
+        ink.replay.reset();
         s.view.draw.replay = false;
         return;
     }
-    if (!c.replay) {
-        auto r = std::make_shared<Replay>();
-        r->document = s.document_generation;
+    if (!ink.replay) {
+        std::vector<ReplayStroke> strokes;
         for (const auto& [page, k] : engine::cmd::draw::strokes_in_drawing_order(s)) {
             ReplayStroke st;
             st.page = page;
@@ -247,28 +249,32 @@ void replay_tick(canvas::CanvasContext& ctx) {
             }
             st.color = replay_color(k.color, k.drawing->alpha);
             st.width = std::isfinite(k.width) ? std::clamp(k.width, 0.25f, 72.0f) : 1.0f;
-            r->strokes.push_back(std::move(st));
+            strokes.push_back(std::move(st));
         }
-        if (r->strokes.empty()) {
+        if (strokes.empty()) {
             stop_replay(ctx);
             return;
         }
-        time_strokes(r->strokes);
-        c.replay = std::move(r);
+        time_strokes(strokes);
+        ink.replay = std::move(strokes);
+        ink.replay_document = s.document_generation;
+        ink.clock = 0;
+        ink.playing = true;
     }
-    Replay& r = *c.replay;
-    if (r.playing) {
+    if (ink.playing) {
         const float dt = std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.1f);
-        r.clock = std::min(r.clock + dt, r.end());
-        if (r.clock >= r.end()) r.playing = false;
+        const float end = replay_end(*ink.replay);
+        ink.clock = std::min(ink.clock + dt, end);
+        if (ink.clock >= end) ink.playing = false;
         if (ctx.host) ctx.host->request_repaint();
     }
 }
 
 void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& area) {
     canvas::CanvasState& c = ctx.canvas;
-    if (!c.replay) return;
-    Replay& r = *c.replay;
+    InkUi& ink = c.ink;
+    if (!ink.replay) return;
+    const std::vector<ReplayStroke>& strokes = *ink.replay;
     ImGui::SetNextWindowPos(ImVec2(area.x + area.w / 2, area.y + area.h - 18), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
@@ -282,9 +288,9 @@ void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& area) {
             ImGui::SameLine();
         };
         button("replayRewind", i18n::t("Rewind"), "rewind");
-        button(r.playing ? "replayPause" : "replayPlay", i18n::t(r.playing ? "Pause" : "Play"), "play");
+        button(ink.playing ? "replayPause" : "replayPlay", i18n::t(ink.playing ? "Pause" : "Play"), "play");
         button("replayForward", i18n::t("Forward"), "forward");
-        const std::string n = std::to_string(r.begun()), total = std::to_string(r.strokes.size());
+        const std::string n = std::to_string(begun(strokes, ink.clock)), total = std::to_string(strokes.size());
         const std::string label = i18n::fmt(i18n::t("Stroke {n} of {total}"), {{"n", n}, {"total", total}});
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(label.c_str());
@@ -299,16 +305,16 @@ void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& area) {
         return;
     }
     if (action == "play") {
-        if (r.playing) {
-            r.playing = false;
+        if (ink.playing) {
+            ink.playing = false;
         } else {
-            if (r.clock >= r.end()) r.clock = 0;
-            r.playing = true;
+            if (ink.clock >= replay_end(strokes)) ink.clock = 0;
+            ink.playing = true;
         }
     } else if (action == "rewind") {
-        r.clock = 0;
+        ink.clock = 0;
     } else if (action == "forward") {
-        r.clock = r.forward();
+        ink.clock = forward(strokes, ink.clock);
     }
     if (ctx.host) ctx.host->request_repaint();
 }
@@ -386,9 +392,9 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const canvas::CanvasState& c = ctx.canvas;
     const uint32_t accent = t.accent.packed();
     // Ink Replay: each begun stroke grows along its paths.
-    if (c.replay)
-        for (const ReplayStroke& st : c.replay->strokes) {
-            if (st.start > c.replay->clock || st.page >= c.page_rects.size()) continue;
+    if (c.ink.replay)
+        for (const ReplayStroke& st : *c.ink.replay) {
+            if (st.start > c.ink.clock || st.page >= c.page_rects.size()) continue;
             const ScreenRect& r = c.page_rects[st.page];
             const float ps = canvas::page_scale(r, laid, st.page, scale);
             if (st.color.a == 0) continue;
@@ -396,7 +402,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
             if (colour.a == 0) continue;
             const float width = std::max(st.width * ps, 1.0f);
             const float progress =
-                st.duration > 0 ? std::clamp((c.replay->clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
+                st.duration > 0 ? std::clamp((c.ink.clock - st.start) / st.duration, 0.0f, 1.0f) : 1.0f;
             float left = progress * stroke_length(st);
             const uint32_t ink = colour.packed();
             for (const auto& path : st.paths) {

@@ -51,19 +51,12 @@ float stroke_length(const ReplayStroke& s);
 // A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
 // rounded from 0…255 and the channels premultiplied by it.
 theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
-// The strokes being drawn again in their drawing order, and the replay's clock.
-struct Replay {
-    std::vector<ReplayStroke> strokes;
-    float clock = 0;
-    bool playing = true;
-    uint64_t document = 0;  // the generation of the document whose ink it draws
-    // When the last stroke is done (0 without strokes).
-    float end() const;
-    // How many strokes have begun: those starting at or before the clock (the first one from 0).
-    std::size_t begun() const;
-    // Where "forward" jumps: the end of the first stroke ending after the clock, else the end.
-    float forward() const;
-};
+// When the last of the strokes is done (0 without strokes).
+float replay_end(const std::vector<ReplayStroke>& strokes);
+// How many strokes have begun at `clock`: those starting at or before it (the first one from 0).
+std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
+// Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.
+float forward(const std::vector<ReplayStroke>& strokes, float clock);
 // Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
 void time_strokes(std::vector<ReplayStroke>& strokes);
 

@@ -109,7 +109,7 @@ void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
         ImGui::PushID(i);
         const ImVec2 p = ImGui::GetCursorScreenPos();
         if (ImGui::InvisibleButton("##swatch", ImVec2(18, 18))) {
-            ctx.canvas.mini_highlight = std::string(h.value);
+            ctx.canvas.last_highlight = std::string(h.value);
             (void)ctx.run("format.highlight", Json{{"color", h.value}});
             ImGui::CloseCurrentPopup();
         }
@@ -209,7 +209,7 @@ void content(ribbon::RibbonContext& ctx) {
     row.took("separator", "", "", false);
     row.place(22, 1);
     widgets::split(ctx, "highlight", "Text Highlight Color", "format.highlight",
-                   Json{{"color", ctx.canvas.mini_highlight}}, false, std::nullopt,
+                   Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt,
                    [&ctx] { highlight_menu(ctx, MenuPlace::bar); });
     row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(ctx, "format.highlight"));
     std::optional<theme::Rgba> bar;
@@ -272,14 +272,14 @@ bool visible(const canvas::CanvasContext& ctx) {
     if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
     if (ctx.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
     if (s.cell_range()) return false;
-    if (c.mini_dismissed && *c.mini_dismissed == s.selection) return false;
+    if (c.toolbar_dismissed_for && *c.toolbar_dismissed_for == s.selection) return false;
     return !s.selection.is_caret();
 }
 
 void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
     canvas::CanvasState& c = ctx.canvas;
     const engine::Selection& sel = ctx.session.selection;
-    if (c.mini_dismissed && !(*c.mini_dismissed == sel)) c.mini_dismissed.reset();
+    if (c.toolbar_dismissed_for && !(*c.toolbar_dismissed_for == sel)) c.toolbar_dismissed_for.reset();
     const ImGuiIO& io = ImGui::GetIO();
     const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
     if (!pressed || !std::isfinite(io.MousePos.x) || io.MousePos.x < -1e6f) return;
@@ -289,9 +289,9 @@ void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
         under && (under->RootWindow->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)))
         return;
     if (area.contains(io.MousePos.x, io.MousePos.y))
-        c.mini_dismissed.reset();
+        c.toolbar_dismissed_for.reset();
     else
-        c.mini_dismissed = sel;
+        c.toolbar_dismissed_for = sel;
 }
 
 void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect& v) {

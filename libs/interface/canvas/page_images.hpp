@@ -126,7 +126,8 @@ public:
     std::uint64_t rendered() const { return rendered_; }
     std::uint64_t textures_made() const { return made_; }
     // How long the last pages shown without their current image waited for it (ms), and how many
-    // have waited in all.
+    // have waited in all: what the program's own tests and benchmarks read of the window (they
+    // are shown to scripts only under test).
     const std::deque<float>& recent_waits() const { return waits; }
     std::uint64_t waited() const { return waited_; }
     // A page shown without its current image since `now_ms` (the first such frame counts), and

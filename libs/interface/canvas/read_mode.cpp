@@ -59,13 +59,13 @@ std::size_t page_at(float offset, float stride) {
 std::size_t shown_page(const CanvasState& c, std::size_t pages) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return 1;
-    return std::min(page_at(c.scroll_x, stride) + 1, std::max<std::size_t>(pages, 1));
+    return std::min(page_at(c.scroll_offset.x, stride) + 1, std::max<std::size_t>(pages, 1));
 }
 
 void turn(CanvasState& c, float direction) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return;
-    const std::size_t from = c.read_turn_target ? *c.read_turn_target : page_at(c.scroll_x, stride);
+    const std::size_t from = c.read_turn_target ? *c.read_turn_target : page_at(c.scroll_offset.x, stride);
     const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
     c.read_turn_target = std::min(direction < 0 ? (from ? from - 1 : 0) : from + 1, last);
 }
@@ -122,7 +122,7 @@ void after_layout(canvas::CanvasContext& ctx, const layout::DocLayout& laid, flo
 void record_place(canvas::CanvasContext& ctx, const layout::DocLayout& laid, float stride) {
     CanvasState& c = ctx.canvas;
     if (!std::isnormal(stride) || stride <= 0 || laid.pages.empty()) return;
-    const std::size_t p = std::min(page_at(c.scroll_x, stride), laid.pages.size() - 1);
+    const std::size_t p = std::min(page_at(c.scroll_offset.x, stride), laid.pages.size() - 1);
     for (const layout::Placed& item : laid.pages[p].items)
         if (auto lines = item.get<layout::placed::Lines>();
             lines && lines->story.is_body() && lines->l0 < lines->para->lines.size()) {

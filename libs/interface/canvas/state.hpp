@@ -15,7 +15,6 @@
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
 #include "interface/canvas/autoscroll.hpp"
-#include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
@@ -47,10 +46,18 @@ struct TableMouseDrag;
 namespace ink {
 struct Stroke;
 struct Lasso;
-struct Replay;
-// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture.
+struct ReplayStroke;
+// What the ink tools keep between frames beyond the stroke being drawn: the lasso gesture and
+// Ink Replay.
 struct InkUi {
     std::shared_ptr<Lasso> lasso;  // a lasso loop or a drag of its selection
+    // The strokes drawn again, in their drawing order; none while no replay is prepared.
+    std::optional<std::vector<ReplayStroke>> replay;
+    float clock = 0;       // the replay's time, seconds
+    bool playing = false;  // the clock advances
+    // The generation of the document whose ink the replay draws: another document in its place
+    // would otherwise be shown the strokes of one no longer open.
+    uint64_t replay_document = 0;
 };
 }  // namespace ink
 namespace crop {
@@ -82,12 +89,12 @@ struct Press {
     uint8_t count = 1;
 };
 
-// A selection drag by words or paragraphs: the unit and the first unit's ends.
+// A selection drag by whole units after the press that selected the first one.
 struct UnitDrag {
-    std::string unit;              // "zuva", "sentence" or "paragraph"
-    doc::Pos start, end;           // the first unit's ends
-    std::optional<doc::Pos> last;  // the last position sent
-    uint8_t clicks = 0;
+    doc::Pos start, end;  // the first unit's ends, in order
+    doc::Pos last_pos;    // the pointer's text position last sent (at first, the press's)
+    std::string unit;     // "zuva", "sentence", "paragraph", "line" or "document"
+    uint8_t clicks = 0;   // the click count of the press
 };
 
 // An eraser sweep: the button went down on the pages, at least one stroke was erased, or none.
@@ -136,6 +143,11 @@ struct Split {
     ScreenRect top, divider, bottom;  // where the last frame drew them
 };
 
+// A point or a size in the page area, px.
+struct Offset {
+    float x = 0, y = 0;
+};
+
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -151,19 +163,16 @@ struct CanvasState {
     float last_ppp = 1;                       // physical pixels per screen point
     float last_fit_w = 0, last_fit_h = 0;     // the view size the pages were last placed for
     float last_markup = 0;                    // and the markup column's width
-    float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
-    scroll::CanvasScroll wheel_scroll;        // wheel scrolling still to be done, the zoom's rest
-    float max_scroll_x = 0, max_scroll_y = 0;
-    AutoScroll autoscroll;  // middle-button auto-scroll (dormant: nothing enables it)
+    Offset scroll_offset;                     // offset of the content in the page area
+    scroll::CanvasScroll scroll;              // wheel scrolling still to be done, the zoom's rest
+    Offset max_scroll;                        // the largest offset: content size less the view's, at least 0
+    AutoScroll auto_scroll;                   // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
     // a presented frame shows every page in view with its image of the layout they made.
     std::vector<double> keys_unshown;
-    // When the last command ended, wall-clock milliseconds since the epoch: AutoSave waits for an
-    // idle pause from then, and the caret's blink starts again from it.
-    double last_command_ms = 0;
     double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
     std::vector<bool> pages_current;  // per page rectangle: its image is the page's current one
     std::size_t pages_unshown = 0;    // pages in view the last pass showed without their current image
@@ -184,13 +193,17 @@ struct CanvasState {
     float read_stride = 0;                        // px from one read page to the next
     std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them
 
+    // When the last editing activity was (a command, a drag extending the selection), ms since
+    // the Unix epoch: the caret blinks and AutoSave waits from then.
+    double last_activity_ms = 0;
+
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
-    bool caret_to_top = false;            // show the caret's line 40 points below the top of the view
-    bool context_menu_request = false;    // open the context menu at the caret
-    std::optional<std::string> open_url;  // a web page to open in the system browser, taken by the frame
-    std::optional<std::string> link_tip;  // the target of the link under the resting pointer
+    bool caret_to_top = false;                // show the caret's line 40 points below the top of the view
+    bool context_menu_request = false;        // open the context menu at the caret
+    std::optional<std::string> pending_link;  // a web page to open in the system browser, taken by the frame
+    std::optional<std::string> link_tip;      // the target of the link under the resting pointer
 
     // ---- context menu ----
     std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)
@@ -208,15 +221,17 @@ struct CanvasState {
     std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
-    std::vector<BalloonRect> balloon_rects;                        // the comment cards of the last frame
-    std::optional<uint32_t> selected_balloon;                      // the comment open for editing
-    float balloon_height = 0;                                      // its card's height in the last frame
-    bool balloon_focus = false;                                    // focus its editor in the next frame
-    bool reply_open = false;                                       // its card shows the reply box
-    std::map<uint32_t, std::string> comment_drafts;                // edits of its comments not yet committed
-    std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
-    std::shared_ptr<MarkupScan> markup_scan;                       // what they were found from
-    std::shared_ptr<ChangeCards> change_cards;                     // the tracked changes' cards
+    std::vector<BalloonRect> balloon_rects;          // the comment cards of the last frame
+    std::optional<uint32_t> selected_balloon;        // the comment open for editing
+    float balloon_height = 0;                        // its card's height in the last frame
+    bool balloon_focus = false;                      // focus its editor in the next frame
+    bool reply_open = false;                         // its card shows the reply box
+    std::map<uint32_t, std::string> comment_drafts;  // edits of its comments not yet committed
+    // What the document holds that needs the markup column, with the document and edit
+    // generations it was found for.
+    std::optional<std::pair<std::pair<uint64_t, uint64_t>, MarkupNeeds>> markup_facts;
+    std::shared_ptr<MarkupScan> markup_scan;    // what they were found from
+    std::shared_ptr<ChangeCards> change_cards;  // the tracked changes' cards
 
     // ---- rulers ----
     // The section the rulers last showed, kept while the document and the page's section stay.
@@ -232,18 +247,18 @@ struct CanvasState {
     std::optional<doc::Pos> link_source;               // a text box waiting for the box it continues in
 
     // ---- mini toolbar ----
-    std::optional<ScreenRect> mini_anchor;            // the selection's topmost visible rectangle
-    std::optional<engine::Selection> mini_dismissed;  // the selection a press outside the canvas hid it for
-    std::optional<ScreenRect> mini_rect;              // where the bar was drawn
-    std::string mini_highlight = "yellow";            // what its highlight button applies
+    std::optional<ScreenRect> mini_toolbar_anchor;           // the selection's topmost visible rectangle
+    std::optional<engine::Selection> toolbar_dismissed_for;  // the selection a press outside the canvas hid it for
+    std::optional<ScreenRect> mini_rect;                     // where the bar was drawn
+    std::string last_highlight = "yellow";                   // what the highlight split buttons apply
 
     // ---- remembered colours ----
-    std::string remembered_shading = "FFF2CC";  // what the Shading split buttons apply
+    std::string last_font_color = "C00000";  // what the Font Color split buttons apply
+    std::string last_shading = "FFF2CC";     // what the Shading split buttons apply
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> pen_stroke;  // the stroke being drawn
-    ink::InkUi ink;                           // the lasso gesture
-    std::shared_ptr<ink::Replay> replay;      // Ink Replay's strokes and clock
+    ink::InkUi ink;                           // the lasso gesture and Ink Replay
     Eraser eraser = Eraser::idle;
 
     // ---- crop mode ----
@@ -274,7 +289,6 @@ struct CanvasState {
     std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
 
     // ---- caret ----
-    caret_glide::CaretGlide glide;
     std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black
     uint64_t frame_number = 0;
 

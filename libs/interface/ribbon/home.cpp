@@ -123,7 +123,7 @@ void home(Flow& f) {
                 f.gap(4);
                 f.small_menu("effects", std::nullopt, "Text Effects and Typography", "", text_effects_items);
                 f.split("highlight", "Text Highlight Color", "format.highlight",
-                        Json{{"color", ctx.canvas.mini_highlight}}, false, std::nullopt, highlight_items);
+                        Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt, highlight_items);
                 f.split("fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
                         colour_bar(ctx.remembered_font_color), font_color_items);
             });

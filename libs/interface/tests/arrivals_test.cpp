@@ -448,7 +448,7 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_FALSE(app.autosave_block());
     ASSERT_TRUE(app.session->dirty);
-    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.dropped_files.push_back(other.string());
     frame_with(false, [&] { app.logic(); });
@@ -560,10 +560,10 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
     ASSERT_FALSE(app.autosave_block());
-    app.canvas.last_command_ms = ZuvaApp::now_ms();
+    app.canvas.last_activity_ms = ZuvaApp::now_ms();
     app.autosave_tick();
     EXPECT_FALSE(app.status_message) << "no AutoSave while commands keep arriving";
-    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.autosave_tick();
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
@@ -607,7 +607,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
         return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
     };
     const auto idle_tick = [&] {
-        app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -635,7 +635,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
     ASSERT_TRUE(app.run("file.autosave", Json{{"value", true}}));
     auto idle_tick = [&] {
-        app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+        app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
         app.autosave_tick();
     };
@@ -670,7 +670,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
         << app.autosave_block()->reason();
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
     fs::remove(path);
-    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
@@ -738,7 +738,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     auto asked = app.run("file.close", Json::object());
     ASSERT_TRUE(asked);
     ASSERT_EQ(*asked, (Json{{"pending", "saveChanges"}}));
-    app.canvas.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
     app.autosave_tick();
     EXPECT_TRUE(app.session->dirty) << "AutoSave saved the changes the prompt asks about";

@@ -146,7 +146,7 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
         backstage::activate(s.app, "save");
         EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
         EXPECT_TRUE(s.app.ui.backstage);
-        EXPECT_EQ(s.app.canvas.last_command_ms, 0) << "no command ran";
+        EXPECT_EQ(s.app.canvas.last_activity_ms, 0) << "no command ran";
     }
     {
         Shell s;  // the save fails: Save As, the File view stays
@@ -154,7 +154,7 @@ TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {
         backstage::activate(s.app, "save");
         EXPECT_EQ(s.app.ui.backstagePage, "saveAs");
         EXPECT_TRUE(s.app.ui.backstage);
-        EXPECT_GT(s.app.canvas.last_command_ms, 0);
+        EXPECT_GT(s.app.canvas.last_activity_ms, 0);
     }
     {
         Shell s;  // saved: the File view closes and the document gets the keyboard

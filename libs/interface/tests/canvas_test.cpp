@@ -40,7 +40,6 @@ namespace {
 using Json = nlohmann::json;
 using canvas::caret_glide::CaretGlide;
 using canvas::caret_glide::FrameInput;
-using canvas::caret_glide::Line;
 
 // ---- caret glide and blink ----
 
@@ -101,12 +100,12 @@ TEST(CaretGlide, TypingGlidesWithTheEasedCurve) {
     r.step(10, -0.05, 1, false);
     auto start = r.step(110, 0.0, 2, true);
     EXPECT_TRUE(start.animating);
-    EXPECT_FLOAT_EQ(start.line.x0, 10);
+    EXPECT_FLOAT_EQ(start.rect.min_x, 10);
     auto mid = r.step(110, 0.05, 2, false);
-    EXPECT_NEAR(mid.line.x0, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
+    EXPECT_NEAR(mid.rect.min_x, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
     EXPECT_TRUE(mid.animating);
     auto end = r.step(110, 0.1, 2, false);
-    EXPECT_FLOAT_EQ(end.line.x0, 110);
+    EXPECT_FLOAT_EQ(end.rect.min_x, 110);
     EXPECT_FLOAT_EQ(end.opacity, 1.0f);
 }
 
@@ -115,30 +114,30 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         auto click = r.step(110, 0.01, 2, false, true);
-        EXPECT_FLOAT_EQ(click.line.x0, 110) << "a pointer move jumps";
+        EXPECT_FLOAT_EQ(click.rect.min_x, 110) << "a pointer move jumps";
         EXPECT_FALSE(r.g.gliding);
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).line.x0, 10.4f) << "less than half a point";
+        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).rect.min_x, 10.4f) << "less than half a point";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).line.x0, 2000) << "far outside the view";
+        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).rect.min_x, 2000) << "far outside the view";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.step(110, 0.01, 2, true);
-        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).line.x0, 110) << "a zoom ends the glide";
+        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).rect.min_x, 110) << "a zoom ends the glide";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.g.frame(FrameInput{});  // a frame without a caret
-        EXPECT_FALSE(r.g.last_caret);
+        EXPECT_FALSE(r.g.caret_rect);
     }
 }
 
@@ -224,14 +223,14 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
         EXPECT_NEAR(g.scale, c.scale, 1e-4) << c.what;
         EXPECT_EQ(g.per_row, c.per_row) << c.what;
-        ASSERT_EQ(g.pages.size(), 3u);
-        EXPECT_EQ(g.pages[0].y, 18) << c.what;
+        ASSERT_EQ(g.rects.size(), 3u);
+        EXPECT_EQ(g.rects[0].y, 18) << c.what;
         const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
-        EXPECT_NEAR(g.pages[0].x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
+        EXPECT_NEAR(g.rects[0].x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
         if (c.per_row == 1) {
-            EXPECT_NEAR(g.pages[1].y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
+            EXPECT_NEAR(g.rects[1].y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
         }
-        EXPECT_GE(g.content_h, 700) << c.what;
+        EXPECT_GE(g.content_size.h, 700) << c.what;
     }
 }
 
@@ -245,12 +244,12 @@ TEST(Canvas, GeometryPlacesPagesToTheFraction) {
     view.zoom = 0.37f;
     view.singleColumn = true;
     const canvas::Geometry g = canvas::geometry(laid, view, 1001, 700);
-    ASSERT_EQ(g.pages.size(), 2u);
+    ASSERT_EQ(g.rects.size(), 2u);
     const float s = 0.37f * canvas::kPointScale;
-    EXPECT_FLOAT_EQ(g.pages[0].x, (1001 - 612 * s) / 2);
-    EXPECT_FLOAT_EQ(g.pages[0].y, 18);
-    EXPECT_FLOAT_EQ(g.pages[1].y, 18 + 792 * s + 18);
-    EXPECT_NE(g.pages[1].y, std::floor(g.pages[1].y)) << "no whole number of pixels";
+    EXPECT_FLOAT_EQ(g.rects[0].x, (1001 - 612 * s) / 2);
+    EXPECT_FLOAT_EQ(g.rects[0].y, 18);
+    EXPECT_FLOAT_EQ(g.rects[1].y, 18 + 792 * s + 18);
+    EXPECT_NE(g.rects[1].y, std::floor(g.rects[1].y)) << "no whole number of pixels";
 }
 
 // The limits of the zoom and the fits, pages whose size is not a number, and no pages at all.
@@ -291,20 +290,20 @@ TEST(Canvas, GeometryKeepsTheZoomAndTheFitsWithinTheirLimits) {
     odd.pages[0].w = std::nanf("");
     odd.pages[0].h = std::numeric_limits<float>::infinity();
     const canvas::Geometry g = canvas::geometry(odd, engine::ViewState{}, 1400, 700);
-    ASSERT_EQ(g.pages.size(), 1u);
-    EXPECT_FLOAT_EQ(g.pages[0].w, 72 * k);
-    EXPECT_FLOAT_EQ(g.pages[0].h, 72 * k);
+    ASSERT_EQ(g.rects.size(), 1u);
+    EXPECT_FLOAT_EQ(g.rects[0].w, 72 * k);
+    EXPECT_FLOAT_EQ(g.rects[0].h, 72 * k);
 
     // No pages: nothing placed, one to a row, the content at least the view.
     const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 1400, 700);
-    EXPECT_TRUE(none.pages.empty());
+    EXPECT_TRUE(none.rects.empty());
     EXPECT_TRUE(none.bands.empty());
     EXPECT_EQ(none.per_row, 1u);
-    EXPECT_FLOAT_EQ(none.content_w, 1400);
-    EXPECT_FLOAT_EQ(none.content_h, 700);
+    EXPECT_FLOAT_EQ(none.content_size.w, 1400);
+    EXPECT_FLOAT_EQ(none.content_size.h, 700);
     const canvas::Geometry tiny = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 10, 5);
-    EXPECT_FLOAT_EQ(tiny.content_w, 72 * k + 36);
-    EXPECT_FLOAT_EQ(tiny.content_h, 18);
+    EXPECT_FLOAT_EQ(tiny.content_size.w, 72 * k + 36);
+    EXPECT_FLOAT_EQ(tiny.content_size.h, 18);
 }
 
 // Three Letter pages whose body runs from 72 to 720 pt.
@@ -330,9 +329,9 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
     EXPECT_FLOAT_EQ(g.bands[2].first, 66 * s);
     EXPECT_FLOAT_EQ(g.bands[2].second, 792 * s);
     // Each band starts 1 px below the one before.
-    EXPECT_FLOAT_EQ(g.pages[1].y + g.bands[1].first, g.pages[0].y + g.bands[0].second + 1);
-    EXPECT_FLOAT_EQ(g.pages[2].y + g.bands[2].first, g.pages[1].y + g.bands[1].second + 1);
-    EXPECT_FLOAT_EQ(g.content_h, g.pages[2].y + g.bands[2].second + 18);
+    EXPECT_FLOAT_EQ(g.rects[1].y + g.bands[1].first, g.rects[0].y + g.bands[0].second + 1);
+    EXPECT_FLOAT_EQ(g.rects[2].y + g.bands[2].first, g.rects[1].y + g.bands[1].second + 1);
+    EXPECT_FLOAT_EQ(g.content_size.h, g.rects[2].y + g.bands[2].second + 18);
     EXPECT_TRUE(canvas::white_space_hidden(g));
 
     // No cropping: the caret outside the body, two pages to a row, read mode, one page, web view.
@@ -355,9 +354,9 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
         layout::DocLayout few = laid;
         few.pages.resize(c.pages);
         const canvas::Geometry h = canvas::geometry(few, v, 1400, 700, c.body);
-        for (std::size_t i = 0; i < h.pages.size(); ++i) {
+        for (std::size_t i = 0; i < h.rects.size(); ++i) {
             EXPECT_FLOAT_EQ(h.bands[i].first, 0) << c.what;
-            EXPECT_FLOAT_EQ(h.bands[i].second, h.pages[i].h) << c.what;
+            EXPECT_FLOAT_EQ(h.bands[i].second, h.rects[i].h) << c.what;
         }
         EXPECT_FALSE(canvas::white_space_hidden(h)) << c.what;
     }
@@ -367,16 +366,16 @@ TEST(Canvas, ADoubleClickBetweenPagesFindsTheGapOrTheSeam) {
     const layout::DocLayout laid = three_pages();
     engine::ViewState view;
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
-    const float x = g.pages[0].x + 100;
-    const float gap = g.pages[0].y + g.pages[0].h + 9;
+    const float x = g.rects[0].x + 100;
+    const float gap = g.rects[0].y + g.rects[0].h + 9;
     EXPECT_EQ(canvas::gap_below(g, x, gap), std::optional<std::size_t>(0));
-    EXPECT_EQ(canvas::gap_below(g, x, g.pages[1].y + g.pages[1].h + 1), std::optional<std::size_t>(1));
-    EXPECT_FALSE(canvas::gap_below(g, x, g.pages[0].y + 50)) << "on a page";
-    EXPECT_FALSE(canvas::gap_below(g, g.pages[0].x - 40, gap)) << "beside the pages";
+    EXPECT_EQ(canvas::gap_below(g, x, g.rects[1].y + g.rects[1].h + 1), std::optional<std::size_t>(1));
+    EXPECT_FALSE(canvas::gap_below(g, x, g.rects[0].y + 50)) << "on a page";
+    EXPECT_FALSE(canvas::gap_below(g, g.rects[0].x - 40, gap)) << "beside the pages";
     EXPECT_FALSE(canvas::gap_below(g, x, NAN));
     view.hideWhiteSpace = true;
     const canvas::Geometry h = canvas::geometry(laid, view, 1400, 700);
-    const float seam = h.pages[0].y + h.bands[0].second;
+    const float seam = h.rects[0].y + h.bands[0].second;
     EXPECT_EQ(canvas::gap_below(h, x, seam - 3), std::optional<std::size_t>(0));
     EXPECT_EQ(canvas::gap_below(h, x, seam + 4), std::optional<std::size_t>(0));
     EXPECT_FALSE(canvas::gap_below(h, x, seam + 5));
@@ -394,30 +393,27 @@ TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
     EXPECT_FLOAT_EQ(g.scale, f);
     EXPECT_EQ(g.per_row, 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(g.pages[i].x, 18 + i * (400 * f + 18));
-        EXPECT_FLOAT_EQ(g.pages[i].y, 18);
+        EXPECT_FLOAT_EQ(g.rects[i].x, 18 + i * (400 * f + 18));
+        EXPECT_FLOAT_EQ(g.rects[i].y, 18);
     }
-    EXPECT_FLOAT_EQ(g.content_h, 600) << "read mode never scrolls down";
-    EXPECT_FLOAT_EQ(g.content_w, g.pages[2].x - 18 + 1000) << "the last page can stand at the left edge";
+    EXPECT_FLOAT_EQ(g.content_size.h, 600) << "read mode never scrolls down";
+    EXPECT_FLOAT_EQ(g.content_size.w, g.rects[2].x - 18 + 1000) << "the last page can stand at the left edge";
     const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, view, 1000, 600);
-    EXPECT_FLOAT_EQ(none.content_w, 1000);
+    EXPECT_FLOAT_EQ(none.content_size.w, 1000);
     EXPECT_EQ(none.per_row, 1u);
 }
 
 TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     layout::DocLayout laid = three_pages();
     laid.pages[1].w = 400;  // a narrower page
-    for (auto& p : laid.pages) {
-        p.w += 216;
-        p.markup_w = 216;
-    }
     engine::ViewState view;
     view.fit = "pageWidth";
-    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
+    const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700, true, 216);
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
-    EXPECT_FLOAT_EQ(g.pages[0].w, (612 + 216) * g.scale);
+    EXPECT_FLOAT_EQ(g.rects[0].w, 612 * g.scale) << "the page itself, the column beside it";
+    EXPECT_FLOAT_EQ(g.rects[2].x, g.rects[0].x) << "one page to a row";
     // The narrower page is centred on the widest text page; its markup column stays at the right.
-    EXPECT_NEAR(g.pages[1].x, g.pages[0].x + (612 - 400) * g.scale / 2, 1e-3);
+    EXPECT_NEAR(g.rects[1].x, g.rects[0].x + (612 - 400) * g.scale / 2, 1e-3);
 }
 
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
@@ -563,13 +559,13 @@ TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
     c.page_columns = 3;
-    c.scroll_x = 510;  // on page 2
+    c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2)) << "the last page stays";
     c.read_turn_target.reset();
-    c.scroll_x = 0;
+    c.scroll_offset.x = 0;
     canvas::read::turn(c, -1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(0)) << "the first page stays";
     c.read_stride = NAN;

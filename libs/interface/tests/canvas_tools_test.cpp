@@ -357,14 +357,14 @@ TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonC
     EXPECT_TRUE(c.focus_request) << "typing goes to the pages without a click";
     EXPECT_TRUE(c.keep_caret_visible);
     EXPECT_FLOAT_EQ(c.last_scale, 4.0f / 3.0f);
-    EXPECT_FALSE(c.markup_needs) << "the markup facts are worked out on first use";
+    EXPECT_FALSE(c.markup_facts) << "the markup facts are worked out on first use";
     EXPECT_FALSE(c.selected_balloon);
     EXPECT_FALSE(c.context_spelling);
     EXPECT_FALSE(c.context_synonyms);
     EXPECT_EQ(c.table_pen_mode, TablePen::none);
-    EXPECT_EQ(c.mini_highlight, "yellow");
-    EXPECT_EQ(c.remembered_shading, "FFF2CC");
-    EXPECT_EQ(app->remembered_font_color, "C00000");
+    EXPECT_EQ(c.last_highlight, "yellow");
+    EXPECT_EQ(c.last_shading, "FFF2CC");
+    EXPECT_EQ(app->canvas.last_font_color, "C00000");
 }
 
 TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
@@ -993,16 +993,16 @@ TEST(CanvasLinks, FollowingGoesToBookmarksOpensWebAndMailAndRefusesOtherSchemes)
         {"#Nowhere", nullptr, "no bookmark `Nowhere`"},  // the command's own refusal
     };
     for (const Case& c : cases) {
-        app->canvas.open_url.reset();
+        app->canvas.pending_link.reset();
         app->status_message.reset();
         const engine::Selection before = app->session->selection;
         canvas::follow_link(*app, c.target);
-        EXPECT_EQ(app->canvas.open_url.value_or(""), c.opened ? c.opened : "") << c.target;
+        EXPECT_EQ(app->canvas.pending_link.value_or(""), c.opened ? c.opened : "") << c.target;
         EXPECT_EQ(app->status_message.value_or(""), c.status ? c.status : "") << c.target;
         EXPECT_TRUE(app->session->selection == before) << c.target << ": the caret stays";
     }
     canvas::follow_link(*app, "#There");
-    EXPECT_FALSE(app->canvas.open_url);
+    EXPECT_FALSE(app->canvas.pending_link);
     EXPECT_TRUE(app->session->selection.is_caret()) << "the bookmark's text is not left selected";
     EXPECT_EQ(app->session->selection.focus.path, doc::Path::top(1));
 }
@@ -1119,9 +1119,8 @@ TEST(CanvasInk, TheReplayBarFloatsAtTheBottomOfThePagesWhileAReplayRuns) {
                               : std::nullopt;
     };
     EXPECT_FALSE(bar()) << "no replay";
-    app->canvas.replay = std::make_shared<ink::Replay>();
-    app->canvas.replay->strokes.resize(2);
-    ink::time_strokes(app->canvas.replay->strokes);
+    app->canvas.ink.replay.emplace(2);
+    ink::time_strokes(*app->canvas.ink.replay);
     bar();  // the first frame sizes it
     const auto shown = bar();
     ASSERT_TRUE(shown);

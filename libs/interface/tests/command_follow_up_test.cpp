@@ -210,8 +210,8 @@ TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
         SCOPED_TRACE(fail ? "failing" : "working");
         const double started = ZuvaApp::now_ms();
         EXPECT_EQ(app.execute("tools.slow", Json{{"fail", fail}}).has_value(), !fail);
-        EXPECT_GE(app.canvas.last_command_ms, started + kSlowMs);
-        EXPECT_LE(app.canvas.last_command_ms, ZuvaApp::now_ms());
+        EXPECT_GE(app.canvas.last_activity_ms, started + kSlowMs);
+        EXPECT_LE(app.canvas.last_activity_ms, ZuvaApp::now_ms());
     }
 }
 

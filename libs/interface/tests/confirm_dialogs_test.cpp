@@ -705,11 +705,11 @@ TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
 
 TEST(SupportButton, AsksTheNextFrameToOpenTheIssueListOnce) {
     Shell s;
-    EXPECT_FALSE(s.app.canvas.open_url);
+    EXPECT_FALSE(s.app.canvas.pending_link);
     EXPECT_EQ(*s.app.run("ui.discord", Json::object()), Json::object());
-    ASSERT_TRUE(s.app.canvas.open_url);
-    EXPECT_TRUE(s.app.canvas.open_url->starts_with("https://")) << *s.app.canvas.open_url;
-    EXPECT_TRUE(s.app.canvas.open_url->ends_with("/issues")) << *s.app.canvas.open_url;
+    ASSERT_TRUE(s.app.canvas.pending_link);
+    EXPECT_TRUE(s.app.canvas.pending_link->starts_with("https://")) << *s.app.canvas.pending_link;
+    EXPECT_TRUE(s.app.canvas.pending_link->ends_with("/issues")) << *s.app.canvas.pending_link;
 }
 
 }  // namespace confirm_dialogs_test

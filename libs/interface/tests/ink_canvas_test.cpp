@@ -38,30 +38,28 @@ TEST(CanvasInk, StrokesKeepPointsAtLeastOneAndAHalfPixelsApart) {
 }
 
 TEST(CanvasInk, ReplayTimesStrokesByTheirLength) {
-    ink::Replay r;
+    std::vector<ink::ReplayStroke> strokes;
     for (float length : {100.0f, 100.0f, 40.0f, 2000.0f}) {
         // Two paths: a line `length` long and a lone point, which adds no length.
         ink::ReplayStroke s;
         s.paths = {{{0, 0}, {length * 0.6f, 0}, {length * 0.6f, length * 0.4f}}, {{5, 5}}};
-        r.strokes.push_back(s);
+        strokes.push_back(s);
     }
-    ink::time_strokes(r.strokes);
-    EXPECT_FLOAT_EQ(r.strokes[0].start, 0);
-    EXPECT_FLOAT_EQ(r.strokes[0].duration, 0.25f) << "400 pt a second";
-    EXPECT_FLOAT_EQ(r.strokes[1].start, 0.37f) << "0.12 s after the first ends";
-    EXPECT_FLOAT_EQ(r.strokes[2].duration, 0.15f) << "at least 0.15 s";
-    EXPECT_FLOAT_EQ(r.strokes[3].duration, 2.5f) << "at most 2.5 s";
+    ink::time_strokes(strokes);
+    EXPECT_FLOAT_EQ(strokes[0].start, 0);
+    EXPECT_FLOAT_EQ(strokes[0].duration, 0.25f) << "400 pt a second";
+    EXPECT_FLOAT_EQ(strokes[1].start, 0.37f) << "0.12 s after the first ends";
+    EXPECT_FLOAT_EQ(strokes[2].duration, 0.15f) << "at least 0.15 s";
+    EXPECT_FLOAT_EQ(strokes[3].duration, 2.5f) << "at most 2.5 s";
     // A stroke counts from the moment it starts: the first at 0, the second at 0.37 s.
-    for (const auto& [clock, begun] : {std::pair{0.0f, 1u}, std::pair{0.3f, 1u}, std::pair{r.strokes[1].start, 2u}}) {
-        r.clock = clock;
-        EXPECT_EQ(r.begun(), begun) << clock;
+    for (const auto& [at, begun] : {std::pair{0.0f, 1u}, std::pair{0.3f, 1u}, std::pair{strokes[1].start, 2u}}) {
+        EXPECT_EQ(ink::begun(strokes, at), begun) << at;
     }
-    r.clock = 0.25f;
-    EXPECT_FLOAT_EQ(r.forward(), 0.62f) << "0.25 is not later than 0.251";
-    r.clock = r.end();
-    EXPECT_FLOAT_EQ(r.forward(), r.end());
-    EXPECT_EQ(r.begun(), 4u);
-    EXPECT_EQ(ink::Replay{}.end(), 0);
+    EXPECT_FLOAT_EQ(ink::forward(strokes, 0.25f), 0.62f) << "0.25 is not later than 0.251";
+    const float end = ink::replay_end(strokes);
+    EXPECT_FLOAT_EQ(ink::forward(strokes, end), end);
+    EXPECT_EQ(ink::begun(strokes, end), 4u);
+    EXPECT_EQ(ink::replay_end({}), 0);
 }
 
 // A replay stroke's colour is its pen at the drawing's opacity, premultiplied: half-transparent

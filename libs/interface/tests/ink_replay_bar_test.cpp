@@ -98,37 +98,39 @@ TEST_F(InkReplayBar, ButtonsRewindPlayPauseStepAndClose) {
         run("draw.stroke", Json{{"page", 0}, {"points", {{100, 100 + 40 * i}, {300, 120 + 40 * i}}}});
     run("draw.replay");
     frame();  // the replay starts playing; the toolkit notes controls from its second frame on
-    ASSERT_TRUE(app->canvas.replay);
+    ASSERT_TRUE(app->canvas.ink.replay);
     EXPECT_EQ(names(), (std::vector<std::string>{"Rewind", "Pause", "Forward", "Close"})) << "playing";
 
     click("Pause");
-    EXPECT_FALSE(app->canvas.replay->playing);
+    EXPECT_FALSE(app->canvas.ink.playing);
     EXPECT_EQ(names(), (std::vector<std::string>{"Rewind", "Play", "Forward", "Close"}))
         << "the button shows Play once paused";
 
     click("Rewind");
-    EXPECT_EQ(app->canvas.replay->clock, 0);
-    EXPECT_EQ(app->canvas.replay->begun(), 1u) << "the first stroke begins at 0: the counter reads 1";
-    EXPECT_FALSE(app->canvas.replay->playing) << "rewinding keeps the replay paused";
+    EXPECT_EQ(app->canvas.ink.clock, 0);
+    EXPECT_EQ(ink::begun(*app->canvas.ink.replay, app->canvas.ink.clock), 1u)
+        << "the first stroke begins at 0: the counter reads 1";
+    EXPECT_FALSE(app->canvas.ink.playing) << "rewinding keeps the replay paused";
 
     click("Forward");
-    EXPECT_EQ(app->canvas.replay->clock, app->canvas.replay->strokes[0].start + app->canvas.replay->strokes[0].duration)
+    EXPECT_EQ(app->canvas.ink.clock, (*app->canvas.ink.replay)[0].start + (*app->canvas.ink.replay)[0].duration)
         << "forward ends the stroke being drawn";
-    EXPECT_EQ(app->canvas.replay->begun(), 1u);
+    EXPECT_EQ(ink::begun(*app->canvas.ink.replay, app->canvas.ink.clock), 1u);
     click("Forward");
-    EXPECT_EQ(app->canvas.replay->begun(), 2u);
+    EXPECT_EQ(ink::begun(*app->canvas.ink.replay, app->canvas.ink.clock), 2u);
     frame();
-    EXPECT_EQ(app->canvas.replay->begun(), 2u) << "a frame without a click leaves it where it was";
+    EXPECT_EQ(ink::begun(*app->canvas.ink.replay, app->canvas.ink.clock), 2u)
+        << "a frame without a click leaves it where it was";
 
     click("Play");
-    EXPECT_TRUE(app->canvas.replay->playing);
+    EXPECT_TRUE(app->canvas.ink.playing);
     click("Forward");
     click("Forward");
-    EXPECT_EQ(app->canvas.replay->begun(), 3u);
-    EXPECT_EQ(app->canvas.replay->clock, app->canvas.replay->end());
+    EXPECT_EQ(ink::begun(*app->canvas.ink.replay, app->canvas.ink.clock), 3u);
+    EXPECT_EQ(app->canvas.ink.clock, ink::replay_end(*app->canvas.ink.replay));
 
     click("Close");
-    EXPECT_FALSE(app->canvas.replay) << "the bar is gone";
+    EXPECT_FALSE(app->canvas.ink.replay) << "the bar is gone";
     EXPECT_FALSE(app->session->view.draw.replay) << "and the replay is switched off";
     EXPECT_TRUE(names().empty());
 }
@@ -139,14 +141,14 @@ TEST_F(InkReplayBar, ANewDocumentEndsTheReplayOfTheOneBefore) {
     run("draw.stroke", Json{{"page", 0}, {"points", {{100, 100}, {300, 120}}}});
     run("draw.replay");
     frame();
-    ASSERT_TRUE(app->canvas.replay);
+    ASSERT_TRUE(app->canvas.ink.replay);
     ASSERT_EQ(names(), (std::vector<std::string>{"Rewind", "Pause", "Forward", "Close"}));
     app->session->dirty = false;  // no question about saving the ink first
     const uint64_t before = app->session->document_generation;
     run("file.new");
     ASSERT_NE(app->session->document_generation, before);
     EXPECT_TRUE(names().empty()) << "no bar over the new document";
-    EXPECT_FALSE(app->canvas.replay);
+    EXPECT_FALSE(app->canvas.ink.replay);
     EXPECT_FALSE(app->session->view.draw.replay);
 }
 

@@ -195,7 +195,7 @@ TEST(CanvasObjects, AnObjectBehindTheTextEndsTheTextDragItsPressBegan) {
         ASSERT_TRUE(c.object_drag);
         // What the canvas's text handling makes of the same press when it is a double click.
         c.text_drag_active = true;
-        c.unit_drag = canvas::UnitDrag{"zuva", doc::Pos::body(0, 0), doc::Pos::body(0, 4), std::nullopt, 2};
+        c.unit_drag = canvas::UnitDrag{doc::Pos::body(0, 0), doc::Pos::body(0, 4), doc::Pos::body(0, 0), "zuva", 2};
         io.MouseClicked[0] = false;
         io.MouseDown[0] = moved;
         io.MousePos = ImVec2(tx + 30, ty + 30);

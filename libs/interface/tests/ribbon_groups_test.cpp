@@ -198,9 +198,9 @@ TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
                     return true;
         return false;
     };
-    EXPECT_EQ(app.remembered_font_color, "C00000");
+    EXPECT_EQ(app.canvas.last_font_color, "C00000");
     EXPECT_TRUE(painted("format.color", IM_COL32(0xC0, 0x00, 0x00, 0xFF)));
-    EXPECT_EQ(app.canvas.remembered_shading, "FFF2CC");
+    EXPECT_EQ(app.canvas.last_shading, "FFF2CC");
     EXPECT_FALSE(painted("para.shading", IM_COL32(0xFF, 0xF2, 0xCC, 0xFF)));
     EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
 }

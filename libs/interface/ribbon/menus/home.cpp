@@ -130,7 +130,7 @@ void highlight_items(ribbon::RibbonContext& ctx) {
         if (a.hovered) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         menus::note(ctx, "cell", h.label, "format.highlight", args, false, true);
         if (a.clicked) {
-            ctx.canvas.mini_highlight = std::string(h.value);
+            ctx.canvas.last_highlight = std::string(h.value);
             mi_choose(ctx, "format.highlight", args);
         }
         if (i % 5 != 4 && i != 15) ImGui::SameLine();
