@@ -641,28 +641,32 @@ namespace caret_glide {
 
 namespace {
 
-// The window's glide state, made on first use.
-CaretGlide& state() {
-    const ImGuiID id = memory::id("caret_glide");
-    if (CaretGlide* kept = memory::get<CaretGlide>(id)) return *kept;
-    memory::set(id, CaretGlide::created());
-    return *memory::get<CaretGlide>(id);
+ImGuiID state_id() { return memory::id("caret_glide"); }
+
+// A copy of the window's glide state, made on first use; stored back once changed.
+CaretGlide state() {
+    if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) return *kept;
+    return CaretGlide::created();
 }
 
 }  // namespace
 
 void reset() {
-    if (CaretGlide* kept = memory::get<CaretGlide>(memory::id("caret_glide"))) kept->reset();
+    if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) {
+        kept->reset();
+        memory::set(state_id(), *kept);
+    }
 }
 
 Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase) {
     CanvasState& c = ctx.canvas;
     const engine::Session& s = ctx.session;
-    CaretGlide& glide = state();
+    CaretGlide glide = state();
     // Off: the hard blink, the caret where it is.
     if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide.glide_time > 0)) {
         glide.reset();
+        memory::set(state_id(), glide);
         return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -679,6 +683,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     in.keyboard = keyboard_activity(ctx.frame_events);
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
     Look out = glide.frame(in);
+    memory::set(state_id(), glide);
     if (glide.gliding)
         out.rect = {out.rect.min_x + origin.x, out.rect.min_y + origin.y, out.rect.max_x + origin.x,
                     out.rect.max_y + origin.y};
