@@ -16,4 +16,10 @@ namespace quirewell::host {
 // of the mappings given back.
 std::size_t release_library_code(std::string_view name);
 
+// Lets the system take back the resident pages of the read-only constants (private, not
+// executable, none of their pages changed since they were read) of the program and of every
+// loaded library: the symbol tables the dynamic linker read while it loaded them, tables start-up
+// read. What is read again comes in again from the file. The bytes of the areas given back.
+std::size_t release_library_constants();
+
 }  // namespace quirewell::host

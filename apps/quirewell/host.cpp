@@ -1035,7 +1035,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
     // compiler, and the document's layout reads its fonts: those pages are given back again a
     // second after the first frame, with the code of the program and its libraries that only
-    // start-up ran (what the frames run comes back in the next one), and the compiler's every ten
+    // start-up ran and the constants it read (their symbol tables the dynamic linker read as it
+    // loaded them; what the frames run and read comes back in the next one), and the compiler's every ten
     // seconds in which frames were shown (a frame that builds a new kind of drawing reads in its
     // part again).
     std::optional<Clock::time_point> first_shown, released_at;
@@ -1048,6 +1049,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 if (!released_at) {
                     fonts::FontBytes::release_mapped_pages();
                     release_library_code({});
+                    release_library_constants();
                 }
                 release_library_code("libLLVM");
                 released_at = now;

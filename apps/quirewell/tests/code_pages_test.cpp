@@ -53,6 +53,22 @@ size_t resident_pages(const Area& a) {
     return n;
 }
 
+// How many of the area's pages in memory are this process's own copies (changed since they were
+// read from the file: relocated data).
+size_t own_pages(const Area& a) {
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<uint64_t> entries((a.to - a.from) / page);
+    const ssize_t got =
+        ::pread(fd, entries.data(), entries.size() * sizeof(uint64_t), off_t(a.from / page * sizeof(uint64_t)));
+    ::close(fd);
+    size_t n = 0;
+    for (size_t i = 0; got > 0 && i < size_t(got) / sizeof(uint64_t); ++i)
+        n += (entries[i] >> 63 & 1) && !(entries[i] >> 61 & 1);
+    return n;
+}
+
 size_t resident_in(const std::vector<Area>& areas, const std::string& perms) {
     size_t n = 0;
     for (const Area& a : areas)
@@ -132,6 +148,66 @@ TEST(LibraryCode, CodeChangedInMemoryStays) {
     ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_WRITE), 0);
     last[page - 1] = kept;
     ASSERT_EQ(::mprotect(last, page, PROT_READ | PROT_EXEC), 0);
+}
+
+TEST(LibraryConstants, ReadOnlyDataGoesAndComesBackAsTheFileHasIt) {
+    (void)png_access_version_number();
+    const std::vector<Area> png = areas_of("libpng");
+    // Its read-only areas as they are: those holding pages of its own (relocated data) stay whole.
+    std::vector<size_t> resident, own;
+    size_t clean_resident = 0;
+    for (const Area& a : png) {
+        resident.push_back(resident_pages(a));
+        own.push_back(own_pages(a));
+        if (a.perms == "r--p" && own.back() == 0) clean_resident += resident.back();
+    }
+    ASSERT_GT(clean_resident, 0u);  // the symbol tables the dynamic linker read as it loaded it
+    std::vector<unsigned char> before;
+    for (const Area& a : png)
+        if (a.perms == "r--p") before.insert(before.end(), (const unsigned char*)a.from, (const unsigned char*)a.to);
+    const size_t code = resident_in(png, "r-xp"), written = resident_in(png, "rw-p");
+
+    EXPECT_GT(host::release_library_constants(), 0u);
+    for (size_t i = 0; i < png.size(); ++i) {
+        if (png[i].perms != "r--p") continue;
+        if (own[i] == 0)
+            EXPECT_EQ(resident_pages(png[i]), 0u) << std::hex << png[i].from;
+        else
+            EXPECT_EQ(resident_pages(png[i]), resident[i]) << std::hex << png[i].from;
+    }
+    // Code and writable data are not constants.
+    EXPECT_EQ(resident_in(png, "r-xp"), code);
+    EXPECT_EQ(resident_in(png, "rw-p"), written);
+
+    // Read again, every byte is what it was, and the library still runs.
+    std::vector<unsigned char> after;
+    for (const Area& a : png)
+        if (a.perms == "r--p") after.insert(after.end(), (const unsigned char*)a.from, (const unsigned char*)a.to);
+    EXPECT_TRUE(after == before);
+    EXPECT_NE(png_access_version_number(), 0u);
+}
+
+TEST(LibraryConstants, DataFilesMappedInStay) {
+    // A file mapped only to be read (not a library: no code of it is mapped) is left alone: another
+    // program may write to it meanwhile, and pages read again would not be the ones first read.
+    char path[] = "/tmp/qw-code-pages-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE)), size = 8 * page;
+    std::vector<char> bytes(size, 'q');
+    ASSERT_EQ(::write(fd, bytes.data(), size), ssize_t(size));
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ::unlink(path);
+    ASSERT_NE(map, MAP_FAILED);
+    volatile char sum = 0;
+    for (size_t i = 0; i < size; i += page) sum = char(sum + static_cast<const char*>(map)[i]);
+    const Area area{reinterpret_cast<uintptr_t>(map), reinterpret_cast<uintptr_t>(map) + size, "r--p"};
+    ASSERT_EQ(resident_pages(area), 8u);
+
+    (void)host::release_library_constants();
+    EXPECT_EQ(resident_pages(area), 8u);
+    ::munmap(map, size);
 }
 
 }  // namespace code_pages_test
