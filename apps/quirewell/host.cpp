@@ -1036,9 +1036,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // compiler, and the document's layout reads its fonts: those pages are given back again a
     // second after the first frame, with the code of the program and its libraries that only
     // start-up ran and the constants it read (their symbol tables the dynamic linker read as it
-    // loaded them; what the frames run and read comes back in the next one), and the compiler's every ten
-    // seconds in which frames were shown (a frame that builds a new kind of drawing reads in its
-    // part again).
+    // loaded them; what the frames run and read comes back in the next one), and the compiler's
+    // every ten seconds in which frames were shown (a frame that builds a new kind of drawing
+    // reads in its part again).
     std::optional<Clock::time_point> first_shown, released_at;
     bool shown_since_release = false;
     while (true) {
