@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-
 #include <zlib.h>
+
+#include <cstdio>
 
 #include "proof/chars.hpp"
 #include "proof/dict.hpp"
@@ -114,6 +115,39 @@ TEST(WordList, DecodesEveryEdgeWordAsItsLineReads) {
     // Words that follow one another in the text are still told apart, and case is not folded.
     for (std::string_view absent : {"ain'tain't's", "ain'", "zz", "cafe", "caf", "hyphenat", "abbe"})
         EXPECT_FALSE(d->get(absent)) << absent;
+}
+
+TEST(WordList, ManyWordsKeepTheirLettersAndBreaks) {
+    // Enough words for several runs of word starts, with breaks late in long words among them, a
+    // run ending with a long word and a last run of one word.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 193; ++i) {
+        char head[8];
+        std::snprintf(head, sizeof head, "w%03d", i);
+        std::string line = head;
+        if (i % 7 == 0) line += "-ab";
+        if (i % 5 == 0 || i == 63) {
+            line += std::string(std::size_t(12 + i % 40), 'q') + "-r";
+            if (i % 2) line += "-é";
+        }
+        lines.push_back(line);
+    }
+    std::string text = "DCHYPH1\n";
+    for (const std::string& line : lines) text += '\0' + line + '\n';
+    auto d = Dictionary::from_bytes(deflate_raw(text));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_EQ(d->size(), lines.size());
+    std::size_t late_breaks = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto [letters, mask] = parse_hyphenated(lines[i]);
+        late_breaks += mask > 0xFFFF;
+        EXPECT_EQ(d->word(i), letters) << lines[i];
+        EXPECT_EQ(d->mask(i), mask) << lines[i];
+        EXPECT_EQ(d->get(letters), mask) << lines[i];
+    }
+    EXPECT_GT(late_breaks, 20u);
+    EXPECT_FALSE(d->get("w192x"));
+    EXPECT_FALSE(d->get("w000"));
 }
 
 TEST(WordList, RefusesDamagedBlocks) {
