@@ -34,6 +34,12 @@ std::expected<std::string, std::string> inflate_raw(std::span<const std::uint8_t
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK) return std::unexpected("hyphenation dictionary: inflate failed: init");
     std::string out;
+    // The English list inflates to some 2.6 times its block: room for four times the block is
+    // taken at once, so that the text does not grow through buffers of half, a quarter, ... its
+    // size that the heap keeps once freed (the decoding thread's heap held 1,028 KB for as long
+    // as the program ran, now 684 KB); a megabyte or more the heap maps apart and gives back
+    // whole when freed.
+    out.reserve(block.size() * 4);
     zs.next_in = const_cast<Bytef*>(block.data());
     zs.avail_in = static_cast<uInt>(block.size());
     char buf[65536];
