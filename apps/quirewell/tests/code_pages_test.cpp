@@ -38,34 +38,32 @@ std::vector<Area> areas_of(const char* name) {
     return out;
 }
 
-// How many of the area's pages this process has in memory, read without calling into any library
-// but the C library's system calls.
-size_t resident_pages(const Area& a) {
+// The page map's entry of each of the area's pages, read without calling into any library but the
+// C library's system calls: bit 63 in memory, bit 61 a page of the file as it was read.
+std::vector<uint64_t> page_entries(const Area& a) {
     const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return {};
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     std::vector<uint64_t> entries((a.to - a.from) / page);
     const ssize_t got =
         ::pread(fd, entries.data(), entries.size() * sizeof(uint64_t), off_t(a.from / page * sizeof(uint64_t)));
     ::close(fd);
+    entries.resize(got > 0 ? size_t(got) / sizeof(uint64_t) : 0);
+    return entries;
+}
+
+// How many of the area's pages this process has in memory.
+size_t resident_pages(const Area& a) {
     size_t n = 0;
-    for (size_t i = 0; got > 0 && i < size_t(got) / sizeof(uint64_t); ++i) n += entries[i] >> 63;
+    for (const uint64_t e : page_entries(a)) n += e >> 63;
     return n;
 }
 
 // How many of the area's pages in memory are this process's own copies (changed since they were
 // read from the file: relocated data).
 size_t own_pages(const Area& a) {
-    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    std::vector<uint64_t> entries((a.to - a.from) / page);
-    const ssize_t got =
-        ::pread(fd, entries.data(), entries.size() * sizeof(uint64_t), off_t(a.from / page * sizeof(uint64_t)));
-    ::close(fd);
     size_t n = 0;
-    for (size_t i = 0; got > 0 && i < size_t(got) / sizeof(uint64_t); ++i)
-        n += (entries[i] >> 63 & 1) && !(entries[i] >> 61 & 1);
+    for (const uint64_t e : page_entries(a)) n += (e >> 63 & 1) && !(e >> 61 & 1);
     return n;
 }
 
