@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/read_aloud_player.hpp"
@@ -453,9 +455,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
         m.change_cards_for.reset();
         m.change_records_at.reset();
         m.drafts.clear();
-        m.reply_drafts.clear();
-        m.reply_open.clear();
-        m.reply_focus.clear();
+        for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_reply(m, id);
         m.comment_focus.reset();
     }
 }
