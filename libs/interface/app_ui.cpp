@@ -719,9 +719,7 @@ void ZuvaApp::ui_frame() {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
-    if (host)
-        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
-            host->set_full_screen(*ask);
+    sync_full_screen();
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
@@ -731,6 +729,21 @@ void ZuvaApp::ui_frame() {
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
     if (services.edited) services.edited(session->dirty);
+}
+
+void ZuvaApp::sync_full_screen() {
+    const std::optional<bool> report = host ? host->full_screen() : std::nullopt;
+    bool& setting = session->view.fullScreen;
+    if (!report) {
+        seen_full_screen.reset();
+    } else if (report != seen_full_screen) {
+        seen_full_screen = report;
+        if (*report != setting) setting = sent_full_screen = *report;
+    }
+    if (setting != sent_full_screen) {
+        if (host) host->set_full_screen(setting);
+        sent_full_screen = setting;
+    }
 }
 
 bool ZuvaApp::prepare_fonts() {

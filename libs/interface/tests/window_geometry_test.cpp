@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -141,6 +150,27 @@ TEST(WindowGeometry, ADoubleClickOnTheTitleBarMaximisesUnlessMaximised) {
         EXPECT_EQ(maximized_after_double_click(c.reported), c.want) << c.reported.value_or(false);
 }
 
+// A window that reports its full-screen state as a test sets it and records what it is asked for.
+struct FullScreenHost final : Host {
+    std::optional<bool> report;
+    std::vector<bool> asked;
+    std::optional<bool> full_screen() const override { return report; }
+    void set_full_screen(bool on) override { asked.push_back(on); }
+    void request_repaint(uint32_t) override {}
+    void request_screenshot(uint64_t) override {}
+    void set_title(const std::string&) override {}
+    void set_inner_size(float, float) override {}
+    void focus_window() override {}
+    float window_width() const override { return 800; }
+    float window_height() const override { return 600; }
+    void open_url(const std::string&) override {}
+    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*, PixelOrder) override { return 0; }
+    void destroy_texture(uint64_t) override {}
+    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, PixelOrder) override {
+        return false;
+    }
+};
+
 // Frame by frame: what the window reports, the setting before the frame, and then the setting
 // after it and the state the window is asked for.
 TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
@@ -152,6 +182,7 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
         std::optional<bool> ask;
     };
     const Frame frames[] = {
+        {"a window that says nothing at first is asked for nothing", std::nullopt, false, false, std::nullopt},
         {"the first report takes the place of the unknown state", false, false, false, std::nullopt},
         {"nothing changes", false, false, false, std::nullopt},
         {"the user turns full screen on", false, true, true, true},
@@ -163,12 +194,20 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
         {"turned on while the window says nothing", std::nullopt, true, true, true},
         {"the report comes back and is the setting", true, true, true, std::nullopt},
         {"the interface leaves full screen", true, false, false, false},
+        {"the window reports it left", false, false, false, std::nullopt},
+        {"the user enters through the window manager: the setting follows", true, false, true, std::nullopt},
+        {"the window leaves it as a command turns it off: the setting stays off", false, false, false, false},
     };
-    FullScreenSync sync;
+    FullScreenHost host;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, &host};
     for (const Frame& f : frames) {
-        bool setting = f.setting;
-        EXPECT_EQ(sync.step(f.report, setting), f.ask) << f.what;
-        EXPECT_EQ(setting, f.setting_after) << f.what;
+        host.report = f.report;
+        host.asked.clear();
+        app.session->view.fullScreen = f.setting;
+        app.sync_full_screen();
+        EXPECT_EQ(host.asked.empty() ? std::nullopt : std::optional<bool>(host.asked.back()), f.ask) << f.what;
+        EXPECT_LE(host.asked.size(), 1u) << f.what;
+        EXPECT_EQ(app.session->view.fullScreen, f.setting_after) << f.what;
     }
 }
 
