@@ -9,7 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/window_geometry.hpp"
-#include "interface/host.hpp"
+#include "interface/tests/texture_host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -150,27 +150,6 @@ TEST(WindowGeometry, ADoubleClickOnTheTitleBarMaximisesUnlessMaximised) {
         EXPECT_EQ(maximized_after_double_click(c.reported), c.want) << c.reported.value_or(false);
 }
 
-// A window that reports its full-screen state as a test sets it and records what it is asked for.
-struct FullScreenHost final : Host {
-    std::optional<bool> report;
-    std::vector<bool> asked;
-    std::optional<bool> full_screen() const override { return report; }
-    void set_full_screen(bool on) override { asked.push_back(on); }
-    void request_repaint(uint32_t) override {}
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
-    uint64_t create_texture(uint32_t, uint32_t, const uint8_t*, PixelOrder) override { return 0; }
-    void destroy_texture(uint64_t) override {}
-    bool update_texture(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, PixelOrder) override {
-        return false;
-    }
-};
-
 // Frame by frame: what the window reports, the setting before the frame, and then the setting
 // after it and the state the window is asked for.
 TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
@@ -198,15 +177,16 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
         {"the user enters through the window manager: the setting follows", true, false, true, std::nullopt},
         {"the window leaves it as a command turns it off: the setting stays off", false, false, false, false},
     };
-    FullScreenHost host;
+    TextureHost host;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, &host};
     for (const Frame& f : frames) {
-        host.report = f.report;
-        host.asked.clear();
+        host.full_screen_report = f.report;
+        host.full_screen_asked.clear();
         app.session->view.fullScreen = f.setting;
         app.sync_full_screen();
-        EXPECT_EQ(host.asked.empty() ? std::nullopt : std::optional<bool>(host.asked.back()), f.ask) << f.what;
-        EXPECT_LE(host.asked.size(), 1u) << f.what;
+        const std::vector<bool>& asked = host.full_screen_asked;
+        EXPECT_EQ(asked.empty() ? std::nullopt : std::optional<bool>(asked.back()), f.ask) << f.what;
+        EXPECT_LE(asked.size(), 1u) << f.what;
         EXPECT_EQ(app.session->view.fullScreen, f.setting_after) << f.what;
     }
 }
