@@ -1549,7 +1549,7 @@ void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
     const i18n::LangInfo& language = i18n::effective(ui.language);
-    i18n::set_current(language);
+    i18n::CURRENT = language;
     if (editing_language != language.code) {
         session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
                                                            : std::nullopt);
@@ -2288,7 +2288,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["documentOpen"] = document_open();
     out["theme"] = {
         {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
-    out["language"] = i18n::current().code;
+    out["language"] = i18n::CURRENT->code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
     out["opening"] = file_reads::inspect(*this);

@@ -628,7 +628,7 @@ void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
-    i18n::set_current(i18n::effective(ui.language));
+    i18n::CURRENT = i18n::effective(ui.language);
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();

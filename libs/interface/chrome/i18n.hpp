@@ -93,9 +93,9 @@ std::optional<std::string> normalize_pref(std::string_view value);
 // The language a stored setting gives: its row, else the system language.
 const LangInfo& effective(std::string_view setting);
 
-// The language in force on this thread (English until set).
-const LangInfo& current();
-void set_current(const LangInfo& lang);
+// The language in force on this thread, English until set; the interface thread sets it at the
+// start of every frame and every translation reads it. Another thread that translates gets English.
+extern constinit thread_local Lang CURRENT;
 
 // Translation in the language in force; the text itself when there is none.
 const std::string& t(const std::string& text);

@@ -683,7 +683,7 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     Fixture f(true);
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     auto labels = [&](mini_toolbar::MenuPlace place) {
         frame_with(false, [&] {
             ImGui::Begin("menu");
@@ -699,7 +699,7 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     };
     const auto bar = labels(mini_toolbar::MenuPlace::bar);
     const auto home = labels(mini_toolbar::MenuPlace::home);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(bar.begin(), bar.end(), "No Color"), bar.end());
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
@@ -709,7 +709,7 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
 // The Home tab's highlight swatches are buttons named by their colours; "No Color" is translated.
 TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     Fixture f(true);
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     frame_with(false, [&] {
         ImGui::Begin("menu");
         ribbon::highlight_items(*f.app);
@@ -721,7 +721,7 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     std::vector<std::string> labels;
     for (const auto& [id, n] : a11y::noted()) labels.push_back(n.label.value_or(""));
     a11y::end_frame(*f.app);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(names.begin(), names.end(), "Yellow"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Teal"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "White"), names.end());
@@ -749,7 +749,7 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreFilledSquaresAlone) {
 // rows are noted as items named by the families.
 TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
     Fixture f(true);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ImGui::GetIO().DisplaySize = ImVec2(1000, 900);
     ASSERT_TRUE(dialogs::open_named(*f.app, "font"));
     const auto frame = [&](ImVec2 mouse, bool down) {

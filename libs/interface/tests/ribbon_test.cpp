@@ -176,7 +176,7 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
 
 // The Read Mode toolbar's menu buttons name the setting in force.
 TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::pair<std::optional<float>, const char*> widths[] = {
         {std::nullopt, "Column width: Auto"}, {180.0f, "Column width: Narrow"}, {180.5f, "Column width: Medium"},
         {240.0f, "Column width: Medium"},     {350.0f, "Column width: Wide"},   {351.0f, "Column width: Page"}};
