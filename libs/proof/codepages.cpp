@@ -1,5 +1,7 @@
 // Single-byte code pages of Hunspell dictionaries: the upper halves of ISO-8859-2 (from 0xA0),
 // KOI8-R and Windows-1251 (from 0x80), as published.
+#include <array>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -62,15 +64,14 @@ std::string decode_high(std::string_view bytes, std::u16string_view table) {
 }
 
 std::string decode_latin2(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        if (b < 0x80)
-            out += static_cast<char>(b);
-        else
-            base::utf8::append(out, b < 0xA0 ? char32_t{b} : char32_t{kLatin2[b - 0xA0]});
-    }
-    return out;
+    // The C1 controls stand for themselves below 0xA0; the published table follows.
+    static constexpr auto kHigh = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t c = 0; c < 0x20; ++c) t[c] = static_cast<char16_t>(0x80 + c);
+        for (std::size_t k = 0; k < std::size(kLatin2); ++k) t[0x20 + k] = kLatin2[k];
+        return t;
+    }();
+    return decode_high(bytes, std::u16string_view(kHigh.data(), kHigh.size()));
 }
 
 }  // namespace quirewell::proof::hunspell
