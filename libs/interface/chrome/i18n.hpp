@@ -15,7 +15,9 @@
 namespace quirewell::interface::i18n {
 
 // A catalogue as looked up: its translations by source text.
+namespace catalog {
 struct Catalog;
+}
 
 // A language's catalogue, parsed from its text on first use, at most once even when several
 // threads ask at the same time.
@@ -24,11 +26,11 @@ public:
     constexpr ParsedOnce() = default;
     ParsedOnce(const ParsedOnce&) = delete;
     ParsedOnce& operator=(const ParsedOnce&) = delete;
-    const Catalog& get(std::string_view code, std::string_view text) const;
+    const catalog::Catalog& get(std::string_view code, std::string_view text) const;
 
 private:
     mutable std::once_flag once_;
-    mutable std::unique_ptr<Catalog> parsed_;
+    mutable std::unique_ptr<catalog::Catalog> parsed_;
 };
 
 struct LangInfo {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -704,6 +705,34 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
+}
+
+// The highlight swatches are plain filled squares: nothing in the border colour is drawn over
+// the grid they cover.
+TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresOnly) {
+    Fixture f(true);
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app, mini_toolbar::MenuPlace::bar); });
+    const auto rgb = [](ImU32 c) { return c & 0x00FFFFFFu; };
+    std::vector<ImU32> swatches;  // the coloured ones, white and black left out
+    for (const auto& h : mini_toolbar::kHighlights)
+        if (h.rgb != 0xFFFFFF && h.rgb != 0x000000)
+            swatches.push_back(rgb(IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255)));
+    ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+    std::vector<ImVec2> bordered;
+    const ImU32 border = rgb(theme::Tokens::get().border.packed());
+    for (const ImDrawVert& v : drawn) {
+        if (std::find(swatches.begin(), swatches.end(), rgb(v.col)) != swatches.end()) {
+            lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+            hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+        }
+        if (rgb(v.col) == border) bordered.push_back(v.pos);
+    }
+    ASSERT_LT(lo.x, hi.x) << "the swatches are drawn";
+    EXPECT_GE(hi.x - lo.x, 4 * 18.0f);
+    for (const ImVec2& p : bordered)
+        EXPECT_FALSE(p.x > lo.x + 1 && p.x < hi.x - 1 && p.y > lo.y + 1 && p.y < hi.y - 1) << p.x << "," << p.y;
+    a11y::end_frame(*f.app);
 }
 
 // The Home tab's highlight swatches are buttons named by their colours; "No Color" is translated.

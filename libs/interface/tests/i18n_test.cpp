@@ -295,7 +295,7 @@ TEST(Languages, ALanguageIsAHandleOnItsRow) {
     // Every row but English carries its catalogue text, parsed once on first use.
     for (const i18n::LangInfo& lang : i18n::languages()) {
         EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
-        const i18n::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
+        const i18n::catalog::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
         EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
     }
 }
