@@ -707,9 +707,9 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
 }
 
-// The highlight swatches are plain filled squares: nothing in the border colour is drawn over
-// the grid they cover.
-TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresOnly) {
+// Each highlight swatch is a filled square with an outline, so that the white one shows on the
+// menu's white.
+TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresWithAnOutline) {
     Fixture f(true);
     const std::vector<ImDrawVert> drawn =
         drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app, mini_toolbar::MenuPlace::bar); });
@@ -730,8 +730,10 @@ TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresOnly) {
     }
     ASSERT_LT(lo.x, hi.x) << "the swatches are drawn";
     EXPECT_GE(hi.x - lo.x, 4 * 18.0f);
+    std::size_t framing = 0;  // outline vertices about the swatches, none inside a swatch's fill
     for (const ImVec2& p : bordered)
-        EXPECT_FALSE(p.x > lo.x + 1 && p.x < hi.x - 1 && p.y > lo.y + 1 && p.y < hi.y - 1) << p.x << "," << p.y;
+        if (p.x >= lo.x - 1 && p.x <= hi.x + 1 && p.y >= lo.y - 1 && p.y <= hi.y + 1) ++framing;
+    EXPECT_GE(framing, 16u * 4) << "every swatch, the white one among them, has its outline";
     a11y::end_frame(*f.app);
 }
 
