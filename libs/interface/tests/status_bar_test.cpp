@@ -514,6 +514,28 @@ TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
     EXPECT_FALSE(checked[0].ticked) << "en-GB does not tick en-US";
 }
 
+// The eight ticks by themselves: the tag ignoring ASCII case, a bare primary subtag only for the
+// six rows that take one, the display name exactly; every row tested, none twice.
+TEST(StatusBar, CommonLanguageTicks) {
+    using Ticks = std::array<bool, 8>;
+    const struct {
+        std::string_view tag;
+        std::optional<std::string> name;
+        Ticks want;
+    } cases[] = {
+        {"", std::nullopt, Ticks{}},
+        {"EN-gb", std::nullopt, Ticks{false, true}},
+        {"en", std::nullopt, Ticks{true}},
+        {"ru", std::nullopt, Ticks{}},
+        {"ru", std::string("Russian"), Ticks{false, false, false, false, false, false, false, true}},
+        {"pt", std::nullopt, Ticks{false, false, false, true}},
+        {"xx-YY", std::string("Croatian"), Ticks{false, false, false, false, false, true}},
+        {"xx-YY", std::string("croatian"), Ticks{}},
+        {"en-US", std::string("Polish"), Ticks{true, false, true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ribbon::language_checks(c.tag, c.name), c.want) << c.tag;
+}
+
 TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
     i18n::CURRENT = i18n::english();
     engine::Session s(doc::Document::from_text("tekst"));
