@@ -27,11 +27,11 @@ void PartRels::add_with_id(std::string_view id, std::string_view type, std::stri
     list_.push_back({std::string(id), std::string(type), std::string(target), external});
 }
 
-std::string PartRels::xml(const std::vector<Entry>& list) {
+std::string PartRels::xml() const {
     W w;
     w.raw(names::xml_declaration).raw("\n");
     w.open("Relationships", {{"xmlns", names::ns_package_rels}});
-    for (const Entry& e : list) {
+    for (const Entry& e : list_) {
         if (e.external)
             w.empty("Relationship", {{"Id", e.id}, {"Type", e.type}, {"Target", e.target}, {"TargetMode", "External"}});
         else

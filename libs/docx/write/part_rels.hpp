@@ -27,10 +27,9 @@ public:
     const std::vector<Entry>& list() const { return list_; }
     bool empty() const { return list_.empty(); }
 
-    // The relationships part of a list: the XML declaration, a line feed and a Relationships
+    // The relationships part of the list: the XML declaration, a line feed and a Relationships
     // root holding one Relationship per entry.
-    static std::string xml(const std::vector<Entry>& list);
-    std::string xml() const { return xml(list_); }
+    std::string xml() const;
 
 private:
     // What makes two relationships added through `add` the same one.
