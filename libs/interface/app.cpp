@@ -1350,7 +1350,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
         if (v) ui.keytipsEnabled = v->get<bool>();
         if (!ui.keytipsEnabled) {
-            keytip_phase = keytips::Phase::off;
+            keytip_phase = keytips::Phase::Off;
             keytip_typed.clear();
         }
         return Json{{"enabled", ui.keytipsEnabled}};
@@ -2098,7 +2098,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
             badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
-        if (keytip_phase == keytips::Phase::controls) {
+        if (keytip_phase == keytips::Phase::Controls) {
             const auto rows = keytips::controls_public(ui.tab);
             const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)

@@ -345,7 +345,7 @@ public:
     std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     // Key tips: the phase and the tab code typed so far.
-    keytips::Phase keytip_phase = keytips::Phase::off;
+    keytips::Phase keytip_phase = keytips::Phase::Off;
     std::string keytip_typed;
     // Colours: the keyboard focus's way back.
     bool canvas_focus_request = false;

@@ -300,7 +300,7 @@ constexpr TabControls kControls[] = {
 
 // Ends key tips.
 void off(ribbon::RibbonContext& ctx) {
-    ctx.keytip_phase = Phase::off;
+    ctx.keytip_phase = Phase::Off;
     ctx.keytip_typed.clear();
 }
 
@@ -452,7 +452,7 @@ void qat_key(ribbon::RibbonContext& ctx, std::string_view name) {
 }
 
 bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
-    if (ctx.keytip_phase == Phase::off) return false;
+    if (ctx.keytip_phase == Phase::Off) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
         off(ctx);
         return true;
@@ -463,7 +463,7 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         return true;
     }
     const std::string name = base::ascii_upper(*named);
-    if (ctx.keytip_phase == Phase::tabs) {
+    if (ctx.keytip_phase == Phase::Tabs) {
         const std::string& digits = ctx.keytip_typed.empty() ? name : ctx.keytip_typed;
         if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             qat_key(ctx, name);
@@ -474,7 +474,7 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         for (std::string_view tab : tabs)
             if (tab_letter(tab) == code) {
                 ctx.keytip_typed.clear();
-                ctx.keytip_phase = tab == "File" ? Phase::off : Phase::controls;
+                ctx.keytip_phase = tab == "File" ? Phase::Off : Phase::Controls;
                 (void)ctx.run("ui.tab", Json{{"tab", std::string(tab)}});
                 return true;
             }
@@ -549,7 +549,7 @@ void logic(ribbon::RibbonContext& ctx) {
     const auto end = [&ctx] {
         off(ctx);
         ctx.keytip_badges.clear();
-        memory::set(memory::id(kPhaseKey), Phase::off);
+        memory::set(memory::id(kPhaseKey), Phase::Off);
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     };
     if (!can) {
@@ -565,7 +565,7 @@ void logic(ribbon::RibbonContext& ctx) {
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
     for (const InputEvent& e : ctx.frame_events) {
-        if (ctx.keytip_phase == Phase::off) break;
+        if (ctx.keytip_phase == Phase::Off) break;
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (e.key == SDL_SCANCODE_LALT || e.key == SDL_SCANCODE_RALT) continue;
         if (e.key == SDL_SCANCODE_F10 && !e.mods.alt && !e.mods.command && !e.mods.ctrl && !e.mods.shift) continue;
@@ -586,19 +586,19 @@ void logic(ribbon::RibbonContext& ctx) {
             }
     } else if (alt_tap) {
         // Alt alone shows the tab codes, and takes them away again.
-        if (ctx.keytip_phase == Phase::off) ctx.state.keytip_scripted = scripted;
-        ctx.keytip_phase = ctx.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
+        if (ctx.keytip_phase == Phase::Off) ctx.state.keytip_scripted = scripted;
+        ctx.keytip_phase = ctx.keytip_phase == Phase::Off ? Phase::Tabs : Phase::Off;
         ctx.keytip_typed.clear();
     }
-    if (f10 && ctx.keytip_phase == Phase::off) {
+    if (f10 && ctx.keytip_phase == Phase::Off) {
         ctx.keytip_typed.clear();
-        ctx.keytip_phase = Phase::tabs;
+        ctx.keytip_phase = Phase::Tabs;
         ctx.state.keytip_scripted = scripted;
     }
-    if (ctx.keytip_phase == Phase::off) ctx.keytip_typed.clear();
+    if (ctx.keytip_phase == Phase::Off) ctx.keytip_typed.clear();
     memory::set(memory::id(kPhaseKey), ctx.keytip_phase);
     memory::set(memory::id(kTabKey), ctx.ui.tab);
-    if (ctx.keytip_phase == Phase::controls) {
+    if (ctx.keytip_phase == Phase::Controls) {
         memory::set(memory::id(kLettersKey, ctx.ui.tab), letters_for(*ctx.session.registry, ctx.ui.tab));
         memory::set(memory::id(kRectsKey), std::vector<Badge>{});
     } else {
@@ -608,7 +608,7 @@ void logic(ribbon::RibbonContext& ctx) {
 }
 
 void record_tab(ribbon::RibbonContext& ctx, const ScreenRect& rect, std::string_view tab) {
-    if (ctx.keytip_phase != Phase::tabs) return;
+    if (ctx.keytip_phase != Phase::Tabs) return;
     const std::string_view code = tab_letter(tab);
     if (!code.empty() && code.starts_with(ctx.keytip_typed)) ctx.keytip_badges.push_back({rect, std::string(code)});
 }
@@ -628,7 +628,7 @@ void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const th
 
 void show(ribbon::RibbonContext& ctx) {
     ctx.state.keytip_shown.clear();
-    if (ctx.keytip_phase == Phase::off || !can_show(ctx)) {
+    if (ctx.keytip_phase == Phase::Off || !can_show(ctx)) {
         ctx.keytip_badges.clear();
         return;
     }
