@@ -221,7 +221,8 @@ RowInfo decode(ByteView grpprl) {
     if (dxa_left)
         r.indent = std::clamp(static_cast<float>(*dxa_left) / 20.0f - static_cast<float>(gap_half.value_or(0)) / 20.0f,
                               -1584.0f, 1584.0f);
-    // Without a left indent of its own the row stands where its first cell boundary is.
+    // Without a left indent of its own the row stands where its first cell boundary is: left
+    // unset, a row the file sets in from the margin would be drawn at the margin.
     else if (!r.bounds.empty())
         r.indent = std::clamp(r.bounds.front(), -1584.0f, 1584.0f);
     return r;
@@ -456,7 +457,8 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
             a.pending.push_back(doc::para_block(std::move(po.para)));
         } else if (!r.row_end) {
             // An empty cell mark ends a cell of other paragraphs without adding one of its own; in
-            // a cell with nothing else it is the cell's paragraph, with its own properties.
+            // a cell with nothing else it is the cell's paragraph, with its own properties (a fresh
+            // paragraph in its place would lose the formatting the file gives the empty cell).
             if (!empty || a.pending.empty() || a.pending.back()->table())
                 a.pending.push_back(doc::para_block(std::move(po.para)));
             a.flush_cell();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/read_aloud_player.hpp"
@@ -453,9 +455,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
         m.change_cards_for.reset();
         m.change_records_at.reset();
         m.drafts.clear();
-        m.reply_drafts.clear();
-        m.reply_open.clear();
-        m.reply_focus.clear();
+        for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_reply(m, id);
         m.comment_focus.reset();
     }
 }
@@ -1350,7 +1350,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         if (v && !v->is_boolean()) return std::unexpected(std::string("`value` must be a boolean"));
         if (v) ui.keytipsEnabled = v->get<bool>();
         if (!ui.keytipsEnabled) {
-            keytip_phase = keytips::Phase::off;
+            keytip_phase = keytips::Phase::Off;
             keytip_typed.clear();
         }
         return Json{{"enabled", ui.keytipsEnabled}};
@@ -1549,7 +1549,7 @@ void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
     const i18n::LangInfo& language = i18n::effective(ui.language);
-    i18n::set_current(language);
+    i18n::CURRENT = language;
     if (editing_language != language.code) {
         session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
                                                            : std::nullopt);
@@ -2098,7 +2098,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
             badges.push_back({{"code", b.code}, {"rect", rect_json(b.rect)}});
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
-        if (keytip_phase == keytips::Phase::controls) {
+        if (keytip_phase == keytips::Phase::Controls) {
             const auto rows = keytips::controls_public(ui.tab);
             const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
@@ -2288,7 +2288,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["documentOpen"] = document_open();
     out["theme"] = {
         {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
-    out["language"] = i18n::current().code;
+    out["language"] = i18n::CURRENT->code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
     out["opening"] = file_reads::inspect(*this);

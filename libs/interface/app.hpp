@@ -196,8 +196,14 @@ public:
     std::string status_page;            // and its page item
     // Every item the status bar last drew, with its place.
     std::vector<chrome::StatusBarItem> status_items;
-    // The window's full screen kept in step with the view's setting, once a frame.
-    window_geometry::FullScreenSync full_screen_sync;
+    // The window's full-screen state last reported (none while it reports none), and the state it
+    // was last asked for.
+    std::optional<bool> seen_full_screen;
+    bool sent_full_screen = false;
+    // Keeps the window's full screen and the view's setting in step, once a frame: a change the
+    // window reports (the user used the window's own controls) becomes the setting without being
+    // sent back, and a setting the window was not yet sent is sent.
+    void sync_full_screen();
     double frame_ms = 0;
     // Frames as the host reports them: how many were presented, and for the last 256 the time
     // from their start to their presentation, the part of it before the drawing was handed to
@@ -339,7 +345,7 @@ public:
     std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     // Key tips: the phase and the tab code typed so far.
-    keytips::Phase keytip_phase = keytips::Phase::off;
+    keytips::Phase keytip_phase = keytips::Phase::Off;
     std::string keytip_typed;
     // Colours: the keyboard focus's way back.
     bool canvas_focus_request = false;

@@ -375,7 +375,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
         // A badge only for a button shown in this frame: inside the visible clip area, and not in
         // a pass the toolkit lays out without showing it.
-        if (app.keytip_phase == keytips::Phase::tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
+        if (app.keytip_phase == keytips::Phase::Tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
             if (code.starts_with(app.keytip_typed))
                 app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
@@ -576,7 +576,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
-        if (app.keytip_phase == keytips::Phase::tabs) app.keytip_targets.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
+        if (app.keytip_phase == keytips::Phase::Tabs) app.keytip_targets.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
@@ -628,7 +628,7 @@ void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
-    i18n::set_current(i18n::effective(ui.language));
+    i18n::CURRENT = i18n::effective(ui.language);
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
@@ -719,9 +719,7 @@ void ZuvaApp::ui_frame() {
         window_title = t_now;
         if (host) host->set_title(window_title);
     }
-    if (host)
-        if (const auto ask = full_screen_sync.step(host->full_screen(), session->view.fullScreen))
-            host->set_full_screen(*ask);
+    sync_full_screen();
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
@@ -731,6 +729,21 @@ void ZuvaApp::ui_frame() {
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
     if (services.edited) services.edited(session->dirty);
+}
+
+void ZuvaApp::sync_full_screen() {
+    const std::optional<bool> report = host ? host->full_screen() : std::nullopt;
+    bool& setting = session->view.fullScreen;
+    if (!report) {
+        seen_full_screen.reset();
+    } else if (report != seen_full_screen) {
+        seen_full_screen = report;
+        if (*report != setting) setting = sent_full_screen = *report;
+    }
+    if (setting != sent_full_screen) {
+        if (host) host->set_full_screen(setting);
+        sent_full_screen = setting;
+    }
 }
 
 bool ZuvaApp::prepare_fonts() {

@@ -1,5 +1,8 @@
 // Single-byte code pages of Hunspell dictionaries: the upper halves of ISO-8859-2 (from 0xA0),
 // KOI8-R and Windows-1251 (from 0x80), as published.
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -43,23 +46,32 @@ constexpr char16_t kCp1251[] = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-std::string decode_table(std::string_view bytes, const char16_t* table, unsigned first) {
+}  // namespace
+
+const std::u16string_view kKoi8rHigh(kKoi8r, std::size(kKoi8r));
+const std::u16string_view kCp1251High(kCp1251, std::size(kCp1251));
+
+std::string decode_high(std::string_view bytes, std::u16string_view table) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (unsigned char b : bytes) {
         if (b < 0x80)
             out += static_cast<char>(b);
-        else if (b < first)
-            base::utf8::append(out, b);
         else
-            base::utf8::append(out, table[b - first]);
+            base::utf8::append(out, b - 0x80u < table.size() ? table[b - 0x80u] : char32_t{0xFFFD});
     }
     return out;
 }
-}  // namespace
 
-std::string decode_latin2(std::string_view bytes) { return decode_table(bytes, kLatin2, 0xA0); }
-std::string decode_koi8r(std::string_view bytes) { return decode_table(bytes, kKoi8r, 0x80); }
-std::string decode_cp1251(std::string_view bytes) { return decode_table(bytes, kCp1251, 0x80); }
+std::string decode_latin2(std::string_view bytes) {
+    // The C1 controls stand for themselves below 0xA0; the published table follows.
+    static constexpr auto kHigh = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t c = 0; c < 0x20; ++c) t[c] = static_cast<char16_t>(0x80 + c);
+        for (std::size_t k = 0; k < std::size(kLatin2); ++k) t[0x20 + k] = kLatin2[k];
+        return t;
+    }();
+    return decode_high(bytes, std::u16string_view(kHigh.data(), kHigh.size()));
+}
 
 }  // namespace quirewell::proof::hunspell

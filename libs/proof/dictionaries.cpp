@@ -203,13 +203,15 @@ std::optional<std::filesystem::path> dictionary_dir() {
     return extra_dir();
 }
 
-std::vector<std::filesystem::path> search_dirs() {
+std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names) {
     std::vector<std::filesystem::path> dirs;
     if (auto extra = dictionary_dir()) dirs.push_back(std::move(*extra));
     if (auto v = env("QUIREWELL_DICTIONARIES")) dirs.emplace_back(*v);
     if (auto home = env("HOME")) dirs.push_back(std::filesystem::path(*home) / ".local/share/hunspell");
     for (const char* d : {"/usr/local/share/hunspell", "/usr/share/hunspell", "/usr/share/myspell"})
         dirs.emplace_back(d);
+    if (names)
+        for (const std::string& name : *names) dirs.push_back(std::filesystem::path(kOfficeExtensions) / name);
     return dirs;
 }
 
@@ -221,9 +223,19 @@ std::optional<DictionaryPair> find_in(const std::filesystem::path& dir, std::spa
     return std::nullopt;
 }
 
+std::vector<std::string> extension_names(std::string_view tag) {
+    const std::string language(tag.substr(0, tag.find_first_of("_-")));
+    std::string dashed(tag);
+    std::replace(dashed.begin(), dashed.end(), '_', '-');
+    std::vector<std::string> names{"dict-" + language};
+    if (dashed != language) names.push_back("dict-" + dashed);
+    return names;
+}
+
 std::optional<DictionaryPair> find(std::span<const std::string_view> tags) {
     if (tags.empty()) return std::nullopt;
-    for (const auto& dir : search_dirs())
+    const std::vector<std::string> names = extension_names(tags.front());
+    for (const auto& dir : search_dirs(std::span<const std::string>(names)))
         if (auto pair = find_in(dir, tags)) return pair;
     return std::nullopt;
 }

@@ -54,9 +54,15 @@ struct DictionaryPair {
 // The folder searched before all others, or none.
 void set_dictionary_dir(std::optional<std::filesystem::path> dir);
 std::optional<std::filesystem::path> dictionary_dir();
+// Where an office suite installed on Linux keeps its bundled dictionary extensions.
+inline constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
 // The folders searched, in order: the chosen folder, $QUIREWELL_DICTIONARIES,
-// ~/.local/share/hunspell, /usr/local/share/hunspell, /usr/share/hunspell, /usr/share/myspell.
-std::vector<std::filesystem::path> search_dirs();
+// ~/.local/share/hunspell, /usr/local/share/hunspell, /usr/share/hunspell, /usr/share/myspell,
+// then the extensions folder joined with each of `names`.
+std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names = std::nullopt);
+// The extension folder names of a tag spelling: "dict-" and its language part (before the first
+// "_" or "-"), then "dict-" and the spelling with "-" for "_" when that differs.
+std::vector<std::string> extension_names(std::string_view tag);
 // The first folder holding both files of one of the tag spellings (most specific first); within
 // a folder the first spelling with both files wins.
 std::optional<DictionaryPair> find(std::span<const std::string_view> tags);

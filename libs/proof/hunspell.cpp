@@ -69,9 +69,9 @@ std::expected<std::pair<std::string, std::string>, std::string> decode(std::stri
         return std::pair{std::string(aff), std::string(dic)};
     }
     if (up == "ISO-8859-2" || up == "ISO8859-2") return std::pair{decode_latin2(aff), decode_latin2(dic)};
-    if (up == "KOI8-R" || up == "KOI8R") return std::pair{decode_koi8r(aff), decode_koi8r(dic)};
+    if (up == "KOI8-R" || up == "KOI8R") return std::pair{decode_high(aff, kKoi8rHigh), decode_high(dic, kKoi8rHigh)};
     if (up == "WINDOWS-1251" || up == "CP1251" || up == "MICROSOFT-CP1251")
-        return std::pair{decode_cp1251(aff), decode_cp1251(dic)};
+        return std::pair{decode_high(aff, kCp1251High), decode_high(dic, kCp1251High)};
     return std::unexpected("unsupported encoding " + up);
 }
 

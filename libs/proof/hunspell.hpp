@@ -19,8 +19,13 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 std::expected<AffixDict, std::string> load(const std::filesystem::path& aff, const std::filesystem::path& dic);
 // The two files' texts as UTF-8, by the SET line of the affix file's first 8,192 bytes.
 std::expected<std::pair<std::string, std::string>, std::string> decode(std::string_view aff, std::string_view dic);
+// A single-byte text: bytes below 0x80 as ASCII, a byte b from 0x80 up as the character at
+// b - 0x80 of `table` (U+FFFD past its end).
+std::string decode_high(std::string_view bytes, std::u16string_view table);
+// ISO-8859-2: bytes below 0xA0 as the same code point, from 0xA0 up by the published table.
 std::string decode_latin2(std::string_view bytes);
-std::string decode_koi8r(std::string_view bytes);
-std::string decode_cp1251(std::string_view bytes);
+// The upper halves (0x80 to 0xFF) of the KOI8-R and Windows-1251 code pages, 128 characters each.
+extern const std::u16string_view kKoi8rHigh;
+extern const std::u16string_view kCp1251High;
 
 }  // namespace quirewell::proof::hunspell

@@ -400,6 +400,103 @@ TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
     ASSERT_TRUE(shots.take(p, "one"));
 }
 
+// Reply in the Comments pane opens a reply box under its card that takes the keyboard; what is
+// typed there becomes a reply once the box lets go, and the box closes. A reply to an answer goes
+// to the comment the answer answers. Reply on the comment's open card in the margin does the same
+// with its own box, and leaves the pane's card without one.
+TEST(ReviewProgram, ReplyInTheCommentsPaneAndOnTheCardSendsWhatIsTyped) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("review-comment-replies");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["result"]["id"], 0);
+    auto comments = [&] { return run(p, "review.comments")["result"]; };
+    auto pane_cards = [&] {
+        const Json ui = inspect(p);
+        for (const Json& e : ui["panes"])
+            if (e["id"] == "comments_pane") return e["cards"];
+        return Json();
+    };
+    auto card_of = [&](uint32_t id) {
+        for (const Json& c : pane_cards())
+            if (c["id"] == id) return c;
+        return Json();
+    };
+    auto click = [&](const Json& r) {
+        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                      {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                  true);
+        frames(p, 3);
+    };
+    Json now = inspect_after_frame(p);
+    const Json page = now["pages"][0];
+    auto click_page = [&] {
+        ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<float>() + 100}, {"y", page[1].get<float>() + 300}})["ok"],
+                  true);
+        frames(p, 3);
+    };
+    ASSERT_TRUE(until([&] { return card_of(0).is_object(); })) << pane_cards().dump();
+    click_page();
+    EXPECT_FALSE(card_of(0).contains("replyBox"));
+
+    click(card_of(0)["reply"]);
+    ASSERT_TRUE(card_of(0).contains("replyBox")) << card_of(0).dump();
+    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "field") << "the reply box has the keyboard";
+    ASSERT_EQ(p.call("ui.text", {{"text", "From the pane.  "}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(comments().size(), 1u) << "a draft until the box lets go";
+    ASSERT_TRUE(shots.take(p, "pane-replying"));
+    click_page();
+    Json listed;
+    ASSERT_TRUE(until([&] { return (listed = comments()).size() == 2; })) << listed.dump();
+    EXPECT_EQ(listed[1]["text"], "From the pane.");
+    EXPECT_EQ(listed[1]["parent"], 0);
+    EXPECT_FALSE(card_of(0).contains("replyBox")) << "the box closed";
+
+    // Reply on the answer's card: the reply attaches to the comment it answers.
+    const uint32_t answer = listed[1]["id"].get<uint32_t>();
+    ASSERT_TRUE(until([&] { return card_of(answer).is_object(); }));
+    click(card_of(answer)["reply"]);
+    ASSERT_TRUE(card_of(answer).contains("replyBox"));
+    EXPECT_FALSE(card_of(0).contains("replyBox"));
+    ASSERT_EQ(p.call("ui.text", {{"text", "One level up."}})["ok"], true);
+    frames(p, 3);
+    click_page();
+    ASSERT_TRUE(until([&] { return (listed = comments()).size() == 3; })) << listed.dump();
+    EXPECT_EQ(listed[2]["text"], "One level up.");
+    EXPECT_EQ(listed[2]["parent"], 0);
+
+    // The card in the margin, shown while the pane is closed: its Reply, 10 points above its
+    // bottom.
+    now = with_balloons(p);
+    ASSERT_FALSE(now["balloons"].empty()) << now.dump(0).substr(0, 600);
+    const Json closed = now["balloons"][0]["rect"];
+    ASSERT_EQ(now["balloons"][0]["id"], 0);
+    ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    frames(p, 2);
+    const Json open = inspect_after_frame(p)["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click",
+                     {{"x", open[0].get<float>() + 30}, {"y", open[1].get<float>() + open[3].get<float>() - 10}})["ok"],
+              true);
+    ASSERT_TRUE(until([&] {
+        return inspect_after_frame(p)["balloons"][0]["rect"][3].get<float>() > open[3].get<float>() + 10;
+    })) << "the card's reply box opened";
+    ASSERT_EQ(p.call("ui.text", {{"text", "From the card."}})["ok"], true);
+    frames(p, 3);
+    ASSERT_TRUE(shots.take(p, "card-replying"));
+    click_page();
+    ASSERT_TRUE(until([&] { return (listed = comments()).size() == 4; })) << listed.dump();
+    EXPECT_EQ(listed[3]["text"], "From the card.");
+    EXPECT_EQ(listed[3]["parent"], 0);
+    ASSERT_EQ(run(p, "view.commentsPane", {{"value", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return pane_cards().size() == 4; })) << pane_cards().dump();
+    for (const Json& c : pane_cards()) EXPECT_FALSE(c.contains("replyBox")) << c.dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 // The Reviewing Pane in the real program, on a file with a tracked insertion, deletions and a
 // formatting change: the ribbon's button opens it (a script's `review.changes` only reads the
 // list), its cards are the listed changes in their order with their kind, author and text, a

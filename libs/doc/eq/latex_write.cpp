@@ -256,11 +256,7 @@ void node(const MNode& n, std::string& out, int depth) {
                 if (x.e.size() == 1)
                     if (const auto* g = std::get_if<math::GroupChr>(&x.e[0].v)) {
                         out += g->top ? "\\overbrace" : "\\underbrace";
-                        // The group character's own argument lies one level further down.
-                        if (depth <= kLatexWriteDepth)
-                            braced(g->e, out, depth + 1);
-                        else
-                            out += "{}";
+                        braced(g->e, out, depth);
                         out += x.upper ? '^' : '_';
                         braced(x.lim, out, depth);
                         return;

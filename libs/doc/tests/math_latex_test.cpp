@@ -225,6 +225,17 @@ TEST(MathLatexWriter, WritesRunsAndStructures) {
     for (const auto& c : cases) EXPECT_EQ(to_latex(c.row), c.latex) << dump(c.row);
 }
 
+// A limit over a group character writes the group's argument as one of its own: at the deepest
+// level written, the argument is still there; one level deeper, only its braces are.
+TEST(MathLatexWriter, ALimitOverAGroupCharacterKeepsItsArgumentToTheDeepestLevel) {
+    for (const auto& [wraps, latex] : {std::pair{62, "\\overbrace{x}^{y}"}, std::pair{63, "\\overbrace{x}^{y}"},
+                                       std::pair{64, "\\overbrace{}^{}"}}) {
+        Row row{MNode{Lim{true, {MNode{GroupChr{U'\u23DE', true, {run("x")}}}}, {run("y")}}}};
+        for (int i = 0; i < wraps; ++i) row = Row{MNode{Boxed{std::move(row)}}};
+        EXPECT_EQ(to_latex(row), std::string(wraps, '{') + latex + std::string(wraps, '}')) << wraps;
+    }
+}
+
 // Sources in the writer's own form read back and write out unchanged.
 TEST(MathLatex, RoundTripsSourceThroughTheTree) {
     const char* sources[] = {

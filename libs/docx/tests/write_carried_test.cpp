@@ -195,17 +195,17 @@ TEST(EmbedCopy, TreeWithItsRelationshipsUnderNewNames) {
     const auto& ole = e.parts[0];
     EXPECT_EQ(ole.bytes, "OLE");
     EXPECT_EQ(ole.content_type, "application/vnd.openxmlformats-officedocument.oleObject");
-    ASSERT_EQ(ole.rels.list().size(), 2u);  // the relationship to a part not carried is dropped
-    EXPECT_EQ(ole.rels.list()[0].id, "rA");
-    EXPECT_EQ(ole.rels.list()[0].target, "../media/preview_2.emf");
-    EXPECT_EQ(ole.rels.list()[1].id, "rX");
-    EXPECT_TRUE(ole.rels.list()[1].external);
-    EXPECT_EQ(ole.rels.list()[1].target, "http://e.com/");
+    ASSERT_EQ(ole.rels.list.size(), 2u);  // the relationship to a part not carried is dropped
+    EXPECT_EQ(ole.rels.list[0].id, "rA");
+    EXPECT_EQ(ole.rels.list[0].target, "../media/preview_2.emf");
+    EXPECT_EQ(ole.rels.list[1].id, "rX");
+    EXPECT_TRUE(ole.rels.list[1].external);
+    EXPECT_EQ(ole.rels.list[1].target, "http://e.com/");
     const auto& emf = e.parts[1];
     EXPECT_EQ(emf.name, "word/media/preview_2.emf");
     EXPECT_EQ(emf.content_type, "application/octet-stream");
-    ASSERT_EQ(emf.rels.list().size(), 1u);
-    EXPECT_EQ(emf.rels.list()[0].target, "../embeddings/oleObject1.bin");
+    ASSERT_EQ(emf.rels.list.size(), 1u);
+    EXPECT_EQ(emf.rels.list[0].target, "../embeddings/oleObject1.bin");
 
     // The same map reuses the copies; a new map copies again under new names.
     EXPECT_EQ(e.copy_tree("word/embeddings/oleObject1.bin", map, copied), n);
@@ -661,10 +661,10 @@ TEST(WriteEmbedded, OleObjectGetsItsPartsAndNewIds) {
     auto tree = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels);
     ASSERT_TRUE(tree);
     EXPECT_EQ(attr_values(*tree, "r:id"), (std::vector<std::string>{"rId7", "rId8"}));
-    ASSERT_EQ(rels.list().size(), 8u);
-    EXPECT_EQ(rels.list()[6].target, "media/image1.emf");
-    EXPECT_EQ(rels.list()[7].target, "embeddings/oleObject1.bin");
-    EXPECT_FALSE(rels.list()[7].external);
+    ASSERT_EQ(rels.list.size(), 8u);
+    EXPECT_EQ(rels.list[6].target, "media/image1.emf");
+    EXPECT_EQ(rels.list[7].target, "embeddings/oleObject1.bin");
+    EXPECT_FALSE(rels.list[7].external);
     ASSERT_EQ(wr.embed.parts.size(), 2u);
     EXPECT_EQ(wr.embed.parts[0].name, "word/media/image1.emf");
     EXPECT_EQ(wr.embed.parts[1].name, "word/embeddings/oleObject1.bin");
@@ -677,7 +677,7 @@ TEST(WriteEmbedded, OleObjectGetsItsPartsAndNewIds) {
     ASSERT_EQ(wr.embed.parts.size(), 4u);
     EXPECT_EQ(wr.embed.parts[2].name, "word/media/image1_2.emf");
     EXPECT_EQ(wr.embed.parts[3].name, "word/embeddings/oleObject1_2.bin");
-    EXPECT_EQ(rels2.list()[1].target, "embeddings/oleObject1_2.bin");
+    EXPECT_EQ(rels2.list[1].target, "embeddings/oleObject1_2.bin");
     EXPECT_EQ(wr.embed.copy_budget, 268'435'456u - (3 + 4096) - (3 + 4096));
 
     // Once the budget is spent, later objects share the first copies.
@@ -686,7 +686,7 @@ TEST(WriteEmbedded, OleObjectGetsItsPartsAndNewIds) {
     auto third = wr.embedded_tree(embedded_of(ole_markup("rId1", "rId2"), kOleRefs), rels3);
     ASSERT_TRUE(third);
     EXPECT_EQ(wr.embed.parts.size(), 4u);
-    EXPECT_EQ(rels3.list()[1].target, "embeddings/oleObject1.bin");
+    EXPECT_EQ(rels3.list[1].target, "embeddings/oleObject1.bin");
     EXPECT_EQ(wr.embed.copy_budget, 100u);
 }
 
@@ -726,7 +726,7 @@ TEST(WriteEmbedded, MissingPartsLeaveTheObjectOut) {
         rels);
     ASSERT_TRUE(tree);
     EXPECT_EQ(attr_values(*tree, "r:id"), (std::vector<std::string>{"rId1", "rId2"}));
-    EXPECT_EQ(rels.list().size(), 2u);
+    EXPECT_EQ(rels.list.size(), 2u);
 }
 
 // With a resize request the returned markup has the object's current size; without one it keeps
@@ -764,10 +764,10 @@ TEST(WriteEmbedded, UnusedLinkedAndNoRelationships) {
                     {kOleRefs[0], {"rLink", kRelBase + "oleObject", "file:///C:/x.xlsx", true}, kOleRefs[1]}),
         rels);
     ASSERT_TRUE(tree);
-    ASSERT_EQ(rels.list().size(), 3u);
-    EXPECT_TRUE(rels.list()[1].external);
-    EXPECT_EQ(rels.list()[1].target, "file:///C:/x.xlsx");
-    EXPECT_EQ(rels.list()[2].target, "embeddings/oleObject1.bin");
+    ASSERT_EQ(rels.list.size(), 3u);
+    EXPECT_TRUE(rels.list[1].external);
+    EXPECT_EQ(rels.list[1].target, "file:///C:/x.xlsx");
+    EXPECT_EQ(rels.list[2].target, "embeddings/oleObject1.bin");
     EXPECT_EQ(wr.embed.parts.size(), 2u);
 
     // Markup that does not parse is left out without a word.

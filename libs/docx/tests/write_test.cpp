@@ -147,8 +147,8 @@ TEST(WritePackage, PartRelationshipsShareAnIdPerTypeTargetAndMode) {
     EXPECT_EQ(rels.add(link, "media/image1.png"), "rId3") << "internal with another type";
     EXPECT_EQ(rels.add(link, "media/image1.png", true), "rId2");
     rels.add_with_id("rId2", image, "media/other.png");
-    ASSERT_EQ(rels.list().size(), 3u);
-    EXPECT_EQ(rels.list()[1].target, "media/image1.png") << "an id in the list already changes nothing";
+    ASSERT_EQ(rels.list.size(), 3u);
+    EXPECT_EQ(rels.list[1].target, "media/image1.png") << "an id in the list already changes nothing";
     EXPECT_EQ(rels.add(image, "a&b"), "rId4");
     EXPECT_NE(rels.xml().find(R"(<Relationship Id="rId4" Type=")" + image + R"(" Target="a&amp;b"/>)"),
               std::string::npos);
@@ -476,8 +476,8 @@ TEST(WriteRels, IdsByFirstAdditionAndCopiedIds) {
     EXPECT_EQ(r.add(names::rel_hyperlink, "a&b", false), "rId3");
     r.add_with_id("rId3", "other", "x");
     r.add_with_id("rId9", "t", "y", true);
-    ASSERT_EQ(r.list().size(), 4u);
-    EXPECT_EQ(r.list()[3].id, "rId9");
+    ASSERT_EQ(r.list.size(), 4u);
+    EXPECT_EQ(r.list[3].id, "rId9");
     std::string xml = r.xml();
     EXPECT_NE(
         xml.find(

@@ -14,20 +14,20 @@ std::size_t PartRels::KeyHash::operator()(const Key& k) const {
 
 std::string PartRels::add(std::string_view type, std::string_view target, bool external) {
     Key key{std::string(type), std::string(target), external};
-    if (auto it = lookup_.find(key); it != lookup_.end()) return it->second;
-    std::string id = "rId" + std::to_string(list_.size() + 1);
-    list_.push_back({id, std::string(type), std::string(target), external});
-    lookup_.emplace(std::move(key), id);
+    if (auto it = lookup.find(key); it != lookup.end()) return it->second;
+    std::string id = "rId" + std::to_string(list.size() + 1);
+    list.push_back({id, std::string(type), std::string(target), external});
+    lookup.emplace(std::move(key), id);
     return id;
 }
 
 void PartRels::add_with_id(std::string_view id, std::string_view type, std::string_view target, bool external) {
-    for (const Entry& e : list_)
+    for (const Entry& e : list)
         if (e.id == id) return;
-    list_.push_back({std::string(id), std::string(type), std::string(target), external});
+    list.push_back({std::string(id), std::string(type), std::string(target), external});
 }
 
-std::string PartRels::xml(const std::vector<Entry>& list) {
+std::string PartRels::xml() const {
     W w;
     w.raw(names::xml_declaration).raw("\n");
     w.open("Relationships", {{"xmlns", names::ns_package_rels}});

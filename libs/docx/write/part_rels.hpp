@@ -24,15 +24,12 @@ public:
     // already in the list, whatever its type and target.
     void add_with_id(std::string_view id, std::string_view type, std::string_view target, bool external = false);
 
-    const std::vector<Entry>& list() const { return list_; }
-    bool empty() const { return list_.empty(); }
+    bool empty() const { return list.empty(); }
 
-    // The relationships part of a list: the XML declaration, a line feed and a Relationships
+    // The relationships part of the list: the XML declaration, a line feed and a Relationships
     // root holding one Relationship per entry.
-    static std::string xml(const std::vector<Entry>& list);
-    std::string xml() const { return xml(list_); }
+    std::string xml() const;
 
-private:
     // What makes two relationships added through `add` the same one.
     struct Key {
         std::string type;
@@ -44,8 +41,10 @@ private:
         std::size_t operator()(const Key& k) const;
     };
 
-    std::vector<Entry> list_;
-    std::unordered_map<Key, std::string, KeyHash> lookup_;
+    // The relationships in the order they were added.
+    std::vector<Entry> list;
+    // The id given to each relationship added through `add`.
+    std::unordered_map<Key, std::string, KeyHash> lookup;
 };
 
 }  // namespace quirewell::docx::write

@@ -404,6 +404,10 @@ TEST_F(FormatCommands, StateReportsSharedValues) {
     EXPECT_EQ((*st)["size"], 11);
     EXPECT_TRUE((*st)["bold"].get<bool>());
     EXPECT_EQ((*st)["highlight"], "FFFF00");
+    // The Home tab asks with a JSON null argument: the same state comes back.
+    const auto asked_with_null = s.run("format.state", json(nullptr));
+    ASSERT_TRUE(asked_with_null);
+    EXPECT_EQ(*asked_with_null, *st);
     EXPECT_TRUE(s.undo_stack.size() > 0);
     const auto steps = s.undo_stack.size();
     (void)s.run("format.state", json::object());

@@ -54,5 +54,9 @@ std::string escape(std::string_view text);
 std::string escape_line_start(std::string_view text);
 std::string link_target(std::string_view target);
 std::string code_span(std::string_view text);
+// A paragraph's inlines as Markdown; `in_table` for a table cell's text.
+std::string inlines_md_impl(const std::vector<model::Inline>& inlines, bool in_table);
+// A table as pipe-table lines: the first row as the header, the alignment row, the other rows.
+void table_md(const model::FTable& t, std::vector<std::string>& lines);
 
 }  // namespace quirewell::formats::markdown

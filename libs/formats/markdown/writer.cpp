@@ -65,7 +65,9 @@ struct Piece {
 
 constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
 
-std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) {
+}  // namespace
+
+std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_table) {
     std::vector<model::Inline> storage;
     const auto& inlines = model::equations_as_text(source, storage);
     std::vector<Piece> pieces;
@@ -149,12 +151,14 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table) 
     return out;
 }
 
+namespace {
+
 std::string cell_text(const model::Cell& cell) {
     if (cell.covered) return {};
     std::vector<std::string> parts;
     for (const auto& b : cell.blocks) {
         if (const auto* p = b.para()) {
-            parts.push_back(replace_all(inlines_md(p->inlines, true), "\\\n", "<br>"));
+            parts.push_back(replace_all(inlines_md_impl(p->inlines, true), "\\\n", "<br>"));
         } else if (const auto* t = b.table()) {
             std::string s;
             bool first = true;
@@ -175,6 +179,8 @@ std::string cell_text(const model::Cell& cell) {
     std::replace(out.begin(), out.end(), '\n', ' ');
     return out;
 }
+
+}  // namespace
 
 void table_md(const model::FTable& t, std::vector<std::string>& lines) {
     if (t.rows.empty()) return;
@@ -217,6 +223,8 @@ void table_md(const model::FTable& t, std::vector<std::string>& lines) {
     lines.push_back(line_of(align));
     for (std::size_t r = 1; r < t.rows.size(); ++r) lines.push_back(line_of(cells_of(t.rows[r])));
 }
+
+namespace {
 
 std::string rtrim(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -323,7 +331,7 @@ std::string export_(const doc::Document& d) {
             lines.emplace_back();
             continue;
         }
-        const std::string text = inlines_md(p->inlines, false);
+        const std::string text = inlines_md_impl(p->inlines, false);
         if (is_list) {
             const bool ordered = p->list->ordered;
             const std::size_t level = std::min<std::size_t>(p->list->level, 8);

@@ -364,6 +364,23 @@ TEST(MarkdownWriter, MarksAndAnchors) {
             << a.name;
 }
 
+// The inline writer on its own: in a table cell a code span's bars are escaped, elsewhere not;
+// a line feed is a hard break and a tab four spaces either way.
+TEST(MarkdownWriter, InlinesInAndOutOfTables) {
+    Fmt code;
+    code.code = true;
+    const struct {
+        std::vector<Inline> inlines;
+        bool in_table;
+        std::string_view want;
+    } cases[] = {
+        {{Text{"x|y", code}}, false, "`x|y`"}, {{Text{"x|y", code}}, true, "`x\\|y`"},
+        {{Text{"a|b", {}}}, true, "a\\|b"},    {{Text{"a\nb\tc", {}}}, false, "a\\\nb    c"},
+        {{Text{"a\nb", {}}}, true, "a\\\nb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(inlines_md_impl(c.inlines, c.in_table), c.want) << c.in_table;
+}
+
 // Items count from 1 afresh after anything that is no list item (a heading, an empty paragraph
 // that writes nothing) and where the top level's kind changes, whatever numbers the document's
 // list gives them: its restarts and start values are not written, and under each parent item

@@ -237,7 +237,7 @@ const MarkupNeeds& needs(CanvasContext& ctx) {
 ChangeCards& change_cards(CanvasContext& ctx) {
     std::shared_ptr<ChangeCards>& kept = ctx.canvas.change_cards;
     const engine::Session& s = ctx.session;
-    const void* language = &i18n::current();
+    const void* language = &*i18n::CURRENT;
     if (!kept || kept->document != s.document_generation || kept->edit != s.edit_generation ||
         kept->language != language) {
         const std::size_t listings = kept ? kept->listings : 0;

@@ -296,7 +296,7 @@ bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mod
     if ((ctx.dialog && ctx.dialog->get<dialogs::SaveChangesForm>()) || ctx.modal_open() || ctx.options_open ||
         ctx.ui.backstage)
         return false;
-    if (ctx.keytip_phase != keytips::Phase::off) return false;
+    if (ctx.keytip_phase != keytips::Phase::Off) return false;
     if (ImGui::GetCurrentContext() &&
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return false;
@@ -349,7 +349,7 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
     using K = InputEvent::Kind;
     canvas::CanvasState& c = ctx.canvas;
     // What is typed while key tips show is theirs, even the keys they do not know.
-    if (ctx.keytip_phase != keytips::Phase::off) return;
+    if (ctx.keytip_phase != keytips::Phase::Off) return;
     // Read mode takes only its few keys: Escape back to print layout, the arrows and the page
     // keys to turn pages; nothing types.
     if (ctx.session.view.readMode) {

@@ -117,7 +117,8 @@ void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
         if (ImGui::IsItemHovered()) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
-        // An outline keeps the white swatch apart from the menu's own white.
+        // An outline keeps the white swatch apart from the menu's own white: filled alone, the
+        // White choice cannot be seen.
         ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + 18, p.y + 18), theme::Tokens::get().border.packed(), 2);
         if (i % 5 != 4 && i != 15) ImGui::SameLine();
         ImGui::PopID();
@@ -270,7 +271,7 @@ bool visible(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
     if (s.view.readMode || ctx.modal_open() || colors::is_open() || ctx.ui.backstage) return false;
     if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
-    if (ctx.keytip_phase != keytips::Phase::off) return false;  // key tips take the keyboard
+    if (ctx.keytip_phase != keytips::Phase::Off) return false;  // key tips take the keyboard
     if (s.cell_range()) return false;
     if (c.toolbar_dismissed_for && *c.toolbar_dismissed_for == s.selection) return false;
     return !s.selection.is_caret();

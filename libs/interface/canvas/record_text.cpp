@@ -35,6 +35,7 @@
 #include "geom/geometry.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
+#include "layout/para/debug.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::interface::inspect {
@@ -131,7 +132,6 @@ void put(std::string& o, doc::props::TabAlign v);
 void put(std::string& o, doc::props::TabLeader v);
 void put(std::string& o, doc::props::Underline v);
 void put(std::string& o, doc::props::VertAlign v);
-void put(std::string& o, doc::math::MathJc v);
 void put(std::string& o, layout::para::LineEnd v);
 void put(std::string& o, doc::para::ShapeKind v);
 void put(std::string& o, const layout::para::ClKind& k);
@@ -337,9 +337,6 @@ void put(std::string& o, doc::props::Underline v) {
 }
 void put(std::string& o, doc::props::VertAlign v) {
     named(o, v, std::array{"Baseline"sv, "Superscript"sv, "Subscript"sv});
-}
-void put(std::string& o, doc::math::MathJc v) {
-    named(o, v, std::array{"CenterGroup"sv, "Center"sv, "Left"sv, "Right"sv});
 }
 void put(std::string& o, layout::para::LineEnd v) {
     named(o, v, std::array{"Wrap"sv, "LineBreak"sv, "PageBreak"sv, "ColumnBreak"sv, "Para"sv});
@@ -910,7 +907,7 @@ void append(std::string& o, const layout::para::ParaLayout& p) {
         .f("drop_cap_w", p.drop_cap_w())
         .with("maths", [&] { list(o, x.maths, [&](const auto& m) { put(o, m); }); })
         .with("rubies", [&] { list(o, x.rubies, [&](const layout::para::RubyLayout& r) { put(o, r); }); })
-        .with("displays", [&] { list(o, x.displays, [&](const auto& d) { put(o, d); }); })
+        .with("displays", [&] { list(o, x.displays, [&](const auto& d) { o += layout::para::debug_text(d); }); })
         .with("left_out", [&] { list(o, x.left_out, [&](const auto& r) { range(o, r.first, r.second); }); })
         .with("shown",
               [&] {

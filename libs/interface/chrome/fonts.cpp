@@ -211,23 +211,13 @@ std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
     return fallback::ui_uncovered_cjk(names, faces);
 }
 
-const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& system_cjk_font(bool chinese) {
-    // Two values, each computed once on its first use (the first caller computes, others wait).
-    if (chinese) {
-        static const auto zh = search_system_cjk(true);
-        return zh;
-    }
-    static const auto other = search_system_cjk(false);
-    return other;
-}
-
 std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system) {
     std::vector<CjkFace> out;
     for (const ::quirewell::fonts::TolvaneFont* f : ::quirewell::fonts::ui_cjk_fonts(chinese_first))
         if (!f->data().bytes().empty())
             out.push_back({std::string(f->family) + " " + std::string(f->style), f->data().bytes(), f->index()});
     if (with_system)
-        if (const auto& sys = system_cjk_font(chinese_first))
+        if (const auto& sys = chinese_first ? theme::system_cjk_font::ZH() : theme::system_cjk_font::OTHER())
             out.push_back({"system " + sys->family, sys->data, sys->index});
     return out;
 }
@@ -648,3 +638,17 @@ void pop() {
 }
 
 }  // namespace quirewell::interface::fonts
+
+namespace quirewell::interface::theme::system_cjk_font {
+
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& ZH() {
+    static const auto value = fonts::search_system_cjk(true);
+    return value;
+}
+
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& OTHER() {
+    static const auto value = fonts::search_system_cjk(false);
+    return value;
+}
+
+}  // namespace quirewell::interface::theme::system_cjk_font

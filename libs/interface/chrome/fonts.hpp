@@ -46,10 +46,6 @@ std::vector<std::string_view> family_faces(Family family);
 // none of `faces` draws; when there are none, those of the names part.
 std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces);
-// The system face for the East Asian characters of a Chinese (`chinese`) or any other interface
-// that the compiled-in faces lack; none when they lack none or no system face draws them. Each
-// of the two is searched on its first use and kept for the rest of the run.
-const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& system_cjk_font(bool chinese);
 
 // One East Asian face behind the interface typeface.
 struct CjkFace {
@@ -117,3 +113,14 @@ void pop();
 
 }  // namespace fonts
 }  // namespace quirewell::interface
+
+namespace quirewell::interface::theme::system_cjk_font {
+
+// The system face for the East Asian characters of a Chinese (`ZH`) or any other (`OTHER`)
+// interface that the compiled-in faces lack; none when they lack none or no system face draws
+// them. Each is searched on its first use (the first caller searches, others wait) and kept for
+// the rest of the run; computing one leaves the other alone.
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& ZH();
+const std::optional<::quirewell::fonts::ui_fallback::SystemUiFont>& OTHER();
+
+}  // namespace quirewell::interface::theme::system_cjk_font

@@ -23,7 +23,7 @@
 
 namespace quirewell::interface::i18n {
 
-struct Catalog {
+struct catalog::Catalog {
     std::unordered_map<std::string, std::string> plain;
     std::unordered_map<std::string, std::string> preview;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural;  // source → category → form
@@ -58,9 +58,9 @@ constinit std::array<LangInfo, 20> kLanguages = {{
 
 }  // namespace
 
-const Catalog& ParsedOnce::get(std::string_view code, std::string_view text) const {
+const catalog::Catalog& ParsedOnce::get(std::string_view code, std::string_view text) const {
     std::call_once(once_, [&] {
-        auto out = std::make_unique<Catalog>();
+        auto out = std::make_unique<catalog::Catalog>();
         ParsedCatalog c = parse_catalog(text);
         for (const auto& p : c.problems)
             QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", code, p);
@@ -76,9 +76,7 @@ namespace {
 
 size_t index_of(const LangInfo& lang) { return static_cast<size_t>(&lang - kLanguages.data()); }
 
-const Catalog& parsed(const LangInfo& lang) { return lang.catalog.get(lang.code, lang.catalog_text); }
-
-thread_local const LangInfo* t_current = &kLanguages[0];
+const catalog::Catalog& parsed(const LangInfo& lang) { return lang.catalog.get(lang.code, lang.catalog_text); }
 
 std::string quoted(std::string_view s) {
     std::string out = "\"";
@@ -210,12 +208,11 @@ const LangInfo& effective(std::string_view setting) {
     return l ? **l : *system_lang::SYSTEM;
 }
 
-const LangInfo& current() { return *t_current; }
-void set_current(const LangInfo& lang) { t_current = &lang; }
+constinit thread_local Lang CURRENT = kLanguages[0];
 
 const std::string& t(const std::string& text) {
-    if (t_current == &kLanguages[0]) return text;
-    const Catalog& p = parsed(*t_current);
+    if (&*CURRENT == &kLanguages[0]) return text;
+    const catalog::Catalog& p = parsed(*CURRENT);
     auto it = p.plain.find(text);
     return it == p.plain.end() ? text : it->second;
 }
@@ -226,8 +223,8 @@ std::string t(std::string_view text) {
 }
 
 std::string t_pieces(std::string_view text) {
-    if (t_current == &kLanguages[0]) return std::string(text);
-    const Catalog& p = parsed(*t_current);
+    if (&*CURRENT == &kLanguages[0]) return std::string(text);
+    const catalog::Catalog& p = parsed(*CURRENT);
     if (auto it = p.plain.find(std::string(text)); it != p.plain.end()) return it->second;
     std::string out;
     for (size_t at = 0; at <= text.size();) {
@@ -241,7 +238,7 @@ std::string t_pieces(std::string_view text) {
 }
 
 std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context) {
-    const Catalog& p = parsed(lang);
+    const catalog::Catalog& p = parsed(lang);
     std::string key(source);
     if (!context.empty())
         if (auto it = p.preview.find(key); it != p.preview.end()) return it->second;
@@ -292,9 +289,9 @@ std::string plural_category(const LangInfo& lang, std::uint64_t count) {
 
 std::string plural(std::string_view one, std::string_view other, std::uint64_t count) {
     const std::string number = std::to_string(count);
-    const LangInfo& lang = current();
+    const LangInfo& lang = *CURRENT;
     if (&lang != &kLanguages[0]) {
-        const Catalog& p = parsed(lang);
+        const catalog::Catalog& p = parsed(lang);
         if (auto it = p.plural.find(std::string(other)); it != p.plural.end()) {
             auto form = it->second.find(plural_category(lang, count));
             if (form == it->second.end()) form = it->second.find("other");
@@ -320,7 +317,7 @@ std::string location(std::string_view path) {
 }
 
 std::string lowercase(std::string_view text) {
-    if (current().code != "tr") return engine::unicode::to_lower(text);
+    if (CURRENT->code != "tr") return engine::unicode::to_lower(text);
     // Turkish: the capital I loses its dot and the dotted capital keeps it.
     std::string out;
     out.reserve(text.size());

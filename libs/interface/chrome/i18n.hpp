@@ -15,7 +15,9 @@
 namespace quirewell::interface::i18n {
 
 // A catalogue as looked up: its translations by source text.
+namespace catalog {
 struct Catalog;
+}
 
 // A language's catalogue, parsed from its text on first use, at most once even when several
 // threads ask at the same time.
@@ -24,11 +26,11 @@ public:
     constexpr ParsedOnce() = default;
     ParsedOnce(const ParsedOnce&) = delete;
     ParsedOnce& operator=(const ParsedOnce&) = delete;
-    const Catalog& get(std::string_view code, std::string_view text) const;
+    const catalog::Catalog& get(std::string_view code, std::string_view text) const;
 
 private:
     mutable std::once_flag once_;
-    mutable std::unique_ptr<Catalog> parsed_;
+    mutable std::unique_ptr<catalog::Catalog> parsed_;
 };
 
 struct LangInfo {
@@ -93,9 +95,9 @@ std::optional<std::string> normalize_pref(std::string_view value);
 // The language a stored setting gives: its row, else the system language.
 const LangInfo& effective(std::string_view setting);
 
-// The language in force on this thread (English until set).
-const LangInfo& current();
-void set_current(const LangInfo& lang);
+// The language in force on this thread, English until set; the interface thread sets it at the
+// start of every frame and every translation reads it. Another thread that translates gets English.
+extern constinit thread_local Lang CURRENT;
 
 // Translation in the language in force; the text itself when there is none.
 const std::string& t(const std::string& text);

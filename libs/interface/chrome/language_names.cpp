@@ -188,21 +188,15 @@ MenuState menu_state(const nlohmann::json* format_state, bool collapsed, const s
 
 std::vector<MenuEntry> menu_entries(const MenuState& state) {
     using A = MenuEntry::Action;
-    // Two-letter tags that tick the common row of their language.
-    static constexpr std::string_view kShortTicks[] = {"en-US", "pl-PL", "pt-BR", "it-IT", "hr-HR", "tr-TR"};
     const std::string& current = state.current;
     const std::optional<std::string> name =
         current.empty() ? std::nullopt : std::optional<std::string>(language_name(current));
+    const std::array<bool, 8> ticks = ribbon::language_checks(current, name);
     std::vector<MenuEntry> rows;
     bool any = false;
-    for (const Row& r : kCommon) {
-        const bool short_tick =
-            current.size() == 2 &&
-            std::find(std::begin(kShortTicks), std::end(kShortTicks), r.tag) != std::end(kShortTicks) &&
-            base::ascii_iequal(r.tag.substr(0, 2), current);
-        const bool ticked = !current.empty() && (base::ascii_iequal(r.tag, current) || short_tick || *name == r.name);
-        any = any || ticked;
-        rows.push_back({std::string(r.name), ticked, false, A::set_language, std::string(r.tag)});
+    for (std::size_t i = 0; i < std::size(kCommon); ++i) {
+        any = any || ticks[i];
+        rows.push_back({std::string(kCommon[i].name), ticks[i], false, A::set_language, std::string(kCommon[i].tag)});
     }
     std::vector<MenuEntry> out;
     if (name && !any) out.push_back({*name, true, false, A::set_language, current});
@@ -214,3 +208,23 @@ std::vector<MenuEntry> menu_entries(const MenuState& state) {
 }
 
 }  // namespace quirewell::interface::languages
+
+namespace quirewell::interface::ribbon {
+
+std::array<bool, 8> language_checks(std::string_view tag, const std::optional<std::string>& name) {
+    // Two-letter tags that tick the common row of their language.
+    static constexpr std::string_view kShortTicks[] = {"en-US", "pl-PL", "pt-BR", "it-IT", "hr-HR", "tr-TR"};
+    static_assert(std::size(languages::kCommon) == 8);
+    std::array<bool, 8> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const languages::LanguageRow& r = languages::kCommon[i];
+        const bool short_tick =
+            tag.size() == 2 &&
+            std::find(std::begin(kShortTicks), std::end(kShortTicks), r.tag) != std::end(kShortTicks) &&
+            base::ascii_iequal(r.tag.substr(0, 2), tag);
+        out[i] = base::ascii_iequal(r.tag, tag) || short_tick || (name && *name == r.name);
+    }
+    return out;
+}
+
+}  // namespace quirewell::interface::ribbon

@@ -1,6 +1,7 @@
 #pragma once
 // Language tags as people read them ("pl-PL" → "Polish", "es-AR" → "Spanish (Argentina)"), and
 // the language of the text at the caret.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -56,3 +57,13 @@ struct MenuEntry {
 std::vector<MenuEntry> menu_entries(const MenuState& state);
 
 }  // namespace quirewell::interface::languages
+
+namespace quirewell::interface::ribbon {
+
+// Which of the eight common proofing languages the menu ticks, in menu order, for the current
+// language tag (empty: none) and that tag's display name (none for an empty tag): a tag equal to
+// the row's ignoring ASCII case, the bare primary subtag of en-US, pl-PL, pt-BR, it-IT, hr-HR or
+// tr-TR, or a display name equal to the row's English name.
+std::array<bool, 8> language_checks(std::string_view tag, const std::optional<std::string>& name);
+
+}  // namespace quirewell::interface::ribbon

@@ -78,18 +78,4 @@ std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry
 
 bool maximized_after_double_click(std::optional<bool> reported) { return !reported.value_or(false); }
 
-std::optional<bool> FullScreenSync::step(std::optional<bool> report, bool& setting) {
-    if (!report) {
-        reported.reset();
-    } else if (report != reported) {
-        // The window is in that state already: taking it as the setting sends nothing back.
-        reported = report;
-        sent = report;
-        setting = *report;
-    }
-    if (sent == setting) return std::nullopt;
-    sent = setting;
-    return setting;
-}
-
 }  // namespace quirewell::interface::window_geometry

@@ -74,16 +74,4 @@ std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry
 // reports, a window that reports nothing counting as not maximised.
 bool maximized_after_double_click(std::optional<bool> reported);
 
-// Full screen kept in step between the window and the interface's setting, once a frame: a
-// change the window reports (the user left full screen through the window manager) becomes the
-// setting, and a setting the window was not yet sent is sent.
-struct FullScreenSync {
-    std::optional<bool> reported;  // the window's state last reported
-    std::optional<bool> sent;      // the state the window was last asked for, or took itself
-
-    // Takes this frame's report and updates `setting`; returns the state to ask the window for,
-    // if any.
-    std::optional<bool> step(std::optional<bool> report, bool& setting);
-};
-
 }  // namespace quirewell::interface::window_geometry

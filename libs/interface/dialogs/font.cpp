@@ -60,7 +60,7 @@ std::optional<double> read_number(std::string_view text) {
 }
 
 bool lang_is_east_asian() {
-    const std::string_view code = i18n::current().code;
+    const std::string_view code = i18n::CURRENT->code;
     return code.starts_with("zh") || code.starts_with("ja") || code.starts_with("ko");
 }
 

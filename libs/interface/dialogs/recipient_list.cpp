@@ -91,6 +91,13 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 }
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextDisabled("%s", number.c_str());
+                // A row the filter leaves out: its dash struck through.
+                if (numbers && !(*numbers)[static_cast<std::size_t>(r)]) {
+                    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+                    const float y = (a.y + b.y) * 0.5f;
+                    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x - 1, y), ImVec2(b.x + 1, y),
+                                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), 1.0f);
+                }
                 ImGui::SameLine(kNumberWidth + ImGui::GetStyle().ItemSpacing.x);
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     if (c > 0) ImGui::SameLine();
@@ -236,7 +243,11 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     if (plain_button(i18n::t("Add Field"))) form.add_field();
     mark_item("addField");
     ImGui::Dummy(ImVec2(0, 4));
-    if (plain_button(i18n::t("Filter and Sort"))) form.filter.open = !form.filter.open;
+    // A toggle: shown selected while the panel is open.
+    const std::string filter_label = i18n::t("Filter and Sort");
+    if (widgets::selectable((filter_label + "##filterSort").c_str(), form.filter.open, 0,
+                            ImGui::CalcTextSize(filter_label.c_str())))
+        form.filter.open = !form.filter.open;
     mark_item("filterSort");
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));
     if (numbers) {

@@ -265,8 +265,9 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
         const widgets::RowPainter rows = font_previews::painter(ctx.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
                                               widgets::font_boxes::font_names(ctx), &rows, true)) {
-            if (*picked == widgets::kAddFontMarker)
-                (void)ctx.run("font.add", Json::object());
+            if (*picked == widgets::kAddFontMarker) (void)ctx.run("font.add", Json::object());
+            // A cleared or space-padded typed name would be stored as a family no font has, and the
+            // style would lose its face: the name is trimmed and an empty one keeps the old family.
             else if (const auto name = base::trim_white_space(*picked); !name.empty())
                 f.font = font_stored(name);
         }

@@ -197,7 +197,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         const float type = ImGui::GetFontSize();
         fonts::pop();
         bool laid = false;
-        const void* language = &i18n::current();
+        const void* language = &*i18n::CURRENT;
         if (mem.change_cards_for != mem.changes_for || mem.change_cards_width != avail ||
             mem.change_cards_type != type || mem.change_cards_language != language) {
             lay_out_cards(mem, list, avail);

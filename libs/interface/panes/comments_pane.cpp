@@ -17,6 +17,7 @@
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -94,6 +95,15 @@ uint32_t reply_target(const doc::Document& doc, uint32_t id) {
     return doc.comments.count(*comment->second.parent) ? *comment->second.parent : id;
 }
 
+uint32_t comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
+
+void forget_reply(Memory& panes, uint32_t id) {
+    memory::remove<bool>(comment_memory_id("comment_reply_open", id));
+    memory::remove<bool>(comment_memory_id("comment_reply_focus", id));
+    memory::remove<std::string>(comment_memory_id("comment_reply", id));
+    panes.reply_kept.erase(id);
+}
+
 std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id) {
     const auto comment = doc.comments.find(id);
     if (comment == doc.comments.end()) return std::nullopt;
@@ -115,13 +125,15 @@ void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float
 
 bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus) {
     if (!ctx.session.doc.comments.count(id)) return false;
-    Memory& mem = memory(ctx.pane_memory);
-    const auto draft = mem.reply_drafts.find(id);
-    std::string text = draft != mem.reply_drafts.end() ? draft->second : std::string();
+    const uint32_t key = comment_memory_id("comment_reply", id);
+    std::string text = memory::get<std::string>(key).value_or(std::string());
     ImGui::PushID(static_cast<int>(id));
     const BoxOutcome box = text_box("##comment_reply", text, "Write a reply", font_size, focus);
     ImGui::PopID();
-    if (box.changed) mem.reply_drafts[id] = text;
+    if (box.changed) {
+        memory::set(key, text);
+        memory(ctx.pane_memory).reply_kept.insert(id);
+    }
     if (box.let_go) commit_reply(ctx, id);
     return box.let_go;
 }
@@ -144,12 +156,9 @@ void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) 
 }
 
 void commit_reply(canvas::CanvasContext& ctx, uint32_t id) {
-    Memory& mem = memory(ctx.pane_memory);
-    const auto draft = mem.reply_drafts.find(id);
-    if (draft == mem.reply_drafts.end()) return;
-    const std::string text = std::move(draft->second);
-    mem.reply_drafts.erase(draft);
-    send_reply(ctx, id, text);
+    const std::optional<std::string> text = memory::take<std::string>(comment_memory_id("comment_reply", id));
+    if (!text) return;
+    send_reply(ctx, id, *text);
 }
 
 }  // namespace panes
@@ -210,8 +219,9 @@ void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& 
         card_drawn["goTo"] = panes::item_rect();
         panes::same_line_if_fits(button_width("Reply"));
         if (widgets::small_button(i18n::t("Reply").c_str())) {
-            mem.reply_open.insert(id);
-            mem.reply_focus.insert(id);
+            memory::set(panes::comment_memory_id("comment_reply_open", id), true);
+            memory::set(panes::comment_memory_id("comment_reply_focus", id), true);
+            mem.reply_kept.insert(id);
         }
         card_drawn["reply"] = panes::item_rect();
         panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
@@ -222,9 +232,10 @@ void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& 
         if (widgets::small_button(i18n::t("Delete").c_str())) (void)ctx.run("review.deleteComment", Json{{"id", id}});
         card_drawn["delete"] = panes::item_rect();
 
-        if (mem.reply_open.count(id)) {
-            const bool focus = mem.reply_focus.erase(id) > 0;
-            if (panes::reply_editor(ctx, id, std::nullopt, focus)) mem.reply_open.erase(id);
+        const uint32_t open_key = panes::comment_memory_id("comment_reply_open", id);
+        if (memory::get<bool>(open_key).value_or(false)) {
+            const bool focus = memory::take<bool>(panes::comment_memory_id("comment_reply_focus", id)).value_or(false);
+            if (panes::reply_editor(ctx, id, std::nullopt, focus)) memory::remove<bool>(open_key);
             card_drawn["replyBox"] = panes::item_rect();
         }
     });

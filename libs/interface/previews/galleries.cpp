@@ -115,7 +115,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
     dl->AddRectFilled(ImVec2(r0.x + 1, r0.y + 1), ImVec2(r1.x - 1, r1.y - 1), t.field.packed(), 4);
     dl->AddRect(ImVec2(r0.x + 1.5f, r0.y + 1.5f), ImVec2(r1.x - 1.5f, r1.y - 1.5f), t.border.packed(), 4);
     const std::string sample = i18n::t("AaBbCcDd");
-    const std::string lang(i18n::current().code);
+    const std::string lang(i18n::CURRENT->code);
     for (std::size_t n = 0; n < kStripTiles && first + n < items.size(); ++n) {
         const GalleryItem& item = items[first + n];
         const ImVec2 a(r0.x + 3 + 76 * static_cast<float>(n), r0.y + 3);
@@ -196,7 +196,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
     Previews& cache = shared(ctx.host);
     const float ppp = pixels_per_point();
-    const std::string lang(i18n::current().code);
+    const std::string lang(i18n::CURRENT->code);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (const char* set : kStyleSets) {
         ImGui::PushID(set);
@@ -210,7 +210,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
         const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
             engine::Session scratch(doc::Document{}, ctx.session.services);
             (void)scratch.run("design.styleSet", Json{{"name", set}});
-            const auto title = i18n::lookup(i18n::current(), "Title", "preview");
+            const auto title = i18n::lookup(*i18n::CURRENT, "Title", "preview");
             std::vector<doc::Block> blocks;
             blocks.emplace_back(sample_para(title ? std::string(*title) : std::string("Title"), "Title"));
             blocks.emplace_back(sample_para(i18n::t("Heading 1"), "Heading1"));

@@ -144,7 +144,7 @@ std::string unicode_lower(std::string_view text) {
 }  // namespace
 
 const std::vector<std::string>& Previews::family_list() {
-    const std::string_view code = i18n::current().code;
+    const std::string_view code = i18n::CURRENT->code;
     if (family_list_ && family_list_->first == code) return family_list_->second;
     quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
     std::vector<std::string> list = widgets::font_boxes::offered_families(db.families_in(code));

@@ -45,16 +45,14 @@ struct RibbonControl {
 
 // What only the ribbon keeps between frames: the body's horizontal offset and the width of the
 // chosen tab's groups, the tab row of the last frame and where it drew each tab (for scripts and
-// tests), the key-tip badges the last frame drew, whether the Alt key is held with nothing else
-// pressed yet (and whether by a script), and whether a script's keys started the key tips.
+// tests), the key-tip badges the last frame drew, and whether a script's keys started the key
+// tips.
 struct RibbonState {
     float scroll = 0;
     float content = 0;
     std::vector<std::string> tabs;
     std::vector<std::pair<std::string, ScreenRect>> tab_rects;
     std::vector<keytips::Badge> keytip_shown;
-    bool keytip_alt = false;
-    bool keytip_alt_scripted = false;
     bool keytip_scripted = false;
 };
 

@@ -72,7 +72,7 @@ ParaLook para_look(const ribbon::RibbonContext& ctx) {
 void home(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     // The formatting state once a frame, straight from the session (no prompt can come of it).
-    const auto ran = ctx.session.run("format.state", Json::object());
+    const auto ran = ctx.session.run("format.state", Json(nullptr));
     const Json state = ran ? *ran : Json(nullptr);
 
     widgets::group(f, "Clipboard", "edit.clipboardPane", [&](ribbon::Flow&, ribbon::RibbonContext&) {

@@ -300,7 +300,7 @@ constexpr TabControls kControls[] = {
 
 // Ends key tips.
 void off(ribbon::RibbonContext& ctx) {
-    ctx.keytip_phase = Phase::off;
+    ctx.keytip_phase = Phase::Off;
     ctx.keytip_typed.clear();
 }
 
@@ -452,7 +452,7 @@ void qat_key(ribbon::RibbonContext& ctx, std::string_view name) {
 }
 
 bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
-    if (ctx.keytip_phase == Phase::off) return false;
+    if (ctx.keytip_phase == Phase::Off) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
         off(ctx);
         return true;
@@ -463,7 +463,7 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         return true;
     }
     const std::string name = base::ascii_upper(*named);
-    if (ctx.keytip_phase == Phase::tabs) {
+    if (ctx.keytip_phase == Phase::Tabs) {
         const std::string& digits = ctx.keytip_typed.empty() ? name : ctx.keytip_typed;
         if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             qat_key(ctx, name);
@@ -474,7 +474,7 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         for (std::string_view tab : tabs)
             if (tab_letter(tab) == code) {
                 ctx.keytip_typed.clear();
-                ctx.keytip_phase = tab == "File" ? Phase::off : Phase::controls;
+                ctx.keytip_phase = tab == "File" ? Phase::Off : Phase::Controls;
                 (void)ctx.run("ui.tab", Json{{"tab", std::string(tab)}});
                 return true;
             }
@@ -513,59 +513,39 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
 
 void logic(ribbon::RibbonContext& ctx) {
     const bool can = can_show(ctx);
-    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
+    bool focus_lost = false, f10 = false, scripted = false, f10_scripted = false;
     for (const InputEvent& e : ctx.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
         scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
-        // Alt alone: pressed and let go with nothing else typed or clicked between. The right
-        // Alt key is AltGr on many layouts and types characters: it never shows key tips.
-        if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
-            if (e.pressed) {
-                ctx.state.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
-                ctx.state.keytip_alt_scripted = e.scripted;
-            } else {
-                alt_tap = ctx.state.keytip_alt;
-                tap_scripted = ctx.state.keytip_alt_scripted && e.scripted;
-                ctx.state.keytip_alt = false;
-            }
-            continue;
-        }
-        if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::pointer_button ||
-            e.kind == InputEvent::Kind::wheel)
-            ctx.state.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
             !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
             f10 = true;
-            tap_scripted = e.scripted;
+            f10_scripted = e.scripted;
         }
     }
-    // The focus going elsewhere ends key tips and an Alt tap the keyboard started. Those a script
-    // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
-    // going on the display end neither.
-    if (focus_lost) {
-        if (!ctx.state.keytip_alt_scripted) ctx.state.keytip_alt = false;
-        if (!tap_scripted) alt_tap = f10 = false;
-    }
+    // The focus going elsewhere ends key tips and an F10 the keyboard pressed. Those a script
+    // started are its own, and so is a script's F10 on its way: other windows coming and going on
+    // the display end neither.
+    if (focus_lost && !f10_scripted) f10 = false;
     const auto end = [&ctx] {
         off(ctx);
         ctx.keytip_badges.clear();
-        memory::set(memory::id(kPhaseKey), Phase::off);
+        memory::set(memory::id(kPhaseKey), Phase::Off);
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     };
     if (!can) {
         end();
-        ctx.state.keytip_alt = false;
         return;
     }
     // What shows ends; a script's key this frame still shows the tab codes.
     if (focus_lost && !ctx.state.keytip_scripted) {
         end();
-        if (!alt_tap && !f10) return;
+        if (!f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
     for (const InputEvent& e : ctx.frame_events) {
-        if (ctx.keytip_phase == Phase::off) break;
+        if (ctx.keytip_phase == Phase::Off) break;
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (e.key == SDL_SCANCODE_LALT || e.key == SDL_SCANCODE_RALT) continue;
         if (e.key == SDL_SCANCODE_F10 && !e.mods.alt && !e.mods.command && !e.mods.ctrl && !e.mods.shift) continue;
@@ -584,21 +564,16 @@ void logic(ribbon::RibbonContext& ctx) {
                 io.KeysDown[k] = false;
                 io.KeysDownDuration[k] = -1.0f;
             }
-    } else if (alt_tap) {
-        // Alt alone shows the tab codes, and takes them away again.
-        if (ctx.keytip_phase == Phase::off) ctx.state.keytip_scripted = scripted;
-        ctx.keytip_phase = ctx.keytip_phase == Phase::off ? Phase::tabs : Phase::off;
-        ctx.keytip_typed.clear();
     }
-    if (f10 && ctx.keytip_phase == Phase::off) {
+    if (f10 && ctx.keytip_phase == Phase::Off) {
         ctx.keytip_typed.clear();
-        ctx.keytip_phase = Phase::tabs;
+        ctx.keytip_phase = Phase::Tabs;
         ctx.state.keytip_scripted = scripted;
     }
-    if (ctx.keytip_phase == Phase::off) ctx.keytip_typed.clear();
+    if (ctx.keytip_phase == Phase::Off) ctx.keytip_typed.clear();
     memory::set(memory::id(kPhaseKey), ctx.keytip_phase);
     memory::set(memory::id(kTabKey), ctx.ui.tab);
-    if (ctx.keytip_phase == Phase::controls) {
+    if (ctx.keytip_phase == Phase::Controls) {
         memory::set(memory::id(kLettersKey, ctx.ui.tab), letters_for(*ctx.session.registry, ctx.ui.tab));
         memory::set(memory::id(kRectsKey), std::vector<Badge>{});
     } else {
@@ -608,7 +583,7 @@ void logic(ribbon::RibbonContext& ctx) {
 }
 
 void record_tab(ribbon::RibbonContext& ctx, const ScreenRect& rect, std::string_view tab) {
-    if (ctx.keytip_phase != Phase::tabs) return;
+    if (ctx.keytip_phase != Phase::Tabs) return;
     const std::string_view code = tab_letter(tab);
     if (!code.empty() && code.starts_with(ctx.keytip_typed)) ctx.keytip_badges.push_back({rect, std::string(code)});
 }
@@ -628,7 +603,7 @@ void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const th
 
 void show(ribbon::RibbonContext& ctx) {
     ctx.state.keytip_shown.clear();
-    if (ctx.keytip_phase == Phase::off || !can_show(ctx)) {
+    if (ctx.keytip_phase == Phase::Off || !can_show(ctx)) {
         ctx.keytip_badges.clear();
         return;
     }

@@ -19,7 +19,7 @@ namespace quirewell::interface {
 
 namespace keytips {
 
-enum class Phase : uint8_t { off, tabs, controls };
+enum class Phase : uint8_t { Off, Tabs, Controls };
 
 // One key-tip target of a tab.
 struct Control {

@@ -197,7 +197,6 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
         if (e.name == ctx.ui.tab) entry = &e;
-    if (entry && entry->hidden) return;
     float& offset = ctx.state.scroll;  // the body's scroll offset, one for every tab
     const float view_l = 8, view_r = width - 8;
     const float view = view_r - view_l;
@@ -217,10 +216,13 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
                         ImVec2(view_r - (right_cue ? kCueWidth : 0), top + kBodyHeight - 1), true);
     ImGui::PushID("ribbon_body");
     Flow flow(ctx, view_l - offset, top + 4);
-    if (!entry || !entry->custom) tabs::dispatch(flow, ctx.ui.tab);
-    if (entry) {
-        flow.tab = ctx.ui.tab;
-        tabs::custom_groups(flow, entry->groups);
+    // A hidden tab's entry draws no groups; the body, its menu and its cues stay.
+    if (!entry || !entry->hidden) {
+        if (!entry || !entry->custom) tabs::dispatch(flow, ctx.ui.tab);
+        if (entry) {
+            flow.tab = ctx.ui.tab;
+            tabs::custom_groups(flow, entry->groups);
+        }
     }
     ImGui::PopID();
     ImGui::PopClipRect();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -683,7 +684,7 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     Fixture f(true);
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     auto labels = [&](mini_toolbar::MenuPlace place) {
         frame_with(false, [&] {
             ImGui::Begin("menu");
@@ -699,17 +700,47 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     };
     const auto bar = labels(mini_toolbar::MenuPlace::bar);
     const auto home = labels(mini_toolbar::MenuPlace::home);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(bar.begin(), bar.end(), "No Color"), bar.end());
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
 }
 
+// Each highlight swatch is a filled square with an outline, so that the white one shows on the
+// menu's white.
+TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresWithAnOutline) {
+    Fixture f(true);
+    const std::vector<ImDrawVert> drawn =
+        drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app, mini_toolbar::MenuPlace::bar); });
+    const auto rgb = [](ImU32 c) { return c & 0x00FFFFFFu; };
+    std::vector<ImU32> swatches;  // the coloured ones, white and black left out
+    for (const auto& h : mini_toolbar::kHighlights)
+        if (h.rgb != 0xFFFFFF && h.rgb != 0x000000)
+            swatches.push_back(rgb(IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255)));
+    ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+    std::vector<ImVec2> bordered;
+    const ImU32 border = rgb(theme::Tokens::get().border.packed());
+    for (const ImDrawVert& v : drawn) {
+        if (std::find(swatches.begin(), swatches.end(), rgb(v.col)) != swatches.end()) {
+            lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+            hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+        }
+        if (rgb(v.col) == border) bordered.push_back(v.pos);
+    }
+    ASSERT_LT(lo.x, hi.x) << "the swatches are drawn";
+    EXPECT_GE(hi.x - lo.x, 4 * 18.0f);
+    std::size_t framing = 0;  // outline vertices about the swatches, none inside a swatch's fill
+    for (const ImVec2& p : bordered)
+        if (p.x >= lo.x - 1 && p.x <= hi.x + 1 && p.y >= lo.y - 1 && p.y <= hi.y + 1) ++framing;
+    EXPECT_GE(framing, 16u * 4) << "every swatch, the white one among them, has its outline";
+    a11y::end_frame(*f.app);
+}
+
 // The Home tab's highlight swatches are buttons named by their colours; "No Color" is translated.
 TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     Fixture f(true);
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     frame_with(false, [&] {
         ImGui::Begin("menu");
         ribbon::highlight_items(*f.app);
@@ -721,7 +752,7 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
     std::vector<std::string> labels;
     for (const auto& [id, n] : a11y::noted()) labels.push_back(n.label.value_or(""));
     a11y::end_frame(*f.app);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(names.begin(), names.end(), "Yellow"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Teal"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "White"), names.end());
@@ -749,7 +780,7 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreFilledSquaresAlone) {
 // rows are noted as items named by the families.
 TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
     Fixture f(true);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ImGui::GetIO().DisplaySize = ImVec2(1000, 900);
     ASSERT_TRUE(dialogs::open_named(*f.app, "font"));
     const auto frame = [&](ImVec2 mouse, bool down) {

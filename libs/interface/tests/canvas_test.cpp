@@ -1292,12 +1292,12 @@ TEST(CanvasKeys, NothingReachesTheDocumentWhileKeyTipsShow) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
-    for (const keytips::Phase phase : {keytips::Phase::tabs, keytips::Phase::controls}) {
+    for (const keytips::Phase phase : {keytips::Phase::Tabs, keytips::Phase::Controls}) {
         app.keytip_phase = phase;
         keys::canvas_events(app, {key(sc("H")), text("h"), key(sc("Backspace")), text("b")}, {});
         EXPECT_EQ(body_text(app), "ab") << static_cast<int>(phase);
     }
-    app.keytip_phase = keytips::Phase::off;
+    app.keytip_phase = keytips::Phase::Off;
     keys::canvas_events(app, {key(sc("B")), text("b")}, {});
     EXPECT_EQ(body_text(app), "b");
 }
@@ -1380,7 +1380,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     const Case busy[] = {
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open(a, "zoom"); }},
         {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
-        {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::tabs; }},
+        {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::Tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
          [](ZuvaApp& a) { a.canvas.resize_drag = std::make_shared<table_resize::ResizeDrag>(); }},

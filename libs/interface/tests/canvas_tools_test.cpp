@@ -37,6 +37,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
@@ -1192,7 +1193,7 @@ TEST(MarkupBalloons, LeavingACardSendsItsReplyAsTheCommentsPaneDoes) {
     const uint32_t top = s.doc.comments.begin()->first;
     canvas::CanvasState& c = app->canvas;
     c.selected_balloon = top;
-    panes::memory(*app).reply_drafts[top] = "  three \n\t";
+    memory::set(panes::comment_memory_id("comment_reply", top), std::string("  three \n\t"));
     canvas::deselect_balloon(*app);
     const auto replies = canvas::comment_replies(s.doc);
     ASSERT_TRUE(replies.count(top));
@@ -1226,12 +1227,12 @@ TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) 
     c.selected_balloon = top;
     c.balloon_focus = c.reply_open = true;
     c.comment_drafts = {{top, "first, edited"}, {replies[0], "one, edited"}, {replies[1], "two"}};
-    panes::memory(*app).reply_drafts[top] = "three";
+    memory::set(panes::comment_memory_id("comment_reply", top), std::string("three"));
     canvas::deselect_balloon(*app);
     EXPECT_FALSE(c.selected_balloon);
     EXPECT_FALSE(c.balloon_focus || c.reply_open);
     EXPECT_TRUE(c.comment_drafts.empty());
-    EXPECT_FALSE(panes::memory(*app).reply_drafts.count(top));
+    EXPECT_FALSE(memory::get<std::string>(panes::comment_memory_id("comment_reply", top)));
     EXPECT_EQ(text_of(top), "first, edited");
     EXPECT_EQ(text_of(replies[0]), "one, edited");
     EXPECT_EQ(text_of(replies[1]), "two");

@@ -76,9 +76,9 @@ TEST(CaptionForm, ChapterLevelChoicesAreTheNineHeadings) {
         EXPECT_EQ(english[i].first, i + 1);
         EXPECT_EQ(english[i].second, "Heading " + std::to_string(i + 1));
     }
-    i18n::set_current(*i18n::Lang::from_code("fr"));
+    i18n::CURRENT = *i18n::Lang::from_code("fr");
     const auto french = dialogs_refs::chapter_level_choices();
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ASSERT_EQ(french.size(), 9u);
     EXPECT_EQ(french[0].second, "Titre 1");
     EXPECT_EQ(french[8].second, "Titre 9");

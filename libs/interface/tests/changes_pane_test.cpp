@@ -27,14 +27,14 @@ TEST(ChangesPane, EachKindOfChangeHasItsLabel) {
         {{{"kind", "format"}, {"props", {{{"prop", "bold"}, {"value", true}}}}}, "Formatted: Bold", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(changes_pane::kind_label(c.entry), c.english) << c.entry.dump();
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     for (const Case& c : cases) {
         if (!c.german.empty()) {
             EXPECT_EQ(changes_pane::kind_label(c.entry), c.german) << c.entry.dump();
         }
     }
     EXPECT_EQ(i18n::fmt(i18n::t("Changes ({n})"), {{"n", "3"}}), "Änderungen (3)");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(ChangesPane, TextShowsLineBreaksAsPilcrowsAndIsCutAtWholeCharacters) {

@@ -101,7 +101,7 @@ TEST(CommandFollowUp, ACommandsStatusNoteIsShown) {
 // What a command tells on the status line beside its result comes in the interface's language.
 TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
     Shell s;
-    i18n::set_current(*i18n::Lang::from_code("ru"));
+    i18n::CURRENT = *i18n::Lang::from_code("ru");
     ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "Plain words."}}));
     const auto done = s.app.execute("review.spelling", Json::object());
     ASSERT_TRUE(done);
@@ -115,30 +115,30 @@ TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
                              "fr-FR (no spelling checker for this language)."),
               "Проверка правописания завершена. Текст на этих языках проверить не удалось: fr-FR (no spelling "
               "checker for this language).");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // A note that tells a number is shown in the interface's language with the form that number
 // takes there; a note written over it afterwards is shown as itself, not with the old number.
 TEST(CommandFollowUp, ANoteThatTellsANumberIsShownInTheInterfacesLanguage) {
     Shell s;
-    i18n::set_current(*i18n::Lang::from_code("ru"));
+    i18n::CURRENT = *i18n::Lang::from_code("ru");
     ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "a a a a a a a a a a a a"}}));
     ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "a"}, {"with", "b"}}));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Готово. Выполнено 12 замен."));
     EXPECT_FALSE(s.app.session->status_count) << "taken with the note";
     // In English one replacement is one.
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "b b b b b b b b b b b b"}, {"with", "c"}}));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("All done. We made 1 replacement."));
-    i18n::set_current(*i18n::Lang::from_code("ru"));
+    i18n::CURRENT = *i18n::Lang::from_code("ru");
     engine::counted_note(*s.app.session, "All done. We made {count} replacement.",
                          "All done. We made {count} replacements.", 4);
     ASSERT_TRUE(s.app.execute("select.column", Json::object()));
     EXPECT_EQ(s.app.status_message,
               std::optional<std::string>(i18n::t("Column selection: the arrow keys extend the block, Esc ends it")));
     EXPECT_NE(*s.app.status_message, "Column selection: the arrow keys extend the block, Esc ends it");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // The command entry refuses nothing itself: a command whose enabled test fails goes on to the

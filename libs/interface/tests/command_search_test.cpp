@@ -33,13 +33,13 @@ TEST(TitleBarSearch, FindsCommandsByTheWordsOfTheirRecordsInEveryInterfaceLangua
     for (const i18n::LangInfo* lang :
          {&**i18n::Lang::from_code("de"), &**i18n::Lang::from_code("pl"), &i18n::english()}) {
         ASSERT_TRUE(lang);
-        i18n::set_current(*lang);
+        i18n::CURRENT = *lang;
         EXPECT_TRUE(has(found(app, "REPEAT"), "edit.repeat"));
         EXPECT_TRUE(has(found(app, "quick parts"), "insert.quickParts"));
         EXPECT_FALSE(has(found(app, "wiederholen"), "edit.repeat")) << "the German title is no word of the record";
         EXPECT_FALSE(has(found(app, "powtórz"), "edit.repeat")) << "nor the Polish one";
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 }  // namespace

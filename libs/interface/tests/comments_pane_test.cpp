@@ -1,9 +1,11 @@
 // The Comments pane's card dates, where a reply attaches, and how a card's head row is laid out.
+#include <cfloat>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -11,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -85,6 +88,72 @@ TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
         << "below the name: " << far.dump();
 }
 
+// Clicks the middle of a rectangle [x, y, w, h] recorded by the pane, then lets go, drawing the
+// pane in each frame.
+void click_in_pane(ZuvaApp& app, const nlohmann::json& r) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    for (const bool down : {false, true, false}) {
+        io.MouseDown[0] = down;
+        frame_in_window("comments", 290, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
+    }
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+// "Reply" stores true under the pairs ("comment_reply_open", id) and ("comment_reply_focus", id)
+// of the toolkit's memory; the card shows its reply box while the first holds true, and the first
+// frame that draws the box takes the second and gives the box the keyboard over the draft kept
+// under ("comment_reply", id). Other comments' cards draw no box; the entries go with the document.
+TEST(CommentsPane, TheReplyBoxFollowsTheToolkitMemory) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
+    for (const char* text : {"first", "second"})
+        ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", text}}));
+    std::vector<uint32_t> ids;
+    for (const auto& [id, c] : app.session->doc.comments) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 2u);
+    panes::memory(app).comment_focus.reset();
+    const auto open = [](uint32_t id) { return panes::comment_memory_id("comment_reply_open", id); };
+    const auto focus = [](uint32_t id) { return panes::comment_memory_id("comment_reply_focus", id); };
+    const auto draft = [](uint32_t id) { return panes::comment_memory_id("comment_reply", id); };
+    auto boxes = [](const nlohmann::json& cards) {
+        std::vector<uint32_t> out;
+        for (const auto& c : cards)
+            if (c.contains("replyBox")) out.push_back(c["id"].get<uint32_t>());
+        return out;
+    };
+    nlohmann::json cards = drawn_cards(app);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_TRUE(boxes(cards).empty());
+    memory::set(open(ids[1]), false);
+    EXPECT_TRUE(boxes(drawn_cards(app)).empty()) << "a false flag is closed";
+    memory::set(draft(ids[1]), std::string("half a reply"));
+
+    const nlohmann::json* card = nullptr;
+    for (const auto& c : cards)
+        if (c["id"] == ids[1]) card = &c;
+    ASSERT_NE(card, nullptr);
+    // The press and release frames draw the box already: the request is taken at once.
+    click_in_pane(app, (*card)["reply"]);
+    EXPECT_EQ(memory::get<bool>(open(ids[1])), true);
+    EXPECT_FALSE(memory::get<bool>(focus(ids[1]))) << "the focus request is taken";
+    EXPECT_FALSE(memory::get<bool>(open(ids[0])));
+    EXPECT_EQ(boxes(drawn_cards(app)), std::vector<uint32_t>{ids[1]});
+    EXPECT_EQ(memory::get<bool>(open(ids[1])), true) << "the box stays open while it has the keyboard";
+    const ImGuiID active = ImGui::GetCurrentContext()->ActiveId;
+    ASSERT_NE(active, 0u) << "the box took the keyboard";
+    ImGuiInputTextState* typed = ImGui::GetInputTextState(active);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->CurLenW, 12) << "over the draft";
+
+    // They go with the document: the next one's comment of the same id opens no box and sends
+    // nothing.
+    app.forget_document_views();
+    app.wait_let_go();
+    EXPECT_FALSE(memory::get<bool>(open(ids[1])));
+    EXPECT_FALSE(memory::get<std::string>(draft(ids[1])));
+}
+
 // Drafts reach the document when their box lets go: a reply loses its trailing blanks (not its
 // leading ones) and goes to the comment an answer answers; a blank reply and a text changed back
 // to what is stored send nothing; a draft of a deleted comment is dropped.
@@ -101,20 +170,20 @@ TEST(CommentsPane, DraftsAreCommittedAsTyped) {
             if (c.parent == id) out.push_back(*panes::stored_comment_text(d, cid));
         return out;
     };
-    panes::Memory& mem = panes::memory(app);
+    auto reply_draft = [](uint32_t id) { return panes::comment_memory_id("comment_reply", id); };
 
-    mem.reply_drafts[first] = " \t ";
+    memory::set(reply_draft(first), std::string(" \t "));
     panes::commit_reply(app, first);
     EXPECT_EQ(d.comments.size(), 1u) << "a blank reply sends nothing";
-    EXPECT_FALSE(mem.reply_drafts.count(first));
+    EXPECT_FALSE(memory::get<std::string>(reply_draft(first))) << "the draft is taken";
 
-    mem.reply_drafts[first] = "  sure  ";
+    memory::set(reply_draft(first), std::string("  sure  "));
     panes::commit_reply(app, first);
     ASSERT_EQ(replies_to(first), std::vector<std::string>{"  sure"});
     uint32_t answer = 0;
     for (const auto& [cid, c] : d.comments)
         if (c.parent == first) answer = cid;
-    mem.reply_drafts[answer] = "again";
+    memory::set(reply_draft(answer), std::string("again"));
     panes::commit_reply(app, answer);
     EXPECT_EQ(replies_to(first), (std::vector<std::string>{"  sure", "again"})) << "one level up";
     EXPECT_TRUE(replies_to(answer).empty());

@@ -589,10 +589,10 @@ TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
         "are still in notes.rtf. Saving over it loses them for good.");
     ASSERT_TRUE(confirm::answer_loss(s.app, "cancel"));
     // In Russian the counts take their plural forms.
-    i18n::set_current(*i18n::Lang::from_code("ru"));
+    i18n::CURRENT = *i18n::Lang::from_code("ru");
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
     const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(ru.find("Не перенесено из notes.rtf:\n\u2022 2 сноски\n\u2022 1 примечание"), std::string::npos) << ru;
 }
 
@@ -637,10 +637,10 @@ TEST(FileNotice, ADamagedFileAndFurtherBodiesAreNamed) {
                                                                     c.name + ". Saving over it loses them for good.");
         ASSERT_TRUE(confirm::answer_loss(s.app, "cancel"));
         EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
-        i18n::set_current(*i18n::Lang::from_code("ru"));
+        i18n::CURRENT = *i18n::Lang::from_code("ru");
         ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
         const std::string ru = s.app.inspect()["dialog"]["form"]["message"].get<std::string>();
-        i18n::set_current(i18n::english());
+        i18n::CURRENT = i18n::english();
         EXPECT_NE(ru.find(std::string("\u2022 ") + c.ru), std::string::npos) << ru;
     }
 }

@@ -177,7 +177,7 @@ TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
     add("Mine", "Heading 3", false);     // the user's style of that name
     add("Heading4", "Heading 4", true);  // a built-in style under its own name
     add("Other", "heading 4", false);    // differs from it in case only
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     const std::string localised3 = i18n::builtin_style_name("Heading 3");
     const std::string localised4 = i18n::builtin_style_name("Heading 4");
     ASSERT_NE(localised3, "Heading 3");
@@ -185,7 +185,7 @@ TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
     EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Heading 4"), localised4);
     EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "heading 4"), "heading 4") << "names compare exactly";
     EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Nowhere"), "Nowhere");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // Puts a field with this instruction at the start of a body paragraph: a simple field, or one

@@ -13,7 +13,7 @@ namespace {
 engine::CmdResult nothing(engine::Session&, const engine::Json&) { return engine::Json::object(); }
 
 TEST(CustomizeChooser, CategoriesAndCommandOrder) {
-    i18n::set_current(i18n::effective("en"));
+    i18n::CURRENT = i18n::effective("en");
     engine::Registry registry({
         {"e.five", "Five", "Table Layout \u203A Rows", "", "", engine::always, nothing, false},
         {"f.six", "Six", "View", "", "", engine::always, nothing, false},

@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const json issues = json::array({{{"kind", "tip"}, {"text", "a"}},
                                      {{"kind", "warning"}, {"text", "b"}},
                                      {{"kind", "note"}, {"text", "c"}},
@@ -34,13 +34,13 @@ TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
     EXPECT_EQ(g[1].issues, (std::vector<std::size_t>{0}));
     EXPECT_TRUE(accessibility_list::groups(json::array()).empty());
     EXPECT_TRUE(accessibility_list::groups(json::object()).empty());
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(accessibility_list::groups(json::array({{{"kind", "error"}}}))[0].heading, "Fehler (1)");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(ColorField, SwatchAndCaptionFollowTheText) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     struct Case {
         const char* text;
         bool colour;
@@ -64,7 +64,7 @@ TEST(ColorField, SwatchAndCaptionFollowTheText) {
 // colour of a text naming one; without a colour a dialog field crosses the empty square with a
 // diagonal line in the secondary text colour, while the tracked-changes fields show the stripes.
 TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ToolkitContext toolkit;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     const theme::Tokens& t = theme::Tokens::get();

@@ -111,7 +111,7 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
         for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
         return out;
     };
-    i18n::set_current(i18n::effective("en"));
+    i18n::CURRENT = i18n::effective("en");
     EXPECT_EQ(keys("").size(), 3u);
     EXPECT_EQ(keys("res"), std::vector<std::string>{"resume"});
     EXPECT_EQ(keys("r\u00E9s"), std::vector<std::string>{"resume"});
@@ -129,7 +129,7 @@ TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
         for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
         return out;
     };
-    i18n::set_current(i18n::effective("ru"));
+    i18n::CURRENT = i18n::effective("ru");
     using Keys = std::vector<std::string>;
     EXPECT_EQ(keys("\u0440\u0435\u0437\u044E"), Keys{"resume"}) << "\u0420\u0435\u0437\u044E\u043C\u0435 lower-cased";
     EXPECT_EQ(keys("\u043F\u0438\u0441\u044C"), Keys{"letter"});
@@ -138,7 +138,7 @@ TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
     EXPECT_EQ(keys("blank"), Keys{"blank"});
     EXPECT_EQ(keys("e"), (Keys{"blank", "letter", "resume", "report"})) << "in the order given";
     EXPECT_TRUE(keys("\u0437\u0437\u0437").empty());
-    i18n::set_current(i18n::effective("en"));
+    i18n::CURRENT = i18n::effective("en");
     EXPECT_TRUE(keys("\u0440\u0435\u0437\u044E").empty()) << "an English interface has no Russian titles";
 }
 

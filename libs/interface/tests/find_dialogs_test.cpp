@@ -86,7 +86,7 @@ TEST(FindDialog, SearchArgumentsCarryEveryFlagAsItStands) {
 }
 
 TEST(FindDialog, CommandMessages) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(find_next_message(Json{{"index", 0}, {"count", 3}}), "Match 1 of 3");
     EXPECT_EQ(find_next_message(Json{{"index", 2}, {"count", 3}}), "Match 3 of 3");
     EXPECT_EQ(find_next_message(Json{{"index", -4}, {"count", 3}}), "Match 1 of 3");
@@ -106,14 +106,14 @@ TEST(FindDialog, CommandMessages) {
 TEST(FindDialog, TheMatchAndReplacementMessagesStayEnglishInEveryLanguage) {
     for (const char* lang : {"de", "ru", "ja"}) {
         SCOPED_TRACE(lang);
-        i18n::set_current(*i18n::Lang::from_code(lang));
+        i18n::CURRENT = *i18n::Lang::from_code(lang);
         EXPECT_EQ(find_next_message(Json{{"index", 1}, {"count", 7}}), "Match 2 of 7");
         EXPECT_EQ(replace_all_message(Json{{"replaced", 1}}), "All done. We made 1 replacements.");
         EXPECT_EQ(replace_all_message(Json{{"replaced", 21}}), "All done. We made 21 replacements.");
     }
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 Elemente hervorgehoben");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(FindDialog, SpecialMenuListsFollowTheFieldAndWildcards) {

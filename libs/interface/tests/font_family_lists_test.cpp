@@ -33,8 +33,8 @@ bool listed(const std::vector<std::string>& names, const std::string& name) {
 }
 
 struct InLanguage {
-    explicit InLanguage(const char* code) { i18n::set_current(*i18n::Lang::from_code(code)); }
-    ~InLanguage() { i18n::set_current(*i18n::Lang::from_code("en")); }
+    explicit InLanguage(const char* code) { i18n::CURRENT = *i18n::Lang::from_code(code); }
+    ~InLanguage() { i18n::CURRENT = *i18n::Lang::from_code("en"); }
 };
 
 // Liberation Mono renamed to a family no folder holds (`word` has ten letters, as "Liberation").

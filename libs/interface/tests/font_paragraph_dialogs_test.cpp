@@ -105,10 +105,10 @@ TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
     // A Japanese interface offers both font rows for Latin text too.
     auto plain = app_with("abc");
     select(*plain, at(0, 0), at(0, 3));
-    const i18n::LangInfo& was = i18n::current();
-    i18n::set_current(*i18n::Lang::from_code("ja"));
+    const i18n::LangInfo& was = *i18n::CURRENT;
+    i18n::CURRENT = *i18n::Lang::from_code("ja");
     const bool japanese = opened<dialogs::FontForm>(*plain, "font").asian;
-    i18n::set_current(was);
+    i18n::CURRENT = was;
     EXPECT_TRUE(japanese);
 }
 

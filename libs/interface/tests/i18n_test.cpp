@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "doc/model/document.hpp"
 #include "engine/cmd/equation/gallery.hpp"
@@ -155,7 +156,7 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
             }
     }
     // The form follows the count by the language's rules, the number in its place.
-    i18n::set_current(*i18n::Lang::from_code("ru"));
+    i18n::CURRENT = *i18n::Lang::from_code("ru");
     const auto forms = confirm::kind_forms();
     const auto drawing =
         std::find_if(forms.begin(), forms.end(), [](const confirm::KindForms& f) { return f.kind == "drawing"; });
@@ -163,10 +164,27 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 графический объект");
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 3), "3 графических объекта");
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 12), "12 графических объектов");
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 2), "2 Zeichnungen");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 drawing");
+}
+
+// The language in force is the thread's own: English on a thread that never set it, whatever
+// another thread set.
+TEST(Catalogs, AnotherThreadTranslatesInEnglish) {
+    i18n::CURRENT = *i18n::Lang::from_code("de");
+    const std::string here = i18n::t(std::string("Reply"));
+    std::string there, there_code;
+    std::thread([&] {
+        there = i18n::t(std::string("Reply"));
+        there_code = std::string(i18n::CURRENT->code);
+    }).join();
+    EXPECT_EQ(i18n::CURRENT->code, "de");
+    i18n::CURRENT = i18n::english();
+    EXPECT_NE(here, "Reply");
+    EXPECT_EQ(there, "Reply");
+    EXPECT_EQ(there_code, "en");
 }
 
 TEST(Catalogs, ParserReportsEachBadLine) {
@@ -277,7 +295,7 @@ TEST(Languages, ALanguageIsAHandleOnItsRow) {
     // Every row but English carries its catalogue text, parsed once on first use.
     for (const i18n::LangInfo& lang : i18n::languages()) {
         EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
-        const i18n::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
+        const i18n::catalog::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
         EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
     }
 }
@@ -302,12 +320,12 @@ TEST(Languages, SystemLanguageDetectedFromTheEnvironmentAndKept) {
 }
 
 TEST(Messages, LookupFillsAndFallsBack) {
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(i18n::t("Save"), "Speichern");
     EXPECT_EQ(i18n::t("No such text"), "No such text");
     EXPECT_EQ(i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", "2"}, {"pages", "5"}}), "Seite 2 von 5");
     EXPECT_EQ(i18n::location("Options \u203A General"), "Optionen \u203A Allgemein");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(i18n::fmt("AutoSave failed: {error}.", {}), "AutoSave failed: {error}.");
     EXPECT_EQ(i18n::fmt("tail {open", {{"open", "x"}}), "tail {open");
     EXPECT_EQ(i18n::prefixed("Undo", ""), "Undo");
@@ -322,7 +340,7 @@ TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
             EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " lacks " << text;
     }
     namespace m = engine::recovery::messages;
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(i18n::t_pieces(m::kCancelled),
               "Wiederherstellung abgebrochen: Das Dokument wurde ge\u00e4ndert, w\u00e4hrend die Kopie geladen wurde.")
         << "a whole text is never cut at its own colon";
@@ -335,7 +353,7 @@ TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
               "error 28)");
     EXPECT_EQ(i18n::t_pieces(""), "");
     EXPECT_EQ(i18n::t_pieces("a: "), "a: ");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(i18n::t_pieces(m::kUnreadable), m::kUnreadable);
 }
 

@@ -896,7 +896,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
         {"ja", "\u9805\u76EE 2", nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        i18n::set_current(*i18n::Lang::from_code(c.lang));
+        i18n::CURRENT = *i18n::Lang::from_code(c.lang);
         dialogs_chart::ChartDataForm f;
         f.categories = {"Nord"};
         f.names = {"Umsatz"};
@@ -914,7 +914,7 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
         }
         EXPECT_EQ(std::get<std::string>(r).find("isn't"), std::string::npos) << c.lang << " shows English";
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // ---- Content Control Properties ----

@@ -51,11 +51,12 @@ TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
         EXPECT_TRUE(
             fonts::cjk_uncovered(i18n::Lang::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
             << chinese;
-        EXPECT_FALSE(fonts::system_cjk_font(chinese).has_value()) << chinese;
+        const auto& value = chinese ? theme::system_cjk_font::ZH : theme::system_cjk_font::OTHER;
+        EXPECT_FALSE(value().has_value()) << chinese;
         // Kept: the same value on every later request.
-        EXPECT_EQ(&fonts::system_cjk_font(chinese), &fonts::system_cjk_font(chinese));
+        EXPECT_EQ(&value(), &value());
     }
-    EXPECT_NE(&fonts::system_cjk_font(true), &fonts::system_cjk_font(false));
+    EXPECT_NE(&theme::system_cjk_font::ZH(), &theme::system_cjk_font::OTHER());
 }
 
 TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLanguageNames) {

@@ -220,14 +220,14 @@ protected:
 
 TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
     tap("F10");
-    EXPECT_EQ(app.keytip_phase, Phase::tabs);
-    EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::tabs);
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs);
+    EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::Tabs);
     EXPECT_FALSE(memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey)))
         << "controls register no badges at the tab level";
     app.ui.tab = "View";
     tap("H");
     EXPECT_EQ(app.ui.tab, "Home");
-    EXPECT_EQ(app.keytip_phase, Phase::controls);
+    EXPECT_EQ(app.keytip_phase, Phase::Controls);
     const std::optional<Codes> letters = memory::get<Codes>(memory::id(keytips::kLettersKey, "Home"));
     ASSERT_TRUE(letters);
     EXPECT_EQ(*letters, keytips::letters_for(*app.session->registry, "Home"));
@@ -239,7 +239,7 @@ TEST_F(KeyFrames, F10ShowsTheTabCodesAndATabsCodeItsControls) {
     const InputQueue left = frame({key((*letters)[bold_at].c_str()), no_text});
     EXPECT_TRUE(left.empty()) << "neither the key nor the text it typed reach anything else";
     EXPECT_TRUE(bold()) << "the control's code ran its command";
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
 }
 
 // At the control level one key runs the control with that code or nothing, and ends key tips:
@@ -257,91 +257,91 @@ TEST_F(KeyFrames, AControlLevelKeyEndsKeyTipsWhetherOrNotItRunsAControl) {
     app.session->selection = engine::Selection::caret(doc::Pos::body(0, 1));
     tap("F10");
     tap("H");
-    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    ASSERT_EQ(app.keytip_phase, Phase::Controls);
     tap(pair.substr(0, 1).c_str());
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "the letter is a code: it ran its control";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the letter is a code: it ran its control";
     EXPECT_TRUE(app.keytip_typed.empty());
     EXPECT_TRUE(app.session->selection.is_caret()) << "Select All did not run";
 
     tap("F10");
     tap("H");
     tap("9");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "a key that is no code ends key tips";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "a key that is no code ends key tips";
     EXPECT_TRUE(app.keytip_typed.empty());
 }
 
-TEST_F(KeyFrames, AltAloneOrF10WithoutModifiersShowsKeyTips) {
+TEST_F(KeyFrames, F10WithoutModifiersAloneShowsKeyTips) {
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "Alt alone shows nothing";
     frame({key("alt")});
     frame({key("B", true, Mods{.alt = true})});
     frame({key("B", false)});
     frame({key("alt", false)});
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt+B is a chord, not a tap";
-    tap("alt", Mods{.shift = true});
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
     tap("altgr");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "AltGr types characters";
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
     for (const Mods mods : {Mods{.shift = true}, Mods{.alt = true}, Mods{.ctrl = true}, Mods{.command = true}}) {
         tap("F10", mods);
-        EXPECT_EQ(app.keytip_phase, Phase::off);
+        EXPECT_EQ(app.keytip_phase, Phase::Off);
     }
-    tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "Alt alone shows the tab codes";
-    tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes them away again";
     tap("F10");
-    EXPECT_EQ(app.keytip_phase, Phase::tabs);
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs);
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "Alt is not a key tip's key: nothing changes";
     tap("F10");
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "a second F10 changes nothing";
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "a second F10 changes nothing";
     tap("H");
-    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    ASSERT_EQ(app.keytip_phase, Phase::Controls);
     tap("F10");
-    EXPECT_EQ(app.keytip_phase, Phase::controls);
+    EXPECT_EQ(app.keytip_phase, Phase::Controls);
     tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "Alt takes the control codes away";
+    EXPECT_EQ(app.keytip_phase, Phase::Controls);
+    tap("Escape");
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
 }
 
 TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
     tap("F10");
     tap("Escape");
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
     tap("F10");
     tap("J");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "outside a table no tab code begins with J";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "outside a table no tab code begins with J";
     tap("F10");
     tap("F");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "File opens the File view";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "File opens the File view";
     EXPECT_TRUE(app.ui.backstage);
     app.ui.backstage = false;
     tap("F10");
     tap("H");
-    ASSERT_EQ(app.keytip_phase, Phase::controls);
+    ASSERT_EQ(app.keytip_phase, Phase::Controls);
     tap("F12");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "any key ends the control level, a code or not";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "any key ends the control level, a code or not";
     EXPECT_EQ(app.ui.tab, "Home");
     (void)app.run("ui.keytips", engine::Json{{"value", false}});
     tap("F10");
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "key tips switched off";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "key tips switched off";
 }
 
 TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
     InputEvent lost;
     lost.kind = InputEvent::Kind::focus_lost;
     tap("F10");
-    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    ASSERT_EQ(app.keytip_phase, Phase::Tabs);
     frame({lost});
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
     // A script's keys: another window coming up on the display does not end them.
     InputEvent press = key("F10"), release = key("F10", false);
     press.scripted = release.scripted = true;
     frame({press});
     frame({release});
-    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    ASSERT_EQ(app.keytip_phase, Phase::Tabs);
     frame({lost});
-    EXPECT_EQ(app.keytip_phase, Phase::tabs);
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs);
 }
 
-// Another window coming up while a script's Alt or F10 is on its way: the key still shows the tab
-// codes. The keyboard's own Alt held then, or F10 in that frame, is ended by the focus going.
+// Another window coming up while a script's F10 is on its way: the key still shows the tab codes.
+// The keyboard's own F10 in that frame is ended by the focus going.
 TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
     InputEvent lost;
     lost.kind = InputEvent::Kind::focus_lost;
@@ -349,35 +349,21 @@ TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
         e.scripted = true;
         return e;
     };
-    frame({scripted(key("alt"))});
-    frame({lost});
-    frame({scripted(key("alt", false))});
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the Alt pressed before the focus went";
-    tap("Escape");
-    ASSERT_EQ(app.keytip_phase, Phase::off);
-    frame({scripted(key("alt"))});
-    frame({lost, scripted(key("alt", false))});
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the focus gone in the frame of the release";
-    tap("Escape");
     frame({lost, scripted(key("F10"))});
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the focus gone in the frame of F10";
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus gone in the frame of F10";
     tap("Escape");
-    frame({key("alt")});
-    frame({lost});
-    frame({key("alt", false)});
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's Alt ends with the focus";
     frame({key("F10"), lost});
-    EXPECT_EQ(app.keytip_phase, Phase::off) << "the keyboard's F10 with the focus gone";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the keyboard's F10 with the focus gone";
     tap("F10");
-    ASSERT_EQ(app.keytip_phase, Phase::tabs);
+    ASSERT_EQ(app.keytip_phase, Phase::Tabs);
     frame({lost, scripted(key("F10"))});
-    EXPECT_EQ(app.keytip_phase, Phase::tabs) << "the keyboard's tips end with the focus, a script's F10 shows them";
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the keyboard's tips end with the focus, a script's F10 shows them";
 }
 
 TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
     tap("F10");
     tap("2");
-    EXPECT_EQ(app.keytip_phase, Phase::off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off);
     EXPECT_TRUE(app.session->redo_stack.empty()) << "nothing to undo: nothing ran";
     ASSERT_TRUE(app.run("format.bold", engine::Json::object()));
     ASSERT_TRUE(bold());
@@ -388,7 +374,7 @@ TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {
 
 // The badge a control drawn while the controls of `tab` show with `codes` gets.
 std::optional<std::string> badge_of(std::string_view tab, const Codes& codes, std::string_view id,
-                                    std::string_view label, Phase phase = Phase::controls) {
+                                    std::string_view label, Phase phase = Phase::Controls) {
     memory::set(memory::id(keytips::kPhaseKey), phase);
     memory::set(memory::id(keytips::kTabKey), std::string(tab));
     memory::set(memory::id(keytips::kLettersKey, tab), codes);
@@ -408,7 +394,7 @@ TEST_F(KeyFrames, DrawnControlsFindTheirCodeByIdThenLabelThenLabelPrefix) {
     EXPECT_EQ(badge_of("Home", codes, "ui.dialog", "Bold"), codes[4]) << "ui.dialog never matches by id";
     EXPECT_EQ(badge_of("Home", codes, "ui.dialog", "Styles Pane"), std::nullopt);
     EXPECT_EQ(badge_of("Home", codes, "edit.pasteSpecial", "Paste Special"), codes[0]) << "by prefix";
-    EXPECT_EQ(badge_of("Home", codes, "format.bold", "Bold", Phase::tabs), std::nullopt)
+    EXPECT_EQ(badge_of("Home", codes, "format.bold", "Bold", Phase::Tabs), std::nullopt)
         << "not while only the tab codes show";
     EXPECT_EQ(badge_of("Home", Codes{"P"}, "format.bold", "Bold"), std::nullopt) << "beyond the codes list";
     EXPECT_EQ(badge_of("Shape Format", {}, "format.bold", "Bold"), std::nullopt) << "a tab without targets";

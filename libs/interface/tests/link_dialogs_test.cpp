@@ -391,21 +391,21 @@ TEST(CommandSearch, TranslatedTitlesAndPlacesMatchInTheInterfaceLanguage) {
     Shell s;
     const engine::CommandSpec& table = command(s.app, "insert.table");
     EXPECT_FALSE(command_matches("TABELLE einf\xC3\x9Cgen", table));
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_TRUE(command_matches("TABELLE einf\xC3\x9Cgen", table)) << "Tabelle, Einfügen › Tabellen";
     EXPECT_TRUE(command_matches("tabellen insert", table)) << "the languages mix";
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(CommandSearch, TurkishCapitalsMatchTheirTurkishSmallLetters) {
     Shell s;
     const engine::CommandSpec& insert = command(s.app, "insert.table");
     EXPECT_FALSE(command_matches("\xC4\xB0NSERT", insert)) << "English: a dotted capital I is not i";
-    i18n::set_current(*i18n::Lang::from_code("tr"));
+    i18n::CURRENT = *i18n::Lang::from_code("tr");
     EXPECT_EQ(i18n::lowercase("\xC4\xB0I"), "i\xC4\xB1");
     // The English title still matches: "İNSERT" lowered the Turkish way is "insert".
     EXPECT_TRUE(command_matches("\xC4\xB0NSERT", insert));
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(CommandSearch, ListsSuggestionsForABlankQueryAndAtMostFourteenMatches) {

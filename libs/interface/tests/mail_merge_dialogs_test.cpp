@@ -12,11 +12,13 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -291,6 +293,38 @@ TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
     EXPECT_FALSE(s.app.dialog);
     ASSERT_EQ(merge_sent.size(), 1u);
     EXPECT_EQ(merge_sent[0].first, "mailings.recipients");
+}
+
+// "Filter and Sort" is a toggle: shown selected while its panel is open, and a click flips it.
+TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    s.app.a11y = std::make_shared<a11y::State>();
+    s.app.a11y->outlet = std::make_shared<Listening>();
+    a11y::end_frame(s.app);  // controls are noted from the next frame on
+    // How the toggle shows to a screen reader in the next frame: not drawn, off or on.
+    const auto toggle = [&]() -> std::optional<bool> {
+        clicks.frame();
+        std::optional<bool> shown;
+        for (const auto& [id, node] : a11y::noted())
+            if (node.label.value_or("").starts_with("Filter and Sort")) shown = node.selected;
+        a11y::end_frame(s.app);
+        return shown;
+    };
+    EXPECT_EQ(toggle(), std::optional<bool>(false));
+    EXPECT_FALSE(clicks.item("addCondition").is_object()) << "the panel is closed";
+    clicks.click("filterSort");
+    EXPECT_EQ(clicks.form()["filter"]["open"], true);
+    EXPECT_EQ(toggle(), std::optional<bool>(true));
+    EXPECT_TRUE(clicks.item("addCondition").is_object()) << "the panel is open";
+    clicks.click("filterSort");
+    EXPECT_EQ(clicks.form()["filter"]["open"], false);
+    EXPECT_EQ(toggle(), std::optional<bool>(false));
 }
 
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.

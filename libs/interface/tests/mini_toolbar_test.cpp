@@ -251,7 +251,7 @@ TEST(MiniToolbarPanel, ItShowsForASelectionUnlessSomethingElseClaimsTheUser) {
         {"a selection drag", [&](bool on) { app.canvas.text_drag_active = on; }, true},
         {"a table border drag",
          [&](bool on) { app.canvas.resize_drag = on ? std::make_shared<table_resize::ResizeDrag>() : nullptr; }, true},
-        {"key tips", [&](bool on) { app.keytip_phase = on ? keytips::Phase::tabs : keytips::Phase::off; }, true},
+        {"key tips", [&](bool on) { app.keytip_phase = on ? keytips::Phase::Tabs : keytips::Phase::Off; }, true},
         {"an object drag",
          [&](bool on) { app.canvas.object_drag = on ? std::make_shared<objects::ObjectDrag>() : nullptr; }, false},
         {"the button held down",

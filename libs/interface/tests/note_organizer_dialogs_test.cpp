@@ -66,7 +66,7 @@ struct NoteShell {
                                                             note_registry(std::make_index_sequence<4>()))
                         : std::make_unique<engine::Session>(doc::Document::from_text("Text")),
               Services{}, nullptr) {
-        i18n::set_current(i18n::english());
+        i18n::CURRENT = i18n::english();
         note_sent.clear();
         note_replies.clear();
         note_failures.clear();
@@ -295,7 +295,7 @@ TEST(StyleOrganizer, GlyphsAndTheHeadingOfTheOtherFile) {
 
 struct OrganizerShell : TemplateFolder {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Mine")), Services{}, nullptr};
-    OrganizerShell() : TemplateFolder("organizer") { i18n::set_current(i18n::english()); }
+    OrganizerShell() : TemplateFolder("organizer") { i18n::CURRENT = i18n::english(); }
     static bool lists(const OrganizerForm& f, const std::string& name) {
         for (const auto& [n, type] : f.other)
             if (n == name) return true;

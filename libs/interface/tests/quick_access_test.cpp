@@ -20,7 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(QuickAccess, HoverTextsNameTheFirstKeyThatLeadsToTheCommandNow) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
     const auto key = [](const char* chord) { return widgets::key_text(chord); };
     // Built-in keys: the first of several only.

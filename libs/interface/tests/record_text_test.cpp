@@ -227,6 +227,12 @@ TEST(InspectionText, AParagraphLayoutWritesEveryFieldAndEveryChange) {
     layout::para::ParaLayout equal = p;
     equal.rp = base::Shared<doc::resolve::ResolvedPara>(doc::resolve::ResolvedPara{});
     EXPECT_EQ(text_of(equal), plain) << "an equal record held apart writes the same";
+    // Display equations: each entry its index and its justification's name with a capital initial.
+    layout::para::ParaLayout shown = p;
+    shown.extras_mut().displays.push_back({0, doc::math::MathJc::centerGroup});
+    shown.extras_mut().displays.push_back({12, doc::math::MathJc::right});
+    EXPECT_NE(text_of(shown).find(", displays: [(0, CenterGroup), (12, Right)], "), std::string::npos)
+        << text_of(shown);
 }
 
 TEST(InspectionText, AnEquationWritesItsItemsAndSlots) {

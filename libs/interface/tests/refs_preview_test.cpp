@@ -122,9 +122,9 @@ TEST(ContentsPreview, EntriesFollowTheShownLevelsAndThePageNumbersSwitch) {
     };
     for (const Case& c : cases) EXPECT_EQ(rows(c.levels, c.pages), c.want) << int(c.levels) << " " << c.pages;
     // A translated interface puts the number into the catalogue's text.
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     const auto german = rows(2, true);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(german, (std::vector<Row>{{0, "\u00DCberschrift 1", "1"}, {1, "\u00DCberschrift 2", "3"}}));
 }
 

@@ -81,7 +81,7 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
     list.push_back(style("Remarks", "Comments"));
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
     RestrictPane& pane = dialogs_review::state(app);
     pane.open = true;
@@ -100,7 +100,7 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
             if (node.role == a11y::Role::check_box) boxes.push_back(node.label.value_or(""));
         a11y::end_frame(app);
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Comments"), boxes.end()) << ::testing::PrintToString(boxes);
     for (const std::string& label : boxes) EXPECT_NE(label, "Kommentare");
 }

@@ -99,7 +99,7 @@ TEST(ReadAloudPlayer, TypedSpeeds) {
 }
 
 TEST(ReadAloudPlayer, StatusText) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     using engine::speech::PlayState;
     EXPECT_EQ(read_aloud::status_text(PlayState::playing, 11, 12), "Sentence 12 / 12");
     EXPECT_EQ(read_aloud::status_text(PlayState::playing, 12, 12), "Sentence 12 / 12");
@@ -176,18 +176,18 @@ TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
 TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::languages()) {
-        i18n::set_current(lang);
+        i18n::CURRENT = lang;
         const auto rows = dialogs_layout::choices("en-US");
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_TRUE(unsorted.empty()) << unsorted.front();
 }
 
 TEST(LanguageDialogForm, ChoicesAndNames) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
     const auto rows = dialogs_layout::choices("EN-us");

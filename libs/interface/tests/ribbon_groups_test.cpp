@@ -11,9 +11,11 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
+#include "engine/settings/ribbon.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -526,6 +528,36 @@ TEST_F(RibbonGroups, TheReferencesTabDrawsItsGroupsControls) {
     const float apa = control("Citations & Bibliography", "Citation Style").rect.w;
     app.session->citation_style = "Chicago Manual of Style";
     EXPECT_GT(control("Citations & Bibliography", "Citation Style").rect.w, apa + 40) << "the label names the style";
+}
+
+// With every tab hidden, Home stays chosen though hidden: its body draws no groups, yet a right
+// click on it still opens the customisation menu, the way back to showing the tabs.
+TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
+    for (const auto& tab : engine::ribbon::default_tabs())
+        ASSERT_TRUE(app.session->ribbon.set_hidden(tab.name, true)) << tab.name;
+    app.ui.tab = "Home";
+    ImGuiIO& io = ImGui::GetIO();
+    auto bar = [&](bool right_down) {
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = ImVec2(400, 60);
+        io.MouseDown[1] = right_down;
+        app.ribbon_controls.clear();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1280, 200));
+        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
+        ImGui::End();
+        ImGui::Render();
+    };
+    bar(false);
+    EXPECT_EQ(app.ui.tab, "Home");
+    EXPECT_TRUE(app.ribbon_controls.empty()) << "no groups";
+    bar(true);
+    bar(false);
+    bar(false);
+    EXPECT_TRUE(app.ribbon_controls.empty()) << "no groups";
+    EXPECT_GT(GImGui->OpenPopupStack.Size, 0) << "the body's menu is open";
 }
 
 }  // namespace

@@ -245,9 +245,9 @@ void expect_every_language_translates(const std::vector<std::string>& texts) {
 TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
     expect_every_language_translates(
         {"Change to Level 1", "Change to Level 2", "Change to Level 3", "Change to Level 4", "Change to Level 5"});
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     const Json menu = frame(ribbon::multilevel_items);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     std::vector<std::string> levels;
     for (const Json& i : menu["items"])
         if (i["id"] == "para.listLevel") levels.push_back(i["label"].get<std::string>() + "=" + i["args"].dump());
@@ -260,9 +260,9 @@ TEST_F(RibbonMenus, MultilevelLevelItemsAreTranslatedWholeWithTheirNumber) {
 // Add Text's level labels, number included, are each one text that every interface language translates.
 TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
     expect_every_language_translates({"Level 1", "Level 2", "Level 3"});
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     const Json menu = frame(ribbon::add_text_items);
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     ASSERT_EQ(menu["items"].size(), 4u);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(menu["items"][n]["label"], "Ebene " + std::to_string(n));
@@ -273,14 +273,14 @@ TEST_F(RibbonMenus, AddTextLevelItemsAreTranslatedWholeWithTheirNumber) {
 // The mark is part of the label, which every interface language translates as one text.
 TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
     expect_every_language_translates({"\u2713 Automatic", "\u2713 None"});
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     for (bool automatic : {false, true}) {
         app.session->doc.settings.autoHyphenation = automatic;
         const Json menu = frame(ribbon::hyphenation_items);
         EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatisch" : "Automatisch");
         EXPECT_EQ(menu["items"][1]["label"], automatic ? "Keine" : "\u2713 Keine");
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST_F(RibbonMenus, DesignMenusSendEnglishPresetsAndComposeTheFontLabels) {

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
@@ -176,7 +178,7 @@ TEST(Ribbon, ContextualTabsFollowTheCaretAndTheView) {
 
 // The Read Mode toolbar's menu buttons name the setting in force.
 TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::pair<std::optional<float>, const char*> widths[] = {
         {std::nullopt, "Column width: Auto"}, {180.0f, "Column width: Narrow"}, {180.5f, "Column width: Medium"},
         {240.0f, "Column width: Medium"},     {350.0f, "Column width: Wide"},   {351.0f, "Column width: Page"}};
@@ -190,6 +192,20 @@ TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
                                                                      {1.5f, "Line spacing: 1.5\u00D7"},
                                                                      {1.25f, "Line spacing: 1.25\u00D7"}};
     for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::reading_spacing_text(m), text);
+}
+
+// A font name committed in a font box goes to `format.font`, blank text too: the command's
+// refusal shows in the status line, and the document keeps its font.
+TEST(FontBoxes, ACommittedNameGoesToTheFontCommandEvenWhenBlank) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
+    ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
+    widgets::font_boxes::commit_font(app, "   ");
+    ASSERT_TRUE(app.status_message.has_value()) << "the refusal is reported";
+    EXPECT_NE(app.status_message->find("font name"), std::string::npos) << *app.status_message;
+    app.status_message.reset();
+    widgets::font_boxes::commit_font(app, " Liberation Serif ");
+    EXPECT_FALSE(app.status_message.has_value()) << *app.status_message;
+    EXPECT_EQ((*app.session->run("format.state", engine::Json(nullptr)))["font"], "Liberation Serif");
 }
 
 // The font size boxes read what the user typed as a decimal number with a point, trimmed; the

@@ -153,7 +153,7 @@ struct SourcesShell : DialogClicks {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Text"), src_registry()), Services{},
                 nullptr};
     SourcesShell() : DialogClicks(app) {
-        i18n::set_current(i18n::english());
+        i18n::CURRENT = i18n::english();
         src_sent.clear();
         src_failures.clear();
     }

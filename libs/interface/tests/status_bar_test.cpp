@@ -68,7 +68,7 @@ std::vector<ImDrawVert> status_bar_glyphs(ZuvaApp& app, float width) {
 }
 
 TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     engine::Session s(doc::Document::from_text("one two three"));
     s.prefs.countNotes = false;
     chrome::WordCountCache cache;
@@ -109,17 +109,17 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     EXPECT_EQ(chrome::words_text(s, cache), "1 word");
     s.selection = engine::Selection{at(0), at(5)};
     EXPECT_EQ(chrome::words_text(s, cache), "1 of 1 word");
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::words_text(s, cache), i18n::fmt(i18n::t("{words} words"), {{"words", "1"}}));
     EXPECT_NE(chrome::words_text(s, cache), "{words} words");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // A document whose whole text a command replaces (or which a file replaces) shows its new total in
 // the frame that shows the new text, not the old total for a while.
 TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     engine::Session s(doc::Document::from_text(""));
     s.prefs.countNotes = false;
     chrome::WordCountCache cache;
@@ -137,7 +137,7 @@ TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
 // with the notes and text boxes or without them: bug65649 has footnotes, which the include choice
 // adds. Opening's reply and the file's information give the body's words either way.
 TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileCounted) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     std::optional<uint64_t> counts[2];
     for (const bool include : {true, false}) {
@@ -169,7 +169,7 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileCounted) {
 // second time; after an edit the next count is made on the worker when that count was slow, as
 // any slow count's successor is, and on the interface thread when it was quick.
 TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     for (const bool slow : {true, false}) {
         SCOPED_TRACE(slow ? "a slow count at the opening" : "a quick one");
@@ -365,7 +365,7 @@ TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
 // What the status bar shows after typing, new paragraphs and undoing them, in a file with
 // footnotes, is what a fresh count of the document gives, with the notes and without.
 TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     for (const bool include : {true, false}) {
         SCOPED_TRACE(include ? "with the notes" : "the body alone");
@@ -514,8 +514,30 @@ TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
     EXPECT_FALSE(checked[0].ticked) << "en-GB does not tick en-US";
 }
 
+// The eight ticks by themselves: the tag ignoring ASCII case, a bare primary subtag only for the
+// six rows that take one, the display name exactly; every row tested, none twice.
+TEST(StatusBar, CommonLanguageTicks) {
+    using Ticks = std::array<bool, 8>;
+    const struct {
+        std::string_view tag;
+        std::optional<std::string> name;
+        Ticks want;
+    } cases[] = {
+        {"", std::nullopt, Ticks{}},
+        {"EN-gb", std::nullopt, Ticks{false, true}},
+        {"en", std::nullopt, Ticks{true}},
+        {"ru", std::nullopt, Ticks{}},
+        {"ru", std::string("Russian"), Ticks{false, false, false, false, false, false, false, true}},
+        {"pt", std::nullopt, Ticks{false, false, false, true}},
+        {"xx-YY", std::string("Croatian"), Ticks{false, false, false, false, false, true}},
+        {"xx-YY", std::string("croatian"), Ticks{}},
+        {"en-US", std::string("Polish"), Ticks{true, false, true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ribbon::language_checks(c.tag, c.name), c.want) << c.tag;
+}
+
 TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     engine::Session s(doc::Document::from_text("tekst"));
     doc::props::CharProps polish;
     polish.lang = "pl-PL";

@@ -37,7 +37,7 @@ using Json = nlohmann::json;
 
 struct StyleShell {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
-    StyleShell() { i18n::set_current(i18n::english()); }
+    StyleShell() { i18n::CURRENT = i18n::english(); }
     void add(Style s) { app.session->doc.styles.upsert(std::move(s)); }
     Style table_style(std::string id, std::string name) {
         Style s;
@@ -330,7 +330,7 @@ TEST(NewStyleForm, ArgumentsAndTheCreatedId) {
 }
 
 TEST(ManageStyles, RowMarksAndDescriptions) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs::type_mark(Json{{"type", "table"}}), "\u229E");
     EXPECT_EQ(dialogs::type_mark(Json{{"type", "linked"}}), "\u00B6a");
     EXPECT_EQ(dialogs::type_mark(Json{{"type", "character"}}), "a");

@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 TEST(StyleInspector, NumbersKeepAtMostTwoDecimals) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::pair<double, const char*> cases[] = {
         {12, "12"},
         {12.5, "12.5"},
@@ -37,7 +37,7 @@ TEST(StyleInspector, NumbersKeepAtMostTwoDecimals) {
 }
 
 TEST(StyleInspector, DescribesEachKindOfValue) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const struct {
         const char* prop;
         json value;
@@ -77,7 +77,7 @@ TEST(StyleInspector, DescribesEachKindOfValue) {
 }
 
 TEST(StyleInspector, LongValuesKeepTheirFirst64Characters) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     const std::string long_value(100, 'a');
     EXPECT_EQ(panes::describe("underline", long_value), "Underline: A" + std::string(63, 'a'));
     // Capitals count once each, though each becomes two characters.
@@ -85,7 +85,7 @@ TEST(StyleInspector, LongValuesKeepTheirFirst64Characters) {
 }
 
 TEST(StyleInspector, ReadableValuesRaiseAndSplitEveryScriptsLetters) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(panes::describe("underline",
                               "\xC3\xA9"
                               "bri\xC3\x89ma"),
@@ -95,7 +95,7 @@ TEST(StyleInspector, ReadableValuesRaiseAndSplitEveryScriptsLetters) {
 
 // Fonts, language tags, styles and links are names: they are shown as the document has them.
 TEST(StyleInspector, NamesAreShownAsWritten) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     struct Case {
         const char* prop;
         std::string value, text;
@@ -115,7 +115,7 @@ TEST(StyleInspector, NamesAreShownAsWritten) {
 // A direct-formatting list shows its first 64 entries; an entry without a text name is described
 // with an empty one, an entry without a value as a null value.
 TEST(StyleInspector, DirectListsKeepTheirFirst64Entries) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     std::vector<json> entries(70, json{{"prop", "size"}, {"value", 12}});
     entries[0] = json{{"prop", 5}, {"value", 3}};
     entries[1] = json{{"prop", "bold"}};
@@ -130,11 +130,11 @@ TEST(StyleInspector, DirectListsKeepTheirFirst64Entries) {
 }
 
 TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(panes::describe("bold", false), i18n::fmt(i18n::t("Not {name}"), {{"name", i18n::t("Bold")}}));
     EXPECT_NE(panes::describe("bold", false), "Not Bold");
     EXPECT_EQ(panes::describe("size", 10.5), i18n::t("Size") + ": " + i18n::fmt(i18n::t("{n} pt"), {{"n", "10.5"}}));
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 // The colours of the vertices a card row's clear button draws (its hover fill aside).
@@ -160,11 +160,11 @@ TEST(StyleInspector, TheClearButtonsIconShowsInTheButtonsColoursAndItsPinkEraser
 }
 
 TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     EXPECT_EQ(i18n::builtin_style_name("Heading 3"), "Heading 3");
     EXPECT_EQ(i18n::builtin_style_name("My Style"), "My Style");
 
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     // No entry translates "Heading 3" itself: the pattern does, with the number kept.
     EXPECT_EQ(i18n::builtin_style_name("Heading 3"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "3"}}));
     EXPECT_EQ(i18n::builtin_style_name("TOC 12"), i18n::fmt(i18n::t("TOC {n}"), {{"n", "12"}}));
@@ -174,9 +174,9 @@ TEST(StyleNames, BuiltInNamesAndNumberedPatterns) {
     for (const char* plain : {"Heading x", "Heading ", "Heading 2a", "Heading3", "heading 3"})
         EXPECT_EQ(i18n::builtin_style_name(plain), plain) << plain;
 
-    i18n::set_current(*i18n::Lang::from_code("tr"));
+    i18n::CURRENT = *i18n::Lang::from_code("tr");
     EXPECT_EQ(i18n::builtin_style_name("Heading 2"), "Başlık 2");
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 doc::styles::Style style(const char* id, const char* name, doc::styles::StyleKind kind, bool builtin = false) {
@@ -189,7 +189,7 @@ doc::styles::Style style(const char* id, const char* name, doc::styles::StyleKin
 }
 
 TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
     using K = doc::styles::StyleKind;
     doc::Document d;
     std::vector<doc::styles::Style> list = {
@@ -217,11 +217,11 @@ TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
     EXPECT_EQ(styles_pane::display_name(d, "Strong"), "Strong");
     EXPECT_EQ(styles_pane::display_name(d, "strong"), std::nullopt);  // ids compare exactly
 
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     d.styles.styles = {style("Heading1", "Heading 1", K::paragraph, true), style("Own", "Heading 1", K::paragraph)};
     EXPECT_EQ(styles_pane::display_name(d, "Heading1"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "1"}}));
     EXPECT_EQ(styles_pane::display_name(d, "Own"), "Heading 1");  // a user's style keeps its name
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 }  // namespace

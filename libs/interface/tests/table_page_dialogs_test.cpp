@@ -608,7 +608,7 @@ TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
 // The catalogues translate "Letter" as the letter a template writes; the paper keeps its name.
 TEST(PageSetupDialog, PaperBoxKeepsTheStandardNamesInEveryLanguage) {
     for (const char* code : {"de", "ru", "ja"}) {
-        i18n::set_current(*i18n::Lang::from_code(code));
+        i18n::CURRENT = *i18n::Lang::from_code(code);
         PageSetupForm f;
         f.paper = {612, 792};
         EXPECT_EQ(dialogs::paper_caption(f, 1), "Letter") << code;
@@ -618,7 +618,7 @@ TEST(PageSetupDialog, PaperBoxKeepsTheStandardNamesInEveryLanguage) {
         EXPECT_EQ(dialogs::paper_caption(f, 1), i18n::t("Custom size")) << code;
         EXPECT_NE(i18n::t("Custom size"), "Custom size") << code;
     }
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 TEST(PageSetupDialog, PickingAPaperFollowsTheOrientation) {

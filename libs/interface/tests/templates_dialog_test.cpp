@@ -79,7 +79,7 @@ struct TemplatesShell : DialogClicks, TemplateFolder {
         };
         return h;
     }
-    TemplatesShell() : DialogClicks(app), TemplateFolder("templates") { i18n::set_current(i18n::english()); }
+    TemplatesShell() : DialogClicks(app), TemplateFolder("templates") { i18n::CURRENT = i18n::english(); }
     TemplatesForm& templates() { return *app.dialog->get<TemplatesForm>(); }
     const doc::Settings& settings() const { return app.session->doc.settings; }
 };

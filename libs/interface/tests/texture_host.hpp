@@ -1,10 +1,11 @@
 #pragma once
 // A host for tests without a window: textures kept in memory by their number (so a test can count
 // the live ones and read their pixels, partial updates written into them) and repaint requests
-// counted; the rest does nothing.
+// counted, the full-screen state it reports set by the test; the rest does nothing.
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ struct TextureHost final : Host {
     uint64_t next = 1;
     int repaints = 0;
     void request_repaint(uint32_t) override { ++repaints; }
+    // The window's full-screen state as the test sets it, and the states it was asked for.
+    std::optional<bool> full_screen_report;
+    std::vector<bool> full_screen_asked;
+    std::optional<bool> full_screen() const override { return full_screen_report; }
+    void set_full_screen(bool on) override { full_screen_asked.push_back(on); }
     void request_screenshot(uint64_t) override {}
     void set_title(const std::string&) override {}
     void set_inner_size(float, float) override {}

@@ -82,10 +82,10 @@ TEST(UndoRows, TheRowsUpToTheOneHoveredNowAreMarked) {
 }
 
 TEST(UndoRows, StepNamesAreTranslatedWhereACatalogueHasThem) {
-    i18n::set_current(*i18n::Lang::from_code("de"));
+    i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(chrome::undo_list_rows({"Bold", "no such step", "Paste"}),
               (std::vector<std::string>{"Fett", "no such step", "Einf\u00FCgen"}));
-    i18n::set_current(i18n::english());
+    i18n::CURRENT = i18n::english();
 }
 
 }  // namespace

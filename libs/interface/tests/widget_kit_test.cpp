@@ -692,7 +692,7 @@ TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
     ImVec2 at;
     std::vector<keytips::Badge> badges;
     f.run([&] {
-        memory::set(memory::id(keytips::kPhaseKey), keytips::Phase::controls);
+        memory::set(memory::id(keytips::kPhaseKey), keytips::Phase::Controls);
         memory::set(memory::id(keytips::kTabKey), std::string("Home"));
         memory::set(memory::id(keytips::kLettersKey, "Home"), codes);
         memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});

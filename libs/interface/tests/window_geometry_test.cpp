@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/tests/texture_host.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -152,6 +161,7 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
         std::optional<bool> ask;
     };
     const Frame frames[] = {
+        {"a window that says nothing at first is asked for nothing", std::nullopt, false, false, std::nullopt},
         {"the first report takes the place of the unknown state", false, false, false, std::nullopt},
         {"nothing changes", false, false, false, std::nullopt},
         {"the user turns full screen on", false, true, true, true},
@@ -163,12 +173,21 @@ TEST(WindowGeometry, FullScreenFollowsTheWindowAndTheSetting) {
         {"turned on while the window says nothing", std::nullopt, true, true, true},
         {"the report comes back and is the setting", true, true, true, std::nullopt},
         {"the interface leaves full screen", true, false, false, false},
+        {"the window reports it left", false, false, false, std::nullopt},
+        {"the user enters through the window manager: the setting follows", true, false, true, std::nullopt},
+        {"the window leaves it as a command turns it off: the setting stays off", false, false, false, false},
     };
-    FullScreenSync sync;
+    TextureHost host;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, &host};
     for (const Frame& f : frames) {
-        bool setting = f.setting;
-        EXPECT_EQ(sync.step(f.report, setting), f.ask) << f.what;
-        EXPECT_EQ(setting, f.setting_after) << f.what;
+        host.full_screen_report = f.report;
+        host.full_screen_asked.clear();
+        app.session->view.fullScreen = f.setting;
+        app.sync_full_screen();
+        const std::vector<bool>& asked = host.full_screen_asked;
+        EXPECT_EQ(asked.empty() ? std::nullopt : std::optional<bool>(asked.back()), f.ask) << f.what;
+        EXPECT_LE(asked.size(), 1u) << f.what;
+        EXPECT_EQ(app.session->view.fullScreen, f.setting_after) << f.what;
     }
 }
 

@@ -309,7 +309,7 @@ std::string_view command_icon(std::string_view id) {
 
 void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view label) {
     const std::optional<keytips::Phase> phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
-    if (!phase || *phase != keytips::Phase::controls) return;
+    if (!phase || *phase != keytips::Phase::Controls) return;
     const std::optional<std::string> tab_kept = memory::get<std::string>(memory::id(keytips::kTabKey));
     const std::string tab = tab_kept ? *tab_kept : std::string();
     const std::span<const keytips::ControlInfo> rows = keytips::controls_public(tab);

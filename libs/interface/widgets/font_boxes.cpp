@@ -100,9 +100,12 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
 std::vector<std::string> font_names(WidgetContext& ctx) { return previews::shared(ctx.host).families(); }
 
 void commit_font(WidgetContext& ctx, const std::string& committed) {
+    // The name is looked up without the spaces around it: a shown (localised) name typed with a
+    // space after it would otherwise be stored as typed instead of as its family. Blank text is
+    // sent too; the command refuses it and the status line says why.
     if (committed == kAddFontMarker)
         (void)ctx.run("font.add", Json::object());
-    else if (!base::trim_white_space(committed).empty())
+    else
         (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
     ctx.pages_focus_request = true;
 }

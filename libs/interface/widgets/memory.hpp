@@ -42,5 +42,14 @@ template <class T>
 void remove(ImGuiID id) {
     remove_any(id, std::type_index(typeid(T)));
 }
+// The value of type T under `id`, taken out: it is no longer kept there.
+template <class T>
+std::optional<T> take(ImGuiID id) {
+    std::any* a = find_any(id, std::type_index(typeid(T)));
+    if (!a) return std::nullopt;
+    std::optional<T> out(std::move(*std::any_cast<T>(a)));
+    remove_any(id, std::type_index(typeid(T)));
+    return out;
+}
 
 }  // namespace quirewell::interface::memory

@@ -729,7 +729,8 @@ std::string_view section_label(doc::section::SectionStart s) {
 }
 
 void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine& ln, float baseline) {
-    FormattingMarks fm = c.opt.effective_marks();
+    // Show all draws every mark, as if the four switches were on.
+    const FormattingMarks fm = c.opt.show_all ? FormattingMarks{true, true, true, true} : c.opt.marks;
     if (!(fm.tabs || fm.spaces || fm.paragraphs || fm.hidden)) return;
     const float para_size = c.pl.styles.empty() ? 11.0f : c.pl.styles[0].size;
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {

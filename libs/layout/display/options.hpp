@@ -16,12 +16,6 @@ struct DisplayOptions {
     bool hide_ink = false;           // ink drawings left out
     MarkupOptions markup_options;
     bool operator==(const DisplayOptions&) const = default;
-
-    // The mark switches with `show_all` applied.
-    FormattingMarks effective_marks() const {
-        if (show_all) return {true, true, true, true};
-        return marks;
-    }
 };
 
 }  // namespace quirewell::layout::display

@@ -342,7 +342,7 @@ struct Ctx {
     Bx row(const dm::Row& nodes, const Style& st, int depth);
     Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
     Bx placeholder(const Style& st) const;
-    void run(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const;
+    void run_atoms(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const;
     Bx node(const dm::MNode& n, const Style& st, int depth);
     std::vector<float> gaps_between(const std::vector<Bx>& atoms, const Style& st) const;
     Bx compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;

@@ -37,7 +37,7 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
             dm::MRun r{"(" + std::to_string(counter) + ")"};
             r.sty = dm::MSty::plain;
             std::vector<Bx> list;
-            run(r, Style{true, false, true, 0}, 0, list);
+            run_atoms(r, Style{true, false, true, 0}, 0, list);
             b = list.empty() ? Bx{} : compose(list, ds);
             b.slots.clear();  // no caret stops inside the automatic number
         }

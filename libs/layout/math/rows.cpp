@@ -144,7 +144,7 @@ std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std
         if (++this->nodes > 200000) break;
         const std::size_t from = out.size();
         if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
-            run(*r, st, off, out);
+            run_atoms(*r, st, off, out);
             if (r->brk && out.size() > from) out[from].brk = r->brk;
             off += base::utf8::count_chars(r->text);
         } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
@@ -189,7 +189,7 @@ Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, dm::MRun>) {
                 std::vector<Bx> list;
-                run(x, st, 0, list);
+                run_atoms(x, st, 0, list);
                 return compose(list, st);
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);

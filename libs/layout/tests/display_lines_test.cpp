@@ -207,6 +207,13 @@ TEST_F(DisplayLines, FormattingMarks) {
     opt = {};
     opt.marks.hidden = true;
     EXPECT_TRUE(all<Mark>(draw(test::para10("a b"))).empty());
+    // Show all draws every mark with the four switches off.
+    opt = {};
+    opt.show_all = true;
+    ms = all<Mark>(draw(test::para10("a b")));
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_EQ(ms[0]->ch, U'\u00B7');
+    EXPECT_EQ(ms[1]->ch, U'\u00B6');
 }
 
 // The paragraph that ends a section shows the kind of the section after it, centred between

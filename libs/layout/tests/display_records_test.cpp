@@ -132,9 +132,8 @@ TEST(DisplayOptionsTest, MarkNamesAreExact) {
 
 TEST(DisplayOptionsTest, Defaults) {
     DisplayOptions o;
-    EXPECT_EQ(o.effective_marks(), FormattingMarks{});
-    o.show_all = true;
-    EXPECT_EQ(o.effective_marks(), (FormattingMarks{true, true, true, true}));
+    EXPECT_EQ(o.marks, FormattingMarks{});
+    EXPECT_FALSE(o.show_all || o.dim_header_footer || o.dim_body || o.markup || o.screen || o.hide_ink);
     const MarkupOptions& m = o.markup_options;
     EXPECT_TRUE(m.comments && m.ink && m.insertionsDeletions && m.formatting && m.trackFormatting);
     EXPECT_EQ(m.balloons, BalloonMode::commentsAndFormatting);

@@ -1167,7 +1167,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
         dm::MRun r{"xy"};
         r.sty = c.sty;
         std::vector<math::typeset::Bx> out;
-        ctx.run(r, math::typeset::Style{}, 0, out);
+        ctx.run_atoms(r, math::typeset::Style{}, 0, out);
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
         const Glyphs* g = nullptr;
         for (const auto& it : out[0].items)

@@ -247,6 +247,17 @@ TEST(HunspellFiles, DecodesByTheSetLine) {
     EXPECT_TRUE(hunspell::decode(late + "\nSET ISO8859-1\n", "x"));
 }
 
+// The single-byte decoder takes its upper half from the table it is given; a byte past the
+// table's end is U+FFFD. ISO-8859-2 keeps the C1 controls below 0xA0.
+TEST(HunspellFiles, SingleByteDecoding) {
+    EXPECT_EQ(hunspell::decode_high("a\x80\x81\xFF", u"\u0430\u0431"), "a\u0430\u0431\uFFFD");
+    EXPECT_EQ(hunspell::decode_high("\xC1\x7F", hunspell::kKoi8rHigh), "\u0430\x7F");
+    EXPECT_EQ(hunspell::decode_high("\xC0\x98", hunspell::kCp1251High), "\u0410\uFFFD");
+    EXPECT_EQ(hunspell::kKoi8rHigh.size(), 128u);
+    EXPECT_EQ(hunspell::kCp1251High.size(), 128u);
+    EXPECT_EQ(hunspell::decode_latin2("\x85\xA0\xB1\xFF"), "\u0085\u00A0\u0105\u02D9");
+}
+
 TEST(HunspellFiles, RefusesOversizedFiles) {
     const auto dir = std::filesystem::temp_directory_path() / ("qw-proof-big-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

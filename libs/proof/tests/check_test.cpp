@@ -242,6 +242,27 @@ TEST(CheckText, DictionariesFromTheEnvironment) {
     reload_dictionary(ProofLang::italian);
 }
 
+// The dictionary extensions of an installed office suite are searched last, one folder per
+// extension name; the names come from the first tag spelling alone.
+TEST(CheckText, DictionaryExtensionFolders) {
+    const std::vector<std::string> names{"dict-pl", "dict-pl-PL"};
+    const auto plain = hunspell::search_dirs();
+    const auto with = hunspell::search_dirs(std::span<const std::string>(names));
+    ASSERT_EQ(with.size(), plain.size() + 2);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with.begin()));
+    EXPECT_EQ(with[plain.size()], std::filesystem::path(hunspell::kOfficeExtensions) / "dict-pl");
+    EXPECT_EQ(with[plain.size() + 1], std::filesystem::path(hunspell::kOfficeExtensions) / "dict-pl-PL");
+    for (const auto& d : plain) EXPECT_NE(d.parent_path(), std::filesystem::path(hunspell::kOfficeExtensions));
+
+    using Names = std::vector<std::string>;
+    const std::pair<std::string_view, Names> cases[] = {{"pl_PL", {"dict-pl", "dict-pl-PL"}},
+                                                        {"it_IT", {"dict-it", "dict-it-IT"}},
+                                                        {"pt-BR", {"dict-pt", "dict-pt-BR"}},
+                                                        {"pl", {"dict-pl"}},
+                                                        {"sr_Latn_RS", {"dict-sr", "dict-sr-Latn-RS"}}};
+    for (const auto& [tag, expected] : cases) EXPECT_EQ(hunspell::extension_names(tag), expected) << tag;
+}
+
 TEST(CheckText, SpellingBeforeGrammarAtEqualRanges) {
     // With no runs English grammar runs once; results stay sorted by position.
     auto issues = check_text_with("qwzx qwzx", {}, kNone, true);

@@ -52,7 +52,9 @@ std::string before_colon(std::string_view text) {
 std::expected<std::string, CmdError> ref_bookmark(Session& s, const doc::Path& path, bool number, doc::Pos& at) {
     const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
     if (!p) return std::unexpected(CmdError::bad_params("cross-reference target is gone"));
-    // The bookmark starts at the first character the heading shows, after any break.
+    // The bookmark starts at the first character the heading shows, after any break: one at the
+    // paragraph's very start would stand before a leading page break, and a page reference to it
+    // would show the page before the heading's own.
     const std::size_t shown = heading_start(*p), begin = hidden_bookmark_offset(*p);
     const auto placed = doc::para::placed_objects(*p);
     for (const auto& first : placed) {
