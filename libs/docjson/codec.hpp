@@ -602,11 +602,12 @@ std::size_t read_tag_value(Reader& r, const Names& names, bool from_text) {
 //
 // The held members are not copied into a tree of parsed values to be handed on: the record is
 // looked through for its tag and its members are then read again in place, giving the same
-// values and failures. Copying them costs more than it saves: on bench_docjson's 5,000-page
-// document, parsing each block into a tree (nlohmann) took a read of the native text from
-// 400 to 720 ms (+80 %) and of a recovery snapshot from 375 to 610 ms (+63 %), while the look
-// for the tag costs 45 and 30 ms (+12 %, +9 %); even with the look dropped the copy stays
-// above +50 %. Peak memory was the same (595 and 632 MB, the bench's own documents).
+// values and failures. Copying them costs more than it saves: on the 5,000-page document
+// (bench_docjson, QW_DOCX_BENCH_FILE from bench/gen_docx_pages.py 5000), parsing each block
+// into a tree (nlohmann) took a read of the native text from 400 to 720 ms (+80 %) and of a
+// recovery snapshot from 375 to 610 ms (+63 %), while the look for the tag costs 45 and 30 ms
+// (+12 %, +9 %); even with the look dropped the copy stays above +50 %. Peak memory was the
+// same (595 and 632 MB, the bench's own documents).
 template <class T>
 struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     using TG = Tagged<T>;
