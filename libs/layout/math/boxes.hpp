@@ -161,7 +161,6 @@ struct Bx {
     bool transparent = false;         // takes no part in spacing (spaces, alignment marks)
     bool mark = false;                // an alignment mark ("&")
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
-    int group = 0;                    // alignment column (equation arrays)
 
     void put(Bx&& child, float dx, float dy) {
         dx = finite_or_zero(dx), dy = finite_or_zero(dy);
@@ -336,10 +335,9 @@ struct Ctx {
     std::optional<Bx> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
-    std::vector<Bx> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
+    std::vector<std::pair<Bx, int>> row(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
     Bx text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
                  bool synth_italic, std::size_t off) const;
-    Bx row(const dm::Row& nodes, const Style& st, int depth);
     Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
     Bx placeholder(const Style& st) const;
     void run_atoms(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const;
@@ -363,6 +361,14 @@ struct Ctx {
                bool split_wide = false) const;
     Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
+
+// The atoms of a row without their alignment groups.
+inline std::vector<Bx> ungrouped(std::vector<std::pair<Bx, int>> row) {
+    std::vector<Bx> out;
+    out.reserve(row.size());
+    for (auto& [b, g] : row) out.push_back(std::move(b));
+    return out;
+}
 
 // The spacing classes of the atoms that take part in spacing, a binary operator with nothing
 // to combine on either side acting as an ordinary atom.

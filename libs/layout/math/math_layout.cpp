@@ -87,7 +87,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     if (numbers) {
         b = c.numbered(*arr, W, eq_base);
     } else if (!nodes.empty()) {
-        std::vector<Bx> list = c.atoms(nodes, st, 0, 0);
+        std::vector<Bx> list = ungrouped(c.row(nodes, st, 0, 0));
         bool wrap = false;
         float total = 0;
         if (list.size() >= 2) {

@@ -31,7 +31,7 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
         const std::size_t mark = numbers[i]->second;
         Bx b;
         if (!numbers[i]->first.empty()) {
-            std::vector<Bx> list = atoms(numbers[i]->first, ds, 2, mark + 1);
+            std::vector<Bx> list = ungrouped(row(numbers[i]->first, ds, 2, mark + 1));
             b = list.empty() ? Bx{} : compose(list, ds);
         } else {
             dm::MRun r{"(" + std::to_string(counter) + ")"};

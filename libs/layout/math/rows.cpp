@@ -34,7 +34,14 @@ Bx Ctx::placeholder(const Style& st) const {
 // when it has none, with the caret slots of its row.
 Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
     path.emplace_back(index.empty() ? 0 : index.back(), k);
-    Bx b = nodes.empty() ? placeholder(st) : row(nodes, st, depth);
+    Bx b;
+    if (nodes.empty()) {
+        b = placeholder(st);
+    } else {
+        std::vector<Bx> list = ungrouped(row(nodes, st, depth, 0));
+        if (!list.empty()) b = compose(list, st);
+        fill(b, path, size_at(st));
+    }
     path.pop_back();
     return b;
 }
@@ -134,18 +141,22 @@ Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs)
 
 // The atoms of a row of nodes, each with its alignment column (raised at every "&"), with a
 // caret slot before and after every structure; `off` is the caret stop of the first node.
-std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
-    std::vector<Bx> out;
+std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
+    std::vector<std::pair<Bx, int>> out;
     if (depth > doc::limits::kMathDepth) return out;
     const Path here = path;
     int group = 0;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const auto& n = nodes[k];
         if (++this->nodes > 200000) break;
-        const std::size_t from = out.size();
         if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
-            run_atoms(*r, st, off, out);
-            if (r->brk && out.size() > from) out[from].brk = r->brk;
+            std::vector<Bx> parts;
+            run_atoms(*r, st, off, parts);
+            if (r->brk && !parts.empty()) parts.front().brk = r->brk;
+            for (Bx& b : parts) {
+                if (b.mark) ++group;
+                out.emplace_back(std::move(b), group);
+            }
             off += base::utf8::count_chars(r->text);
         } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
             // An operator or a function name and its operand stand as two atoms of the row.
@@ -155,7 +166,7 @@ std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std
             if (!ops.empty()) {
                 ops.front().slots.push_back(Slot{here, off, 0, 0, 0, 0});
                 ops.back().slots.push_back(Slot{here, off + 1, ops.back().width, 0, 0, 0});
-                for (Bx& b : ops) out.push_back(std::move(b));
+                for (Bx& b : ops) out.emplace_back(std::move(b), group);
             }
             off += 1;
         } else {
@@ -164,19 +175,10 @@ std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std
             index.pop_back();
             b.slots.push_back(Slot{here, off, 0, 0, 0, 0});
             b.slots.push_back(Slot{here, off + 1, b.width, 0, 0, 0});
-            out.push_back(std::move(b));
+            out.emplace_back(std::move(b), group);
             off += 1;
         }
-        for (std::size_t i = from; i < out.size(); ++i) out[i].group = group += out[i].mark ? 1 : 0;
     }
-    return out;
-}
-
-// A row of nodes as one box, its caret slots as tall as the row.
-Bx Ctx::row(const dm::Row& nodes, const Style& st, int depth) {
-    std::vector<Bx> list = atoms(nodes, st, depth, 0);
-    Bx out = list.empty() ? Bx{} : compose(list, st);
-    fill(out, path, size_at(st));
     return out;
 }
 
