@@ -74,7 +74,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     c.size = std::clamp(size, 1.0f, 1638.0f);
     c.color = rc.color.rgb.value_or(Rgb{0, 0, 0});
     Bx b;
-    const Style st{display, false, false, 0};
+    const MathStyle st{display, false, false, 0};
     dm::Row nodes = tree.nodes;
     if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the one the linear text spells
         nodes = doc::math_linear::parse(linear);

@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
+Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
               std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
@@ -31,7 +31,7 @@ Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap
 
 // The rows of an equation array, aligned on their "&" marks: the columns between marks are
 // right- and left-aligned in turn (one column alone is centred).
-Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
+Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth, std::vector<float>* baselines) {
     const float s = size_at(st);
     std::vector<std::vector<Bx>> cells;
     std::vector<Path> paths;

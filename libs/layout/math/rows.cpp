@@ -5,7 +5,7 @@
 namespace quirewell::layout::math::typeset {
 
 // Moves a box up or down so that its middle stands on the math axis.
-Bx Ctx::on_axis(Bx b, const Style& st) const {
+Bx Ctx::on_axis(Bx b, const MathStyle& st) const {
     const float axis = k(kAxis, size_at(st), 0.25f), dy = axis - (b.ascent - b.descent) / 2;
     Bx out;
     out.width = b.width;
@@ -15,7 +15,7 @@ Bx Ctx::on_axis(Bx b, const Style& st) const {
 }
 
 // The dotted square an empty argument shows while it is edited (it does not print).
-Bx Ctx::placeholder(const Style& st) const {
+Bx Ctx::placeholder(const MathStyle& st) const {
     const float s = size_at(st);
     Bx b;
     b.width = 0.66f * s, b.ascent = 0.7f * s, b.descent = 0.06f * s;
@@ -32,7 +32,7 @@ Bx Ctx::placeholder(const Style& st) const {
 
 // Argument `k` of the structure being laid out: its nodes as one spaced row, or the placeholder
 // when it has none, with the caret slots of its row.
-Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
+Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth) {
     path.emplace_back(index.empty() ? 0 : index.back(), k);
     Bx b;
     if (nodes.empty()) {
@@ -89,7 +89,7 @@ std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atom
     return all;
 }
 
-std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const Style& st) const {
+std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
@@ -108,7 +108,7 @@ std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const Style& 
 }
 
 // Atoms side by side with the space their classes call for.
-Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs) const {
+Bx Ctx::compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs) const {
     if (xs) xs->clear();
     if (atoms.size() == 1) {
         if (xs) xs->push_back(0);
@@ -141,7 +141,7 @@ Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs)
 
 // The atoms of a row of nodes, each with its alignment column (raised at every "&"), with a
 // caret slot before and after every structure; `off` is the caret stop of the first node.
-std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
+std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const MathStyle& st, int depth, std::size_t off) {
     std::vector<std::pair<Bx, int>> out;
     if (depth > doc::limits::kMathDepth) return out;
     const Path here = path;
@@ -183,7 +183,7 @@ std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const Style& st, 
 }
 
 // One structure node as one box.
-Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
+Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
     const float at = size_at(st);
     const int d = depth + 2;  // the depth of the node's arguments
     return std::visit(

@@ -384,7 +384,7 @@ TEST(MathRows, EveryAtomCarriesItsAlignmentGroup) {
     for (const auto& c : cases) {
         math::typeset::Ctx ctx;
         ctx.size = 10;
-        auto row = ctx.row(c.nodes, math::typeset::Style{}, 0, 0);
+        auto row = ctx.row(c.nodes, math::typeset::MathStyle{}, 0, 0);
         std::vector<int> groups;
         std::vector<bool> marks;
         for (const auto& [b, g] : row) groups.push_back(g), marks.push_back(b.mark);
@@ -394,7 +394,7 @@ TEST(MathRows, EveryAtomCarriesItsAlignmentGroup) {
     // Caret offsets: a fraction after a run of two characters has its slots at 2 and 3.
     math::typeset::Ctx ctx;
     ctx.size = 10;
-    auto row = ctx.row({run("ab"), dm::MNode{f}, run("c")}, math::typeset::Style{}, 0, 0);
+    auto row = ctx.row({run("ab"), dm::MNode{f}, run("c")}, math::typeset::MathStyle{}, 0, 0);
     std::vector<std::size_t> offs;
     for (const auto& [b, g] : row)
         if (std::any_of(b.slots.begin(), b.slots.end(), [](const auto& s) { return !s.path.empty(); }))
@@ -415,7 +415,7 @@ TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
         SCOPED_TRACE(node.v.index());
         math::typeset::Ctx ctx;
         ctx.size = 10;
-        auto atoms = math::typeset::ungrouped(ctx.row({run("b"), node}, math::typeset::Style{}, 0, 0));
+        auto atoms = math::typeset::ungrouped(ctx.row({run("b"), node}, math::typeset::MathStyle{}, 0, 0));
         ASSERT_EQ(atoms.size(), 3u);
         EXPECT_EQ(atoms[1].left_class, math::typeset::AtomClass::Op);
         EXPECT_EQ(atoms[1].right_class, math::typeset::AtomClass::Op);
@@ -1204,7 +1204,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
         dm::MRun r{"xy"};
         r.sty = c.sty;
         std::vector<math::typeset::Bx> out;
-        ctx.run_atoms(r, math::typeset::Style{}, 0, out);
+        ctx.run_atoms(r, math::typeset::MathStyle{}, 0, out);
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
         const Glyphs* g = nullptr;
         for (const auto& it : out[0].items)
