@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // An accent over its base: on the base's accent attachment point, lowered onto a short base; a
 // wide accent stretched to the base's width; an overline as a rule.
-Bx Ctx::accent(const dm::Acc& x, const Style& st, int d) {
+Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
     const float at = size_at(st);
     Bx base = arg(0, x.e, st.cramp(), d);
     if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {

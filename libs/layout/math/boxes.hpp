@@ -161,7 +161,6 @@ struct Bx {
     bool transparent = false;         // takes no part in spacing (spaces, alignment marks)
     bool mark = false;                // an alignment mark ("&")
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
-    int group = 0;                    // alignment column (equation arrays)
 
     void put(Bx&& child, float dx, float dy) {
         dx = finite_or_zero(dx), dy = finite_or_zero(dy);
@@ -197,21 +196,21 @@ inline Bx hcat(std::vector<Bx>& boxes) {
     return out;
 }
 
-struct Style {
+struct MathStyle {
     bool display = false;
-    bool cramped = false;  // superscripts lowered
-    bool upright = false;  // letters without automatic italic
-    int level = 0;         // 0 text or display, 1 script, 2 script of script
+    bool cramped = false;    // superscripts lowered
+    bool upright = false;    // letters without automatic italic
+    std::uint8_t level = 0;  // 0 text or display, 1 script, 2 script of script
 
-    int next() const { return std::min(level + 1, 2); }
-    Style cramp() const { return Style{display, true, upright, level}; }
-    Style num() const { return Style{false, cramped, upright, display ? level : next()}; }
-    Style den() const { return Style{false, true, upright, display ? level : next()}; }
-    Style sup() const { return Style{false, cramped, upright, next()}; }
-    Style sub() const { return Style{false, true, upright, next()}; }
-    Style upper() const { return Style{false, cramped, false, next()}; }
-    Style lower() const { return Style{false, true, false, next()}; }
-    Style degree() const { return Style{false, true, upright, 2}; }
+    std::uint8_t next() const { return std::uint8_t(std::min(level + 1, 2)); }
+    MathStyle cramp() const { return MathStyle{display, true, upright, level}; }
+    MathStyle num() const { return MathStyle{false, cramped, upright, display ? level : next()}; }
+    MathStyle den() const { return MathStyle{false, true, upright, display ? level : next()}; }
+    MathStyle sup() const { return MathStyle{false, cramped, upright, next()}; }
+    MathStyle sub() const { return MathStyle{false, true, upright, next()}; }
+    MathStyle upper() const { return MathStyle{false, cramped, false, next()}; }
+    MathStyle lower() const { return MathStyle{false, true, false, next()}; }
+    MathStyle degree() const { return MathStyle{false, true, upright, 2}; }
 };
 
 // Ink extents of a glyph in font units, y up.
@@ -290,7 +289,7 @@ struct Ctx {
     Rgb color;
     std::size_t nodes = 0;
 
-    float size_at(const Style& st) const {
+    float size_at(const MathStyle& st) const {
         if (st.level == 0) return size;
         float a = table ? table->script_percent_scale_down : 0, b = table ? table->script_script_percent_scale_down : 0;
         a = a >= 30 && a <= 100 ? a : 70;
@@ -336,33 +335,42 @@ struct Ctx {
     std::optional<Bx> stretch_h(char32_t c, float target, float at) const;
     std::uint32_t gid_of(char32_t c) const;
 
-    std::vector<Bx> atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off);
+    std::vector<std::pair<Bx, int>> row(const dm::Row& nodes, const MathStyle& st, int depth, std::size_t off);
     Bx text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
                  bool synth_italic, std::size_t off) const;
-    Bx row(const dm::Row& nodes, const Style& st, int depth);
-    Bx arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth);
-    Bx placeholder(const Style& st) const;
-    void run_atoms(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const;
-    Bx node(const dm::MNode& n, const Style& st, int depth);
-    std::vector<float> gaps_between(const std::vector<Bx>& atoms, const Style& st) const;
-    Bx compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs = nullptr) const;
-    Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Style& st, bool single) const;
-    Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const;
-    Bx on_axis(Bx b, const Style& st) const;
-    Bx delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const;
-    std::vector<Bx> op_atoms(const dm::MNode& n, const Style& st, int depth);
-    std::vector<Bx> nary(const dm::Nary& x, const Style& st, int depth);
-    Bx frac(const dm::Frac& x, const Style& st, int d);
-    Bx rad(const dm::Rad& x, const Style& st, int d);
-    Bx accent(const dm::Acc& x, const Style& st, int d);
-    Bx stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
+    Bx arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
+    Bx placeholder(const MathStyle& st) const;
+    void run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const;
+    Bx node(const dm::MNode& n, const MathStyle& st, int depth);
+    std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const;
+    Bx compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs = nullptr) const;
+    Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const MathStyle& st, bool single) const;
+    Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const MathStyle& st, float kern,
+              bool op) const;
+    Bx on_axis(Bx b, const MathStyle& st) const;
+    Bx delimiter(char32_t c, const MathStyle& st, bool grow, bool match, float a, float d) const;
+    std::vector<Bx> op_atoms(const dm::MNode& n, const MathStyle& st, int depth);
+    std::vector<Bx> nary(const dm::Nary& x, const MathStyle& st, int depth);
+    Bx frac(const dm::Frac& x, const MathStyle& st, int d);
+    Bx rad(const dm::Rad& x, const MathStyle& st, int d);
+    Bx accent(const dm::Acc& x, const MathStyle& st, int d);
+    Bx stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
              std::vector<float>* baselines = nullptr) const;
-    Bx eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines = nullptr);
-    std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const Style& st) const;
-    Bx wrapped(std::vector<Bx> atoms, const Style& st, float width, const dm::MathProps& props,
+    Bx eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth,
+               std::vector<float>* baselines = nullptr);
+    std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;
+    Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;
     Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
 };
+
+// The atoms of a row without their alignment groups.
+inline std::vector<Bx> ungrouped(std::vector<std::pair<Bx, int>> row) {
+    std::vector<Bx> out;
+    out.reserve(row.size());
+    for (auto& [b, g] : row) out.push_back(std::move(b));
+    return out;
+}
 
 // The spacing classes of the atoms that take part in spacing, a binary operator with nothing
 // to combine on either side acting as an ordinary atom.

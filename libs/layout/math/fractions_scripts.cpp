@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // Scripts beside a base: the superscript raised (following the slant of an italic base), the
 // subscript lowered, both kept clear of each other.
-Bx Ctx::attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Style& st, bool single) const {
+Bx Ctx::attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const MathStyle& st, bool single) const {
     const float at = size_at(st);
     if (!sub && !sup) {
         base.italic = 0;
@@ -44,7 +44,8 @@ Bx Ctx::attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const Styl
 
 // Limits centred above and below a base; `kern` (an operator's italic correction) moves the
 // upper limit right and the lower one left by half of it.
-Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const Style& st, float kern, bool op) const {
+Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const MathStyle& st, float kern,
+               bool op) const {
     const float at = size_at(st);
     const float w = std::max({base.width, upper ? upper->width : 0.0f, lower ? lower->width : 0.0f});
     Bx out;
@@ -68,7 +69,7 @@ Bx Ctx::limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const 
 
 // A fraction: stacked over a rule on the math axis, stacked without one, skewed beside a slash,
 // or written on the line.
-Bx Ctx::frac(const dm::Frac& x, const Style& st, int d) {
+Bx Ctx::frac(const dm::Frac& x, const MathStyle& st, int d) {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     if (x.kind == dm::FracKind::linear) {
         std::vector<Bx> list;
@@ -79,8 +80,8 @@ Bx Ctx::frac(const dm::Frac& x, const Style& st, int d) {
         return hcat(list);
     }
     if (x.kind == dm::FracKind::skewed) {
-        Bx num = arg(0, x.num, Style{false, st.cramped, st.upright, st.next()}, d);
-        Bx den = arg(1, x.den, Style{false, true, st.upright, st.next()}, d);
+        Bx num = arg(0, x.num, MathStyle{false, st.cramped, st.upright, st.next()}, d);
+        Bx den = arg(1, x.den, MathStyle{false, true, st.upright, st.next()}, d);
         Bx slash = text("\u2044", at, 0, color);
         const float h = k(kSkewH, at, 0.35f) / 2, v = k(kSkewV, at, 0.1f);
         const float nw = num.width, sw = slash.width, dw = den.width;

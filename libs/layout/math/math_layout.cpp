@@ -74,7 +74,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     c.size = std::clamp(size, 1.0f, 1638.0f);
     c.color = rc.color.rgb.value_or(Rgb{0, 0, 0});
     Bx b;
-    const Style st{display, false, false, 0};
+    const MathStyle st{display, false, false, 0};
     dm::Row nodes = tree.nodes;
     if (nodes.empty() && !linear.empty() && !tree.linear)  // no tree: the one the linear text spells
         nodes = doc::math_linear::parse(linear);
@@ -87,7 +87,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     if (numbers) {
         b = c.numbered(*arr, W, eq_base);
     } else if (!nodes.empty()) {
-        std::vector<Bx> list = c.atoms(nodes, st, 0, 0);
+        std::vector<Bx> list = ungrouped(c.row(nodes, st, 0, 0));
         bool wrap = false;
         float total = 0;
         if (list.size() >= 2) {

@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap, float min_pitch,
+Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
               std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
@@ -31,26 +31,28 @@ Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const Style& st, float gap
 
 // The rows of an equation array, aligned on their "&" marks: the columns between marks are
 // right- and left-aligned in turn (one column alone is centred).
-Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const Style& st, int depth, std::vector<float>* baselines) {
+Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth, std::vector<float>* baselines) {
     const float s = size_at(st);
     std::vector<std::vector<Bx>> cells;
     std::vector<Path> paths;
     for (std::size_t i = 0; i < rows.size() && i < 1000; ++i) {
         path.emplace_back(index.empty() ? 0 : index.back(), i);
         paths.push_back(path);
-        std::vector<Bx> list;
+        std::vector<std::pair<Bx, int>> grouped;
         if (rows[i].empty())
-            list.push_back(placeholder(st));
+            grouped.emplace_back(placeholder(st), 0);
         else
-            list = atoms(rows[i], st, depth, 0);
+            grouped = row(rows[i], st, depth, 0);
         path.pop_back();
         int cols = 1;
-        for (const auto& a : list) cols = std::max(cols, std::min(a.group + 1, 64));
+        std::vector<int> groups;
+        for (const auto& [a, g] : grouped) cols = std::max(cols, std::min(g + 1, 64)), groups.push_back(g);
+        std::vector<Bx> list = ungrouped(std::move(grouped));
         const std::vector<float> gap = gaps_between(list, st);
         std::vector<std::vector<Bx>> parts(static_cast<std::size_t>(cols));
         for (std::size_t j = 0; j < list.size(); ++j) {
             Bx a = std::move(list[j]);
-            const int g = a.group;
+            const int g = groups[j];
             if (gap[j] > 0) {
                 Bx padded;
                 padded.left_class = a.left_class, padded.right_class = a.right_class;

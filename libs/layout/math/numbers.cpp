@@ -8,7 +8,7 @@ namespace quirewell::layout::math::typeset {
 // in parentheses for a mark with nothing after it).
 Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
     const float s = size;
-    const Style ds{true, false, false, 0};
+    const MathStyle ds{true, false, false, 0};
     std::vector<dm::Row> bodies;
     std::vector<std::optional<std::pair<dm::Row, std::size_t>>> numbers;
     for (std::size_t i = 0; i < arr.rows.size() && i < 1000; ++i) {
@@ -31,13 +31,13 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
         const std::size_t mark = numbers[i]->second;
         Bx b;
         if (!numbers[i]->first.empty()) {
-            std::vector<Bx> list = atoms(numbers[i]->first, ds, 2, mark + 1);
+            std::vector<Bx> list = ungrouped(row(numbers[i]->first, ds, 2, mark + 1));
             b = list.empty() ? Bx{} : compose(list, ds);
         } else {
             dm::MRun r{"(" + std::to_string(counter) + ")"};
             r.sty = dm::MSty::plain;
             std::vector<Bx> list;
-            run_atoms(r, Style{true, false, true, 0}, 0, list);
+            run_atoms(r, MathStyle{true, false, true, 0}, 0, list);
             b = list.empty() ? Bx{} : compose(list, ds);
             b.slots.clear();  // no caret stops inside the automatic number
         }

@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // A fence character: as it is, or (growing) tall enough to cover the content on both sides of
 // the math axis (`match`: exactly the content's height, centred on it).
-Bx Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, float d) const {
+Bx Ctx::delimiter(char32_t c, const MathStyle& st, bool grow, bool match, float a, float d) const {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     std::string s;
     base::utf8::append(s, c);
@@ -28,26 +28,26 @@ Bx Ctx::delimiter(char32_t c, const Style& st, bool grow, bool match, float a, f
 
 // The atoms of an n-ary node, [operator with its limits or scripts, operand], or of a function
 // application, [name, operand]; none for any other node. `depth` is the arguments' depth.
-std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const Style& st, int depth) {
+std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const MathStyle& st, int depth) {
     std::vector<Bx> out;
     if (const auto* x = std::get_if<dm::Nary>(&n.v)) {
         out = nary(*x, st, depth);
     } else if (const auto* f = std::get_if<dm::Func>(&n.v)) {
-        Bx name = arg(0, f->name, Style{st.display, st.cramped, true, st.level}, depth);
+        Bx name = arg(0, f->name, MathStyle{st.display, st.cramped, true, st.level}, depth);
         name.classes(AtomClass::Op);
         out.push_back(std::move(name));
-        out.push_back(arg(1, f->e, Style{st.display, st.cramped, false, st.level}, depth));
+        out.push_back(arg(1, f->e, MathStyle{st.display, st.cramped, false, st.level}, depth));
     }
     return out;
 }
 
 // A large operator with its limits (display, over and under) or scripts, then its operand.
-std::vector<Bx> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
+std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
     const float h = size_at(st);
     Bx operand = arg(2, x.e, st, depth);
     std::optional<Bx> sub, sup;
-    if (!x.sub_hide) sub = arg(0, x.sub, Style{false, true, st.upright, st.next()}, depth);
-    if (!x.sup_hide) sup = arg(1, x.sup, Style{false, st.cramped, st.upright, st.next()}, depth);
+    if (!x.sub_hide) sub = arg(0, x.sub, MathStyle{false, true, st.upright, st.next()}, depth);
+    if (!x.sup_hide) sup = arg(1, x.sup, MathStyle{false, st.cramped, st.upright, st.next()}, depth);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
     const bool under =
         st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;
@@ -111,7 +111,7 @@ std::vector<Bx> Ctx::nary(const dm::Nary& x, const Style& st, int depth) {
 
 // An operator character in the face, size and colour of a box's first glyphs (the math face
 // when that face lacks it), classed as the box is; none when the box has no glyphs.
-std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const Style& st) const {
+std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const {
     const Glyphs* g = nullptr;
     for (const auto& it : ref.items)
         if ((g = std::get_if<Glyphs>(&it))) break;

@@ -5,7 +5,7 @@ namespace quirewell::layout::math::typeset {
 
 // A radical: the sign tall enough for its radicand, a rule over the radicand, the degree in the
 // sign's crook.
-Bx Ctx::rad(const dm::Rad& x, const Style& st, int d) {
+Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     const float at = size_at(st);
     Bx e = arg(1, x.e, st.cramp(), d);
     const float r = rule(k(kRadRule, at, 0.05f));

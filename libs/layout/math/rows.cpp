@@ -5,7 +5,7 @@
 namespace quirewell::layout::math::typeset {
 
 // Moves a box up or down so that its middle stands on the math axis.
-Bx Ctx::on_axis(Bx b, const Style& st) const {
+Bx Ctx::on_axis(Bx b, const MathStyle& st) const {
     const float axis = k(kAxis, size_at(st), 0.25f), dy = axis - (b.ascent - b.descent) / 2;
     Bx out;
     out.width = b.width;
@@ -15,7 +15,7 @@ Bx Ctx::on_axis(Bx b, const Style& st) const {
 }
 
 // The dotted square an empty argument shows while it is edited (it does not print).
-Bx Ctx::placeholder(const Style& st) const {
+Bx Ctx::placeholder(const MathStyle& st) const {
     const float s = size_at(st);
     Bx b;
     b.width = 0.66f * s, b.ascent = 0.7f * s, b.descent = 0.06f * s;
@@ -32,9 +32,16 @@ Bx Ctx::placeholder(const Style& st) const {
 
 // Argument `k` of the structure being laid out: its nodes as one spaced row, or the placeholder
 // when it has none, with the caret slots of its row.
-Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const Style& st, int depth) {
+Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth) {
     path.emplace_back(index.empty() ? 0 : index.back(), k);
-    Bx b = nodes.empty() ? placeholder(st) : row(nodes, st, depth);
+    Bx b;
+    if (nodes.empty()) {
+        b = placeholder(st);
+    } else {
+        std::vector<Bx> list = ungrouped(row(nodes, st, depth, 0));
+        if (!list.empty()) b = compose(list, st);
+        fill(b, path, size_at(st));
+    }
     path.pop_back();
     return b;
 }
@@ -82,7 +89,7 @@ std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atom
     return all;
 }
 
-std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const Style& st) const {
+std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
@@ -101,7 +108,7 @@ std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const Style& 
 }
 
 // Atoms side by side with the space their classes call for.
-Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs) const {
+Bx Ctx::compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs) const {
     if (xs) xs->clear();
     if (atoms.size() == 1) {
         if (xs) xs->push_back(0);
@@ -134,18 +141,22 @@ Bx Ctx::compose(std::vector<Bx>& atoms, const Style& st, std::vector<float>* xs)
 
 // The atoms of a row of nodes, each with its alignment column (raised at every "&"), with a
 // caret slot before and after every structure; `off` is the caret stop of the first node.
-std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std::size_t off) {
-    std::vector<Bx> out;
+std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const MathStyle& st, int depth, std::size_t off) {
+    std::vector<std::pair<Bx, int>> out;
     if (depth > doc::limits::kMathDepth) return out;
     const Path here = path;
     int group = 0;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const auto& n = nodes[k];
         if (++this->nodes > 200000) break;
-        const std::size_t from = out.size();
         if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
-            run_atoms(*r, st, off, out);
-            if (r->brk && out.size() > from) out[from].brk = r->brk;
+            std::vector<Bx> parts;
+            run_atoms(*r, st, off, parts);
+            if (r->brk && !parts.empty()) parts.front().brk = r->brk;
+            for (Bx& b : parts) {
+                if (b.mark) ++group;
+                out.emplace_back(std::move(b), group);
+            }
             off += base::utf8::count_chars(r->text);
         } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
             // An operator or a function name and its operand stand as two atoms of the row.
@@ -155,7 +166,7 @@ std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std
             if (!ops.empty()) {
                 ops.front().slots.push_back(Slot{here, off, 0, 0, 0, 0});
                 ops.back().slots.push_back(Slot{here, off + 1, ops.back().width, 0, 0, 0});
-                for (Bx& b : ops) out.push_back(std::move(b));
+                for (Bx& b : ops) out.emplace_back(std::move(b), group);
             }
             off += 1;
         } else {
@@ -164,24 +175,15 @@ std::vector<Bx> Ctx::atoms(const dm::Row& nodes, const Style& st, int depth, std
             index.pop_back();
             b.slots.push_back(Slot{here, off, 0, 0, 0, 0});
             b.slots.push_back(Slot{here, off + 1, b.width, 0, 0, 0});
-            out.push_back(std::move(b));
+            out.emplace_back(std::move(b), group);
             off += 1;
         }
-        for (std::size_t i = from; i < out.size(); ++i) out[i].group = group += out[i].mark ? 1 : 0;
     }
     return out;
 }
 
-// A row of nodes as one box, its caret slots as tall as the row.
-Bx Ctx::row(const dm::Row& nodes, const Style& st, int depth) {
-    std::vector<Bx> list = atoms(nodes, st, depth, 0);
-    Bx out = list.empty() ? Bx{} : compose(list, st);
-    fill(out, path, size_at(st));
-    return out;
-}
-
 // One structure node as one box.
-Bx Ctx::node(const dm::MNode& n, const Style& st, int depth) {
+Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
     const float at = size_at(st);
     const int d = depth + 2;  // the depth of the node's arguments
     return std::visit(

@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 
 // The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
 // own with its class, runs of ordinary characters of one face shaped together.
-void Ctx::run_atoms(const dm::MRun& r, const Style& st, std::size_t base, std::vector<Bx>& out) const {
+void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const {
     const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
                      (size_at(st) / std::max(size, 1.0f));
     const Rgb col = r.color.value_or(color);

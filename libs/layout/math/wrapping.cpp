@@ -9,7 +9,8 @@ namespace quirewell::layout::math::typeset {
 // indented, right-aligned or aligned on the first line's operators at a manual break. With
 // `split_wide`, a stretch between operators that is wider than the line on its own is broken
 // between its atoms too, where the line is full.
-Bx Ctx::wrapped(std::vector<Bx> atoms, const Style& st, float W, const dm::MathProps& props, bool split_wide) const {
+Bx Ctx::wrapped(std::vector<Bx> atoms, const MathStyle& st, float W, const dm::MathProps& props,
+                bool split_wide) const {
     const std::size_t n = atoms.size();
     const float s = size;
     const std::vector<float> gap = gaps_between(atoms, st);
@@ -55,7 +56,7 @@ Bx Ctx::wrapped(std::vector<Bx> atoms, const Style& st, float W, const dm::MathP
             end = props.brkBinSub == dm::BrkBinSub::plusMinus ? U'+' : 0x2212;
             start = props.brkBinSub == dm::BrkBinSub::minusPlus ? U'+' : 0x2212;
         }
-        const Style ds{true, false, false, 0};
+        const MathStyle ds{true, false, false, 0};
         auto first = op_glyph(atoms[i], start, ds);
         if (!first) continue;
         repeats[i] = Repeat{end == c ? std::nullopt : op_glyph(atoms[i], end, ds), std::move(*first)};

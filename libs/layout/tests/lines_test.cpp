@@ -656,6 +656,21 @@ TEST_F(Lines, ConsecutiveHyphenLimit) {
     EXPECT_NE(pl.lines[2].stop, 18u);
 }
 
+TEST_F(Lines, ABreakForcedAtAHyphenationPointShowsTheHyphen) {
+    // 22 pt: "aaaa" fits but not with its hyphen, so nothing is a candidate and the line is cut
+    // where "b" stops fitting, which is the hyphenation point.
+    auto pl = lay(para10("aaaa\xC2\xAD"
+                         "bbbb"),
+                  22);
+    ASSERT_EQ(pl.lines.size(), 2u);
+    EXPECT_EQ(pl.lines[0].end, LineEnd::Wrap);
+    EXPECT_EQ(pl.lines[0].stop, 6u);
+    ASSERT_TRUE(pl.lines[0].hyphen());
+    EXPECT_GT(pl.lines[0].hyphen()->width, 0);
+    EXPECT_FLOAT_EQ(pl.lines[0].xs.back(), 20 + pl.lines[0].hyphen()->width);
+    EXPECT_FALSE(pl.lines[1].hyphen());
+}
+
 TEST_F(Lines, JustifiedLinesCompressUnderCompatMode15) {
     auto p = para10("aaaa bbbb cccc dddd");
     p.props.mut().align = doc::props::Align::justify;

@@ -67,11 +67,11 @@ TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts
     using C = AtomClass;
     typeset::Ctx ctx;
     ctx.size = 18;  // 1 mu = 1 pt in text style; no MATH table: scripts at 70 %, 0.7 pt a mu
-    const typeset::Style text{}, script{false, false, false, 1};
+    const typeset::MathStyle text{}, script{false, false, false, 1};
     struct Case {
         const char* what;
         std::vector<Bx> atoms;
-        typeset::Style st;
+        typeset::MathStyle st;
         std::vector<float> want;
     };
     const Case cases[] = {

@@ -367,6 +367,43 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
 // operator with its limits (or the name), classed as an operator, then the operand; the caret stop
 // before the node is on the first, the one after it on the second. Their arguments lie one level
 // deeper than the row, so operators nested 40 deep are all drawn.
+TEST(MathRows, EveryAtomCarriesItsAlignmentGroup) {
+    dm::Frac f;
+    f.num = {run("1")};
+    f.den = {run("2")};
+    struct Case {
+        dm::Row nodes;
+        std::vector<int> groups;
+        std::vector<bool> marks;
+    };
+    const std::vector<Case> cases = {
+        {{run("a&b&c")}, {0, 1, 1, 2, 2}, {false, true, false, true, false}},
+        {{run("a&"), dm::MNode{f}, run("&b")}, {0, 1, 1, 2, 2}, {false, true, false, true, false}},
+        {{dm::MNode{f}, run("x")}, {0, 0}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        math::typeset::Ctx ctx;
+        ctx.size = 10;
+        auto row = ctx.row(c.nodes, math::typeset::MathStyle{}, 0, 0);
+        std::vector<int> groups;
+        std::vector<bool> marks;
+        for (const auto& [b, g] : row) groups.push_back(g), marks.push_back(b.mark);
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(marks, c.marks);
+    }
+    // Caret offsets: a fraction after a run of two characters has its slots at 2 and 3.
+    math::typeset::Ctx ctx;
+    ctx.size = 10;
+    auto row = ctx.row({run("ab"), dm::MNode{f}, run("c")}, math::typeset::MathStyle{}, 0, 0);
+    std::vector<std::size_t> offs;
+    for (const auto& [b, g] : row)
+        if (std::any_of(b.slots.begin(), b.slots.end(), [](const auto& s) { return !s.path.empty(); }))
+            for (const auto& s : b.slots)
+                if (s.path.empty()) offs.push_back(s.off);
+    EXPECT_EQ(offs, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(row.back().first.slots.front().off, 3u);
+}
+
 TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
     dm::Nary n;
     n.chr = U'\u2211';
@@ -378,7 +415,7 @@ TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
         SCOPED_TRACE(node.v.index());
         math::typeset::Ctx ctx;
         ctx.size = 10;
-        auto atoms = ctx.atoms({run("b"), node}, math::typeset::Style{}, 0, 0);
+        auto atoms = math::typeset::ungrouped(ctx.row({run("b"), node}, math::typeset::MathStyle{}, 0, 0));
         ASSERT_EQ(atoms.size(), 3u);
         EXPECT_EQ(atoms[1].left_class, math::typeset::AtomClass::Op);
         EXPECT_EQ(atoms[1].right_class, math::typeset::AtomClass::Op);
@@ -1167,7 +1204,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
         dm::MRun r{"xy"};
         r.sty = c.sty;
         std::vector<math::typeset::Bx> out;
-        ctx.run_atoms(r, math::typeset::Style{}, 0, out);
+        ctx.run_atoms(r, math::typeset::MathStyle{}, 0, out);
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
         const Glyphs* g = nullptr;
         for (const auto& it : out[0].items)
