@@ -26,6 +26,7 @@ void ZuvaApp::build_contexts() {
     widget_context_.reset(new widgets::WidgetContext{
         .session = *session,
         .host = host,
+        .previews = previews,
         .commands = *this,
         .frame = *this,
         .ui = ui,

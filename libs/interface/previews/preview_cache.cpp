@@ -103,36 +103,6 @@ void Previews::clear() {
     textures_.clear();
 }
 
-void Previews::rebind(Host* host) {
-    if (host == host_) return;
-    textures_.clear();
-    math_->clear(nullptr);
-    host_ = host;
-    budget_frame_ = 0;
-    budget_used_ = 0;
-}
-
-namespace {
-Previews*& the_cache() {
-    static Previews* cache = nullptr;
-    return cache;
-}
-}  // namespace
-
-Previews& shared(Host* host) {
-    // Lives as long as the process: its textures go with the window's graphics context.
-    Previews*& cache = the_cache();
-    if (!cache) cache = new Previews(host);
-    cache->rebind(host);
-    return *cache;
-}
-
-Previews& shared() {
-    Previews*& cache = the_cache();
-    if (!cache) cache = new Previews(nullptr);
-    return *cache;
-}
-
 namespace {
 std::string unicode_lower(std::string_view text) {
     std::string out;

@@ -43,7 +43,10 @@ public:
     static constexpr std::size_t kMaxEntries = 400;
     static constexpr unsigned kFrameBudget = 9;
 
+    // The cache of a window whose textures `host` makes; none makes no picture (tests, tools).
     explicit Previews(Host* host);
+    // Destroys every texture it holds, on its host: the window's root drops it while the
+    // window's graphics context is still there.
     ~Previews();
     Previews(const Previews&) = delete;
     Previews& operator=(const Previews&) = delete;
@@ -88,9 +91,6 @@ public:
     // Whether the family list is kept now (tests).
     bool has_family_list() const { return family_list_.has_value(); }
     std::size_t size() const { return textures_.size(); }
-    // Moves to another host: the keys of the former one are forgotten, their textures left to
-    // it (they belong to its graphics context).
-    void rebind(Host* host);
     Host* host() const { return host_; }
 
 private:
@@ -111,12 +111,6 @@ private:
     std::optional<std::vector<std::string>> east_asian_;
     const std::vector<std::string>& family_list();
 };
-
-// The window's cache.
-Previews& shared(Host* host);
-// The same cache where no window is at hand (its font lists, for instance): bound to no host
-// until the window's first use.
-Previews& shared();
 
 // The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
 // scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a
