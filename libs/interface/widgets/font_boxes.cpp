@@ -106,7 +106,8 @@ void commit_font(WidgetContext& ctx, const std::string& committed) {
     if (committed == kAddFontMarker)
         (void)ctx.run("font.add", Json::object());
     else
-        (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(ctx.previews, base::trim_white_space(committed))}});
+        (void)ctx.run("format.font",
+                      Json{{"name", dialogs::font_stored(ctx.previews, base::trim_white_space(committed))}});
     ctx.pages_focus_request = true;
 }
 
