@@ -1530,7 +1530,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
     bool caret_beyond = false;
-    if (reading && c.caret_to_top && service.caret_on) {
+    if (reading && c.caret_page_to_top && service.caret_on) {
         // A jump to a heading brings its page to the left edge, visible or not.
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
@@ -1548,7 +1548,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                 c.read_scroll_target = std::max(p.x - 18, 0.0f);
             }
         }
-    } else if (!reading && c.caret_to_top && service.caret_on) {
+    } else if (!reading && c.caret_page_to_top && service.caret_on) {
         // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
         // 40 px below the view's top.
         c.read_turn_target.reset();
@@ -1585,7 +1585,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         }
     }
     c.keep_caret_visible = caret_beyond;
-    c.caret_to_top = false;
+    c.caret_page_to_top = false;
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
     // turns pages instead.

@@ -14,6 +14,7 @@
 
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
+#include "interface/a11y/tree.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/forward.hpp"
@@ -113,9 +114,9 @@ struct PenStroke {
 // The tracked changes markup_needs found in the body, block by block (see balloons.hpp).
 struct MarkupScan;
 
-// What a document holds that needs the markup column beside the pages.
+// The tracked changes of a document that need the markup column beside the pages (its comments
+// are looked at in the document itself).
 struct MarkupNeeds {
-    bool comments = false;    // at least one comment
     bool formatting = false;  // tracked formatting changes
     bool moves = false;       // tracked moves
     bool deletions = false;   // tracked deletions (not moves)
@@ -200,7 +201,7 @@ struct CanvasState {
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
-    bool caret_to_top = false;                // show the caret's line 40 points below the top of the view
+    bool caret_page_to_top = false;           // show the caret's line 40 points below the top of the view
     bool context_menu_request = false;        // open the context menu at the caret
     std::optional<std::string> pending_link;  // a web page to open in the system browser, taken by the frame
     std::optional<std::string> link_tip;      // the target of the link under the resting pointer
@@ -287,6 +288,11 @@ struct CanvasState {
     // Drops the text of the Alt chord just run, until a key goes down or up.
     bool swallow_next_text = false;
     std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
+
+    // ---- screen readers ----
+    // The tree of the pages last built for them and what it was built from; emptied while none
+    // listens or the pages are not shown.
+    a11y::A11yCache a11y;
 
     // ---- caret ----
     std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black
