@@ -189,7 +189,6 @@ struct CanvasState {
     bool read_restore = false;                    // show the reader's place with this frame's layout
     std::optional<doc::Pos> read_anchor;          // the reader's place: the text at the top of the page shown
     std::optional<std::size_t> read_turn_target;  // the page being turned to
-    std::optional<float> read_scroll_target;      // the strip's offset for this frame
     float read_wheel_accumulator = 0;             // pixel wheel deltas not yet a page turn
     float read_stride = 0;                        // px from one read page to the next
     std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them
@@ -202,6 +201,7 @@ struct CanvasState {
     bool focus_request = true;
     bool keep_caret_visible = true;
     bool caret_page_to_top = false;           // show the caret's line 40 points below the top of the view
+    std::optional<Offset> scroll_target;      // an offset to jump to in this frame, taken before the pages scroll
     bool context_menu_request = false;        // open the context menu at the caret
     std::optional<std::string> pending_link;  // a web page to open in the system browser, taken by the frame
     std::optional<std::string> link_tip;      // the target of the link under the resting pointer
