@@ -27,7 +27,7 @@
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 
-namespace quirewell::interface::options_window {
+namespace quirewell::interface::options {
 
 namespace {
 
@@ -108,14 +108,18 @@ std::string_view theme_label(Appearance a) {
     }
 }
 
-void general(file_view::FileViewContext& ctx) {
-    section("Interface");
+// The theme row: the label and a combo box of the three appearances.
+void theme_picker(file_view::FileViewContext& ctx) {
     if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(ctx.ui.theme)))) {
         for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
             if (combo_entry("interface_theme", appearance_code(a), i18n::t(theme_label(a)), ctx.ui.theme == a))
                 (void)ctx.run("ui.theme", Json{{"value", appearance_code(a)}});
         widgets::combo_end();
     }
+}
+
+// The size row: the label and a combo box of the automatic size and the offered percentages.
+void interface_size_picker(file_view::FileViewContext& ctx) {
     const int native = static_cast<int>(std::clamp(std::round(ctx.native_scale * 100.0), 0.0, 65535.0));
     const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
     const std::string size_text = ctx.ui.uiScale.percent ? std::to_string(*ctx.ui.uiScale.percent) + "%" : auto_label;
@@ -128,6 +132,12 @@ void general(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }
+}
+
+void general(file_view::FileViewContext& ctx) {
+    section("Interface");
+    theme_picker(ctx);
+    interface_size_picker(ctx);
     note(
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
         "one screen pixel per point. Document zoom is separate.");
@@ -206,6 +216,26 @@ void general(file_view::FileViewContext& ctx) {
     note("New comments and tracked changes are recorded under this name and these initials.");
 }
 
+// The numerals row: the label and a combo box of the four numeral modes.
+void numeral_picker(file_view::FileViewContext& ctx) {
+    static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
+        {"Arabic", engine::NumeralMode::arabic},
+        {"Hindi", engine::NumeralMode::hindi},
+        {"Context", engine::NumeralMode::context},
+        {"System", engine::NumeralMode::system}};
+    const auto current = ctx.session.view.numeral;
+    const char* current_label = "Arabic";
+    for (const auto& [label, mode] : kNumerals)
+        if (mode == current) current_label = label;
+    if (combo("Numerals:", "numerals", i18n::t(current_label))) {
+        for (const auto& [label, mode] : kNumerals)
+            if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
+                mode != current)
+                (void)ctx.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
+        widgets::combo_end();
+    }
+}
+
 void display(file_view::FileViewContext& ctx) {
     section("Formatting marks");
     note("These marks show even when Show/Hide \u00B6 is off.");
@@ -232,22 +262,7 @@ void display(file_view::FileViewContext& ctx) {
     section("Page display");
     command_box(ctx, "Show rulers", "view.ruler", ctx.session.view.ruler);
     dialogs::mark_item("showRulers");
-    static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
-        {"Arabic", engine::NumeralMode::arabic},
-        {"Hindi", engine::NumeralMode::hindi},
-        {"Context", engine::NumeralMode::context},
-        {"System", engine::NumeralMode::system}};
-    const auto current = ctx.session.view.numeral;
-    const char* current_label = "Arabic";
-    for (const auto& [label, mode] : kNumerals)
-        if (mode == current) current_label = label;
-    if (combo("Numerals:", "numerals", i18n::t(current_label))) {
-        for (const auto& [label, mode] : kNumerals)
-            if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
-                mode != current)
-                (void)ctx.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
-        widgets::combo_end();
-    }
+    numeral_picker(ctx);
     gap();
     section("Printing");
     widgets::check(i18n::t("Print the page color").c_str(), &ctx.ui.printBackgrounds);
@@ -607,7 +622,11 @@ FoundDictionaries found_dictionaries() {
     return std::move(*kept);
 }
 
-void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+void page(file_view::FileViewContext& ctx) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 max(min.x + avail.x, min.y + avail.y);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     backstage::heading("Options");
     std::string current = "general";
@@ -659,4 +678,4 @@ void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2&
     ImGui::EndChild();
 }
 
-}  // namespace quirewell::interface::options_window
+}  // namespace quirewell::interface::options
