@@ -271,38 +271,8 @@ void display(file_view::FileViewContext& ctx) {
     dialogs::mark_item("updateFieldsBeforePrint");
 }
 
-void proofing(file_view::FileViewContext& ctx) {
-    const engine::Prefs prefs = ctx.session.prefs;
-    section("Spelling");
-    flag(ctx, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
-    flag(ctx, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
-    flag(ctx, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
-    gap();
-    section("As you type");
-    flag(ctx, "Check spelling as you type", "checkSpelling", ctx.session.view.proofing);
-    // Read after the switch above: turning spelling off greys the grammar switch in that frame.
-    const bool checking = ctx.session.view.proofing;
-    ImGui::BeginDisabled(!checking);
-    flag(ctx, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
-    ImGui::EndDisabled();
-    gap();
-    section("Custom dictionary");
-    const std::vector<std::string> words = proof::user_dictionary();
-    if (words.empty()) note("No words yet. Add to Dictionary on a misspelled word puts it here.");
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 180));
-    if (ImGui::BeginChild("options_dictionary",
-                          ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
-        for (const auto& w : words) {
-            ImGui::PushID(w.c_str());
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(w.c_str());
-            ImGui::SameLine(220);
-            if (widgets::small_button(i18n::t("Remove").c_str()))
-                run_or_report(ctx, "file.options", Json{{"removeWords", Json::array({w})}});
-            ImGui::PopID();
-        }
-    }
-    ImGui::EndChild();
+// The custom dictionary's add row: the word being typed and its Add button.
+void custom_dictionary(file_view::FileViewContext& ctx) {
     // The word being typed, kept between frames in the toolkit's memory under its id.
     const ImGuiID word_key = memory::id("options_dictionary_new");
     char word[65 * 4] = {};
@@ -335,15 +305,11 @@ void proofing(file_view::FileViewContext& ctx) {
     if ((add || entered) && valid)
         if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
     memory::set(word_key, std::string(word));
-    gap();
-    section("Dictionaries");
-    // The folder being edited, kept like the word, from the preference in force when none is
-    // kept yet; as long as the path typed, so a deep folder's path is never cut short.
-    const ImGuiID folder_key = memory::id("options_dictionaries_folder");
-    const std::string current = prefs.dictionariesFolder.value_or("");
-    std::string folder = current;
-    if (const std::optional<std::string> kept = memory::get<std::string>(folder_key)) folder = *kept;
-    ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
+}
+
+// The dictionaries folder's row: the folder being edited (`folder`, the draft) against the
+// preference in force (`current`), with its Apply and Clear buttons.
+void dictionaries(file_view::FileViewContext& ctx, const std::string& current, std::string& folder) {
     ImGui::SetNextItemWidth(320);
     const std::string hint = i18n::t("Not set: the system's usual places");
     bool apply_enter = widgets::line_field("##options_dictionaries_folder", folder,
@@ -365,6 +331,51 @@ void proofing(file_view::FileViewContext& ctx) {
     if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
         folder.clear();
     ImGui::EndDisabled();
+}
+
+void proofing(file_view::FileViewContext& ctx) {
+    const engine::Prefs prefs = ctx.session.prefs;
+    section("Spelling");
+    flag(ctx, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
+    flag(ctx, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
+    flag(ctx, "Ignore web and file addresses", "ignoreInternet", prefs.ignoreInternet);
+    gap();
+    section("As you type");
+    flag(ctx, "Check spelling as you type", "checkSpelling", ctx.session.view.proofing);
+    // Read after the switch above: turning spelling off greys the grammar switch in that frame.
+    const bool checking = ctx.session.view.proofing;
+    ImGui::BeginDisabled(!checking);
+    flag(ctx, "Mark grammar errors as you type", "markGrammar", prefs.markGrammar);
+    ImGui::EndDisabled();
+    gap();
+    section("Custom dictionary");
+    const std::vector<std::string> words = proof::user_dictionary();
+    if (words.empty()) note("No words yet. Add to Dictionary on a misspelled word puts it here.");
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, 180));
+    if (ImGui::BeginChild("options_dictionary",
+                          ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
+        for (const auto& w : words) {
+            ImGui::PushID(w.c_str());
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(w.c_str());
+            ImGui::SameLine(220);
+            if (widgets::small_button(i18n::t("Remove").c_str()))
+                run_or_report(ctx, "file.options", Json{{"removeWords", Json::array({w})}});
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+    custom_dictionary(ctx);
+    gap();
+    section("Dictionaries");
+    // The folder being edited, kept like the word, from the preference in force when none is
+    // kept yet; as long as the path typed, so a deep folder's path is never cut short.
+    const ImGuiID folder_key = memory::id("options_dictionaries_folder");
+    const std::string current = prefs.dictionariesFolder.value_or("");
+    std::string folder = current;
+    if (const std::optional<std::string> kept = memory::get<std::string>(folder_key)) folder = *kept;
+    ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
+    dictionaries(ctx, current, folder);
     memory::set(folder_key, folder);
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     const FoundDictionaries found = found_dictionaries();
@@ -614,7 +625,7 @@ FoundDictionaries found_dictionaries() {
         FoundDictionaries found{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
             found.lines.emplace_back(
-                std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
+                std::string(options::language_name(lang)),
                 path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
         memory::set(key, found);
         return found;
