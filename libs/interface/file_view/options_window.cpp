@@ -452,8 +452,8 @@ std::string_view animations_label(Animations a) {
     }
 }
 
-void accessibility(file_view::FileViewContext& ctx) {
-    section("Visual effects");
+// The animations row: the label and a combo box of the three settings.
+void animations_picker(file_view::FileViewContext& ctx) {
     if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(ctx.ui.animations)))) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
             if (combo_entry("animation_effects", animations_code(a), i18n::t(animations_label(a)),
@@ -461,6 +461,11 @@ void accessibility(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.animations", Json{{"value", animations_code(a)}});
         widgets::combo_end();
     }
+}
+
+void accessibility(file_view::FileViewContext& ctx) {
+    section("Visual effects");
+    animations_picker(ctx);
     note("Smooth scrolling and zooming, and menus and buttons that fade in. Off shows every change at once.");
     if (ctx.ui.animations == Animations::system) {
         if (!ctx.system_animations)
@@ -486,6 +491,8 @@ void accessibility(file_view::FileViewContext& ctx) {
     dialogs::mark_item("readAloudSpeed");
     if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
+        // Kept in the settings as well: a player the command makes starts from its own defaults,
+        // and the settings file would otherwise lose the rate chosen before it existed.
         ctx.ui.readAloudRate = rate;
         (void)ctx.run("readAloud.speed", Json{{"value", rate}});
     }
