@@ -506,13 +506,6 @@ void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, s
 
 std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
 
-void run_reporting(WidgetContext& ctx, std::string_view id) {
-    auto r = ctx.run(id, Json::object());
-    if (!r) ctx.status(r.error().message());
-    // After a document command, typing goes back to the pages.
-    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
-}
-
 void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
         const theme::Tokens& t) {
     const ImU32 outline = canvas::scaled_color(t.accent, 0.5f);
