@@ -498,7 +498,7 @@ void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, s
     ImGui::TextUnformatted(text.title.c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (text.place) ImGui::TextUnformatted(text.place->c_str());  // an empty place is an empty line
+    if (text.place && !text.place->empty()) ImGui::TextUnformatted(text.place->c_str());
     if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
