@@ -429,7 +429,7 @@ TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
 
 TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {
     // Nothing selected: the ribbon ticks In Line with Text and Both Sides, the context menu nothing.
-    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu_items(a); };
+    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu(a); };
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"In Line with Text"});
     EXPECT_TRUE(ticked(frame(ribbon::wrap_text_items)).empty());
 
@@ -487,12 +487,12 @@ TEST_F(RibbonMenus, TextBoxMenusTickTheBoxBodyAndTopHorizontalWithoutABox) {
 }
 
 TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
-    const Json rotate = frame(ribbon::rotate_items);
+    const Json rotate = frame(ribbon::rotate_menu);
     ASSERT_EQ(rotate["items"].size(), 4u);
     EXPECT_EQ(rotate["items"][3]["args"], (Json{{"direction", "flipHorizontal"}}));
     EXPECT_TRUE(ticked(rotate).empty());
     run("insert.shape", Json{{"kind", "ellipse"}, {"width", 40}, {"height", 40}});
-    const Json group = frame(ribbon::group_items);
+    const Json group = frame(ribbon::group_menu);
     ASSERT_EQ(group["items"].size(), 2u);
     EXPECT_EQ(group["items"][0]["args"], Json::object());
     EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
