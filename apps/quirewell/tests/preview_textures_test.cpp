@@ -3,78 +3,43 @@
 // root frees them on that context when it goes, as the program drops it before the context, so
 // that a window closed and another opened, and the program quitting, leave no texture behind and
 // raise no OpenGL error.
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <SDL.h>
 #include "doc/model/document.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
-#include "host.hpp"
+#include "gl_window.hpp"
 #include "interface/app.hpp"
-#include "interface/host.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/tests/texture_host.hpp"
+#include "interface/tests/toolkit_context.hpp"
 
 #include <SDL_opengl.h>
 
 namespace preview_textures_test {
 
 using namespace quirewell;
-using interface::Host;
 
-// A hidden window with an OpenGL context as the program makes its own, current on this thread.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        window = SDL_CreateWindow("preview textures", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) gl = SDL_GL_CreateContext(window);
-        if (gl) SDL_GL_MakeCurrent(window, gl);
-    }
-    ~Window() {
-        host::keep_libraries_loaded();
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// The window's textures made and freed in its OpenGL context, as the program's window makes
-// them; the names it made are kept, to be looked for after the root went.
-struct GlTextures final : Host {
+// The window's textures made and freed in its OpenGL context; the names made are kept, to be
+// looked for after the root went.
+struct GlTextures final : interface::TextureHost {
     std::vector<GLuint> made;
-    void request_repaint(uint32_t) override {}
-    void request_screenshot(uint64_t) override {}
-    void set_title(const std::string&) override {}
-    void set_inner_size(float, float) override {}
-    void focus_window() override {}
-    float window_width() const override { return 800; }
-    float window_height() const override { return 600; }
-    void open_url(const std::string&) override {}
     uint64_t create_texture(uint32_t w, uint32_t h, const uint8_t* pixels, PixelOrder) override {
         GLuint tex = 0;
         glGenTextures(1, &tex);
-        if (!tex) return 0;
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        made.push_back(tex);
+        if (tex) made.push_back(tex);
         return tex;
     }
     void destroy_texture(uint64_t texture) override {
@@ -84,26 +49,11 @@ struct GlTextures final : Host {
     bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, const uint8_t* pixels,
                         PixelOrder) override {
         glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
                         pixels);
         return true;
     }
 };
-
-// One toolkit frame in an 800 × 300 window drawing `draw`.
-template <class Draw>
-void frame(Draw&& draw) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = 1.0f / 60;
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 300));
-    ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-    draw();
-    ImGui::End();
-    ImGui::Render();
-}
 
 // The names of `made` that still name a texture of the current context.
 std::set<GLuint> live(const std::vector<GLuint>& made) {
@@ -119,39 +69,31 @@ std::set<GLuint> live(const std::vector<GLuint>& made) {
 TEST(PreviewTextures, TheRootFreesItsPicturesBeforeTheWindowsContextEnds) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "the first window" : "a window opened again");
-        Window window;
+        quirewell::testing::GlWindow window("preview textures");
         if (!window.gl) GTEST_SKIP() << "no OpenGL 3.2 context: " << SDL_GetError();
         while (glGetError() != GL_NO_ERROR) {}
         GlTextures textures;
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 300);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        {
-            auto session = std::make_unique<engine::Session>(doc::Document::from_text("some words"));
-            engine::Services services;
-            services.layout = engine::page_layout_service();
-            session->set_services(std::move(services));
-            auto app = std::make_unique<interface::ZuvaApp>(std::move(session), interface::Services{}, &textures);
-            EXPECT_EQ(app->previews.size(), 0u) << "a new root holds no pictures";
-            ASSERT_TRUE(app->session->run("insert.equation", nlohmann::json::object()));
-            const nlohmann::json state = app->session->run("format.state", nlohmann::json::object()).value();
-            for (int i = 0; i < 3; ++i)
-                frame([&] {
-                    interface::previews::style_gallery(*app, state);
-                    interface::ribbon::equation_tab::symbols(*app);
-                });
-            EXPECT_GT(app->previews.size(), 0u) << "style tiles made";
-            ASSERT_FALSE(app->previews.math().pages().empty()) << "an equation atlas page made";
-            EXPECT_EQ(live(textures.made).size(), textures.made.size());
-            app.reset();  // as the window ends: the root first, then the toolkit and the context
-        }
+        std::optional<interface::ToolkitContext> toolkit(std::in_place);
+        auto session = std::make_unique<engine::Session>(doc::Document::from_text("some words"));
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        session->set_services(std::move(services));
+        auto app = std::make_unique<interface::ZuvaApp>(std::move(session), interface::Services{}, &textures);
+        EXPECT_EQ(app->previews.size(), 0u) << "a new root holds no pictures";
+        ASSERT_TRUE(app->session->run("insert.equation", nlohmann::json::object()));
+        const nlohmann::json state = app->session->run("format.state", nlohmann::json::object()).value();
+        for (int i = 0; i < 3; ++i)
+            interface::frame_with(false, [&] {
+                interface::previews::style_gallery(*app, state);
+                interface::ribbon::equation_tab::symbols(*app);
+            });
+        EXPECT_GT(app->previews.size(), 0u) << "style tiles made";
+        ASSERT_FALSE(app->previews.math().pages().empty()) << "an equation atlas page made";
+        EXPECT_EQ(live(textures.made).size(), textures.made.size());
+        app.reset();  // as the window ends: the root first, then the toolkit and the context
         EXPECT_TRUE(live(textures.made).empty()) << "every picture's texture freed with the root";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        ImGui::DestroyContext();
+        toolkit.reset();
     }
 }
 
