@@ -34,7 +34,7 @@ struct Previews::StylesBasis {
     std::vector<doc::props::Rgb> themeColors;
 };
 
-Previews::Previews(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
+Previews::Previews(Host* host) : math_(std::make_unique<MathAtlas>()), host_(host) {}
 
 Previews::~Previews() {
     clear();
