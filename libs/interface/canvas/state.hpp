@@ -63,8 +63,7 @@ struct InkUi {
 }  // namespace ink
 namespace crop {
 struct CropDrag;
-struct Source;
-}  // namespace crop
+}
 
 namespace content_controls {
 // The open pop-up of a list or date control: its control (by content position), the drop-down
@@ -280,7 +279,6 @@ struct CanvasState {
     // ---- crop mode ----
     std::optional<doc::Pos> crop_target;        // the picture being cropped on the page
     std::shared_ptr<crop::CropDrag> crop_drag;  // a crop handle being dragged
-    std::shared_ptr<crop::Source> crop_source;  // its pixels for the live preview
 
     // ---- content controls ----
     std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;       // check boxes of the last paint
