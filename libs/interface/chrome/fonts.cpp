@@ -480,16 +480,6 @@ namespace {
 
 bool g_system_cjk = false;  // the system East Asian face is wanted; once wanted, for the run
 
-// Whether the text has an East Asian character (U+2E80 to U+9FFF, U+AC00 to U+D7AF).
-bool has_cjk_char(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto d = base::utf8::decode(text, i);
-        i += std::max<size_t>(d.len, 1);
-        if ((d.cp >= 0x2E80 && d.cp <= 0x9FFF) || (d.cp >= 0xAC00 && d.cp <= 0xD7AF)) return true;
-    }
-    return false;
-}
-
 // Whether a view asks for East Asian characters the atlas lacks: text beyond the interface
 // language's own.
 bool asks_cjk(const std::set<ImWchar>& have, std::string_view text) {
@@ -519,7 +509,7 @@ Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extr
     p.scale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
     const i18n::LangInfo* seen = nullptr;
     gather(p.chars, seen, lang, "");
-    p.system_cjk = has_cjk_char(lang.native_name) || asks_cjk(p.chars, extra);
+    p.system_cjk = i18n::has_cjk_name(lang.native_name) || asks_cjk(p.chars, extra);
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
     p.kept = build_atlas(*p.atlas, definitions_for(p.chars, lang.chinese, p.system_cjk), p.chars, p.ranges, p.scale,
@@ -555,7 +545,7 @@ bool waiting() { return !g_wanted.empty(); }
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     std::string wanted = std::exchange(g_wanted, std::string());
     wanted.append(extra);
-    const bool system_cjk = g_system_cjk || has_cjk_char(lang.native_name) || asks_cjk(g_chars, wanted);
+    const bool system_cjk = g_system_cjk || i18n::has_cjk_name(lang.native_name) || asks_cjk(g_chars, wanted);
     const bool added = gather(g_chars, g_lang, lang, wanted);
     if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point && g_built_chinese == lang.chinese &&
         g_system_cjk == system_cjk)
