@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,19 +209,16 @@ TEST(InterfaceFonts, TheDefinitionsListTheFacesOfEachFamily) {
 // The system East Asian face is wanted for an interface language whose name is East Asian, or
 // when shown text has East Asian characters the atlas lacks; not for English with a Latin title.
 TEST(InterfaceFonts, TheSystemEastAsianFaceIsWantedForEastAsianText) {
-    struct Case {
-        const char* code;
-        const char* shown;
-        bool wanted;
-    } cases[] = {
+    // Language, shown text, wanted.
+    const std::tuple<std::string_view, std::string_view, bool> cases[] = {
         {"en", "Document1", false},     {"de", "", false},     {"ja", "", true},
         {"zh-hans", "", true},          {"zh-hant", "", true}, {"en", "\u65B0\u3057\u3044\u6587\u66F8", true},
         {"en", "\u00C9t\u00E9", false},
     };
-    for (const Case& c : cases) {
-        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(c.code);
-        ASSERT_TRUE(lang) << c.code;
-        EXPECT_EQ(fonts::prebuild(*lang, 1.0f, c.shown).system_cjk, c.wanted) << c.code << " " << c.shown;
+    for (const auto& [code, shown, wanted] : cases) {
+        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(code);
+        ASSERT_TRUE(lang) << code;
+        EXPECT_EQ(fonts::prebuild(*lang, 1.0f, shown).system_cjk, wanted) << code << " " << shown;
     }
 }
 
