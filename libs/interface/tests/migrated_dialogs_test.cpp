@@ -213,7 +213,7 @@ TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
          }},
         {"hyphenation",
          [](dialogs::Dialog& d) {
-             std::get<dialogs_layout::HyphenationForm>(d.get<dialogs::LayoutDialog>()->form).autoHyphenate = true;
+             std::get<dialogs_layout::HyphenationForm>(d.get<dialogs::LayoutDialog>()->form).auto_ = true;
          }},
         {"language",
          [](dialogs::Dialog& d) {
