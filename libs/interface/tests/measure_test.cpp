@@ -63,9 +63,15 @@ TEST(MeasureBoxes, TheNumberShowsTheFewestDecimalsOfTheFieldsRange) {
         const char* shown;
     };
     const Case cases[] = {
-        {2.54f, {0, 2}, ',', "2,54 cm"},   {2.5f, {0, 2}, ',', "2,5 cm"},      {2, {0, 2}, ',', "2 cm"},
-        {1.0f / 3, {0, 2}, '.', "0.33 cm"}, {1.0f / 3, {0, 3}, '.', "0.333 cm"}, {2, {1, 3}, '.', "2.0 cm"},
-        {2.5f, {2, 2}, ',', "2,50 cm"},    {0.006f, {0, 2}, '.', "0.01 cm"},    {1234.5f, {0, 0}, '.', "1234 cm"},
+        {2.54f, {0, 2}, ',', "2,54 cm"},
+        {2.5f, {0, 2}, ',', "2,5 cm"},
+        {2, {0, 2}, ',', "2 cm"},
+        {1.0f / 3, {0, 2}, '.', "0.33 cm"},
+        {1.0f / 3, {0, 3}, '.', "0.333 cm"},
+        {2, {1, 3}, '.', "2.0 cm"},
+        {2.5f, {2, 2}, ',', "2,50 cm"},
+        {0.006f, {0, 2}, '.', "0.01 cm"},
+        {1234.5f, {0, 0}, '.', "1234 cm"},
         {12.5f, {0, 2}, U'\u066B', "12\u066B5 cm"},
     };
     for (const Case& c : cases)
@@ -86,14 +92,15 @@ TEST(MeasureBoxes, BothFormsReadTypedLengthsInTheFieldsUnit) {
         std::optional<double> read;
     };
     const Case cases[] = {
-        {"2,54", Unit::centimeters, 2.54}, {"2.54", Unit::centimeters, 2.54}, {"1 in", Unit::centimeters, 2.54},
-        {"12 pt", Unit::inches, 12.0 / 72}, {"1 2 cm", Unit::centimeters, 12},  {"", Unit::centimeters, std::nullopt},
+        {"2,54", Unit::centimeters, 2.54},    {"2.54", Unit::centimeters, 2.54}, {"1 in", Unit::centimeters, 2.54},
+        {"12 pt", Unit::inches, 12.0 / 72},   {"1 2 cm", Unit::centimeters, 12}, {"", Unit::centimeters, std::nullopt},
         {"wide", Unit::inches, std::nullopt},
     };
     for (const bool blank : {false, true})
         for (const Case& c : cases) {
             widgets::NumberField field;
-            field = blank ? options::MeasureExt::measure_blank(field, c.unit) : options::MeasureExt::measure(field, c.unit);
+            field =
+                blank ? options::MeasureExt::measure_blank(field, c.unit) : options::MeasureExt::measure(field, c.unit);
             const std::optional<double> read = field.parser(c.typed);
             ASSERT_EQ(read.has_value(), c.read.has_value()) << c.typed << " blank " << blank;
             if (read) {

@@ -489,15 +489,13 @@ TEST(NumberFields, TextTypedIntoALengthFieldIsReadWithItsUnitWhenTheFieldIsLeft)
     };
     struct Case {
         const char* typed;
-        float value;     // after it
-        bool moves;      // the field reported a change
+        float value;        // after it
+        bool moves;         // the field reported a change
         const char* shows;  // after the text box closed
     };
     const Case cases[] = {
-        {"1 in", 2.54f, true, "2.54 cm"},
-        {"2,5", 2.5f, true, "2.5 cm"},
-        {"nonsense", 2.5f, false, "2.5 cm"},
-        {"99 cm", 50, true, "50 cm"},  // held to the field's range
+        {"1 in", 2.54f, true, "2.54 cm"},    {"2,5", 2.5f, true, "2.5 cm"},
+        {"nonsense", 2.5f, false, "2.5 cm"}, {"99 cm", 50, true, "50 cm"},  // held to the field's range
         {"1 2 mm", 1.2f, true, "1.2 cm"},
     };
     for (const Case& c : cases) {

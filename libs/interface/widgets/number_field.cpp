@@ -98,8 +98,8 @@ bool number_field(const char* id_text, float& value, const NumberField& field) {
     const ImVec2 label = ImGui::CalcTextSize(id_text, nullptr, true);
     const ImVec2 at = window->DC.CursorPos;
     const ImRect frame(at, ImVec2(at.x + ImGui::CalcItemWidth(), at.y + label.y + style.FramePadding.y * 2));
-    const ImRect whole(frame.Min, ImVec2(frame.Max.x + (label.x > 0 ? style.ItemInnerSpacing.x + label.x : 0),
-                                         frame.Max.y));
+    const ImRect whole(frame.Min,
+                       ImVec2(frame.Max.x + (label.x > 0 ? style.ItemInnerSpacing.x + label.x : 0), frame.Max.y));
     ImGui::ItemSize(whole, style.FramePadding.y);
     if (!ImGui::ItemAdd(whole, id, &frame, ImGuiItemFlags_Inputable)) return false;
 
