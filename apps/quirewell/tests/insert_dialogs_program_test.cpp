@@ -838,26 +838,23 @@ TEST(InsertDialogsProgram, ThePagesAreAsWideAsTheirBodies) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    struct Page {
-        const char* name;
-        float body;
-    };
     std::optional<float> frame;  // what the window adds to its body's width
-    for (const Page& page :
-         {Page{"columns", 420}, Page{"field", 620}, Page{"symbol", 504}, Page{"specialCharacters", 504}}) {
-        ASSERT_TRUE(open_dialog(p, page.name).is_object()) << page.name;
+    const std::pair<const char*, float> pages[] = {
+        {"columns", 420}, {"field", 620}, {"symbol", 504}, {"specialCharacters", 504}};
+    for (const auto& [name, body] : pages) {
+        ASSERT_TRUE(open_dialog(p, name).is_object()) << name;
         frames(p, 3);
         const Json ui = inspect(p);
         const Json r = ui["dialogRect"];
-        ASSERT_TRUE(r.is_array()) << page.name;
+        ASSERT_TRUE(r.is_array()) << name;
         const float width = r[2].get<float>();
-        if (!frame) frame = width - page.body;
-        EXPECT_FLOAT_EQ(width - page.body, *frame) << page.name;
+        if (!frame) frame = width - body;
+        EXPECT_FLOAT_EQ(width - body, *frame) << name;
         const Json button = ui["dialogItems"]["cancel"]["rect"];  // Cancel or Close, at the right
-        ASSERT_TRUE(button.is_array()) << page.name << ": " << ui["dialogItems"].dump();
+        ASSERT_TRUE(button.is_array()) << name << ": " << ui["dialogItems"].dump();
         EXPECT_NEAR(button[0].get<float>() + button[2].get<float>(), r[0].get<float>() + width - *frame / 2, 0.5f)
-            << page.name;
-        if (std::string_view(page.name) == "field") {
+            << name;
+        if (std::string_view(name) == "field") {
             // A code far longer than a line: the page keeps its width.
             const Json codes = ui["dialogItems"]["field.codes"]["rect"];
             ASSERT_EQ(p.call("ui.click", {{"x", codes[0].get<float>() + 10}, {"y", codes[1].get<float>() + 5}})["ok"],
@@ -878,7 +875,7 @@ TEST(InsertDialogsProgram, ThePagesAreAsWideAsTheirBodies) {
             ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
             frames(p, 2);
         }
-        ASSERT_TRUE(dialog(p).is_null()) << page.name;
+        ASSERT_TRUE(dialog(p).is_null()) << name;
     }
 }
 
