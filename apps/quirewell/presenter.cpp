@@ -369,6 +369,29 @@ void Presenter::warm_up(uint64_t image, std::span<const uint64_t> blended, int w
     damage_.forget();
 }
 
+void Presenter::make_shaders() {
+    // A frame of one callback and nothing drawn: the toolkit's renderer makes its program current
+    // for it.
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0, 0), ImVec2(1, 1));
+    list.AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* cmd) {
+            (void)static_cast<Presenter*>(cmd->UserCallbackData)->ensure_opaque_shaders();
+        },
+        this);
+    list.PopClipRect();
+    while (!list.CmdBuffer.empty() && !list.CmdBuffer.back().UserCallback) list.CmdBuffer.pop_back();
+    ImDrawList* lists[] = {&list};
+    ImDrawData frame;
+    frame.Valid = true;
+    frame.CmdListsCount = 1;
+    frame.CmdLists = lists;
+    frame.DisplaySize = ImVec2(1, 1);
+    frame.FramebufferScale = ImVec2(1, 1);
+    ImGui_ImplOpenGL3_RenderDrawData(&frame);
+}
+
 Presenter::Shown Presenter::draw(ImDrawData& frame, int width, int height, const float clear_rgb[3], bool show) {
     const bool covered = std::exchange(covered_, false);
     if (width <= 0 || height <= 0) return Shown::no;
