@@ -132,6 +132,23 @@ TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKe
     EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
 }
 
+// A menu item leaves the telling of a failure to the command entry: a refusal of a protected
+// document shows in the status line in a person's words, not as the command's own text.
+TEST_F(RibbonMenus, AnItemsFailedCommandIsToldByTheCommandEntry) {
+    ASSERT_TRUE(app.session->run("document.setText", Json{{"text", "Hello"}}));
+    ASSERT_TRUE(app.session->run("select.all", Json::object()));
+    ASSERT_TRUE(app.session->run("review.restrict", Json{{"mode", "readOnly"}}));
+    const auto fill = [](ZuvaApp& a) { ribbon::mi_text(a, "Bold", "format.bold", Json::object()); };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"][0]["enabled"], true) << menu.dump();
+    click(fill, "Bold");
+    ASSERT_TRUE(app.status_message);
+    EXPECT_EQ(*app.status_message,
+              "This document is protected, so it can't be changed. Review \u203a Restrict Editing shows what may be "
+              "changed.");
+    EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], false);
+}
+
 // The arrowhead bullet is not drawn from a font but painted in the text colour as two filled
 // triangles about its cell's centre c: (c − (4, 5), c + (5, 0), c − (1.5, 0)) and
 // (c − (1.5, 0), c + (5, 0), c + (−4, 5)); choosing it still sends the real character.
@@ -412,7 +429,7 @@ TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
 
 TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {
     // Nothing selected: the ribbon ticks In Line with Text and Both Sides, the context menu nothing.
-    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu_items(a); };
+    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu(a); };
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"In Line with Text"});
     EXPECT_TRUE(ticked(frame(ribbon::wrap_text_items)).empty());
 
@@ -470,12 +487,12 @@ TEST_F(RibbonMenus, TextBoxMenusTickTheBoxBodyAndTopHorizontalWithoutABox) {
 }
 
 TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
-    const Json rotate = frame(ribbon::rotate_items);
+    const Json rotate = frame(ribbon::rotate_menu);
     ASSERT_EQ(rotate["items"].size(), 4u);
     EXPECT_EQ(rotate["items"][3]["args"], (Json{{"direction", "flipHorizontal"}}));
     EXPECT_TRUE(ticked(rotate).empty());
     run("insert.shape", Json{{"kind", "ellipse"}, {"width", 40}, {"height", 40}});
-    const Json group = frame(ribbon::group_items);
+    const Json group = frame(ribbon::group_menu);
     ASSERT_EQ(group["items"].size(), 2u);
     EXPECT_EQ(group["items"][0]["args"], Json::object());
     EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
