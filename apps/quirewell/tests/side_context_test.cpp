@@ -88,12 +88,10 @@ std::vector<uint8_t> drawn(Presenter& presenter) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
     const auto id = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture));
 
+    // Drawn as the program draws a frame: in the toolkit's background list, over the glyph atlas.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.PushClipRect(ImVec2(0, 0), ImVec2(kSide, kSide));
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
     list.AddCallback(&Presenter::fill_flat, &presenter);
     list.AddRectFilled(ImVec2(0, 0), ImVec2(kSide, kSide), IM_COL32(40, 90, 160, 128));
     list.AddCallback(&Presenter::end_opaque, &presenter);
@@ -105,19 +103,8 @@ std::vector<uint8_t> drawn(Presenter& presenter) {
     list.AddCallback(&Presenter::end_opaque, &presenter);
     list.AddImage(id, ImVec2(8, 32), ImVec2(24, 48));
     list.AddRectFilled(ImVec2(32, 32), ImVec2(56, 56), IM_COL32(250, 20, 20, 100));
-    list.PopTextureID();
-    list.PopClipRect();
-    ImGui::EndFrame();
-    ImDrawList* lists[] = {&list};
-    ImDrawData frame;
-    frame.Valid = true;
-    frame.CmdListsCount = 1;
-    frame.CmdLists = lists;
-    frame.TotalVtxCount = list.VtxBuffer.Size;
-    frame.TotalIdxCount = list.IdxBuffer.Size;
-    frame.DisplayPos = ImVec2(0, 0);
-    frame.DisplaySize = ImVec2(kSide, kSide);
-    frame.FramebufferScale = ImVec2(1, 1);
+    ImGui::Render();
+    ImDrawData& frame = *ImGui::GetDrawData();
     const float clear[3] = {1, 1, 1};
     EXPECT_EQ(presenter.draw(frame, kSide, kSide, clear, true), Presenter::Shown::swap);
     std::vector<uint8_t> bottom_up(kSide * kSide * 3), picture(kSide * kSide * 3);
@@ -185,7 +172,8 @@ TEST(SideContext, ProgramsCompiledThereDrawInTheWindowsContextAsItsOwn) {
         // Blended over the fill by the toolkit's program.
         const auto blended = at(*picture, 12, 36), rectangle = at(*picture, 44, 44);
         EXPECT_NE(blended, (std::array<uint8_t, 3>{40, 90, 160}));
-        EXPECT_NE(blended, (std::array<uint8_t, 3>{t[(2 * 8 + 2) * 4], t[(2 * 8 + 2) * 4 + 1], t[(2 * 8 + 2) * 4 + 2]}));
+        EXPECT_NE(blended,
+                  (std::array<uint8_t, 3>{t[(2 * 8 + 2) * 4], t[(2 * 8 + 2) * 4 + 1], t[(2 * 8 + 2) * 4 + 2]}));
         EXPECT_GT(rectangle[0], 40);
         EXPECT_LT(rectangle[0], 250);
     }
