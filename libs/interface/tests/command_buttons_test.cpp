@@ -353,10 +353,11 @@ TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     choose_first();
     ASSERT_TRUE(app.dialog) << "the first item opened the customisation dialog";
     ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
-    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 0);
-    dialogs_ribbon::open(app, 1);
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, dialogs_ribbon::Page::ribbon);
+    dialogs_ribbon::open(app, dialogs_ribbon::Page::quickAccess);
     ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
-    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 1) << "the Quick Access Toolbar page replaces it";
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, dialogs_ribbon::Page::quickAccess)
+        << "the Quick Access Toolbar page replaces it";
 }
 
 // The icon of a control made from a bare command id: a command's own name from the table, else

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/smart_art.hpp"
@@ -677,6 +678,27 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
+// A Built-In equation tile stands under its description and shows no tooltip; a structure tile
+// shows its label as one.
+TEST_F(RibbonMenus, OnlyStructureTilesShowATooltip) {
+    const auto tooltip_over_first_tile = [&](const std::function<void(ZuvaApp&)>& fill) {
+        Json rect;
+        const Json menu = frame(fill);
+        for (const Json& i : menu["items"])
+            if (i["kind"] == "cell" && rect.is_null()) rect = i["rect"];
+        EXPECT_TRUE(rect.is_array());
+        if (!rect.is_array()) return std::string("no tile");
+        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2,
+                        rect[1].get<float>() + rect[3].get<float>() / 2);
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        return tip && tip->Active ? std::string("tooltip") : std::string("none");
+    };
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_builtin_items(a); }), "none");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_structure_items(a, "fraction"); }), "tooltip");
 }
 
 TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
