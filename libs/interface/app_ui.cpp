@@ -448,10 +448,13 @@ void refocus_after_chrome_click(ZuvaApp& app) {
         app.canvas.focus_request = true;
         return;
     }
-    // A click that ended on the pages is theirs to answer.
+    // A click that ended on the pages is theirs to answer, and one on a window above the panels
+    // (a pop-up, the read-aloud player, the citation alert) is that window's.
     for (const InputEvent& e : app.frame_events)
         if (e.kind == InputEvent::Kind::pointer_button && !e.pressed) {
             if (app.canvas.canvas_rect && app.canvas.canvas_rect->contains(e.x, e.y)) return;
+            const ImGuiWindow* under = ImGui::GetCurrentContext()->HoveredWindow;
+            if (under && under->RootWindow != ImGui::FindWindowByName("##root")) return;
             app.canvas.focus_request = true;
             if (app.host) app.host->request_repaint();
             return;

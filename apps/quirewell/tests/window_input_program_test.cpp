@@ -124,6 +124,34 @@ TEST(WindowInputProgram, TypingBeforeThePagesAreFirstDrawnReachesTheDocument) {
     EXPECT_TRUE(until([&] { return document_text(p) == "An early"; })) << document_text(p);
 }
 
+// While a pop-up is open over the pages (their right-click menu), the pages take no key: what is
+// typed reaches nothing behind the menu. Once the menu is closed, typing reaches the document.
+TEST(WindowInputProgram, ThePagesTakeNoKeysWhileAPopUpIsOpen) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(inspect_after_frame(p)["keyboard"], "pages");
+    const Json caret = inspect_after_frame(p)["caret"];
+    ASSERT_TRUE(caret.is_object());
+    ASSERT_EQ(p.call("ui.click", {{"x", caret["x"].get<float>() + 1},
+                                  {"y", caret["y"].get<float>() + caret["h"].get<float>() / 2},
+                                  {"button", "right"}})["ok"],
+              true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] == true; }));
+    for (const char* key : {"Backspace", "Delete"}) ASSERT_EQ(p.call("ui.key", {{"key", key}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(document_text(p), "Alpha") << "nothing typed over the menu reaches the pages";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] != true; }));
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return document_text(p) == "Alphaz"; })) << document_text(p);
+}
+
 // A click on the bare chrome (the title bar's middle, the status bar's) gives the keyboard back
 // to the pages: what is typed next reaches the document.
 TEST(WindowInputProgram, AClickOnTheBareChromeGivesTheKeyboardBackToThePages) {
