@@ -19,6 +19,13 @@ using namespace quirewell::testing;
 
 std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
 
+// The document "Alpha" with the caret after its last letter, drawn.
+void alpha_with_the_caret_after_it(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+}
+
 // The dialog the window shows, by its inspection: a dialog's name, "fileBrowser" for the built-in
 // file browser, or empty.
 std::string shown_dialog(Program& p) {
@@ -130,9 +137,7 @@ TEST(WindowInputProgram, ThePagesTakeNoKeysWhileAPopUpIsOpen) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
-    frames(p, 3);
+    alpha_with_the_caret_after_it(p);
     ASSERT_EQ(inspect_after_frame(p)["keyboard"], "pages");
     const Json caret = inspect_after_frame(p)["caret"];
     ASSERT_TRUE(caret.is_object());
@@ -182,9 +187,7 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
-    frames(p, 3);
+    alpha_with_the_caret_after_it(p);
     int typed = 0;
     for (const char* label : {"Change Case", "Line and Paragraph Spacing", "Text Effects and Typography"}) {
         SCOPED_TRACE(label);
