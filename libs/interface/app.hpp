@@ -253,6 +253,9 @@ public:
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;
     float title_bar_height = 28.0f;
+    // The pages may take the keyboard in this frame: no dialog, no File view, no key tips, no
+    // pop-up open (set as the frame begins drawing).
+    bool canvas_keys = false;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
     // The font database's generation last seen, and the families of the user fonts then: a new

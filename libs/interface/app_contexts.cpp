@@ -54,6 +54,7 @@ void ZuvaApp::build_contexts() {
         .quit_requested = quit_requested,
         .options_open = options_open,
         .keytip_phase = keytip_phase,
+        .canvas_keys = canvas_keys,
         .dialog = dialog,
         .status_message = status_message,
         .status_tells_layout = status_tells_layout,

@@ -1440,7 +1440,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
-    if (ctx.keyboard() == Keyboard::pages) {
+    if (ctx.canvas_keys && ctx.keyboard() == Keyboard::pages) {
         for (const InputEvent& e : ctx.frame_events) {
             const bool typed = e.kind == InputEvent::Kind::text || (e.kind == InputEvent::Kind::key && e.pressed);
             c.took_keys = c.took_keys || typed || e.kind == InputEvent::Kind::key;
@@ -1860,7 +1860,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.auto_scroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
-    content_controls::popup(ctx);
     ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
     if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
