@@ -245,7 +245,8 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
         dialogs::check("One label per recipient", f.recipients);
         dialogs::mark_item("labels.recipients");
     }
-    const bool from_recipients = listed && f.recipients && !f.single;
+    // The labels take the recipients' addresses while `recipients` is on and `single` off.
+    const bool from_recipients = f.recipients && !f.single;
     ImGui::BeginDisabled(from_recipients);
     ImGui::TextUnformatted(i18n::t("Address:").c_str());
     address_field("##labels_text", f.text, 4);
