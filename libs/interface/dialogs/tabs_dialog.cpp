@@ -209,10 +209,9 @@ bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 200);
-    ImGui::TextWrapped("%s", cleared_text(f, unit, decimal).c_str());
-    ImGui::PopTextWrapPos();
+    ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
     ImGui::PopStyleColor();
+    mark_item("tabs.cleared");
     ImGui::EndGroup();
     ImGui::Separator();
 
