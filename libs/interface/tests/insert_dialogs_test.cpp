@@ -3,6 +3,7 @@
 // and glyph images, and the subset table against Unicode's own block list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -825,6 +826,43 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     items = dialogs::drawn_items();
     EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], true);
     EXPECT_EQ(items["chart.removeSeries.1"]["enabled"], true);
+}
+
+// The header row: "Categories" in a 96 × 20 box, 22 points of room above the rows' "×" buttons,
+// then per series its name box, 96 × 20 like the value boxes under it, and its "×" button,
+// 22 × 20; each name box stands over its series' values.
+TEST(ChartDataForm, TheHeaderHoldsBoxesOfTheRowsSizes) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    dialogs_chart::ChartDataForm f;
+    f.categories = {"North", "South"};
+    f.names = {"Sales", ""};
+    f.cells = {{"1", "2"}, {"3", "4"}};
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("table", 800, 600, [&] { dialogs_chart::data_ui(app, f); });
+    const Json items = dialogs::drawn_items();
+    const auto rect = [&](const std::string& key) {
+        const Json r = items[key]["rect"];
+        EXPECT_TRUE(r.is_array()) << key << " in " << items.dump();
+        return r.is_array() ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
+                                                   r[3].get<float>()}
+                            : std::array<float, 4>{};
+    };
+    const auto caption = rect("chart.categories");
+    EXPECT_FLOAT_EQ(caption[2], 96);
+    EXPECT_FLOAT_EQ(caption[3], 20);
+    for (int s = 0; s < 2; ++s) {
+        const auto name = rect("chart.name." + std::to_string(s));
+        const auto cell = rect("chart.cell.0." + std::to_string(s));
+        const auto remove = rect("chart.removeSeries." + std::to_string(s));
+        EXPECT_FLOAT_EQ(name[2], 96) << s;
+        EXPECT_FLOAT_EQ(name[3], 20) << s;
+        EXPECT_FLOAT_EQ(name[0], cell[0]) << "the name box stands over its values";
+        EXPECT_FLOAT_EQ(remove[2], 22);
+        EXPECT_FLOAT_EQ(remove[3], 20);
+        EXPECT_FLOAT_EQ(name[1], caption[1]) << "one row";
+    }
+    EXPECT_FLOAT_EQ(caption[0], rect("chart.category.0")[0]);
 }
 
 // A data row: its category box when the form has the category, its "×" button, then its value
