@@ -629,6 +629,26 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     EXPECT_FLOAT_EQ(w2[0].get<float>(), w1[0].get<float>());
 }
 
+// A preset tile is a 44 × 52 area that takes the click, with its translated name as a label
+// below the drawing, starting at the tile's left edge.
+TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false, kInch);
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs::columns_ui(app, f); });
+    const Json items = dialogs::drawn_items();
+    const std::pair<const char*, const char*> presets[] = {
+        {"one", "One"}, {"two", "Two"}, {"three", "Three"}, {"left", "Left"}, {"right", "Right"}};
+    for (const auto& [key, name] : presets) {
+        const Json tile = items[std::string("columns.preset.") + key]["rect"];
+        const Json label = items[std::string("columns.presetName.") + name]["rect"];
+        ASSERT_TRUE(tile.is_array() && label.is_array()) << name << " in " << items.dump();
+        EXPECT_FLOAT_EQ(label[0].get<float>(), tile[0].get<float>()) << name;
+        EXPECT_GE(label[1].get<float>(), tile[1].get<float>() + 52) << name;
+        EXPECT_FLOAT_EQ(tile[2].get<float>(), 44) << name;
+    }
+}
+
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
     EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType")) << "no chart is selected";
