@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
@@ -1040,6 +1041,27 @@ TEST(ControlForm, OpensOnlyInAControl) {
     EXPECT_EQ(j["title"], "Colour");
     EXPECT_EQ(j["items"].size(), 2u) << j.dump();
     EXPECT_TRUE(j["at"].is_object()) << j.dump();
+}
+
+// The confirm row: Cancel at the right edge, OK to its left, both drawn in every frame; Escape
+// closes the dialog without applying anything, in the frame OK is drawn too.
+TEST(ControlForm, EscapeClosesWithoutApplyingAndTheRowKeepsBothButtons) {
+    DialogFrames frames;
+    ZuvaApp app = make_app("Pick one");
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
+    ASSERT_TRUE(dialogs::open_named(app, "controlProperties"));
+    auto* form = app.dialog->get<dialogs_controls::ControlForm>();
+    ASSERT_TRUE(form);
+    form->title = "Shade";
+    frames(app);
+    frames(app, true);
+    EXPECT_FALSE(app.dialog);
+    const Json ok = frames.item("confirm")["rect"], cancel = frames.item("cancel")["rect"];
+    ASSERT_TRUE(ok.is_array() && cancel.is_array());
+    EXPECT_LT(ok[0].get<float>() + ok[2].get<float>(), cancel[0].get<float>() + 1) << "OK left of Cancel";
+    const Json described = *app.session->run("developer.control", Json::object());
+    EXPECT_EQ(described["title"], "Colour") << "nothing applied";
 }
 
 }  // namespace
