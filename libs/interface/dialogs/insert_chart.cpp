@@ -194,7 +194,7 @@ bool type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         if (twice) chosen = k.type;
     }
     if (grid) dialogs::end_grid();
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     std::optional<ChartType> apply;
     if (ok)
         apply = chosen ? *chosen : f.type;
@@ -431,7 +431,7 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
     dialogs::message_line(f.message);
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (!ok) return cancel;
     auto args = f.params();
     if (auto* refusal = std::get_if<std::string>(&args)) {

@@ -61,12 +61,6 @@ std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confi
     return {enabled && confirmed, cancelled};
 }
 
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
-                                     bool enabled) {
-    auto [confirmed, cancelled] = button_pair(ctx, confirm, cancel, enabled);
-    if (enabled && !confirmed && ctx.colors_dialog == nullptr && enter_pressed()) confirmed = true;
-    return {confirmed, cancelled};
-}
 
 namespace {
 
@@ -81,7 +75,7 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
         bool operator()(ColumnsForm& form) const {
             fix_width(420);
             columns_ui(ctx, form);
-            const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+            const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
             if (cancel) return true;
             if (ok) {
                 (void)ctx.run("layout.columns", form.params());
@@ -97,7 +91,7 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
             fix_width(kFieldBodyWidth);
             field_ui(ctx, form);
             const auto args = form.params();
-            const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", args.has_value());
+            const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", args.has_value());
             if (cancel) return true;
             if (ok && args) {
                 // The dialog closes whatever the outcome; a failure is in the status line.
@@ -114,3 +108,14 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
 }
 
 }  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs_insert {
+
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled) {
+    auto [acted, closed] = dialogs::button_pair(ctx, action, close, enabled);
+    // Enter is the colour dialog's while it stands over the page.
+    if (enabled && !acted && ctx.colors_dialog == nullptr && dialogs::enter_pressed()) acted = true;
+    return {acted, closed};
+}
+
+}  // namespace quirewell::interface::dialogs_insert

@@ -35,12 +35,17 @@ std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const Open
 Json json(const InsertDialog& f);
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
-// The family's bottom row: 8 points, then the translated `cancel` at the right edge (a click or
-// Escape) and the primary `confirm` to its left (a click, or Enter while `enabled`); both
-// captions English. Gives (confirmed, cancelled); the page decides when both come together.
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
-                                     bool enabled);
-// The same row confirmed by its button alone, as the page-layout and review families draw theirs.
+// The row of `dialogs_insert::buttons` confirmed by its button alone, as the page-layout and
+// review families draw theirs.
 std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
 
 }  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs_insert {
+
+// The family's bottom row: 8 points, then the translated `close` at the right edge (a click or
+// Escape) and the primary `action` to its left (a click, or Enter while `enabled`); both
+// captions English. Gives (action, close); the page decides when both come together.
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled);
+
+}  // namespace quirewell::interface::dialogs_insert

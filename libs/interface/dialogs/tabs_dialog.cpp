@@ -254,7 +254,7 @@ bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         apply_tabs(ctx, f, factor);
         return true;
