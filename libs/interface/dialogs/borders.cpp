@@ -25,7 +25,9 @@
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
+
+using namespace dialogs;
 
 namespace {
 
@@ -408,4 +410,4 @@ std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContex
     return Dialog(std::move(*f));
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_para

@@ -20,7 +20,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/previews/border_preview.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
 
 // The preset chosen under "Setting:".
 enum class Setting : std::uint8_t { none, box, shadow, threeD, custom };
@@ -75,10 +75,10 @@ struct BordersForm {
     void apply(dialogs::DialogContext& ctx) const;
 };
 
-Json json(const LineForm& f);
-Json json(const BordersForm& f);
+nlohmann::json json(const LineForm& f);
+nlohmann::json json(const BordersForm& f);
 bool draw(dialogs::DialogContext& ctx, BordersForm& f);
 // The borders, pageBorders and shading dialogs: the same form on its first, second or third page.
-std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<dialogs::Dialog> open_borders(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_para

@@ -34,6 +34,13 @@ namespace dialogs_templates {
 struct TemplatesForm;
 struct OrganizerForm;
 }  // namespace dialogs_templates
+namespace dialogs_para {
+struct TabsForm;
+struct BordersForm;
+}  // namespace dialogs_para
+namespace dialogs_insert {
+struct InsertDialog;
+}  // namespace dialogs_insert
 namespace dialogs_controls {
 struct ControlForm;
 }
@@ -89,8 +96,6 @@ private:
 struct RenameForm;
 struct FontForm;
 struct ParagraphForm;
-struct TabsForm;
-struct BordersForm;
 struct FindForm;
 struct InsertTableForm;
 struct PageSetupForm;
@@ -105,7 +110,6 @@ struct ModifyStyleForm;
 struct ManageStylesForm;
 struct TableStyleForm;
 struct CommandsForm;
-struct InsertDialog;
 struct RefsDialog;
 struct IconsForm;
 struct PasteSpecialForm;
@@ -184,11 +188,11 @@ enum class Kind : uint8_t {
 };
 inline constexpr std::size_t kKinds = 48;
 
-using Forms = std::variant<Box<RenameForm>, Box<FontForm>, Box<ParagraphForm>, Box<TabsForm>, Box<BordersForm>,
+using Forms = std::variant<Box<RenameForm>, Box<FontForm>, Box<ParagraphForm>, Box<dialogs_para::TabsForm>, Box<dialogs_para::BordersForm>,
                            Box<FindForm>, Box<InsertTableForm>, Box<PageSetupForm>, Box<LinkForm>, Box<BookmarkForm>,
                            Box<CountForm>, Box<ZoomForm>, Box<WatermarkForm>, Box<PhoneticForm>, Box<NewStyleForm>,
                            Box<ModifyStyleForm>, Box<ManageStylesForm>, Box<TableStyleForm>, Box<CommandsForm>,
-                           Box<InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>, Box<AboutForm>,
+                           Box<dialogs_insert::InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>, Box<AboutForm>,
                            Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
                            Box<MergeFieldForm>, Box<FieldCodeForm>, Box<FindRecipientForm>, Box<MergeRuleForm>,
                            Box<MatchFieldsForm>, Box<CheckErrorsForm>, Box<TablePropertiesForm>, Box<PasswordForm>,

@@ -20,7 +20,9 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 namespace {
 
@@ -335,4 +337,4 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
     mark_item("columns.apply");
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

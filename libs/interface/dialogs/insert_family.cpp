@@ -8,7 +8,9 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string_view name = c.name;
@@ -46,20 +48,6 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
-    ImGui::Dummy(ImVec2(0, 8));
-    RightToLeft row;
-    bool cancelled = row.button(i18n::t(cancel));
-    mark_item("cancel");
-    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
-    // otherwise close both at once and lose what was set here.
-    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
-    ImGui::BeginDisabled(!enabled);
-    const bool confirmed = row.primary(i18n::t(confirm));
-    ImGui::EndDisabled();
-    mark_item("confirm", enabled);
-    return {enabled && confirmed, cancelled};
-}
 
 
 namespace {
@@ -107,10 +95,6 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
     return std::visit(Page{ctx}, f.form);
 }
 
-}  // namespace quirewell::interface::dialogs
-
-namespace quirewell::interface::dialogs_insert {
-
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled) {
     auto [acted, closed] = dialogs::button_pair(ctx, action, close, enabled);
     // Enter is the colour dialog's while it stands over the page.
@@ -119,3 +103,22 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, c
 }
 
 }  // namespace quirewell::interface::dialogs_insert
+
+namespace quirewell::interface::dialogs {
+
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
+    ImGui::Dummy(ImVec2(0, 8));
+    RightToLeft row;
+    bool cancelled = row.button(i18n::t(cancel));
+    mark_item("cancel");
+    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
+    // otherwise close both at once and lose what was set here.
+    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
+    ImGui::BeginDisabled(!enabled);
+    const bool confirmed = row.primary(i18n::t(confirm));
+    ImGui::EndDisabled();
+    mark_item("confirm", enabled);
+    return {enabled && confirmed, cancelled};
+}
+
+}  // namespace quirewell::interface::dialogs

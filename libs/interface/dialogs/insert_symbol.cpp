@@ -30,7 +30,9 @@
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 const std::array<SymbolSubset, 47> kSymbolSubsets{{
     {"Basic Latin", 0x0020, 0x007F},
@@ -578,4 +580,4 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     return false;
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

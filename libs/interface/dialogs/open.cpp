@@ -27,10 +27,10 @@ constexpr Entry kOpeners[] = {
     {"font", open_font},
     {"paragraph", open_paragraph},
     {"asianTypography", open_paragraph},
-    {"tabs", open_tabs},
-    {"borders", open_borders},
-    {"pageBorders", open_borders},
-    {"shading", open_borders},
+    {"tabs", dialogs_para::open_tabs},
+    {"borders", dialogs_para::open_borders},
+    {"pageBorders", dialogs_para::open_borders},
+    {"shading", dialogs_para::open_borders},
     {"find", open_find},
     {"replace", open_find},
     {"goto", open_find},
@@ -84,7 +84,7 @@ std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
     // The families decide for their own names.
     {
         const OpenContext c{name, null_state};
-        for (Opener family : {open_insert_family, open_refs_family, open_layout_family})
+        for (Opener family : {dialogs_insert::open_insert_family, open_refs_family, open_layout_family})
             if (auto d = family(ctx, c)) return d;
         if (name == "compare" || name == "combine" || name == "autoCorrect" || name == "restrictEditing")
             return open_review_family(ctx, c);

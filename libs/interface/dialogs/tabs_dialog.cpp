@@ -19,7 +19,9 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
+
+using namespace dialogs;
 
 using doc::props::TabAlign;
 using doc::props::TabLeader;
@@ -262,4 +264,4 @@ bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
     return cancel;
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_para

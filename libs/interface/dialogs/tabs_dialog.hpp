@@ -12,7 +12,7 @@
 #include "doc/props/para_props.hpp"
 #include "interface/dialogs/arm.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
 
 struct TabsForm {
     static constexpr std::size_t kMaxStops = 64;
@@ -47,11 +47,11 @@ struct TabsForm {
     std::optional<nlohmann::json> params(double factor) const;
 };
 
-Json json(const TabsForm& f);
+nlohmann::json json(const TabsForm& f);
 bool draw(dialogs::DialogContext& ctx, TabsForm& f);
-std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<dialogs::Dialog> open_tabs(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);
 // OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
 // whatever the command answers: a refusal is told in the status line by the command entry.
 void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_para

@@ -38,8 +38,8 @@ namespace quirewell::interface {
 namespace {
 
 using Json = nlohmann::json;
-using dialogs::FieldForm;
-using dialogs::SymbolForm;
+using dialogs_insert::FieldForm;
+using dialogs_insert::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
@@ -197,8 +197,8 @@ TEST(FieldForm, ListsComeFromTheDocument) {
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
     for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
-    EXPECT_EQ(dialogs::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
-    const auto styles = dialogs::field_style_names(app);
+    EXPECT_EQ(dialogs_insert::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = dialogs_insert::field_style_names(app);
     std::vector<std::string> ours;
     for (const auto& n : styles)
         if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
@@ -218,7 +218,7 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
     }
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     std::vector<std::string> ours;
-    for (const auto& n : dialogs::field_style_names(app))
+    for (const auto& n : dialogs_insert::field_style_names(app))
         if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
     EXPECT_EQ(ours,
               (std::vector<std::string>{"\u00E9cart", "\u00C9tude", "\u0436\u0430\u0431\u0430", "\u0416\u0430\u0440"}))
@@ -246,7 +246,7 @@ TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
                                                 : 0x41))
             << text;
     }
-    EXPECT_EQ(dialogs::symbol_code(0x1F600), "1F600");
+    EXPECT_EQ(dialogs_insert::symbol_code(0x1F600), "1F600");
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
     f.font = "Symbol";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
@@ -271,9 +271,9 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     EXPECT_FALSE(f.selected);
     EXPECT_EQ(f.code, "");
     EXPECT_FALSE(f.scrollToRow);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(0), 0);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(1), 0);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(10), 270);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(0), 0);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(1), 0);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(10), 270);
     // A list of 40 characters has rows 0 to 2, the last with 8.
     std::vector<char32_t> forty;
     for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
@@ -285,16 +285,16 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
 
 TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     ZuvaApp app = make_app();
-    dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    dialogs::remember_symbol(app, "\u00A9", "");
-    dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
-    for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
+    dialogs_insert::remember_symbol(app, "\u00A9", "");
+    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<dialogs_insert::RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    for (int i = 0; i < 20; ++i) dialogs_insert::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs_insert::kRecentSymbolsKept);
     EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
     EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
-    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), dialogs_insert::RecentSymbol{"\u2192", "DejaVu Sans"});
     const SymbolForm f = SymbolForm(app, false);
     EXPECT_EQ(f.font, "DejaVu Sans");
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));
@@ -302,10 +302,10 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
 }
 
 TEST(SymbolForm, SpecialCharactersRunTheirOwnCommands) {
-    using dialogs::kSpecialCharacters;
-    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[7]),
+    using dialogs_insert::kSpecialCharacters;
+    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[7]),
               (std::pair<std::string, Json>{"text.nbsp", Json::object()}));
-    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[13]),
+    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[13]),
               (std::pair<std::string, Json>{"insert.symbol", Json{{"char", "\u2026"}}}));
     ZuvaApp app = make_app();
     for (const auto& c : kSpecialCharacters) {
@@ -349,7 +349,7 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
           "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
     };
     char32_t previous_last = 0;
-    for (const auto& s : dialogs::kSymbolSubsets) {
+    for (const auto& s : dialogs_insert::kSymbolSubsets) {
         const std::string name(s.name);
         SCOPED_TRACE(name);
         EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
@@ -373,12 +373,12 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
 TEST(SymbolCells, GlyphKeysAndImages) {
     const auto laid = laid_out_session("");
     const engine::Session& services = *laid;
-    EXPECT_EQ(dialogs::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
-    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
-    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
-    EXPECT_EQ(dialogs::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
+    EXPECT_EQ(dialogs_insert::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
+    EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
+    EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
+    EXPECT_EQ(dialogs_insert::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
     for (float scale : {1.0f, 2.0f}) {
-        const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'A', scale);
+        const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'A', scale);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
         EXPECT_EQ(image->height, image->width);
@@ -398,7 +398,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
         }
         EXPECT_LT(std::abs(left - right), (left + right) / 5);
     }
-    const auto space = dialogs::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
+    const auto space = dialogs_insert::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
     ASSERT_TRUE(space);
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
 }
@@ -410,7 +410,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
 TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
     const auto laid = laid_out_session("");
     const engine::Session& services = *laid;
-    const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
+    const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 56u);
     ASSERT_EQ(image->height, 56u);
@@ -459,7 +459,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
     for (int i = 0; i < 40; ++i) {
-        frame_in_window("symbol", 900, 700, [&] { dialogs::symbol_dialog(app, f); });
+        frame_in_window("symbol", 900, 700, [&] { dialogs_insert::symbol_dialog(app, f); });
         held.push_back(store.size());
     }
     ASSERT_GE(held.size(), 3u);
@@ -476,7 +476,7 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     TextureHost host;
     font_previews::forget();
     const std::string normal = i18n::t("(normal text)");
-    const widgets::RowPainter rows = dialogs::symbol_font_rows(&host, normal);
+    const widgets::RowPainter rows = dialogs_insert::symbol_font_rows(&host, normal);
     bool clicked = true;
     frame_in_window("fonts", 400, 100, [&] { clicked = rows(0, 0, 260, 24, normal); });
     EXPECT_FALSE(clicked);
@@ -492,14 +492,14 @@ TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
     StoreWindow w;
     SymbolForm f = SymbolForm(w.app, true);
     for (int i = 0; i < 3; ++i)
-        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs::symbol_dialog(w.app, f)); });
+        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs_insert::symbol_dialog(w.app, f)); });
     EXPECT_EQ(w.store.size(), 0u) << "no glyph pictures: the characters are text of the interface font";
     EXPECT_TRUE(w.host.textures.empty());
 }
 
 // ---- Columns ----
 
-using dialogs::ColumnsForm;
+using dialogs_insert::ColumnsForm;
 constexpr double kInch = 72;
 
 void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
@@ -602,7 +602,7 @@ TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
             fonts::push(fonts::Family::semibold, 12.5f);
             heading = ImGui::GetTextLineHeight();
             fonts::pop();
-            dialogs::field_ui(app, f);
+            dialogs_insert::field_ui(app, f);
         });
     const Json box = dialogs::drawn_items()["field.category"]["rect"];
     ASSERT_TRUE(box.is_array()) << dialogs::drawn_items().dump();
@@ -620,7 +620,7 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     ZuvaApp app = make_app();
     ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
     f.equal = false;
-    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs::columns_ui(app, f); });
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
     const Json items = dialogs::drawn_items();
     const Json w1 = items["columns.width.1"]["rect"], w2 = items["columns.width.2"]["rect"];
     const Json s1 = items["columns.spacing.1"]["rect"];
@@ -636,7 +636,7 @@ TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
     ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false, kInch);
-    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs::columns_ui(app, f); });
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
     const Json items = dialogs::drawn_items();
     const std::pair<const char*, const char*> presets[] = {
         {"one", "One"}, {"two", "Two"}, {"three", "Three"}, {"left", "Left"}, {"right", "Right"}};
@@ -665,7 +665,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     auto change = dialogs::Dialog::open(app, "changeChartType");
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
-    const auto* f = change->get<dialogs::InsertDialog>();
+    const auto* f = change->get<dialogs_insert::InsertDialog>();
     ASSERT_TRUE(f && std::holds_alternative<dialogs_chart::ChartTypeForm>(f->form));
     const auto& changing = std::get<dialogs_chart::ChartTypeForm>(f->form);
     EXPECT_EQ(changing.type, doc::chart::ChartType::pie);
@@ -673,7 +673,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
     auto again = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(again);
-    const auto* g = again->get<dialogs::InsertDialog>();
+    const auto* g = again->get<dialogs_insert::InsertDialog>();
     ASSERT_TRUE(g && std::holds_alternative<dialogs_chart::ChartTypeForm>(g->form));
     const auto& inserting = std::get<dialogs_chart::ChartTypeForm>(g->form);
     EXPECT_EQ(inserting.type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";

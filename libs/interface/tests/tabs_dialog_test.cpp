@@ -23,7 +23,7 @@ namespace quirewell::interface {
 namespace tabs_dialog_test {
 namespace {
 
-using dialogs::TabsForm;
+using dialogs_para::TabsForm;
 using doc::props::TabAlign;
 using doc::props::TabLeader;
 using doc::props::TabStop;
@@ -54,7 +54,7 @@ TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
     EXPECT_EQ(f.selected, 0u);
     EXPECT_EQ(f.pos, 1.0f);
     EXPECT_EQ(f.align, TabAlign::left);
-    const json seen = dialogs::json(f);
+    const json seen = dialogs_para::json(f);
     EXPECT_EQ(seen["stops"][1], (json{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}));
     EXPECT_EQ(seen["pos"], 1.0);
     EXPECT_EQ(seen["selected"], 0);
@@ -210,7 +210,7 @@ TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     TabsForm f = *TabsForm::read(app, kInch);
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     f.pos = 2;
-    dialogs::apply_tabs(app, f, kInch);
+    dialogs_para::apply_tabs(app, f, kInch);
     ASSERT_TRUE(app.status_message);
     EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
     const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
@@ -219,7 +219,7 @@ TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
     TabsForm again = *TabsForm::read(app, kInch);
     again.pos = 2;
-    dialogs::apply_tabs(app, again, kInch);
+    dialogs_para::apply_tabs(app, again, kInch);
     p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p && p->props->tabs);
     EXPECT_EQ(p->props->tabs->size(), 1u);
