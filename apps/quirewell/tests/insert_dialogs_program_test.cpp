@@ -628,8 +628,7 @@ TEST(InsertDialogsProgram, SmartArtPicksALayoutByCategoryAndInsertsIt) {
     }
     ASSERT_TRUE(shots.take(p, "all"));
 
-    // A category shows its layouts; a selected layout it does not show gives way to the first
-    // one it shows.
+    // A category shows its layouts and moves the selection to the first of them.
     click(p, "smartArt.category.Relationship");
     d = dialog(p);
     EXPECT_EQ(d["category"], "Relationship");

@@ -108,7 +108,8 @@ std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const Open
 }
 std::optional<Dialog> open_customize(dialogs::DialogContext& ctx, const OpenContext& c) {
     if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(ctx));
-    return Dialog(dialogs_ribbon::RibbonForm::read(ctx, c.name == "customizeQuickAccess" ? 1 : 0));
+    return Dialog(dialogs_ribbon::RibbonForm::read(
+        ctx, c.name == "customizeQuickAccess" ? dialogs_ribbon::Page::quickAccess : dialogs_ribbon::Page::ribbon));
 }
 
 namespace {

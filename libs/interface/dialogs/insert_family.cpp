@@ -48,8 +48,6 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-
-
 namespace {
 
 // The body's width: its least and its most both.

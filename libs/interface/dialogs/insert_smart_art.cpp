@@ -241,9 +241,10 @@ bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f) {
     for (const char* category : kCategories) {
         if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0))) {
             f.category = category;
-            // A selected layout the category does not show gives way to the first one it shows.
-            const std::vector<SmartArtLayout> now = f.shown();
-            if (!now.empty() && std::find(now.begin(), now.end(), f.layout) == now.end()) f.layout = now.front();
+            // A layout the category does not show gives way to the first one it shows.
+            const std::vector<SmartArtLayout> shown = f.shown();
+            if (!shown.empty() && std::find(shown.begin(), shown.end(), f.layout) == shown.end())
+                f.layout = shown.front();
         }
         dialogs::mark_item(std::string("smartArt.category.") + category);
     }

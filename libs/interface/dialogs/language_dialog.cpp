@@ -13,6 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -53,16 +54,13 @@ std::string language_name(std::string_view tag) {
     return std::string(tag);
 }
 
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
+std::vector<std::pair<std::string, std::string>> choices() {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
-    bool listed = false;
     for (const auto& [t, name] : languages::named_languages()) {
         std::string shown = i18n::t(name);
         std::string key = doc::unicode::to_lower(shown);
         keyed.emplace_back(std::move(key), std::pair(std::string(t), std::move(shown)));
-        listed = listed || base::ascii_iequal(t, lang);
     }
-    if (!listed) keyed.emplace_back(doc::unicode::to_lower(lang), std::pair(std::string(lang), std::string(lang)));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(keyed.size());
@@ -71,12 +69,12 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) 
 }
 
 bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
-    ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
+    dialog_fields::section_heading("Mark selected text as:");
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
-        for (const auto& [tag, name] : choices(form.lang)) {
+        for (const auto& [tag, name] : choices()) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             // Rows scrolled out of the list lie beyond its edge.

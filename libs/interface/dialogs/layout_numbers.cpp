@@ -88,7 +88,7 @@ Json line_numbers_json(const LineNumbersForm& f) {
 HyphenationForm HyphenationForm::read(const dialogs::DialogContext& ctx, double factor) {
     const doc::Settings& set = ctx.session.doc.settings;
     HyphenationForm f;
-    f.autoHyphenate = set.autoHyphenation;
+    f.auto_ = set.autoHyphenation;
     f.caps = set.hyphenateCaps;
     const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
     f.zone = static_cast<float>(zone / factor);
@@ -97,11 +97,11 @@ HyphenationForm HyphenationForm::read(const dialogs::DialogContext& ctx, double 
 }
 
 Json HyphenationForm::params(double factor) const {
-    return Json{{"value", autoHyphenate}, {"caps", caps}, {"zone", points_arg(zone, factor)}, {"limit", limit}};
+    return Json{{"value", auto_}, {"caps", caps}, {"zone", points_arg(zone, factor)}, {"limit", limit}};
 }
 
 Json hyphenation_json(const HyphenationForm& f) {
-    return Json{{"auto", f.autoHyphenate}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
+    return Json{{"auto", f.auto_}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
 }
 
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
@@ -150,7 +150,7 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
     const double factor = dialogs::unit_factor(ctx);
     const geom::Unit unit = ctx.session.units();
     const float F = static_cast<float>(factor);
-    dialogs::check("Automatically hyphenate document", f.autoHyphenate);
+    dialogs::check("Automatically hyphenate document", f.auto_);
     dialogs::mark_item("hyphenation.auto");
     dialogs::check("Hyphenate words in CAPS", f.caps);
     dialogs::mark_item("hyphenation.caps");
@@ -167,15 +167,15 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
             dialogs::mark_item("hyphenation.limit");
         }
     }
-    ImGui::Dummy(ImVec2(0, 6));
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
     const auto [ok, cancel] = buttons(ctx, "OK", true);
-    if (ok || manual) {
-        if (!run_layout(ctx, "layout.hyphenation", f.params(factor))) return false;
-        if (manual) ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
+    if (manual) {
+        // The walk takes this dialog's place; the settings here are not applied.
+        ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
         return true;
     }
+    if (ok) return run_layout(ctx, "layout.hyphenation", f.params(factor));
     return cancel;
 }
 

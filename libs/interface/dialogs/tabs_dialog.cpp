@@ -22,7 +22,6 @@
 namespace quirewell::interface::dialogs_para {
 
 using namespace dialogs;
-
 using doc::props::TabAlign;
 using doc::props::TabLeader;
 using doc::props::TabStop;
@@ -146,7 +145,7 @@ std::optional<Json> TabsForm::params(double factor) const {
     return out;
 }
 
-Json json(const TabsForm& f) {
+Json tabs_json(const TabsForm& f) {
     Json stops = Json::array();
     for (const TabStop& s : f.stops) stops.push_back(stop_json(s));
     return Json{{"stops", std::move(stops)},      {"pos", f.pos},
@@ -155,18 +154,12 @@ Json json(const TabsForm& f) {
                 {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
-std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext&) {
-    auto f = TabsForm::read(ctx, unit_factor(ctx));
-    if (!f) return std::nullopt;
-    return Dialog(std::move(*f));
-}
-
 void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor) {
     f.set_typed(factor);
     if (const auto args = f.params(factor)) (void)ctx.run("para.tabs", *args);
 }
 
-bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
+bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     const double factor = unit_factor(ctx);
     const geom::Unit unit = ctx.session.units();
     const char decimal = ctx.session.region().decimal();
@@ -265,3 +258,17 @@ bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
 }
 
 }  // namespace quirewell::interface::dialogs_para
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_para::TabsForm& f) { return dialogs_para::tabs_json(f); }
+
+bool draw(DialogContext& ctx, dialogs_para::TabsForm& f) { return dialogs_para::tabs(ctx, f); }
+
+std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext&) {
+    auto f = dialogs_para::TabsForm::read(ctx, unit_factor(ctx));
+    if (!f) return std::nullopt;
+    return Dialog(std::move(*f));
+}
+
+}  // namespace quirewell::interface::dialogs

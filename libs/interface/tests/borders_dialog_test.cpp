@@ -168,7 +168,7 @@ TEST(BordersForm, ReadsTheCaretParagraphAndSectionAndSendsNothingUnchanged) {
     f.tab = 0;
     EXPECT_TRUE(f.commands().empty()) << "the page shown is no change";
 
-    const json seen = dialogs_para::json(f);
+    const json seen = dialogs::json(f);
     EXPECT_EQ(seen["para"], (json{{"setting", "box"},
                                   {"style", "single"},
                                   {"color", "1F4E79"},
@@ -190,10 +190,10 @@ TEST(BordersForm, APlainParagraphReadsEmptyAndAnOddWidthIsKept) {
     BordersForm f = *BordersForm::read(app, 0);
     EXPECT_EQ(f.para.setting, Setting::none);
     EXPECT_EQ(f.para.width, 0.5f);
-    EXPECT_EQ(dialogs_para::json(f)["fill"], "");
+    EXPECT_EQ(dialogs::json(f)["fill"], "");
     Borders odd;
     odd.bottom = line(0.4f);
-    EXPECT_EQ(dialogs_para::json(LineForm::read(odd))["width"], static_cast<double>(0.4f)) << "written unchanged";
+    EXPECT_EQ(dialogs_para::line_json(LineForm::read(odd))["width"], static_cast<double>(0.4f)) << "written unchanged";
 }
 
 TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {

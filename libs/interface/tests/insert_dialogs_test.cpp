@@ -859,15 +859,14 @@ TEST(ChartDataForm, TheHeaderHoldsBoxesOfTheRowsSizes) {
     f.categories = {"North", "South"};
     f.names = {"Sales", ""};
     f.cells = {{"1", "2"}, {"3", "4"}};
-    for (int i = 0; i < 2; ++i)
-        frame_in_window("table", 800, 600, [&] { dialogs_chart::data_ui(app, f); });
+    for (int i = 0; i < 2; ++i) frame_in_window("table", 800, 600, [&] { dialogs_chart::data_ui(app, f); });
     const Json items = dialogs::drawn_items();
     const auto rect = [&](const std::string& key) {
         const Json r = items[key]["rect"];
         EXPECT_TRUE(r.is_array()) << key << " in " << items.dump();
-        return r.is_array() ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(),
-                                                   r[3].get<float>()}
-                            : std::array<float, 4>{};
+        return r.is_array()
+                   ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}
+                   : std::array<float, 4>{};
     };
     const auto caption = rect("chart.categories");
     EXPECT_FLOAT_EQ(caption[2], 96);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -77,6 +78,26 @@ TEST(HyphenationForm, ReadsTheSettingsAndSendsThem) {
     EXPECT_EQ(f.params(kLayoutInch), (json{{"value", true}, {"caps", false}, {"zone", 18.0}, {"limit", 3}}));
     set.hyphenationZone = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(HyphenationForm::read(app, kLayoutInch).zone, 0.0f);
+}
+
+// "Manual…" puts the manual walk in the Hyphenation dialog's place: what was changed here is not
+// applied, as with Cancel; OK applies it.
+TEST(HyphenationForm, ManualHandsOverToTheWalkWithoutApplyingTheForm) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("hyphenation")), Services{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("hyphenation");
+    ASSERT_FALSE(app.session->doc.settings.autoHyphenation);
+    clicks.click("hyphenation.auto");
+    EXPECT_EQ(clicks.form()["auto"], true);
+    clicks.click("hyphenation.manual");
+    EXPECT_EQ(clicks.form()["form"], "manualHyphenation") << clicks.form().dump();
+    EXPECT_FALSE(app.session->doc.settings.autoHyphenation) << "Manual… applies nothing";
+    app.dialog.reset();
+    clicks.open("hyphenation");
+    clicks.click("hyphenation.auto");
+    clicks.click("confirm");
+    EXPECT_FALSE(app.dialog);
+    EXPECT_TRUE(app.session->doc.settings.autoHyphenation);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
+
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/review/tracking.hpp"
@@ -15,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -177,7 +180,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::languages()) {
         i18n::CURRENT = lang;
-        const auto rows = dialogs_layout::choices("en-US");
+        const auto rows = dialogs_layout::choices();
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -190,7 +193,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    const auto rows = dialogs_layout::choices("EN-us");
+    const auto rows = dialogs_layout::choices();
     ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other for a tag of the table in other letter case";
     std::vector<std::string> names;
     for (const auto& [tag, name] : rows) names.push_back(name);
@@ -201,13 +204,21 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
               (std::vector<std::string>{"Swedish", "Turkish", "Ukrainian"}));
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
-    // A tag the table lacks is one more row, labelled with the tag and sorted by it in lower case.
-    const auto more = dialogs_layout::choices("XX-yy");
-    ASSERT_EQ(more.size(), 30u);
-    const auto row = std::find(more.begin(), more.end(), std::pair<std::string, std::string>("XX-yy", "XX-yy"));
-    ASSERT_NE(row, more.end());
-    EXPECT_EQ(std::prev(row)->second, "Ukrainian") << "xx-yy sorts after the last name of the table";
-    EXPECT_EQ(std::next(row), more.end());
+    // A tag the table lacks adds no row to the dialog's list and stays the form's until a row is
+    // clicked.
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("language");
+    std::get<dialogs_layout::LanguageForm>(app.dialog->get<dialogs::LayoutDialog>()->form).lang = "XX-yy";
+    clicks.settle();
+    std::size_t drawn = 0;
+    const json items = dialogs::drawn_items();
+    for (auto it = items.begin(); it != items.end(); ++it) drawn += it.key().starts_with("language.row.");
+    EXPECT_EQ(drawn, 29u) << dialogs::drawn_items().dump();
+    EXPECT_FALSE(dialogs::drawn_items().contains("language.row.XX-yy"));
+    EXPECT_EQ(clicks.form()["lang"], "XX-yy");
+    clicks.click("language.row.ar-SA");
+    EXPECT_EQ(clicks.form()["lang"], "ar-SA");
     const dialogs_layout::LanguageForm form{"pl-PL", true, false};
     EXPECT_EQ(form.params(), json({{"lang", "pl-PL"}, {"noProof", true}, {"detect", false}}));
 }

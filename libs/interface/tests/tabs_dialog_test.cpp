@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -17,7 +18,6 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
-#include "dialog_frames.hpp"
 
 namespace quirewell::interface {
 namespace tabs_dialog_test {
@@ -54,7 +54,7 @@ TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
     EXPECT_EQ(f.selected, 0u);
     EXPECT_EQ(f.pos, 1.0f);
     EXPECT_EQ(f.align, TabAlign::left);
-    const json seen = dialogs_para::json(f);
+    const json seen = dialogs::json(f);
     EXPECT_EQ(seen["stops"][1], (json{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}));
     EXPECT_EQ(seen["pos"], 1.0);
     EXPECT_EQ(seen["selected"], 0);
