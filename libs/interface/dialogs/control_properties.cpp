@@ -113,12 +113,7 @@ std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContex
 
 namespace quirewell::interface::dialogs_controls {
 
-using dialogs::begin_grid;
-using dialogs::end_grid;
-using dialogs::escape_pressed;
-using dialogs::mark_item;
-using dialogs::plain_button;
-using dialogs::RightToLeft;
+using namespace dialogs;
 
 namespace {
 
