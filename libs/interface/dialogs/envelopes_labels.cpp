@@ -199,7 +199,6 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     address_field("##env_delivery", f.delivery, 4);
     dialogs::mark_item("envelopes.delivery");
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Return address:").c_str());
     ImGui::SameLine();
@@ -210,7 +209,6 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("envelopes.return", !f.omitReturn);
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Envelope size:").c_str());
     ImGui::SameLine();
@@ -252,7 +250,6 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("labels.text", !from_recipients);
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();

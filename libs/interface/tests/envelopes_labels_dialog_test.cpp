@@ -190,6 +190,31 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     EXPECT_TRUE(app.session->doc.body[0]->table()) << "the sheet is a table of labels";
 }
 
+// The top of the control marked `below` less the bottom of the one marked `above`.
+float mailing_row_gap(const std::string& above, const std::string& below) {
+    const json a = DialogFrames::item(above)["rect"], b = DialogFrames::item(below)["rect"];
+    EXPECT_TRUE(a.is_array() && b.is_array()) << above << ", " << below;
+    if (!a.is_array() || !b.is_array()) return -1;
+    return b[1].get<float>() - (a[1].get<float>() + a[3].get<float>());
+}
+
+TEST(EnvelopesDialog, EachRowFollowsTheOneAboveWithNoGapOfItsOwn) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes"));
+    frames(app);
+    frames(app);
+    EXPECT_FLOAT_EQ(mailing_row_gap("envelopes.delivery", "envelopes.omit"), spacing) << "the return-address row";
+    EXPECT_FLOAT_EQ(mailing_row_gap("envelopes.return", "env_size"), spacing) << "the size row";
+
+    app.dialog.reset();
+    ASSERT_TRUE(dialogs::open_named(app, "labels"));
+    frames(app);
+    frames(app);
+    EXPECT_FLOAT_EQ(mailing_row_gap("labels.text", "label_product"), spacing) << "the product row";
+}
+
 TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
     DialogFrames frames;
     ZuvaApp app = mailing_app("words");
