@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -240,6 +241,22 @@ TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
     EXPECT_EQ(f.kind, "runIn");
     EXPECT_EQ(f.columns, 3u);
     EXPECT_FALSE(f.headings);
+}
+
+TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
+    DialogFrames frames;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), Services{}, nullptr};
+    ASSERT_TRUE(dialogs::open_named(app, "index"));
+    frames(app);
+    frames(app);
+    const json last = DialogFrames::item("index.headings")["rect"],
+               button = DialogFrames::item("index.markEntry")["rect"];
+    ASSERT_TRUE(last.is_array() && button.is_array()) << dialogs::drawn_items().dump();
+    // The check box sits in the grid's last cell; after the grid come 4 points of space, each
+    // with the toolkit's spacing after it, then the button.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
+    EXPECT_GE(gap, 4 + 2 * spacing);
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {
