@@ -205,8 +205,13 @@ void apply_to(bool& value, const char* first, const char* second, const char* fi
     mark_item(second_key);
 }
 
+// One entry of the page selector: a selectable button as wide as its label, selected while its
+// page is shown.
 void page_button(const char* english, std::uint8_t page, std::uint8_t shown, std::uint8_t& tab) {
-    if (toggle_button(english, shown == page)) tab = page;
+    const std::string label = i18n::t(english);
+    const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x,
+                      ImGui::GetFrameHeight());
+    if (widgets::selectable(label.c_str(), shown == page, 0, size)) tab = page;
     mark_item("page" + std::to_string(page));
 }
 
