@@ -99,7 +99,7 @@ std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const Open
         return Dialog(ReviewDialog{dialogs_review::CompareForm::fresh(ctx, c.name == "combine")});
     if (c.name == "autoCorrect")
         return Dialog(ReviewDialog{Box<dialogs_review::AutoCorrectForm>(dialogs_review::AutoCorrectForm::read(ctx))});
-    if (c.name == "restrictEditing") dialogs_review::state(ctx).open = true;  // a side pane, no dialog
+    if (c.name == "restrictEditing") dialogs_review::state(ctx).visible = true;  // a side pane, no dialog
     return std::nullopt;
 }
 
