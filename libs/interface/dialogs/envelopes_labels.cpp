@@ -256,7 +256,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     list_choice("label_product", 300, f.product, LabelProduct::all().size(),
                 [&](std::size_t i) { return product_label(i); });
 
-    dialog_fields::section_heading("Print");
+    heading("Print");
     if (dialogs::radio("Full page of the same label", !f.single)) f.single = false;
     dialogs::mark_item("labels.fullPage");
     if (dialogs::radio("Single label", f.single)) f.single = true;
