@@ -70,6 +70,7 @@
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
@@ -95,7 +96,6 @@
 #include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
-#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
@@ -1014,8 +1014,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
     canvas.last_activity_ms = now_ms();
-    // A changed region shows its decimal separator in the boxes drawn after it in this frame.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // A changed region or unit shows in the boxes drawn after it in this frame.
+    options::sync(*session);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     // The path counts as changed unless it names the file the same way component by component.
@@ -1555,8 +1555,8 @@ void ZuvaApp::logic() {
                                                            : std::nullopt);
         editing_language = std::string(language.code);
     }
-    // The number boxes take the session's decimal separator.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // The dialogs' lengths take the session's unit, the number boxes its decimal separator.
+    options::sync(*session);
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();

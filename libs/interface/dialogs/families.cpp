@@ -3,11 +3,15 @@
 // customisation dialogs).
 #include "interface/dialogs/families.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
@@ -83,10 +87,26 @@ std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenCo
     return std::nullopt;
 }
 
+namespace {
+
+// The hyphenation form from the document's settings, the zone in the user's unit.
+dialogs_layout::HyphenationForm hyphenation_form(const dialogs::DialogContext& ctx) {
+    const doc::Settings& set = ctx.session.doc.settings;
+    dialogs_layout::HyphenationForm f;
+    f.autoHyphenate = set.autoHyphenation;
+    f.caps = set.hyphenateCaps;
+    const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
+    f.zone = static_cast<float>(zone / options::factor());
+    f.limit = set.consecutiveHyphenLimit;
+    return f;
+}
+
+}  // namespace
+
 std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     using namespace dialogs_layout;
-    if (c.name == "lineNumbers") return Dialog(LayoutDialog{LineNumbersForm::read(ctx, unit_factor(ctx))});
-    if (c.name == "hyphenation") return Dialog(LayoutDialog{HyphenationForm::read(ctx, unit_factor(ctx))});
+    if (c.name == "lineNumbers") return Dialog(LayoutDialog{LineNumbersForm::read(ctx)});
+    if (c.name == "hyphenation") return Dialog(LayoutDialog{hyphenation_form(ctx)});
     if (c.name == "manualHyphenation") return Dialog(LayoutDialog{ManualForm::start(ctx)});
     if (c.name == "language") return Dialog(LayoutDialog{LanguageForm::read(ctx.session)});
     if (c.name == "envelopes") return Dialog(LayoutDialog{EnvelopeForm::read(ctx)});
