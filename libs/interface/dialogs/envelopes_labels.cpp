@@ -22,8 +22,9 @@
 namespace quirewell::interface::dialogs_layout {
 
 using Json = nlohmann::json;
-using engine::cmd::mailings::kEnvelopeSizes;
 using engine::cmd::mailings::LabelProduct;
+
+const std::vector<LabelProduct>& LABEL_PRODUCTS = LabelProduct::all();
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string one_decimal(double value) {
 bool has_recipients(const dialogs::DialogContext& ctx) { return !ctx.session.merge.records.empty(); }
 
 const LabelProduct* product_at(std::size_t index) {
-    const auto& all = LabelProduct::all();
+    const auto& all = LABEL_PRODUCTS;
     return index < all.size() ? &all[index] : nullptr;
 }
 
@@ -159,7 +160,7 @@ EnvelopeForm EnvelopeForm::read(const dialogs::DialogContext& ctx) {
 }
 
 Json EnvelopeForm::params(bool add) const {
-    const std::string_view name = size < kEnvelopeSizes.size() ? kEnvelopeSizes[size].name : kEnvelopeSizes[0].name;
+    const std::string_view name = size < ENVELOPE_SIZES.size() ? ENVELOPE_SIZES[size].name : ENVELOPE_SIZES[0].name;
     return Json{{"delivery", delivery}, {"return", omitReturn ? std::string() : ret}, {"size", name}, {"add", add}};
 }
 
@@ -176,9 +177,8 @@ LabelsForm LabelsForm::read(const dialogs::DialogContext& ctx) {
 
 Json LabelsForm::params() const {
     const LabelProduct* p = product_at(product);
-    Json out{{"text", text},
-             {"product", p ? p->id : LabelProduct::all().front().id},
-             {"fromRecipients", recipients && !single}};
+    Json out{
+        {"text", text}, {"product", p ? p->id : LABEL_PRODUCTS.front().id}, {"fromRecipients", recipients && !single}};
     if (single) out["single"] = Json{{"row", row}, {"col", col}};
     return out;
 }
@@ -212,8 +212,8 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Envelope size:").c_str());
     ImGui::SameLine();
-    list_choice("env_size", 220, f.size, kEnvelopeSizes.size(), [&](std::size_t i) {
-        return envelope_label(kEnvelopeSizes[i].name, kEnvelopeSizes[i].width, kEnvelopeSizes[i].height);
+    list_choice("env_size", 220, f.size, ENVELOPE_SIZES.size(), [&](std::size_t i) {
+        return envelope_label(ENVELOPE_SIZES[i].name, ENVELOPE_SIZES[i].width, ENVELOPE_SIZES[i].height);
     });
 
     // Cancel, New Document and Add to Document from the right edge; no Enter, which the address
@@ -253,7 +253,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
-    list_choice("label_product", 300, f.product, LabelProduct::all().size(),
+    list_choice("label_product", 300, f.product, LABEL_PRODUCTS.size(),
                 [&](std::size_t i) { return product_label(i); });
 
     heading("Print");

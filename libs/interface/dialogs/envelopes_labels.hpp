@@ -6,13 +6,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/mailings/merge_tables.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_layout {
+
+// The envelope sizes the size list offers (name, width, height in points, the width the longer
+// side) and the label sheets of the product list: the mail-merge commands' own tables.
+inline constexpr const auto& ENVELOPE_SIZES = engine::cmd::mailings::kEnvelopeSizes;
+extern const std::vector<engine::cmd::mailings::LabelProduct>& LABEL_PRODUCTS;
 
 struct EnvelopeForm {
     std::string delivery;  // lines separated by "\n"

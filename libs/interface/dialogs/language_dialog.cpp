@@ -45,10 +45,10 @@ nlohmann::ordered_json LanguageForm::to_json() const {
     return o;
 }
 
-std::span<const languages::LanguageRow> proof_languages() { return languages::named_languages(); }
+const std::span<const languages::LanguageRow> PROOF_LANGUAGES = languages::named_languages();
 
 std::string language_name(std::string_view tag) {
-    for (const auto& [t, name] : languages::named_languages())
+    for (const auto& [t, name] : PROOF_LANGUAGES)
         if (base::ascii_iequal(t, tag)) return i18n::t(name);
     return std::string(tag);
 }
@@ -56,7 +56,7 @@ std::string language_name(std::string_view tag) {
 std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
     bool listed = false;
-    for (const auto& [t, name] : languages::named_languages()) {
+    for (const auto& [t, name] : PROOF_LANGUAGES) {
         std::string shown = i18n::t(name);
         std::string key = doc::unicode::to_lower(shown);
         keyed.emplace_back(std::move(key), std::pair(std::string(t), std::move(shown)));

@@ -31,7 +31,7 @@ struct LanguageForm {
 };
 
 // The languages offered: tag and English name.
-std::span<const languages::LanguageRow> proof_languages();
+extern const std::span<const languages::LanguageRow> PROOF_LANGUAGES;
 // The translated name of a tag in the table (ASCII case aside), else the tag itself.
 std::string language_name(std::string_view tag);
 // The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`

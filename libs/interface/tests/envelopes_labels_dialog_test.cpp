@@ -47,7 +47,7 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
     const std::vector<std::string> sizes = {"#10   4.13 × 9.5 in", "#9   3.88 × 8.88 in", "Monarch   3.88 × 7.5 in",
                                             "DL   110 × 220 mm",   "C4   229 × 324 mm",   "C5   162 × 229 mm",
                                             "C6   114 × 162 mm",   "B5   176 × 250 mm"};
-    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    const auto& table = dialogs_layout::ENVELOPE_SIZES;
     ASSERT_EQ(table.size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(dialogs_layout::envelope_label(table[i].name, table[i].width, table[i].height), sizes[i]);
@@ -73,7 +73,7 @@ TEST(MailingDescriptions, NumbersTakeTheUsersDecimalSeparator) {
         explicit Separator(char32_t c) { widgets::set_decimal(c); }
         ~Separator() { widgets::set_decimal(U'.'); }
     };
-    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    const auto& table = dialogs_layout::ENVELOPE_SIZES;
     {
         const Separator comma(U',');
         EXPECT_EQ(dialogs_layout::envelope_label(table[1].name, table[1].width, table[1].height),
