@@ -175,7 +175,7 @@ TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
 
 TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
-    for (const i18n::LangInfo& lang : i18n::languages()) {
+    for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         i18n::CURRENT = lang;
         const auto rows = dialogs_layout::choices("en-US");
         for (std::size_t i = 1; i < rows.size(); ++i)
