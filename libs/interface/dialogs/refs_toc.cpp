@@ -93,7 +93,10 @@ float button_width(const std::string& label) {
 
 }  // namespace
 
-TocForm TocForm::of(const dialogs::DialogContext& ctx, std::string_view instruction) {
+namespace {
+
+// The form an instruction gives over the document's styles and its first contents paragraph.
+TocForm toc_of(const dialogs::DialogContext& ctx, std::string_view instruction) {
     const doc::Document& d = ctx.session.doc;
     const FieldCode code = FieldCode::parse(instruction);
     TocForm f;
@@ -136,12 +139,14 @@ TocForm TocForm::of(const dialogs::DialogContext& ctx, std::string_view instruct
     return f;
 }
 
+}  // namespace
+
 TocForm TocForm::read(const dialogs::DialogContext& ctx) {
     // A table of figures (\c) is no contents field.
     const auto found = first_field(ctx, "TOC", [](std::string_view instr) {
         return !has_switch(engine::cmd::references::FieldCode::parse(instr), 'c');
     });
-    return of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
+    return toc_of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
 }
 
 Json TocForm::params() const {
