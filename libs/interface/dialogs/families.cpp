@@ -248,7 +248,7 @@ std::optional<dialogs::LayoutDialog> open(std::string_view name, dialogs::Dialog
     if (name == "lineNumbers") return L{LineNumbersForm::read(ctx)};
     if (name == "hyphenation") return L{hyphenation_form(ctx)};
     if (name == "manualHyphenation") return L{ManualForm::start(ctx)};
-    if (name == "language") return L{LanguageForm::read(ctx.session)};
+    if (name == "language") return L{LanguageForm::read(ctx)};
     if (name == "envelopes") return L{EnvelopeForm::read(ctx)};
     if (name == "labels") return L{LabelsForm::read(ctx)};
     return std::nullopt;

@@ -24,7 +24,8 @@ using Json = nlohmann::json;
 
 }  // namespace
 
-LanguageForm LanguageForm::read(const engine::Session& session) {
+LanguageForm LanguageForm::read(const dialogs::DialogContext& ctx) {
+    const engine::Session& session = ctx.session;
     const doc::props::CharProps typing = session.typing_props_at();
     LanguageForm f;
     f.lang = typing.lang                          ? *typing.lang

@@ -25,7 +25,7 @@ struct LanguageForm {
     bool detect = true;
 
     // From the typing properties at the caret, then the document's defaults, then "en-US".
-    static LanguageForm read(const engine::Session& session);
+    static LanguageForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
     nlohmann::ordered_json to_json() const;
 };
