@@ -628,11 +628,11 @@ TEST(InsertDialogsProgram, SmartArtPicksALayoutByCategoryAndInsertsIt) {
     }
     ASSERT_TRUE(shots.take(p, "all"));
 
-    // A category shows its layouts and leaves the selection as it was.
+    // A category shows its layouts and moves the selection to the first of them.
     click(p, "smartArt.category.Relationship");
     d = dialog(p);
     EXPECT_EQ(d["category"], "Relationship");
-    EXPECT_EQ(d["layout"], "basicList");
+    EXPECT_EQ(d["layout"], "radial");
     EXPECT_FALSE(items(p).contains("smartArt.basicList"));
     EXPECT_TRUE(items(p).contains("smartArt.radial") && items(p).contains("smartArt.venn"));
     ASSERT_TRUE(shots.take(p, "relationship"));

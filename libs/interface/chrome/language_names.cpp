@@ -105,8 +105,12 @@ bool is_region(std::string_view s) {
 
 std::span<const LanguageRow> named_languages() { return kNames; }
 
-std::string_view proofing_language_name(uint8_t proof_lang) {
-    switch (static_cast<proof::ProofLang>(proof_lang)) {
+}  // namespace quirewell::interface::languages
+
+namespace quirewell::interface::options {
+
+std::string_view language_name(proof::ProofLang lang) {
+    switch (lang) {
     case proof::ProofLang::polish:
         return "Polish";
     case proof::ProofLang::portuguese:
@@ -124,11 +128,21 @@ std::string_view proofing_language_name(uint8_t proof_lang) {
     }
 }
 
+}  // namespace quirewell::interface::options
+
+namespace quirewell::interface::ribbon {
+
+using languages::is_region;
+using languages::kCommon;
+using languages::kNames;
+using languages::kRegions;
+using languages::LanguageRow;
+
 std::string language_name(std::optional<std::string_view> given) {
     const std::string_view tag = given ? *given : std::string_view("en-US");
-    for (const Row& r : kCommon)
+    for (const LanguageRow& r : kCommon)
         if (base::ascii_iequal(r.tag, tag)) return std::string(r.name);
-    for (const Row& r : kNames)
+    for (const LanguageRow& r : kNames)
         if (base::ascii_iequal(r.tag, tag)) return std::string(r.name);
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
@@ -140,8 +154,8 @@ std::string language_name(std::optional<std::string_view> given) {
     const std::string_view primary = parts.front();
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (!is_region(parts[i])) continue;
-        const Row* base = nullptr;
-        for (const Row& r : kNames)
+        const LanguageRow* base = nullptr;
+        for (const LanguageRow& r : kNames)
             if (base::ascii_iequal(r.tag.substr(0, r.tag.find('-')), primary)) {
                 base = &r;
                 break;
@@ -149,7 +163,7 @@ std::string language_name(std::optional<std::string_view> given) {
         if (!base) return std::string(tag);
         const std::string_view base_name = base->name.substr(0, base->name.find(" ("));
         std::string region;
-        for (const Row& r : kRegions)
+        for (const LanguageRow& r : kRegions)
             if (base::ascii_iequal(r.tag, parts[i])) region = r.name;
         if (region.empty())
             for (char c : parts[i]) region += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -158,7 +172,7 @@ std::string language_name(std::optional<std::string_view> given) {
     const uint8_t lang = static_cast<uint8_t>(proof::lang_from_tag(tag));
     if (lang == static_cast<uint8_t>(proof::ProofLang::english))
         return base::ascii_iequal(tag, "en") ? "English (United States)" : std::string(tag);
-    const std::string_view name = proofing_language_name(lang);
+    const std::string_view name = options::language_name(static_cast<proof::ProofLang>(lang));
     return name.empty() ? std::string(tag) : std::string(name);
 }
 
@@ -207,17 +221,13 @@ std::vector<MenuEntry> menu_entries(const MenuState& state) {
     return out;
 }
 
-}  // namespace quirewell::interface::languages
-
-namespace quirewell::interface::ribbon {
-
 std::array<bool, 8> language_checks(std::string_view tag, const std::optional<std::string>& name) {
     // Two-letter tags that tick the common row of their language.
     static constexpr std::string_view kShortTicks[] = {"en-US", "pl-PL", "pt-BR", "it-IT", "hr-HR", "tr-TR"};
-    static_assert(std::size(languages::kCommon) == 8);
+    static_assert(std::size(kCommon) == 8);
     std::array<bool, 8> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const languages::LanguageRow& r = languages::kCommon[i];
+        const LanguageRow& r = kCommon[i];
         const bool short_tick =
             tag.size() == 2 &&
             std::find(std::begin(kShortTicks), std::end(kShortTicks), r.tag) != std::end(kShortTicks) &&

@@ -22,9 +22,22 @@ struct LanguageRow {
 // The languages known by name, in the order lists offer them.
 std::span<const LanguageRow> named_languages();
 
-// The English name of a proofing language (`ProofLang`) that has rules of its own; empty for
-// English, Bulgarian and none.
-std::string_view proofing_language_name(uint8_t proof_lang);
+}  // namespace quirewell::interface::languages
+
+namespace quirewell::proof {
+enum class ProofLang : std::uint8_t;
+}
+
+namespace quirewell::interface::options {
+
+// The English name of a proofing language that has rules of its own; empty for English,
+// Bulgarian and none.
+std::string_view language_name(proof::ProofLang lang);
+
+}  // namespace quirewell::interface::options
+
+namespace quirewell::interface::ribbon {
+
 // The English display name of a tag; "English (United States)" for none; a tag it cannot name
 // comes back unchanged.
 std::string language_name(std::optional<std::string_view> tag);
@@ -55,10 +68,6 @@ struct MenuEntry {
 // the common languages, "Do Not Check Spelling or Grammar", "Set Proofing Language…" and
 // "Language Preferences…".
 std::vector<MenuEntry> menu_entries(const MenuState& state);
-
-}  // namespace quirewell::interface::languages
-
-namespace quirewell::interface::ribbon {
 
 // Which of the eight common proofing languages the menu ticks, in menu order, for the current
 // language tag (empty: none) and that tag's display name (none for an empty tag): a tag equal to

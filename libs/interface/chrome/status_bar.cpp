@@ -390,8 +390,8 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     if (item(ctx.words_item, "##words", {})) (void)ctx.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
     {
-        const auto tag = languages::caret_lang_tag(session);
-        const std::string language = i18n::t(languages::language_name(tag));
+        const auto tag = ribbon::caret_lang_tag(session);
+        const std::string language = i18n::t(ribbon::language_name(tag));
         const float left = x;
         bool clicked = false;
         if (auto missing = missing_dictionary_cached(tag))

@@ -25,13 +25,12 @@
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
+
+using namespace dialogs;
 
 namespace {
 
-using dialogs_para::kBetween;
-using dialogs_para::kSides;
-using dialogs_para::PreviewTarget;
 using doc::props::Border;
 using doc::props::Borders;
 using doc::props::BorderStyle;
@@ -94,17 +93,16 @@ ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shading, PreviewTarget target) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked =
-        ImGui::InvisibleButton("##preview", ImVec2(dialogs_para::kPreviewWidth, dialogs_para::kPreviewHeight));
+    const bool clicked = ImGui::InvisibleButton("##preview", ImVec2(kPreviewWidth, kPreviewHeight));
     mark_item("preview");
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    const geom::Rect r{at.x, at.y, dialogs_para::kPreviewWidth, dialogs_para::kPreviewHeight};
+    const geom::Rect r{at.x, at.y, kPreviewWidth, kPreviewHeight};
     const ImVec2 end(r.x + r.w, r.y + r.h);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(at, end, true);
     dl->AddRectFilled(at, end, t.field.packed(), 2);
     dl->AddRect(ImVec2(at.x + 0.5f, at.y + 0.5f), ImVec2(end.x - 0.5f, end.y - 0.5f), t.field_border.packed(), 2, 0, 1);
-    const geom::Rect box = dialogs_para::target_box(r, target);
+    const geom::Rect box = target_box(r, target);
     if (shading) dl->AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h), opaque(*shading));
 
     // The sample text: two paragraphs of bars, the same whatever the target.
@@ -120,9 +118,8 @@ std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shad
     const std::size_t sides = target == PreviewTarget::paragraph ? kSides : kBetween;
     for (std::size_t side = 0; side < sides; ++side) {
         if (!line.sides[side]) continue;
-        const float stroke = dialogs_para::stroke_width(line.side_width(side));
-        for (const dialogs_para::Stroke& s :
-             dialogs_para::side_strokes(dialogs_para::side_segment(box, side), line.style, stroke)) {
+        const float stroke = stroke_width(line.side_width(side));
+        for (const Stroke& s : side_strokes(side_segment(box, side), line.style, stroke)) {
             std::vector<ImVec2> points;
             points.reserve(s.points.size());
             for (geom::Point p : s.points) points.push_back(im(p));
@@ -132,7 +129,7 @@ std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shad
     dl->PopClipRect();
     if (!clicked || !ImGui::IsMousePosValid()) return std::nullopt;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    return dialogs_para::pick_side(box, target, {mouse.x, mouse.y});
+    return pick_side(box, target, {mouse.x, mouse.y});
 }
 
 // The line settings of the Borders and Page Border pages: the presets, the style, colour and
@@ -187,7 +184,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
         mark_item(std::string("side.") + kSideKeys[side]);
     }
     ImGui::SameLine(0, 0);
-    ImGui::Dummy(ImVec2(std::max(0.0f, row_left + dialogs_para::kPreviewWidth - ImGui::GetCursorPosX()), 0));
+    ImGui::Dummy(ImVec2(std::max(0.0f, row_left + kPreviewWidth - ImGui::GetCursorPosX()), 0));
     ImGui::EndGroup();
     ImGui::PopID();
 }
@@ -351,7 +348,7 @@ void BordersForm::apply(dialogs::DialogContext& ctx) const {
     ctx.session.join_previous = false;
 }
 
-Json json(const LineForm& f) {
+Json line_json(const LineForm& f) {
     return Json{{"setting", setting_name(f.setting)},
                 {"style", doc::keyword(f.style)},
                 {"color", f.color},
@@ -359,12 +356,17 @@ Json json(const LineForm& f) {
                 {"sides", f.sides}};
 }
 
-Json json(const BordersForm& f) {
-    return Json{{"tab", f.tab},           {"para", json(f.para)}, {"toText", f.toText},        {"page", json(f.page)},
-                {"wholeDoc", f.wholeDoc}, {"fill", f.fill},       {"fillToText", f.fillToText}};
+Json borders_json(const BordersForm& f) {
+    return Json{{"tab", f.tab},
+                {"para", line_json(f.para)},
+                {"toText", f.toText},
+                {"page", line_json(f.page)},
+                {"wholeDoc", f.wholeDoc},
+                {"fill", f.fill},
+                {"fillToText", f.fillToText}};
 }
 
-bool draw(dialogs::DialogContext& ctx, BordersForm& f) {
+bool borders(dialogs::DialogContext& ctx, BordersForm& f) {
     const std::uint8_t shown = std::min<std::uint8_t>(f.tab, 2);
     page_button("Borders", 0, shown, f.tab);
     ImGui::SameLine();
@@ -407,8 +409,18 @@ bool draw(dialogs::DialogContext& ctx, BordersForm& f) {
     return cancel;
 }
 
-std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContext& c) {
-    std::optional<BordersForm> f = BordersForm::read(ctx, c.name == "pageBorders" ? 1 : c.name == "shading" ? 2 : 0);
+}  // namespace quirewell::interface::dialogs_para
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_para::BordersForm& f) { return dialogs_para::borders_json(f); }
+
+bool draw(DialogContext& ctx, dialogs_para::BordersForm& f) { return dialogs_para::borders(ctx, f); }
+
+std::optional<Dialog> open_borders(DialogContext& ctx, const OpenContext& c) {
+    std::optional<dialogs_para::BordersForm> f = dialogs_para::BordersForm::read(ctx, c.name == "pageBorders" ? 1
+                                                                                      : c.name == "shading"   ? 2
+                                                                                                              : 0);
     if (!f) return std::nullopt;
     return Dialog(std::move(*f));
 }

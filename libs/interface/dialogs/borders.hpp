@@ -20,7 +20,9 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/previews/border_preview.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
+
+using dialogs::Json;
 
 // The preset chosen under "Setting:".
 enum class Setting : std::uint8_t { none, box, shadow, threeD, custom };
@@ -33,7 +35,7 @@ struct LineForm {
     doc::props::BorderStyle style = doc::props::BorderStyle::single;
     std::string color;   // "RRGGBB"; empty (or anything unparsable) for the automatic colour
     float width = 0.5f;  // points
-    std::array<bool, dialogs_para::kSides> sides{};
+    std::array<bool, kSides> sides{};
 
     // The settings of a border set (none: no side). The first visible side gives the style,
     // colour and width; four equal outer sides read as a box, thinner top and left as a shadow,
@@ -75,10 +77,19 @@ struct BordersForm {
     void apply(dialogs::DialogContext& ctx) const;
 };
 
-Json json(const LineForm& f);
-Json json(const BordersForm& f);
-bool draw(dialogs::DialogContext& ctx, BordersForm& f);
+// What scripts read of the forms.
+Json line_json(const LineForm& f);
+Json borders_json(const BordersForm& f);
+// The dialog's body for one frame; true when it closes.
+bool borders(dialogs::DialogContext& ctx, BordersForm& f);
+
+}  // namespace quirewell::interface::dialogs_para
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_para::BordersForm& f);
+bool draw(DialogContext& ctx, dialogs_para::BordersForm& f);
 // The borders, pageBorders and shading dialogs: the same form on its first, second or third page.
-std::optional<Dialog> open_borders(dialogs::DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_borders(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -112,7 +112,6 @@ int move_buttons(float height, bool enabled) {
 // The dimmed line under the chooser: where the chosen command sits, and its id.
 void location_line(dialogs::DialogContext& ctx, std::string_view command) {
     if (const auto* record = ctx.session.registry->get(command)) {
-        ImGui::Dummy(ImVec2(0, 4));
         ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + std::string(command)).c_str());
     }
 }
@@ -534,11 +533,11 @@ Json KeyboardForm::to_json() const {
 
 namespace dialogs_ribbon {
 
-void open(dialogs::DialogContext& ctx, int page) {
-    (void)dialogs::open_named(ctx, page == 1 ? "customizeQuickAccess" : "customizeRibbon");
+void open(dialogs::DialogContext& ctx, Page page) {
+    (void)dialogs::open_named(ctx, page == Page::quickAccess ? "customizeQuickAccess" : "customizeRibbon");
 }
 
-RibbonForm RibbonForm::read(const dialogs::DialogContext& ctx, int page) {
+RibbonForm RibbonForm::read(const dialogs::DialogContext& ctx, Page page) {
     RibbonForm form;
     form.page = page;
     const auto cats = dialogs_keyboard::categories(*ctx.session.registry);
@@ -570,7 +569,7 @@ std::string label_of(const dialogs::DialogContext& ctx, std::string_view id) {
 
 nlohmann::ordered_json RibbonForm::to_json() const {
     nlohmann::ordered_json o;
-    o["page"] = page == 1 ? "quickAccess" : "ribbon";
+    o["page"] = page == Page::quickAccess ? "quickAccess" : "ribbon";
     o["category"] = category;
     o["command"] = command;
     o["selected"] = {{"tab", selected.tab},
@@ -586,12 +585,13 @@ nlohmann::ordered_json RibbonForm::to_json() const {
 bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
     constexpr float kHeight = 300;
     // The two pages.
-    for (int page : {0, 1}) {
-        if (page == 1) ImGui::SameLine();
-        const std::string label = i18n::t(page == 0 ? "Ribbon" : "Quick Access Toolbar");
+    for (Page page : {Page::ribbon, Page::quickAccess}) {
+        const bool ribbon = page == Page::ribbon;
+        if (!ribbon) ImGui::SameLine();
+        const std::string label = i18n::t(ribbon ? "Ribbon" : "Quick Access Toolbar");
         const bool picked =
             widgets::selectable(label.c_str(), form.page == page, 0, ImGui::CalcTextSize(label.c_str()));
-        dialogs::mark_item(page == 0 ? "page.ribbon" : "page.quickAccess");
+        dialogs::mark_item(ribbon ? "page.ribbon" : "page.quickAccess");
         if (picked && form.page != page) {
             form.page = page;
             form.renaming.reset();
@@ -605,23 +605,25 @@ bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
     chooser(ctx, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);
-    if (form.page == 1)
+    if (form.page == Page::quickAccess)
         qat_page(ctx, form, kHeight);
     else
         ribbon_page(ctx, form, kHeight);
     location_line(ctx, form.command);
     if (!form.message.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
+        // The warning colour: the theme's orange.
+        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().orange.packed());
         ImGui::TextWrapped("%s", form.message.c_str());
         ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, 6));
     if (form.confirmReset) {
-        ImGui::TextUnformatted(i18n::t(form.page == 0 ? "Remove every custom tab and group and show all tabs again?"
-                                                      : "Put the default commands back on the Quick Access Toolbar?")
+        ImGui::TextUnformatted(i18n::t(form.page == Page::ribbon
+                                           ? "Remove every custom tab and group and show all tabs again?"
+                                           : "Put the default commands back on the Quick Access Toolbar?")
                                    .c_str());
         if (button("Yes", true)) {
-            dialogs_ribbon::change(ctx, form, Json{{"reset", form.page == 0 ? "ribbon" : "qat"}});
+            dialogs_ribbon::change(ctx, form, Json{{"reset", form.page == Page::ribbon ? "ribbon" : "qat"}});
             // The first tab the tree lists, whichever page was put back.
             const std::vector<engine::TabEntry> tabs = ctx.session.ribbon.effective_tabs();
             form.selected = {tabs.empty() ? std::string() : tabs.front().name, std::nullopt, std::nullopt};
@@ -632,7 +634,8 @@ bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
         return false;
     }
     const engine::RibbonLayout& layout = ctx.session.ribbon;
-    if (button("Reset\u2026", form.page == 0 ? !layout.tabs.empty() : layout.qat.has_value())) form.confirmReset = true;
+    if (button("Reset\u2026", form.page == Page::ribbon ? !layout.tabs.empty() : layout.qat.has_value()))
+        form.confirmReset = true;
     ImGui::SameLine();
     // Escape closes as Close does, except while the rename field holds the keyboard.
     const bool escape = !form.renaming && dialogs::escape_pressed();

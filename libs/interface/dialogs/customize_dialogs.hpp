@@ -64,8 +64,11 @@ struct TreeItem {
     friend bool operator==(const TreeItem&, const TreeItem&) = default;
 };
 
+// The page shown.
+enum class Page : std::uint8_t { ribbon, quickAccess };
+
 struct RibbonForm {
-    int page = 0;  // 0: the ribbon, 1: the Quick Access Toolbar
+    Page page = Page::ribbon;
     std::string category;
     std::string command;
     TreeItem selected;
@@ -76,13 +79,13 @@ struct RibbonForm {
 
     // "page" is "ribbon" or "quickAccess"; the members in this order.
     nlohmann::ordered_json to_json() const;
-    // The form on `page` (0 the ribbon, 1 the Quick Access Toolbar): the chooser's first category
-    // and its first command, the layout's first tab selected.
-    static RibbonForm read(const dialogs::DialogContext& ctx, int page);
+    // The form on `page`: the chooser's first category and its first command, the layout's first
+    // tab selected.
+    static RibbonForm read(const dialogs::DialogContext& ctx, Page page);
 };
 
 // Opens the dialog on `page` in place of whatever dialog was open.
-void open(dialogs::DialogContext& ctx, int page);
+void open(dialogs::DialogContext& ctx, Page page);
 // {"tab"} plus "group" and "command" when the row has them.
 nlohmann::json address(const TreeItem& item);
 // Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it

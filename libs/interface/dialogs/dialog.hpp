@@ -37,6 +37,10 @@ struct OrganizerForm;
 namespace dialogs_controls {
 struct ControlForm;
 }
+namespace dialogs_para {
+struct TabsForm;
+struct BordersForm;
+}  // namespace dialogs_para
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -89,8 +93,6 @@ private:
 struct RenameForm;
 struct FontForm;
 struct ParagraphForm;
-struct TabsForm;
-struct BordersForm;
 struct FindForm;
 struct InsertTableForm;
 struct PageSetupForm;
@@ -184,17 +186,18 @@ enum class Kind : uint8_t {
 };
 inline constexpr std::size_t kKinds = 48;
 
-using Forms = std::variant<Box<RenameForm>, Box<FontForm>, Box<ParagraphForm>, Box<TabsForm>, Box<BordersForm>,
-                           Box<FindForm>, Box<InsertTableForm>, Box<PageSetupForm>, Box<LinkForm>, Box<BookmarkForm>,
-                           Box<CountForm>, Box<ZoomForm>, Box<WatermarkForm>, Box<PhoneticForm>, Box<NewStyleForm>,
-                           Box<ModifyStyleForm>, Box<ManageStylesForm>, Box<TableStyleForm>, Box<CommandsForm>,
-                           Box<InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>, Box<AboutForm>,
-                           Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
-                           Box<MergeFieldForm>, Box<FieldCodeForm>, Box<FindRecipientForm>, Box<MergeRuleForm>,
-                           Box<MatchFieldsForm>, Box<CheckErrorsForm>, Box<TablePropertiesForm>, Box<PasswordForm>,
-                           Box<EncryptForm>, Box<ListForm>, Box<dialogs_lists::TrackForm>, Box<ReviewDialog>,
-                           Box<dialogs_keyboard::KeyboardForm>, Box<dialogs_ribbon::RibbonForm>, Box<ControlForm>,
-                           Box<EncloseForm>, Box<NoteForm>, Box<TemplatesForm>, Box<OrganizerForm>, Box<LayoutDialog>>;
+using Forms =
+    std::variant<Box<RenameForm>, Box<FontForm>, Box<ParagraphForm>, Box<dialogs_para::TabsForm>,
+                 Box<dialogs_para::BordersForm>, Box<FindForm>, Box<InsertTableForm>, Box<PageSetupForm>, Box<LinkForm>,
+                 Box<BookmarkForm>, Box<CountForm>, Box<ZoomForm>, Box<WatermarkForm>, Box<PhoneticForm>,
+                 Box<NewStyleForm>, Box<ModifyStyleForm>, Box<ManageStylesForm>, Box<TableStyleForm>, Box<CommandsForm>,
+                 Box<InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>, Box<AboutForm>,
+                 Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
+                 Box<MergeFieldForm>, Box<FieldCodeForm>, Box<FindRecipientForm>, Box<MergeRuleForm>,
+                 Box<MatchFieldsForm>, Box<CheckErrorsForm>, Box<TablePropertiesForm>, Box<PasswordForm>,
+                 Box<EncryptForm>, Box<ListForm>, Box<dialogs_lists::TrackForm>, Box<ReviewDialog>,
+                 Box<dialogs_keyboard::KeyboardForm>, Box<dialogs_ribbon::RibbonForm>, Box<ControlForm>,
+                 Box<EncloseForm>, Box<NoteForm>, Box<TemplatesForm>, Box<OrganizerForm>, Box<LayoutDialog>>;
 static_assert(std::variant_size_v<Forms> == kKinds);
 
 class Dialog {

@@ -96,7 +96,8 @@ std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const Open
 }
 std::optional<Dialog> open_customize(dialogs::DialogContext& ctx, const OpenContext& c) {
     if (c.name == "customizeKeyboard") return Dialog(dialogs_keyboard::KeyboardForm::read(ctx));
-    return Dialog(dialogs_ribbon::RibbonForm::read(ctx, c.name == "customizeQuickAccess" ? 1 : 0));
+    return Dialog(dialogs_ribbon::RibbonForm::read(
+        ctx, c.name == "customizeQuickAccess" ? dialogs_ribbon::Page::quickAccess : dialogs_ribbon::Page::ribbon));
 }
 
 namespace {
@@ -233,7 +234,7 @@ namespace {
 HyphenationForm hyphenation_form(const dialogs::DialogContext& ctx) {
     const doc::Settings& set = ctx.session.doc.settings;
     HyphenationForm f;
-    f.autoHyphenate = set.autoHyphenation;
+    f.auto_ = set.autoHyphenation;
     f.caps = set.hyphenateCaps;
     const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
     f.zone = static_cast<float>(zone / options::factor());

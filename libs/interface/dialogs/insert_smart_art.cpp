@@ -239,8 +239,13 @@ bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f) {
     // Categories.
     ImGui::BeginGroup();
     for (const char* category : kCategories) {
-        if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0)))
+        if (widgets::selectable(i18n::t(category).c_str(), f.category == category, 0, ImVec2(120, 0))) {
             f.category = category;
+            // A layout the category does not show gives way to the first one it shows.
+            const std::vector<SmartArtLayout> shown = f.shown();
+            if (!shown.empty() && std::find(shown.begin(), shown.end(), f.layout) == shown.end())
+                f.layout = shown.front();
+        }
         dialogs::mark_item(std::string("smartArt.category.") + category);
     }
     ImGui::Dummy(ImVec2(120, 0));

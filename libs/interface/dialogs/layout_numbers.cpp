@@ -88,12 +88,11 @@ Json line_numbers_json(const LineNumbersForm& f) {
 }
 
 Json HyphenationForm::params() const {
-    return Json{
-        {"value", autoHyphenate}, {"caps", caps}, {"zone", points_arg(zone, options::factor())}, {"limit", limit}};
+    return Json{{"value", auto_}, {"caps", caps}, {"zone", points_arg(zone, options::factor())}, {"limit", limit}};
 }
 
 Json hyphenation_json(const HyphenationForm& f) {
-    return Json{{"auto", f.autoHyphenate}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
+    return Json{{"auto", f.auto_}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
 }
 
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
@@ -140,7 +139,7 @@ bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
     const geom::Unit unit = options::UNIT;
     const float F = static_cast<float>(options::factor());
-    dialogs::check("Automatically hyphenate document", f.autoHyphenate);
+    dialogs::check("Automatically hyphenate document", f.auto_);
     dialogs::mark_item("hyphenation.auto");
     dialogs::check("Hyphenate words in CAPS", f.caps);
     dialogs::mark_item("hyphenation.caps");

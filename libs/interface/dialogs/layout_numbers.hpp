@@ -29,7 +29,7 @@ struct LineNumbersForm {
 nlohmann::json line_numbers_json(const LineNumbersForm& f);
 
 struct HyphenationForm {
-    bool autoHyphenate = false;  // "auto" for scripts
+    bool auto_ = false;  // "auto" for scripts
     bool caps = true;
     float zone = 0;           // in the unit
     std::uint32_t limit = 0;  // 0: no limit

@@ -168,11 +168,11 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
 
     ImGui::BeginGroup();
     dialog_fields::section_heading(organizer_file_heading(f.file));
-    if (!f.file.empty() && ImGui::IsItemHovered()) widgets::tooltip("%s", f.file.c_str());
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
-    const bool browse = organizer_button(i18n::t("Browse\u2026"), true, "browse");
+    // Enabled as the Templates dialog's "Attach…" is: when the program can show its own file dialog.
+    const bool browse = organizer_button(i18n::t("Browse\u2026"), can_pick_template(ctx), "browse");
     ImGui::EndGroup();
 
     auto outcome = [&](const std::expected<Json, UiError>& r) { f.message = r ? std::string() : r.error().message(); };

@@ -70,7 +70,6 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
         dialogs::end_grid();
     }
     if (f.to != before) f = CrossRefForm::read(ctx, f.to);
-    ImGui::Dummy(ImVec2(0, 4));
     ImGui::TextUnformatted(i18n::t("For which item:").c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
     const float row = ImGui::GetTextLineHeightWithSpacing();

@@ -217,7 +217,8 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
 // The source type's drop-down: its label shown, a type picked stores its key.
 void source_kind(std::string& kind) {
     ImGui::SetNextItemWidth(kSourceKindWidth);
-    if (widgets::combo_begin("##src_kind", i18n::t(source_type_label(kind)).c_str())) {
+    const std::string_view label = source_type_label(kind);
+    if (widgets::combo_begin("##src_kind", label.empty() ? "" : i18n::t(label).c_str())) {
         for (const SourceType& t : source_types())
             if (widgets::selectable(i18n::t(t.label).c_str(), kind == t.key)) kind = std::string(t.key);
         widgets::combo_end();
@@ -325,7 +326,11 @@ std::string source_line(const doc::Source& s) {
     return s.tag + " \u2014 " + rest;
 }
 
-std::string_view source_type_label(std::string_view kind) { return type_of(kind).label; }
+std::string_view source_type_label(std::string_view kind) {
+    for (const SourceType& t : source_types())
+        if (t.key == kind) return t.label;
+    return {};
+}
 
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
     if (name == "sourceManager") return dialogs::RefsDialog{dialogs::RefsDialog::Sources{}};

@@ -41,7 +41,7 @@ std::string* field_mut(doc::Source& source, std::string_view key);
 // A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
 // joined by "; ".
 std::string source_line(const doc::Source& source);
-// The English label of a source type; "Book" for a type outside the list.
+// The English label of a source type; empty for a type outside the list.
 std::string_view source_type_label(std::string_view kind);
 
 // The family's two source pages: "sourceManager" and "createSource" open here (none for another

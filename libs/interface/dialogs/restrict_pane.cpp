@@ -75,21 +75,15 @@ void password_row(const char* english, const char* id, base::Secret& secret, boo
     ImGui::TextUnformatted(i18n::t(english).c_str());
     ImGui::PopTextWrapPos();
     ImGui::TableSetColumnIndex(1);
-    dialogs::secret_field(id, secret, ask_focus, remembered,
-                          std::min(kRestrictFieldWidth, std::max(40.0f, ImGui::GetContentRegionAvail().x)));
+    dialogs::secret_field(id, secret, ask_focus, remembered, kRestrictFieldWidth);
 }
 
 bool begin_password_grid() {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 2));  // 8 across, 4 down
-    // The fields take what the labels leave, up to their own width, in a narrow pane too.
-    const bool shown = ImGui::BeginTable("restrict_pw", 2, ImGuiTableFlags_SizingFixedFit,
-                                         ImVec2(ImGui::GetContentRegionAvail().x, 0));
-    if (!shown) {
+    if (!ImGui::BeginTable("restrict_pw", 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::PopStyleVar();
         return false;
     }
-    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
-    ImGui::TableSetupColumn("field", ImGuiTableColumnFlags_WidthStretch);
     return true;
 }
 void end_password_grid() {

@@ -20,8 +20,9 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
 
+using namespace dialogs;
 using doc::props::TabAlign;
 using doc::props::TabLeader;
 using doc::props::TabStop;
@@ -146,7 +147,7 @@ std::optional<Json> TabsForm::params() const {
     return out;
 }
 
-Json json(const TabsForm& f) {
+Json tabs_json(const TabsForm& f) {
     Json stops = Json::array();
     for (const TabStop& s : f.stops) stops.push_back(stop_json(s));
     return Json{{"stops", std::move(stops)},      {"pos", f.pos},
@@ -155,18 +156,12 @@ Json json(const TabsForm& f) {
                 {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
-std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext&) {
-    auto f = TabsForm::read(ctx);
-    if (!f) return std::nullopt;
-    return Dialog(std::move(*f));
-}
-
 void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     f.set_typed();
     if (const auto args = f.params()) (void)ctx.run("para.tabs", *args);
 }
 
-bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
+bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     const geom::Unit unit = options::UNIT;
     const char decimal = ctx.session.region().decimal();
     const float F = static_cast<float>(options::factor());
@@ -262,6 +257,20 @@ bool draw(dialogs::DialogContext& ctx, TabsForm& f) {
         return true;
     }
     return cancel;
+}
+
+}  // namespace quirewell::interface::dialogs_para
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_para::TabsForm& f) { return dialogs_para::tabs_json(f); }
+
+bool draw(DialogContext& ctx, dialogs_para::TabsForm& f) { return dialogs_para::tabs(ctx, f); }
+
+std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext&) {
+    auto f = dialogs_para::TabsForm::read(ctx);
+    if (!f) return std::nullopt;
+    return Dialog(std::move(*f));
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -1,7 +1,7 @@
 #pragma once
 // The Tabs dialog: the tab stops of the paragraph at the caret and the document's default tab
 // interval. Set, Clear and Clear All edit a working list; OK sends para.tabs the difference from
-// the stops the dialog opened with. A refused command keeps the dialog open with the reason.
+// the stops the dialog opened with. The dialog closes whatever the command answers.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,7 +12,9 @@
 #include "doc/props/para_props.hpp"
 #include "interface/dialogs/arm.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_para {
+
+using dialogs::Json;
 
 struct TabsForm {
     static constexpr std::size_t kMaxStops = 64;
@@ -47,11 +49,20 @@ struct TabsForm {
     std::optional<nlohmann::json> params() const;
 };
 
-Json json(const TabsForm& f);
-bool draw(dialogs::DialogContext& ctx, TabsForm& f);
-std::optional<Dialog> open_tabs(dialogs::DialogContext& ctx, const OpenContext& c);
+// What scripts read of the form.
+Json tabs_json(const TabsForm& f);
 // OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
 // whatever the command answers: a refusal is told in the status line by the command entry.
 void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f);
+// The dialog's body for one frame; true when it closes.
+bool tabs(dialogs::DialogContext& ctx, TabsForm& f);
+
+}  // namespace quirewell::interface::dialogs_para
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_para::TabsForm& f);
+bool draw(DialogContext& ctx, dialogs_para::TabsForm& f);
+std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

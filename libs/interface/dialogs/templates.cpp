@@ -4,6 +4,7 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/context.hpp"
@@ -61,7 +62,10 @@ Json templates_json(const TemplatesForm& f) {
 
 bool templates(DialogContext& ctx, TemplatesForm& f) {
     if (ctx.picked_template) f.path = *std::exchange(ctx.picked_template, std::nullopt);
-    dialog_fields::section_heading("Document template:");
+    // The heading opens the dialog: no space above it.
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(i18n::t("Document template:").c_str());
+    fonts::pop();
     dialogs_refs::line_field("##templates_path", f.path, 300);
     mark_item("templates.path");
     ImGui::SameLine();

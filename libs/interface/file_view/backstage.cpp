@@ -93,7 +93,7 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
     if (back || escape) close(ctx);
 }
 
-void page(file_view::FileViewContext& ctx, std::string_view id, float width, float height) {
+void page(file_view::FileViewContext& ctx, std::string_view id) {
     if (id == "new") {
         heading("New");
         new_page(ctx);
@@ -108,8 +108,7 @@ void page(file_view::FileViewContext& ctx, std::string_view id, float width, flo
     } else if (id == "recover") {
         recovery_page(ctx);
     } else if (id == "options") {
-        const ImVec2 min = ImGui::GetCursorScreenPos();
-        options_window::show(ctx, theme::Tokens::get(), min, ImVec2(min.x + width, min.y + height));
+        options::page(ctx);
     } else {
         home_page(ctx);
     }
@@ -187,8 +186,7 @@ void show(file_view::FileViewContext& ctx) {
     ImGui::BeginChild("backstage_page", ImVec2(std::max(1.0f, width - kNavWidth), height), false, flags);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    page(ctx, id, avail.x, avail.y);
+    page(ctx, id);
     ImGui::EndChild();
     if (id != "print") print_page::release(ctx, true);
 }

@@ -27,7 +27,7 @@
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
 
-namespace quirewell::interface::options_window {
+namespace quirewell::interface::options {
 
 namespace {
 
@@ -108,14 +108,18 @@ std::string_view theme_label(Appearance a) {
     }
 }
 
-void general(file_view::FileViewContext& ctx) {
-    section("Interface");
+// The theme row: the label and a combo box of the three appearances.
+void theme_picker(file_view::FileViewContext& ctx) {
     if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(ctx.ui.theme)))) {
         for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
             if (combo_entry("interface_theme", appearance_code(a), i18n::t(theme_label(a)), ctx.ui.theme == a))
                 (void)ctx.run("ui.theme", Json{{"value", appearance_code(a)}});
         widgets::combo_end();
     }
+}
+
+// The size row: the label and a combo box of the automatic size and the offered percentages.
+void interface_size_picker(file_view::FileViewContext& ctx) {
     const int native = static_cast<int>(std::clamp(std::round(ctx.native_scale * 100.0), 0.0, 65535.0));
     const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
     const std::string size_text = ctx.ui.uiScale.percent ? std::to_string(*ctx.ui.uiScale.percent) + "%" : auto_label;
@@ -128,6 +132,12 @@ void general(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }
+}
+
+void general(file_view::FileViewContext& ctx) {
+    section("Interface");
+    theme_picker(ctx);
+    interface_size_picker(ctx);
     note(
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
         "one screen pixel per point. Document zoom is separate.");
@@ -206,6 +216,26 @@ void general(file_view::FileViewContext& ctx) {
     note("New comments and tracked changes are recorded under this name and these initials.");
 }
 
+// The numerals row: the label and a combo box of the four numeral modes.
+void numeral_picker(file_view::FileViewContext& ctx) {
+    static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
+        {"Arabic", engine::NumeralMode::arabic},
+        {"Hindi", engine::NumeralMode::hindi},
+        {"Context", engine::NumeralMode::context},
+        {"System", engine::NumeralMode::system}};
+    const auto current = ctx.session.view.numeral;
+    const char* current_label = "Arabic";
+    for (const auto& [label, mode] : kNumerals)
+        if (mode == current) current_label = label;
+    if (combo("Numerals:", "numerals", i18n::t(current_label))) {
+        for (const auto& [label, mode] : kNumerals)
+            if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
+                mode != current)
+                (void)ctx.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
+        widgets::combo_end();
+    }
+}
+
 void display(file_view::FileViewContext& ctx) {
     section("Formatting marks");
     note("These marks show even when Show/Hide \u00B6 is off.");
@@ -232,28 +262,75 @@ void display(file_view::FileViewContext& ctx) {
     section("Page display");
     command_box(ctx, "Show rulers", "view.ruler", ctx.session.view.ruler);
     dialogs::mark_item("showRulers");
-    static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
-        {"Arabic", engine::NumeralMode::arabic},
-        {"Hindi", engine::NumeralMode::hindi},
-        {"Context", engine::NumeralMode::context},
-        {"System", engine::NumeralMode::system}};
-    const auto current = ctx.session.view.numeral;
-    const char* current_label = "Arabic";
-    for (const auto& [label, mode] : kNumerals)
-        if (mode == current) current_label = label;
-    if (combo("Numerals:", "numerals", i18n::t(current_label))) {
-        for (const auto& [label, mode] : kNumerals)
-            if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
-                mode != current)
-                (void)ctx.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
-        widgets::combo_end();
-    }
+    numeral_picker(ctx);
     gap();
     section("Printing");
     widgets::check(i18n::t("Print the page color").c_str(), &ctx.ui.printBackgrounds);
     dialogs::mark_item("printBackgrounds");
     widgets::check(i18n::t("Update fields before printing").c_str(), &ctx.ui.updateFieldsBeforePrint);
     dialogs::mark_item("updateFieldsBeforePrint");
+}
+
+// The custom dictionary's add row: the word being typed and its Add button.
+void custom_dictionary(file_view::FileViewContext& ctx) {
+    // The word being typed, kept between frames in the toolkit's memory under its id.
+    const ImGuiID word_key = memory::id("options_dictionary_new");
+    char word[65 * 4] = {};
+    if (const std::optional<std::string> kept = memory::get<std::string>(word_key))
+        std::snprintf(word, sizeof word, "%s", kept->c_str());
+    ImGui::SetNextItemWidth(220);
+    // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
+    // are dropped again.
+    auto at_most_64 = [](ImGuiInputTextCallbackData* data) {
+        auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
+        int chars = 0;
+        for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
+        int start = std::min(data->CursorPos, data->BufTextLen);
+        const int end = start;
+        for (int excess = chars - 64; excess > 0 && start > 0;)
+            if (lead(--start)) --excess;
+        if (chars > 64) data->DeleteChars(start, end - start);
+        return 0;
+    };
+    bool entered =
+        widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
+                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
+    const std::optional<std::string> typed = dictionary_candidate(word);
+    const bool valid = typed.has_value();
+    const std::string candidate = typed.value_or("");
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!valid);
+    bool add = widgets::button(i18n::t("Add").c_str());
+    ImGui::EndDisabled();
+    if ((add || entered) && valid)
+        if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
+    memory::set(word_key, std::string(word));
+}
+
+// The dictionaries folder's row: the folder being edited (`folder`, the draft) against the
+// preference in force (`current`), with its Apply and Clear buttons.
+void dictionaries(file_view::FileViewContext& ctx, const std::string& current, std::string& folder) {
+    ImGui::SetNextItemWidth(320);
+    const std::string hint = i18n::t("Not set: the system's usual places");
+    bool apply_enter = widgets::line_field("##options_dictionaries_folder", folder,
+                                           ImGuiInputTextFlags_EnterReturnsTrue, hint.c_str());
+    const std::string draft(base::trim_white_space(folder));
+    ImGui::SameLine();
+    ImGui::BeginDisabled(draft == current);
+    bool apply = widgets::button(i18n::t("Apply").c_str());
+    ImGui::EndDisabled();
+    if ((apply || apply_enter) && draft != current) {
+        auto r = ctx.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
+        if (r)
+            folder = ctx.session.prefs.dictionariesFolder.value_or("");
+        else
+            ctx.status(r.error().message());
+    }
+    ImGui::SameLine();
+    ImGui::BeginDisabled(current.empty());
+    if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
+        folder.clear();
+    ImGui::EndDisabled();
 }
 
 void proofing(file_view::FileViewContext& ctx) {
@@ -288,38 +365,7 @@ void proofing(file_view::FileViewContext& ctx) {
         }
     }
     ImGui::EndChild();
-    // The word being typed, kept between frames in the toolkit's memory under its id.
-    const ImGuiID word_key = memory::id("options_dictionary_new");
-    char word[65 * 4] = {};
-    if (const std::optional<std::string> kept = memory::get<std::string>(word_key))
-        std::snprintf(word, sizeof word, "%s", kept->c_str());
-    ImGui::SetNextItemWidth(220);
-    // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
-    // are dropped again.
-    auto at_most_64 = [](ImGuiInputTextCallbackData* data) {
-        auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
-        int chars = 0;
-        for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
-        int start = std::min(data->CursorPos, data->BufTextLen);
-        const int end = start;
-        for (int excess = chars - 64; excess > 0 && start > 0;)
-            if (lead(--start)) --excess;
-        if (chars > 64) data->DeleteChars(start, end - start);
-        return 0;
-    };
-    bool entered =
-        widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
-                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
-    const std::optional<std::string> typed = dictionary_candidate(word);
-    const bool valid = typed.has_value();
-    const std::string candidate = typed.value_or("");
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!valid);
-    bool add = widgets::button(i18n::t("Add").c_str());
-    ImGui::EndDisabled();
-    if ((add || entered) && valid)
-        if (ctx.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
-    memory::set(word_key, std::string(word));
+    custom_dictionary(ctx);
     gap();
     section("Dictionaries");
     // The folder being edited, kept like the word, from the preference in force when none is
@@ -329,27 +375,7 @@ void proofing(file_view::FileViewContext& ctx) {
     std::string folder = current;
     if (const std::optional<std::string> kept = memory::get<std::string>(folder_key)) folder = *kept;
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
-    ImGui::SetNextItemWidth(320);
-    const std::string hint = i18n::t("Not set: the system's usual places");
-    bool apply_enter = widgets::line_field("##options_dictionaries_folder", folder,
-                                           ImGuiInputTextFlags_EnterReturnsTrue, hint.c_str());
-    const std::string draft(base::trim_white_space(folder));
-    ImGui::SameLine();
-    ImGui::BeginDisabled(draft == current);
-    bool apply = widgets::button(i18n::t("Apply").c_str());
-    ImGui::EndDisabled();
-    if ((apply || apply_enter) && draft != current) {
-        auto r = ctx.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
-        if (r)
-            folder = ctx.session.prefs.dictionariesFolder.value_or("");
-        else
-            ctx.status(r.error().message());
-    }
-    ImGui::SameLine();
-    ImGui::BeginDisabled(current.empty());
-    if (widgets::button(i18n::t("Clear").c_str()) && ctx.run("file.options", Json{{"dictionariesFolder", "auto"}}))
-        folder.clear();
-    ImGui::EndDisabled();
+    dictionaries(ctx, current, folder);
     memory::set(folder_key, folder);
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     const FoundDictionaries found = found_dictionaries();
@@ -426,8 +452,8 @@ std::string_view animations_label(Animations a) {
     }
 }
 
-void accessibility(file_view::FileViewContext& ctx) {
-    section("Visual effects");
+// The animations row: the label and a combo box of the three settings.
+void animations_picker(file_view::FileViewContext& ctx) {
     if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(ctx.ui.animations)))) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
             if (combo_entry("animation_effects", animations_code(a), i18n::t(animations_label(a)),
@@ -435,6 +461,11 @@ void accessibility(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.animations", Json{{"value", animations_code(a)}});
         widgets::combo_end();
     }
+}
+
+void accessibility(file_view::FileViewContext& ctx) {
+    section("Visual effects");
+    animations_picker(ctx);
     note("Smooth scrolling and zooming, and menus and buttons that fade in. Off shows every change at once.");
     if (ctx.ui.animations == Animations::system) {
         if (!ctx.system_animations)
@@ -460,6 +491,8 @@ void accessibility(file_view::FileViewContext& ctx) {
     dialogs::mark_item("readAloudSpeed");
     if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
+        // Kept in the settings as well: a player the command makes starts from its own defaults,
+        // and the settings file would otherwise lose the rate chosen before it existed.
         ctx.ui.readAloudRate = rate;
         (void)ctx.run("readAloud.speed", Json{{"value", rate}});
     }
@@ -599,7 +632,7 @@ FoundDictionaries found_dictionaries() {
         FoundDictionaries found{generation, {}};
         for (const auto& [lang, path] : proof::installed_dictionaries())
             found.lines.emplace_back(
-                std::string(languages::proofing_language_name(static_cast<uint8_t>(lang))),
+                std::string(options::language_name(lang)),
                 path ? std::optional<std::string>(base::utf8::sanitize(path->native())) : std::nullopt);
         memory::set(key, found);
         return found;
@@ -607,7 +640,11 @@ FoundDictionaries found_dictionaries() {
     return std::move(*kept);
 }
 
-void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max) {
+void page(file_view::FileViewContext& ctx) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 max(min.x + avail.x, min.y + avail.y);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     backstage::heading("Options");
     std::string current = "general";
@@ -659,4 +696,4 @@ void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2&
     ImGui::EndChild();
 }
 
-}  // namespace quirewell::interface::options_window
+}  // namespace quirewell::interface::options

@@ -12,7 +12,7 @@
 
 namespace quirewell::interface {
 
-namespace options_window {
+namespace options {
 
 // The English title of a pane key; "General" for any other text.
 std::string_view pane_label(std::string_view key);
@@ -29,7 +29,8 @@ FoundDictionaries found_dictionaries();
 // white space around it, when that is one word (not empty, no white space inside).
 std::optional<std::string> dictionary_candidate(std::string_view typed);
 
-void show(file_view::FileViewContext& ctx, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
+// The File view's Options page, drawn into the rest of the current area.
+void page(file_view::FileViewContext& ctx);
 
-}  // namespace options_window
+}  // namespace options
 }  // namespace quirewell::interface

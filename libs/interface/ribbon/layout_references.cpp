@@ -82,7 +82,7 @@ void paragraph_fields(Flow& f) {
 
 void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
     f.large("position", "Position", "arrange.position");
-    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText", wrap_menu_items);
+    f.large_menu("wrapText", "Wrap\nText", "Wrap Text", "arrange.wrapText", wrap_menu);
     if (with_selection_pane) {
         f.stack([&] {
             f.small("bringForward", "Bring Forward", "", "arrange.bringForward");
@@ -91,15 +91,15 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
         });
         f.stack([&] {
             f.small("align", std::nullopt, "Align", "arrange.align");
-            f.small_menu("group", std::nullopt, "Group", "arrange.group", group_items);
-            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate", rotate_items);
+            f.small_menu("group", std::nullopt, "Group", "arrange.group", group_menu);
+            f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate", rotate_menu);
         });
         return;
     }
     f.stack([&] {
-        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_items);
+        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_menu);
         f.small("align", "Align", "Align", "arrange.align");
-        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group", group_items);
+        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group", group_menu);
     });
 }
 

@@ -407,11 +407,11 @@ float show(ribbon::RibbonContext& ctx, const theme::Tokens& t, float top, float 
 void language_menu(ribbon::RibbonContext& ctx) {
     // Read again every time the menu is drawn, so the ticks follow the selection.
     const auto state = ctx.session.run("format.state", Json::object());
-    const auto menu = languages::menu_state(state ? &*state : nullptr, ctx.session.selection.is_caret(),
-                                            languages::caret_lang_tag(ctx.session));
-    for (const languages::MenuEntry& e : languages::menu_entries(menu)) {
+    const auto menu = ribbon::menu_state(state ? &*state : nullptr, ctx.session.selection.is_caret(),
+                                         ribbon::caret_lang_tag(ctx.session));
+    for (const ribbon::MenuEntry& e : ribbon::menu_entries(menu)) {
         if (e.separator_before) menus::separator(ctx);
-        using A = languages::MenuEntry::Action;
+        using A = ribbon::MenuEntry::Action;
         switch (e.action) {
         case A::set_language:
             mi_check(ctx, e.label, e.ticked, "review.language", Json{{"lang", e.language}});

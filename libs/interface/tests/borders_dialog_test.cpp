@@ -24,9 +24,9 @@
 namespace quirewell::interface {
 namespace {
 
-using dialogs::BordersForm;
-using dialogs::LineForm;
-using dialogs::Setting;
+using dialogs_para::BordersForm;
+using dialogs_para::LineForm;
+using dialogs_para::Setting;
 using doc::props::Border;
 using doc::props::Borders;
 using doc::props::BorderStyle;
@@ -195,7 +195,7 @@ TEST(BordersForm, APlainParagraphReadsEmptyAndAnOddWidthIsKept) {
     EXPECT_EQ(dialogs::json(f)["fill"], "");
     Borders odd;
     odd.bottom = line(0.4f);
-    EXPECT_EQ(dialogs::json(LineForm::read(odd))["width"], static_cast<double>(0.4f)) << "written unchanged";
+    EXPECT_EQ(dialogs_para::line_json(LineForm::read(odd))["width"], static_cast<double>(0.4f)) << "written unchanged";
 }
 
 TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {

@@ -353,10 +353,11 @@ TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     choose_first();
     ASSERT_TRUE(app.dialog) << "the first item opened the customisation dialog";
     ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
-    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 0);
-    dialogs_ribbon::open(app, 1);
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, dialogs_ribbon::Page::ribbon);
+    dialogs_ribbon::open(app, dialogs_ribbon::Page::quickAccess);
     ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
-    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 1) << "the Quick Access Toolbar page replaces it";
+    EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, dialogs_ribbon::Page::quickAccess)
+        << "the Quick Access Toolbar page replaces it";
 }
 
 // The icon of a control made from a bare command id: a command's own name from the table, else
@@ -424,10 +425,11 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
     EXPECT_EQ(widgets::tooltip_text(app, "Italic", "format.italic").title, "Italic (Ctrl+I)") << "the first chord only";
 }
 
-// A registered command whose ribbon place is empty still gets its place line, an empty one: its
-// tooltip is as tall as that of a command with a place, taller than that of an interface id, which
-// has no place at all, and no narrower than 260 points.
-TEST(CommandTooltips, AnEmptyPlaceIsAnEmptyLine) {
+// A registered command whose ribbon place is empty gets no place line: its tooltip is as tall as
+// that of an interface id, which has no place at all, shorter than that of a command with a
+// place, and no narrower than 260 points; when it cannot run now, its availability line follows
+// the title directly.
+TEST(CommandTooltips, AnEmptyPlaceLeavesNoLine) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     std::vector<engine::CommandSpec> records = app.session->registry->records();
     engine::CommandSpec placeless{};
@@ -444,10 +446,15 @@ TEST(CommandTooltips, AnEmptyPlaceIsAnEmptyLine) {
     const ImVec2 placeless_size = size_of("test.placeless");
     const ImVec2 crop_size = size_of("ui.crop");
     EXPECT_GT(crop_size.y, 0);
-    EXPECT_GT(placeless_size.y, crop_size.y) << "the empty place line under the title";
+    EXPECT_FLOAT_EQ(placeless_size.y, crop_size.y) << "the title line alone";
     EXPECT_GE(placeless_size.x, 260);
     EXPECT_GT(size_of("format.bold").y, crop_size.y) << "a place adds its line";
-    EXPECT_FLOAT_EQ(placeless_size.y, size_of("format.bold").y) << "an empty place takes a line as a place does";
+    EXPECT_LT(placeless_size.y, size_of("format.bold").y) << "an empty place takes no line";
+    std::vector<engine::CommandSpec> again = app.session->registry->records();
+    again.back().enabled = [](const engine::Session&) -> std::optional<std::string_view> { return "never"; };
+    app.session->registry = engine::Registry(std::move(again));
+    EXPECT_FLOAT_EQ(size_of("test.placeless").y, size_of("format.bold").y)
+        << "the title, then at once the availability line";
 }
 
 }  // namespace

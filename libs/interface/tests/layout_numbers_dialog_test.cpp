@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -111,6 +112,38 @@ TEST(LayoutForms, LengthsFollowTheUsersUnit) {
         options::UNIT = geom::Unit::points;
         EXPECT_NEAR(lines.params()["distance"].get<double>(), c.distance, 1e-4) << c.unit.name();
     }
+}
+
+// "Manual…" applies the form first, then hands over to the manual walk, which so starts with the
+// settings just applied; when they are refused the dialog stays with the reason and no walk
+// starts. OK applies and closes.
+TEST(HyphenationForm, ManualAppliesTheFormThenHandsOverToTheWalk) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("hyphenation")), Services{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("hyphenation");
+    ASSERT_FALSE(app.session->doc.settings.autoHyphenation);
+    clicks.click("hyphenation.auto");
+    EXPECT_EQ(clicks.form()["auto"], true);
+    clicks.click("hyphenation.manual");
+    EXPECT_EQ(clicks.form()["form"], "manualHyphenation") << clicks.form().dump();
+    EXPECT_TRUE(app.session->doc.settings.autoHyphenation) << "Manual… applies the form first";
+
+    app.dialog.reset();
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
+    clicks.open("hyphenation");
+    clicks.click("hyphenation.caps");
+    clicks.click("hyphenation.manual");
+    EXPECT_EQ(clicks.form()["form"], "hyphenation") << "a refused form starts no walk";
+    ASSERT_TRUE(app.status_message);
+    EXPECT_NE(*app.status_message, "");
+
+    ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
+    app.dialog.reset();
+    clicks.open("hyphenation");
+    clicks.click("hyphenation.auto");
+    clicks.click("confirm");
+    EXPECT_FALSE(app.dialog);
+    EXPECT_FALSE(app.session->doc.settings.autoHyphenation) << "OK applies the form";
 }
 
 }  // namespace

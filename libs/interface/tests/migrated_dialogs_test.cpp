@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
@@ -96,9 +98,9 @@ TEST(MovedDialogs, RibbonFormOnEitherPage) {
     const json qat = s.opened("customizeQuickAccess")["form"];
     EXPECT_EQ(qat["page"], "quickAccess");
     // The menu items open it in place of the open dialog.
-    dialogs_ribbon::open(s.app, 0);
+    dialogs_ribbon::open(s.app, dialogs_ribbon::Page::ribbon);
     ASSERT_TRUE(s.app.dialog && s.app.dialog->get<dialogs_ribbon::RibbonForm>());
-    EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 0);
+    EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page, dialogs_ribbon::Page::ribbon);
 }
 
 TEST(MovedDialogs, CommandsWithoutArgumentsOpenThem) {
@@ -124,7 +126,8 @@ TEST(MovedDialogs, CommandsWithoutArgumentsOpenThem) {
         EXPECT_EQ(s.app.dialog->to_json()["dialog"], c.tag);
         if (c.page >= 0) {
             ASSERT_TRUE(s.app.dialog->get<dialogs_ribbon::RibbonForm>());
-            EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page, c.page);
+            EXPECT_EQ(s.app.dialog->get<dialogs_ribbon::RibbonForm>()->page,
+                      c.page == 1 ? dialogs_ribbon::Page::quickAccess : dialogs_ribbon::Page::ribbon);
         }
         s.app.close_dialogs();
         EXPECT_FALSE(s.app.dialog);
@@ -213,7 +216,7 @@ TEST(MovedDialogs, EnterConfirmsNeitherThePageLayoutNorTheReviewDialogs) {
          }},
         {"hyphenation",
          [](dialogs::Dialog& d) {
-             std::get<dialogs_layout::HyphenationForm>(d.get<dialogs::LayoutDialog>()->form).autoHyphenate = true;
+             std::get<dialogs_layout::HyphenationForm>(d.get<dialogs::LayoutDialog>()->form).auto_ = true;
          }},
         {"language",
          [](dialogs::Dialog& d) {
@@ -277,7 +280,7 @@ TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
 TEST(MovedDialogs, AnUncustomisedRibbonsFormStartsOnFile) {
     Frames frame;
     Shell s;
-    const dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, 0);
+    const dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, dialogs_ribbon::Page::ribbon);
     EXPECT_EQ(form.selected.tab, "File");
     EXPECT_FALSE(form.selected.group);
     EXPECT_FALSE(form.selected.command);
@@ -305,9 +308,31 @@ TEST(MovedDialogs, AToolbarResetSelectsTheFirstTabOfTheTree) {
     EXPECT_FALSE(s.app.session->ribbon.qat);
 }
 
+// A refused change's text stands under the page in the warning colour (the theme's orange), not
+// in the error red.
+TEST(MovedDialogs, ARibbonRefusalIsShownInTheWarningColour) {
+    Shell s;
+    DialogClicks clicks(s.app);
+    clicks.open("customizeRibbon");
+    const auto drawn_in = [](ImU32 colour) {
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            if (!w->Active) continue;
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                if (v.col == colour) return true;
+        }
+        return false;
+    };
+    const theme::Tokens& t = theme::Tokens::get();
+    ASSERT_FALSE(drawn_in(t.orange.packed())) << "nothing is orange without a message";
+    s.app.dialog->get<dialogs_ribbon::RibbonForm>()->message = "refused";
+    clicks.settle();
+    EXPECT_TRUE(drawn_in(t.orange.packed()));
+    EXPECT_FALSE(drawn_in(t.red.packed()));
+}
+
 TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     Shell s;
-    dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, 0);
+    dialogs_ribbon::RibbonForm form = dialogs_ribbon::RibbonForm::read(s.app, dialogs_ribbon::Page::ribbon);
     EXPECT_FALSE(dialogs_ribbon::change(s.app, form, json{{"hide", "Nowhere"}}));
     EXPECT_NE(form.message.find("Nowhere"), std::string::npos) << form.message;
     const auto r = dialogs_ribbon::change(s.app, form, json{{"newTab", {{"after", "Home"}}}});
@@ -315,7 +340,7 @@ TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     EXPECT_EQ((*r)["tab"], "New Tab");
     EXPECT_EQ(form.message, "");
     EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
-    EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, 0).selected.tab,
+    EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, dialogs_ribbon::Page::ribbon).selected.tab,
               s.app.session->ribbon.effective_tabs().front().name);
 }
 

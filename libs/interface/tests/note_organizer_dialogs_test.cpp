@@ -369,8 +369,8 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     const Json j = sh.app.dialog->to_json()["form"];
     EXPECT_EQ(j["file"], sh.templ.string());
     EXPECT_NE(j["other"].dump().find("Fancy"), std::string::npos);
-    // Browse… asks whatever the host offers; the file dialog service answers for it.
-    EXPECT_EQ(dialogs::drawn_items()["browse"]["enabled"], true);
+    // Browse… is enabled as the Templates dialog's Attach… is: this host has no file dialog.
+    EXPECT_EQ(dialogs::drawn_items()["browse"]["enabled"], false);
     EXPECT_EQ(dialogs::drawn_items()["copy"]["enabled"], false) << "nothing chosen on the right";
 
     ImGuiIO& io = ImGui::GetIO();

@@ -39,7 +39,7 @@ struct OptionsFrames {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(800, 600));
         ImGui::Begin("options", nullptr, ImGuiWindowFlags_NoDecoration);
-        options_window::show(*app, theme::Tokens::get(), ImVec2(0, 0), ImVec2(800, 600));
+        options::page(*app);
         ImGui::End();
         ImGui::Render();
     }

@@ -53,7 +53,7 @@ struct ProofingFrames {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
         ImGui::Begin("options", nullptr, ImGuiWindowFlags_NoDecoration);
-        options_window::show(*app, theme::Tokens::get(), ImVec2(0, 0), ImVec2(kWidth, kHeight));
+        options::page(*app);
         ImGui::End();
         ImGui::Render();
     }

@@ -19,6 +19,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "interface/panes/panes.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -103,6 +104,33 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
     i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Comments"), boxes.end()) << ::testing::PrintToString(boxes);
     for (const std::string& label : boxes) EXPECT_NE(label, "Kommentare");
+}
+
+// The password fields are 140 points wide however narrow the pane: they keep their width and the
+// pane's own edge cuts off what does not fit.
+TEST(RestrictPane, ThePasswordFieldsKeepTheirWidthInANarrowPane) {
+    ToolkitContext toolkit;
+    ZuvaApp app = restrict_app();
+    RestrictPane& pane = dialogs_review::state(app);
+    pane.visible = true;
+    pane.limit_editing = true;
+    pane.prompting = true;
+    for (const float width : {400.0f, 200.0f}) {
+        SCOPED_TRACE(width);
+        for (int i = 0; i < 2; ++i)
+            frame_with(false, [&] {
+                ImGui::SetNextWindowSize(ImVec2(width, 900));
+                ImGui::Begin("pane");
+                dialogs_review::restrict_pane(app, theme::Tokens::get());
+                ImGui::End();
+            });
+        const json items = panes::memory(app.pane_memory).drawn["restrict_pane"]["items"];
+        for (const char* field : {"password", "confirm"}) {
+            const json rect = items[field]["rect"];
+            ASSERT_TRUE(rect.is_array()) << field << " " << items.dump();
+            EXPECT_FLOAT_EQ(rect[2].get<float>(), 140) << field;
+        }
+    }
 }
 
 TEST(RestrictPane, KindsOfEditingAndWhatTheEnforcedFaceSays) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
+
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/review/tracking.hpp"
@@ -15,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
 #include "interface/dialogs/language_dialog.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
@@ -208,6 +211,20 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     ASSERT_NE(row, more.end());
     EXPECT_EQ(std::prev(row)->second, "Ukrainian") << "xx-yy sorts after the last name of the table";
     EXPECT_EQ(std::next(row), more.end());
+    // The dialog shows that row and keeps the tag until another row is clicked.
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
+    DialogClicks clicks(app);
+    clicks.open("language");
+    std::get<dialogs_layout::LanguageForm>(app.dialog->get<dialogs::LayoutDialog>()->form).lang = "XX-yy";
+    clicks.settle();
+    std::size_t drawn = 0;
+    const json items = dialogs::drawn_items();
+    for (auto it = items.begin(); it != items.end(); ++it) drawn += it.key().starts_with("language.row.");
+    EXPECT_EQ(drawn, 30u) << dialogs::drawn_items().dump();
+    EXPECT_TRUE(dialogs::drawn_items().contains("language.row.XX-yy"));
+    EXPECT_EQ(clicks.form()["lang"], "XX-yy");
+    clicks.click("language.row.ar-SA");
+    EXPECT_EQ(clicks.form()["lang"], "ar-SA");
     const dialogs_layout::LanguageForm form{"pl-PL", true, false};
     EXPECT_EQ(form.params(), json({{"lang", "pl-PL"}, {"noProof", true}, {"detect", false}}));
 }

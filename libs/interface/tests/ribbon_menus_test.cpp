@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/smart_art.hpp"
@@ -130,6 +131,23 @@ TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKe
     click(fill, "Bold");
     EXPECT_TRUE(app.canvas.focus_request);
     EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
+}
+
+// A menu item leaves the telling of a failure to the command entry: a refusal of a protected
+// document shows in the status line in a person's words, not as the command's own text.
+TEST_F(RibbonMenus, AnItemsFailedCommandIsToldByTheCommandEntry) {
+    ASSERT_TRUE(app.session->run("document.setText", Json{{"text", "Hello"}}));
+    ASSERT_TRUE(app.session->run("select.all", Json::object()));
+    ASSERT_TRUE(app.session->run("review.restrict", Json{{"mode", "readOnly"}}));
+    const auto fill = [](ZuvaApp& a) { ribbon::mi_text(a, "Bold", "format.bold", Json::object()); };
+    const Json menu = frame(fill);
+    ASSERT_EQ(menu["items"][0]["enabled"], true) << menu.dump();
+    click(fill, "Bold");
+    ASSERT_TRUE(app.status_message);
+    EXPECT_EQ(*app.status_message,
+              "This document is protected, so it can't be changed. Review \u203a Restrict Editing shows what may be "
+              "changed.");
+    EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], false);
 }
 
 // The arrowhead bullet is not drawn from a font but painted in the text colour as two filled
@@ -412,7 +430,7 @@ TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
 
 TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {
     // Nothing selected: the ribbon ticks In Line with Text and Both Sides, the context menu nothing.
-    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu_items(a); };
+    const auto ribbon_menu = [](ZuvaApp& a) { ribbon::wrap_menu(a); };
     EXPECT_EQ(ticked(frame(ribbon_menu)), std::vector<std::string>{"In Line with Text"});
     EXPECT_TRUE(ticked(frame(ribbon::wrap_text_items)).empty());
 
@@ -470,12 +488,12 @@ TEST_F(RibbonMenus, TextBoxMenusTickTheBoxBodyAndTopHorizontalWithoutABox) {
 }
 
 TEST_F(RibbonMenus, RotateAndGroupItemsRunTheirCommandsEachAvailableOnItsOwn) {
-    const Json rotate = frame(ribbon::rotate_items);
+    const Json rotate = frame(ribbon::rotate_menu);
     ASSERT_EQ(rotate["items"].size(), 4u);
     EXPECT_EQ(rotate["items"][3]["args"], (Json{{"direction", "flipHorizontal"}}));
     EXPECT_TRUE(ticked(rotate).empty());
     run("insert.shape", Json{{"kind", "ellipse"}, {"width", 40}, {"height", 40}});
-    const Json group = frame(ribbon::group_items);
+    const Json group = frame(ribbon::group_menu);
     ASSERT_EQ(group["items"].size(), 2u);
     EXPECT_EQ(group["items"][0]["args"], Json::object());
     EXPECT_EQ(group["items"][1]["enabled"], false) << "a shape that is no group cannot be ungrouped";
@@ -660,6 +678,27 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
     EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+}
+
+// A Built-In equation tile stands under its description and shows no tooltip; a structure tile
+// shows its label as one.
+TEST_F(RibbonMenus, OnlyStructureTilesShowATooltip) {
+    const auto tooltip_over_first_tile = [&](const std::function<void(ZuvaApp&)>& fill) {
+        Json rect;
+        const Json menu = frame(fill);
+        for (const Json& i : menu["items"])
+            if (i["kind"] == "cell" && rect.is_null()) rect = i["rect"];
+        EXPECT_TRUE(rect.is_array());
+        if (!rect.is_array()) return std::string("no tile");
+        const ImVec2 at(rect[0].get<float>() + rect[2].get<float>() / 2,
+                        rect[1].get<float>() + rect[3].get<float>() / 2);
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        frame(fill, [&](ImGuiIO& io) { io.MousePos = at; });
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        return tip && tip->Active ? std::string("tooltip") : std::string("none");
+    };
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_builtin_items(a); }), "none");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_structure_items(a, "fraction"); }), "tooltip");
 }
 
 TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {

@@ -1,5 +1,5 @@
 // The Insert SmartArt page without a window: the layouts each category shows, the selection a
-// category click keeps, the form as scripts see it, the tile labels' line breaks, the
+// category click moves, the form as scripts see it, the tile labels' line breaks, the
 // sketch colours of each scheme and the sketches painted into rectangles of any size.
 #include <gtest/gtest.h>
 
@@ -48,32 +48,35 @@ TEST(SmartArtPicker, EachCategoryShowsItsLayoutsInLayoutOrder) {
     }
 }
 
-// A click on a category shows that category and leaves the selected layout as it was, shown or
-// not: the description beside the gallery and OK go on with it.
-TEST(SmartArtPicker, ACategoryClickKeepsTheSelection) {
+// A click on a category shows that category; a selected layout it does not show gives way to
+// the first one it shows, one it shows stays selected.
+TEST(SmartArtPicker, ACategoryClickSelectsItsFirstLayoutWhenTheSelectionIsNotShown) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("insertSmartArt");
     clicks.click("smartArt.category.Relationship");
-    EXPECT_EQ(
-        clicks.form(),
-        (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "basicList"}}));
+    EXPECT_EQ(clicks.form(),
+              (json{{"dialog", "insert"}, {"form", "smartArt"}, {"category", "Relationship"}, {"layout", "radial"}}));
     clicks.click("smartArt.venn");
     EXPECT_EQ(clicks.form()["layout"], "venn");
     clicks.click("smartArt.category.All");
-    EXPECT_EQ(clicks.form()["layout"], "venn");
+    EXPECT_EQ(clicks.form()["layout"], "venn") << "All shows every layout: the selection stays";
+    clicks.click("smartArt.category.Relationship");
+    EXPECT_EQ(clicks.form()["layout"], "venn") << "a layout the category shows stays selected";
     clicks.click("smartArt.category.Cycle");
     EXPECT_EQ(clicks.form()["category"], "Cycle");
-    EXPECT_EQ(clicks.form()["layout"], "venn") << "a layout the category does not show stays selected";
+    EXPECT_EQ(clicks.form()["layout"], "cycle");
+    clicks.click("smartArt.category.Relationship");
+    EXPECT_EQ(clicks.form()["layout"], "radial");
     clicks.click("confirm");
     EXPECT_FALSE(app.dialog);
     const auto* p = app.session->doc.body[0]->para();
     ASSERT_TRUE(p);
-    bool venn = false;
+    bool radial = false;
     for (const auto& o : p->objects)
         if (const auto* g = o.as<doc::para::obj::Graphic>(); g && g->graphic->smartArt)
-            venn = (*g->graphic->smartArt)->layout == doc::smart_art::SmartArtLayout::venn;
-    EXPECT_TRUE(venn) << "OK inserts the selected layout";
+            radial = (*g->graphic->smartArt)->layout == doc::smart_art::SmartArtLayout::radial;
+    EXPECT_TRUE(radial) << "OK inserts the selected layout";
 }
 
 // An insertion the document refuses keeps the dialog open with its selection, even when Cancel

@@ -79,7 +79,12 @@ TEST(SourceForm, EachTypeShowsItsFieldsAndEveryFieldAddsTheRestBeforeTheTag) {
     f.showAll = true;
     EXPECT_EQ(field_labels(f)[6], "Container Title");
     EXPECT_EQ(dialogs_refs::source_type_label("bookSection"), "Chapter in a book");
-    EXPECT_EQ(dialogs_refs::source_type_label("Book"), "Book") << "keys are compared exactly; an unknown one is a book";
+    // Keys are compared exactly: an unknown one shows an empty "Source type:" face, though its
+    // fields are a book's.
+    EXPECT_EQ(dialogs_refs::source_type_label("Book"), "");
+    f.source.kind = "Book";
+    f.showAll = false;
+    EXPECT_EQ(field_labels(f), (std::vector<std::string>{"Author", "Title", "Year", "City", "Publisher", "Tag"}));
 }
 
 TEST(SourceForm, EveryFieldShownHasAMemberAndOnlyTextMembersAreEditable) {

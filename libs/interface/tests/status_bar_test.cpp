@@ -452,12 +452,12 @@ TEST(StatusBar, LanguageNames) {
         {"de_CH", "German (Switzerland)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(languages::language_name(c.tag ? std::optional<std::string_view>(c.tag) : std::nullopt), c.name)
+        EXPECT_EQ(ribbon::language_name(c.tag ? std::optional<std::string_view>(c.tag) : std::nullopt), c.name)
             << (c.tag ? c.tag : "none");
 }
 
 TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
-    using A = languages::MenuEntry::Action;
+    using A = ribbon::MenuEntry::Action;
     struct Case {
         const char* state;  // format.state's answer; nullptr when it failed
         bool collapsed;
@@ -481,8 +481,8 @@ TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
     };
     for (const Case& c : cases) {
         const nlohmann::json state = c.state ? nlohmann::json::parse(c.state) : nlohmann::json();
-        const auto menu = languages::menu_state(c.state ? &state : nullptr, c.collapsed, c.caret);
-        const auto entries = languages::menu_entries(menu);
+        const auto menu = ribbon::menu_state(c.state ? &state : nullptr, c.collapsed, c.caret);
+        const auto entries = ribbon::menu_entries(menu);
         const std::size_t first = c.extra ? 1 : 0;
         ASSERT_EQ(entries.size(), first + 11) << (c.state ? c.state : "failed");
         if (c.extra) {
@@ -498,7 +498,7 @@ TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
         EXPECT_EQ(entries[first + 7].language, "ru-RU");
     }
     // The switch and the two dialogs close the menu, each after a separator where the Part puts one.
-    const auto entries = languages::menu_entries(languages::menu_state(nullptr, true, std::nullopt));
+    const auto entries = ribbon::menu_entries(ribbon::menu_state(nullptr, true, std::nullopt));
     ASSERT_EQ(entries.size(), 11u);
     EXPECT_EQ(entries[8].label, "Do Not Check Spelling or Grammar");
     EXPECT_EQ(entries[8].action, A::switch_no_proof);
@@ -508,7 +508,7 @@ TEST(StatusBar, ProofingLanguageMenuTicksAndEntries) {
     EXPECT_TRUE(entries[9].separator_before);
     EXPECT_EQ(entries[10].action, A::preferences);
     const nlohmann::json off = nlohmann::json::parse(R"({"lang": "en-GB", "noProof": true})");
-    const auto checked = languages::menu_entries(languages::menu_state(&off, false, std::nullopt));
+    const auto checked = ribbon::menu_entries(ribbon::menu_state(&off, false, std::nullopt));
     EXPECT_TRUE(checked[8].ticked);
     EXPECT_TRUE(checked[1].ticked);
     EXPECT_FALSE(checked[0].ticked) << "en-GB does not tick en-US";
@@ -542,8 +542,8 @@ TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
     doc::props::CharProps polish;
     polish.lang = "pl-PL";
     s.typing_props = polish;
-    EXPECT_EQ(languages::caret_lang_tag(s), std::optional<std::string>("pl-PL"));
-    EXPECT_EQ(languages::caret_language(s), "Polish");
+    EXPECT_EQ(ribbon::caret_lang_tag(s), std::optional<std::string>("pl-PL"));
+    EXPECT_EQ(ribbon::caret_language(s), "Polish");
     ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
     if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::polish))) {
         EXPECT_EQ(proof::missing_dictionary("pl-PL"), std::optional<std::string>("pl_PL"));

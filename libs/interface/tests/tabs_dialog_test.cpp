@@ -23,7 +23,7 @@ namespace quirewell::interface {
 namespace tabs_dialog_test {
 namespace {
 
-using dialogs::TabsForm;
+using dialogs_para::TabsForm;
 using doc::props::TabAlign;
 using doc::props::TabLeader;
 using doc::props::TabStop;
@@ -236,7 +236,7 @@ TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     TabsForm f = *TabsForm::read(app);
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     f.pos = 2;
-    dialogs::apply_tabs(app, f);
+    dialogs_para::apply_tabs(app, f);
     ASSERT_TRUE(app.status_message);
     EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
     const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
@@ -245,7 +245,7 @@ TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
     TabsForm again = *TabsForm::read(app);
     again.pos = 2;
-    dialogs::apply_tabs(app, again);
+    dialogs_para::apply_tabs(app, again);
     p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p && p->props->tabs);
     EXPECT_EQ(p->props->tabs->size(), 1u);

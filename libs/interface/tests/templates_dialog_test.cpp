@@ -193,6 +193,14 @@ TEST(TemplatesDialog, TheOrganizerOpensOnTheTypedPathAndClosingItComesBack) {
     EXPECT_EQ(j["form"]["back"]["path"], " " + sh.templ.string());
     EXPECT_EQ(j["form"]["back"]["message"], "");
     EXPECT_EQ(sh.settings().attachedTemplate, std::nullopt) << "the typed path is not attached";
+    // Browse… asks for a file as Attach… does, and cannot ask again while the file dialog is open.
+    EXPECT_EQ(sh.item("browse")["enabled"], true);
+    sh.click("browse");
+    ASSERT_TRUE(sh.reply);
+    EXPECT_EQ(sh.item("browse")["enabled"], false);
+    sh.reply->send(file_dialogs::Answer(std::optional<std::string>()));
+    sh.reply->close();
+    sh.settle();
 
     sh.click("close");
     ASSERT_TRUE(sh.app.dialog);

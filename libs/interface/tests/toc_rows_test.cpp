@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -72,6 +73,25 @@ TEST(ContentsPage, TheLevelsAndPageButtonRowsWrapAndUnwrap) {
         const float left = items["toc.options"]["rect"][0];
         EXPECT_EQ(field_x > left + 1, c.field == Placed::beside) << items.dump();
     }
+    memory::forget();
+}
+
+// The contents pages leave no space of their own between the sample and "Include page numbers"
+// nor above "Reset" on the Options page: the items follow at the toolkit's spacing.
+TEST(ContentsPage, NoExtraSpaceAfterTheSampleNorAboveReset) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
+    DialogClicks clicks(app);
+    clicks.open("toc");
+    const auto gap = [&](const char* upper, const char* lower) {
+        const Json a = clicks.item(upper)["rect"], b = clicks.item(lower)["rect"];
+        EXPECT_TRUE(a.is_array() && b.is_array()) << upper << " " << lower;
+        return a.is_array() && b.is_array() ? b[1].get<float>() - (a[1].get<float>() + a[3].get<float>()) : -1.0f;
+    };
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_FLOAT_EQ(gap("toc.preview", "toc.pageNumbers"), spacing);
+    clicks.click("toc.options");
+    ASSERT_EQ(clicks.form()["refs"], "tocOptions");
+    EXPECT_FLOAT_EQ(gap("toc.tcFields", "toc.reset"), spacing);
     memory::forget();
 }
 

@@ -335,11 +335,11 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
 
 void customize_menu_items(WidgetContext& ctx) {
     if (menu_item(i18n::t("Customize the Ribbon\u2026").c_str())) {
-        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), 0);
+        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), dialogs_ribbon::Page::ribbon);
         ImGui::CloseCurrentPopup();
     }
     if (menu_item(i18n::t("Customize Quick Access Toolbar\u2026").c_str())) {
-        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), 1);
+        dialogs_ribbon::open(ctx.dialog_services.dialog_context(), dialogs_ribbon::Page::quickAccess);
         ImGui::CloseCurrentPopup();
     }
 }

@@ -498,20 +498,13 @@ void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, s
     ImGui::TextUnformatted(text.title.c_str());
     fonts::pop();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (text.place) ImGui::TextUnformatted(text.place->c_str());  // an empty place is an empty line
+    if (text.place && !text.place->empty()) ImGui::TextUnformatted(text.place->c_str());
     if (text.unavailable) ImGui::TextUnformatted(i18n::t("Not available right now").c_str());
     ImGui::PopStyleColor();
     ImGui::EndTooltip();
 }
 
 std::string_view button_command(std::string_view id) { return id == "picture.crop" ? "ui.crop" : id; }
-
-void run_reporting(WidgetContext& ctx, std::string_view id) {
-    auto r = ctx.run(id, Json::object());
-    if (!r) ctx.status(r.error().message());
-    // After a document command, typing goes back to the pages.
-    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
-}
 
 void bg(ImDrawList* dl, const ImVec2& min, const ImVec2& max, bool hovered, bool held, bool checked,
         const theme::Tokens& t) {

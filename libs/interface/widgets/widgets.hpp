@@ -127,9 +127,6 @@ std::string key_text(std::string_view chord);
 // else the user's own); empty when none does.
 std::string shortcut_text(const WidgetContext& ctx, std::string_view id);
 std::string shortcut_text(const engine::Session& session, std::string_view id);
-// Runs a command with no arguments; a refusal shows in the status bar. After a command that is
-// not the interface's own the pages take the keyboard back.
-void run_reporting(WidgetContext& ctx, std::string_view id);
 // The hover tooltip of a command control, shown while `hovered`: the title with the first chord
 // that runs the command (semibold), where the command lives in the ribbon and, when its enabled
 // test refuses it now, "Not available right now". Ids the registry does not hold show only their

@@ -53,7 +53,7 @@ std::span<const std::pair<const char*, const char*>> wrap_styles() {
     return kStyles;
 }
 
-void wrap_menu_items(ribbon::RibbonContext& ctx) {
+void wrap_menu(ribbon::RibbonContext& ctx) {
     const auto placed = first_placement(ctx.session);
     const int wrap = placed ? static_cast<int>(placed->wrap) : 0;
     const int side = placed ? static_cast<int>(placed->wrapText) : 0;
@@ -91,14 +91,14 @@ void wrap_text_items(ribbon::RibbonContext& ctx) {
     mi_check(ctx, "Fix Position on Page", ticks.fixed, "arrange.moveWithText", Json{{"value", false}});
 }
 
-void rotate_items(ribbon::RibbonContext& ctx) {
+void rotate_menu(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("Rotate Right 90\u00B0"), "arrange.rotate", Json{{"direction", "right"}});
     mi_text(ctx, i18n::t("Rotate Left 90\u00B0"), "arrange.rotate", Json{{"direction", "left"}});
     mi_text(ctx, i18n::t("Flip Vertical"), "arrange.rotate", Json{{"direction", "flipVertical"}});
     mi_text(ctx, i18n::t("Flip Horizontal"), "arrange.rotate", Json{{"direction", "flipHorizontal"}});
 }
 
-void group_items(ribbon::RibbonContext& ctx) {
+void group_menu(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("Group"), "arrange.group", Json::object());
     mi_text(ctx, i18n::t("Ungroup"), "arrange.ungroup", Json::object());
 }

@@ -28,7 +28,7 @@ using engine::Json;
 namespace {
 
 // A tile of the equation galleries, `w` × `h`: the equation typeset in it (`nodes` when given,
-// else `linear` read), `hover` its tooltip; true when clicked.
+// else `linear` read), `hover` its tooltip (none when empty); true when clicked.
 bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::string_view linear,
                    const doc::math::Row* nodes, float w, float h, float size, const std::string& hover,
                    std::string_view id, const Json& args) {
@@ -39,7 +39,7 @@ bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::stri
     if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
     equation_tab::paint_math(ctx, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
                              nodes, true);
-    if (a.hovered) widgets::tooltip("%s", hover.c_str());
+    if (a.hovered && !hover.empty()) widgets::tooltip("%s", hover.c_str());
     menus::note(ctx, "cell", std::string(linear), id, args, false, true);
     return a.clicked;
 }
@@ -103,7 +103,8 @@ void equation_builtin_items(ribbon::RibbonContext& ctx) {
             ImGui::PopStyleColor();
             fonts::pop();
             const Json args{{"builtin", t.id}};
-            if (equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, label,
+            // The description stands above the tile: the tile has no tooltip.
+            if (equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, std::string(),
                               "insert.equation", args))
                 choose(ctx, "insert.equation", args);
             ImGui::Dummy(ImVec2(0, 4));

@@ -92,7 +92,8 @@ bool item(widgets::WidgetContext& ctx, std::string_view kind, const std::string&
 }  // namespace
 
 void mi_choose(widgets::WidgetContext& ctx, std::string_view id, const Json& args) {
-    if (auto r = ctx.run(id, args); !r) ctx.status(r.error().message());
+    // The command entry tells a failure in the status line itself.
+    (void)ctx.run(id, args);
     if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
     ImGui::CloseCurrentPopup();
 }

@@ -49,7 +49,7 @@ std::string paper_label(ribbon::RibbonContext& ctx, std::string_view name, float
 std::span<const std::pair<const char*, const char*>> wrap_styles();
 // The Wrap Text menu: the wrapping styles ticked from the first selected object's placement ("In
 // Line with Text" when it has none) and the Wrap Text Sides sub-menu.
-void wrap_menu_items(ribbon::RibbonContext& ctx);
+void wrap_menu(ribbon::RibbonContext& ctx);
 // The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
 // and Fix Position on Page ticked from the vertical anchor of a floating object.
 void wrap_text_items(ribbon::RibbonContext& ctx);
@@ -60,8 +60,8 @@ struct WrapTicks {
     bool moves = false, fixed = false;
 };
 WrapTicks wrap_ticks(const engine::Session& s);
-void rotate_items(ribbon::RibbonContext& ctx);
-void group_items(ribbon::RibbonContext& ctx);
+void rotate_menu(ribbon::RibbonContext& ctx);
+void group_menu(ribbon::RibbonContext& ctx);
 // The direction and the vertical alignment of the text box the selection refers to, as the
 // numbers of its body's values; both 0 without a text box.
 struct TextBoxLook {
