@@ -88,6 +88,8 @@ bool toggle_button(const char* english, bool on) {
 ImVec2 im(geom::Point p) { return {p.x, p.y}; }
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
+}  // namespace
+
 // The preview: a sample of two paragraphs with the line form's sides drawn around the target
 // and the shading under it. Gives the side a click picked in this frame.
 std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shading, PreviewTarget target) {
@@ -188,6 +190,8 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     ImGui::EndGroup();
     ImGui::PopID();
 }
+
+namespace {
 
 // "Apply to:" and a choice of two, the first for false.
 void apply_to(bool& value, const char* first, const char* second, const char* first_key, const char* second_key) {
