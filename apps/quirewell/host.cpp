@@ -86,6 +86,7 @@
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "render/render.hpp"
+#include "side_context.hpp"
 #include "spare_textures.hpp"
 #include "stop_signals.hpp"
 
@@ -827,10 +828,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     ImGui_ImplOpenGL3_Init("#version 150");
     // The toolkit's shaders and the glyph atlas's texture are made now, and the atlas goes to the
     // graphics side as coverage at once: its pixel copies (~10 MiB) are let go before the driver
-    // builds its ways of drawing below, not held beside them until the first frame.
-    if (making_atlas_texture(*io.Fonts, [] { return ImGui_ImplOpenGL3_CreateDeviceObjects(); }) && io.Fonts->TexID) {
-        upload_atlas_as_coverage(*io.Fonts);
-        io.Fonts->ClearTexData();
+    // builds its ways of drawing below, not held beside them until the first frame. The shader
+    // programs, the toolkit's and the presenter's, are compiled in a side context: the compiler's
+    // memory goes with it.
+    {
+        SideContext side(host.window, gl);
+        const bool made = making_atlas_texture(*io.Fonts, [] { return ImGui_ImplOpenGL3_CreateDeviceObjects(); });
+        host.presenter.make_shaders();
+        side.end();
+        if (made && io.Fonts->TexID) {
+            upload_atlas_as_coverage(*io.Fonts);
+            io.Fonts->ClearTexData();
+        }
     }
     release_library_code("libLLVM");  // and what building the toolkit's shaders read in
     {

@@ -177,6 +177,20 @@ PixelRect pixels_of(const DamageRect& r, const ImDrawData& frame, int height) {
             static_cast<int>(y1 - y0)};
 }
 
+// A frame of `width` × `height` pixels from (0, 0) that draws the one list `lists[0]`.
+ImDrawData frame_of(ImDrawList** lists, int width, int height) {
+    ImDrawData frame;
+    frame.Valid = true;
+    frame.CmdListsCount = 1;
+    frame.CmdLists = lists;
+    frame.TotalVtxCount = lists[0]->VtxBuffer.Size;
+    frame.TotalIdxCount = lists[0]->IdxBuffer.Size;
+    frame.DisplayPos = ImVec2(0, 0);
+    frame.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    frame.FramebufferScale = ImVec2(1, 1);
+    return frame;
+}
+
 void clear(const float rgb[3]) {
     glClearColor(rgb[0], rgb[1], rgb[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -353,20 +367,30 @@ void Presenter::warm_up(uint64_t image, std::span<const uint64_t> blended, int w
                           ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 128));
     list.PopClipRect();
     ImDrawList* lists[] = {&list};
-    ImDrawData frame;
-    frame.Valid = true;
-    frame.CmdListsCount = 1;
-    frame.CmdLists = lists;
-    frame.TotalVtxCount = list.VtxBuffer.Size;
-    frame.TotalIdxCount = list.IdxBuffer.Size;
-    frame.DisplayPos = from;
-    frame.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    frame.FramebufferScale = ImVec2(1, 1);
+    ImDrawData frame = frame_of(lists, width, height);
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(&frame);
     glFinish();
     if (kept && !copy_to_window) api().bind(GL_FRAMEBUFFER, 0);
     damage_.forget();
+}
+
+void Presenter::make_shaders() {
+    // A frame of one callback and nothing drawn: the toolkit's renderer makes its program current
+    // for it.
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0, 0), ImVec2(1, 1));
+    list.AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* cmd) {
+            (void)static_cast<Presenter*>(cmd->UserCallbackData)->ensure_opaque_shaders();
+        },
+        this);
+    list.PopClipRect();
+    while (!list.CmdBuffer.empty() && !list.CmdBuffer.back().UserCallback) list.CmdBuffer.pop_back();
+    ImDrawList* lists[] = {&list};
+    ImDrawData frame = frame_of(lists, 1, 1);
+    ImGui_ImplOpenGL3_RenderDrawData(&frame);
 }
 
 Presenter::Shown Presenter::draw(ImDrawData& frame, int width, int height, const float clear_rgb[3], bool show) {

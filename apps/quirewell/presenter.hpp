@@ -49,6 +49,10 @@ public:
     // falls to the first frames that show a document. Before the first frame, with the toolkit's
     // renderer set up and its device objects made; the frame after draws the window whole.
     void warm_up(uint64_t image, std::span<const uint64_t> blended, int width, int height);
+    // Builds the programs the opaque drawing below switches to, for the toolkit's program: with
+    // the toolkit's renderer set up and its device objects made, in the context that made them
+    // (one whose objects the window's context shares: its compiler's memory goes with it).
+    void make_shaders();
 
     // Draw-list callbacks, given the presenter as their data, after which the commands up to
     // `end_opaque` draw opaque, without blending: `copy_texels` before images that fall one

@@ -606,7 +606,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         // they are painted.
         const std::string shown =
             theme::fit_text(base::utf8::first_chars(name, 240), title_font, kTitleTracking, avail);
-        const ImVec2 ns(theme::text_width(shown, title_font, kTitleTracking), title_font.size);
+        const ImVec2 ns(theme::text_width(ImGui::GetCurrentContext(), shown, title_font, col(t.text), kTitleTracking),
+                        title_font.size);
         // The Rename button: screen readers hear the whole title, however much of it shows.
         const ImVec2 p(cx - ns.x * 0.5f - 4, cy - item_h * 0.5f), size(ns.x + 8, item_h);
         ImGui::SetCursorScreenPos(p);

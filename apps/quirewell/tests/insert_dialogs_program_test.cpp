@@ -831,4 +831,52 @@ TEST(InsertDialogsProgram, EachPageOpensCentredAboveTheMiddle) {
     }
 }
 
+// The Columns, Field and Symbol pages are exactly as wide as their bodies, 420, 620 and 504
+// points, the Symbol page on either tab and the Field page with a long code too, and their
+// bottom buttons end at the body's right edge.
+TEST(InsertDialogsProgram, ThePagesAreAsWideAsTheirBodies) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    std::optional<float> frame;  // what the window adds to its body's width
+    const std::pair<const char*, float> pages[] = {
+        {"columns", 420}, {"field", 620}, {"symbol", 504}, {"specialCharacters", 504}};
+    for (const auto& [name, body] : pages) {
+        ASSERT_TRUE(open_dialog(p, name).is_object()) << name;
+        frames(p, 3);
+        const Json ui = inspect(p);
+        const Json r = ui["dialogRect"];
+        ASSERT_TRUE(r.is_array()) << name;
+        const float width = r[2].get<float>();
+        if (!frame) frame = width - body;
+        EXPECT_FLOAT_EQ(width - body, *frame) << name;
+        const Json button = ui["dialogItems"]["cancel"]["rect"];  // Cancel or Close, at the right
+        ASSERT_TRUE(button.is_array()) << name << ": " << ui["dialogItems"].dump();
+        EXPECT_NEAR(button[0].get<float>() + button[2].get<float>(), r[0].get<float>() + width - *frame / 2, 0.5f)
+            << name;
+        if (std::string_view(name) == "field") {
+            // A code far longer than a line: the page keeps its width.
+            const Json codes = ui["dialogItems"]["field.codes"]["rect"];
+            ASSERT_EQ(p.call("ui.click", {{"x", codes[0].get<float>() + 10}, {"y", codes[1].get<float>() + 5}})["ok"],
+                      true);
+            frames(p, 2);
+            const Json code = items(p)["field.code"]["rect"];
+            ASSERT_TRUE(code.is_array());
+            ASSERT_EQ(p.call("ui.click", {{"x", code[0].get<float>() + 10}, {"y", code[1].get<float>() + 5}})["ok"],
+                      true);
+            frames(p, 2);
+            key(p, "A", Json{{"ctrl", true}});
+            ASSERT_EQ(p.call("ui.text", {{"text", "QUOTE " + std::string(150, 'W')}})["ok"], true);
+            frames(p, 3);
+            EXPECT_EQ(inspect(p)["dialog"]["code"].get<std::string>().size(), 156u);
+            EXPECT_FLOAT_EQ(inspect(p)["dialogRect"][2].get<float>(), width) << "the long code";
+        }
+        for (int i = 0; i < 2 && !dialog(p).is_null(); ++i) {  // the first may leave a text field
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            frames(p, 2);
+        }
+        ASSERT_TRUE(dialog(p).is_null()) << name;
+    }
+}
+
 }  // namespace insert_dialogs_program_test

@@ -231,4 +231,40 @@ TEST(TablePageDialogsProgram, PageSetupChecksTheMarginsAndAppliesThemAsOneStep) 
     EXPECT_EQ(run(p, "document.inspect")["result"]["sections"], before);
 }
 
+// A length typed with a unit of its own into a margin box of a centimetre dialog in a region of
+// the decimal comma: the box shows it in centimetres with the comma once it is left, and OK sends
+// the length in points.
+TEST(TablePageDialogsProgram, AMarginTypedInAnotherUnitShowsInTheDialogsUnitAndReachesTheSection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One"}})["ok"], true);
+    ASSERT_EQ(run(p, "file.options", {{"region", "de-DE"}, {"units", "centimeters"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "pageSetup"}})["result"], (Json{{"dialog", "pageSetup"}}));
+    frames(p);
+    const auto shows = [&](const char* item) { return inspect_now(p)["dialogItems"][item]["label"]; };
+    EXPECT_EQ(shows("top"), "2,54 cm");
+    EXPECT_EQ(shows("width"), "21,59 cm");
+    type_in_next_field(p, "2 in");
+    EXPECT_EQ(shows("top"), "2 in") << "the box holds the text as typed while it is typed into";
+    EXPECT_NEAR(dialog_of(p)["top"].get<double>(), 5.08, 1e-4) << "taken as typed";
+    type_in_next_field(p, "12 pt");
+    EXPECT_EQ(shows("top"), "5,08 cm") << "left, the box shows the length in the dialog's unit";
+    EXPECT_NEAR(dialog_of(p)["bottom"].get<double>(), 12 / (72 / 2.54), 1e-4);
+    type_in_next_field(p, "3,5");
+    EXPECT_EQ(shows("bottom"), "0,42 cm") << "at most two decimals";
+    type_in_next_field(p, "wide");
+    EXPECT_EQ(shows("left"), "3,5 cm") << "a bare number with a comma is in the dialog's unit";
+    EXPECT_NEAR(dialog_of(p)["right"].get<double>(), 2.54, 1e-5) << "text that is no length changes nothing";
+    key(p, "Tab");
+    EXPECT_EQ(shows("right"), "2,54 cm");
+    key(p, "Enter");
+    EXPECT_EQ(dialog_of(p), nullptr);
+    const Json props = run(p, "document.inspect")["result"]["sections"].back()["props"];
+    EXPECT_NEAR(props["marginTop"].get<double>(), 144, 1e-3) << props.dump();
+    EXPECT_NEAR(props["marginBottom"].get<double>(), 12, 1e-3) << props.dump();
+    EXPECT_NEAR(props["marginLeft"].get<double>(), 3.5 * 72 / 2.54, 1e-3) << props.dump();
+    EXPECT_NEAR(props["marginRight"].get<double>(), 72, 1e-3) << props.dump();
+}
+
 }  // namespace table_page_dialogs_program_test

@@ -27,6 +27,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/text_paint.hpp"
 #include "interface/host.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -308,14 +309,11 @@ void draw_entries(CanvasContext& ctx, const std::vector<MenuEntry>& entries, std
             ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
             break;
         case K::note: {
-            // Stands where the suggestions would: in the plain colour, set in italic where the
-            // italic faces draw the language's text.
-            const std::string text = i18n::t(e.label);
-            fonts::push(
-                fonts::covers(fonts::Family::italic, text) ? fonts::Family::italic : fonts::Family::proportional,
-                ImGui::GetFontSize());
-            ImGui::TextUnformatted(text.c_str());
-            fonts::pop();
+            // Stands where the suggestions would: in the plain colour, set in italic.
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int first = dl->VtxBuffer.Size;
+            ImGui::TextUnformatted(i18n::t(e.label).c_str());
+            theme::slant(dl, first, ImGui::GetItemRectMin().y + ImGui::GetTextLineHeight());
         } break;
         case K::submenu: {
             const bool open = widgets::begin_menu(i18n::t(e.label).c_str());

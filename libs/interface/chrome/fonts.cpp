@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -135,71 +134,69 @@ std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(b
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
 }
 
-// The Inter Italic file of the system's Inter package, kept for the run; empty when it is not
-// there or is not a single font face of a sensible size.
-std::span<const uint8_t> system_inter_italic() {
+}  // namespace
+
+FontFamily font_family(Family family) {
+    switch (family) {
+    case Family::medium:
+        return {FontFamily::Kind::name, "medium"};
+    case Family::semibold:
+        return {FontFamily::Kind::name, "semibold"};
+    case Family::monospace:
+        return kMonospace;
+    default:
+        return kProportional;
+    }
+}
+
+namespace {
+
+// The toolkit's built-in face, taken once from an atlas of its own and kept for the run.
+std::span<const uint8_t> toolkit_face() {
     static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> out;
-        for (const char* path :
-             {"/usr/share/fonts/opentype/inter/Inter-Italic.otf", "/usr/share/fonts/truetype/inter/Inter-Italic.ttf"}) {
-            std::error_code ec;
-            const auto size = std::filesystem::file_size(path, ec);
-            if (ec || size < 1024 || size > 8u << 20) continue;
-            std::ifstream in(path, std::ios::binary);
-            out.resize(size);
-            if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)) ||
-                !::quirewell::fonts::sfnt::Font::open(out, 0)) {
-                out.clear();
-                continue;
-            }
-            break;
-        }
-        return out;
+        ImFontAtlas atlas;
+        atlas.AddFontDefault();
+        const ImFontConfig& cfg = atlas.ConfigData[0];
+        const auto* data = static_cast<const uint8_t*>(cfg.FontData);
+        return std::vector<uint8_t>(data, data + cfg.FontDataSize);
     }();
     return bytes;
 }
-
-const InterfaceFace* find_face(std::string_view name) {
-    for (const InterfaceFace& face : interface_faces())
-        if (face.name == name) return &face;
-    return nullptr;
-}
+constexpr std::string_view kToolkitFace = "ProggyClean.ttf";
 
 }  // namespace
 
-std::span<const InterfaceFace> interface_faces() {
-    static const std::vector<InterfaceFace> faces = [] {
-        // The compiled-in files by their labels, under the names the atlas registers.
-        constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-            {"Inter Regular", "Inter"},          {"Inter Medium", "InterMedium"},
-            {"Inter SemiBold", "InterSemiBold"}, {"Source Sans 3 Regular", "SourceSans"},
-            {"JetBrains Mono Regular", "Mono"},  {"Source Sans 3 Italic", "SourceSansItalic"}};
-        std::vector<InterfaceFace> out;
-        for (const auto& [label, name] : kNames) {
-            InterfaceFace face{name, {}};
-            for (const auto& file : ::quirewell::fonts::compiled::builtin_files())
-                if (file.label == label) face.bytes = file.bytes;
-            out.push_back(face);
-        }
-        out.push_back({"InterItalic", system_inter_italic()});
-        return out;
-    }();
-    return faces;
+FontDefinitions FontDefinitions::toolkit_default() {
+    FontDefinitions d;
+    d.register_face(std::string(kToolkitFace), {toolkit_face(), 0});
+    d.families.emplace_back(kProportional, std::vector<std::string>{std::string(kToolkitFace)});
+    d.families.emplace_back(kMonospace, std::vector<std::string>{std::string(kToolkitFace)});
+    return d;
 }
 
-std::vector<std::string_view> family_faces(Family family) {
-    switch (family) {
-    case Family::medium:
-        return {"InterMedium", "Inter", "SourceSans"};
-    case Family::semibold:
-        return {"InterSemiBold", "Inter", "SourceSans"};
-    case Family::monospace:
-        return {"Mono"};
-    case Family::italic:
-        return {"InterItalic", "SourceSansItalic"};
-    default:
-        return {"Inter", "SourceSans"};
-    }
+void FontDefinitions::register_face(std::string name, FontData data) {
+    for (auto& [n, d] : font_data)
+        if (n == name) {
+            d = data;
+            return;
+        }
+    font_data.emplace_back(std::move(name), data);
+}
+
+const FontData* FontDefinitions::data(std::string_view name) const {
+    for (const auto& [n, d] : font_data)
+        if (n == name) return &d;
+    return nullptr;
+}
+
+std::vector<std::string>* FontDefinitions::family(const FontFamily& family) {
+    for (auto& [f, names] : families)
+        if (f == family) return &names;
+    return nullptr;
+}
+
+const std::vector<std::string>* FontDefinitions::family(const FontFamily& family) const {
+    return const_cast<FontDefinitions*>(this)->family(family);
 }
 
 std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
@@ -268,47 +265,34 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
 std::mutex g_fallback_lock;
 std::vector<::quirewell::fonts::FacePtr> g_fallback;
 
-// An East Asian face of the atlas as a face whose coverage can be asked (made once per face).
-::quirewell::fonts::FacePtr east_face(const CjkFace& face) {
+// A face of the definitions as a face whose coverage can be asked (made once per face).
+::quirewell::fonts::FacePtr face_of(const std::string& name, const FontData& data) {
     static std::vector<std::pair<const uint8_t*, ::quirewell::fonts::FacePtr>> made;  // under g_fallback_lock
     for (const auto& [bytes, f] : made)
-        if (bytes == face.bytes.data()) return f;
-    auto f = ::quirewell::fonts::make_face(::quirewell::fonts::FontBytes::from_static(face.bytes), face.index,
-                                           face.name, "Regular", "", {});
-    made.emplace_back(face.bytes.data(), f);
-    return f;
-}
-
-// A compiled-in interface face as a face whose coverage can be asked (made once per face).
-::quirewell::fonts::FacePtr latin_face(const InterfaceFace& face) {
-    static std::vector<std::pair<const uint8_t*, ::quirewell::fonts::FacePtr>> made;  // under g_fallback_lock
-    for (const auto& [bytes, f] : made)
-        if (bytes == face.bytes.data()) return f;
-    auto f = ::quirewell::fonts::make_face(::quirewell::fonts::FontBytes::from_static(face.bytes), 0,
-                                           std::string(face.name), "Regular", "", {});
-    made.emplace_back(face.bytes.data(), f);
+        if (bytes == data.bytes.data()) return f;
+    auto f = ::quirewell::fonts::make_face(::quirewell::fonts::FontBytes::from_static(data.bytes), data.index, name,
+                                           "Regular", "", {});
+    made.emplace_back(data.bytes.data(), f);
     return f;
 }
 
 // The fallback faces for the characters outside the fixed ranges (the symbols the interface
-// draws among them), after adding the faces those need that the interface faces, the East Asian
-// faces of the atlas and the faces found before lack (the East Asian caption characters are left
-// to the East Asian faces).
+// draws among them), after adding the faces those need that the proportional family's faces and
+// the faces found before lack (the East Asian caption characters are left to the East Asian
+// faces).
 std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWchar>& chars,
-                                                            const std::vector<CjkFace>& east) {
+                                                            const FontDefinitions& definitions) {
     std::string text;
     for (ImWchar c : chars)
         if (!in_fixed_ranges(c) && c != 0xFFFD) base::utf8::append(text, c);
     std::lock_guard lock(g_fallback_lock);
     if (text.empty()) return g_fallback;
-    std::vector<::quirewell::fonts::FacePtr> current = g_fallback;
-    std::vector<::quirewell::fonts::FacePtr> latin;
-    for (const InterfaceFace& face : interface_faces())
-        if (!face.bytes.empty() && face.name != "Mono")
-            if (auto f = latin_face(face)) latin.push_back(std::move(f));
-    current.insert(current.begin(), latin.begin(), latin.end());
-    for (const CjkFace& face : east)
-        if (auto f = east_face(face)) current.push_back(std::move(f));
+    std::vector<::quirewell::fonts::FacePtr> current;
+    if (const auto* names = definitions.family(kProportional))
+        for (const std::string& name : *names)
+            if (const FontData* data = definitions.data(name); data && !data->bytes.empty())
+                if (auto f = face_of(name, *data)) current.push_back(std::move(f));
+    current.insert(current.end(), g_fallback.begin(), g_fallback.end());
     for (auto& face : theme::faces_for_preedit(text, current, theme::SkipRule::caption)) {
         QW_LOG_DEBUG("quirewell_ui::theme", "interface: fallback face {} {} added", face->family, face->style);
         g_fallback.push_back(std::move(face));
@@ -316,31 +300,32 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
     return g_fallback;
 }
 
+// Whether the bytes are one of the compiled-in East Asian faces or the system one.
+bool east_asian(std::string_view name, const FontData& data) {
+    if (name.starts_with("system ")) return true;
+    for (const ::quirewell::fonts::TolvaneFont& f : ::quirewell::fonts::compiled_fonts())
+        if (f.linked.data() == data.bytes.data()) return true;
+    return false;
+}
+
 // One face the atlas is made from: the font of a family's slot that it makes or fills in, and how
 // the toolkit rasterises it.
 struct Source {
     int slot = 0;
     bool merge = false;
-    std::string name;                // the name the atlas registers it by
-    std::span<const uint8_t> bytes;  // empty: the toolkit's own font, in place of a missing face
+    std::string name;                // the name the definitions register it by
+    std::span<const uint8_t> bytes;  // empty: the toolkit's own font, in place of a missing family
     uint32_t index = 0;              // the face in its file
     float size = 0;                  // pixels
     int oversample_h = 2;
-    bool italic_ranges = false;  // the italic family's characters, not all of them
 };
 
-// The faces of each family in the order they are added: the family's own faces (the first is the
-// font, the others fill in what it lacks, at the first one's em), then, but for the italic family,
-// the East Asian faces (each filling in what the faces before it lack) and the fallback faces.
-std::vector<Source> plan_atlas(const std::set<ImWchar>& chars, float scale, const i18n::LangInfo& lang) {
-    // East Asian faces only when an East Asian character is wanted; then the system face too,
-    // for what the compiled-in ones lack.
-    const bool cjk = std::any_of(chars.begin(), chars.end(), is_cjk);
-    const std::vector<CjkFace> east = cjk ? cjk_faces(lang.chinese, true) : std::vector<CjkFace>{};
-    const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, east);
+// The faces of each family in the definitions' order: the first is the font, the others fill in
+// what the ones before it lack (the toolkit keeps the first glyph of a character), at the first
+// one's em.
+std::vector<Source> plan_atlas(const FontDefinitions& definitions, float scale) {
     std::vector<Source> plan;
     for (int slot = 0; slot < kAtlasFonts; ++slot) {
-        const Family f = slot_family(slot);
         const float atlas_size = slot_points(slot) * scale;
         bool first = true;
         std::optional<double> latin;
@@ -349,35 +334,20 @@ std::vector<Source> plan_atlas(const std::set<ImWchar>& chars, float scale, cons
                 return static_cast<float>(atlas_size * *latin / *share);
             return atlas_size;
         };
-        for (std::string_view name : family_faces(f)) {
-            const InterfaceFace* face = find_face(name);
-            if (!face || face->bytes.empty()) continue;
-            plan.push_back(
-                {slot, !first, std::string(name), face->bytes, 0, sized(face->bytes, 0), 2, f == Family::italic});
-            if (first) latin = em_share(face->bytes, 0);
+        const std::vector<std::string>* names = definitions.family(font_family(slot_family(slot)));
+        if (names && !names->empty() && !definitions.data(names->front()))
+            QW_LOG_WARN("quirewell_ui::theme", "interface face {} missing", names->front());
+        for (const std::string& name : names ? *names : std::vector<std::string>{}) {
+            const FontData* data = definitions.data(name);
+            if (!data || data->bytes.empty()) continue;
+            // The East Asian faces are rasterised without horizontal oversampling: their glyphs
+            // are many and dense.
+            plan.push_back({slot, !first, name, data->bytes, data->index, sized(data->bytes, data->index),
+                            east_asian(name, *data) ? 1 : 2});
+            if (first) latin = em_share(data->bytes, data->index);
             first = false;
         }
-        if (first) {
-            QW_LOG_WARN("quirewell_ui::theme", "interface face {} missing; using the built-in face",
-                        family_faces(f).front());
-            plan.push_back({slot, false, "", {}, 0, atlas_size, 2, false});
-        }
-        // The italic family is its own faces only: East Asian and other scripts have no italic,
-        // and text it lacks a character of is set in the proportional family (`covers`), so the
-        // atlas does not hold those glyphs a fifth time.
-        if (f == Family::italic) continue;
-        // The toolkit keeps the first glyph of a character.
-        for (const CjkFace& face : east)
-            plan.push_back({slot, true, face.name, face.bytes, face.index, sized(face.bytes, face.index), 1, false});
-        // Then the fallback faces, for the scripts neither of those draws; registered as "fallback",
-        // the family, the style and the face's place in its file.
-        for (const auto& face : fallback) {
-            char name[64];
-            std::snprintf(name, sizeof name, "fallback %s %s %u", face->family.c_str(), face->style.c_str(),
-                          static_cast<unsigned>(face->index));
-            plan.push_back(
-                {slot, true, name, face->data.bytes(), face->index, sized(face->data.bytes(), face->index), 2, false});
-        }
+        if (first) plan.push_back({slot, false, "", {}, 0, atlas_size, 2});
     }
     return plan;
 }
@@ -390,7 +360,7 @@ bool compiled_in(std::span<const uint8_t> bytes) {
     for (const auto row : {compiled::shippori_mincho, compiled::bizud_pgothic, compiled::bizud_pgothic_bold,
                            compiled::bizud_mincho, compiled::noto_sans_cjk_sc})
         if (row().data() == bytes.data()) return true;
-    return false;
+    return bytes.data() == toolkit_face().data();
 }
 
 // What an atlas of `plan` for `ranges` is made from, as text: the program (whose compiled-in
@@ -399,18 +369,17 @@ bool compiled_in(std::span<const uint8_t> bytes) {
 // ones by name, the others by their length and a hash of all their bytes. Empty when the plan has
 // a family drawn with the toolkit's own font.
 std::string atlas_key(std::string_view program, const std::vector<Source>& plan, const std::vector<ImWchar>& ranges,
-                      size_t italic_at, float scale) {
+                      float scale) {
     std::string key = "interface atlas\nprogram ";
     key.append(program);
     char line[160];
-    std::snprintf(line, sizeof line, "\nscale %a\nslots %d\nranges %zu %zu\n", double(scale), kAtlasFonts,
-                  ranges.size(), italic_at);
+    std::snprintf(line, sizeof line, "\nscale %a\nslots %d\nranges %zu\n", double(scale), kAtlasFonts, ranges.size());
     key += line;
     key.append(reinterpret_cast<const char*>(ranges.data()), ranges.size() * sizeof(ImWchar));
     for (const Source& s : plan) {
         if (s.bytes.empty()) return {};
-        std::snprintf(line, sizeof line, "\n%d %d %a %d %u %d %zu ", s.slot, int(s.merge), double(s.size),
-                      s.oversample_h, s.index, int(s.italic_ranges), s.bytes.size());
+        std::snprintf(line, sizeof line, "\n%d %d %a %d %u %zu ", s.slot, int(s.merge), double(s.size), s.oversample_h,
+                      s.index, s.bytes.size());
         key += line;
         key += s.name;
         if (compiled_in(s.bytes)) {
@@ -433,39 +402,23 @@ std::filesystem::path kept_file(const KeptAtlases& kept, const i18n::LangInfo& l
     return kept.folder / name;
 }
 
-// Fills an atlas with the families for the characters at `scale` pixels per point, or, given a
+// Fills an atlas with the families of the definitions for the characters at `scale` pixels per
+// point, or, given a
 // folder of kept atlases, takes up the one kept there for the same faces, characters and scale
 // (and keeps the one it made when there was none). True when the atlas was taken up. Uses no
 // toolkit context, so it may run on any thread.
-bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts], const KeptAtlases* kept = nullptr) {
+bool build_atlas(ImFontAtlas& atlas, const FontDefinitions& definitions, const std::set<ImWchar>& chars,
+                 std::vector<ImWchar>& ranges, float scale, const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts],
+                 const KeptAtlases* kept = nullptr) {
     ranges.clear();
     for (ImWchar c : chars) {
         ranges.push_back(c);
         ranges.push_back(c);
     }
     ranges.push_back(0);
-    // The italic family holds Latin and the characters of the language's own texts in the other
-    // scripts every atlas holds: the few texts set in italic are the interface's own.
-    std::set<ImWchar> italic_chars;
-    for (ImWchar c : chars)
-        if (c < 0x250) italic_chars.insert(c);
-    for (const std::string_view text : {std::string_view(lang.native_name), lang.catalog_text})
-        for (size_t i = 0; i < text.size();) {
-            const auto d = base::utf8::decode(text, i);
-            i += std::max<size_t>(d.len, 1);
-            if (d.cp <= 0xFFFF && in_fixed_ranges(d.cp) && chars.contains(static_cast<ImWchar>(d.cp)))
-                italic_chars.insert(static_cast<ImWchar>(d.cp));
-        }
-    const size_t italic_at = ranges.size();
-    for (ImWchar c : italic_chars) {
-        ranges.push_back(c);
-        ranges.push_back(c);
-    }
-    ranges.push_back(0);
-    const std::vector<Source> plan = plan_atlas(chars, scale, lang);
+    const std::vector<Source> plan = plan_atlas(definitions, scale);
 
-    const std::string key = kept ? atlas_key(kept->program, plan, ranges, italic_at, scale) : std::string();
+    const std::string key = kept ? atlas_key(kept->program, plan, ranges, scale) : std::string();
     const std::filesystem::path file = key.empty() ? std::filesystem::path() : kept_file(*kept, lang, scale);
     if (!key.empty()) {
         int slots[kAtlasFonts];
@@ -495,9 +448,8 @@ bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
         // The compiled-in bytes are the program's own, and the system faces' stay loaded, for the run.
         cfg.FontDataOwnedByAtlas = lend(s.bytes.data());
         std::snprintf(cfg.Name, sizeof cfg.Name, "%s", s.name.c_str());
-        const ImWchar* wanted = s.italic_ranges ? ranges.data() + italic_at : ranges.data();
         ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(s.bytes.data()),
-                                                   static_cast<int>(s.bytes.size()), s.size, &cfg, wanted);
+                                                   static_cast<int>(s.bytes.size()), s.size, &cfg, ranges.data());
         if (!s.merge) out[s.slot] = added;
     }
     atlas.Build();
@@ -524,14 +476,44 @@ bool build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
 
 }  // namespace
 
+namespace {
+
+bool g_system_cjk = false;  // the system East Asian face is wanted; once wanted, for the run
+
+// Whether a view asks for East Asian characters the atlas lacks: text beyond the interface
+// language's own.
+bool asks_cjk(const std::set<ImWchar>& have, std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        i += std::max<size_t>(d.len, 1);
+        if (d.cp <= 0xFFFF && is_cjk(static_cast<ImWchar>(d.cp)) && !have.contains(static_cast<ImWchar>(d.cp)))
+            return true;
+    }
+    return false;
+}
+
+// The definitions for the characters: the interface's, with the faces behind them that the
+// characters need.
+FontDefinitions definitions_for(const std::set<ImWchar>& chars, bool chinese, bool system_cjk) {
+    FontDefinitions definitions = theme::font_definitions(chinese, system_cjk);
+    const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, definitions);
+    theme::add_fallback_faces(definitions, fallback);
+    return definitions;
+}
+
+}  // namespace
+
 Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra, const KeptAtlases* kept) {
     Prebuilt p;
     p.atlas = std::make_unique<ImFontAtlas>();
     p.scale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
     const i18n::LangInfo* seen = nullptr;
+    gather(p.chars, seen, lang, "");
+    p.system_cjk = i18n::has_cjk_name(lang.native_name) || asks_cjk(p.chars, extra);
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
-    p.kept = build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang, p.fonts, kept);
+    p.kept = build_atlas(*p.atlas, definitions_for(p.chars, lang.chinese, p.system_cjk), p.chars, p.ranges, p.scale,
+                         lang, p.fonts, kept);
     return p;
 }
 
@@ -542,6 +524,7 @@ void adopt(Prebuilt& built) {
     g_built_scale = built.scale;
     g_built_chinese = built.lang && built.lang->chinese;
     g_pixels_per_point = built.scale;
+    g_system_cjk = g_system_cjk || built.system_cjk;
     for (int i = 0; i < kAtlasFonts; ++i) g_fonts[i] = built.fonts[i];
     ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
 }
@@ -562,13 +545,18 @@ bool waiting() { return !g_wanted.empty(); }
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     std::string wanted = std::exchange(g_wanted, std::string());
     wanted.append(extra);
+    const bool system_cjk = g_system_cjk || i18n::has_cjk_name(lang.native_name) || asks_cjk(g_chars, wanted);
     const bool added = gather(g_chars, g_lang, lang, wanted);
-    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point && g_built_chinese == lang.chinese) return false;
+    if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point && g_built_chinese == lang.chinese &&
+        g_system_cjk == system_cjk)
+        return false;
     g_built_scale = g_pixels_per_point;
     g_built_chinese = lang.chinese;
+    g_system_cjk = system_cjk;
     ImGuiIO& io = ImGui::GetIO();
     g_stack.clear();
-    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, lang, g_fonts);
+    build_atlas(*io.Fonts, definitions_for(g_chars, lang.chinese, system_cjk), g_chars, g_ranges, g_pixels_per_point,
+                lang, g_fonts);
     // Sizes are in points: the atlas holds pixels.
     io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;
@@ -638,6 +626,50 @@ void pop() {
 }
 
 }  // namespace quirewell::interface::fonts
+
+namespace quirewell::interface::theme {
+
+fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk) {
+    using fonts::FontFamily;
+    fonts::FontDefinitions d = fonts::FontDefinitions::toolkit_default();
+    // The compiled-in faces by their files' labels, under the names they are registered by.
+    constexpr std::pair<std::string_view, std::string_view> kFaces[] = {{"Inter Regular", "Inter"},
+                                                                        {"Inter Medium", "InterMedium"},
+                                                                        {"Inter SemiBold", "InterSemiBold"},
+                                                                        {"Source Sans 3 Regular", "SourceSans"},
+                                                                        {"JetBrains Mono Regular", "Mono"}};
+    for (const auto& [label, name] : kFaces)
+        for (const auto& file : ::quirewell::fonts::compiled::builtin_files())
+            if (file.label == label) d.register_face(std::string(name), {file.bytes, 0});
+    if (auto* proportional = d.family(fonts::kProportional)) {
+        proportional->insert(proportional->begin(), "Inter");
+        proportional->push_back("SourceSans");
+    }
+    if (auto* monospace = d.family(fonts::kMonospace)) monospace->insert(monospace->begin(), "Mono");
+    d.families.emplace_back(fonts::font_family(fonts::Family::medium),
+                            std::vector<std::string>{"InterMedium", "Inter", "SourceSans"});
+    d.families.emplace_back(fonts::font_family(fonts::Family::semibold),
+                            std::vector<std::string>{"InterSemiBold", "Inter", "SourceSans"});
+    // The East Asian faces behind all four, then the system one when it is asked for and found.
+    for (const fonts::CjkFace& face : fonts::cjk_faces(chinese_first, with_system_cjk)) {
+        d.register_face(face.name, {face.bytes, face.index});
+        for (auto& [family, names] : d.families) names.push_back(face.name);
+    }
+    return d;
+}
+
+void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces) {
+    for (const auto& face : faces) {
+        const std::string name = "fallback " + face->family + " " + face->style + " " + std::to_string(face->index);
+        definitions.register_face(name, {face->data.bytes(), face->index});
+        for (const fonts::FontFamily& family :
+             {fonts::kProportional, fonts::kMonospace, fonts::font_family(fonts::Family::medium),
+              fonts::font_family(fonts::Family::semibold)})
+            if (auto* names = definitions.family(family)) names->push_back(name);
+    }
+}
+
+}  // namespace quirewell::interface::theme
 
 namespace quirewell::interface::theme::system_cjk_font {
 

@@ -1,9 +1,9 @@
 #pragma once
-// The interface fonts: a proportional, a medium, a semibold, a monospace and an italic family
-// drawn with the compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains
-// Mono; the system's Inter Italic with Source Sans 3 Italic behind it), with
-// East Asian faces added when the interface language or a shown document name needs them. The
-// toolkit's font atlas holds only the characters needed, and is rebuilt when new ones are wanted.
+// The interface fonts: a proportional, a medium, a semibold and a monospace family drawn with the
+// compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains Mono), the
+// toolkit's own face, and East Asian and other faces behind them all. The font definitions name
+// the faces and list each family's; the toolkit's font atlas is made from them and holds only the
+// characters needed, and is rebuilt when new ones are wanted.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "fonts/face.hpp"
 #include "fonts/ui_fallback.hpp"
 
 struct ImFont;
@@ -27,20 +29,43 @@ struct CjkFontText;
 
 namespace fonts {
 
-enum class Family { proportional, medium, semibold, monospace, italic };
-inline constexpr int kFamilies = 5;
+enum class Family { proportional, medium, semibold, monospace };
+inline constexpr int kFamilies = 4;
 
-// A face of the interface under the name the atlas registers it by: the compiled-in "Inter",
-// "InterMedium", "InterSemiBold", "SourceSans", "Mono" and "SourceSansItalic", and "InterItalic",
-// read from the system's Inter package on first use (the program does not carry it).
-struct InterfaceFace {
-    std::string_view name;
-    std::span<const uint8_t> bytes;  // empty when the program was built without it or the system lacks it
+// A face the definitions register: its font bytes, never copied (the program's own, or a face
+// loaded for the run), and its place in a collection; drawn with the toolkit's default
+// adjustments (scale 1, no offsets).
+struct FontData {
+    std::span<const uint8_t> bytes;
+    uint32_t index = 0;
 };
-std::span<const InterfaceFace> interface_faces();
-// The registered names of a family's own faces, in the order they are asked for a character;
-// the East Asian and fallback faces follow them in every family.
-std::vector<std::string_view> family_faces(Family family);
+// A family of the definitions: the proportional or the monospace one, or one by its name.
+struct FontFamily {
+    enum class Kind { proportional, monospace, name };
+    Kind kind = Kind::proportional;
+    std::string name;
+    friend bool operator==(const FontFamily&, const FontFamily&) = default;
+};
+inline const FontFamily kProportional{FontFamily::Kind::proportional, {}};
+inline const FontFamily kMonospace{FontFamily::Kind::monospace, {}};
+// The family a `Family` is drawn with: "medium" and "semibold" by their names.
+FontFamily font_family(Family family);
+
+// The faces of the interface's text under the names they are registered by, and each family as
+// the ordered list of those names (the first face that has a glyph wins).
+struct FontDefinitions {
+    std::vector<std::pair<std::string, FontData>> font_data;  // in the order registered
+    std::vector<std::pair<FontFamily, std::vector<std::string>>> families;
+
+    // The toolkit's own: its built-in face alone in the proportional and the monospace family.
+    static FontDefinitions toolkit_default();
+    // Registers a face; one registered before under the same name is replaced.
+    void register_face(std::string name, FontData data);
+    const FontData* data(std::string_view name) const;
+    // The family's list; none when the definitions lack the family.
+    std::vector<std::string>* family(const FontFamily& family);
+    const std::vector<std::string>* family(const FontFamily& family) const;
+};
 
 // The East Asian characters of the catalogues part of `text` (`i18n::Lang::cjk_font_text`) that
 // none of `faces` draws; when there are none, those of the names part.
@@ -77,6 +102,7 @@ struct Prebuilt {
     float scale = 1.0f;
     ImFont* fonts[kFamilies + 1] = {};  // each family's, then the proportional one at the toolkit's own size
     bool kept = false;                  // taken up from a kept atlas, not rasterised
+    bool system_cjk = false;            // the system East Asian face was wanted
 };
 // With `kept`, an atlas kept there for the same faces, characters, scale and program is taken up
 // instead of rasterised, and one rasterised is kept there (a kept file that does not match, or is
@@ -98,8 +124,7 @@ bool waiting();
 // Lets go of the fonts of a toolkit context that is about to be destroyed: until the next
 // `ensure` or `adopt`, a push uses the context's current font.
 void forget();
-// Whether the family's own faces draw every character of `text` (the italic family holds no East
-// Asian or fallback faces; text it cannot draw is set in the proportional family instead).
+// Whether the atlas's font of the family draws every character of `text`.
 bool covers(Family family, std::string_view text);
 // The size in points of text drawn without a size of its own (the body text once an atlas is
 // built; the toolkit's own size before).
@@ -113,6 +138,22 @@ void pop();
 
 }  // namespace fonts
 }  // namespace quirewell::interface
+
+namespace quirewell::interface::theme {
+
+// The interface's font definitions: the toolkit's, the five compiled-in faces ("Inter",
+// "InterMedium", "InterSemiBold", "SourceSans", "Mono"), the families proportional ("Inter", the
+// toolkit's faces, "SourceSans"), monospace ("Mono", the toolkit's faces), "medium"
+// ("InterMedium", "Inter", "SourceSans") and "semibold" ("InterSemiBold", "Inter",
+// "SourceSans"), and behind each of the four the compiled-in East Asian faces (the Chinese one
+// first when `chinese_first`) and, with `with_system_cjk`, the system East Asian face for that
+// order when there is one ("system " and its name).
+fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk);
+// Appends the faces to the definitions behind every family they have, each registered as
+// "fallback ", its family, its style and its place in its file, joined by spaces.
+void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces);
+
+}  // namespace quirewell::interface::theme
 
 namespace quirewell::interface::theme::system_cjk_font {
 

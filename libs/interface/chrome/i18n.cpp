@@ -102,8 +102,6 @@ std::optional<Lang> Lang::from_code(std::string_view code) {
     return std::nullopt;
 }
 
-namespace {
-// A name with a character of the CJK blocks from the radicals to the ideographs, or a Hangul syllable.
 bool has_cjk_name(std::string_view name) {
     for (size_t i = 0; i < name.size();) {
         const auto d = base::utf8::decode(name, i);
@@ -112,7 +110,6 @@ bool has_cjk_name(std::string_view name) {
     }
     return false;
 }
-}  // namespace
 
 CjkFontText Lang::cjk_font_text(bool chinese) {
     CjkFontText out;

@@ -74,6 +74,9 @@ public:
 private:
     const LangInfo* row_;
 };
+// Whether a name has a character of the CJK blocks from the radicals to the ideographs (U+2E80 to
+// U+9FFF) or a Hangul syllable (U+AC00 to U+D7AF).
+bool has_cjk_name(std::string_view name);
 // The codes a locale tag is tried as, longest first: "zh_TW.UTF-8" gives zh-tw, zh-hant, zh.
 std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.

@@ -45,100 +45,132 @@ struct Pen {
     ImU32 color, accent;
     float width = 1.25f;  // grid units
 
-    // The grid unit in points: a twentieth of the smaller side (the width when the height is
-    // not a number).
-    float unit() const {
-        const float w = bounds.max_x - bounds.min_x, h = bounds.max_y - bounds.min_y;
-        return (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
-    }
-    // A grid point on screen. With a height that is not a number the square's centre stands half
-    // the width below the top, so that no coordinate becomes one either.
-    ImVec2 p(float gx, float gy) const {
-        const float w = bounds.max_x - bounds.min_x, h = bounds.max_y - bounds.min_y, s = unit();
-        const float cx = (bounds.min_x + bounds.max_x) * 0.5f;
-        const float cy = std::isnan(h) ? bounds.min_y + w * 0.5f : (bounds.min_y + bounds.max_y) * 0.5f;
-        return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s);
-    }
-    float stroke() const { return width * unit(); }
-    bool strokes(ImU32 c) const { return stroke() > 0 && visible(c); }
-
-    // The accent with its four components multiplied by `k` in linear light.
-    ImU32 faded(float k) const {
-        ImU32 out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const float v = static_cast<float>((accent >> shift) & 0xFF) / 255.0f;
-            const float f = std::clamp(to_srgb(to_linear(v) * k), 0.0f, 1.0f);
-            out |= static_cast<ImU32>(std::lround(f * 255.0f)) << shift;
-        }
-        return out;
-    }
-
-    // Outlines run through pixel centres, as the toolkit's own lines and rectangles do, so that
-    // a line on a whole grid point stays one pixel sharp instead of greying two.
-    template <class Points>
-    void path(const Points& pts, float offset) const {
-        painter->PathClear();
-        for (const G& g : pts) {
-            const ImVec2 at = p(g.x, g.y);
-            painter->PathLineTo(ImVec2(at.x + offset, at.y + offset));
-        }
-    }
     void line_c(std::initializer_list<G> pts, ImU32 c) const { line_c(std::span<const G>(pts.begin(), pts.size()), c); }
-    void line_c(std::span<const G> pts, ImU32 c) const {
-        if (!strokes(c)) return;
-        path(pts, 0.5f);
-        painter->PathStroke(c, 0, stroke());
-    }
-    void line(ImU32 c, float ax, float ay, float bx, float by) const { line_c({{ax, ay}, {bx, by}}, c); }
-    void closed(std::initializer_list<G> pts, ImU32 c) const {
-        if (!strokes(c)) return;
-        path(pts, 0.5f);
-        painter->PathStroke(c, ImDrawFlags_Closed, stroke());
-    }
+    void line_c(std::span<const G> pts, ImU32 c) const;
+    void closed(std::initializer_list<G> pts, ImU32 c) const;
     void fill(std::initializer_list<G> pts, ImU32 c) const { fill(std::span<const G>(pts.begin(), pts.size()), c); }
-    void fill(std::span<const G> pts, ImU32 c) const {
-        path(pts, 0.0f);
-        painter->PathFillConvex(c);
-    }
-    void rect(ImU32 c, float x0, float y0, float x1, float y1) const {
-        if (strokes(c)) painter->AddRect(p(x0, y0), p(x1, y1), c, 1.0f, 0, stroke());
-    }
-    void frect(ImU32 c, float x0, float y0, float x1, float y1) const {
-        painter->AddRectFilled(p(x0, y0), p(x1, y1), c, 1.0f);
-    }
-    void circle(ImU32 c, float x, float y, float r) const {
-        if (strokes(c)) painter->AddCircle(p(x, y), r * unit(), c, 0, stroke());
-    }
-    void fcircle(ImU32 c, float x, float y, float r) const { painter->AddCircleFilled(p(x, y), r * unit(), c); }
+    void fill(std::span<const G> pts, ImU32 c) const;
+    void rect(ImU32 c, float x0, float y0, float x1, float y1) const;
+    void frect(ImU32 c, float x0, float y0, float x1, float y1) const;
+    void circle(ImU32 c, float x, float y, float r) const;
+    void fcircle(ImU32 c, float x, float y, float r) const;
     // Text centred on the grid point, `size` grid units high.
-    void text(const char* t, ImU32 c, bool semibold, float x, float y, float size) const {
-        ImFont* f = fonts::face(semibold ? fonts::Family::semibold : fonts::Family::proportional);
-        if (!f) return;
-        fonts::want(t);  // a character the atlas lacks ("あ") is in it from the next frame on
-        const float px = size * unit();
-        const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0, t);
-        const ImVec2 at = p(x, y);
-        painter->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), c, t);
-    }
+    void text(const char* t, ImU32 c, bool semibold, float x, float y, float size) const;
     // A sheet with its top right corner folded, in the pen's own colour.
-    void page(float x0 = 4, float y0 = 2, float x1 = 16, float y1 = 18) const {
-        closed({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, color);
-        line_c({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}}, color);
-    }
-    void arrow_down(ImU32 c, float y) const { fill({{12.75f, y - 1.2f}, {17.75f, y - 1.2f}, {15.25f, y + 1.5f}}, c); }
-
-    // Open curves sampled at fixed steps: `n` + 1 points of the ellipse round (x, y) with radii
-    // (rx, ry) from angle a0 to a1 in degrees (y growing downwards).
-    void arc(ImU32 c, float x, float y, float rx, float ry, float a0, float a1, int n = 12) const {
-        std::array<G, 33> pts{};
-        n = std::clamp(n, 1, 32);
-        for (int i = 0; i <= n; ++i) {
-            const float a = (a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(n)) * kPi / 180.0f;
-            pts[static_cast<std::size_t>(i)] = {x + rx * std::cos(a), y + ry * std::sin(a)};
-        }
-        line_c(std::span<const G>(pts.data(), static_cast<std::size_t>(n) + 1), c);
-    }
+    void page(float x0, float y0, float x1, float y1) const;
+    void arrow_down(ImU32 c, float y) const;
 };
+
+// The grid unit in points: a twentieth of the smaller side (the width when the height is not a
+// number).
+float unit(const Pen& pen) {
+    const float w = pen.bounds.max_x - pen.bounds.min_x, h = pen.bounds.max_y - pen.bounds.min_y;
+    return (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
+}
+
+// A grid point on screen. With a height that is not a number the square's centre stands half the
+// width below the top, so that no coordinate becomes one either.
+ImVec2 grid_point(const Pen& pen, float gx, float gy) {
+    const Bounds& b = pen.bounds;
+    const float w = b.max_x - b.min_x, h = b.max_y - b.min_y, s = unit(pen);
+    const float cx = (b.min_x + b.max_x) * 0.5f;
+    const float cy = std::isnan(h) ? b.min_y + w * 0.5f : (b.min_y + b.max_y) * 0.5f;
+    return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s);
+}
+
+float stroke_width(const Pen& pen) { return pen.width * unit(pen); }
+bool strokes(const Pen& pen, ImU32 c) { return stroke_width(pen) > 0 && visible(c); }
+
+// The mapped points as the painter's path. Outlines run through pixel centres, as the toolkit's
+// own lines and rectangles do, so that a line on a whole grid point stays one pixel sharp
+// instead of greying two.
+void path(const Pen& pen, std::span<const G> pts, float offset) {
+    pen.painter->PathClear();
+    for (const G& g : pts) {
+        const ImVec2 at = grid_point(pen, g.x, g.y);
+        pen.painter->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+    }
+}
+
+void Pen::line_c(std::span<const G> pts, ImU32 c) const {
+    if (!strokes(*this, c)) return;
+    path(*this, pts, 0.5f);
+    painter->PathStroke(c, 0, stroke_width(*this));
+}
+
+void Pen::closed(std::initializer_list<G> pts, ImU32 c) const {
+    if (!strokes(*this, c)) return;
+    path(*this, std::span<const G>(pts.begin(), pts.size()), 0.5f);
+    painter->PathStroke(c, ImDrawFlags_Closed, stroke_width(*this));
+}
+
+void Pen::fill(std::span<const G> pts, ImU32 c) const {
+    path(*this, pts, 0.0f);
+    painter->PathFillConvex(c);
+}
+
+void Pen::rect(ImU32 c, float x0, float y0, float x1, float y1) const {
+    if (strokes(*this, c))
+        painter->AddRect(grid_point(*this, x0, y0), grid_point(*this, x1, y1), c, 1.0f, 0, stroke_width(*this));
+}
+
+void Pen::frect(ImU32 c, float x0, float y0, float x1, float y1) const {
+    painter->AddRectFilled(grid_point(*this, x0, y0), grid_point(*this, x1, y1), c, 1.0f);
+}
+
+void Pen::circle(ImU32 c, float x, float y, float r) const {
+    if (strokes(*this, c)) painter->AddCircle(grid_point(*this, x, y), r * unit(*this), c, 0, stroke_width(*this));
+}
+
+void Pen::fcircle(ImU32 c, float x, float y, float r) const {
+    painter->AddCircleFilled(grid_point(*this, x, y), r * unit(*this), c);
+}
+
+void Pen::text(const char* t, ImU32 c, bool semibold, float x, float y, float size) const {
+    ImFont* f = fonts::face(semibold ? fonts::Family::semibold : fonts::Family::proportional);
+    if (!f) return;
+    fonts::want(t);  // a character the atlas lacks ("あ") is in it from the next frame on
+    const float px = size * unit(*this);
+    const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0, t);
+    const ImVec2 at = grid_point(*this, x, y);
+    painter->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), c, t);
+}
+
+void Pen::page(float x0, float y0, float x1, float y1) const {
+    closed({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, color);
+    line_c({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}}, color);
+}
+
+void Pen::arrow_down(ImU32 c, float y) const { fill({{12.75f, y - 1.2f}, {17.75f, y - 1.2f}, {15.25f, y + 1.5f}}, c); }
+
+// A colour with its four components multiplied by `k` in linear light (a faded accent).
+ImU32 faded(ImU32 colour, float k) {
+    ImU32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float v = static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+        const float f = std::clamp(to_srgb(to_linear(v) * k), 0.0f, 1.0f);
+        out |= static_cast<ImU32>(std::lround(f * 255.0f)) << shift;
+    }
+    return out;
+}
+
+// The `n` + 1 points of the ellipse round (x, y) with radii (rx, ry) from angle a0 to a1 in
+// degrees (y growing downwards): an open curve sampled at fixed steps.
+struct ArcPoints {
+    std::array<G, 33> pts{};
+    std::size_t count = 0;
+    operator std::span<const G>() const { return {pts.data(), count}; }
+};
+ArcPoints arc(float x, float y, float rx, float ry, float a0, float a1, int n) {
+    ArcPoints out;
+    n = std::clamp(n, 1, 32);
+    for (int i = 0; i <= n; ++i) {
+        const float a = (a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(n)) * kPi / 180.0f;
+        out.pts[static_cast<std::size_t>(i)] = {x + rx * std::cos(a), y + ry * std::sin(a)};
+    }
+    out.count = static_cast<std::size_t>(n) + 1;
+    return out;
+}
 
 constexpr ImU32 kRed = IM_COL32(0xD1, 0x3B, 0x3B, 255);
 constexpr ImU32 kGreen = IM_COL32(0x2E, 0x8B, 0x57, 255);
@@ -154,15 +186,15 @@ bool has(std::string_view name, std::string_view part) { return name.find(part) 
 // Drawing parts that several icons share.
 void lens(const Pen& pen, ImU32 glass, ImU32 handle) {
     pen.circle(glass, 8.5f, 8.5f, 5.5f);
-    pen.line(handle, 12.5f, 12.5f, 17.5f, 17.5f);
+    pen.line_c({{12.5f, 12.5f}, {17.5f, 17.5f}}, handle);
 }
 void table_grid(const Pen& pen, bool header) {
     if (header) pen.frect(pen.accent, 3, 3, 17, 7);
     pen.rect(pen.color, 3, 3, 17, 17);
-    pen.line(pen.color, 3, 7, 17, 7);
-    pen.line(pen.color, 3, 12, 17, 12);
-    pen.line(pen.color, 8, 3, 8, 17);
-    pen.line(pen.color, 12.5f, 3, 12.5f, 17);
+    pen.line_c({{3, 7}, {17, 7}}, pen.color);
+    pen.line_c({{3, 12}, {17, 12}}, pen.color);
+    pen.line_c({{8, 3}, {8, 17}}, pen.color);
+    pen.line_c({{12.5f, 3}, {12.5f, 17}}, pen.color);
 }
 void balloon(const Pen& pen) {
     pen.closed({{2.5f, 3.5f}, {17.5f, 3.5f}, {17.5f, 13.5f}, {9, 13.5f}, {5, 17}, {5, 13.5f}, {2.5f, 13.5f}},
@@ -170,7 +202,7 @@ void balloon(const Pen& pen) {
 }
 void text_lines(const Pen& pen, float x0, float x1, float y0, int n, float step, ImU32 c) {
     for (int i = 0; i < n; ++i)
-        pen.line(c, x0, y0 + step * static_cast<float>(i), x1, y0 + step * static_cast<float>(i));
+        pen.line_c({{x0, y0 + step * static_cast<float>(i)}, {x1, y0 + step * static_cast<float>(i)}}, c);
 }
 void tick(const Pen& pen, ImU32 c, float x0, float y0, float x1, float y1, float x2, float y2) {
     pen.line_c({{x0, y0}, {x1, y1}, {x2, y2}}, c);
@@ -178,7 +210,7 @@ void tick(const Pen& pen, ImU32 c, float x0, float y0, float x1, float y1, float
 // A head and shoulders, centre of the head at (x, y).
 void person(const Pen& pen, ImU32 c, float x, float y, float r) {
     pen.circle(c, x, y, r);
-    pen.arc(c, x, y + 9, r * 1.8f, r * 1.8f, 180, 360, 8);
+    pen.line_c(arc(x, y + 9, r * 1.8f, r * 1.8f, 180, 360, 8), c);
 }
 // A chevron pointing right (dir 1) or left (dir -1) with its tip at (x, y).
 void chevron_h(const Pen& pen, ImU32 c, float x, float y, float dir, float h = 5) {
@@ -198,19 +230,22 @@ void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32
 
 // Every drawing under the first of its names; the names that share it follow in kAliases.
 const std::pair<std::string_view, Draw> kIcons[] = {
-    {"accept", ICON(pen.page(); tick(pen, kGreen, 7, 10.5f, 9.5f, 13, 14, 7))},
-    {"accessibility", ICON(pen.fcircle(A, 10, 4, 1.6f); pen.line(I, 4, 7.5f, 16, 7.5f); pen.line(I, 10, 7.5f, 10, 12);
-                           pen.line_c({{6.5f, 17.5f}, {10, 12}, {13.5f, 17.5f}}, I))},
-    {"addNote", ICON(pen.page(); pen.line(A, 10, 7, 10, 13); pen.line(A, 7, 10, 13, 10))},
-    {"addPen", ICON(pen.closed({{4, 16}, {5, 12}, {11, 6}, {14, 9}, {8, 15}}, I); pen.line(A, 15, 2.5f, 15, 7.5f);
-                    pen.line(A, 12.5f, 5, 17.5f, 5))},
-    {"addShape", ICON(pen.rect(I, 3, 6, 12, 15); pen.line(kGreen, 15, 3, 15, 9); pen.line(kGreen, 12, 6, 18, 6))},
-    {"addText", ICON(pen.text("T", I, true, 8, 10, 13); pen.line(A, 15, 4, 15, 10); pen.line(A, 12, 7, 18, 7))},
+    {"accept", ICON(pen.page(4, 2, 16, 18); tick(pen, kGreen, 7, 10.5f, 9.5f, 13, 14, 7))},
+    {"accessibility",
+     ICON(pen.fcircle(A, 10, 4, 1.6f); pen.line_c({{4, 7.5f}, {16, 7.5f}}, I); pen.line_c({{10, 7.5f}, {10, 12}}, I);
+          pen.line_c({{6.5f, 17.5f}, {10, 12}, {13.5f, 17.5f}}, I))},
+    {"addNote", ICON(pen.page(4, 2, 16, 18); pen.line_c({{10, 7}, {10, 13}}, A); pen.line_c({{7, 10}, {13, 10}}, A))},
+    {"addPen", ICON(pen.closed({{4, 16}, {5, 12}, {11, 6}, {14, 9}, {8, 15}}, I);
+                    pen.line_c({{15, 2.5f}, {15, 7.5f}}, A); pen.line_c({{12.5f, 5}, {17.5f, 5}}, A))},
+    {"addShape",
+     ICON(pen.rect(I, 3, 6, 12, 15); pen.line_c({{15, 3}, {15, 9}}, kGreen); pen.line_c({{12, 6}, {18, 6}}, kGreen))},
+    {"addText",
+     ICON(pen.text("T", I, true, 8, 10, 13); pen.line_c({{15, 4}, {15, 10}}, A); pen.line_c({{12, 7}, {18, 7}}, A))},
     {"addins",
      ICON(pen.rect(I, 3, 3, 9, 9); pen.rect(I, 11, 3, 17, 9); pen.rect(I, 3, 11, 9, 17); pen.rect(A, 11, 11, 17, 17))},
-    {"align", ICON(pen.line(A, 3, 3, 3, 17); pen.rect(I, 5, 5, 15, 9); pen.rect(I, 5, 11, 11, 15))},
+    {"align", ICON(pen.line_c({{3, 3}, {3, 17}}, A); pen.rect(I, 5, 5, 15, 9); pen.rect(I, 5, 11, 11, 15))},
     {"alignLeft", ICON(for (float y
-                            : {4.0f, 10.0f, 16.0f}) pen.line(I, 3, y, 17, y);
+                            : {4.0f, 10.0f, 16.0f}) pen.line_c({{3, y}, {17, y}}, I);
                        const float x0 = name == "alignLeft"     ? 3.0f
                                         : name == "alignCenter" ? 6.0f
                                                                 : 8.0f;
@@ -218,66 +253,70 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                                         : name == "alignCenter" ? 14.0f
                                                                 : 17.0f;
                        for (float y
-                            : {7.0f, 13.0f}) pen.line(I, x0, y, x1, y))},
-    {"alignText",
-     ICON(pen.line(I, 4, 4, 16, 4); pen.line(I, 4, 16, 16, 16); text_lines(pen, 6.5f, 13.5f, 8.5f, 2, 3, A))},
+                            : {7.0f, 13.0f}) pen.line_c({{x0, y}, {x1, y}}, I))},
+    {"alignText", ICON(pen.line_c({{4, 4}, {16, 4}}, I); pen.line_c({{4, 16}, {16, 16}}, I);
+                       text_lines(pen, 6.5f, 13.5f, 8.5f, 2, 3, A))},
     {"altText", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("Alt", A, true, 10, 10, 7))},
     {"arrangeAll", ICON(pen.rect(I, 3, 3, 17, 9); pen.rect(A, 3, 11, 17, 17))},
     // A table with a two-headed arrow.
-    {"autofit", ICON(pen.rect(I, 5.5f, 4, 14.5f, 16); pen.line(I, 10, 4, 10, 16); pen.line(I, 5.5f, 10, 14.5f, 10);
-                     pen.line(A, 2, 18, 18, 18); pen.fill({{1, 18}, {3.5f, 16.2f}, {3.5f, 19.8f}}, A);
-                     pen.fill({{19, 18}, {16.5f, 16.2f}, {16.5f, 19.8f}}, A))},
+    {"autofit",
+     ICON(pen.rect(I, 5.5f, 4, 14.5f, 16); pen.line_c({{10, 4}, {10, 16}}, I); pen.line_c({{5.5f, 10}, {14.5f, 10}}, I);
+          pen.line_c({{2, 18}, {18, 18}}, A); pen.fill({{1, 18}, {3.5f, 16.2f}, {3.5f, 19.8f}}, A);
+          pen.fill({{19, 18}, {16.5f, 16.2f}, {16.5f, 19.8f}}, A))},
     // Books.
     {"bibliography", ICON(pen.rect(I, 3, 4, 7, 16); pen.rect(I, 7, 4, 11, 16);
                           pen.closed({{12, 5}, {15.5f, 4}, {17.5f, 15}, {14, 16}}, A))},
-    {"blankPage", ICON(pen.page(); pen.line(A, 10, 8, 10, 14); pen.line(A, 7, 11, 13, 11))},
+    {"blankPage", ICON(pen.page(4, 2, 16, 18); pen.line_c({{10, 8}, {10, 14}}, A); pen.line_c({{7, 11}, {13, 11}}, A))},
     {"bold", ICON(pen.text("B", I, true, 10, 10.5f, 15))},
     {"bookmark", ICON(pen.closed({{6, 3}, {14, 3}, {14, 17}, {10, 13}, {6, 17}}, A))},
-    {"borderPainter", ICON(pen.rect(I, 3, 3, 12, 12); pen.line(A, 3, 12, 12, 12);
+    {"borderPainter", ICON(pen.rect(I, 3, 3, 12, 12); pen.line_c({{3, 12}, {12, 12}}, A);
                            pen.closed({{10, 17.5f}, {11, 14.5f}, {16.5f, 9}, {18.5f, 11}, {13, 16.5f}}, A))},
-    {"borders",
-     ICON(pen.rect(I, 3.5f, 3.5f, 16.5f, 16.5f); pen.line(A, 10, 3.5f, 10, 16.5f); pen.line(A, 3.5f, 10, 16.5f, 10))},
-    {"breaks", ICON(pen.rect(I, 5, 2, 15, 8); pen.rect(I, 5, 12, 15, 18); pen.line(A, 3, 10, 17, 10))},
+    {"borders", ICON(pen.rect(I, 3.5f, 3.5f, 16.5f, 16.5f); pen.line_c({{10, 3.5f}, {10, 16.5f}}, A);
+                     pen.line_c({{3.5f, 10}, {16.5f, 10}}, A))},
+    {"breaks", ICON(pen.rect(I, 5, 2, 15, 8); pen.rect(I, 5, 12, 15, 18); pen.line_c({{3, 10}, {17, 10}}, A))},
     {"bringForward", ICON(pen.rect(I, 3, 3, 12, 12); pen.frect(A, 8, 8, 17, 17))},
     {"bullets", ICON(for (int k = 0; k < 3; ++k) {
          const float y = 5.0f + 5.0f * static_cast<float>(k);
          pen.fcircle(k == 0 ? A : I, 4, y, 1.4f);
-         pen.line(I, 7.5f, y, 17, y);
+         pen.line_c({{7.5f, y}, {17, y}}, I);
      })},
     {"canvas", ICON(pen.rect(I, 3, 4, 17, 16); pen.circle(A, 8, 10, 2.5f); pen.rect(I, 11, 8, 15, 13))},
-    {"caption", ICON(pen.rect(I, 3, 3, 17, 12); pen.line(A, 3, 15, 17, 15); pen.line(I, 3, 17.5f, 12, 17.5f))},
+    {"caption",
+     ICON(pen.rect(I, 3, 3, 17, 12); pen.line_c({{3, 15}, {17, 15}}, A); pen.line_c({{3, 17.5f}, {12, 17.5f}}, I))},
     {"case", ICON(pen.text("Aa", I, false, 10, 10.5f, 12))},
     {"ccCheckBox", ICON(pen.rect(I, 4, 4, 16, 16); tick(pen, A, 6.5f, 10, 9, 12.5f, 14, 7))},
-    {"ccComboBox", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line(I, 13, 6, 13, 14); pen.line(I, 4.5f, 10, 10.5f, 10);
-                        pen.arrow_down(A, 10))},
-    {"ccDate", ICON(pen.rect(I, 3, 4.5f, 17, 17); pen.frect(A, 3, 4.5f, 17, 8); pen.line(I, 7, 2.5f, 7, 6);
-                    pen.line(I, 13, 2.5f, 13, 6); for (float x
-                                                       : {7.0f, 10.0f, 13.0f}) pen.fcircle(I, x, 11.5f, 0.9f);
+    {"ccComboBox", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line_c({{13, 6}, {13, 14}}, I);
+                        pen.line_c({{4.5f, 10}, {10.5f, 10}}, I); pen.arrow_down(A, 10))},
+    {"ccDate", ICON(pen.rect(I, 3, 4.5f, 17, 17); pen.frect(A, 3, 4.5f, 17, 8); pen.line_c({{7, 2.5f}, {7, 6}}, I);
+                    pen.line_c({{13, 2.5f}, {13, 6}}, I); for (float x
+                                                               : {7.0f, 10.0f, 13.0f}) pen.fcircle(I, x, 11.5f, 0.9f);
                     pen.fcircle(I, 7, 14.5f, 0.9f))},
-    {"ccDropDown", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line(I, 4.5f, 10, 10.5f, 10); pen.arrow_down(A, 10))},
+    {"ccDropDown",
+     ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line_c({{4.5f, 10}, {10.5f, 10}}, I); pen.arrow_down(A, 10))},
     {"ccGallery", ICON(pen.rect(I, 2.5f, 3.5f, 17.5f, 16.5f); pen.frect(A, 5, 6, 9, 10); pen.rect(I, 11, 6, 15, 10);
-                       pen.line(I, 5, 13.5f, 15, 13.5f))},
+                       pen.line_c({{5, 13.5f}, {15, 13.5f}}, I))},
     {"ccPicture", ICON(pen.rect(I, 3, 4, 17, 16); pen.fill({{4, 15}, {9, 9}, {13, 15}}, A))},
     {"ccPlainText", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("Aa", A, false, 10, 10, 7))},
-    {"ccRepeat", ICON(pen.rect(I, 2.5f, 3, 13, 8.5f); pen.rect(I, 2.5f, 11.5f, 13, 17); pen.line(A, 16, 4, 16, 12);
-                      pen.fill({{14, 12}, {18, 12}, {16, 15}}, A))},
-    {"ccRichText",
-     ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("Aa", A, true, 10, 9.5f, 7); pen.line(I, 5, 12.5f, 15, 12.5f))},
+    {"ccRepeat", ICON(pen.rect(I, 2.5f, 3, 13, 8.5f); pen.rect(I, 2.5f, 11.5f, 13, 17);
+                      pen.line_c({{16, 4}, {16, 12}}, A); pen.fill({{14, 12}, {18, 12}, {16, 15}}, A))},
+    {"ccRichText", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("Aa", A, true, 10, 9.5f, 7);
+                        pen.line_c({{5, 12.5f}, {15, 12.5f}}, I))},
     {"cellAlign", ICON(pen.rect(I, 3, 3, 17, 17); text_lines(pen, 6.5f, 13.5f, 8.5f, 2, 3, A))},
-    {"cellMargins", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6.5f, 6.5f, 13.5f, 13.5f); pen.line(I, 3, 10, 6.5f, 10);
-                         pen.line(I, 13.5f, 10, 17, 10))},
-    {"changeChartType",
-     ICON(pen.line(I, 3, 17, 13, 17); pen.frect(A, 4, 11, 6.5f, 16); pen.frect(kGreen, 8, 7, 10.5f, 16);
-          pen.arc(kOrange, 15, 6, 3, 3, 200, 470, 10); pen.fill({{10.5f, 5}, {13.5f, 4}, {12.5f, 7.5f}}, kOrange))},
+    {"cellMargins", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6.5f, 6.5f, 13.5f, 13.5f);
+                         pen.line_c({{3, 10}, {6.5f, 10}}, I); pen.line_c({{13.5f, 10}, {17, 10}}, I))},
+    {"changeChartType", ICON(pen.line_c({{3, 17}, {13, 17}}, I); pen.frect(A, 4, 11, 6.5f, 16);
+                             pen.frect(kGreen, 8, 7, 10.5f, 16); pen.line_c(arc(15, 6, 3, 3, 200, 470, 10), kOrange);
+                             pen.fill({{10.5f, 5}, {13.5f, 4}, {12.5f, 7.5f}}, kOrange))},
     {"charborder", ICON(pen.rect(A, 3, 3, 17, 17); pen.text("A", I, true, 10, 10.5f, 11))},
     {"chart", ICON(pen.frect(A, 3.5f, 11, 6.5f, 17); pen.frect(kOrange, 8.5f, 6, 11.5f, 17);
-                   pen.frect(kGreen, 13.5f, 9, 16.5f, 17); pen.line(I, 2, 17.5f, 18, 17.5f))},
+                   pen.frect(kGreen, 13.5f, 9, 16.5f, 17); pen.line_c({{2, 17.5f}, {18, 17.5f}}, I))},
     {"chartData",
      ICON(table_grid(pen, false); pen.frect(kOrange, 13.5f, 12.5f, 16, 16); pen.frect(A, 9, 13.5f, 11.5f, 16))},
-    {"chartTitle", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(A, 6, 6, 14, 6); pen.frect(I, 6, 11, 8, 15);
+    {"chartTitle", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{6, 6}, {14, 6}}, A); pen.frect(I, 6, 11, 8, 15);
                         pen.frect(I, 9.5f, 9, 11.5f, 15); pen.frect(I, 13, 12, 15, 15))},
     {"check", ICON(tick(pen, I, 4, 10.5f, 8.5f, 15, 16, 5.5f))},
-    {"checkErrors", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(kRed, 10, 6, 10, 11.5f); pen.fcircle(kRed, 10, 14, 1.1f))},
+    {"checkErrors",
+     ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{10, 6}, {10, 11.5f}}, kRed); pen.fcircle(kRed, 10, 14, 1.1f))},
     {"chevronDoubleRight", ICON(chevron_h(pen, I, 9, 10, 1); chevron_h(pen, A, 15, 10, 1))},
     {"chevronDown", ICON(pen.line_c({{5, 7.5f}, {10, 12.5f}, {15, 7.5f}}, I))},
     {"chevronLeft", ICON(chevron_h(pen, I, 7.5f, 10, -1))},
@@ -285,57 +324,65 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"chevronUp", ICON(pen.line_c({{5, 12.5f}, {10, 7.5f}, {15, 12.5f}}, I))},
     {"citation", ICON(pen.text("\u201C", A, true, 6, 8, 14); text_lines(pen, 10, 17, 7, 3, 3, I))},
     {"clear", ICON(pen.text("A", I, true, 8, 9, 12); pen.frect(kPink, 11, 12, 17, 16))},
-    {"close", ICON(pen.line(I, 5, 5, 15, 15); pen.line(I, 15, 5, 5, 15))},
-    {"closeOutline",
-     ICON(text_lines(pen, 3, 10, 5, 3, 4.5f, I); pen.line(kRed, 12, 8, 17, 13); pen.line(kRed, 17, 8, 12, 13))},
+    {"close", ICON(pen.line_c({{5, 5}, {15, 15}}, I); pen.line_c({{15, 5}, {5, 15}}, I))},
+    {"closeOutline", ICON(text_lines(pen, 3, 10, 5, 3, 4.5f, I); pen.line_c({{12, 8}, {17, 13}}, kRed);
+                          pen.line_c({{17, 8}, {12, 13}}, kRed))},
     {"colors", ICON(pen.frect(kRed, 3, 3, 10, 10); pen.frect(kGreen, 10, 3, 17, 10); pen.frect(A, 3, 10, 17, 17);
                     pen.rect(I, 3, 3, 17, 17))},
     {"columns", ICON(text_lines(pen, 3, 9, 4, 5, 3, I); text_lines(pen, 11, 17, 4, 5, 3, I))},
-    {"comment", ICON(balloon(pen); pen.line(I, 5.5f, 7, 14.5f, 7); pen.line(I, 5.5f, 10, 14.5f, 10))},
+    {"comment", ICON(balloon(pen); pen.line_c({{5.5f, 7}, {14.5f, 7}}, I); pen.line_c({{5.5f, 10}, {14.5f, 10}}, I))},
     // Two pages with a bar.
-    {"compare", ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.rect(I, 11, 4, 17.5f, 16); pen.line(A, 10, 2.5f, 10, 17.5f))},
+    {"compare",
+     ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.rect(I, 11, 4, 17.5f, 16); pen.line_c({{10, 2.5f}, {10, 17.5f}}, A))},
     {"copy", ICON(pen.rect(I, 3.5f, 3, 12.5f, 14); pen.rect(A, 7.5f, 6.5f, 16.5f, 17.5f))},
-    {"coverPage", ICON(pen.page(); pen.frect(A, 5.5f, 4, 11, 8.5f); text_lines(pen, 6.5f, 13.5f, 11.5f, 2, 3, I))},
+    {"coverPage",
+     ICON(pen.page(4, 2, 16, 18); pen.frect(A, 5.5f, 4, 11, 8.5f); text_lines(pen, 6.5f, 13.5f, 11.5f, 2, 3, I))},
     {"crop", ICON(pen.line_c({{5, 2.5f}, {5, 15}, {17.5f, 15}}, I); pen.line_c({{2.5f, 5}, {15, 5}, {15, 17.5f}}, A))},
     {"crossRef", ICON(text_lines(pen, 3, 12, 5, 3, 3, I); pen.line_c({{12, 14}, {17, 14}, {17, 9}}, A);
-                      pen.line(A, 17, 14, 11, 8))},
-    {"cut", ICON(pen.circle(I, 6, 15, 2.5f); pen.circle(I, 14, 15, 2.5f); pen.line(I, 7.5f, 13, 14, 3);
-                 pen.line(I, 12.5f, 13, 6, 3))},
+                      pen.line_c({{17, 14}, {11, 8}}, A))},
+    {"cut", ICON(pen.circle(I, 6, 15, 2.5f); pen.circle(I, 14, 15, 2.5f); pen.line_c({{7.5f, 13}, {14, 3}}, I);
+                 pen.line_c({{12.5f, 13}, {6, 3}}, I))},
     {"darkMode", ICON(pen.fcircle(I, 10, 10, 7); pen.fcircle(kMoon, 13, 8, 6))},
-    {"dataLabels", ICON(pen.line(I, 3, 17, 17, 17); pen.frect(I, 4.5f, 11, 7.5f, 16); pen.frect(A, 11.5f, 8, 14.5f, 16);
-                        pen.rect(kOrange, 2.5f, 3, 9.5f, 8); pen.rect(kOrange, 10, 2.5f, 17, 6))},
-    {"dateTime", ICON(pen.circle(I, 10, 10, 7); pen.line(A, 10, 10, 10, 5.5f); pen.line(I, 10, 10, 13.5f, 12))},
-    {"deleteComment", ICON(balloon(pen); pen.line(kRed, 7.5f, 6, 12.5f, 11); pen.line(kRed, 12.5f, 6, 7.5f, 11))},
-    {"deleteTable", ICON(table_grid(pen, false); pen.line(kRed, 11, 11, 18, 18); pen.line(kRed, 18, 11, 11, 18))},
-    {"demote", ICON(text_lines(pen, 3, 9, 5, 3, 5, I); pen.line(A, 11, 10, 15, 10);
+    {"dataLabels",
+     ICON(pen.line_c({{3, 17}, {17, 17}}, I); pen.frect(I, 4.5f, 11, 7.5f, 16); pen.frect(A, 11.5f, 8, 14.5f, 16);
+          pen.rect(kOrange, 2.5f, 3, 9.5f, 8); pen.rect(kOrange, 10, 2.5f, 17, 6))},
+    {"dateTime",
+     ICON(pen.circle(I, 10, 10, 7); pen.line_c({{10, 10}, {10, 5.5f}}, A); pen.line_c({{10, 10}, {13.5f, 12}}, I))},
+    {"deleteComment",
+     ICON(balloon(pen); pen.line_c({{7.5f, 6}, {12.5f, 11}}, kRed); pen.line_c({{12.5f, 6}, {7.5f, 11}}, kRed))},
+    {"deleteTable",
+     ICON(table_grid(pen, false); pen.line_c({{11, 11}, {18, 18}}, kRed); pen.line_c({{18, 11}, {11, 18}}, kRed))},
+    {"demote", ICON(text_lines(pen, 3, 9, 5, 3, 5, I); pen.line_c({{11, 10}, {15, 10}}, A);
                     pen.fill({{17.5f, 10}, {14, 7.5f}, {14, 12.5f}}, A))},
-    {"designMode", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 3, 7, 17, 7);
+    {"designMode", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{3, 7}, {17, 7}}, I);
                         pen.closed({{7, 15}, {7.5f, 12.5f}, {13, 7}, {15, 9}, {9.5f, 14.5f}}, A))},
-    {"dictate",
-     ICON(pen.rect(A, 7.5f, 2.5f, 12.5f, 12); pen.arc(I, 10, 9, 5, 5, 0, 180, 10); pen.line(I, 10, 14, 10, 17.5f))},
+    {"dictate", ICON(pen.rect(A, 7.5f, 2.5f, 12.5f, 12); pen.line_c(arc(10, 9, 5, 5, 0, 180, 10), I);
+                     pen.line_c({{10, 14}, {10, 17.5f}}, I))},
     {"discord",
      ICON(pen.rect(I, 3, 5, 17, 15); pen.fcircle(kWhite, 7.5f, 10, 1.4f); pen.fcircle(kWhite, 12.5f, 10, 1.4f);
           pen.fcircle(I, 7.5f, 10, 0.6f); pen.fcircle(I, 12.5f, 10, 0.6f))},
-    {"docPrefs", ICON(pen.page(); text_lines(pen, 6.5f, 11.5f, 6, 2, 2.5f, I); pen.circle(A, 12, 13, 2.2f);
+    {"docPrefs", ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 11.5f, 6, 2, 2.5f, I); pen.circle(A, 12, 13, 2.2f);
                       for (int i = 0; i < 6; ++i) {
                           const float a = kPi * static_cast<float>(i) / 3.0f;
-                          pen.line(A, 12 + std::cos(a) * 3, 13 + std::sin(a) * 3, 12 + std::cos(a) * 4.2f,
-                                   13 + std::sin(a) * 4.2f);
+                          pen.line_c({{12 + std::cos(a) * 3, 13 + std::sin(a) * 3},
+                                      {12 + std::cos(a) * 4.2f, 13 + std::sin(a) * 4.2f}},
+                                     A);
                       })},
-    {"documentTemplate", ICON(pen.page(); pen.frect(A, 6, 4.5f, 11, 7.5f); pen.rect(I, 6, 9.5f, 9.5f, 15);
+    {"documentTemplate", ICON(pen.page(4, 2, 16, 18); pen.frect(A, 6, 4.5f, 11, 7.5f); pen.rect(I, 6, 9.5f, 9.5f, 15);
                               text_lines(pen, 11, 14, 10, 3, 2.5f, I))},
     // Five full text lines.
     {"draft", ICON(text_lines(pen, 3, 17, 4, 5, 3, I))},
     {"draw", ICON(pen.line_c({{3, 15}, {6, 11}, {9, 14}, {13, 7}, {17, 11}}, A))},
-    {"drawTable", ICON(table_grid(pen, false); pen.line(A, 13, 16, 18, 11))},
-    {"dropCap",
-     ICON(pen.text("A", A, true, 6, 8, 11); text_lines(pen, 11, 17, 4, 3, 3.5f, I); pen.line(I, 3, 15.5f, 17, 15.5f))},
+    {"drawTable", ICON(table_grid(pen, false); pen.line_c({{13, 16}, {18, 11}}, A))},
+    {"dropCap", ICON(pen.text("A", A, true, 6, 8, 11); text_lines(pen, 11, 17, 4, 3, 3.5f, I);
+                     pen.line_c({{3, 15.5f}, {17, 15.5f}}, I))},
     {"dropdown", ICON(pen.fill({{5, 8}, {15, 8}, {10, 13}}, I))},
     {"effects", ICON(pen.text("A", A, true, 10, 10, 15); pen.text("A", kShadow, true, 10.5f, 10.5f, 15))},
-    {"effectsDesign",
-     ICON(pen.page(); pen.frect(pen.faded(0.5f), 8, 8, 14.5f, 14.5f); pen.rect(A, 6, 6, 12.5f, 12.5f))},
+    {"effectsDesign", ICON(pen.page(4, 2, 16, 18); pen.frect(faded(pen.accent, 0.5f), 8, 8, 14.5f, 14.5f);
+                           pen.rect(A, 6, 6, 12.5f, 12.5f))},
     {"enclose", ICON(pen.circle(A, 10, 10, 7); pen.text("A", I, true, 10, 10.5f, 10))},
-    {"endnote", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I); pen.line(A, 6.5f, 14.5f, 10, 14.5f))},
+    {"endnote", ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+                     pen.line_c({{6.5f, 14.5f}, {10, 14.5f}}, A))},
     {"envelope", ICON(pen.rect(I, 2.5f, 5, 17.5f, 15); pen.line_c({{2.5f, 5.5f}, {10, 11}, {17.5f, 5.5f}}, A))},
     {"equation", ICON(pen.text("\u03C0", I, false, 10, 10, 15))},
     {"eraser", ICON(pen.closed({{3, 13}, {11, 5}, {17, 11}, {11, 17}, {7, 17}}, I);
@@ -353,31 +400,32 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                     pen.closed({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {17, 6}, {17, 16}}, I))},
     {"fontcolor", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.frect(kRed, 4, 15, 16, 17.5f))},
     {"fontdialog",
-     ICON(pen.text("A", I, true, 7, 9, 12); pen.text("a", A, false, 14, 11, 9); pen.line(I, 3, 17, 17, 17))},
+     ICON(pen.text("A", I, true, 7, 9, 12); pen.text("a", A, false, 14, 11, 9); pen.line_c({{3, 17}, {17, 17}}, I))},
     {"fonts", ICON(pen.text("F", I, true, 7, 10, 13); pen.text("f", A, false, 14, 10.5f, 11))},
-    {"footer", ICON(pen.page(); text_lines(pen, 6, 14, 6.5f, 2, 2.5f, I); pen.frect(A, 5.5f, 13, 14.5f, 15.5f))},
-    {"footnote", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I); pen.text("1", A, true, 13, 13.5f, 6);
-                      pen.line(I, 6.5f, 14.5f, 10, 14.5f))},
+    {"footer",
+     ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6, 14, 6.5f, 2, 2.5f, I); pen.frect(A, 5.5f, 13, 14.5f, 15.5f))},
+    {"footnote", ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+                      pen.text("1", A, true, 13, 13.5f, 6); pen.line_c({{6.5f, 14.5f}, {10, 14.5f}}, I))},
     {"formula", ICON(pen.text("fx", A, true, 10, 10, 12))},
     {"fullScreen", ICON(pen.line_c({{3, 7}, {3, 3}, {7, 3}}, I); pen.line_c({{13, 3}, {17, 3}, {17, 7}}, I);
                         pen.line_c({{17, 13}, {17, 17}, {13, 17}}, I); pen.line_c({{7, 17}, {3, 17}, {3, 13}}, I))},
     {"gridlines", ICON(pen.rect(I, 3, 3, 17, 17); for (float v
                                                        : {6.5f, 10.0f, 13.5f}) {
-         pen.line(pen.faded(0.6f), v, 3, v, 17);
-         pen.line(pen.faded(0.6f), 3, v, 17, v);
+         pen.line_c({{v, 3}, {v, 17}}, faded(pen.accent, 0.6f));
+         pen.line_c({{3, v}, {17, v}}, faded(pen.accent, 0.6f));
      })},
     {"group", ICON(pen.rect(A, 2.5f, 2.5f, 17.5f, 17.5f); pen.rect(I, 5, 5, 11, 11); pen.circle(I, 13, 13, 2.8f))},
     {"grow", ICON(pen.text("A", I, true, 8, 11, 13); pen.fill({{14, 6}, {18, 6}, {16, 3}}, A))},
-    {"header", ICON(pen.page(); pen.frect(A, 5.5f, 5, 14.5f, 7.5f); pen.line(I, 6, 11, 14, 11);
-                    pen.line(I, 6, 13.5f, 14, 13.5f))},
+    {"header", ICON(pen.page(4, 2, 16, 18); pen.frect(A, 5.5f, 5, 14.5f, 7.5f); pen.line_c({{6, 11}, {14, 11}}, I);
+                    pen.line_c({{6, 13.5f}, {14, 13.5f}}, I))},
     {"help", ICON(pen.circle(I, 10, 10, 7); pen.text("?", A, true, 10, 10, 11))},
-    {"hideInk", ICON(pen.line_c({{3, 13}, {6, 9}, {9, 12}, {13, 6}, {17, 10}}, I); pen.line(A, 3, 17, 17, 3))},
+    {"hideInk", ICON(pen.line_c({{3, 13}, {6, 9}, {9, 12}, {13, 6}, {17, 10}}, I); pen.line_c({{3, 17}, {17, 3}}, A))},
     {"highlight", ICON(pen.fill({{5, 12}, {11, 4}, {14, 7}, {8, 15}}, I); pen.line_c({{5, 12}, {3.5f, 15}, {8, 15}}, I);
                        pen.frect(kYellow, 2, 16.5f, 18, 19))},
     {"homeFolder",
      ICON(pen.line_c({{3, 10}, {10, 3.5f}, {17, 10}}, A); pen.line_c({{5, 8.5f}, {5, 17}, {15, 17}, {15, 8.5f}}, I))},
-    {"hyphenation", ICON(pen.line(I, 3, 7, 11, 7); pen.line(A, 12.5f, 7, 15, 7); pen.line(I, 3, 12, 17, 12);
-                         pen.line(I, 3, 16, 13, 16))},
+    {"hyphenation", ICON(pen.line_c({{3, 7}, {11, 7}}, I); pen.line_c({{12.5f, 7}, {15, 7}}, A);
+                         pen.line_c({{3, 12}, {17, 12}}, I); pen.line_c({{3, 16}, {13, 16}}, I))},
     {"icons", ICON(pen.circle(I, 6.5f, 6.5f, 3.5f); pen.frect(A, 10, 3, 17, 10);
                    pen.fill({{3, 17}, {10, 17}, {6.5f, 11}}, I); pen.circle(A, 13.5f, 13.5f, 3.5f))},
     {"immersive", ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); text_lines(pen, 5, 15, 7.5f, 3, 2.5f, A))},
@@ -386,84 +434,92 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                     else pen.fill({{7, 7}, {7, 13}, {3, 10}}, A))},
     // The dot sits at the right when the name says so.
     {"indentLeft", ICON(for (float y
-                             : {6.0f, 10.0f, 14.0f}) pen.line(I, 3, y, 17, y);
+                             : {6.0f, 10.0f, 14.0f}) pen.line_c({{3, y}, {17, y}}, I);
                         pen.fcircle(A, has(name, "Right") ? 15.0f : 5.0f, 10, 1.6f))},
-    {"index", ICON(pen.page(); pen.text(name == "index" || name == "markEntry" ? "A" : "\u00A7", A, true, 10, 10, 8))},
+    {"index", ICON(pen.page(4, 2, 16, 18);
+                   pen.text(name == "index" || name == "markEntry" ? "A" : "\u00A7", A, true, 10, 10, 8))},
     // An information sign.
-    {"info", ICON(pen.circle(I, 10, 10, 7); pen.fcircle(A, 10, 6.5f, 1); pen.line(A, 10, 9, 10, 14.5f))},
-    {"inkToMath", ICON(pen.line_c({{2, 12}, {4, 8}, {6, 12}, {8, 8}}, I); pen.line(I, 9, 10, 11.5f, 10);
+    {"info", ICON(pen.circle(I, 10, 10, 7); pen.fcircle(A, 10, 6.5f, 1); pen.line_c({{10, 9}, {10, 14.5f}}, A))},
+    {"inkToMath", ICON(pen.line_c({{2, 12}, {4, 8}, {6, 12}, {8, 8}}, I); pen.line_c({{9, 10}, {11.5f, 10}}, I);
                        pen.fill({{13, 10}, {11, 8.5f}, {11, 11.5f}}, I); pen.text("\u221A", A, true, 16, 10, 10))},
-    {"inkToShape",
-     ICON(pen.line_c({{2.5f, 7}, {5, 4.5f}, {8, 6}, {8.5f, 9.5f}, {5.5f, 11}, {3, 9.5f}}, I); pen.line(I, 6, 13, 9, 15);
-          pen.fill({{10.5f, 16}, {8, 16}, {9.5f, 13.5f}}, I); pen.rect(A, 11, 9, 17.5f, 15.5f))},
-    {"insertAbove", ICON(pen.rect(I, 3, 8, 17, 17); pen.line(I, 3, 12.5f, 17, 12.5f); pen.frect(A, 3, 3, 17, 6.5f))},
+    {"inkToShape", ICON(pen.line_c({{2.5f, 7}, {5, 4.5f}, {8, 6}, {8.5f, 9.5f}, {5.5f, 11}, {3, 9.5f}}, I);
+                        pen.line_c({{6, 13}, {9, 15}}, I); pen.fill({{10.5f, 16}, {8, 16}, {9.5f, 13.5f}}, I);
+                        pen.rect(A, 11, 9, 17.5f, 15.5f))},
+    {"insertAbove",
+     ICON(pen.rect(I, 3, 8, 17, 17); pen.line_c({{3, 12.5f}, {17, 12.5f}}, I); pen.frect(A, 3, 3, 17, 6.5f))},
     // The accent band lies along the bottom, or along the right side.
     {"insertBelow", ICON(
                         if (name == "insertRight") {
                             pen.rect(I, 3, 3, 12, 17);
-                            pen.line(I, 7.5f, 3, 7.5f, 17);
+                            pen.line_c({{7.5f, 3}, {7.5f, 17}}, I);
                             pen.frect(A, 13.5f, 3, 17, 17);
                         } else {
                             pen.rect(I, 3, 3, 17, 12);
-                            pen.line(I, 3, 7.5f, 17, 7.5f);
+                            pen.line_c({{3, 7.5f}, {17, 7.5f}}, I);
                             pen.frect(A, 3, 13.5f, 17, 17);
                         })},
-    {"insertLeft", ICON(pen.rect(I, 8, 3, 17, 17); pen.line(I, 12.5f, 3, 12.5f, 17); pen.frect(A, 3, 3, 6.5f, 17))},
+    {"insertLeft",
+     ICON(pen.rect(I, 8, 3, 17, 17); pen.line_c({{12.5f, 3}, {12.5f, 17}}, I); pen.frect(A, 3, 3, 6.5f, 17))},
     {"interfaceTheme",
-     ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); pen.line(I, 2.5f, 7, 17.5f, 7); pen.frect(A, 10, 7, 17.5f, 16))},
-    {"italic", ICON(pen.line(I, 12.5f, 4, 8.5f, 16); pen.line(I, 9, 4, 15, 4); pen.line(I, 6, 16, 12, 16))},
-    {"labels", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 3, 10, 17, 10); pen.line(I, 10, 3, 10, 17);
-                    pen.line(A, 5, 6.5f, 8, 6.5f))},
+     ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); pen.line_c({{2.5f, 7}, {17.5f, 7}}, I); pen.frect(A, 10, 7, 17.5f, 16))},
+    {"italic", ICON(pen.line_c({{12.5f, 4}, {8.5f, 16}}, I); pen.line_c({{9, 4}, {15, 4}}, I);
+                    pen.line_c({{6, 16}, {12, 16}}, I))},
+    {"labels", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{3, 10}, {17, 10}}, I); pen.line_c({{10, 3}, {10, 17}}, I);
+                    pen.line_c({{5, 6.5f}, {8, 6.5f}}, A))},
     // "A" and "あ".
     {"language", ICON(pen.text("A", I, true, 6.5f, 8, 10); pen.text("\u3042", A, false, 13.5f, 12.5f, 10))},
-    {"lasso", ICON(pen.arc(I, 10, 8, 7, 4.5f, 0, 360, 24); pen.line_c({{6, 11.5f}, {5, 15}, {7.5f, 17.5f}}, A))},
+    {"lasso",
+     ICON(pen.line_c(arc(10, 8, 7, 4.5f, 0, 360, 24), I); pen.line_c({{6, 11.5f}, {5, 15}, {7.5f, 17.5f}}, A))},
     // An accent chevron pointing right.
     {"next", ICON(chevron_h(pen, A, 12.5f, 10, 1))},
     {"launcher",
-     ICON(pen.rect(I, 4, 4, 13, 13); pen.line(A, 8, 8, 16, 16); pen.line_c({{11, 16}, {16, 16}, {16, 11}}, A))},
+     ICON(pen.rect(I, 4, 4, 13, 13); pen.line_c({{8, 8}, {16, 16}}, A); pen.line_c({{11, 16}, {16, 16}, {16, 11}}, A))},
     {"legend",
-     ICON(pen.rect(I, 3, 3, 17, 17); pen.frect(kGreen, 5.5f, 6, 8, 8.5f); pen.line(I, 10, 7.25f, 14.5f, 7.25f);
-          pen.frect(kOrange, 5.5f, 11.5f, 8, 14); pen.line(I, 10, 12.75f, 14.5f, 12.75f))},
+     ICON(pen.rect(I, 3, 3, 17, 17); pen.frect(kGreen, 5.5f, 6, 8, 8.5f); pen.line_c({{10, 7.25f}, {14.5f, 7.25f}}, I);
+          pen.frect(kOrange, 5.5f, 11.5f, 8, 14); pen.line_c({{10, 12.75f}, {14.5f, 12.75f}}, I))},
     {"lineNumbers", ICON(char digits[4] = {}; for (int k = 1; k <= 4; ++k) {
          const float y = 4.0f * static_cast<float>(k);
          std::snprintf(digits, sizeof digits, "%d", k);
          pen.text(digits, A, false, 4, y, 4.5f);
-         pen.line(I, 7.5f, y, 17, y);
+         pen.line_c({{7.5f, y}, {17, y}}, I);
      })},
     {"lineSpacing",
-     ICON(text_lines(pen, 9, 17, 5, 4, 3.3f, I); pen.line(A, 4.5f, 4, 4.5f, 16);
+     ICON(text_lines(pen, 9, 17, 5, 4, 3.3f, I); pen.line_c({{4.5f, 4}, {4.5f, 16}}, A);
           pen.fill({{2.5f, 5}, {4.5f, 2.5f}, {6.5f, 5}}, A); pen.fill({{2.5f, 15}, {6.5f, 15}, {4.5f, 17.5f}}, A))},
     {"link", ICON(pen.rect(I, 2.5f, 7.5f, 10.5f, 12.5f); pen.rect(A, 9.5f, 7.5f, 17.5f, 12.5f))},
     {"macros", ICON(pen.rect(I, 3, 4, 17, 16); pen.fill({{8, 7}, {13, 10}, {8, 13}}, A))},
     // Two people.
     {"mailMerge", ICON(person(pen, I, 7, 7, 2.6f); person(pen, A, 13.5f, 7.5f, 2.3f))},
-    {"margins",
-     ICON(pen.page(); pen.frect(pen.faded(0.3f), 6.5f, 6.5f, 13.5f, 15.5f); pen.rect(A, 6.5f, 6.5f, 13.5f, 15.5f))},
+    {"margins", ICON(pen.page(4, 2, 16, 18); pen.frect(faded(pen.accent, 0.3f), 6.5f, 6.5f, 13.5f, 15.5f);
+                     pen.rect(A, 6.5f, 6.5f, 13.5f, 15.5f))},
     // A page with a red line.
-    {"markup", ICON(pen.page(); pen.line(I, 6.5f, 7, 13.5f, 7); pen.line(I, 6.5f, 10, 13.5f, 10);
-                    pen.line(kRed, 6.5f, 13.5f, 13.5f, 13.5f))},
+    {"markup", ICON(pen.page(4, 2, 16, 18); pen.line_c({{6.5f, 7}, {13.5f, 7}}, I);
+                    pen.line_c({{6.5f, 10}, {13.5f, 10}}, I); pen.line_c({{6.5f, 13.5f}, {13.5f, 13.5f}}, kRed))},
     {"mediaNext", ICON(pen.fill({{4, 5}, {12, 10}, {4, 15}}, A); pen.frect(A, 13, 5, 15.5f, 15))},
     {"mediaPause", ICON(pen.frect(A, 5, 4, 8.5f, 16); pen.frect(A, 11.5f, 4, 15, 16))},
     {"mediaPlay", ICON(pen.fill({{6, 4}, {16, 10}, {6, 16}}, A))},
     {"mediaPrev", ICON(pen.fill({{16, 5}, {16, 15}, {8, 10}}, A); pen.frect(A, 4.5f, 5, 7, 15))},
     {"mediaStop", ICON(pen.frect(A, 5, 5, 15, 15))},
-    {"merge", ICON(pen.rect(I, 3, 5, 17, 15); pen.line(I, 10, 5, 10, 8); pen.line(I, 10, 12, 10, 15);
-                   pen.line(A, 6, 10, 14, 10))},
+    {"merge", ICON(pen.rect(I, 3, 5, 17, 15); pen.line_c({{10, 5}, {10, 8}}, I); pen.line_c({{10, 12}, {10, 15}}, I);
+                   pen.line_c({{6, 10}, {14, 10}}, A))},
     // The merge-field box.
     {"mergeField", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("\u00AB\u00BB", A, true, 10, 10, 9))},
-    {"minus", ICON(pen.line(I, 4, 10, 16, 10))},
+    {"minus", ICON(pen.line_c({{4, 10}, {16, 10}}, I))},
     {"models3d", ICON(pen.closed({{10, 3}, {16.5f, 6.5f}, {16.5f, 13.5f}, {10, 17}, {3.5f, 13.5f}, {3.5f, 6.5f}}, I);
-                      pen.line_c({{3.5f, 6.5f}, {10, 10}, {16.5f, 6.5f}}, I); pen.line(A, 10, 10, 10, 17))},
+                      pen.line_c({{3.5f, 6.5f}, {10, 10}, {16.5f, 6.5f}}, I); pen.line_c({{10, 10}, {10, 17}}, A))},
     {"more", ICON(pen.fcircle(I, 5, 10, 1.3f); pen.fcircle(I, 10, 10, 1.3f); pen.fcircle(I, 15, 10, 1.3f))},
-    {"multilevel", ICON(pen.fcircle(A, 4, 5, 1.2f); pen.line(I, 7, 5, 17, 5); pen.fcircle(I, 7, 10, 1.2f);
-                        pen.line(I, 10, 10, 17, 10); pen.fcircle(I, 10, 15, 1.2f); pen.line(I, 13, 15, 17, 15))},
+    {"multilevel",
+     ICON(pen.fcircle(A, 4, 5, 1.2f); pen.line_c({{7, 5}, {17, 5}}, I); pen.fcircle(I, 7, 10, 1.2f);
+          pen.line_c({{10, 10}, {17, 10}}, I); pen.fcircle(I, 10, 15, 1.2f); pen.line_c({{13, 15}, {17, 15}}, I))},
     // Two pages side by side.
     {"multiplePages", ICON(pen.page(2, 4, 9.5f, 16); pen.page(10.5f, 4, 18, 16))},
-    {"navPane", ICON(pen.frect(pen.faded(0.5f), 3, 3, 8, 17); pen.rect(I, 3, 3, 17, 17); pen.line(I, 8, 3, 8, 17);
-                     text_lines(pen, 4.5f, 6.5f, 6, 3, 3, A); text_lines(pen, 10, 15, 6, 3, 3, I))},
-    {"newComment", ICON(balloon(pen); pen.line(A, 10, 6, 10, 11); pen.line(A, 7.5f, 8.5f, 12.5f, 8.5f))},
-    {"newWindow", ICON(pen.rect(I, 3, 5, 14, 17); pen.line(I, 3, 8.5f, 14, 8.5f); pen.line(A, 16, 2.5f, 16, 8.5f);
-                       pen.line(A, 13, 5.5f, 19, 5.5f))},
+    {"navPane",
+     ICON(pen.frect(faded(pen.accent, 0.5f), 3, 3, 8, 17); pen.rect(I, 3, 3, 17, 17); pen.line_c({{8, 3}, {8, 17}}, I);
+          text_lines(pen, 4.5f, 6.5f, 6, 3, 3, A); text_lines(pen, 10, 15, 6, 3, 3, I))},
+    {"newComment",
+     ICON(balloon(pen); pen.line_c({{10, 6}, {10, 11}}, A); pen.line_c({{7.5f, 8.5f}, {12.5f, 8.5f}}, A))},
+    {"newWindow", ICON(pen.rect(I, 3, 5, 14, 17); pen.line_c({{3, 8.5f}, {14, 8.5f}}, I);
+                       pen.line_c({{16, 2.5f}, {16, 8.5f}}, A); pen.line_c({{13, 5.5f}, {19, 5.5f}}, A))},
     // A page of changes with an accent chevron pointing the way.
     {"nextChange",
      ICON(pen.page(2.5f, 2, 13, 18); text_lines(pen, 4.5f, 10.5f, 8, 3, 2.5f, I);
@@ -473,13 +529,13 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                          if (name == "nextComment") chevron_h(pen, A, 18.5f, 10, 1, 3.5f);
                          else chevron_h(pen, A, 15.5f, 10, -1, 3.5f))},
     {"nextFootnote", ICON(pen.page(3, 2, 14, 18); text_lines(pen, 5, 11, 7, 2, 2.5f, I);
-                          pen.line(I, 5, 13.5f, 8, 13.5f); pen.text("1", A, true, 11, 13, 5);
-                          pen.line(A, 17, 8, 17, 14.5f); pen.fill({{17, 17.5f}, {15, 14.5f}, {19, 14.5f}}, A))},
+                          pen.line_c({{5, 13.5f}, {8, 13.5f}}, I); pen.text("1", A, true, 11, 13, 5);
+                          pen.line_c({{17, 8}, {17, 14.5f}}, A); pen.fill({{17, 17.5f}, {15, 14.5f}, {19, 14.5f}}, A))},
     {"numbering", ICON(char digit[2] = {}; for (int k = 1; k <= 3; ++k) {
          const float y = 5.0f * static_cast<float>(k);
          std::snprintf(digit, sizeof digit, "%d", k);
          pen.text(digit, k == 1 ? A : I, true, 4, y, 6);
-         pen.line(I, 7.5f, y, 17, y);
+         pen.line_c({{7.5f, y}, {17, y}}, I);
      })},
     {"object", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6, 6, 14, 14))},
     {"onePage", ICON(pen.page(5, 2.5f, 15, 17.5f); text_lines(pen, 7, 13, 8, 3, 2.5f, A))},
@@ -491,8 +547,9 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"open", ICON(pen.line_c({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {15, 6}, {15, 9}}, I);
                   pen.closed({{3, 16}, {6, 9}, {18, 9}, {15, 16}}, A))},
     {"orientation", ICON(pen.rect(I, 3, 6, 17, 15); pen.rect(A, 7, 2.5f, 13, 17.5f))},
-    {"outline", ICON(pen.fcircle(A, 4, 4.5f, 1.1f); pen.line(I, 6.5f, 4.5f, 17, 4.5f); pen.line(I, 8, 8.5f, 17, 8.5f);
-                     pen.line(I, 8, 12, 17, 12); pen.fcircle(A, 4, 15.5f, 1.1f); pen.line(I, 6.5f, 15.5f, 17, 15.5f))},
+    {"outline", ICON(pen.fcircle(A, 4, 4.5f, 1.1f); pen.line_c({{6.5f, 4.5f}, {17, 4.5f}}, I);
+                     pen.line_c({{8, 8.5f}, {17, 8.5f}}, I); pen.line_c({{8, 12}, {17, 12}}, I);
+                     pen.fcircle(A, 4, 15.5f, 1.1f); pen.line_c({{6.5f, 15.5f}, {17, 15.5f}}, I))},
     // The two accent chevrons point left for the top level, right for body text.
     {"outlineBody", ICON(
                         if (name == "outlineBody") {
@@ -503,46 +560,47 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                             chevron_h(pen, A, 10, 10, -1);
                         })},
     // A disc with a minus, or a plus, in white.
-    {"outlineExpand", ICON(pen.fcircle(I, 10, 10, 6.5f); pen.line(kWhite, 6.5f, 10, 13.5f, 10);
-                           if (name == "outlineExpand") pen.line(kWhite, 10, 6.5f, 10, 13.5f))},
+    {"outlineExpand", ICON(pen.fcircle(I, 10, 10, 6.5f); pen.line_c({{6.5f, 10}, {13.5f, 10}}, kWhite);
+                           if (name == "outlineExpand") pen.line_c({{10, 6.5f}, {10, 13.5f}}, kWhite))},
     // The accent arrow points right to demote, left to promote.
     {"outlineDemote", ICON(
                           text_lines(pen, 10, 17, 5, 3, 5, I); if (name == "outlineDemote") {
-                              pen.line(A, 2.5f, 10, 6, 10);
+                              pen.line_c({{2.5f, 10}, {6, 10}}, A);
                               pen.fill({{8.5f, 10}, {5.5f, 7.5f}, {5.5f, 12.5f}}, A);
                           } else {
-                              pen.line(A, 5, 10, 8.5f, 10);
+                              pen.line_c({{5, 10}, {8.5f, 10}}, A);
                               pen.fill({{2.5f, 10}, {5.5f, 7.5f}, {5.5f, 12.5f}}, A);
                           })},
     // The accent arrow points up or down.
     {"outlineUp", ICON(
                       text_lines(pen, 3, 11, 5, 3, 5, I); if (name == "outlineUp") {
-                          pen.line(A, 15, 6, 15, 16.5f);
+                          pen.line_c({{15, 6}, {15, 16.5f}}, A);
                           pen.fill({{15, 2.5f}, {18, 6.5f}, {12, 6.5f}}, A);
                       } else {
-                          pen.line(A, 15, 3.5f, 15, 14);
+                          pen.line_c({{15, 3.5f}, {15, 14}}, A);
                           pen.fill({{15, 17.5f}, {12, 13.5f}, {18, 13.5f}}, A);
                       })},
-    {"pageBorders", ICON(pen.page(); pen.rect(A, 6, 6.5f, 14, 16))},
-    {"pageBreak", ICON(pen.rect(I, 5, 2, 15, 7); pen.rect(I, 5, 13, 15, 18); pen.line(A, 3, 10, 8, 10);
-                       pen.line(A, 12, 10, 17, 10))},
-    {"pageColor", ICON(pen.page(); pen.frect(pen.faded(0.5f), 5.5f, 7, 14.5f, 16.5f))},
-    {"pageNumber", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 7, 2, 2.5f, I); pen.text("#", A, true, 10, 14, 6))},
+    {"pageBorders", ICON(pen.page(4, 2, 16, 18); pen.rect(A, 6, 6.5f, 14, 16))},
+    {"pageBreak", ICON(pen.rect(I, 5, 2, 15, 7); pen.rect(I, 5, 13, 15, 18); pen.line_c({{3, 10}, {8, 10}}, A);
+                       pen.line_c({{12, 10}, {17, 10}}, A))},
+    {"pageColor", ICON(pen.page(4, 2, 16, 18); pen.frect(faded(pen.accent, 0.5f), 5.5f, 7, 14.5f, 16.5f))},
+    {"pageNumber",
+     ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 13.5f, 7, 2, 2.5f, I); pen.text("#", A, true, 10, 14, 6))},
     {"pageWidth",
-     ICON(pen.page(6, 2, 14, 18); pen.line(A, 3, 10, 17, 10); pen.fill({{2, 10}, {4.5f, 8}, {4.5f, 12}}, A);
+     ICON(pen.page(6, 2, 14, 18); pen.line_c({{3, 10}, {17, 10}}, A); pen.fill({{2, 10}, {4.5f, 8}, {4.5f, 12}}, A);
           pen.fill({{18, 10}, {15.5f, 12}, {15.5f, 8}}, A))},
     {"painter",
      ICON(pen.frect(kYellow, 3, 3, 15, 7.5f); pen.rect(I, 3, 3, 15, 7.5f);
           pen.line_c({{15, 5}, {17, 5}, {17, 10}, {10, 10}, {10, 12}}, I); pen.rect(A, 8.5f, 12, 11.5f, 17.5f))},
     {"paraSpacing", ICON(text_lines(pen, 9, 17, 3.5f, 2, 2.5f, I); text_lines(pen, 9, 17, 14, 2, 2.5f, I);
-                         pen.line(A, 4.5f, 5, 4.5f, 15); pen.fill({{2.5f, 5.5f}, {4.5f, 3}, {6.5f, 5.5f}}, A);
+                         pen.line_c({{4.5f, 5}, {4.5f, 15}}, A); pen.fill({{2.5f, 5.5f}, {4.5f, 3}, {6.5f, 5.5f}}, A);
                          pen.fill({{2.5f, 14.5f}, {6.5f, 14.5f}, {4.5f, 17}}, A))},
     {"pastCitation", ICON(pen.text("\u201C", A, true, 5.5f, 7, 12); pen.circle(I, 13, 11, 4.5f);
-                          pen.line(I, 13, 11, 13, 8.5f); pen.line(I, 13, 11, 15, 12))},
-    {"paste",
-     ICON(pen.rect(I, 4, 3.5f, 14, 17); pen.frect(A, 7, 2, 11, 5); pen.frect(pen.faded(0.18f), 9, 8, 17.5f, 18.5f);
-          pen.rect(A, 9, 8, 17.5f, 18.5f); for (float y
-                                                : {11.0f, 13.5f, 16.0f}) pen.line(I, 10.8f, y, 15.8f, y))},
+                          pen.line_c({{13, 11}, {13, 8.5f}}, I); pen.line_c({{13, 11}, {15, 12}}, I))},
+    {"paste", ICON(pen.rect(I, 4, 3.5f, 14, 17); pen.frect(A, 7, 2, 11, 5);
+                   pen.frect(faded(pen.accent, 0.18f), 9, 8, 17.5f, 18.5f); pen.rect(A, 9, 8, 17.5f, 18.5f);
+                   for (float y
+                        : {11.0f, 13.5f, 16.0f}) pen.line_c({{10.8f, y}, {15.8f, y}}, I))},
     // The tip in the accent colour for a pen, in orange for a pencil.
     {"pen", ICON(pen.line_c({{4, 16}, {14, 6}, {16, 8}, {6, 18}, {3.5f, 18.5f}, {4, 16}}, I);
                  pen.fill({{14, 6}, {15.5f, 4.5f}, {17.5f, 6.5f}, {16, 8}}, name == "pencil" ? kOrange : A))},
@@ -550,87 +608,92 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"picture", ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); pen.fill({{4, 14.5f}, {8.5f, 8}, {12, 14.5f}}, A);
                      pen.fill({{9.5f, 14.5f}, {13, 10}, {16, 14.5f}}, kGreen); pen.fcircle(kYellow, 13.5f, 7, 1.5f))},
     {"pilcrow", ICON(pen.text("\u00B6", I, false, 10, 10.5f, 15))},
-    {"pin", ICON(pen.closed({{7, 3}, {13, 3}, {12, 9}, {15, 12}, {5, 12}, {8, 9}}, I); pen.line(A, 10, 12, 10, 17.5f))},
-    {"plus", ICON(pen.line(I, 4, 10, 16, 10); pen.line(I, 10, 4, 10, 16))},
+    {"pin", ICON(pen.closed({{7, 3}, {13, 3}, {12, 9}, {15, 12}, {5, 12}, {8, 9}}, I);
+                 pen.line_c({{10, 12}, {10, 17.5f}}, A))},
+    {"plus", ICON(pen.line_c({{4, 10}, {16, 10}}, I); pen.line_c({{10, 4}, {10, 16}}, I))},
     // Text wrapped round a block.
-    {"position", ICON(pen.frect(A, 7, 7, 13, 13); pen.line(I, 3, 4, 17, 4); pen.line(I, 3, 8, 5.5f, 8);
-                      pen.line(I, 14.5f, 8, 17, 8); pen.line(I, 3, 12, 5.5f, 12); pen.line(I, 14.5f, 12, 17, 12);
-                      pen.line(I, 3, 16, 17, 16))},
-    {"preview", ICON(pen.page(); pen.circle(A, 9, 10, 3); pen.line(A, 11.2f, 12.2f, 14, 15))},
+    {"position", ICON(pen.frect(A, 7, 7, 13, 13); pen.line_c({{3, 4}, {17, 4}}, I); pen.line_c({{3, 8}, {5.5f, 8}}, I);
+                      pen.line_c({{14.5f, 8}, {17, 8}}, I); pen.line_c({{3, 12}, {5.5f, 12}}, I);
+                      pen.line_c({{14.5f, 12}, {17, 12}}, I); pen.line_c({{3, 16}, {17, 16}}, I))},
+    {"preview", ICON(pen.page(4, 2, 16, 18); pen.circle(A, 9, 10, 3); pen.line_c({{11.2f, 12.2f}, {14, 15}}, A))},
     {"print", ICON(pen.rect(I, 3, 7, 17, 14); pen.rect(I, 6, 3, 14, 7); pen.rect(A, 6, 11, 14, 17.5f))},
-    {"printLayout", ICON(pen.page(5, 2, 15, 18); pen.line(A, 7.5f, 6.5f, 12.5f, 6.5f);
-                         pen.line(I, 7.5f, 9.5f, 12.5f, 9.5f); pen.line(I, 7.5f, 12.5f, 12.5f, 12.5f))},
-    {"promote", ICON(text_lines(pen, 9, 17, 5, 3, 5, I); pen.line(A, 5, 10, 9, 10);
+    {"printLayout", ICON(pen.page(5, 2, 15, 18); pen.line_c({{7.5f, 6.5f}, {12.5f, 6.5f}}, A);
+                         pen.line_c({{7.5f, 9.5f}, {12.5f, 9.5f}}, I); pen.line_c({{7.5f, 12.5f}, {12.5f, 12.5f}}, I))},
+    {"promote", ICON(text_lines(pen, 9, 17, 5, 3, 5, I); pen.line_c({{5, 10}, {9, 10}}, A);
                      pen.fill({{2.5f, 10}, {6, 7.5f}, {6, 12.5f}}, A))},
     // A padlock.
-    {"protect",
-     ICON(pen.rect(I, 4.5f, 9, 15.5f, 17); pen.arc(I, 10, 9, 3.5f, 3.5f, 180, 360, 10); pen.fcircle(A, 10, 13, 1.3f))},
+    {"protect", ICON(pen.rect(I, 4.5f, 9, 15.5f, 17); pen.line_c(arc(10, 9, 3.5f, 3.5f, 180, 360, 10), I);
+                     pen.fcircle(A, 10, 13, 1.3f))},
     {"quickParts",
      ICON(pen.rect(I, 3, 3, 17, 17); pen.frect(A, 5.5f, 5.5f, 14.5f, 9); text_lines(pen, 5.5f, 14.5f, 12, 2, 3, I))},
     {"readAloud", ICON(pen.closed({{3, 8}, {6, 8}, {10, 4.5f}, {10, 15.5f}, {6, 12}, {3, 12}}, I);
-                       pen.arc(A, 11, 10, 3, 3, -60, 60, 6); pen.arc(A, 11, 10, 6, 6, -60, 60, 8))},
-    {"readMode", ICON(pen.rect(I, 2.5f, 4, 10, 16); pen.rect(I, 10, 4, 17.5f, 16); pen.line(A, 4.5f, 8, 8, 8);
-                      pen.line(A, 12, 8, 15.5f, 8))},
-    {"redo", ICON(pen.line(I, 15, 8, 7, 8); {
+                       pen.line_c(arc(11, 10, 3, 3, -60, 60, 6), A); pen.line_c(arc(11, 10, 6, 6, -60, 60, 8), A))},
+    {"readMode", ICON(pen.rect(I, 2.5f, 4, 10, 16); pen.rect(I, 10, 4, 17.5f, 16); pen.line_c({{4.5f, 8}, {8, 8}}, A);
+                      pen.line_c({{12, 8}, {15.5f, 8}}, A))},
+    {"redo", ICON(pen.line_c({{15, 8}, {7, 8}}, I); {
          std::array<G, 13> pts{};
          for (int i = 0; i < 13; ++i) {
              const float a = (90.0f + 15.0f * static_cast<float>(i)) * kPi / 180.0f;
              pts[static_cast<std::size_t>(i)] = {7 + 4.5f * std::cos(a), 12.5f - 4.5f * std::sin(a)};
          }
          pen.line_c(pts, I);
-     } pen.line(I, 7, 17, 12, 17);
+     } pen.line_c({{7, 17}, {12, 17}}, I);
                   pen.fill({{17.5f, 8}, {13.5f, 4.5f}, {13.5f, 11.5f}}, A))},
-    {"reject", ICON(pen.page(); pen.line(kRed, 7, 7.5f, 13, 13.5f); pen.line(kRed, 13, 7.5f, 7, 13.5f))},
+    {"reject", ICON(pen.page(4, 2, 16, 18); pen.line_c({{7, 7.5f}, {13, 13.5f}}, kRed);
+                    pen.line_c({{13, 7.5f}, {7, 13.5f}}, kRed))},
     {"repeatHeader", ICON(pen.frect(A, 3, 2.5f, 17, 5.5f); pen.rect(I, 3, 5.5f, 17, 9.5f);
                           pen.frect(A, 3, 10.5f, 17, 13.5f); pen.rect(I, 3, 13.5f, 17, 17.5f))},
     {"replace", ICON(pen.text("a", I, false, 6, 6.5f, 9); pen.text("b", A, false, 14, 13.5f, 9);
                      pen.line_c({{6, 12}, {6, 15}, {9.5f, 15}}, A))},
-    {"replay", ICON(pen.arc(I, 10, 10, 7, 7, -144, 162, 16); pen.fill({{1.5f, 7.5f}, {6.5f, 5.5f}, {4.5f, 10.5f}}, I);
-                    pen.fill({{8, 6.5f}, {13.5f, 10}, {8, 13.5f}}, A))},
-    {"replayForward", ICON(pen.fill({{5, 5}, {13.5f, 10}, {5, 15}}, I); pen.line(A, 15.5f, 5, 15.5f, 15))},
+    {"replay",
+     ICON(pen.line_c(arc(10, 10, 7, 7, -144, 162, 16), I); pen.fill({{1.5f, 7.5f}, {6.5f, 5.5f}, {4.5f, 10.5f}}, I);
+          pen.fill({{8, 6.5f}, {13.5f, 10}, {8, 13.5f}}, A))},
+    {"replayForward", ICON(pen.fill({{5, 5}, {13.5f, 10}, {5, 15}}, I); pen.line_c({{15.5f, 5}, {15.5f, 15}}, A))},
     {"replayPause", ICON(pen.frect(A, 5.5f, 5, 8.5f, 15); pen.frect(A, 11.5f, 5, 14.5f, 15))},
     {"replayPlay", ICON(pen.fill({{6, 4.5f}, {15.5f, 10}, {6, 15.5f}}, A))},
-    {"replayRewind", ICON(pen.line(A, 4.5f, 5, 4.5f, 15); pen.fill({{15, 5}, {15, 15}, {6.5f, 10}}, I))},
+    {"replayRewind", ICON(pen.line_c({{4.5f, 5}, {4.5f, 15}}, A); pen.fill({{15, 5}, {15, 15}, {6.5f, 10}}, I))},
     {"researcher", ICON(pen.rect(I, 3, 3, 11, 16); text_lines(pen, 5, 9, 6, 3, 2.5f, I); pen.circle(A, 13, 12, 3);
-                        pen.line(A, 15.2f, 14.2f, 18, 17))},
+                        pen.line_c({{15.2f, 14.2f}, {18, 17}}, A))},
     {"resetGraphic",
-     ICON(pen.rect(I, 2.5f, 2.5f, 8, 7); pen.rect(I, 12, 13, 17.5f, 17.5f); pen.arc(A, 10, 10, 5, 5, -54, 126, 10);
-          pen.fill({{13, 3.5f}, {15.5f, 7.5f}, {11, 7.5f}}, A))},
+     ICON(pen.rect(I, 2.5f, 2.5f, 8, 7); pen.rect(I, 12, 13, 17.5f, 17.5f);
+          pen.line_c(arc(10, 10, 5, 5, -54, 126, 10), A); pen.fill({{13, 3.5f}, {15.5f, 7.5f}, {11, 7.5f}}, A))},
     // A balloon with a green tick.
     {"resolve", ICON(balloon(pen); tick(pen, kGreen, 6.5f, 8.5f, 9, 11, 13.5f, 6))},
-    {"rotate", ICON(pen.arc(I, 10, 10, 6, 6, -162, 108, 14); pen.fill({{2.5f, 8.5f}, {7, 6.5f}, {4.5f, 11}}, A))},
-    {"ruler", ICON(pen.rect(I, 2.5f, 6.5f, 17.5f, 13.5f);
-                   for (float v = 5; v <= 15; v += 2.5f) pen.line(v == 10 ? A : I, v, 6.5f, v, v == 10 ? 11 : 9.5f))},
+    {"rotate",
+     ICON(pen.line_c(arc(10, 10, 6, 6, -162, 108, 14), I); pen.fill({{2.5f, 8.5f}, {7, 6.5f}, {4.5f, 11}}, A))},
+    {"ruler", ICON(pen.rect(I, 2.5f, 6.5f, 17.5f, 13.5f); for (float v = 5; v <= 15; v += 2.5f) pen.line_c(
+                  {{v, 6.5f}, {v, v == 10 ? 11 : 9.5f}}, v == 10 ? A : I))},
     {"save", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(I, 6.5f, 3, 13.5f, 8); pen.frect(A, 6, 11.5f, 14, 17))},
     {"screenshot", ICON(pen.line_c({{3, 7}, {3, 3}, {7, 3}}, I); pen.line_c({{13, 3}, {17, 3}, {17, 7}}, I);
                         pen.line_c({{17, 13}, {17, 17}, {13, 17}}, I); pen.line_c({{7, 17}, {3, 17}, {3, 13}}, I);
                         pen.rect(A, 6.5f, 6.5f, 13.5f, 13.5f))},
     {"search", ICON(lens(pen, A, I))},
     {"select", ICON(pen.closed({{5, 3}, {5, 15}, {8, 12}, {10.5f, 17}, {12.5f, 16}, {10, 11}, {14, 11}}, A))},
-    {"selectionPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 11, 3, 11, 17); pen.circle(I, 7, 8, 2);
+    {"selectionPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{11, 3}, {11, 17}}, I); pen.circle(I, 7, 8, 2);
                            pen.rect(I, 5, 11.5f, 9, 15); text_lines(pen, 12.5f, 15.5f, 6, 3, 3, A))},
     {"selectTable", ICON(pen.frect(A, 3, 3, 8, 17); table_grid(pen, false))},
     {"sendBackward", ICON(pen.frect(A, 3, 3, 12, 12); pen.rect(I, 8, 8, 17, 17))},
-    {"setDefault", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+    {"setDefault", ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
                         tick(pen, kGreen, 7, 13, 9.5f, 15.5f, 14, 10.5f))},
     {"shading", ICON(pen.closed({{4, 10}, {10, 4}, {15, 9}, {9, 15}}, I); pen.frect(kYellow, 3, 16, 17, 18))},
     {"shapeEffects",
      ICON(pen.frect(IM_COL32(0, 0, 0, 30), 5, 5, 20, 20); pen.frect(IM_COL32(0, 0, 0, 50), 6, 6, 19, 19);
           pen.frect(IM_COL32(0, 0, 0, 80), 7, 7, 18, 18); pen.frect(A, 3, 3, 14, 14); pen.rect(I, 3, 3, 14, 14))},
     {"shapes", ICON(pen.circle(I, 7, 7, 4); pen.rect(A, 9, 9, 17, 17))},
-    {"share", ICON(pen.line_c({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}}, I); pen.line(A, 10, 3, 10, 12);
-                   pen.line_c({{6.5f, 6.5f}, {10, 3}, {13.5f, 6.5f}}, A))},
+    {"share", ICON(pen.line_c({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}}, I);
+                   pen.line_c({{10, 3}, {10, 12}}, A); pen.line_c({{6.5f, 6.5f}, {10, 3}, {13.5f, 6.5f}}, A))},
     {"showComments", ICON(pen.closed({{2.5f, 3}, {13, 3}, {13, 10}, {7, 10}, {4, 13}, {4, 10}, {2.5f, 10}}, I);
-                          pen.frect(pen.faded(0.4f), 9, 12, 17.5f, 17); pen.rect(A, 9, 12, 17.5f, 17))},
-    {"showNotes", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
-                       pen.frect(pen.faded(0.5f), 5.5f, 12, 14.5f, 16.5f); pen.line(A, 6.5f, 12, 10, 12))},
+                          pen.frect(faded(pen.accent, 0.4f), 9, 12, 17.5f, 17); pen.rect(A, 9, 12, 17.5f, 17))},
+    {"showNotes",
+     ICON(pen.page(4, 2, 16, 18); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+          pen.frect(faded(pen.accent, 0.5f), 5.5f, 12, 14.5f, 16.5f); pen.line_c({{6.5f, 12}, {10, 12}}, A))},
     {"shrink", ICON(pen.text("A", I, true, 8, 11, 13); pen.fill({{14, 3}, {18, 3}, {16, 6}}, A))},
     // Two windows.
-    {"sideBySide", ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.line(I, 2.5f, 6.5f, 9, 6.5f); pen.rect(A, 11, 4, 17.5f, 16);
-                        pen.line(A, 11, 6.5f, 17.5f, 6.5f))},
+    {"sideBySide", ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.line_c({{2.5f, 6.5f}, {9, 6.5f}}, I);
+                        pen.rect(A, 11, 4, 17.5f, 16); pen.line_c({{11, 6.5f}, {17.5f, 6.5f}}, A))},
     {"signature",
-     ICON(pen.line_c({{3, 13}, {6, 8}, {8, 13}, {11, 7}, {13, 12}, {17, 10}}, A); pen.line(I, 3, 16, 17, 16))},
-    {"size", ICON(pen.page(5, 2, 15, 17); pen.line(A, 2.5f, 2, 2.5f, 17); pen.line(A, 5, 19, 15, 19))},
+     ICON(pen.line_c({{3, 13}, {6, 8}, {8, 13}, {11, 7}, {13, 12}, {17, 10}}, A); pen.line_c({{3, 16}, {17, 16}}, I))},
+    {"size", ICON(pen.page(5, 2, 15, 17); pen.line_c({{2.5f, 2}, {2.5f, 17}}, A); pen.line_c({{5, 19}, {15, 19}}, A))},
     {"smartArt",
      ICON(pen.rect(A, 7, 2.5f, 13, 6.5f); pen.rect(I, 2.5f, 13.5f, 8.5f, 17.5f);
           pen.rect(I, 11.5f, 13.5f, 17.5f, 17.5f); pen.line_c({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}}, I);
@@ -639,47 +702,50 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                             pen.frect(kOrange, 11.5f, 13.5f, 17.5f, 17.5f);
                             pen.line_c({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}}, I);
                             pen.line_c({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}, I))},
-    {"sort", ICON(pen.text("A", I, true, 6, 6, 7); pen.text("Z", I, true, 6, 14, 7); pen.line(A, 14, 3, 14, 17);
+    {"sort", ICON(pen.text("A", I, true, 6, 6, 7); pen.text("Z", I, true, 6, 14, 7); pen.line_c({{14, 3}, {14, 17}}, A);
                   pen.line_c({{11, 14}, {14, 17}, {17, 14}}, A))},
     // "abc" with a green tick.
     {"spelling", ICON(pen.text("abc", I, false, 9, 7, 8); tick(pen, kGreen, 7, 13, 10, 16, 16, 10))},
-    {"split", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(A, 3, 10, 17, 10))},
+    {"split", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{3, 10}, {17, 10}}, A))},
     // A box split by an accent line.
-    {"splitCells", ICON(pen.rect(I, 3, 4, 17, 16); pen.line(A, 10, 4, 10, 16))},
-    {"strike", ICON(pen.text("S", I, true, 10, 10.5f, 14); pen.line(A, 3, 10.5f, 17, 10.5f))},
+    {"splitCells", ICON(pen.rect(I, 3, 4, 17, 16); pen.line_c({{10, 4}, {10, 16}}, A))},
+    {"strike", ICON(pen.text("S", I, true, 10, 10.5f, 14); pen.line_c({{3, 10.5f}, {17, 10.5f}}, A))},
     {"styles", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("Aa", A, true, 10, 10, 9))},
-    {"stylesPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 11, 3, 11, 17); pen.text("A", A, true, 7, 10, 8);
+    {"stylesPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line_c({{11, 3}, {11, 17}}, I); pen.text("A", A, true, 7, 10, 8);
                         text_lines(pen, 12.5f, 15.5f, 6, 4, 3, I))},
     {"subscript", ICON(pen.text("x", I, false, 8, 9, 13); pen.text("2", A, true, 15, 14.5f, 8))},
     {"superscript", ICON(pen.text("x", I, false, 8, 11, 13); pen.text("2", A, true, 15, 5.5f, 8))},
     {"symbol", ICON(pen.text("\u03A9", I, false, 10, 10, 14))},
     {"table", ICON(table_grid(pen, true))},
-    {"tableOfFigures", ICON(pen.page(); pen.rect(A, 6, 5, 10, 9); text_lines(pen, 6, 14, 12, 2, 2.5f, I))},
+    {"tableOfFigures", ICON(pen.page(4, 2, 16, 18); pen.rect(A, 6, 5, 10, 9); text_lines(pen, 6, 14, 12, 2, 2.5f, I))},
     {"textBox", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("A", A, true, 10, 10, 9))},
     // Two linked boxes; unlinking adds a slash across the link.
     {"textBoxLink", ICON(pen.rect(I, 2, 2.5f, 9.5f, 9.5f); pen.rect(I, 10.5f, 10.5f, 18, 17.5f);
                          pen.line_c({{6, 9.5f}, {6, 14}, {8.5f, 14}}, A); pen.fill({{10.5f, 14}, {8, 12}, {8, 16}}, A);
-                         if (name == "textBoxUnlink") pen.line(I, 3.5f, 17, 8.5f, 11))},
-    {"textDirection",
-     ICON(pen.text("A", I, true, 7, 8, 9); pen.line(A, 14, 4, 14, 14); pen.fill({{14, 17}, {12, 14}, {16, 14}}, A))},
+                         if (name == "textBoxUnlink") pen.line_c({{3.5f, 17}, {8.5f, 11}}, I))},
+    {"textDirection", ICON(pen.text("A", I, true, 7, 8, 9); pen.line_c({{14, 4}, {14, 14}}, A);
+                           pen.fill({{14, 17}, {12, 14}, {16, 14}}, A))},
     {"textFill", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.frect(A, 4, 15, 16, 17.5f))},
-    {"textLtr", ICON(pen.text("\u00B6", I, false, 7, 8, 11); pen.line(A, 3, 16, 15, 16);
+    {"textLtr", ICON(pen.text("\u00B6", I, false, 7, 8, 11); pen.line_c({{3, 16}, {15, 16}}, A);
                      pen.fill({{18, 16}, {14.5f, 13.5f}, {14.5f, 18.5f}}, A))},
     {"textOutline", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.rect(A, 4, 15, 16, 17.5f))},
-    {"textPane", ICON(pen.rect(I, 2.5f, 3, 17.5f, 17); pen.line(I, 8.5f, 3, 8.5f, 17);
+    {"textPane", ICON(pen.rect(I, 2.5f, 3, 17.5f, 17); pen.line_c({{8.5f, 3}, {8.5f, 17}}, I);
                       text_lines(pen, 4, 7, 6.5f, 3, 3, I); pen.rect(A, 11, 7, 15.5f, 13))},
-    {"textRtl", ICON(pen.text("\u00B6", I, false, 13, 8, 11); pen.line(A, 5, 16, 17, 16);
+    {"textRtl", ICON(pen.text("\u00B6", I, false, 13, 8, 11); pen.line_c({{5, 16}, {17, 16}}, A);
                      pen.fill({{2, 16}, {5.5f, 13.5f}, {5.5f, 18.5f}}, A))},
     {"themes", ICON(pen.circle(I, 10, 10, 7); pen.fcircle(kGreen, 7, 8, 1.6f); pen.fcircle(kOrange, 12, 6.5f, 1.6f);
                     pen.fcircle(kYellow, 13.5f, 11.5f, 1.6f); pen.fcircle(A, 8.5f, 13, 1.6f))},
-    {"thesaurus", ICON(pen.rect(I, 4, 3, 16, 17); pen.line(A, 7, 3, 7, 17); text_lines(pen, 9, 14, 7, 3, 3, I))},
-    {"thickness", ICON(pen.line(I, 3, 5, 17, 5); pen.frect(I, 3, 8.5f, 17, 10.5f); pen.frect(A, 3, 13.5f, 17, 16.5f))},
+    {"thesaurus",
+     ICON(pen.rect(I, 4, 3, 16, 17); pen.line_c({{7, 3}, {7, 17}}, A); text_lines(pen, 9, 14, 7, 3, 3, I))},
+    {"thickness",
+     ICON(pen.line_c({{3, 5}, {17, 5}}, I); pen.frect(I, 3, 8.5f, 17, 10.5f); pen.frect(A, 3, 13.5f, 17, 16.5f))},
     {"toc", ICON(text_lines(pen, 3, 9, 5, 4, 4, A);
                  for (int i = 0; i < 4; ++i) pen.fcircle(I, 12, 5 + 4 * static_cast<float>(i), 0.6f);
                  text_lines(pen, 15, 17, 5, 4, 4, I))},
-    {"toText", ICON(table_grid(pen, false); pen.line(A, 14, 14, 18, 18))},
-    {"trackChanges", ICON(pen.page(); pen.line(I, 6.5f, 7, 13.5f, 7); pen.line(kRed, 6.5f, 10.5f, 13.5f, 10.5f);
-                          pen.line_c({{8, 16}, {10, 13.5f}, {12, 16}}, A))},
+    {"toText", ICON(table_grid(pen, false); pen.line_c({{14, 14}, {18, 18}}, A))},
+    {"trackChanges",
+     ICON(pen.page(4, 2, 16, 18); pen.line_c({{6.5f, 7}, {13.5f, 7}}, I);
+          pen.line_c({{6.5f, 10.5f}, {13.5f, 10.5f}}, kRed); pen.line_c({{8, 16}, {10, 13.5f}, {12, 16}}, A))},
     {"transform", ICON({
          std::array<G, 13> pts{};
          for (int i = 0; i < 13; ++i) {
@@ -688,21 +754,22 @@ const std::pair<std::string_view, Draw> kIcons[] = {
          }
          pen.line_c(pts, A);
      } pen.text("A", I, true, 10, 13, 8);
-                       pen.line(I, 2.5f, 17.5f, 17.5f, 17.5f))},
-    {"underline", ICON(pen.text("U", I, true, 10, 9, 13); pen.line(A, 4.5f, 17, 15.5f, 17))},
-    {"undo", ICON(pen.line(I, 5, 8, 13, 8); {
+                       pen.line_c({{2.5f, 17.5f}, {17.5f, 17.5f}}, I))},
+    {"underline", ICON(pen.text("U", I, true, 10, 9, 13); pen.line_c({{4.5f, 17}, {15.5f, 17}}, A))},
+    {"undo", ICON(pen.line_c({{5, 8}, {13, 8}}, I); {
          std::array<G, 13> pts{};
          for (int i = 0; i < 13; ++i) {
              const float a = (-90.0f + 15.0f * static_cast<float>(i)) * kPi / 180.0f;
              pts[static_cast<std::size_t>(i)] = {13 + 4.5f * std::cos(a), 12.5f + 4.5f * std::sin(a)};
          }
          pen.line_c(pts, I);
-     } pen.line(I, 13, 17, 8, 17);
+     } pen.line_c({{13, 17}, {8, 17}}, I);
                   pen.fill({{2.5f, 8}, {6.5f, 4.5f}, {6.5f, 11.5f}}, A))},
     {"unlinkCitations", ICON(pen.text("\u201C", A, true, 5.5f, 7, 12); pen.rect(I, 6, 11, 11, 15);
-                             pen.rect(I, 12.5f, 11, 17.5f, 15); pen.line(A, 10.5f, 18, 13, 8))},
+                             pen.rect(I, 12.5f, 11, 17.5f, 15); pen.line_c({{10.5f, 18}, {13, 8}}, A))},
     // A circle with a green arrow head.
-    {"update", ICON(pen.arc(I, 10, 10, 6, 6, -144, 126, 14); pen.fill({{2.5f, 8}, {7, 6.5f}, {4.5f, 11}}, kGreen))},
+    {"update",
+     ICON(pen.line_c(arc(10, 10, 6, 6, -144, 126, 14), I); pen.fill({{2.5f, 8}, {7, 6.5f}, {4.5f, 11}}, kGreen))},
     {"user", ICON(pen.fcircle(A, 10, 7, 3.5f); {
          std::array<G, 17> pts{};
          for (int i = 0; i < 17; ++i) {
@@ -714,15 +781,17 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"vertical",
      ICON(pen.text("A", I, true, 10, 5, 6); pen.text("B", I, true, 10, 10, 6); pen.text("C", A, true, 10, 15, 6))},
     {"video", ICON(pen.rect(I, 2.5f, 5, 13, 15); pen.fill({{13, 10}, {17.5f, 6.5f}, {17.5f, 13.5f}}, A))},
-    {"watermark", ICON(pen.page(); pen.text("W", pen.faded(0.6f), true, 10, 11, 9))},
-    {"webLayout", ICON(pen.circle(I, 10, 10, 7); pen.line(I, 3, 10, 17, 10); pen.arc(A, 10, 10, 3.5f, 7, -90, 90, 10);
-                       pen.arc(A, 10, 10, 3.5f, 7, 90, 270, 10))},
+    {"watermark", ICON(pen.page(4, 2, 16, 18); pen.text("W", faded(pen.accent, 0.6f), true, 10, 11, 9))},
+    {"webLayout",
+     ICON(pen.circle(I, 10, 10, 7); pen.line_c({{3, 10}, {17, 10}}, I);
+          pen.line_c(arc(10, 10, 3.5f, 7, -90, 90, 10), A); pen.line_c(arc(10, 10, 3.5f, 7, 90, 270, 10), A))},
     {"zoom100", ICON(lens(pen, I, A); pen.text("100", A, true, 8.5f, 8.5f, 4.5f))},
     // A lens with a minus, and for zooming in a plus.
-    {"zoomIn", ICON(pen.circle(I, 8.5f, 8.5f, 5.5f); pen.line(A, 12.5f, 12.5f, 17.5f, 17.5f);
-                    pen.line(I, 6, 8.5f, 11, 8.5f); if (name != "zoomOut") pen.line(I, 8.5f, 6, 8.5f, 11))},
+    {"zoomIn",
+     ICON(pen.circle(I, 8.5f, 8.5f, 5.5f); pen.line_c({{12.5f, 12.5f}, {17.5f, 17.5f}}, A);
+          pen.line_c({{6, 8.5f}, {11, 8.5f}}, I); if (name != "zoomOut") pen.line_c({{8.5f, 6}, {8.5f, 11}}, I))},
     {"zuvaArt", ICON(pen.text("A", kOrange, true, 10, 8, 12); pen.line_c({{3, 16}, {10, 13}, {17, 16}}, A))},
-    {"zuvaCount", ICON(pen.text("123", I, true, 10, 9.5f, 8); pen.line(A, 3, 15, 17, 15))},
+    {"zuvaCount", ICON(pen.text("123", I, true, 10, 9.5f, 8); pen.line_c({{3, 15}, {17, 15}}, A))},
 };
 
 #undef ICON

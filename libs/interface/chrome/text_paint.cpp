@@ -42,10 +42,20 @@ TrackedJob tracked_job(std::string_view text, FontId font, ImU32 colour, float t
 
 FontId semibold(float size) { return {fonts::Family::semibold, size}; }
 
-float text_width(std::string_view text, FontId font, float tracking) {
+float text_width(ImGuiContext* ctx, std::string_view text, FontId font, ImU32 colour, float tracking) {
     if (text.empty()) return 0;
-    if (std::fabs(tracking) <= kPlain) return plain_size(text, font).x;
-    return walk(tracked_job(text, font, 0, tracking), [](ImFont*, ImWchar, float, float) {});
+    ImGuiContext* const current = ImGui::GetCurrentContext();
+    if (ctx && ctx != current) ImGui::SetCurrentContext(ctx);
+    const float width = std::fabs(tracking) <= kPlain
+                            ? plain_size(text, font).x
+                            : walk(tracked_job(text, font, colour, tracking), [](ImFont*, ImWchar, float, float) {});
+    if (ctx && ctx != current) ImGui::SetCurrentContext(current);
+    return width;
+}
+
+void slant(ImDrawList* painter, int first, float baseline) {
+    for (int i = first; i < painter->VtxBuffer.Size; ++i)
+        painter->VtxBuffer[i].pos.x += (baseline - painter->VtxBuffer[i].pos.y) * 0.2f;
 }
 
 std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure) {
@@ -69,7 +79,9 @@ std::string fit_measured(std::string_view text, float width, const std::function
 }
 
 std::string fit_text(std::string_view text, FontId font, float tracking, float width) {
-    return fit_measured(text, width, [&](const std::string& t) { return text_width(t, font, tracking); });
+    return fit_measured(text, width, [&](const std::string& t) {
+        return text_width(ImGui::GetCurrentContext(), t, font, 0, tracking);
+    });
 }
 
 ImRect paint_text(ImDrawList* painter, Anchor anchor, ImVec2 position, std::string_view text, FontId font, ImU32 colour,

@@ -72,7 +72,8 @@ bool enter_pressed();
 bool escape_pressed();
 
 // Records where the item drawn last is, under `key`, for scripts that click the open dialog's
-// controls ([x, y, w, h] in window points, and whether it was enabled; see `drawn_items`).
+// controls ([x, y, w, h] in window points, and whether it was enabled; see `drawn_items`); a
+// number field also gives the text it shows.
 void mark_item(std::string_view key, bool enabled = true);
 
 // Whether a character is East Asian (Hangul Jamo, CJK, Hangul syllables, compatibility forms,

@@ -20,6 +20,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -91,11 +92,7 @@ void preview_label(const FontForm& f, const FontPreview& p) {
     ImGui::PopTextWrapPos();
     const ImVec2 at = ImGui::GetItemRectMin(), end = ImGui::GetItemRectMax();
     const float line = ImGui::GetTextLineHeight();
-    if (f.italic) {
-        const float base = at.y + line;
-        for (int i = first; i < dl->VtxBuffer.Size; ++i)
-            dl->VtxBuffer[i].pos.x += (base - dl->VtxBuffer[i].pos.y) * 0.2f;
-    }
+    if (f.italic) theme::slant(dl, first, at.y + line);
     if (f.underline) dl->AddLine(ImVec2(at.x, at.y + line * 0.9f), ImVec2(end.x, at.y + line * 0.9f), colour, 1.0f);
     if (f.strike) dl->AddLine(ImVec2(at.x, at.y + line * 0.55f), ImVec2(end.x, at.y + line * 0.55f), colour, 1.0f);
     fonts::pop();

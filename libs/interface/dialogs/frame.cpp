@@ -19,6 +19,7 @@
 #include "interface/host.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
+#include "interface/widgets/number_field.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -236,7 +237,10 @@ bool east_asian_text(std::string_view s) {
 void mark_item(std::string_view key, bool enabled) {
     forget_earlier_items();
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
+    nlohmann::json& item = items()[std::string(key)];
+    item = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
+    // A number field also gives the text it shows.
+    if (std::optional<std::string> shown = widgets::number_field_text()) item["label"] = std::move(*shown);
 }
 
 nlohmann::json drawn_items() { return items(); }

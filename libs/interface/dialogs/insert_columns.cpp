@@ -284,13 +284,15 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
             ImGui::BeginDisabled(i > 0 && f.equal);
             ImGui::TableNextColumn();
             ImGui::SetNextItemWidth(100);
-            if (length_field(("##cw" + std::to_string(i)).c_str(), f.cols[i].first, unit, drag, least, most))
+            if (length_field(("##cw" + std::to_string(i)).c_str(), f.cols[i].first, unit, drag, least, most, false,
+                             widgets::DecimalRange{}))
                 changed = i;
             mark_item("columns.width." + std::to_string(i + 1));
             ImGui::TableNextColumn();
             if (i + 1 < f.cols.size()) {
                 ImGui::SetNextItemWidth(100);
-                if (length_field(("##cs" + std::to_string(i)).c_str(), f.cols[i].second, unit, drag, 0, most))
+                if (length_field(("##cs" + std::to_string(i)).c_str(), f.cols[i].second, unit, drag, 0, most, false,
+                                 widgets::DecimalRange{}))
                     changed = i;
                 mark_item("columns.spacing." + std::to_string(i + 1));
             }

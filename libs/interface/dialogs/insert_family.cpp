@@ -7,6 +7,7 @@
 
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -68,18 +69,11 @@ std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* co
     return {confirmed, cancelled};
 }
 
-namespace {
-
-// The body's width: its least and its most both.
-void fix_width(float width) { ImGui::Dummy(ImVec2(width, 0)); }
-
-}  // namespace
-
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
     struct Page {
         dialogs::DialogContext& ctx;
         bool operator()(ColumnsForm& form) const {
-            fix_width(420);
+            const widgets::FixedWidth body("##insert_body", 420);
             columns_ui(ctx, form);
             const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
             if (cancel) return true;
@@ -90,11 +84,11 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
             return false;
         }
         bool operator()(SymbolForm& form) const {
-            fix_width(504);
+            const widgets::FixedWidth body("##insert_body", 504);
             return symbol_dialog(ctx, form);
         }
         bool operator()(FieldForm& form) const {
-            fix_width(kFieldBodyWidth);
+            const widgets::FixedWidth body("##insert_body", kFieldBodyWidth);
             field_ui(ctx, form);
             const auto args = form.params();
             const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", args.has_value());

@@ -16,56 +16,17 @@
 
 namespace quirewell::interface::dialogs {
 
-float settle_length(float typed, float before, float lo, float hi) {
-    if (!std::isfinite(typed)) return before;
-    return lo <= hi ? std::clamp(typed, lo, hi) : typed;
-}
-
-bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank) {
-    // The text being typed into a field, by the field's id; a field without one is a drag box.
-    static std::unordered_map<ImGuiID, std::string> typing;
-    const ImGuiID key = ImGui::GetID(id);
-    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
-    const float before = value;
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank,
+                  widgets::DecimalRange decimals) {
+    widgets::NumberField field;
+    field.speed = speed;
+    field.min = lo;
+    field.max = hi;
+    field.decimals = decimals;
+    field = blank ? options::MeasureExt::measure_blank(std::move(field), unit)
+                  : options::MeasureExt::measure(std::move(field), unit);
     ImGui::SetNextItemWidth(110);
-    const auto found = typing.find(key);
-    if (found == typing.end()) {
-        const std::string format = blank ? std::string() : "%.2f" + std::string(unit.suffix());
-        // The toolkit's own clamping is left off: it would also hold a value nobody edited. The
-        // box shows the length as the ribbon's do, with the region's decimal separator.
-        const char32_t separator = widgets::decimal();
-        const bool edited = widgets::drag_shown(
-            id, value, speed, 0, 0, format.c_str(), ImGuiSliderFlags_None,
-            [&](float v) { return blank ? std::string() : widgets::measure_text(v, unit, separator); });
-        // Its own text box (Tab, a double-click, Ctrl+click or Enter opens it) takes only digits
-        // and knows no units: the field's text box stands in for it from the next frame.
-        if (ImGui::TempInputIsActive(key)) {
-            ImGui::ClearActiveID();
-            value = before;
-            char number[32] = "";
-            if (!blank) std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
-            typing[key] = widgets::with_decimal(number, widgets::decimal());
-            ImGui::GetStateStorage()->SetBool(focus, true);  // asks for the keyboard next frame
-            return false;
-        }
-        if (!edited) return false;
-        value = settle_length(value, before, lo, hi);
-        return value != before;
-    }
-    if (ImGui::GetStateStorage()->GetBool(focus, false)) {
-        ImGui::GetStateStorage()->SetBool(focus, false);
-        ImGui::SetKeyboardFocusHere();
-    }
-    ImGui::PushID(id);
-    // Tab is left to the toolkit, which moves on to the next field as from its own text box.
-    const bool edited = widgets::line_field("##typed", found->second, ImGuiInputTextFlags_AutoSelectAll);
-    ImGui::PopID();
-    // Each edit that reads as a length is taken at once, as the toolkit's own text box does.
-    if (edited)
-        if (const std::optional<float> typed = widgets::read_measure(found->second, unit))
-            value = settle_length(*typed, before, lo, hi);
-    if (ImGui::IsItemDeactivated()) typing.erase(found);
-    return value != before;
+    return widgets::number_field(id, value, field);
 }
 
 bool count_field(const char* id, uint32_t& value, uint32_t lo, uint32_t hi, float width, std::string_view zero_text) {

@@ -7,21 +7,18 @@
 #include <string_view>
 
 #include "geom/units.hpp"
+#include "interface/widgets/number_field.hpp"
 
 namespace quirewell::interface::dialogs {
 
-// What a field keeps of an edit: a value that is not a finite number is refused (the value
-// before the edit stays), any other one is held to [lo, hi]; lo > hi means no range.
-float settle_length(float typed, float before, float lo, float hi);
-
-// A length field over `value` (in the unit) shown as the ribbon's length boxes show
-// lengths (at most two decimals, the region's decimal separator, the unit's suffix);
+// A length field over `value` (in the unit), 110 wide: the toolkit's number field made a length
+// field of the unit (`options::MeasureExt::measure`, or `measure_blank` for a `blank` field,
+// one whose value the selection does not share), showing at most `decimals.most` decimals;
 // `speed` is the change per point of pointer movement, in the unit. The range applies to what
 // the user types or drags; a value that is already outside it is shown as it is. True when the
-// value changed in this frame. A double-click, Ctrl+click or Enter turns it into a text box
-// whose text `widgets::read_measure` reads as it is typed; a text that is not a length changes nothing.
-// A `blank` field shows no number (a value the selection does not share) but still takes one.
-bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank = false);
+// value changed in this frame.
+bool length_field(const char* id, float& value, geom::Unit unit, float speed, float lo, float hi, bool blank = false,
+                  widgets::DecimalRange decimals = {0, 2});
 // A whole-number field `width` wide over `value`, held to [lo, hi]: a typed number below `lo`
 // (a negative one too) gives `lo`, one above `hi` gives `hi`. A `zero_text` given is what the
 // field shows in place of the number 0 (its text box still takes a number).

@@ -169,7 +169,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     // The two columns.
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Tab stop position:").c_str());
-    length_field("##tab_pos", f.pos, unit, 0.05f, -kTabRange / F, kTabRange / F);
+    length_field("##tab_pos", f.pos, unit, 0.05f, -kTabRange / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.pos");
     {
         const theme::Tokens& t = theme::Tokens::get();
@@ -200,7 +200,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::SameLine(0, 12);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Default tab stops:").c_str());
-    length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F);
+    length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.default");
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());

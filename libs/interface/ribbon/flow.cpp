@@ -359,13 +359,23 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
                                   geom::Unit unit, bool* dragging, float height) {
     at();
+    widgets::NumberField field;
+    field.speed = speed;
+    field.min = min;
+    field.max = max;
+    field.decimals = {0, 2};
+    field = options::MeasureExt::measure(std::move(field), unit);
+    float v = value;
+    ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
-    const widgets::LengthEdit edit = widgets::length_box(id, value, width, speed, min, max, unit);
+    const bool changed = widgets::number_field(id, v, field);
     ImGui::PopStyleVar();
-    note("field", id, edit.shown, false, true);
+    const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    note("field", id, widgets::number_field_text().value_or(std::string()), false, true);
     advance();
-    if (dragging) *dragging = edit.dragging;
-    return edit.value;
+    if (dragging) *dragging = held && !ImGui::IsItemActivated();
+    if (!changed) return std::nullopt;
+    return v;
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -79,11 +79,12 @@ public:
     std::optional<float> drag(const char* id, float value, float width, float speed, float min, float max,
                               const char* format, bool* dragging = nullptr, int flags = 0, float height = 0);
 
-    // A length box `width` wide showing `value` in `unit` (`widgets::length_box`: at most two
-    // decimals, the region's separator, the unit's suffix): the drag changes it by `speed` units
-    // a point, a double click types a length in the unit or with a unit of its own ("1 in",
-    // "2,54 cm"). The new value in the unit, clamped to `min`…`max`, when changed this frame;
-    // `dragging` as for `drag`. A `height` above 0 makes the box that high.
+    // A length box `width` wide over `value` in `unit`: the toolkit's number field made a length
+    // field of the unit (`options::MeasureExt::measure`) showing at most two decimals; the drag
+    // changes it by `speed` units a point, and a length typed into it is read in the unit or in
+    // a unit of its own ("1 in", "2,54 cm"). The new value in the unit, held to `min`…`max`,
+    // when changed this frame; `dragging` as for `drag`. A `height` above 0 makes the box that
+    // high.
     std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
                                 geom::Unit unit, bool* dragging = nullptr, float height = 0);
 

@@ -300,8 +300,8 @@ TEST(CanvasContextMenu, TheSuggestionsAreDrawnInTheStrongFace) {
     EXPECT_FALSE(drawn(strong, 'C')) << "the commands are plain";
 }
 
-// A finding without suggestions shows "(no suggestions)" in their place, set in the italic face
-// and in the text colour: its brackets are drawn from the italic face only, not greyed.
+// A finding without suggestions shows "(no suggestions)" in their place, set in italic (the
+// interface's upright face slanted) and in the text colour; the commands stay upright.
 TEST(CanvasContextMenu, NoSuggestionsIsSetInItalic) {
     ToolkitContext toolkit;
     fonts::set_pixels_per_point(1.0f);
@@ -311,19 +311,26 @@ TEST(CanvasContextMenu, NoSuggestionsIsSetInItalic) {
     ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     auto app = app_with(doc::Document::from_text("The helo cat."));
     app->session->selection = engine::Selection::caret(doc::Pos::body(0, 6));
-    // The colours of the vertices of a glyph's quads.
-    const auto colours = [](const ImFont* font, ImWchar c) {
-        std::set<ImU32> out;
+    // A glyph's quads as drawn: the colour and how far the top left corner stands right of the
+    // bottom left one (0 for upright text).
+    struct Quad {
+        ImU32 colour;
+        float lean;
+    };
+    const auto quads = [](const ImFont* font, ImWchar c) {
+        std::vector<Quad> out;
         const ImFontGlyph* g = font->FindGlyphNoFallback(c);
         EXPECT_NE(g, nullptr) << static_cast<int>(c);
         if (!g) return out;
         const ImDrawData* data = ImGui::GetDrawData();
-        for (int l = 0; l < data->CmdListsCount; ++l)
-            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
-                if (v.uv.x == g->U0 && v.uv.y == g->V0) out.insert(v.col);
+        for (int l = 0; l < data->CmdListsCount; ++l) {
+            const auto& vs = data->CmdLists[l]->VtxBuffer;
+            for (int i = 0; i + 3 < vs.Size; ++i)
+                if (vs[i].uv.x == g->U0 && vs[i].uv.y == g->V0 && vs[i + 3].uv.x == g->U0 && vs[i + 3].uv.y == g->V1)
+                    out.push_back({vs[i].col, vs[i].pos.x - vs[i + 3].pos.x});
+        }
         return out;
     };
-    const ImFont* italic = nullptr;
     const ImFont* plain = nullptr;
     ImU32 text = 0;
     const layout::DocLayout laid;
@@ -333,9 +340,6 @@ TEST(CanvasContextMenu, NoSuggestionsIsSetInItalic) {
             if (i > 0)
                 app->canvas.context_spelling =
                     Json{{"message", "Not in the dictionary"}, {"suggestions", Json::array()}, {"kind", "spelling"}};
-            fonts::push(fonts::Family::italic, 13);
-            italic = ImGui::GetFont();
-            fonts::pop();
             fonts::push(fonts::Family::proportional, 13);
             plain = ImGui::GetFont();
             fonts::pop();
@@ -343,13 +347,15 @@ TEST(CanvasContextMenu, NoSuggestionsIsSetInItalic) {
             canvas::context_step(*app, laid, false, false);
         });
     ASSERT_TRUE(app->canvas.context_menu_open);
-    ASSERT_NE(italic, plain) << "the italic face is loaded";
-    ASSERT_TRUE(italic->ConfigData);
-    EXPECT_NE(std::string_view(italic->ConfigData->Name).find("Italic"), std::string_view::npos)
-        << italic->ConfigData->Name;
-    EXPECT_EQ(colours(italic, '('), std::set<ImU32>{text}) << "the bracket in italic, in the text colour";
-    EXPECT_TRUE(colours(plain, '(').empty()) << "no plain bracket";
-    EXPECT_FALSE(colours(plain, 'C').empty()) << "\"Cut\" and \"Copy\" stay plain";
+    const std::vector<Quad> brackets = quads(plain, '(');
+    ASSERT_EQ(brackets.size(), 1u) << "one bracket: \"(no suggestions)\"";
+    EXPECT_EQ(brackets[0].colour, text) << "in the text colour, not greyed";
+    // A fifth of the glyph's height.
+    const ImFontGlyph* bracket = plain->FindGlyphNoFallback('(');
+    EXPECT_NEAR(brackets[0].lean, (bracket->Y1 - bracket->Y0) * 13 / plain->FontSize * 0.2f, 0.01f) << "slanted";
+    const std::vector<Quad> cs = quads(plain, 'C');
+    ASSERT_FALSE(cs.empty()) << "\"Cut\" and \"Copy\"";
+    for (const Quad& q : cs) EXPECT_EQ(q.lean, 0) << "the commands stay upright";
 }
 
 TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonColours) {

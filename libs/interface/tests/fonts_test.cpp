@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,10 +163,94 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
     ImGui::DestroyContext();
 }
 
-// With English in the interface the five families are drawn with their faces, in their order
-// (the proportional one a second time, at another size), and no system East Asian face is among
-// them.
-TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
+// The definitions: the toolkit's faces and the five compiled-in ones, the four families in their
+// order with the East Asian faces behind each (the Chinese one first for a Chinese interface), and
+// the system face only when asked for.
+TEST(InterfaceFonts, TheDefinitionsListTheFacesOfEachFamily) {
+    using V = std::vector<std::string>;
+    const fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+    const V defaults = *toolkit.family(fonts::kProportional);
+    ASSERT_FALSE(defaults.empty());
+    const V mono_defaults = *toolkit.family(fonts::kMonospace);
+    const auto cat = [](std::initializer_list<V> parts) {
+        V out;
+        for (const V& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese);
+        const fonts::FontDefinitions d = theme::font_definitions(chinese, false);
+        const V east = chinese ? V{"Noto Sans CJK SC Regular", "BIZ UDPGothic Regular"}
+                               : V{"BIZ UDPGothic Regular", "Noto Sans CJK SC Regular"};
+        ASSERT_EQ(d.families.size(), 4u);
+        EXPECT_EQ(*d.family(fonts::kProportional), cat({{"Inter"}, defaults, {"SourceSans"}, east}));
+        EXPECT_EQ(*d.family(fonts::kMonospace), cat({{"Mono"}, mono_defaults, east}));
+        EXPECT_EQ(*d.family(fonts::font_family(fonts::Family::medium)),
+                  cat({{"InterMedium", "Inter", "SourceSans"}, east}));
+        EXPECT_EQ(*d.family(fonts::font_family(fonts::Family::semibold)),
+                  cat({{"InterSemiBold", "Inter", "SourceSans"}, east}));
+        V registered;
+        for (const auto& [name, data] : d.font_data) {
+            registered.push_back(name);
+            EXPECT_FALSE(data.bytes.empty()) << name;
+            EXPECT_FALSE(name.starts_with("system ")) << name;
+        }
+        EXPECT_EQ(V(registered.begin() + static_cast<std::ptrdiff_t>(toolkit.font_data.size()), registered.end()),
+                  cat({{"Inter", "InterMedium", "InterSemiBold", "SourceSans", "Mono"}, east}))
+            << "the toolkit's, the five and the East Asian faces";
+        // The compiled-in faces are the program's own bytes, not copies.
+        EXPECT_EQ(d.data("Inter")->bytes.data(), theme::font_definitions(chinese, false).data("Inter")->bytes.data());
+    }
+    // The system face is asked for but none is needed: every character has a compiled-in glyph.
+    for (const auto& [name, data] : theme::font_definitions(false, true).font_data)
+        EXPECT_FALSE(name.starts_with("system ")) << name;
+}
+
+// The system East Asian face is wanted for an interface language whose name is East Asian, or
+// when shown text has East Asian characters the atlas lacks; not for English with a Latin title.
+TEST(InterfaceFonts, TheSystemEastAsianFaceIsWantedForEastAsianText) {
+    // Language, shown text, wanted.
+    const std::tuple<std::string_view, std::string_view, bool> cases[] = {
+        {"en", "Document1", false},     {"de", "", false},     {"ja", "", true},
+        {"zh-hans", "", true},          {"zh-hant", "", true}, {"en", "\u65B0\u3057\u3044\u6587\u66F8", true},
+        {"en", "\u00C9t\u00E9", false},
+    };
+    for (const auto& [code, shown, wanted] : cases) {
+        const std::optional<i18n::Lang> lang = i18n::Lang::from_code(code);
+        ASSERT_TRUE(lang) << code;
+        EXPECT_EQ(fonts::prebuild(*lang, 1.0f, shown).system_cjk, wanted) << code << " " << shown;
+    }
+}
+
+// Fallback faces join the tail of every family under "fallback", family, style and place; one
+// added again under the same name replaces the registered face.
+TEST(InterfaceFonts, FallbackFacesJoinEveryFamily) {
+    auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
+    const std::vector<::quirewell::fonts::FacePtr> thai =
+        theme::faces_for_preedit("\u0E44\u0E17\u0E22", {}, theme::SkipRule::none, db.get());
+    ASSERT_EQ(thai.size(), 1u);
+    fonts::FontDefinitions d = theme::font_definitions(false, false);
+    const size_t registered = d.font_data.size();
+    theme::add_fallback_faces(d, thai);
+    const std::string name =
+        "fallback " + thai[0]->family + " " + thai[0]->style + " " + std::to_string(thai[0]->index);
+    ASSERT_NE(d.data(name), nullptr) << name;
+    EXPECT_EQ(d.data(name)->bytes.data(), thai[0]->data.bytes().data());
+    EXPECT_EQ(d.font_data.size(), registered + 1);
+    for (const auto& [family, names] : d.families) EXPECT_EQ(names.back(), name);
+    theme::add_fallback_faces(d, thai);
+    EXPECT_EQ(d.font_data.size(), registered + 1) << "registered once";
+    // Definitions without a medium family get no such family.
+    fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+    theme::add_fallback_faces(toolkit, thai);
+    EXPECT_EQ(toolkit.families.size(), 2u);
+    EXPECT_EQ(toolkit.family(fonts::kMonospace)->back(), name);
+}
+
+// With English in the interface the atlas draws the four families with the definitions' faces,
+// in their order (the proportional one a second time, at another size), and no system East Asian
+// face is among them.
+TEST(InterfaceFonts, TheAtlasDrawsTheFamiliesOfTheDefinitions) {
     Frame f;
     std::vector<std::vector<std::string>> families;
     for (const ImFontConfig& cfg : ImGui::GetIO().Fonts->ConfigData) {
@@ -172,32 +258,14 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
         families.back().push_back(cfg.Name);
         EXPECT_FALSE(std::string_view(cfg.Name).starts_with("system ")) << cfg.Name;
     }
-    ASSERT_EQ(families.size(), 6u) << "the five, then the proportional one at the toolkit's own size";
-    EXPECT_EQ(families[5], families[0]);
-    using V = std::vector<std::string>;
-    auto head = [](const V& family, size_t n) {
-        return V(family.begin(), family.begin() + std::min(n, family.size()));
-    };
-    EXPECT_EQ(head(families[0], 2), (V{"Inter", "SourceSans"})) << "proportional";
-    EXPECT_EQ(head(families[1], 3), (V{"InterMedium", "Inter", "SourceSans"})) << "medium";
-    EXPECT_EQ(head(families[2], 3), (V{"InterSemiBold", "Inter", "SourceSans"})) << "semibold";
-    EXPECT_EQ(head(families[3], 1), (V{"Mono"})) << "monospace";
-    // The italic family: the system's Inter Italic where the Inter package is installed (as
-    // setup does), with the compiled-in Source Sans 3 Italic behind it.
-    EXPECT_EQ(head(families[4], 2), (V{"InterItalic", "SourceSansItalic"})) << "italic";
-    EXPECT_EQ(families[4].size(), 2u) << "the italic family has no faces behind its own";
-    // It sets Latin text, not the scripts that have no italic; with English in the interface it
-    // holds no Cyrillic either.
-    EXPECT_TRUE(fonts::covers(fonts::Family::italic, "(no suggestions) \u0105\u00E9"));
-    EXPECT_FALSE(fonts::covers(fonts::Family::italic, "(\u5019\u88DC\u306A\u3057)"));
-    EXPECT_FALSE(fonts::covers(fonts::Family::italic, "\u0436"));
-    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, "\u0436"));
-    // With Russian in the interface the italic family holds the Cyrillic of its texts.
-    const fonts::Prebuilt ru = fonts::prebuild(*i18n::Lang::from_code("ru"), 1.0f, "");
-    const ImFont* ru_italic = ru.fonts[static_cast<int>(fonts::Family::italic)];
-    ASSERT_TRUE(ru_italic);
-    for (ImWchar c : {0x043D, 0x0435, 0x0442, 0x0432})  // "нетв", of "(нет вариантов)"
-        EXPECT_NE(ru_italic->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    ASSERT_EQ(families.size(), 5u) << "the four, then the proportional one at the toolkit's own size";
+    EXPECT_EQ(families[4], families[0]);
+    const fonts::FontDefinitions d = theme::font_definitions(false, false);
+    for (int i = 0; i < fonts::kFamilies; ++i) {
+        const std::vector<std::string>& names = *d.family(fonts::font_family(static_cast<fonts::Family>(i)));
+        ASSERT_GE(families[i].size(), names.size()) << i;
+        EXPECT_EQ(std::vector<std::string>(families[i].begin(), families[i].begin() + names.size()), names) << i;
+    }
     // Each family draws Latin text with its own face: a monospace "i" is as wide as an "M".
     for (int i = 0; i < fonts::kFamilies; ++i)
         EXPECT_NE(fonts::face(static_cast<fonts::Family>(i))->FindGlyphNoFallback('A'), nullptr) << i;
@@ -205,6 +273,7 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     EXPECT_EQ(mono->FindGlyph('i')->AdvanceX, mono->FindGlyph('M')->AdvanceX);
     ImFont* plain = fonts::face(fonts::Family::proportional);
     EXPECT_LT(plain->FindGlyph('i')->AdvanceX, plain->FindGlyph('M')->AdvanceX);
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, "\u0436"));
     // The symbols the interface draws have glyphs, from the faces behind when Inter lacks them.
     for (ImWchar c : {0x2713, 0x2318, 0x25BE, 0x2261, 0x2190})
         EXPECT_NE(plain->FindGlyphNoFallback(c), nullptr) << std::hex << c;
@@ -228,19 +297,32 @@ TEST(InterfaceFonts, TheAtlasIsAsTallAsItsGlyphs) {
     }
 }
 
+// The width of a line measured in the current toolkit context.
+float width_of(std::string_view text, theme::FontId font, float tracking) {
+    return theme::text_width(ImGui::GetCurrentContext(), text, font, IM_COL32_BLACK, tracking);
+}
+
 // Tracked text: a tracking too small to see paints plain text; any other adds after every
 // character; an empty text is 0 wide; the anchor places the box's corner at the position.
 TEST(InterfaceFonts, TrackedTextIsMeasuredAndPlacedByItsAnchor) {
     Frame f;
     const theme::FontId font = theme::semibold(12.5f);
-    const float plain = theme::text_width("Document1", font, 0);
+    const float plain = width_of("Document1", font, 0);
     ASSERT_GT(plain, 0);
-    EXPECT_EQ(theme::text_width("Document1", font, 0.0000005f), plain);
-    EXPECT_NEAR(theme::text_width("Document1", font, 0.5f), plain + 9 * 0.5f, 0.01);
-    EXPECT_NEAR(theme::text_width("Document1", font, -0.15f), plain - 9 * 0.15f, 0.01);
-    EXPECT_GT(theme::text_width("Document1", font, 0.000002f), plain);
+    EXPECT_EQ(width_of("Document1", font, 0.0000005f), plain);
+    EXPECT_NEAR(width_of("Document1", font, 0.5f), plain + 9 * 0.5f, 0.01);
+    EXPECT_NEAR(width_of("Document1", font, -0.15f), plain - 9 * 0.15f, 0.01);
+    EXPECT_GT(width_of("Document1", font, 0.000002f), plain);
     for (fonts::Family family : {fonts::Family::proportional, fonts::Family::monospace})
-        EXPECT_EQ(theme::text_width("", {family, 11}, 0.2f), 0) << static_cast<int>(family);
+        EXPECT_EQ(width_of("", {family, 11}, 0.2f), 0) << static_cast<int>(family);
+    // Measured in another context, the current one stays current.
+    ImGuiContext* const current = ImGui::GetCurrentContext();
+    ImGuiContext* const other = ImGui::CreateContext(ImGui::GetIO().Fonts);
+    ImGui::SetCurrentContext(current);
+    EXPECT_EQ(theme::text_width(other, "Document1", font, IM_COL32_BLACK, 0.5f), width_of("Document1", font, 0.5f));
+    EXPECT_EQ(ImGui::GetCurrentContext(), current);
+    ImGui::DestroyContext(other);
+    ImGui::SetCurrentContext(current);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
     struct Case {
@@ -248,7 +330,7 @@ TEST(InterfaceFonts, TrackedTextIsMeasuredAndPlacedByItsAnchor) {
         float tracking;
         ImVec2 min, max;  // of the box, for a line `w` wide and 12.5 high at (100, 50)
     };
-    const float w = theme::text_width("Document1", font, -0.15f);
+    const float w = width_of("Document1", font, -0.15f);
     const Case cases[] = {
         {{theme::Horizontal::right, theme::Vertical::bottom}, -0.15f, {100 - w, 37.5f}, {100, 50}},
         {{theme::Horizontal::left, theme::Vertical::top}, -0.15f, {100, 50}, {100 + w, 62.5f}},
@@ -274,19 +356,18 @@ TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
     Frame f;
     const theme::FontId font = theme::semibold(12.5f);
     const std::string title = "Quarterly report for the board \u2014 Edited";
-    const float tracked = theme::text_width(title, font, -0.15f), plain = theme::text_width(title, font, 0);
+    const float tracked = width_of(title, font, -0.15f), plain = width_of(title, font, 0);
     ASSERT_LT(tracked + 1, plain);
     EXPECT_EQ(theme::fit_text(title, font, -0.15f, tracked + 0.5f), title);
     const std::string cut = theme::fit_text(title, font, -0.15f, tracked - 20);
     ASSERT_TRUE(cut.ends_with("\u2026")) << cut;
-    EXPECT_LE(theme::text_width(cut, font, -0.15f), tracked - 20);
+    EXPECT_LE(width_of(cut, font, -0.15f), tracked - 20);
     const std::string start = cut.substr(0, cut.size() - 3);
     EXPECT_TRUE(title.starts_with(start)) << cut;
     const std::string longer = title.substr(0, start.size() + 1) + "\u2026";
-    EXPECT_GT(theme::text_width(longer, font, -0.15f), tracked - 20) << "the longest start that fits";
-    EXPECT_EQ(
-        theme::fit_text("\u00E9\u00E9\u00E9\u00E9", font, -0.15f, theme::text_width("\u00E9\u2026", font, -0.15f)),
-        "\u00E9\u2026")
+    EXPECT_GT(width_of(longer, font, -0.15f), tracked - 20) << "the longest start that fits";
+    EXPECT_EQ(theme::fit_text("\u00E9\u00E9\u00E9\u00E9", font, -0.15f, width_of("\u00E9\u2026", font, -0.15f)),
+              "\u00E9\u2026")
         << "cut between characters";
     EXPECT_EQ(theme::fit_text(title, font, -0.15f, 1), "\u2026");
 }

@@ -175,6 +175,35 @@ TEST(BuiltInIcons, DrawingsFillTheLargestCentredSquare) {
     EXPECT_NEAR(page.y1, 18, 1.2);
 }
 
+// Strokes scale with the grid square: an empty rectangle or a fully transparent ink draws no
+// outline at all, and a height that is not a number takes the unit from the width alone.
+TEST(BuiltInIcons, OutlinesVanishWithoutWidthOrInk) {
+    ToolkitContext toolkit;
+    const theme::Rgba clear{0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        icons::IconRect rect;
+        theme::Rgba ink;
+    } cases[] = {
+        {"no width", {5, 5, 5, 25}, kInk},
+        {"no height", {5, 5, 25, 5}, kInk},
+        {"transparent ink", {0, 0, 20, 20}, clear},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(vertices("minus", c.rect, c.ink).empty()) << c.what;
+    // A bookmark is a closed outline in the accent, so only its colour matters.
+    EXPECT_TRUE(vertices("bookmark", {0, 0, 20, 20}, kInk, clear).empty());
+    EXPECT_FALSE(vertices("bookmark", {0, 0, 20, 20}).empty());
+    const std::vector<Vertex> nan_high = vertices("minus", {0, 0, 40, std::nanf("")});
+    ASSERT_FALSE(nan_high.empty());
+    for (const Vertex& v : nan_high) EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
+    const Box b = box_of(nan_high, packed(kInk));
+    // Two points a unit: the line from grid (4, 10) to (16, 10) runs from x 8 to 32 at y 20 (and
+    // half a point down, through pixel centres).
+    EXPECT_NEAR(b.x0, 8, 2.5);
+    EXPECT_NEAR(b.x1, 32, 2.5);
+    EXPECT_NEAR(b.cy(), 20.5, 0.2);
+}
+
 // The accent dot of the indent family sits at the right only when the name says "Right".
 TEST(BuiltInIcons, TheIndentDotSitsWhereTheNameSays) {
     ToolkitContext toolkit;

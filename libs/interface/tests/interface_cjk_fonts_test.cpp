@@ -87,7 +87,7 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
         // The faces of each family, its own first; behind them the East Asian faces, in the
         // language's order, then the fallback faces for other scripts; that tail is the same in
-        // every family but the italic one, which holds its own faces only.
+        // every family.
         std::vector<std::vector<std::string>> families;
         for (const ImFontConfig& cfg : built.atlas->ConfigData) {
             if (!cfg.MergeMode) families.emplace_back();
@@ -97,18 +97,32 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         // The proportional family a second time, at the toolkit's own size, after the others.
         ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies + 1)) << code;
         EXPECT_EQ(families.back(), families[static_cast<int>(fonts::Family::proportional)]) << code;
+        const fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+        const std::vector<std::string>& defaults = *toolkit.family(fonts::kProportional);
         std::vector<std::vector<std::string>> tails;
         for (int f = 0; f < fonts::kFamilies; ++f) {
-            const auto own = fonts::family_faces(static_cast<fonts::Family>(f));
-            const auto& family = families[f];
-            if (static_cast<fonts::Family>(f) == fonts::Family::italic) {
-                EXPECT_EQ(family, std::vector<std::string>(own.begin(), own.end())) << code;
-                continue;
+            const fonts::Family family_id = static_cast<fonts::Family>(f);
+            std::vector<std::string> own;
+            switch (family_id) {
+            case fonts::Family::proportional:
+                own = {"Inter"};
+                own.insert(own.end(), defaults.begin(), defaults.end());
+                own.push_back("SourceSans");
+                break;
+            case fonts::Family::medium:
+                own = {"InterMedium", "Inter", "SourceSans"};
+                break;
+            case fonts::Family::semibold:
+                own = {"InterSemiBold", "Inter", "SourceSans"};
+                break;
+            case fonts::Family::monospace:
+                own = {"Mono"};
+                own.insert(own.end(), defaults.begin(), defaults.end());
+                break;
             }
+            const auto& family = families[f];
             ASSERT_GE(family.size(), own.size() + order.size()) << code;
-            EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()),
-                      std::vector<std::string>(own.begin(), own.end()))
-                << code;
+            EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()), own) << code;
             tails.emplace_back(family.begin() + own.size(), family.end());
             EXPECT_EQ(std::vector<std::string>(tails.back().begin(), tails.back().begin() + order.size()), order)
                 << code;
@@ -118,12 +132,6 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         // the language's own name with the faces behind it.
         for (const ImFont* font : built.fonts) {
             ASSERT_TRUE(font);
-            if (font == built.fonts[static_cast<int>(fonts::Family::italic)]) {
-                EXPECT_EQ(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
-                    << code << ": no East Asian glyphs in italic";
-                EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
-                continue;
-            }
             EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
                 << code;
             EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
@@ -148,8 +156,8 @@ TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, fonts::kFamilies * faces.size())
-            << "each face behind every family but the italic one, the proportional one twice, build " << build;
+        EXPECT_EQ(shared, (fonts::kFamilies + 1) * faces.size())
+            << "each face behind every family, the proportional one twice, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).

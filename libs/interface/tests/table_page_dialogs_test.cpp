@@ -27,6 +27,7 @@
 #include "interface/dialogs/tables.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
+#include "interface/widgets/number_field.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -410,13 +411,13 @@ TEST(TablePropertiesDialog, OkAppliesTheChanges) {
 
 TEST(NumberFields, AnEditIsHeldToTheRangeAndANonNumberIsRefused) {
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_FLOAT_EQ(dialogs::settle_length(30, 5, 0.1f, 22), 22);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(-3, 5, 0.1f, 22), 0.1f);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(7, 5, 0.1f, 22), 7);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(inf, 5, 0.1f, 22), 5);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(-inf, 5, 1, 0), 5);
-    EXPECT_FLOAT_EQ(dialogs::settle_length(-400, 5, 1, 0), -400) << "no range";
+    EXPECT_FLOAT_EQ(widgets::settle_number(30, 5, 0.1f, 22), 22);
+    EXPECT_FLOAT_EQ(widgets::settle_number(-3, 5, 0.1f, 22), 0.1f);
+    EXPECT_FLOAT_EQ(widgets::settle_number(7, 5, 0.1f, 22), 7);
+    EXPECT_FLOAT_EQ(widgets::settle_number(inf, 5, 0.1f, 22), 5);
+    EXPECT_FLOAT_EQ(widgets::settle_number(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(widgets::settle_number(-inf, 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(widgets::settle_number(-400, 5, 1, 0), -400) << "no range";
 }
 
 TEST(NumberFields, ATypedLengthIsReadInTheFieldsUnit) {
@@ -444,18 +445,22 @@ TEST(NumberFields, TextTypedIntoALengthFieldIsReadWithItsUnitWhenTheFieldIsLeft)
     ToolkitContext toolkit;
     ImGuiIO& io = ImGui::GetIO();
     float value = 1;
-    bool changed = false;
+    bool changed = false, blank = false;
+    std::optional<std::string> shown;
     ImVec2 centre;
     const auto draw = [&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(400, 200));
         ImGui::Begin("##length_test");
-        changed = dialogs::length_field("##width", value, geom::Unit::centimeters, 0.1f, 0, 50) || changed;
+        changed = dialogs::length_field("##width", value, geom::Unit::centimeters, 0.1f, 0, 50, blank) || changed;
+        shown = widgets::number_field_text();
         centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                         (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
         ImGui::End();
     };
-    const auto type = [&](const char* text, float want, bool moves) {
+    // Opens the text box with a double click and types `text` over what it holds; with `escape`
+    // Escape then closes it, else Enter.
+    const auto type = [&](const char* text, bool escape = false) {
         changed = false;
         for (int i = 0; i < 40; ++i) frame_with(false, draw);  // no double-click with the last click
         io.MousePos = centre;
@@ -472,15 +477,87 @@ TEST(NumberFields, TextTypedIntoALengthFieldIsReadWithItsUnitWhenTheFieldIsLeft)
         io.KeysDown[io.KeyMap[ImGuiKey_A]] = io.KeyCtrl = false;
         io.AddInputCharactersUTF8(text);
         frame_with(false, draw);
-        frame_with(true, draw);
+        EXPECT_EQ(shown, std::optional<std::string>(text)) << "while typing the box shows what is typed";
+        if (escape) {
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+            frame_with(false, draw);
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+        } else {
+            frame_with(true, draw);
+        }
         frame_with(false, draw);
-        EXPECT_NEAR(value, want, 1e-4f) << text;
-        EXPECT_EQ(changed, moves) << text;
     };
-    type("1 in", 2.54f, true);
-    type("2,5", 2.5f, true);
-    type("nonsense", 2.5f, false);
-    type("99 cm", 50, true);  // held to the field's range
+    struct Case {
+        const char* typed;
+        float value;        // after it
+        bool moves;         // the field reported a change
+        const char* shows;  // after the text box closed
+    };
+    const Case cases[] = {
+        {"1 in", 2.54f, true, "2.54 cm"},    {"2,5", 2.5f, true, "2.5 cm"},
+        {"nonsense", 2.5f, false, "2.5 cm"}, {"99 cm", 50, true, "50 cm"},  // held to the field's range
+        {"1 2 mm", 1.2f, true, "1.2 cm"},
+    };
+    for (const Case& c : cases) {
+        type(c.typed);
+        EXPECT_NEAR(value, c.value, 1e-4f) << c.typed;
+        EXPECT_EQ(changed, c.moves) << c.typed;
+        EXPECT_EQ(shown, std::optional<std::string>(c.shows)) << c.typed;
+    }
+    // Escape puts back the value the box opened with, exactly.
+    value = 1.2345f;
+    type("7", true);
+    EXPECT_EQ(value, 1.2345f);
+    EXPECT_EQ(shown, std::optional<std::string>("1.23 cm"));
+    // A blank field shows no number, yet takes a typed one.
+    blank = true;
+    frame_with(false, draw);
+    EXPECT_EQ(shown, std::optional<std::string>(""));
+    type("3");
+    EXPECT_NEAR(value, 3, 1e-6f);
+    EXPECT_EQ(shown, std::optional<std::string>(""));
+    blank = false;
+    frame_with(false, draw);
+    EXPECT_EQ(shown, std::optional<std::string>("3 cm"));
+}
+
+// Dragging a length field moves its value by the speed for each point dragged, rounded to the
+// decimals it shows and held to its range.
+TEST(NumberFields, ADraggedLengthMovesByTheSpeedWithinTheRange) {
+    ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    float value = 1;
+    ImVec2 centre;
+    std::optional<std::string> shown;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("##drag_test");
+        dialogs::length_field("##width", value, geom::Unit::centimeters, 0.01f, 0.5f, 1.5f);
+        shown = widgets::number_field_text();
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::End();
+    };
+    frame_with(false, draw);
+    io.MousePos = centre;
+    frame_with(false, draw);
+    io.MouseDown[0] = true;
+    frame_with(false, draw);
+    for (int i = 1; i <= 20; ++i) {
+        io.MousePos = ImVec2(centre.x + i, centre.y);
+        frame_with(false, draw);
+    }
+    EXPECT_NEAR(value, 1.2f, 0.021f) << "about 0.01 a point";
+    EXPECT_FLOAT_EQ(value * 100, std::round(value * 100)) << "rounded to two decimals";
+    for (int i = 1; i <= 100; ++i) {
+        io.MousePos = ImVec2(centre.x + 20 + i, centre.y);
+        frame_with(false, draw);
+    }
+    EXPECT_FLOAT_EQ(value, 1.5f) << "held to the range";
+    EXPECT_EQ(shown, std::optional<std::string>("1.5 cm"));
+    io.MouseDown[0] = false;
+    frame_with(false, draw);
 }
 
 // ---- Page Setup: opening ----

@@ -854,5 +854,32 @@ TEST(Bounded, AnOverfullWindowIsDrawnEmptyInsteadOfEndingTheFrame) {
     EXPECT_NE(ImGui::GetDrawData(), nullptr);
 }
 
+// A part of fixed width makes a window that fits its content exactly that wide, whether the
+// content is narrower or wider; inside it the room is that width and wrapped text wraps there.
+TEST(FixedWidth, AWindowFittingItsContentIsAsWideAsThePartWhateverTheContent) {
+    ToolkitContext toolkit;
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve thirteen";
+    for (const float content : {100.0f, 900.0f}) {
+        float room = 0, window = 0, text_right = 0, padding = 0;
+        for (int frame = 0; frame < 4; ++frame)
+            frame_with(false, [&] {
+                ImGui::Begin("##fixed", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+                {
+                    const widgets::FixedWidth part("##part", 300);
+                    room = ImGui::GetContentRegionAvail().x;
+                    ImGui::TextWrapped("%s", words.c_str());
+                    text_right = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+                    ImGui::Dummy(ImVec2(content, 4));
+                }
+                window = ImGui::GetWindowSize().x;
+                padding = ImGui::GetStyle().WindowPadding.x;
+                ImGui::End();
+            });
+        EXPECT_FLOAT_EQ(room, 300) << content;
+        EXPECT_FLOAT_EQ(window, 300 + 2 * padding) << content;
+        EXPECT_LE(text_right, 300 + padding) << "the words wrap inside the part";
+    }
+}
+
 }  // namespace widget_kit_test
 }  // namespace quirewell::interface

@@ -1,15 +1,12 @@
 #include "interface/widgets/measure.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "interface/dialogs/number_fields.hpp"
-#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {
 
@@ -34,10 +31,6 @@ std::string with_decimal(std::string_view text, char32_t separator) {
         else
             out.push_back(c);
     return out;
-}
-
-std::string measure_text(float value, geom::Unit unit, char32_t separator) {
-    return unit.format_with(separator, value * unit.points_per_unit());
 }
 
 std::optional<float> read_measure(std::string_view typed, geom::Unit unit) {
@@ -67,49 +60,35 @@ bool drag_shown(const char* id, float& value, float speed, float min, float max,
     return changed;
 }
 
-LengthEdit length_box(const char* id, float value, float width, float speed, float min, float max, geom::Unit unit) {
-    // The text being typed, by the box's toolkit id, while the box is a text field.
-    static std::unordered_map<ImGuiID, std::string> typed;
-    const char32_t separator = decimal();
-    LengthEdit out;
-    const ImGuiID key = ImGui::GetID(id);
-    const ImGuiID focus = ImGui::GetID((std::string(id) + "#focus").c_str());
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const auto found = typed.find(key);
-    if (found == typed.end()) {
-        float v = value;
-        ImGui::SetNextItemWidth(width);
-        // "%.2f" rounds what a drag gives to the two decimals the box shows. The toolkit's own
-        // text entry is left off: it takes neither a unit nor a decimal comma.
-        const bool changed = drag_shown(id, v, speed, 0, 0, "%.2f", ImGuiSliderFlags_NoInput,
-                                        [&](float x) { return measure_text(x, unit, separator); });
-        out.shown = measure_text(v, unit, separator);
-        out.dragging =
-            ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !ImGui::IsItemActivated();
-        if (const float now = dialogs::settle_length(v, value, min, max); changed && now != value) out.value = now;
-        if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-            typed[key] = unit.number(separator, value * unit.points_per_unit());
-            storage->SetBool(focus, true);  // asks for the keyboard next frame
-        }
-        return out;
-    }
-    std::string& text = found->second;
-    if (storage->GetBool(focus, false)) {
-        storage->SetBool(focus, false);
-        ImGui::SetKeyboardFocusHere();
-    }
-    ImGui::SetNextItemWidth(width);
-    ImGui::PushID(id);
-    bool tabbed = false;
-    line_field("##typed", text, ImGuiInputTextFlags_AutoSelectAll, nullptr, &tabbed);
-    ImGui::PopID();
-    out.shown = text;
-    // Enter, a click elsewhere or Tab takes the typed length; the box is a drag box again next frame.
-    if (!ImGui::IsItemDeactivated() && !tabbed) return out;
-    const std::optional<float> read = read_measure(text, unit);
-    typed.erase(found);
-    if (const float now = read ? dialogs::settle_length(*read, value, min, max) : value; now != value) out.value = now;
-    return out;
+}  // namespace quirewell::interface::widgets
+
+namespace quirewell::interface::options {
+
+namespace {
+
+std::optional<double> length_in(std::string_view typed, geom::Unit unit) {
+    // Read in single precision, then widened.
+    if (const std::optional<float> read = widgets::read_measure(typed, unit)) return static_cast<double>(*read);
+    return std::nullopt;
 }
 
-}  // namespace quirewell::interface::widgets
+}  // namespace
+
+widgets::NumberField MeasureExt::measure(widgets::NumberField field, geom::Unit unit) {
+    const char32_t separator = widgets::decimal();
+    field.suffix = std::string(unit.suffix());
+    field.formatter = [separator](double value, widgets::DecimalRange decimals) {
+        std::string text = widgets::format_in_range(value, decimals);
+        return separator == '.' ? text : widgets::with_decimal(text, separator);
+    };
+    field.parser = [unit](std::string_view typed) { return length_in(typed, unit); };
+    return field;
+}
+
+widgets::NumberField MeasureExt::measure_blank(widgets::NumberField field, geom::Unit unit) {
+    field.formatter = [](double, widgets::DecimalRange) { return std::string(); };
+    field.parser = [unit](std::string_view typed) { return length_in(typed, unit); };
+    return field;
+}
+
+}  // namespace quirewell::interface::options

@@ -381,6 +381,20 @@ bool text_area(const char* id, std::string& text, float width, float height, int
 
 using engine::Json;
 
+FixedWidth::FixedWidth(const char* id, float width) {
+    // No padding of its own: the part's content starts and ends at its edges.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0, 0));
+    open_ = ImGui::BeginTable(id, 1, ImGuiTableFlags_NoPadOuterX | ImGuiTableFlags_NoPadInnerX, ImVec2(width, 0));
+    ImGui::PopStyleVar();
+    if (!open_) return;
+    ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, width);
+    ImGui::TableNextColumn();
+}
+
+FixedWidth::~FixedWidth() {
+    if (open_) ImGui::EndTable();
+}
+
 Faded::Faded(bool on) {
     if (!on || ImGui::GetStyle().DisabledAlpha <= 0) return;
     ImGui::BeginDisabled();

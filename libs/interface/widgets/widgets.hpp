@@ -33,6 +33,22 @@ private:
     int from_ = 0;
 };
 
+// A part of the window `width` wide, its least and its most width both: what is drawn inside
+// between this and the end of the block lays out within that width (the room it has, and where
+// wrapped text and rows laid out from the right end) and is cut at its right edge; the part takes
+// the whole width when its content is narrower. The toolkit has no such bound of its own (a
+// window that fits its content grows with it): the part is a table of one column that wide.
+class FixedWidth {
+public:
+    FixedWidth(const char* id, float width);
+    ~FixedWidth();
+    FixedWidth(const FixedWidth&) = delete;
+    FixedWidth& operator=(const FixedWidth&) = delete;
+
+private:
+    bool open_ = false;
+};
+
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
 // A text in the current font with `spacing` points added between each two characters: its width
