@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "a11y_listening.hpp"
 #include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -287,15 +288,10 @@ TEST(BordersForm, OkAppliesEveryPageAsOneUndoStep) {
 
 // The three pages are chosen from a row of selectable buttons, the page shown drawn selected.
 TEST(BordersDialog, ThePagesAreARowOfSelectableButtons) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ZuvaApp app = borders_app();
     DialogClicks clicks(app);
     clicks.open("pageBorders");
-    app.a11y = std::make_shared<a11y::State>();
-    app.a11y->outlet = std::make_shared<Listening>();
+    listen_as_screen_reader(app);
     // (name, selected) of the page selector's entries, as a screen reader finds them.
     const auto pages = [&] {
         std::vector<std::pair<std::string, bool>> out;
