@@ -56,6 +56,13 @@ const LabelProduct* product_at(std::size_t index) {
     return index < all.size() ? &all[index] : nullptr;
 }
 
+// Holds row and column to the chosen product's sheet (an unknown product is one by one).
+void hold_to_sheet(LabelsForm& f) {
+    const LabelProduct* p = product_at(f.product);
+    f.row = std::clamp<std::uint32_t>(f.row, 1, p ? p->rows : 1);
+    f.col = std::clamp<std::uint32_t>(f.col, 1, p ? p->columns : 1);
+}
+
 // A multi-line text field `rows` lines high and the address fields' width.
 void address_field(const char* id, std::string& text, int rows) {
     const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
@@ -183,12 +190,6 @@ Json LabelsForm::params() const {
     return out;
 }
 
-void LabelsForm::clamp_position() {
-    const LabelProduct* p = product_at(product);
-    row = std::clamp<std::uint32_t>(row, 1, p ? p->rows : 1);
-    col = std::clamp<std::uint32_t>(col, 1, p ? p->columns : 1);
-}
-
 Json labels_json(const LabelsForm& f) {
     return Json{{"text", f.text}, {"product", f.product}, {"single", f.single},
                 {"row", f.row},   {"col", f.col},         {"recipients", f.recipients}};
@@ -276,7 +277,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     dialogs::count_field("##labels_col", f.col, 1, product ? product->columns : 1);
     dialogs::mark_item("labels.col", f.single);
     ImGui::EndDisabled();
-    f.clamp_position();
+    hold_to_sheet(f);
 
     const bool printable = (listed && f.recipients && !f.single) || !base::is_blank(f.text);
     const auto [ok, cancel] = buttons(ctx, "New Document", printable);

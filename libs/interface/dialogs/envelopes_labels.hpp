@@ -42,8 +42,6 @@ struct LabelsForm {
 
     static LabelsForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
-    // Holds row and column to the chosen product's sheet (an unknown product is one by one).
-    void clamp_position();
 };
 nlohmann::json labels_json(const LabelsForm& f);
 

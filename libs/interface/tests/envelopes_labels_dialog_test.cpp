@@ -111,7 +111,14 @@ TEST(EnvelopeForm, ReadsTheSelectionAndSendsTheChosenSize) {
 }
 
 TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
+    DialogFrames frames;
     ZuvaApp app = mailing_app("Bo Ek");
+    // The form as the panel leaves it after drawing it once.
+    const auto drawn = [&](const LabelsForm& form) {
+        app.dialog = dialogs::Dialog(dialogs::LayoutDialog{form});
+        frames(app);
+        return std::get<LabelsForm>(app.dialog->get<dialogs::LayoutDialog>()->form);
+    };
     select_all_of(app);
     LabelsForm f = LabelsForm::read(app);
     EXPECT_EQ(f.text, "Bo Ek");
@@ -125,14 +132,14 @@ TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
     f.row = 9;
     f.col = 3;
     f.product = 3;  // 2 × 5
-    f.clamp_position();
+    f = drawn(f);
     EXPECT_EQ(f.params(), (json{{"text", "Bo Ek"},
                                 {"product", "letter-2x5"},
                                 {"fromRecipients", false},
                                 {"single", {{"row", 5}, {"col", 2}}}}));
     f.product = 12;
     f.row = 0;
-    f.clamp_position();
+    f = drawn(f);
     EXPECT_EQ(f.row, 1u);
     EXPECT_EQ(f.col, 1u);
     EXPECT_EQ(f.params()["product"], "letter-3x10");
