@@ -273,8 +273,13 @@ bool body(dialogs::DialogContext& ctx, dialogs::LayoutDialog& f) {
 namespace quirewell::interface::dialogs_review {
 
 std::optional<dialogs::ReviewDialog> open(std::string_view name, dialogs::DialogContext& ctx) {
-    if (name == "compare" || name == "combine")
-        return dialogs::ReviewDialog{CompareForm::fresh(ctx, name == "combine")};
+    if (name == "compare" || name == "combine") {
+        // A new form with its defaults, the differences labelled with the user name.
+        CompareForm f;
+        f.combine = name == "combine";
+        f.author = ctx.session.author;
+        return dialogs::ReviewDialog{std::move(f)};
+    }
     if (name == "autoCorrect") return dialogs::ReviewDialog{dialogs::Box<AutoCorrectForm>(AutoCorrectForm::read(ctx))};
     if (name == "restrictEditing") state(ctx).visible = true;  // a side pane, no dialog
     return std::nullopt;
