@@ -294,12 +294,12 @@ namespace {
 std::optional<previews::Texture> glyph_texture(dialogs::DialogContext& ctx, const std::string& font, char32_t c,
                                                float scale) {
     if (!ctx.host) return std::nullopt;
-    return previews::shared(ctx.host).get_or(
-        *ImGui::GetCurrentContext(), glyph_key(font, c, scale), [&]() -> std::optional<previews::Image> {
-            auto image = glyph_image(ctx.session, font, c, scale);
-            if (!image) return std::nullopt;
-            return previews::Image{image->width, image->height, std::move(image->rgba)};
-        });
+    return ctx.widgets.previews.get_or(*ImGui::GetCurrentContext(), glyph_key(font, c, scale),
+                                       [&]() -> std::optional<previews::Image> {
+                                           auto image = glyph_image(ctx.session, font, c, scale);
+                                           if (!image) return std::nullopt;
+                                           return previews::Image{image->width, image->height, std::move(image->rgba)};
+                                       });
 }
 
 float display_scale() {

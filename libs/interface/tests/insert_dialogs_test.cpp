@@ -425,24 +425,17 @@ TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
     EXPECT_GE(top, 9u) << "below 4.6 points of space before the line";
 }
 
-// A window's toolkit, its textures and its interface root with an empty preview store, emptied
-// again at the end.
+// A window's toolkit, its textures and its interface root, whose preview store starts empty.
 struct StoreWindow {
     ToolkitContext toolkit;
     TextureHost host;
-    ZuvaApp app = make_app();
-    previews::Previews& store;
-    StoreWindow() : store(previews::shared(app.host)) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, &host};
+    previews::Previews& store = app.previews;
+    StoreWindow() {
         engine::Services services;
         services.layout = engine::page_layout_service();
         app.session->set_services(std::move(services));
         ImGui::GetIO().DisplaySize = ImVec2(900, 700);
-        app.host = &host;
-        store.clear();
-    }
-    ~StoreWindow() {
-        store.clear();
-        app.host = nullptr;
     }
 };
 
