@@ -1874,6 +1874,30 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
     EXPECT_EQ(back.numbering.nums[0].abstractId, 3u);
 }
 
+TEST(WriteNumbering, LevelLengthsAreLimitedAndNotANumberIsZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float indent, hanging;
+        const char* ind;
+    };
+    const Case cases[] = {
+        {20'000.0f, 18.0f, "<w:ind w:left=\"288000\" w:hanging=\"360\"/>"},
+        {-20'000.0f, 0.0f, "<w:ind w:left=\"-288000\" w:hanging=\"0\"/>"},
+        {inf, -18.0f, "<w:ind w:left=\"0\" w:firstLine=\"360\"/>"},
+        {-inf, inf, "<w:ind w:left=\"0\" w:hanging=\"0\"/>"},
+        {nan, nan, "<w:ind w:left=\"0\" w:hanging=\"0\"/>"},
+    };
+    for (const Case& c : cases) {
+        doc::numbering::Level l;
+        l.indent = c.indent;
+        l.hanging = c.hanging;
+        W w;
+        write::write_level(w, 0, l);
+        EXPECT_NE(w.str().find(c.ind), std::string::npos) << c.indent << " " << c.hanging << ": " << w.str();
+    }
+}
+
 // ---- settings -------------------------------------------------------------------------------
 
 TEST(WriteSettings, DefaultsAndClamps) {
