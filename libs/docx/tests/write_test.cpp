@@ -985,6 +985,29 @@ TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
     EXPECT_EQ(doc::eq::Enclosure::parse(f->instr), doc::eq::Enclosure::parse("eq \\o\\ac(\xE2\x97\x8B,1)"));
 }
 
+// The enclosed text is drawn at 0.7 of the base size, at least 1 pt: a base size that is not a
+// number counts as 0 and is limited to 1 pt.
+TEST(WriteStory, EnclosedCharacterSizesFromTheBaseSize) {
+    struct Case {
+        float size;
+        const char* text_size;
+    };
+    const Case cases[] = {{10.0f, "<w:sz w:val=\"14\"/>"},
+                          {3.0f, "<w:sz w:val=\"4\"/>"},
+                          {std::numeric_limits<float>::quiet_NaN(), "<w:sz w:val=\"2\"/>"}};
+    for (const Case& c : cases) {
+        CharProps props;
+        props.size = c.size;
+        Document d = body_doc({build_para(
+            {{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), props}})});
+        std::string body = body_of(d);
+        const std::size_t inner = body.find(">1</w:instrText>");
+        ASSERT_NE(inner, std::string::npos) << body;
+        const std::size_t run = body.rfind("<w:r>", inner);
+        EXPECT_NE(body.substr(run, inner - run).find(c.text_size), std::string::npos) << c.size << ": " << body;
+    }
+}
+
 // A phonetic guide's sizes fall back and are limited before they are written in half-points;
 // the guide text takes the guide's size and its own formatting over the run's.
 TEST(WriteStory, PhoneticGuideSizesAndLanguage) {
