@@ -1954,6 +1954,35 @@ TEST(WriteSettings, DefaultsAndClamps) {
     EXPECT_TRUE(rels.empty());
 }
 
+// The attached template is trimmed of every white-space character before it is related; a
+// template of white space only is not written.
+TEST(WriteSettings, AttachedTemplateIsTrimmedOfAllWhiteSpace) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> target;
+    };
+    const Case cases[] = {
+        {"   ", std::nullopt},
+        {"\xC2\xA0\xE3\x80\x80\t", std::nullopt},
+        {" \xC2\xA0" "file:///t/Letter.dotx\xE2\x80\x83\n", "file:///t/Letter.dotx"},
+        {"Normal.dotm", "Normal.dotm"},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        d.settings.attachedTemplate = c.text;
+        auto [xml, rels] = write::settings_xml(d, false, false);
+        if (!c.target) {
+            EXPECT_EQ(xml.find("w:attachedTemplate"), std::string::npos) << c.text;
+            EXPECT_TRUE(rels.empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(rels.list.size(), 1u) << c.text;
+        EXPECT_EQ(rels.list[0].target, *c.target);
+        EXPECT_TRUE(rels.list[0].external);
+        EXPECT_NE(xml.find("<w:attachedTemplate r:id=\"" + rels.list[0].id + "\"/>"), std::string::npos) << xml;
+    }
+}
+
 TEST(WriteSettings, RoundTrip) {
     Document d;
     d.settings.trackChanges = true;
