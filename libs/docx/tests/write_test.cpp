@@ -988,23 +988,19 @@ TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
 // The enclosed text is drawn at 0.7 of the base size, at least 1 pt: a base size that is not a
 // number counts as 0 and is limited to 1 pt.
 TEST(WriteStory, EnclosedCharacterSizesFromTheBaseSize) {
-    struct Case {
-        float size;
-        const char* text_size;
-    };
-    const Case cases[] = {{10.0f, "<w:sz w:val=\"14\"/>"},
-                          {3.0f, "<w:sz w:val=\"4\"/>"},
-                          {std::numeric_limits<float>::quiet_NaN(), "<w:sz w:val=\"2\"/>"}};
-    for (const Case& c : cases) {
+    // (base size in points, the enclosed text's size in half-points)
+    const std::pair<float, int> cases[] = {{10.0f, 14}, {3.0f, 4}, {std::numeric_limits<float>::quiet_NaN(), 2}};
+    for (const auto& c : cases) {
         CharProps props;
-        props.size = c.size;
+        props.size = c.first;
+        const std::string text_size = "<w:sz w:val=\"" + std::to_string(c.second) + "\"/>";
         Document d = body_doc({build_para(
             {{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), props}})});
         std::string body = body_of(d);
         const std::size_t inner = body.find(">1</w:instrText>");
         ASSERT_NE(inner, std::string::npos) << body;
         const std::size_t run = body.rfind("<w:r>", inner);
-        EXPECT_NE(body.substr(run, inner - run).find(c.text_size), std::string::npos) << c.size << ": " << body;
+        EXPECT_NE(body.substr(run, inner - run).find(text_size), std::string::npos) << c.first << ": " << body;
     }
 }
 
@@ -1964,7 +1960,9 @@ TEST(WriteSettings, AttachedTemplateIsTrimmedOfAllWhiteSpace) {
     const Case cases[] = {
         {"   ", std::nullopt},
         {"\xC2\xA0\xE3\x80\x80\t", std::nullopt},
-        {" \xC2\xA0" "file:///t/Letter.dotx\xE2\x80\x83\n", "file:///t/Letter.dotx"},
+        {" \xC2\xA0"
+         "file:///t/Letter.dotx\xE2\x80\x83\n",
+         "file:///t/Letter.dotx"},
         {"Normal.dotm", "Normal.dotm"},
     };
     for (const Case& c : cases) {
