@@ -95,7 +95,7 @@
 #include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
-#include "interface/widgets/measure.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
@@ -1014,8 +1014,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
     canvas.last_activity_ms = now_ms();
-    // A changed region shows its decimal separator in the boxes drawn after it in this frame.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // A changed unit or region shows in the lengths drawn after it in this frame.
+    options::sync(*this);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     // The path counts as changed unless it names the file the same way component by component.
@@ -1555,8 +1555,8 @@ void ZuvaApp::logic() {
                                                            : std::nullopt);
         editing_language = std::string(language.code);
     }
-    // The number boxes take the session's decimal separator.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // The lengths shown this frame take the session's unit and decimal separator.
+    options::sync(*this);
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();

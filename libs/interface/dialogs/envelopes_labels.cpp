@@ -16,6 +16,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -117,7 +118,7 @@ std::string starting_text(const dialogs::DialogContext& ctx) {
     return address_text(ctx.session.selected_text());
 }
 
-std::string with_decimal(std::string_view text) { return widgets::with_decimal(text, widgets::decimal()); }
+std::string with_decimal(std::string_view text) { return widgets::with_decimal(text, options::DECIMAL); }
 
 std::string envelope_label(std::string_view name, float width, float height) {
     constexpr std::string_view kPrefix = "Envelope ";

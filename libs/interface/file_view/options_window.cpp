@@ -15,6 +15,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
+#include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -28,6 +29,14 @@
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options {
+
+constinit thread_local geom::Unit UNIT = geom::Unit::inches;
+constinit thread_local char32_t DECIMAL = U'.';
+
+void sync(const ZuvaApp& app) {
+    UNIT = app.session->units();
+    DECIMAL = static_cast<unsigned char>(app.session->region().decimal());
+}
 
 namespace {
 
@@ -418,6 +427,8 @@ void save(file_view::FileViewContext& ctx) {
 }
 
 void language(file_view::FileViewContext& ctx) {
+    // The language names below include Chinese and Japanese ones.
+    ctx.cjk_wanted = true;
     section("Interface language");
     const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});

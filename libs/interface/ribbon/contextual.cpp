@@ -23,6 +23,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "geom/units.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -268,7 +269,7 @@ void cell_size_boxes(Flow& f) {
                 }
         if (!own_height && laid_height) height = *laid_height;
     }
-    const geom::Unit unit = s.units();
+    const geom::Unit unit = options::UNIT;
     const float per = unit.points_per_unit();
     // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
     // 0.02 to 22 inches (1.44 to 1584 points) in the shown unit: the same length whatever the unit.

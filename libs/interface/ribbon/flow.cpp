@@ -19,6 +19,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
@@ -338,7 +339,7 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     // The number is shown with the region's decimal separator.
-    const char32_t separator = widgets::decimal();
+    const char32_t separator = options::DECIMAL;
     auto shown = [&](float x) {
         char text[64];
         std::snprintf(text, sizeof text, format, static_cast<double>(x));

@@ -11,6 +11,7 @@
 
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -32,6 +33,9 @@ protected:
         previews::shared(app.host).rebind(nullptr);
         memory::forget();
         toolkit.reset();
+        // The lengths of later tests on this thread start as before the first synchronisation.
+        options::UNIT = geom::Unit::inches;
+        options::DECIMAL = U'.';
     }
 
     // One frame of the tab `tab` with the pointer at `at` and the button down or not; the
