@@ -299,7 +299,7 @@ void ZuvaApp::user_fonts_tick() {
     std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
     for (const std::string& family : user_font_families)
         if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
-    previews::shared(host).fonts_changed(concerned);
+    previews.fonts_changed(concerned);
     if (host) host->request_repaint();
 }
 

@@ -158,7 +158,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     }
     mark_item("style");
     ImGui::TextUnformatted(i18n::t("Color:").c_str());
-    dialog_fields::color_field(ctx, line.color, std::nullopt, "No Color", palette, false);
+    dialogs::color_menu(ctx, palette, line.color);
     mark_item("color");
     ImGui::TextUnformatted(i18n::t("Width:").c_str());
     ImGui::SetNextItemWidth(120);
@@ -386,7 +386,7 @@ bool borders(dialogs::DialogContext& ctx, BordersForm& f) {
     default: {
         column_heading("Fill");
         ImGui::PushID("fill");
-        dialog_fields::color_field(ctx, f.fill, std::nullopt, "No Color", palette, false);
+        dialogs::color_menu(ctx, palette, f.fill);
         ImGui::PopID();
         mark_item("fill");
         ImGui::Dummy(ImVec2(0, 6));

@@ -458,7 +458,7 @@ bool define_list(dialogs::DialogContext& ctx, ListForm& form) {
     number_grid(form, l, k, labels);
     position_grid(l, unit, labels);
 
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // The dialog closes whatever the outcome; a refusal is in the status line.
         auto r = ctx.run("list.define", form.params(factor));

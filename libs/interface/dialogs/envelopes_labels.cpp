@@ -13,7 +13,6 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/options_window.hpp"
@@ -246,7 +245,8 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
         dialogs::check("One label per recipient", f.recipients);
         dialogs::mark_item("labels.recipients");
     }
-    const bool from_recipients = listed && f.recipients && !f.single;
+    // The labels take the recipients' addresses while `recipients` is on and `single` off.
+    const bool from_recipients = f.recipients && !f.single;
     ImGui::BeginDisabled(from_recipients);
     ImGui::TextUnformatted(i18n::t("Address:").c_str());
     address_field("##labels_text", f.text, 4);
@@ -260,7 +260,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     list_choice("label_product", 300, f.product, LabelProduct::all().size(),
                 [&](std::size_t i) { return product_label(i); });
 
-    dialog_fields::section_heading("Print");
+    heading("Print");
     if (dialogs::radio("Full page of the same label", !f.single)) f.single = false;
     dialogs::mark_item("labels.fullPage");
     if (dialogs::radio("Single label", f.single)) f.single = true;

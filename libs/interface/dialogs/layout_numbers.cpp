@@ -24,6 +24,8 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bo
     return dialogs::button_pair(ctx, label, "Cancel", enabled);
 }
 
+void heading(std::string_view english) { dialog_fields::section_heading(english); }
+
 using Json = nlohmann::json;
 
 namespace {
@@ -131,7 +133,7 @@ bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
             dialogs::mark_item("lineNumbers.countBy", f.on);
         }
     }
-    dialog_fields::section_heading("Numbering:");
+    heading("Numbering:");
     static constexpr std::pair<const char*, const char*> kRestarts[] = {
         {"restartPage", "Restart Each Page"}, {"restartSection", "Restart Each Section"}, {"continuous", "Continuous"}};
     for (const auto& [value, label] : kRestarts) {

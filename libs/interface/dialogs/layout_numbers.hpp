@@ -4,6 +4,7 @@
 // layout.hyphenation for the document); Hyphenation can hand over to the manual walk.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,9 @@ nlohmann::json hyphenation_json(const HyphenationForm& f);
 // Escape) and the primary button with the translated `label` (English) to its left, enabled by
 // `enabled`; Enter confirms nothing. Gives (ok, cancel).
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled);
+// A section heading of the page-layout dialogs: 4 points of space, then the translated text in
+// the semibold face at 12.5 points.
+void heading(std::string_view english);
 
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f);
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f);

@@ -88,7 +88,7 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     ImGui::EndChild();
     ImGui::PopStyleVar();
     const auto args = f.params();
-    const auto [insert, cancel] = dialogs::insert_buttons(ctx, "Insert", "Cancel", true);
+    const auto [insert, cancel] = dialogs_insert::buttons(ctx, "Insert", "Cancel", true);
     if (insert && args) {
         // The dialog closes whatever the outcome; a failure is in the status line.
         if (auto r = ctx.run("insert.crossReference", *args); !r) ctx.status(std::string(r.error().message()));

@@ -244,7 +244,7 @@ SourcePage source_ui(dialogs::DialogContext& ctx, SourceForm& f) {
     ImGui::PopStyleVar();
     widgets::check(i18n::t("Show every bibliography field").c_str(), &f.showAll);
     dialogs::mark_item("source.showAll");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // Hidden fields keep their values and go too; a missing tag is the command's to make.
         const Json source = docjson::to_value(f.source);

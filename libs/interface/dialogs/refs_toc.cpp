@@ -286,7 +286,7 @@ TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f) {
         for (auto& [name, level] : f.styleLevels) level = 0;
     }
     dialogs::mark_item("toc.reset");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     return ok ? TocPage::toc : cancel ? TocPage::close : TocPage::stay;
 }
 
@@ -314,7 +314,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
         }
     }
     dialogs::mark_item("toc.modifyStyle");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     return ok || cancel ? TocPage::toc : TocPage::stay;
 }
 

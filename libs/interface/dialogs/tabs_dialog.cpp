@@ -204,10 +204,9 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 200);
-    ImGui::TextWrapped("%s", cleared_text(f, unit, decimal).c_str());
-    ImGui::PopTextWrapPos();
+    ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
     ImGui::PopStyleColor();
+    mark_item("tabs.cleared");
     ImGui::EndGroup();
     ImGui::Separator();
 
@@ -250,7 +249,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         apply_tabs(ctx, f, factor);
         return true;

@@ -75,7 +75,7 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
     EXPECT_EQ(Dialog(field).name(), "editFieldCode");
     EXPECT_EQ(Dialog(field).title(), "Edit Field Code");
 
-    Dialog chart(InsertDialog{dialogs_chart::ChartTypeForm{doc::chart::ChartType::column, true}});
+    Dialog chart(dialogs_insert::InsertDialog{dialogs_chart::ChartTypeForm{doc::chart::ChartType::column, true}});
     EXPECT_EQ(chart.name(), "changeChartType");
     EXPECT_EQ(chart.to_json(),
               (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", true}}));

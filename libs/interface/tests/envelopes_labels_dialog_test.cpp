@@ -190,6 +190,27 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     EXPECT_TRUE(app.session->doc.body[0]->table()) << "the sheet is a table of labels";
 }
 
+// The address field follows the form alone: `recipients` on and `single` off disable it, also
+// when no recipient list is loaded (the check box is not shown then, and the sheet has nothing
+// to print until a single label is chosen).
+TEST(LabelsDialog, TheAddressFieldFollowsTheRecipientsSwitchAndTheSingleLabel) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    ASSERT_TRUE(dialogs::open_named(app, "labels"));
+    LabelsForm& f = std::get<dialogs_layout::LabelsForm>(app.dialog->get<dialogs::LayoutDialog>()->form);
+    EXPECT_FALSE(f.recipients) << "no recipients loaded";
+    frames(app);
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true);
+    EXPECT_FALSE(frames.item("labels.recipients").is_object()) << "no check box without recipients";
+    f.recipients = true;
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], false);
+    f.single = true;
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true);
+}
+
 TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {
     DialogFrames frames;
     ZuvaApp app = mailing_app("words");

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -223,6 +224,23 @@ TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     ASSERT_TRUE(p && p->props->tabs);
     EXPECT_EQ(p->props->tabs->size(), 1u);
     EXPECT_EQ(p->props->tabs->front().pos, 144.0f);
+}
+
+// "Tab stops to be cleared:" is followed by one label on one line, however many positions it
+// lists; the "; " and ", " joins follow the decimal separator.
+TEST(TabsDialog, TheClearedPositionsAreOneLabel) {
+    DialogFrames frames;
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(dialogs::open_named(app, "tabs"));
+    TabsForm* f = app.dialog->get<TabsForm>();
+    ASSERT_TRUE(f);
+    for (int i = 1; i <= 12; ++i) f->cleared.push_back(36.0f * static_cast<float>(i));
+    frames(app);
+    frames(app);
+    const json label = frames.item("tabs.cleared")["rect"];
+    ASSERT_TRUE(label.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_LT(label[3].get<float>(), 1.5f * ImGui::GetTextLineHeight()) << "a single line";
+    EXPECT_GT(label[2].get<float>(), 300) << "twelve lengths side by side";
 }
 
 }  // namespace
