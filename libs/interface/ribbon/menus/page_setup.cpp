@@ -8,8 +8,8 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
-#include "interface/file_view/options_window.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/file_view/options_window.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -71,10 +71,9 @@ void orientation_items(ribbon::RibbonContext& ctx) {
 std::string paper_label(std::string_view name, float w, float h) {
     const geom::Unit unit = options::UNIT;
     const std::string shown = name.starts_with("Envelope ") ? i18n::t(name) : std::string(name);
-    return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"),
-                     {{"paper", shown},
-                      {"width", unit.format_with(options::DECIMAL, w)},
-                      {"height", unit.format_with(options::DECIMAL, h)}});
+    return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"), {{"paper", shown},
+                                                                    {"width", unit.format_with(options::DECIMAL, w)},
+                                                                    {"height", unit.format_with(options::DECIMAL, h)}});
 }
 
 void size_menu(ribbon::RibbonContext& ctx) {
