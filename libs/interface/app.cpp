@@ -70,6 +70,7 @@
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
@@ -79,7 +80,6 @@
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
-#include "interface/file_view/options_window.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
@@ -1290,14 +1290,14 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             auto norm = v->is_string() ? i18n::normalize_pref(v->get<std::string>()) : std::nullopt;
             if (!norm) {
                 std::string codes;
-                for (const auto& l : i18n::languages()) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+                for (const auto& l : i18n::LANGUAGES) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
                 return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
                                        "`; use auto or one of " + codes);
             }
             ui.language = *norm;
         }
         Json available = Json::array();
-        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
+        for (const auto& l : i18n::LANGUAGES) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
         return Json{{"language", ui.language},
                     {"effective", i18n::effective(ui.language).code},

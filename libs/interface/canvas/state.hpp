@@ -289,7 +289,9 @@ struct CanvasState {
     std::optional<UnitDrag> unit_drag;
     std::optional<ColumnDrag> column_drag;
     bool text_drag_active = false;
-    // Ends a text-selection drag, by words or lines or by columns; the selection made stays.
+    // Ends a text-selection drag, by words or lines or by columns; the selection made stays. The
+    // column drag goes too: left running, it would go on extending the selection after an object
+    // took the press.
     void cancel_text_drag() {
         text_drag_active = false;
         unit_drag.reset();

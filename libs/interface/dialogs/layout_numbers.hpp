@@ -22,9 +22,9 @@ struct LineNumbersForm {
     std::uint32_t countBy = 1;
     std::string restart = "restartPage";  // restartPage, restartSection, continuous
 
-    // From the section at the caret; `factor`: points per unit of the interface's unit.
-    static LineNumbersForm read(const dialogs::DialogContext& ctx, double factor);
-    nlohmann::json params(double factor) const;
+    // From the section at the caret, lengths in the user's unit (`options::UNIT`).
+    static LineNumbersForm read(const dialogs::DialogContext& ctx);
+    nlohmann::json params() const;
 };
 nlohmann::json line_numbers_json(const LineNumbersForm& f);
 
@@ -34,8 +34,9 @@ struct HyphenationForm {
     float zone = 0;           // in the unit
     std::uint32_t limit = 0;  // 0: no limit
 
-    static HyphenationForm read(const dialogs::DialogContext& ctx, double factor);
-    nlohmann::json params(double factor) const;
+    // The form has no reader of its own: the family's opener builds it from the document's
+    // settings.
+    nlohmann::json params() const;
 };
 nlohmann::json hyphenation_json(const HyphenationForm& f);
 

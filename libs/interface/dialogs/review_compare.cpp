@@ -94,13 +94,6 @@ void heading(std::string_view english) {
 
 void error(const std::string& message) { dialogs::message_line(message); }
 
-CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx, bool combine) {
-    CompareForm f;
-    f.combine = combine;
-    f.author = ctx.session.author;
-    return f;
-}
-
 std::optional<Json> CompareForm::params() const {
     const std::string revised_path(base::trim_white_space(revised));
     const std::string original_path(base::trim_white_space(original));

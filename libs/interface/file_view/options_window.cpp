@@ -15,7 +15,6 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -29,14 +28,6 @@
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options {
-
-constinit thread_local geom::Unit UNIT = geom::Unit::inches;
-constinit thread_local char32_t DECIMAL = U'.';
-
-void sync(const ZuvaApp& app) {
-    UNIT = app.session->units();
-    DECIMAL = static_cast<unsigned char>(app.session->region().decimal());
-}
 
 namespace {
 
@@ -440,7 +431,7 @@ void language(file_view::FileViewContext& ctx) {
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
             (void)ctx.run("ui.language", Json{{"value", "auto"}});
-        for (const auto& l : i18n::languages())
+        for (const auto& l : i18n::LANGUAGES)
             if (combo_entry("interface_language", l.code, std::string(l.native_name) + "##" + std::string(l.code),
                             ctx.ui.language == l.code))
                 (void)ctx.run("ui.language", Json{{"value", l.code}});

@@ -7,21 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "geom/units.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface {
 
 namespace options {
-
-// The user's length conventions, for every place on the interface thread that shows or reads a
-// length: the measurement unit and the decimal separator ('.' or ','). Each thread has its own;
-// inches and '.' until the first `sync`.
-extern constinit thread_local geom::Unit UNIT;
-extern constinit thread_local char32_t DECIMAL;
-// Takes both from the editing session: its measurement unit in force and its region's separator.
-void sync(const ZuvaApp& app);
 
 // The English title of a pane key; "General" for any other text.
 std::string_view pane_label(std::string_view key);

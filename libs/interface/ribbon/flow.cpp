@@ -14,7 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"

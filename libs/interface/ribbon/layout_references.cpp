@@ -11,7 +11,7 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"

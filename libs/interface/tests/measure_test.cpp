@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "geom/region.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/widgets/measure.hpp"
 
 namespace quirewell::interface {

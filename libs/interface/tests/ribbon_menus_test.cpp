@@ -30,9 +30,9 @@
 #include "interface/canvas/context_menu.hpp"
 #include "interface/chrome/appearance.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
-#include "interface/file_view/options_window.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -257,7 +257,7 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
 
 // Every interface language's catalogue holds each of `texts` as a source of its own.
 void expect_every_language_translates(const std::vector<std::string>& texts) {
-    for (const i18n::LangInfo& lang : i18n::languages()) {
+    for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         if (lang.code == i18n::english().code) continue;
         for (const std::string& text : texts) EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " " << text;
     }

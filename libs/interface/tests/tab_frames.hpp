@@ -11,7 +11,7 @@
 
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/tabs.hpp"

@@ -7,7 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 
 namespace quirewell::interface::widgets {
 

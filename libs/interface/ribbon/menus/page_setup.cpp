@@ -9,7 +9,7 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/file_view/options_window.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
