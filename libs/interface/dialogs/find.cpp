@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
@@ -37,14 +38,6 @@ std::string member_text(const Json& result, const char* name) {
     if (!result.is_object()) return "null";
     const auto it = result.find(name);
     return it == result.end() ? std::string("null") : it->dump();
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return std::string(s);
 }
 
 bool all_digits(std::string_view s) {
@@ -238,7 +231,7 @@ bool goto_body(dialogs::DialogContext& ctx, FindForm& f) {
     ImGui::Dummy(ImVec2(0, 8));
     std::optional<Json> pending;
     bool go = enter;
-    if (f.goto_what == GoToWhat::page && trimmed(f.goto_target).empty()) {
+    if (f.goto_what == GoToWhat::page && base::is_blank(f.goto_target)) {
         if (plain_button(i18n::t("Previous"))) {
             pending = Json{{"pageBy", -1}};
             go = false;
@@ -412,7 +405,7 @@ Json search_args(const FindForm& f) {
 }
 
 std::optional<Json> page_target(std::string_view typed) {
-    std::string t = trimmed(typed);
+    std::string t(base::trim_white_space(typed));
     for (std::size_t at; (at = t.find("\u2212")) != std::string::npos;) t.replace(at, 3, "-");
     if (t.empty()) return Json{{"pageBy", 1}};
     if (t.front() == '-') {

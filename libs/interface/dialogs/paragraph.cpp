@@ -337,16 +337,26 @@ std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::S
     return std::nullopt;
 }
 
+std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                           const std::vector<doc::Path>& paths,
+                                                           const doc::Path& caret) {
+    std::vector<const doc::para::Paragraph*> paras;
+    const std::optional<doc::Path> first = first_selected_paragraph(d, story, paths);
+    if (!first) {
+        if (const auto* p = d.para(story, caret)) paras.push_back(p);
+        return paras;
+    }
+    for (auto it = std::find(paths.begin(), paths.end(), *first); it < paths.end(); ++it)
+        if (const auto* p = d.para(story, *it)) paras.push_back(p);
+    return paras;
+}
+
 std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c) {
     const engine::Session& s = ctx.session;
     const doc::StoryRef story = s.selection.focus.story;
     const std::vector<doc::Path> paths = engine::cmd::selected_paths(s);
-    const std::optional<doc::Path> first_path = first_selected_paragraph(s.doc, story, paths);
-    if (!first_path) return std::nullopt;
-    // The first paragraph, then every further selected one.
-    std::vector<const doc::para::Paragraph*> paras{s.doc.para(story, *first_path)};
-    for (auto it = std::find(paths.begin(), paths.end(), *first_path) + 1; it < paths.end(); ++it)
-        if (const auto* p = s.doc.para(story, *it)) paras.push_back(p);
+    const std::vector<const doc::para::Paragraph*> paras = opening_paragraphs(s.doc, story, paths, s.selection.focus.path);
+    if (paras.empty()) return std::nullopt;
     const double factor = unit_factor(ctx);
     ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);
     const Json first = para_fields(ctx, f);

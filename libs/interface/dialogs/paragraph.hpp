@@ -39,6 +39,12 @@ std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const P
 // none when none does.
 std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
                                                   const std::vector<doc::Path>& paths);
+// The paragraphs the dialog opens over: from the first selected path that leads to a paragraph,
+// every selected paragraph in order; the caret's paragraph when no selected path leads to one;
+// none when that fails too.
+std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                           const std::vector<doc::Path>& paths,
+                                                           const doc::Path& caret);
 // The names of the first paragraph's properties that the common object lacks, sorted.
 std::set<std::string> mixed_fields(const Json& first, const Json& common);
 std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c);

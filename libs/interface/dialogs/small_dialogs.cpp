@@ -63,10 +63,9 @@ void about_page(dialogs::DialogContext& ctx) {
             ctx.open_url = std::string(link.url);
             if (ctx.host) ctx.host->request_repaint();
         }
-        if (ImGui::IsItemHovered()) widgets::tooltip("%s", link.url);
     }
     ImGui::Dummy(ImVec2(0, 6));
-    fonts::push(fonts::Family::proportional, 11);
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAboutWidth - 16);
     ImGui::TextWrapped("%s", i18n::t("Copyright \u00A9 the Velmarrow Dore contributors. This program comes with "
                                      "no warranty; you may use, share and change it under the terms of its licence.")

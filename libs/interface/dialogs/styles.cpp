@@ -367,7 +367,12 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
-    if (open_modify && modify_from_manage(ctx, *open_modify)) return true;
+    if (open_modify) (void)modify_from_manage(ctx, *open_modify);
+    // Handed over to another dialog: the next opening scrolls to its selection again.
+    if (ctx.dialog) {
+        memory::remove<std::string>(manage_shown_key());
+        return true;
+    }
 
     if (selected) {
         const Json entry = *selected;  // the list may be read again below
@@ -410,17 +415,18 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
-        if (modify && modify_from_manage(ctx, f.selected)) return true;
+        if (modify) (void)modify_from_manage(ctx, f.selected);
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
             form.from_manage = true;
             ctx.dialog = Dialog(std::move(form));
-            return true;
         }
-        // The result is not looked at: once the style is gone, the next frame's list no longer
-        // holds it and the selection moves to the first entry; a refused delete keeps it.
-        if (remove) (void)ctx.run("styles.delete", Json{{"style", f.selected}});
+        // The result is not looked at: the next frame selects the first entry of its list.
+        if (remove) {
+            (void)ctx.run("styles.delete", Json{{"style", f.selected}});
+            f.selected.clear();
+        }
     } else if (list.empty()) {
         // An empty list still offers a new style, based on nothing.
         if (widgets::button(i18n::t("New Style\u2026").c_str())) {
@@ -428,11 +434,15 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
             form.based_on.clear();
             form.from_manage = true;
             ctx.dialog = Dialog(std::move(form));
-            return true;
         }
         mark_item("newStyle");
     }
-    return close_button();
+    // Handed over or closed: the next opening scrolls to its selection again.
+    if (ctx.dialog || close_button()) {
+        memory::remove<std::string>(manage_shown_key());
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quirewell::interface::dialogs

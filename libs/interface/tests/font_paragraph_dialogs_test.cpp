@@ -311,6 +311,28 @@ TEST(ParagraphDialog, FirstSelectedParagraphPassesOverPathsThatLeadNowhere) {
     for (const Case& c : cases) EXPECT_EQ(dialogs::first_selected_paragraph(d, body, c.paths), c.first);
 }
 
+// The paragraphs the dialog opens over: the selected ones from the first that is a paragraph,
+// else the caret's paragraph, else none (no dialog).
+TEST(ParagraphDialog, OpensOverTheSelectedParagraphsOrTheCaretsParagraph) {
+    const doc::Document d = doc::Document::from_text("one\ntwo\nthree");
+    const doc::StoryRef body = doc::StoryRef::Body();
+    const auto* one = d.para(body, doc::Path::top(0));
+    const auto* two = d.para(body, doc::Path::top(1));
+    const auto* three = d.para(body, doc::Path::top(2));
+    struct Case {
+        std::vector<doc::Path> paths;
+        doc::Path caret;
+        std::vector<const doc::para::Paragraph*> paras;
+    };
+    const Case cases[] = {
+        {{doc::Path::top(7), doc::Path::top(1), doc::Path::top(2)}, doc::Path::top(0), {two, three}},
+        {{doc::Path{1, 0}, doc::Path::top(9)}, doc::Path::top(2), {three}},
+        {{}, doc::Path::top(0), {one}},
+        {{doc::Path::top(9)}, doc::Path::top(8), {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialogs::opening_paragraphs(d, body, c.paths, c.caret), c.paras);
+}
+
 TEST(ParagraphDialog, MixedSetHoldsWhatTheParagraphsDoNotShare) {
     EXPECT_EQ(dialogs::mixed_fields(json{{"align", "left"}, {"left", 0}, {"bidi", false}},
                                     json{{"align", "left"}, {"bidi", false}}),

@@ -541,10 +541,10 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
 }
 
-// The list keeps the id it last scrolled to under "manage_styles_shown" whatever happens: a new
-// sort order, closing and opening again leave it, so only a selection that differs from it
-// scrolls.
-TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
+// The list keeps the id it last scrolled to under "manage_styles_shown" while the dialog is open,
+// so only a selection that differs from it scrolls; closing the dialog, or handing over to Modify
+// Style or Create New Style, forgets it, so that the next opening scrolls to its selection again.
+TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
     StyleShell s;
     StyleFrames f;
     const ImGuiID slot = memory::id("manage_styles_shown");
@@ -561,17 +561,23 @@ TEST(StyleDialogsHandOver, ManageStylesNeverClearsTheScrolledToId) {
     EXPECT_FALSE(f.frame(s.app, form));
     EXPECT_EQ(shown(), "Normal") << "a new order";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
-    EXPECT_EQ(shown(), "Normal") << "closing";
-    ASSERT_TRUE(Dialog::open(s.app, "manageStyles"));
-    EXPECT_EQ(shown(), "Normal") << "opening again";
+    EXPECT_EQ(shown(), "(none)") << "closing";
     form = ManageStylesForm{false, "Heading1"};
     EXPECT_FALSE(f.frame(s.app, form));
     EXPECT_EQ(shown(), "Heading1") << "a selection from outside the list scrolls";
+
+    // A hand-over (here a dialog put into the slot during the frame) closes and forgets too.
+    s.app.dialog = Dialog::open(s.app, "newStyle");
+    EXPECT_TRUE(f.frame(s.app, form));
+    EXPECT_EQ(shown(), "(none)") << "handing over";
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->name(), "newStyle") << "the new dialog stays open";
 }
 
-// Delete only runs the command: when it fails (a read-only document here) the style stays in
-// the list and stays selected; the list of the next frame, not the button, moves the selection.
-TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
+// Delete runs the command and empties the selection without looking at the result: when the
+// delete fails (a read-only document here) the style stays in the list, and the next frame
+// selects the first entry of the list, as it does after a delete that succeeds.
+TEST(StyleDialogsHandOver, ManageStylesDeleteEmptiesTheSelection) {
     StyleShell s;
     const auto made = s.app.session->run("styles.create", Json{{"name", "Mine"}});
     ASSERT_TRUE(made);
@@ -603,10 +609,15 @@ TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
     frame(centre, false);
     frame(std::nullopt, false);
     ASSERT_TRUE(s.app.session->doc.styles.get(id)) << "the delete was refused";
-    EXPECT_EQ(form.selected, id);
+    const Json before = engine::cmd::para::manage_list(*s.app.session, false);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before[0]["id"], id);
+    EXPECT_EQ(form.selected, before[0]["id"]) << "the selection moved to the first entry";
 
     // Allowed, it deletes the style, and the next frame selects the first entry of the list.
     s.app.session->doc.settings.protection.reset();
+    form.selected = id;
+    frame(std::nullopt, false);
     frame(centre, false);
     frame(centre, true);
     frame(centre, false);
