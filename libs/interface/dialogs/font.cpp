@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/color.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
@@ -215,9 +216,7 @@ FontPreview font_preview(const FontForm& f) {
     if (const auto rgb = doc::props::Rgb::parse(f.color))
         p.color = static_cast<uint32_t>(rgb->r) << 16 | static_cast<uint32_t>(rgb->g) << 8 | rgb->b;
     p.text = i18n::t("AaBbYyZz");
-    if (f.caps)
-        for (char& c : p.text)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (f.caps) p.text = doc::unicode::to_upper(p.text);
     return p;
 }
 

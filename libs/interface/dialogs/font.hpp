@@ -39,7 +39,8 @@ std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
-// widened 32-bit value is written as the 32-bit value.
+// widened 32-bit value is written as the 32-bit value, since the sizes are kept in 32 bits and
+// the number's own text would show a size of 10.1 as "10.100000381469727".
 std::string shortest_number(double v);
 // A family name as the font pickers show it in the interface language, and back.
 std::string font_shown(previews::Previews& previews, std::string_view stored);

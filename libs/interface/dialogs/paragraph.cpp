@@ -141,6 +141,8 @@ void para_number(const dialogs::DialogContext& ctx, const char* id, float& value
         break;
     }
     mark_item(key);
+    // An edit that ends on the value the blank field holds (the first paragraph's) reports no
+    // change: the typed value would be dropped and the other paragraphs keep theirs.
     if (changed || ImGui::IsItemDeactivatedAfterEdit()) mixed.erase(std::string(key));
 }
 

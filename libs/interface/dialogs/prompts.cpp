@@ -60,6 +60,8 @@ void forget_field(uint32_t id, bool closing) {
     state.ID = 0;
 }
 
+// A question wrapped at 440 points: one naming a long file would otherwise make the window wider
+// than the screen and put its buttons out of reach.
 void wrapped(const std::string& text) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 440);
     ImGui::TextWrapped("%s", text.c_str());

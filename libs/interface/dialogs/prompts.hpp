@@ -29,7 +29,9 @@ struct SaveChangesForm {
     std::string then;         // the command that waits for the answer
     std::string message;      // why a save from the prompt failed
     Json args;                // the waiting command's arguments (not serialised)
-    uint64_t generation = 0;  // the document asked about (not serialised)
+    // The document asked about (not serialised): an answer that arrives after that document was
+    // replaced would otherwise save or throw away the changes of another document.
+    uint64_t generation = 0;
 };
 struct DiscardForm {
     std::string id, name;
@@ -44,7 +46,8 @@ struct SecretFields {
     uint32_t ids[2]{};
 };
 // A masked one-line field editing a secret in place. While `ask_focus` holds and no item is
-// being used, it asks for the keyboard focus, so that the user can type at once. What the
+// being used, it asks for the keyboard focus, so that the user can type at once; asked while a
+// button is held, it would take the press away from the button (OK could not be clicked). What the
 // toolkit keeps of the text is wiped as soon as the field lets go of it.
 void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width = 220);
 struct PasswordForm {
