@@ -473,11 +473,13 @@ std::vector<std::string> goto_bookmarks(const doc::Document& document) {
 bool draw(dialogs::DialogContext& ctx, FindForm& f) {
     static constexpr std::pair<const char*, FindTab> kTabs[] = {
         {"Find", FindTab::find}, {"Replace", FindTab::replace}, {"Go To", FindTab::goTo}};
+    // The page buttons in one row that wraps.
     bool first = true;
     for (const auto& [english, tab] : kTabs) {
-        if (!first) ImGui::SameLine();
+        const std::string shown = i18n::t(english);
+        if (!first) widgets::wrap_same_line(ImGui::CalcTextSize(shown.c_str()).x);
         first = false;
-        const bool picked = strip_button(i18n::t(english), kTabNames[static_cast<int>(tab)], f.tab == tab);
+        const bool picked = strip_button(shown, kTabNames[static_cast<int>(tab)], f.tab == tab);
         mark_item(std::string("page.") + kTabNames[static_cast<int>(tab)]);
         if (picked && f.tab != tab) {
             f.tab = tab;

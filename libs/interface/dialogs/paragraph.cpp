@@ -380,11 +380,12 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
 }
 
 bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
-    page_button("Indents and Spacing", 0, f.tab);
-    ImGui::SameLine();
-    page_button("Line and Page Breaks", 1, f.tab);
-    ImGui::SameLine();
-    page_button("Asian Typography", 2, f.tab);
+    // The page buttons in a row that wraps.
+    const char* pages[] = {"Indents and Spacing", "Line and Page Breaks", "Asian Typography"};
+    for (uint8_t page = 0; page < 3; ++page) {
+        if (page > 0) widgets::wrap_same_line(widgets::button_width(i18n::t(pages[page])));
+        page_button(pages[page], page, f.tab);
+    }
     ImGui::Separator();
     switch (f.tab) {
     case 1:

@@ -209,9 +209,11 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
 bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     want_glyphs(ctx, f.text);
     dialog_fields::section_heading("Style");
+    // The style radios in a row that wraps.
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
-        if (i > 0) ImGui::SameLine();
-        if (widgets::radio(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
+        const std::string label = i18n::t(kStyles[i].second);
+        if (i > 0) widgets::wrap_same_line(widgets::radio_width(label));
+        if (widgets::radio(label.c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
         mark_item(std::string("style.") + kStyles[i].first);
     }
     ImGui::Dummy(ImVec2(0, 6));

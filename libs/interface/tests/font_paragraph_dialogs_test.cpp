@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -15,6 +17,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/find.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"
@@ -540,6 +543,54 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
         EXPECT_EQ(look.r, c.r) << c.style << " " << c.shape;
         EXPECT_EQ(look.text_size, c.text_size) << c.style << " " << c.shape;
         EXPECT_NEAR(look.dy, c.dy, 1e-5f) << c.style << " " << c.shape;
+    }
+}
+
+// ---- Rows that wrap ----
+
+// The top of the control a form marked under `key`, drawn in a window `width` points wide.
+template <class Form>
+float top_of(ZuvaApp& app, Form form, float width, const std::string& key) {
+    ToolkitContext toolkit;
+    for (int i = 0; i < 2; ++i) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(width, 700));
+        ImGui::Begin("wrapping", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)dialogs::draw(app, form);
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+    const json r = dialogs::drawn_items()[key]["rect"];
+    EXPECT_TRUE(r.is_array()) << key << " in " << dialogs::drawn_items().dump();
+    return r.is_array() ? r[1].get<float>() : -1;
+}
+
+// The Paragraph dialog's page buttons, the Find and Replace page buttons and the Enclose
+// Characters style radios stand in rows that wrap: side by side where the window is wide enough,
+// the last one on a line of its own where it is not.
+TEST(DialogRows, WrapWhereTheWindowIsNarrow) {
+    auto app = app_with("one");
+    struct Case {
+        const char* what;
+        std::function<float(float, const std::string&)> top;
+        const char* first;
+        const char* last;
+    };
+    const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    const dialogs::FindForm find = opened<dialogs::FindForm>(*app, "find");
+    const dialogs::EncloseForm enclose;
+    const Case cases[] = {
+        {"paragraph", [&](float w, const std::string& k) { return top_of(*app, para, w, k); }, "page0", "page2"},
+        {"find", [&](float w, const std::string& k) { return top_of(*app, find, w, k); }, "page.find", "page.goTo"},
+        {"enclose", [&](float w, const std::string& k) { return top_of(*app, enclose, w, k); }, "style.none",
+         "style.enlarge"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.top(1200, c.last), c.top(1200, c.first)) << c.what << ": one line";
+        EXPECT_GT(c.top(120, c.last), c.top(120, c.first)) << c.what << ": wrapped";
     }
 }
 

@@ -205,6 +205,29 @@ bool radio(const char* label, bool active) {
     return clicked;
 }
 
+void wrap_same_line(float next_width) {
+    const float right = ImGui::GetContentRegionMaxAbs().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + next_width <= right) ImGui::SameLine();
+}
+
+namespace {
+
+float label_width(std::string_view label) {
+    const std::string_view shown = label.substr(0, label.find("##"));
+    return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+}
+
+}  // namespace
+
+float button_width(std::string_view label) {
+    return label_width(label) + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+float radio_width(std::string_view label) {
+    const float text = label_width(label);
+    return ImGui::GetFrameHeight() + (text > 0 ? ImGui::GetStyle().ItemInnerSpacing.x + text : 0);
+}
+
 bool combo_begin(const char* label, const char* preview, int flags) {
     const bool open = ImGui::BeginCombo(label, preview, flags);
     // Once the list is open the toolkit's last item is the list's window: the box becomes the

@@ -98,6 +98,13 @@ void begin_tooltip();
 void tooltip(const char* format, ...) IM_FMTARGS(1);
 // A text that opens something when clicked, drawn in the theme's link colour; true when clicked.
 bool link(const char* label);
+// A row that wraps, which the toolkit lacks: called before every item of the row but the first,
+// with the width of the item about to be drawn. The item stays on the line when it fits in the
+// room left before the right edge of the content, else it starts the next line.
+void wrap_same_line(float next_width);
+// The widths a button and a radio button with this label take (the label up to "##").
+float button_width(std::string_view label);
+float radio_width(std::string_view label);
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
 // password flag as a password field that shows none. A field whose id names nothing (only
 // "##…") takes its name from the label drawn before it (`a11y::label_next`) or from its hint.
