@@ -23,6 +23,9 @@ struct OpenContext {
     const Json& state;
 };
 
+// The least width of a dialog's content (points).
+inline constexpr float kContentMinWidth = 340;
+
 // Points per unit of the interface's current measurement unit (inches 72, centimeters 28.346457,
 // millimeters 2.8346457, points 1, picas 12).
 double unit_factor(const dialogs::DialogContext& ctx);

@@ -477,7 +477,7 @@ bool draw(dialogs::DialogContext& ctx, FindForm& f) {
     bool first = true;
     for (const auto& [english, tab] : kTabs) {
         const std::string shown = i18n::t(english);
-        if (!first) widgets::wrap_same_line(ImGui::CalcTextSize(shown.c_str()).x);
+        if (!first) widgets::wrap_same_line(ImGui::CalcTextSize(shown.c_str()).x, kContentMinWidth);
         first = false;
         const bool picked = strip_button(shown, kTabNames[static_cast<int>(tab)], f.tab == tab);
         mark_item(std::string("page.") + kTabNames[static_cast<int>(tab)]);

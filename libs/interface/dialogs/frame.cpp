@@ -26,7 +26,7 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-constexpr float kMinWidth = 340;
+constexpr float kMinWidth = kContentMinWidth;
 
 // The window last placed and how many frames it was drawn (stops at 2).
 struct Placement {

@@ -383,7 +383,7 @@ bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
     // The page buttons in a row that wraps.
     const char* pages[] = {"Indents and Spacing", "Line and Page Breaks", "Asian Typography"};
     for (uint8_t page = 0; page < 3; ++page) {
-        if (page > 0) widgets::wrap_same_line(widgets::button_width(i18n::t(pages[page])));
+        if (page > 0) widgets::wrap_same_line(widgets::button_width(i18n::t(pages[page])), kContentMinWidth);
         page_button(pages[page], page, f.tab);
     }
     ImGui::Separator();

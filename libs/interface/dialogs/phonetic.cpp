@@ -212,7 +212,7 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     // The style radios in a row that wraps.
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
         const std::string label = i18n::t(kStyles[i].second);
-        if (i > 0) widgets::wrap_same_line(widgets::radio_width(label));
+        if (i > 0) widgets::wrap_same_line(widgets::radio_width(label), kContentMinWidth);
         if (widgets::radio(label.c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
         mark_item(std::string("style.") + kStyles[i].first);
     }

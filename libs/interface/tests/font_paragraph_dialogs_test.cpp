@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -568,30 +567,19 @@ float top_of(ZuvaApp& app, Form form, float width, const std::string& key) {
     return r.is_array() ? r[1].get<float>() : -1;
 }
 
-// The Paragraph dialog's page buttons, the Find and Replace page buttons and the Enclose
-// Characters style radios stand in rows that wrap: side by side where the window is wide enough,
-// the last one on a line of its own where it is not.
+// The Paragraph dialog's page buttons stand in a row that wraps: side by side where the window
+// is wide enough, the last one on a line of its own where it is not (the row here is wider than
+// a dialog's least width). The Find and Replace page buttons and the Enclose Characters style
+// radios, shorter, stay on one line in any dialog.
 TEST(DialogRows, WrapWhereTheWindowIsNarrow) {
     auto app = app_with("one");
-    struct Case {
-        const char* what;
-        std::function<float(float, const std::string&)> top;
-        const char* first;
-        const char* last;
-    };
     const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    EXPECT_EQ(top_of(*app, para, 1200, "page2"), top_of(*app, para, 1200, "page0"));
+    EXPECT_GT(top_of(*app, para, 120, "page2"), top_of(*app, para, 120, "page0"));
     const dialogs::FindForm find = opened<dialogs::FindForm>(*app, "find");
+    EXPECT_EQ(top_of(*app, find, 120, "page.goTo"), top_of(*app, find, 120, "page.find"));
     const dialogs::EncloseForm enclose;
-    const Case cases[] = {
-        {"paragraph", [&](float w, const std::string& k) { return top_of(*app, para, w, k); }, "page0", "page2"},
-        {"find", [&](float w, const std::string& k) { return top_of(*app, find, w, k); }, "page.find", "page.goTo"},
-        {"enclose", [&](float w, const std::string& k) { return top_of(*app, enclose, w, k); }, "style.none",
-         "style.enlarge"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.top(1200, c.last), c.top(1200, c.first)) << c.what << ": one line";
-        EXPECT_GT(c.top(120, c.last), c.top(120, c.first)) << c.what << ": wrapped";
-    }
+    EXPECT_EQ(top_of(*app, enclose, 120, "style.enlarge"), top_of(*app, enclose, 120, "style.none"));
 }
 
 }  // namespace font_paragraph_dialogs_test

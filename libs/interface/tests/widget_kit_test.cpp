@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -878,6 +879,49 @@ TEST(FixedWidth, AWindowFittingItsContentIsAsWideAsThePartWhateverTheContent) {
         EXPECT_FLOAT_EQ(room, 300) << content;
         EXPECT_FLOAT_EQ(window, 300 + 2 * padding) << content;
         EXPECT_LE(text_right, 300 + padding) << "the words wrap inside the part";
+    }
+}
+
+// A row that wraps: items of 100 points (8 between them) side by side as long as they fit before
+// the right edge of the content, taken to be at least `least` wide; the tops of the items.
+TEST(WrapSameLine, KeepsAnItemOnTheLineWhileItFits) {
+    struct Case {
+        float window, least;
+        std::vector<int> lines;  // the line of each of four items
+    };
+    const Case cases[] = {
+        {1000, 0, {0, 0, 0, 0}},
+        {340, 0, {0, 0, 0, 1}},    // 316 points hold three
+        {240, 0, {0, 0, 1, 1}},    // 216 hold two
+        {100, 0, {0, 1, 2, 3}},
+        {100, 340, {0, 0, 0, 1}},  // a window narrower than the least room wraps at the least room
+        {1000, 340, {0, 0, 0, 0}},
+    };
+    ToolkitContext toolkit;
+    for (const Case& c : cases) {
+        std::vector<float> tops;
+        for (int frame = 0; frame < 2; ++frame) {
+            tops.clear();
+            ImGuiIO& io = ImGui::GetIO();
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 12));
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(c.window, 400));
+            ImGui::Begin("wrapping row", nullptr, ImGuiWindowFlags_NoDecoration);
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) widgets::wrap_same_line(100, c.least);
+                ImGui::Dummy(ImVec2(100, 20));
+                tops.push_back(ImGui::GetItemRectMin().y);
+            }
+            ImGui::End();
+            ImGui::PopStyleVar(2);
+            ImGui::EndFrame();
+        }
+        std::vector<int> lines;
+        for (const float top : tops) lines.push_back(static_cast<int>(std::lround((top - tops[0]) / 24)));
+        EXPECT_EQ(lines, c.lines) << c.window << " wide, at least " << c.least;
     }
 }
 

@@ -205,8 +205,9 @@ bool radio(const char* label, bool active) {
     return clicked;
 }
 
-void wrap_same_line(float next_width) {
-    const float right = ImGui::GetContentRegionMaxAbs().x;
+void wrap_same_line(float next_width, float least_room) {
+    const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
+    const float right = std::max(ImGui::GetContentRegionMaxAbs().x, left + least_room);
     if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + next_width <= right) ImGui::SameLine();
 }
 
