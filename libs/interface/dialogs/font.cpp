@@ -192,7 +192,7 @@ std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f
     Json changed = Json::object();
     const Json props = font_props(f);
     for (const auto& [key, value] : props.items()) {
-        const Json* was = member(f.opened, key.c_str());
+        const Json* was = member(f.initial, key.c_str());
         if (!was || !engine::same_value(*was, value)) changed[key] = value;
     }
     if (const Json* font = member(changed, "font"); font && font->is_string()) {
@@ -240,7 +240,7 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
     f.color = text_member(st, "color");
     if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number()) f.spacing = spacing->get<float>();
     f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(ctx.session));
-    f.opened = font_props(f);
+    f.initial = font_props(f);
     return Dialog(std::move(f));
 }
 
@@ -322,9 +322,13 @@ bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     if (!ok) return false;
     // OK closes the dialog whatever the command answered: the command entry tells a refusal in
     // the status line.
+    apply_font(ctx, f);
+    return true;
+}
+
+void apply_font(dialogs::DialogContext& ctx, const FontForm& f) {
     if (const std::optional<Json> changes = font_changes(ctx.widgets.previews, f))
         (void)ctx.run("format.set", Json{{"props", *changes}});
-    return true;
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -26,7 +26,7 @@ struct FontForm {
          caps = false, hidden = false;
     std::string color;  // "RRGGBB", "auto" or empty (mixed)
     float spacing = 0;
-    Json opened;  // the property object the form gave when it opened (not serialised)
+    Json initial;  // the property object the form gave when it opened (not serialised)
 };
 Json json(const FontForm& f);
 bool draw(dialogs::DialogContext& ctx, FontForm& f);
@@ -36,6 +36,8 @@ Json font_props(const FontForm& f);
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.
 std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f);
+// Runs `format.set` with those properties, when there are any; the result is not looked at.
+void apply_font(dialogs::DialogContext& ctx, const FontForm& f);
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a

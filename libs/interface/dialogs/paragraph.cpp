@@ -260,12 +260,6 @@ void asian_page(ParagraphForm& f) {
     para_check(f.asian[5], "Add space between Asian text and numbers", kAsianKeys[5], f.mixed);
 }
 
-// Runs `para.set` with the changes, when there are any. Its result is not looked at: a failure is
-// told in the status line by the command entry.
-void apply(dialogs::DialogContext& ctx, const ParagraphForm& f) {
-    if (const std::optional<Json> changes = paragraph_changes(ctx, f)) (void)ctx.run("para.set", *changes);
-}
-
 }  // namespace
 
 Json json(const ParagraphForm& f) {
@@ -318,18 +312,23 @@ std::set<std::string> mixed_fields(const Json& first, const Json& common) {
 
 std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f) {
     const Json fields = para_fields(ctx, f);
-    const auto bidi = f.common.find("bidi");
-    const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.common.end() || *bidi != fields["bidi"]);
+    const auto bidi = f.initial.find("bidi");
+    const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.initial.end() || *bidi != fields["bidi"]);
     Json props = Json::object(), on_page = Json::object();
     for (const auto& [key, value] : fields.items()) {
         if (f.mixed.contains(key)) continue;
         const bool seen = key == "align" || key == "left" || key == "right";
-        const auto was = f.common.find(key);
-        if (was != f.common.end() && *was == value && !(seen && direction_changed)) continue;
+        const auto was = f.initial.find(key);
+        if (was != f.initial.end() && *was == value && !(seen && direction_changed)) continue;
         (seen ? on_page : props)[key] = value;
     }
     if (props.empty() && on_page.empty()) return std::nullopt;
     return Json{{"props", std::move(props)}, {"onPage", std::move(on_page)}};
+}
+
+// The result is not looked at: a failure is told in the status line by the command entry.
+void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f) {
+    if (const std::optional<Json> changes = paragraph_changes(ctx, f)) (void)ctx.run("para.set", *changes);
 }
 
 std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
@@ -374,7 +373,7 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
         }
     }
     f.mixed = mixed_fields(first, common);
-    f.common = std::move(common);
+    f.initial = std::move(common);
     f.tab = c.name == "asianTypography" ? 2 : 0;
     return Dialog(std::move(f));
 }
@@ -404,11 +403,11 @@ bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     // OK, Cancel and Tabs… close the dialog whatever the command answered.
     if (tabs) {
-        apply(ctx, f);
+        apply_paragraph(ctx, f);
         open_named(ctx, "tabs");
         return true;
     }
-    if (ok && !cancel) apply(ctx, f);
+    if (ok && !cancel) apply_paragraph(ctx, f);
     return ok || cancel;
 }
 

@@ -25,7 +25,7 @@ struct ParagraphForm {
     std::array<bool, 6> asian{};
     std::array<bool, 4> opts{};
     std::set<std::string> mixed;  // properties whose values differ across the paragraphs
-    Json common;                  // the property object common to the paragraphs when it opened (not serialised)
+    Json initial;                 // the property object common to the paragraphs when it opened (not serialised)
 };
 Json json(const ParagraphForm& f);
 bool draw(dialogs::DialogContext& ctx, ParagraphForm& f);
@@ -35,6 +35,8 @@ Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f);
 // the side indents as seen on the page (sent again when the direction changed, so that the
 // paragraphs keep their look); none when nothing changed.
 std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f);
+// Runs `para.set` with those arguments, when there are any.
+void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f);
 // The first of the selected paths (in the session's order) that leads to a paragraph of `story`;
 // none when none does.
 std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,

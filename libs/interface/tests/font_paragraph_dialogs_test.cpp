@@ -157,8 +157,8 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     g.size = "11";
     const json props = dialogs::font_props(g);
     ASSERT_TRUE(props["size"].is_number_float()) << props.dump();
-    g.opened["size"] = static_cast<std::int64_t>(props["size"].get<double>());
-    ASSERT_EQ(g.opened["size"], props["size"]) << "equal to the toolkit's own comparison";
+    g.initial["size"] = static_cast<std::int64_t>(props["size"].get<double>());
+    ASSERT_EQ(g.initial["size"], props["size"]) << "equal to the toolkit's own comparison";
     const auto resent = dialogs::font_changes(app->previews, g);
     ASSERT_TRUE(resent);
     EXPECT_EQ((*resent)["size"], props["size"]);
