@@ -57,12 +57,14 @@ void about_page(dialogs::DialogContext& ctx) {
                                  .c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 6));
-    for (const AboutLink& link : kAboutLinks) {
+    for (std::size_t i = 0; i < std::size(kAboutLinks); ++i) {
+        const AboutLink& link = kAboutLinks[i];
         const std::string label = i18n::t(link.label);
         if (widgets::link(label.c_str())) {
             ctx.open_url = std::string(link.url);
             if (ctx.host) ctx.host->request_repaint();
         }
+        mark_item("link." + std::to_string(i));
     }
     ImGui::Dummy(ImVec2(0, 6));
     fonts::push(fonts::Family::proportional, theme::controls().small_text.points);

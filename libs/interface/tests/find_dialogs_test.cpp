@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
@@ -15,6 +17,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/find.hpp"
 #include "interface/dialogs/small_dialogs.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace find_dialogs_test {
@@ -263,6 +266,39 @@ TEST(AboutDialog, OpensOnThePageItsNameNames) {
     EXPECT_TRUE(s.app.modal_open());
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "nothing"}}), (Json{{"dialog", nullptr}}));
     EXPECT_FALSE(s.app.modal_open());
+}
+
+// The About page's links: hovering one shows nothing more, a click opens its address.
+TEST(AboutDialog, ALinkOpensItsAddressAndShowsNoTooltip) {
+    Shell s;
+    ToolkitContext toolkit;
+    AboutForm form;
+    auto frame = [&](ImVec2 at, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = at;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("about", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        (void)draw(s.app, form);
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    frame(ImVec2(-1, -1), false);
+    for (const char* key : {"link.0", "link.1", "link.2"}) {
+        const Json r = drawn_items()[key]["rect"];
+        ASSERT_TRUE(r.is_array()) << key << " in " << drawn_items().dump();
+        const ImVec2 at(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+        s.app.canvas.pending_link.reset();
+        for (int i = 0; i < 3; ++i) frame(at, false);
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        EXPECT_FALSE(tip && tip->Active) << key;
+        frame(at, true);
+        frame(at, false);
+        ASSERT_TRUE(s.app.canvas.pending_link) << key;
+        EXPECT_TRUE(s.app.canvas.pending_link->starts_with("https://")) << *s.app.canvas.pending_link;
+    }
 }
 
 }  // namespace
