@@ -142,8 +142,8 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
 
 namespace quirewell::interface::dialogs {
 
-bool color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
-    return dialog_fields::color_field(ctx, target, std::nullopt, "No Color", palette, false);
+void color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
+    (void)dialog_fields::color_field(ctx, target, std::nullopt, "No Color", palette, false);
 }
 
 }  // namespace quirewell::interface::dialogs
