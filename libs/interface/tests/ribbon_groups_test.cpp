@@ -207,6 +207,53 @@ TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
     EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
 }
 
+// The Font Color bar shows a remembered colour of six hexadecimal digits (spaces and '#' before
+// them allowed) and nothing for any other text, which its click still sends unchanged.
+TEST_F(RibbonGroups, TheFontColorBarShowsOnlySixHexadecimalDigits) {
+    struct Case {
+        const char* remembered;
+        std::optional<ImU32> bar;
+    };
+    const Case cases[] = {
+        {"1E90FF", IM_COL32(0x1E, 0x90, 0xFF, 0xFF)},
+        {" #00aa11", IM_COL32(0x00, 0xAA, 0x11, 0xFF)},
+        {"F00", std::nullopt},
+        {"0x1E90FF", std::nullopt},
+        {"rgb(30, 144, 255)", std::nullopt},
+        {"red", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        app.canvas.last_font_color = c.remembered;
+        frame("Home");
+        const std::vector<ZuvaApp::RibbonControl> drawn = frame("Home");
+        const auto split =
+            std::find_if(drawn.begin(), drawn.end(), [](const auto& d) { return d.id == "format.color"; });
+        ASSERT_NE(split, drawn.end());
+        // Every opaque vertex where the bar goes in a colour neither the theme's nor the icon's own
+        // (its red stripe, which a bar covers).
+        std::vector<ImU32> own{IM_COL32(0xD1, 0x3B, 0x3B, 0xFF)};
+        const theme::Tokens& t = theme::Tokens::get();
+        for (theme::Rgba token : {t.text, t.icon, t.hover, t.pressed, t.accent_soft, t.accent, t.panel, t.border})
+            own.push_back(token.packed());
+        std::vector<ImU32> bars;
+        const ImDrawData* data = ImGui::GetDrawData();
+        const ScreenRect r = split->rect;
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if ((v.col >> IM_COL32_A_SHIFT) == 0xFF && v.pos.x >= r.x + 4 && v.pos.x <= r.x + 24 - 4 &&
+                    v.pos.y >= r.y + r.h - 5 && v.pos.y <= r.y + r.h - 2 &&
+                    std::find(own.begin(), own.end(), v.col) == own.end())
+                    bars.push_back(v.col);
+        if (c.bar) {
+            ASSERT_FALSE(bars.empty());
+            for (ImU32 col : bars) EXPECT_EQ(col, *c.bar);
+        } else {
+            for (ImU32 col : bars) ADD_FAILURE() << "a bar in " << std::hex << col;
+        }
+    }
+}
+
 // Only some groups carry a dialog launcher in their corner, each running its dialog's command;
 // a tab name the ribbon does not know draws Home.
 TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
