@@ -25,8 +25,8 @@ namespace {
 using engine::Json;
 using K = Control::Kind;
 
-constexpr Control cmd(std::string_view id, std::string_view label) { return {K::command, id, label}; }
-constexpr Control dialog(std::string_view name, std::string_view label) { return {K::dialog, name, label}; }
+constexpr Control cmd(std::string_view id, std::string_view label) { return {K::Command, id, label}; }
+constexpr Control dialog(std::string_view name, std::string_view label) { return {K::Dialog, name, label}; }
 
 struct TabCode {
     std::string_view tab;
@@ -397,7 +397,7 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
             };
             std::optional<std::string> pair;
             for (char first = 'A'; first <= 'Z' && !pair; ++first) pair = letter_pair(first, taken);
-            codes[i] = pair ? *pair : std::to_string(coded);
+            codes[i] = pair ? *pair : "?" + std::to_string(coded);
             for (char c : codes[i]) used[static_cast<unsigned char>(c)] = true;
         }
         ++coded;
@@ -496,13 +496,13 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         if (codes[i] != name) continue;
         const Control& c = rows[i];
         switch (c.kind) {
-        case Control::Kind::command:
-            (void)ctx.run(c.target, Json::object());
+        case Control::Kind::Command:
+            (void)ctx.run(c.target, Json::parse(c.args));
             break;
-        case Control::Kind::dialog:
+        case Control::Kind::Dialog:
             (void)ctx.run("ui.dialog", Json{{"name", std::string(c.target)}});
             break;
-        case Control::Kind::tab:
+        case Control::Kind::Tab:
             (void)ctx.run("ui.tab", Json{{"tab", std::string(c.target)}});
             break;
         }

@@ -1,8 +1,7 @@
 #pragma once
 // Key tips: letter codes shown in small badges over the ribbon, so that the keyboard reaches the
-// ribbon's tabs and controls. Alt (pressed and let go alone) or F10 shows the codes of the tabs,
-// the Quick Access Toolbar and the search box; a tab's code shows the codes of that tab's
-// controls; a control's code runs it. Codes come from English names and default shortcuts, so
+// ribbon's tabs and controls. F10 shows the codes of the tabs, the Quick Access Toolbar and the
+// search box; a tab's code shows the codes of that tab's controls; a control's code runs it. Codes come from English names and default shortcuts, so
 // they are the same in every interface language.
 #include <cstdint>
 #include <optional>
@@ -21,15 +20,17 @@ namespace keytips {
 
 enum class Phase : uint8_t { Off, Tabs, Controls };
 
-// One key-tip target of a tab.
+// One key-tip target of a tab: a command with the JSON arguments it runs with, a dialog by the
+// name `ui.dialog` takes, or a tab by the name `ui.tab` takes.
 struct Control {
-    enum class Kind : uint8_t { tab, command, dialog };
-    Kind kind = Kind::command;
-    std::string_view target;  // the command id, the dialog's name or the tab's name
-    std::string_view label;   // English
+    enum class Kind : uint8_t { Command, Dialog, Tab };
+    Kind kind = Kind::Command;
+    std::string_view target;       // the command id, the dialog's name or the tab's name
+    std::string_view label;        // English
+    std::string_view args = "{}";  // a command's JSON arguments, as JSON text
     // The command id it runs: its own, "ui.dialog" or "ui.tab".
     constexpr std::string_view id() const {
-        return kind == Kind::dialog ? std::string_view("ui.dialog") : kind == Kind::tab ? "ui.tab" : target;
+        return kind == Kind::Dialog ? std::string_view("ui.dialog") : kind == Kind::Tab ? "ui.tab" : target;
     }
 };
 

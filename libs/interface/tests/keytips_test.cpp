@@ -80,7 +80,7 @@ TEST(KeyTips, DescriptionsStandForTheControlsPositionForPosition) {
     for (const Case& c : {Case{"Home", 0, {"Paste", "edit.paste"}}, Case{"Review", 2, {"Dore Count", "ui.dialog"}},
                           Case{"Help", 0, {"Help", "ui.dialog"}}, Case{"Help", 2, {"Commands", "ui.dialog"}}})
         EXPECT_EQ(keytips::controls_public(c.tab)[c.at], c.want) << c.tab << " " << c.at;
-    constexpr keytips::Control tab{keytips::Control::Kind::tab, "Review", "Review"};
+    constexpr keytips::Control tab{keytips::Control::Kind::Tab, "Review", "Review"};
     EXPECT_EQ(tab.id(), "ui.tab");
     EXPECT_TRUE(keytips::controls_public("Shape Format").empty());
 }
@@ -149,14 +149,14 @@ TEST(KeyTips, PairsLeaveReservedLettersOutAndComeInOrder) {
 }
 
 // With every letter reserved no single letter and no pair is left: a control then gets the count
-// of the controls that hold a code already, written as a plain number.
+// of the controls that hold a code already after a question mark.
 TEST(KeyTips, WithEveryLetterReservedControlsGetTheirCount) {
     std::vector<std::string> chords;
     for (char c = 'A'; c <= 'Z'; ++c) chords.push_back(std::string("Alt+") + c);
     std::vector<std::pair<std::string_view, std::string_view>> all;
     for (const std::string& chord : chords) all.emplace_back(chord, chord);  // ids of no row
     const Codes help = keytips::letters_for(registry_of(all), "Help");
-    EXPECT_EQ(help, (Codes{"0", "1", "2"}));
+    EXPECT_EQ(help, (Codes{"?0", "?1", "?2"}));
 }
 
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {

@@ -607,5 +607,61 @@ TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
     EXPECT_GT(GImGui->OpenPopupStack.Size, 0) << "the body's menu is open";
 }
 
+// Without a document the tab row does not react to the pointer but for the File tab's header:
+// a click on Home leaves the chosen tab as it was, a click on File still opens the File view.
+// With a document both react.
+TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
+    ImGuiIO& io = ImGui::GetIO();
+    auto bar = [&](ImVec2 at, bool down) {
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = at;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1280, 200));
+        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
+        ImGui::End();
+        ImGui::Render();
+    };
+    auto click = [&](ImVec2 at) {
+        bar(at, false);
+        bar(at, true);
+        bar(at, false);
+    };
+    // The headers' labels in the 12.5-point "medium" face, 18 wider, 2 apart from 8 on.
+    float file = 0, home = 0;
+    bar(ImVec2(-100, -100), false);
+    ImGui::NewFrame();
+    fonts::push(fonts::Family::medium, 12.5f);
+    file = ImGui::CalcTextSize("File").x + 18;
+    home = ImGui::CalcTextSize("Home").x + 18;
+    fonts::pop();
+    ImGui::EndFrame();
+    const ImVec2 file_at(8 + file / 2, 15), home_at(8 + file + 2 + home / 2, 15);
+    struct Case {
+        bool open;
+        ImVec2 at;
+        const char* tab;
+        bool backstage;
+    };
+    const Case cases[] = {
+        {true, home_at, "Home", false},
+        {false, home_at, "Help", false},
+        {false, file_at, "Help", true},
+        {true, file_at, "Help", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open ? "open, " : "closed, ") + (c.at.x == file_at.x ? "File" : "Home"));
+        app.closed_document.reset();
+        if (!c.open) app.closed_document = app.session->document_generation;
+        app.ui.tab = "Help";
+        app.ui.backstage = false;
+        click(c.at);
+        EXPECT_EQ(app.ui.tab, c.tab);
+        EXPECT_EQ(app.ui.backstage, c.backstage);
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
