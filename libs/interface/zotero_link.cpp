@@ -40,7 +40,7 @@ constexpr std::string_view kPrefix = "ui.zotero.";
 // The application's window, for the two services the bridge asks of it.
 class AppHost final : public bridge::Host {
 public:
-    explicit AppHost(LinkContext& ctx) : ctx_(ctx) {}
+    explicit AppHost(interface::Host* window) : window_(window) {}
     // Questions reach the alert window before the bridge; one that gets here anyway is only
     // logged and answered with the choice that changes nothing (Cancel or No).
     std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
@@ -48,11 +48,11 @@ public:
         return 0;
     }
     void activate() override {
-        if (ctx_.host) ctx_.host->focus_window();
+        if (window_) window_->focus_window();
     }
 
 private:
-    LinkContext& ctx_;
+    interface::Host* window_;  // the window's host; none without a window
 };
 
 std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kind) {
@@ -287,7 +287,7 @@ void poll(LinkContext& ctx) {
             continue;
         }
         const auto generation = s.edit_generation;
-        AppHost host(ctx);
+        AppHost host(ctx.host);
         wire::Call call{pending->method, std::move(pending->args)};
         Reply reply = link->state.handle(s, host, call);
         if (s.edit_generation != generation || call.method == "Field_select") moved = true;
