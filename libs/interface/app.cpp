@@ -2099,10 +2099,10 @@ Json ZuvaApp::inspect(bool heap_now) const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::Controls) {
-            const auto rows = keytips::controls_public(ui.tab);
+            const auto rows = keytips::controls(ui.tab);
             const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
-                targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
+                targets.push_back({{"code", codes[i]}, {"id", rows[i].id()}, {"label", rows[i].label}});
         }
         out["keytips"] = {{"phase", kPhases[static_cast<int>(keytip_phase)]},
                           {"typed", keytip_typed},

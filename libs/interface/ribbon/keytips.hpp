@@ -34,15 +34,6 @@ struct Control {
     }
 };
 
-// A key-tip control as the badges over the ribbon's widgets match it: its English label and the
-// command id it runs. Dialog controls all run "ui.dialog" and tab controls "ui.tab", so those
-// differ only by their labels.
-struct ControlInfo {
-    std::string_view label;
-    std::string_view command_id;
-    friend bool operator==(const ControlInfo&, const ControlInfo&) = default;
-};
-
 // The interface memory the controls read while they draw (fixed keys).
 inline constexpr std::string_view kPhaseKey = "qw_keytips_phase";
 inline constexpr std::string_view kTabKey = "qw_keytips_tab";
@@ -58,9 +49,6 @@ struct Badge {
 std::string_view tab_letter(std::string_view tab);
 // A tab's key-tip targets in their fixed order; empty for a tab without any.
 std::span<const Control> controls(std::string_view tab);
-// The same controls described, position for position (made when the program is built: nothing
-// is copied or allocated); empty for a tab without any.
-std::span<const ControlInfo> controls_public(std::string_view tab);
 // The letter a default shortcut text gives its command: an Alt chord's or a bare key's single
 // letter or digit (upper case) in its first alternative; none with Mod, Ctrl or Shift.
 std::optional<char> letter_of_shortcut(std::string_view shortcut);
