@@ -577,26 +577,30 @@ TEST_F(RibbonGroups, TheReferencesTabDrawsItsGroupsControls) {
     EXPECT_GT(control("Citations & Bibliography", "Citation Style").rect.w, apa + 40) << "the label names the style";
 }
 
+// One frame of the whole ribbon bar, 1280 points across, with the pointer at `at` and the given
+// mouse button held or not.
+void bar_frame(ZuvaApp& app, ImVec2 at, ImGuiMouseButton button, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.MousePos = at;
+    io.MouseDown[button] = down;
+    app.ribbon_controls.clear();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1280, 200));
+    ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
+    (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
+    ImGui::End();
+    ImGui::Render();
+}
+
 // With every tab hidden, Home stays chosen though hidden: its body draws no groups, yet a right
 // click on it still opens the customisation menu, the way back to showing the tabs.
 TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
     for (const auto& tab : engine::ribbon::default_tabs())
         ASSERT_TRUE(app.session->ribbon.set_hidden(tab.name, true)) << tab.name;
     app.ui.tab = "Home";
-    ImGuiIO& io = ImGui::GetIO();
-    auto bar = [&](bool right_down) {
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = ImVec2(400, 60);
-        io.MouseDown[1] = right_down;
-        app.ribbon_controls.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1280, 200));
-        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
-        (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
-        ImGui::End();
-        ImGui::Render();
-    };
+    auto bar = [&](bool right_down) { bar_frame(app, ImVec2(400, 60), ImGuiMouseButton_Right, right_down); };
     bar(false);
     EXPECT_EQ(app.ui.tab, "Home");
     EXPECT_TRUE(app.ribbon_controls.empty()) << "no groups";
@@ -611,19 +615,7 @@ TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
 // a click on Home leaves the chosen tab as it was, a click on File still opens the File view.
 // With a document both react.
 TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
-    ImGuiIO& io = ImGui::GetIO();
-    auto bar = [&](ImVec2 at, bool down) {
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = at;
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1280, 200));
-        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
-        (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
-        ImGui::End();
-        ImGui::Render();
-    };
+    auto bar = [&](ImVec2 at, bool down) { bar_frame(app, at, ImGuiMouseButton_Left, down); };
     auto click = [&](ImVec2 at) {
         bar(at, false);
         bar(at, true);
@@ -639,27 +631,23 @@ TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
     fonts::pop();
     ImGui::EndFrame();
     const ImVec2 file_at(8 + file / 2, 15), home_at(8 + file + 2 + home / 2, 15);
+    // The header clicked with a document open or not, and where the window is after it ("File
+    // view", or the chosen tab), starting on Help.
     struct Case {
         bool open;
-        ImVec2 at;
-        const char* tab;
-        bool backstage;
+        const char* header;
+        std::string_view after;
     };
-    const Case cases[] = {
-        {true, home_at, "Home", false},
-        {false, home_at, "Help", false},
-        {false, file_at, "Help", true},
-        {true, file_at, "Help", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.open ? "open, " : "closed, ") + (c.at.x == file_at.x ? "File" : "Home"));
+    for (const Case& c : {Case{true, "Home", "Home"}, Case{false, "Home", "Help"}, Case{false, "File", "File view"},
+                          Case{true, "File", "File view"}}) {
+        SCOPED_TRACE(std::string(c.open ? "open, " : "closed, ") + c.header);
         app.closed_document.reset();
         if (!c.open) app.closed_document = app.session->document_generation;
         app.ui.tab = "Help";
         app.ui.backstage = false;
-        click(c.at);
-        EXPECT_EQ(app.ui.tab, c.tab);
-        EXPECT_EQ(app.ui.backstage, c.backstage);
+        click(std::string_view(c.header) == "File" ? file_at : home_at);
+        EXPECT_EQ(app.ui.backstage, c.after == "File view");
+        EXPECT_EQ(app.ui.tab, c.after == "File view" ? "Help" : c.after);
     }
 }
 
