@@ -586,6 +586,44 @@ TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
     EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
 }
 
+// Markup kept from reading that can't be used (here the part it names is gone) leaves the drawing
+// to be written from the model with the ids it would have had without that markup.
+TEST(WriteDrawingIds, RefusedKeptMarkupLeavesTheIdsAsTheModelGivesThem) {
+    auto broken = [](auto object) {
+        using T = decltype(object);
+        doc::graphic::Embedded markup;
+        markup.xml = R"(<w:drawing xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+                     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                     R"(<w:pict r:id="rId9"/></w:drawing>)";
+        object.source = base::Shared<para::KeptMarkup<T>>(
+            para::KeptMarkup<T>{base::Shared<doc::graphic::Embedded>(std::move(markup)), object});
+        return object;
+    };
+    obj::Shape carried = shape(para::ShapeKind::rectangle);
+    carried.extra.id = 4;
+    obj::Group group;
+    group.w = group.ch_w = 50;
+    group.h = group.ch_h = 50;
+    obj::Shape member = shape(para::ShapeKind::ellipse);
+    member.extra.id = 3;
+    group.children.push_back({0, 0, member});
+    group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
+    obj::Shape connector = shape(para::ShapeKind::straightConnector);
+    connector.extra.start = doc::connector::ConnEnd{4, 1};
+    Document d = with_media(drawing_doc({broken(picture(10, 10)), broken(carried), broken(group), connector}));
+    ASSERT_EQ(d.next_shape_id(), 5u);
+    El t = main_tree(d);
+    std::vector<std::string> got;
+    for (const El* e : all_of(t, "wp:docPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
+    for (const El* e : all_of(t, "wps:cNvPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
+    EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "8 Shape 8", "3 Shape 3",
+                                             "7 Shape 7"}));
+    // The connector still names the shape it was drawn to.
+    auto ends = all_of(t, "a:stCxn");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(attr_of(ends[0], "id"), "4");
+}
+
 TEST(WriteDrawingPicture, PictureMarkup) {
     obj::Image im = picture(72, 36);
     im.crop = {0.1f, 0, 0.25f, 0};

@@ -158,6 +158,20 @@ public:
     std::string next_docpr();
     // The drawing id a shape carries when it is set and not yet written, else a fresh one.
     std::string shape_docpr(std::uint32_t id);
+    // The drawing ids and stacking order taken while trying to write kept markup. When the
+    // markup is refused they are given back, so that the drawing then written from the model is
+    // numbered as if it had no markup: a shape keeps its own id, which connectors name.
+    struct KeptAttempt {
+        explicit KeptAttempt(Writer& writer)
+            : w(writer), docpr_counter(writer.docpr_counter), relative_height(writer.relative_height) {}
+        Writer& w;
+        std::uint32_t docpr_counter;
+        std::uint32_t relative_height;
+        std::vector<std::uint32_t> own_ids;  // shape ids registered by the attempt
+        // `shape_docpr`, remembering an id it registers.
+        std::string shape_id(std::uint32_t id);
+        void give_back();
+    };
     // The frame of a drawing from its opening tag up to and including "wp:docPr"; the caller
     // closes "wp:anchor" (floating) or "wp:inline". `extras`: what the frame read carried.
     void drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
