@@ -5,10 +5,10 @@
 // these fails or rejects a value: numbers out of range are clamped.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +27,7 @@ inline constexpr std::string_view canvas_xfrm_ext = "urn:quirewell:canvas-xfrm";
 // ---- text-box chains ----
 // (chain number from 1, position in the chain from 0) of every text-box part id of the chains;
 // a later mention of an id replaces an earlier one.
-using ChainNumbers = std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
+using ChainNumbers = std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
 ChainNumbers text_box_chain_numbers(const std::vector<std::vector<std::uint32_t>>& chains);
 
 // ---- units ----

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "docx/common/container.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/write/drawing.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/part_rels.hpp"
 #include "docx/write/prop_hooks.hpp"
@@ -83,14 +85,14 @@ public:
     std::optional<NoteContext> current_note;
     std::optional<std::string> note_mark;
     std::map<std::string, std::uint32_t, std::less<>> bookmark_ids;
-    std::set<std::uint32_t> used_docpr_ids;
+    std::unordered_set<std::uint32_t> used_docpr_ids;
     // Keyed by the address of the shared paragraph record, so copies are never found.
     std::unordered_map<const doc::para::Paragraph*, std::string> para_ids;
     // The replies without marks of their own (those answered in this program), by the comment
     // they answer, in ascending id: their marks are written beside that comment's, since other
     // programs show only the comments whose reference mark stands in the text.
     std::map<std::uint32_t, std::vector<std::uint32_t>> reply_marks;
-    std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> text_box_chains;
+    ChainNumbers text_box_chains;
     std::map<std::string, std::string, std::less<>> media_files;
     std::set<std::string, std::less<>> used_media;
     std::uint32_t equation_numbers = 0;
