@@ -999,7 +999,7 @@ TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
         R"(<w14:contentPart r:id="rId4"><w14:nvContentPartPr/>)"
         R"(<w14:xfrm rot="5400000" foo="1" flipV="1"><a:off x="-100" y="200"/><a:ext cx="1270000" cy="635000.4"/></w14:xfrm>)"
         R"(</w14:contentPart>)");
-    write::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
+    write::Writer::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
     EXPECT_EQ(ink.find("w14:xfrm")->to_xml(),
               R"(<w14:xfrm foo="1" flipH="1"><a:off x="-200" y="200"/><a:ext cx="2540000" cy="635000.4"/></w14:xfrm>)");
 
@@ -1017,7 +1017,7 @@ TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
     };
     for (const Case& c : cases) {
         El e = parse_el(R"(<w14:xfrm><a:off x="-1000" y="x"/><a:ext cx="1000000" cy="junk"/></w14:xfrm>)");
-        write::ink_transform(e, false, false, 0, c.old_w, 10, c.new_w, 20, 30);
+        write::Writer::ink_transform(e, false, false, 0, c.old_w, 10, c.new_w, 20, 30);
         EXPECT_EQ(attr_of(e.child("a:ext"), "cx"), c.cx) << c.old_w << " " << c.new_w;
         EXPECT_EQ(attr_of(e.child("a:off"), "x"), c.x);
         EXPECT_EQ(attr_of(e.child("a:ext"), "cy"), "junk");

@@ -187,6 +187,13 @@ public:
     // One "wps:wsp" of a shape (nothing for another kind); `id` only for a group member.
     void wsp(W& w, const doc::para::InlineObject& o, const std::optional<std::string>& id, float x, float y,
              PartRels& rels, std::size_t depth);
+    // Brings "w14:xfrm" elements of ink markup to the current rotation and flips, and scales their
+    // offsets and extents from the size the ink was read at to its current size. Call with depth 0.
+    static void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h,
+                              float new_w, float new_h, float rot);
+    // The "a:graphic" of an editable SmartArt diagram: its five parts generated and queued with the
+    // carried parts, related from `rels`. Empty when no names are left for the parts.
+    std::string smart_art_graphic(const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width, float height);
     // Brings carried drawing markup to the object's current size, rotation, flips and description.
     void resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
                        float height);
