@@ -454,7 +454,6 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
         m.change_cards = {};
         m.change_cards_for.reset();
         m.change_records_at.reset();
-        m.drafts.clear();
         for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_reply(m, id);
         m.comment_focus.reset();
     }

@@ -41,8 +41,6 @@ struct Memory {
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
     uint64_t smart_art_generation = 0;
-    // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
-    std::map<std::string, std::string> drafts;
     // The request to put the keyboard into the Navigation pane's search box (set when a command
     // answers {"focus": "navSearch"}).
     bool nav_search_focus = false;
