@@ -446,7 +446,6 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     leftovers.print_retiring = std::move(shown.retiring);
     shown.layout_generation = 0;
     shown.selected = {0, 0};
-    a11y_pane::forget_issues();
     if (pane_memory) {
         panes::Memory& m = *pane_memory;
         m.changes_for.reset();

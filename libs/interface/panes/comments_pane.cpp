@@ -178,11 +178,6 @@ std::string entry_text(const Json& e, const char* name) {
     return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The width of a small button with that (English) label.
-float button_width(const char* label) {
-    return ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-
 // One comment's card; what it drew goes into `drawn`.
 void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& drawn) {
     const uint32_t id = entry_id(e);
@@ -217,18 +212,18 @@ void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& 
         if (widgets::small_button(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
             (void)ctx.run("caret.set", Json{{"pos", *anchor}});
         card_drawn["goTo"] = panes::item_rect();
-        panes::same_line_if_fits(button_width("Reply"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t("Reply").c_str())) {
             memory::set(panes::comment_memory_id("comment_reply_open", id), true);
             memory::set(panes::comment_memory_id("comment_reply_focus", id), true);
             mem.reply_kept.insert(id);
         }
         card_drawn["reply"] = panes::item_rect();
-        panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
             (void)ctx.run("review.resolveComment", Json{{"id", id}});
         card_drawn["resolve"] = panes::item_rect();
-        panes::same_line_if_fits(button_width("Delete"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t("Delete").c_str())) (void)ctx.run("review.deleteComment", Json{{"id", id}});
         card_drawn["delete"] = panes::item_rect();
 

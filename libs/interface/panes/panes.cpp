@@ -281,8 +281,6 @@ Json issues(panes::PaneContext& ctx) {
     return std::move(kept->issues);
 }
 
-void forget_issues() { interface::memory::remove<Findings>(findings_key()); }
-
 namespace {
 
 // One finding: its text as a button of the toolkit's own look, the advice dimmed and the fix's

@@ -113,8 +113,6 @@ nlohmann::json placed_json(const panes::PaneContext& ctx);
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
 nlohmann::json issues(panes::PaneContext& ctx);
-// Forgets the findings kept for the document that goes.
-void forget_issues();
 // The accessibility pane's body.
 void accessibility(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace a11y_pane

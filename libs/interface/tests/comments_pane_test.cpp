@@ -50,9 +50,9 @@ TEST(CommentsPane, AReplyAttachesOneLevelUp) {
 }
 
 // The cards of the pane drawn in a window 290 wide, as the pane recorded them.
-nlohmann::json drawn_cards(ZuvaApp& app) {
+nlohmann::json drawn_cards(ZuvaApp& app, float width = 290) {
     for (int i = 0; i < 3; ++i)
-        frame_in_window("comments", 290, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
+        frame_in_window("comments", width, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
     return panes::memory(app).drawn["comments_pane"]["cards"];
 }
 
@@ -86,6 +86,27 @@ TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
     EXPECT_GT(far["author"][3].get<float>(), 1.5f * line_height) << "the long name wraps: " << far.dump();
     EXPECT_GE(far["date"][1].get<float>(), far["author"][1].get<float>() + far["author"][3].get<float>() - 1.0f)
         << "below the name: " << far.dump();
+}
+
+// "Go to", "Reply", "Resolve" and "Delete" stand in one row, left to right, however narrow the pane.
+TEST(CommentsPane, TheButtonsStandInOneRow) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
+    ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "note"}}));
+    for (const float width : {290.0f, 120.0f}) {
+        SCOPED_TRACE(width);
+        const nlohmann::json cards = drawn_cards(app, width);
+        ASSERT_EQ(cards.size(), 1u) << cards.dump();
+        const nlohmann::json& c = cards[0];
+        float x = -1;
+        for (const char* name : {"goTo", "reply", "resolve", "delete"}) {
+            const nlohmann::json& r = c[name];
+            ASSERT_TRUE(r.is_array()) << c.dump();
+            EXPECT_FLOAT_EQ(r[1].get<float>(), c["goTo"][1].get<float>()) << name << ": " << c.dump();
+            EXPECT_GT(r[0].get<float>(), x) << name << ": " << c.dump();
+            x = r[0].get<float>();
+        }
+    }
 }
 
 // Clicks the middle of a rectangle [x, y, w, h] recorded by the pane, then lets go, drawing the
