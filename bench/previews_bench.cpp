@@ -91,8 +91,14 @@ BENCHMARK(BM_StylesKeyAgain);
 
 // A gallery frame of nine tiles: all made (the first frame), or all found in the cache.
 void gallery_frame(interface::previews::Previews& cache, engine::Session& s, uint64_t frame) {
-    static interface::ToolkitContext toolkit;
-    ImGuiContext& context = *ImGui::GetCurrentContext();
+    // A toolkit context of the gallery's own, never made current: the frame number is all the
+    // cache reads of it, and the benchmarks after this one draw real frames in theirs.
+    static ImGuiContext& context = []() -> ImGuiContext& {
+        ImGuiContext* const current = ImGui::GetCurrentContext();
+        ImGuiContext* const own = ImGui::CreateContext();
+        ImGui::SetCurrentContext(current);
+        return *own;
+    }();
     context.FrameCount = static_cast<int>(frame);
     const std::string styles = std::to_string(cache.styles_key(s.doc, s.edit_generation));
     for (int i = 0; i < 9; ++i) {

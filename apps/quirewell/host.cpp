@@ -65,6 +65,7 @@
 #include "engine/settings/prefs.hpp"
 #include "fonts/font_bytes.hpp"
 #include "geom/region.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/a11y/atspi.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -1184,6 +1185,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const interface::FrameTimes before_ui = app.frame_times;
         dialogs->show(dialog_parent);
         app.ui_frame();
+        // What the frame drew goes to screen readers as the toolkit's frame ends.
+        interface::a11y::end_frame(app);
         show_cursor(app.canvas.cursor_name);
         dialogs->show(dialog_parent);
         if (const auto wait = interface::widgets::delay_tooltips(ImGui::GetTime()))

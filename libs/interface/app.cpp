@@ -70,6 +70,7 @@
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
@@ -95,7 +96,6 @@
 #include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/context.hpp"
-#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
@@ -299,7 +299,7 @@ void ZuvaApp::user_fonts_tick() {
     std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
     for (const std::string& family : user_font_families)
         if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
-    previews::shared(host).fonts_changed(concerned);
+    previews.fonts_changed(concerned);
     if (host) host->request_repaint();
 }
 
@@ -1012,8 +1012,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
     canvas.last_activity_ms = now_ms();
-    // A changed region shows its decimal separator in the boxes drawn after it in this frame.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // A changed region or unit shows in the boxes drawn after it in this frame.
+    options::sync(*session);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     // The path counts as changed unless it names the file the same way component by component.
@@ -1288,14 +1288,14 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             auto norm = v->is_string() ? i18n::normalize_pref(v->get<std::string>()) : std::nullopt;
             if (!norm) {
                 std::string codes;
-                for (const auto& l : i18n::languages()) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+                for (const auto& l : i18n::LANGUAGES) codes += (codes.empty() ? "" : ", ") + std::string(l.code);
                 return std::unexpected("unknown language `" + (v->is_string() ? v->get<std::string>() : v->dump()) +
                                        "`; use auto or one of " + codes);
             }
             ui.language = *norm;
         }
         Json available = Json::array();
-        for (const auto& l : i18n::languages()) available.push_back({{"code", l.code}, {"name", l.native_name}});
+        for (const auto& l : i18n::LANGUAGES) available.push_back({{"code", l.code}, {"name", l.native_name}});
         if (host) host->request_repaint();
         return Json{{"language", ui.language},
                     {"effective", i18n::effective(ui.language).code},
@@ -1553,8 +1553,8 @@ void ZuvaApp::logic() {
                                                            : std::nullopt);
         editing_language = std::string(language.code);
     }
-    // The number boxes take the session's decimal separator.
-    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // The dialogs' lengths take the session's unit, the number boxes its decimal separator.
+    options::sync(*session);
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();

@@ -42,6 +42,7 @@
 #include "interface/frame_services.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/input.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/services.hpp"
@@ -139,6 +140,9 @@ public:
     std::unique_ptr<colors::ColorsDialog> colors;  // the open colour dialog
     // The Restrict Editing pane's switches, choices and typed passwords, kept while the program runs.
     std::unique_ptr<dialogs_review::RestrictPane> restrict_pane;
+    // The rendered pictures of galleries and dialogs on the window's textures, and the font
+    // lists; dropped with the root, which the window ends before its graphics context.
+    previews::Previews previews{host};
     std::optional<std::string> status_message;
     double status_time_ms = 0;
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
@@ -249,6 +253,9 @@ public:
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;
     float title_bar_height = 28.0f;
+    // The pages may take the keyboard in this frame: no dialog, no File view, no key tips, no
+    // pop-up open (set as the frame begins drawing).
+    bool canvas_keys = false;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
     // The font database's generation last seen, and the families of the user fonts then: a new

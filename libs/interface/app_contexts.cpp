@@ -26,6 +26,7 @@ void ZuvaApp::build_contexts() {
     widget_context_.reset(new widgets::WidgetContext{
         .session = *session,
         .host = host,
+        .previews = previews,
         .commands = *this,
         .frame = *this,
         .ui = ui,
@@ -53,6 +54,7 @@ void ZuvaApp::build_contexts() {
         .quit_requested = quit_requested,
         .options_open = options_open,
         .keytip_phase = keytip_phase,
+        .canvas_keys = canvas_keys,
         .dialog = dialog,
         .status_message = status_message,
         .status_tells_layout = status_tells_layout,

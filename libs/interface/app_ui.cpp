@@ -19,6 +19,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -92,16 +93,16 @@ void escape_closes_popup(ZuvaApp& app) {
     ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
 }
 
-// The windows of the questions, dialogs and message boxes in the last frame drawn, by the order
+// The windows of the dialogs, questions and message boxes in the last frame drawn, by the order
 // in which they were begun: those begun in [from, to) are the dialog layer (the open dialog, what
-// it opened, the file browser, the colour dialog, the message boxes); everything begun before
-// them is the window behind (the root with its ribbon, panes and pages, and their pop-ups).
+// it opened, the shell's questions and message boxes, the file browser, the colour dialog);
+// everything begun before them is the window behind (the root with its ribbon, panes and pages,
+// and their pop-ups).
 struct FrontWindows {
-    int from = 0, to = 0;              // the dialogs, the file browser and the colour dialog
-    int boxes_from = 0, boxes_to = 0;  // the message boxes and questions of the shell
+    int from = 0, to = 0;
     bool holds(const ImGuiWindow* w) const {
         const int order = w->BeginOrderWithinContext;
-        return (order >= from && order < to) || (order >= boxes_from && order < boxes_to);
+        return order >= from && order < to;
     }
 };
 FrontWindows g_front;
@@ -427,9 +428,9 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
 // opens no box or menu, the bare chrome, a pane's button) gives the keyboard back to the pages, so
 // that typing goes on in the document. Decided when the button comes up: by then a text field
 // that the press began editing is still active, and a menu or a dialog it opened is open. Called
-// inside the root window after everything of it is drawn.
+// after the overlays and the window's shortcuts, which may have taken the keyboard themselves.
 void refocus_after_chrome_click(ZuvaApp& app) {
-    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
+    if (app.canvas.had_focus || app.modal_open() || app.ui.backstage || app.canvas.selected_balloon) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
     // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
@@ -447,9 +448,15 @@ void refocus_after_chrome_click(ZuvaApp& app) {
         app.canvas.focus_request = true;
         return;
     }
+    // A click that ended on the pages is theirs to answer, and one on a window above the panels
+    // (a pop-up, the read-aloud player, the citation alert) is that window's.
     for (const InputEvent& e : app.frame_events)
         if (e.kind == InputEvent::Kind::pointer_button && !e.pressed) {
+            if (app.canvas.canvas_rect && app.canvas.canvas_rect->contains(e.x, e.y)) return;
+            const ImGuiWindow* under = ImGui::GetCurrentContext()->HoveredWindow;
+            if (under && under->RootWindow != ImGui::FindWindowByName("##root")) return;
             app.canvas.focus_request = true;
+            if (app.host) app.host->request_repaint();
             return;
         }
 }
@@ -630,18 +637,25 @@ void ZuvaApp::ui_frame() {
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
     const engine::file_access::Scope scope(input_roots);
     i18n::CURRENT = i18n::effective(ui.language);
+    // The toolkit of this build takes the frame's wheel when its frame begins, before this drawing,
+    // and does not smooth it: the exact amount is put in place there (`raw_input_hook`).
     if (startup_frames < kStartupFrames) {
         ++startup_frames;
         if (host) host->request_repaint();
         return;
     }
+    const theme::Tokens& t = theme::Tokens::get();
+    canvas_keys = !dialog && !ui.backstage && keytip_phase == keytips::Phase::Off &&
+                  !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     // Key tips take their keys before anything is drawn (an Escape while they show is theirs),
-    // then focus mode its Escape, then an open pop-up its own.
+    // then focus mode its Escape.
     keytips::logic(*this);
     keys::leave_focus_mode(*this);
+    // Kept ahead of the regions, so that no key or press reaches a window it was not meant for:
+    // an Escape that closes an open pop-up is the pop-up's alone, and behind a dialog the pointer
+    // reaches nothing.
     escape_closes_popup(*this);
     keep_pointer_in_front(*this);
-    const theme::Tokens& t = theme::Tokens::get();
     ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
 
@@ -662,7 +676,8 @@ void ZuvaApp::ui_frame() {
         canvas.page_rects.clear();
         backstage::show(*this);
     } else {
-        // The print preview's layout is let go with the File view (tens of kilobytes a page).
+        // Kept: the print preview's layout (tens of kilobytes a page) is let go with the File view,
+        // and freed beside the window, so that the window does not freeze while it goes.
         print_page::release(*this, false);
         title_bar(*this, t, width);
         float top = chrome::title_bar_geometry(native_title_bar, mac_title_bar).bar_height;
@@ -682,8 +697,9 @@ void ZuvaApp::ui_frame() {
                 canvas_focus_request = false;
             }
             canvas::show(*this, t, area);
+            // Kept: a file read beside the window learns where its first pages stand, so that the
+            // window shows them while the rest is laid out rather than freezing until it is done.
             file_reads::pages_placed(*this);
-            refocus_after_chrome_click(*this);
         } else {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));
             canvas.canvas_rect = ScreenRect{0, top, width, bottom - top};
@@ -694,21 +710,23 @@ void ZuvaApp::ui_frame() {
         }
     }
     ImGui::End();
+    content_controls::popup(*this);
     ImGuiContext& g = *ImGui::GetCurrentContext();
     g_front.from = g.WindowsActiveCount;
     dialogs::show(*this);
+    // The shell's own questions and notices (a failed save or open, what saving would lose) are
+    // modal boxes of the dialog layer.
+    confirm::show(*this);
     file_browser_frame();
     colors::show(*this);
     g_front.to = g.WindowsActiveCount;
     zotero::show_alert(*this);
     read_aloud::show(*this);
-    g_front.boxes_from = g.WindowsActiveCount;
-    confirm::show(*this);
-    g_front.boxes_to = g.WindowsActiveCount;
     keytips::show(*this);
     // A control's hover or press animation wants the next frames.
     if (widgets::take_animating() && host) host->request_repaint(16);
     keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
+    refocus_after_chrome_click(*this);
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.pending_link, std::nullopt); url && host) host->open_url(*url);
 
@@ -727,7 +745,6 @@ void ZuvaApp::ui_frame() {
     widgets::drop_overfull_drawings();
     // Characters this frame drew without having them join the atlas before the next one.
     if (fonts::waiting() && host) host->request_repaint();
-    a11y::end_frame(*this);
     frame_ms = now_ms() - start;
     if (services.edited) services.edited(session->dirty);
 }

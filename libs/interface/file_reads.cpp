@@ -222,7 +222,7 @@ void finish(ZuvaApp& app, Reading& r) {
     // The document read is the session's: the markup column's look at it is done.
     if (app.session->document_generation != document && !app.session->read_open) {
         if (r.job->markup) app.canvas.markup_scan = std::move(r.job->markup);
-        if (r.job->styles_key) previews::shared(app.host).adopt_styles_key(app.session->doc, *r.job->styles_key);
+        if (r.job->styles_key) app.previews.adopt_styles_key(app.session->doc, *r.job->styles_key);
         app.canvas.prepared_page = std::move(r.job->first_page);
     }
     // Kept only for the unsaved-changes prompt that the open waits for.

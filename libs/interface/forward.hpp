@@ -1,8 +1,8 @@
 #pragma once
 // Declarations of the interface's records, for headers that name them without needing their
 // members: the interface root, the contexts of its parts, the desktop host, the settings, the page
-// images, the theme's colours and tokens, and the toolkit's drawing records the interface draws
-// with.
+// images, the preview cache, the theme's colours and tokens, and the toolkit's drawing records
+// the interface draws with.
 
 struct ImDrawList;
 struct ImVec2;
@@ -30,6 +30,9 @@ struct FileViewContext;
 }
 namespace dialogs {
 struct DialogContext;
+}
+namespace previews {
+class Previews;
 }
 namespace theme {
 struct Rgba;

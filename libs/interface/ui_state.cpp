@@ -58,8 +58,8 @@ Json pair_json(const std::optional<std::array<float, 2>>& p, FloatText form) {
     return Json::array({f32_json((*p)[0], form), f32_json((*p)[1], form)});
 }
 
-std::expected<RecentSymbol, UiError> recent_symbol(const Json& v) {
-    RecentSymbol s;
+std::expected<dialogs_insert::RecentSymbol, UiError> recent_symbol(const Json& v) {
+    dialogs_insert::RecentSymbol s;
     if (v.is_object()) {
         for (const auto& [k, m] : v.items()) {
             if (k != "ch" && k != "font") continue;
@@ -173,7 +173,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "recent") return list(s.recent);
     if (name == "recentSymbols") {
         if (!v.is_array()) return bad(name, "an array");
-        std::vector<RecentSymbol> out;
+        std::vector<dialogs_insert::RecentSymbol> out;
         for (const auto& e : v) out.push_back(QW_TRY(recent_symbol(e)));
         s.recentSymbols = std::move(out);
         return {};

@@ -33,11 +33,14 @@ struct InterfaceSize {
     friend bool operator==(const InterfaceSize&, const InterfaceSize&) = default;
 };
 
+namespace dialogs_insert {
+// A recently inserted symbol: the character as text and its font (empty for the normal text font).
 struct RecentSymbol {
     std::string ch;
     std::string font;
     friend bool operator==(const RecentSymbol&, const RecentSymbol&) = default;
 };
+}  // namespace dialogs_insert
 
 struct UiState {
     // The defaults (made where the shared records' members are known).
@@ -48,7 +51,7 @@ struct UiState {
     std::string backstagePage = "home";
     bool ribbonCollapsed = false;
     std::vector<std::string> recent;
-    std::vector<RecentSymbol> recentSymbols;
+    std::vector<dialogs_insert::RecentSymbol> recentSymbols;
     std::vector<std::string> recentColors;
     Appearance theme = Appearance::light;
     InterfaceSize uiScale;

@@ -220,6 +220,65 @@ TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {
     }
 }
 
+// In a narrow window a click on the right edge cue scrolls the body: every group's controls move
+// left by the new offset, and the left cue now covers the start of the body, its "‹" on the
+// body's background where the Clipboard group was drawn before.
+TEST(RibbonClicksProgram, TheRightCueMovesTheGroupsAndBringsTheLeftCue) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("ribbon-cues");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    width_in_points(p, 600);
+    choose(p, "Home");
+    const Json before = ribbon(p);
+    const float width = inspect_after_frame(p)["window"][0].get<float>();
+    ASSERT_FLOAT_EQ(before["scroll"].get<float>(), 0);
+    const float end = before["content"].get<float>() - (width - 16);
+    ASSERT_GT(end, 1) << "Home is wider than the window";
+    // The strip of the left cue, 18 points from the body's left end at 8, above the group titles.
+    const auto strip = [&](const Picture& pic) {
+        const float scale = static_cast<float>(pic.width) / width;
+        struct Strip {
+            uint32_t background = 0;
+            int other = 0;      // pixels in the strip's upper part other than the background
+            int glyph_ink = 0;  // pixels darker than the background around the strip's middle
+        } out;
+        const auto px = [&](float points) { return static_cast<int>(points * scale); };
+        out.background = pic.at(px(8 + 9), px(kBodyTop + 2));
+        const auto sum = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+        for (int y = px(kBodyTop + 6); y < px(kBodyTop + 30); ++y)
+            for (int x = px(8) + 1; x < px(8 + 18) - 1; ++x) out.other += pic.at(x, y) != out.background;
+        for (int y = px(kBodyTop + 30); y < px(kBodyTop + 64); ++y)
+            for (int x = px(8) + 1; x < px(8 + 18) - 1; ++x)
+                out.glyph_ink += sum(pic.at(x, y)) + 120 < sum(out.background);
+        return out;
+    };
+    const auto shot_before = shots.take(p, "before");
+    ASSERT_TRUE(shot_before);
+    EXPECT_GT(strip(*shot_before).other, 0) << "the Clipboard group shows at the body's left end";
+
+    call_ok(p, "ui.click", {{"x", width - 8 - 9}, {"y", kBodyTop + kBodyHeight / 2}});
+    const float expected = std::min(160.0f, end);
+    ASSERT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() == expected; })) << ribbon(p)["scroll"];
+    frames(p);
+    const Json after = ribbon(p);
+    ASSERT_EQ(after["controls"].size(), before["controls"].size());
+    for (std::size_t i = 0; i < after["controls"].size(); ++i) {
+        const Json& a = after["controls"][i];
+        const Json& b = before["controls"][i];
+        ASSERT_EQ(a["id"], b["id"]);
+        EXPECT_NEAR(a["rect"][0].get<float>(), b["rect"][0].get<float>() - expected, 0.01) << a.dump();
+        EXPECT_FLOAT_EQ(a["rect"][1].get<float>(), b["rect"][1].get<float>()) << a.dump();
+    }
+    const auto shot_after = shots.take(p, "after");
+    ASSERT_TRUE(shot_after);
+    const auto cue = strip(*shot_after);
+    EXPECT_EQ(cue.other, 0) << "the left cue covers the groups scrolled beneath it";
+    EXPECT_GT(cue.glyph_ink, 0) << "the left cue's arrow";
+    shots.keep("ribbon-cues-", {"before", "after"});
+}
+
 // Escape closes the innermost open menu, pop-up or key-tip level and does nothing else: the
 // right-click menu of the pages closes and the caret stays (in a header, the header stays open
 // for typing, and so it does when Escape ends key tips); a ribbon menu closes.

@@ -12,6 +12,7 @@
 
 #include <SDL_opengl.h>
 
+#include "gl_window.hpp"
 #include "host.hpp"
 #include "spare_textures.hpp"
 
@@ -19,27 +20,9 @@ namespace spare_textures_test {
 
 using quirewell::host::SpareTextures;
 
-// A hidden window with an OpenGL context as the program makes its own, current on this thread.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        window = SDL_CreateWindow("spare textures", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) gl = SDL_GL_CreateContext(window);
-        if (gl) SDL_GL_MakeCurrent(window, gl);
-    }
-    ~Window() {
-        // As the program does before it ends the window: the sanitizer build's leak check then
-        // still sees what the OpenGL driver holds.
-        quirewell::host::keep_libraries_loaded();
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
+// A hidden window with an OpenGL context as the program makes its own.
+struct Window : quirewell::testing::GlWindow {
+    Window() : GlWindow("spare textures") {}
 };
 
 // The pixels of a texture, B, G, R, A, rows from the first one written.

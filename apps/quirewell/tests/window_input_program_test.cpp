@@ -19,6 +19,13 @@ using namespace quirewell::testing;
 
 std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
 
+// The document "Alpha" with the caret after its last letter, drawn.
+void alpha_with_the_caret_after_it(Program& p) {
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+}
+
 // The dialog the window shows, by its inspection: a dialog's name, "fileBrowser" for the built-in
 // file browser, or empty.
 std::string shown_dialog(Program& p) {
@@ -124,6 +131,32 @@ TEST(WindowInputProgram, TypingBeforeThePagesAreFirstDrawnReachesTheDocument) {
     EXPECT_TRUE(until([&] { return document_text(p) == "An early"; })) << document_text(p);
 }
 
+// While a pop-up is open over the pages (their right-click menu), the pages take no key: what is
+// typed reaches nothing behind the menu. Once the menu is closed, typing reaches the document.
+TEST(WindowInputProgram, ThePagesTakeNoKeysWhileAPopUpIsOpen) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    alpha_with_the_caret_after_it(p);
+    ASSERT_EQ(inspect_after_frame(p)["keyboard"], "pages");
+    const Json caret = inspect_after_frame(p)["caret"];
+    ASSERT_TRUE(caret.is_object());
+    ASSERT_EQ(p.call("ui.click", {{"x", caret["x"].get<float>() + 1},
+                                  {"y", caret["y"].get<float>() + caret["h"].get<float>() / 2},
+                                  {"button", "right"}})["ok"],
+              true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] == true; }));
+    for (const char* key : {"Backspace", "Delete"}) ASSERT_EQ(p.call("ui.key", {{"key", key}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+    frames(p, 4);
+    EXPECT_EQ(document_text(p), "Alpha") << "nothing typed over the menu reaches the pages";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] != true; }));
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return document_text(p) == "Alphaz"; })) << document_text(p);
+}
+
 // A click on the bare chrome (the title bar's middle, the status bar's) gives the keyboard back
 // to the pages: what is typed next reaches the document.
 TEST(WindowInputProgram, AClickOnTheBareChromeGivesTheKeyboardBackToThePages) {
@@ -154,9 +187,7 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
-    frames(p, 3);
+    alpha_with_the_caret_after_it(p);
     int typed = 0;
     for (const char* label : {"Change Case", "Line and Paragraph Spacing", "Text Effects and Typography"}) {
         SCOPED_TRACE(label);

@@ -170,10 +170,11 @@ void expose(canvas::CanvasContext& ctx, unsigned canvas_id, const std::shared_pt
     key.canvas = canvas_id;
     key.first = first;
     key.end = end;
-    if (st.cache.key && *st.cache.key == key) return;
-    st.cache.tree = build(s.doc, *layout, canvas_id, page_rects, page_count, first, end, key.anchor, key.focus);
-    st.cache.key = std::move(key);
-    st.cache.held = layout;
+    A11yCache& cache = ctx.canvas.a11y;
+    if (cache.key && *cache.key == key) return;
+    cache.tree = build(s.doc, *layout, canvas_id, page_rects, page_count, first, end, key.anchor, key.focus);
+    cache.key = std::move(key);
+    cache.held = layout;
     st.tree_changed = true;
 }
 
@@ -184,8 +185,8 @@ void end_frame(ZuvaApp& app) {
     if (st) {
         if (!st->exposed) {
             st->canvas.reset();
-            if (st->cache.key || !st->cache.tree.nodes.empty()) {
-                st->cache = A11yCache{};
+            if (app.canvas.a11y.key || !app.canvas.a11y.tree.nodes.empty()) {
+                app.canvas.a11y = A11yCache{};
                 st->tree_changed = true;
             }
         }
@@ -201,7 +202,7 @@ void end_frame(ZuvaApp& app) {
                 snap->document = st->canvas;
                 snap->document_bounds = st->canvas_bounds;
                 snap->document_focused = st->canvas_focused;
-                snap->tree = st->cache.tree;
+                snap->tree = app.canvas.a11y.tree;
                 snap->widgets = s.nodes;
                 if (app.host) {
                     const auto [x, y] = app.host->window_position();
@@ -215,7 +216,7 @@ void end_frame(ZuvaApp& app) {
             }
         } else if (st->last) {
             st->last.reset();
-            st->cache = A11yCache{};
+            app.canvas.a11y = A11yCache{};
         }
         // A reader that just came gets the controls from the next frame on.
         if (listening && !s.noting && app.host) app.host->request_repaint();

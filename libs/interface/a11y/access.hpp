@@ -43,7 +43,6 @@ public:
 // The interface root's accessibility state between frames.
 struct State {
     std::shared_ptr<Outlet> outlet;
-    A11yCache cache;
     bool exposed = false;  // the canvas exposed its tree in this frame
     std::optional<NodeId> canvas;
     std::optional<Bounds> canvas_bounds;

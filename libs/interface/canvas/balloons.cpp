@@ -156,7 +156,6 @@ private:
 
 MarkupNeeds markup_needs(const engine::Session& s) {
     MarkupNeeds n;
-    n.comments = !s.doc.comments.empty();
     n.formatting = engine::cmd::review::has_format_changes(s.doc);
     n.moves = engine::cmd::moves::has_moves(s.doc);
     n.deletions = engine::cmd::review::has_deletions(s.doc);
@@ -173,7 +172,6 @@ namespace {
 
 MarkupNeeds needs_of(const doc::Document& d, const MarkupScan& scan) {
     MarkupNeeds n;
-    n.comments = !d.comments.empty();
     n.formatting = static_cast<bool>(d.lastSection.fmtChange);
     for (const auto& b : scan.blocks) {
         n.formatting = n.formatting || b.formatting;
@@ -270,9 +268,10 @@ float markup_width(CanvasContext& ctx) {
     if (!column_view(s)) return 0;
     const auto& m = s.prefs.markup;
     const MarkupNeeds& n = needs(ctx);
-    const bool wanted = (m.comments && n.comments && m.commentDisplay == layout::display::CommentDisplay::margin) ||
-                        (m.formatting && n.formatting) || (m.insertionsDeletions && n.moves) ||
-                        (m.insertionsDeletions && m.balloons == layout::display::BalloonMode::revisions && n.deletions);
+    const bool wanted =
+        (m.comments && !s.doc.comments.empty() && m.commentDisplay == layout::display::CommentDisplay::margin) ||
+        (m.formatting && n.formatting) || (m.insertionsDeletions && n.moves) ||
+        (m.insertionsDeletions && m.balloons == layout::display::BalloonMode::revisions && n.deletions);
     return wanted ? kMarkupColumn : 0;
 }
 

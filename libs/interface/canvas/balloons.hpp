@@ -23,7 +23,7 @@ namespace quirewell::interface::canvas {
 
 inline constexpr float kMarkupColumn = 216;  // points beside each page
 
-// What the document holds that needs the markup column, for the view's settings.
+// The tracked changes of the document that need the markup column, for the view's settings.
 MarkupNeeds markup_needs(const engine::Session& s);
 // The same, looking only at the body blocks that are not those `scan` looked at last (a typed
 // character replaces one block of thousands): `scan` is made when absent and follows the

@@ -1231,7 +1231,7 @@ void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel
         else if (std::fabs(target - x) <= 0.5f)
             x = target;
     }
-    c.read_scroll_target = x;
+    c.scroll_target = Offset{x, 0};
     if (x == target)
         c.read_turn_target.reset();
     else if (ctx.host)
@@ -1440,7 +1440,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
-    if (ctx.keyboard() == Keyboard::pages) {
+    if (ctx.canvas_keys && ctx.keyboard() == Keyboard::pages) {
         for (const InputEvent& e : ctx.frame_events) {
             const bool typed = e.kind == InputEvent::Kind::text || (e.kind == InputEvent::Kind::key && e.pressed);
             c.took_keys = c.took_keys || typed || e.kind == InputEvent::Kind::key;
@@ -1506,7 +1506,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     if (g.per_row != c.page_columns && !reading && !anchor) c.keep_caret_visible = true;
     c.page_columns = g.per_row;
     c.page_bands = g.bands;
-    c.read_scroll_target.reset();
+    c.scroll_target.reset();
     if (reading) {
         c.read_stride = s.view.readColumnSize.first * scale + 18;
         read::after_layout(ctx, *laid, c.read_stride);
@@ -1519,25 +1519,26 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.content_h = g.content_size.h;
     c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
     c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
-    std::optional<std::pair<float, float>> target;
-    if (anchor && anchor->page < g.rects.size()) {
+    // A zoom about the pointer keeps the point under it where it is (the pages of read mode rest
+    // on whole pages instead).
+    if (anchor && anchor->page < g.rects.size() && !reading) {
         const ScreenRect& p = g.rects[anchor->page];
         const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
-        target =
-            std::make_pair(p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y));
+        c.scroll_target =
+            Offset{p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y)};
     }
 
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
     bool caret_beyond = false;
-    if (reading && c.caret_to_top && service.caret_on) {
+    if (reading && c.caret_page_to_top && service.caret_on) {
         // A jump to a heading brings its page to the left edge, visible or not.
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size()) c.read_scroll_target = std::max(g.rects[caret->page].x - 18, 0.0f);
+            if (caret->page < g.rects.size()) c.scroll_target = Offset{std::max(g.rects[caret->page].x - 18, 0.0f), 0};
         }
-    } else if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
+    } else if (reading && c.keep_caret_visible && !c.scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.rects.size()) {
@@ -1545,10 +1546,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             const float x = p.x + caret->x * scale;
             if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
-                c.read_scroll_target = std::max(p.x - 18, 0.0f);
+                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), 0};
             }
         }
-    } else if (!reading && c.caret_to_top && service.caret_on) {
+    } else if (!reading && c.caret_page_to_top && service.caret_on) {
         // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
         // 40 px below the view's top.
         c.read_turn_target.reset();
@@ -1556,7 +1557,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.rects.size()) {
                 const ScreenRect& p = g.rects[caret->page];
-                target = std::make_pair(std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f));
+                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f)};
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
@@ -1571,7 +1572,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                 const ScreenRect& p = g.rects[caret->page];
                 const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
                 const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
-                float sx = target ? target->first : c.scroll_offset.x, sy = target ? target->second : c.scroll_offset.y;
+                float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
+                float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
                 if (x0 < sx)
                     sx = x0;
                 else if (x1 > sx + area.w)
@@ -1580,12 +1582,12 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                     sy = y0;
                 else if (y1 > sy + area.h)
                     sy = std::min(y0, y1 - area.h);
-                target = std::make_pair(sx, sy);
+                c.scroll_target = Offset{sx, sy};
             }
         }
     }
     c.keep_caret_visible = caret_beyond;
-    c.caret_to_top = false;
+    c.caret_page_to_top = false;
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
     // turns pages instead.
@@ -1626,18 +1628,19 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         dy += ey;
         if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
-    if (target && !reading) {
-        c.scroll_offset.x = target->first;
-        c.scroll_offset.y = target->second;
+    if (c.scroll_target && !reading) {
+        c.scroll_offset.x = c.scroll_target->x;
+        c.scroll_offset.y = c.scroll_target->y;
     }
     if (reading) {
         // The strip rests on a whole page unless it is being turned.
-        if (c.read_scroll_target)
-            c.scroll_offset.x = *c.read_scroll_target;
+        if (c.scroll_target)
+            c.scroll_offset.x = c.scroll_target->x;
         else if (std::isnormal(c.read_stride) && c.read_stride > 0)
             c.scroll_offset.x = std::round(c.scroll_offset.x / c.read_stride) * c.read_stride;
         c.scroll_offset.y = 0;
     }
+    c.scroll_target.reset();
     dy += auto_dy;
     const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
     c.scroll_offset.x = std::clamp(c.scroll_offset.x - dx, 0.0f, c.max_scroll.x);
@@ -1857,7 +1860,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.auto_scroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
-    content_controls::popup(ctx);
     ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
     if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);

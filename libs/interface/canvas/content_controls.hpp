@@ -5,7 +5,7 @@
 //
 //   content_controls::paint(ctx, dl, tokens, laid, scale);   // after the page images
 //   content_controls::clicks(ctx, clicked, x, y);             // after the canvas's mouse handling
-//   content_controls::popup(ctx);                             // once a frame, after the pages
+//   content_controls::popup(ctx);                             // once a frame, after the regions
 #include <cstdint>
 #include <functional>
 #include <optional>

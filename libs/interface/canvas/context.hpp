@@ -62,6 +62,7 @@ struct CanvasContext {
     // dialog (the colour dialog says itself whether it is open).
     const bool& options_open;
     const keytips::Phase& keytip_phase;
+    const bool& canvas_keys;  // the pages may take the keyboard in this frame
     const std::optional<dialogs::Dialog>& dialog;
     // The status line's message, and whether it is the one telling of the whole layout under way.
     std::optional<std::string>& status_message;

@@ -22,6 +22,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 #include "picture/ops/ops.hpp"
@@ -122,18 +123,20 @@ uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media) {
     const auto& store = ctx.session.doc.media;
     auto it = store.find(media);
     if (it == store.end()) return 0;
-    auto& kept = ctx.canvas.crop_source;
-    if (!kept) kept = std::make_shared<Source>();
-    const auto key = std::make_pair(media, it->second->size());
-    if (auto found = kept->textures.find(key); found != kept->textures.end()) return found->second;
+    const std::size_t bytes = it->second->size();
+    const ImGuiID id = memory::id("crop_source", media + '\n' + std::to_string(bytes));
+    // (Another picture whose name and length share the id's hash is made anew.)
+    if (const auto kept = memory::get<SourceTexture>(id); kept && kept->media == media && kept->bytes == bytes)
+        return kept->texture;
     // A picture the decoders do not take (a metafile among them) has no preview; the failure is
     // remembered.
-    uint64_t& texture = kept->textures[key];
+    SourceTexture made{media, bytes, 0};
     if (const auto image = source_image(*it->second)) {
-        texture = ctx.host->create_texture(image->w, image->h, image->px.data());
-        if (texture) ctx.host->name_texture(texture, "crop_source_" + media);
+        made.texture = ctx.host->create_texture(image->w, image->h, image->px.data());
+        if (made.texture) ctx.host->name_texture(made.texture, "crop_source_" + media);
     }
-    return texture;
+    memory::set(id, made);
+    return made.texture;
 }
 
 Cropped cropped_on_screen(Fractions c, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,

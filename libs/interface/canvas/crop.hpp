@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,10 +86,13 @@ struct CropDrag {
     void follow(frame::Point pointer, float scale);
 };
 
-// The pictures' pixels for the live preview: one texture for each picture name and byte length
-// of its data, none where the picture could not be decoded; each is kept for the program's life.
-struct Source {
-    std::map<std::pair<std::string, std::size_t>, uint64_t> textures;
+// A picture's texture for the live preview, kept in the toolkit's memory under "crop_source", the
+// picture's name and the byte length of its data (0 where the picture could not be decoded, which
+// is remembered too); each is kept for the life of the toolkit context.
+struct SourceTexture {
+    std::string media;
+    std::size_t bytes = 0;
+    uint64_t texture = 0;
 };
 
 // A picture's pixels as the live preview shows them: decoded and, when wider or taller than

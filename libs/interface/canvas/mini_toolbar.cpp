@@ -166,7 +166,7 @@ void content(ribbon::RibbonContext& ctx) {
     {
         Row row(ctx);
         const widgets::RowPainter rows = font_previews::painter(ctx.host);
-        const std::string font = boxes::font_text(state), size = boxes::size_text(state);
+        const std::string font = boxes::font_text(ctx.widgets.previews, state), size = boxes::size_text(state);
         row.place(box_height, 0);
         if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(ctx), &rows, true))
             boxes::commit_font(ctx, *name);

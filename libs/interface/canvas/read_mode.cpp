@@ -115,7 +115,7 @@ void after_layout(canvas::CanvasContext& ctx, const layout::DocLayout& laid, flo
     if (!c.read_anchor || !service.caret_on) return;
     if (auto caret = service.caret_on(laid, *c.read_anchor, 0)) {
         c.read_turn_target.reset();
-        c.read_scroll_target = static_cast<float>(caret->page) * stride;
+        c.scroll_target = canvas::Offset{static_cast<float>(caret->page) * stride, 0};
     }
 }
 

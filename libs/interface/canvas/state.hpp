@@ -14,6 +14,7 @@
 
 #include "doc/model/position.hpp"
 #include "engine/session/selection.hpp"
+#include "interface/a11y/tree.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/forward.hpp"
@@ -62,8 +63,7 @@ struct InkUi {
 }  // namespace ink
 namespace crop {
 struct CropDrag;
-struct Source;
-}  // namespace crop
+}
 
 namespace content_controls {
 // The open pop-up of a list or date control: its control (by content position), the drop-down
@@ -113,9 +113,9 @@ struct PenStroke {
 // The tracked changes markup_needs found in the body, block by block (see balloons.hpp).
 struct MarkupScan;
 
-// What a document holds that needs the markup column beside the pages.
+// The tracked changes of a document that need the markup column beside the pages (its comments
+// are looked at in the document itself).
 struct MarkupNeeds {
-    bool comments = false;    // at least one comment
     bool formatting = false;  // tracked formatting changes
     bool moves = false;       // tracked moves
     bool deletions = false;   // tracked deletions (not moves)
@@ -148,6 +148,8 @@ struct Offset {
     float x = 0, y = 0;
 };
 
+// Beyond the members the canvas's steps name, the record keeps zeroed numbers and flags of its
+// own frame logic, and a few more members, each with the reason it stays beside it.
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -158,28 +160,35 @@ struct CanvasState {
     std::optional<ScreenRect> canvas_rect;    // the page area
     std::optional<ScreenRect> viewport_rect;  // its visible part
     std::vector<ScreenRect> page_rects;       // one per page, in page order
-    uint64_t rects_document = 0;              // the document (its generation) they were placed for
-    float last_scale = 4.0f / 3.0f;           // screen points per page point
-    float last_ppp = 1;                       // physical pixels per screen point
-    float last_fit_w = 0, last_fit_h = 0;     // the view size the pages were last placed for
-    float last_markup = 0;                    // and the markup column's width
-    Offset scroll_offset;                     // offset of the content in the page area
-    scroll::CanvasScroll scroll;              // wheel scrolling still to be done, the zoom's rest
-    Offset max_scroll;                        // the largest offset: content size less the view's, at least 0
-    AutoScroll auto_scroll;                   // middle-button auto-scroll (dormant: nothing enables it)
+    // The document (its generation) they were placed for: without it, a caret asked for in the
+    // frame that replaced the document would be placed on the former document's pages.
+    uint64_t rects_document = 0;
+    float last_scale = 4.0f / 3.0f;  // screen points per page point
+    // Physical pixels per screen point, the view size the pages were last placed for and the
+    // markup column's width: the first page of a file read beside the window is laid out and drawn
+    // for them, so that the frame that takes the document shows it at once.
+    float last_ppp = 1;
+    float last_fit_w = 0, last_fit_h = 0;
+    float last_markup = 0;
+    Offset scroll_offset;         // offset of the content in the page area
+    scroll::CanvasScroll scroll;  // wheel scrolling still to be done, the zoom's rest
+    Offset max_scroll;            // the largest offset: content size less the view's, at least 0
+    AutoScroll auto_scroll;       // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
-    bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
-    // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
-    // a presented frame shows every page in view with its image of the layout they made.
+    // What the key-to-screen counts of `ui.inspect` (a program started for tests) are made from:
+    // the pages took keys or text in this frame (until the frame is presented), and when the keys
+    // pressed and the text typed that they took arrived (`input_clock_ms`), until a presented frame
+    // shows every page in view with its image of the layout they made.
+    bool took_keys = false;
     std::vector<double> keys_unshown;
     double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
     std::vector<bool> pages_current;  // per page rectangle: its image is the page's current one
     std::size_t pages_unshown = 0;    // pages in view the last pass showed without their current image
 
     std::size_t page_columns = 1;                     // pages in a row of the last frame (in read mode: all pages)
-    std::vector<std::pair<float, float>> page_bands;  // the part of each page shown, from its top
-    std::optional<Split> split;                       // the window shows two panes
+    std::vector<std::pair<float, float>> page_bands;  // the part of each page shown (the seams of hidden white space)
+    std::optional<Split> split;                       // the window shows two panes (the Split command)
 
     // ---- read mode ----
     std::optional<std::pair<float, float>> read_view_size;  // the page area measured for the read pages
@@ -188,10 +197,9 @@ struct CanvasState {
     bool read_restore = false;                    // show the reader's place with this frame's layout
     std::optional<doc::Pos> read_anchor;          // the reader's place: the text at the top of the page shown
     std::optional<std::size_t> read_turn_target;  // the page being turned to
-    std::optional<float> read_scroll_target;      // the strip's offset for this frame
     float read_wheel_accumulator = 0;             // pixel wheel deltas not yet a page turn
     float read_stride = 0;                        // px from one read page to the next
-    std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them
+    std::optional<nlohmann::json> read_bar;       // the page bar's controls as the last frame drew them, for scripts
 
     // When the last editing activity was (a command, a drag extending the selection), ms since
     // the Unix epoch: the caret blinks and AutoSave waits from then.
@@ -200,10 +208,11 @@ struct CanvasState {
     // ---- requests for the next frame ----
     bool focus_request = true;
     bool keep_caret_visible = true;
-    bool caret_to_top = false;                // show the caret's line 40 points below the top of the view
+    bool caret_page_to_top = false;           // show the caret's line 40 points below the top of the view
+    std::optional<Offset> scroll_target;      // an offset to jump to in this frame, taken before the pages scroll
     bool context_menu_request = false;        // open the context menu at the caret
     std::optional<std::string> pending_link;  // a web page to open in the system browser, taken by the frame
-    std::optional<std::string> link_tip;      // the target of the link under the resting pointer
+    std::optional<std::string> link_tip;      // the target of the link under the resting pointer, for scripts
 
     // ---- context menu ----
     std::optional<std::pair<float, float>> context_menu_anchor;  // where it opens (screen)
@@ -211,8 +220,10 @@ struct CanvasState {
     std::optional<nlohmann::json> context_spelling;              // the finding at the caret when it opened
     std::optional<nlohmann::json> context_synonyms;              // the synonyms of the word at the caret
 
-    PointerShape pointer_shape = PointerShape::toolkit;  // this frame's shape over the pages
-    std::string cursor_name = "arrow";                   // the shape shown after the last frame
+    // This frame's pointer shape over the pages, and the name of the shape the window shows after
+    // the last frame (the toolkit has no crosshair or grabbing hand of its own).
+    PointerShape pointer_shape = PointerShape::toolkit;
+    std::string cursor_name = "arrow";
 
     // ---- table tools ----
     TablePen table_pen_mode = TablePen::none;
@@ -230,11 +241,15 @@ struct CanvasState {
     // What the document holds that needs the markup column, with the document and edit
     // generations it was found for.
     std::optional<std::pair<std::pair<uint64_t, uint64_t>, MarkupNeeds>> markup_facts;
-    std::shared_ptr<MarkupScan> markup_scan;    // what they were found from
-    std::shared_ptr<ChangeCards> change_cards;  // the tracked changes' cards
+    // What they were found from, block by block: an edit looks again only at the blocks it
+    // replaced. Looking at the whole body after every edit costs 10.1 ms on the 5,000-page bench
+    // document (57,500 blocks) against 0.06 ms, beside 6.7 ms from a key to the screen.
+    std::shared_ptr<MarkupScan> markup_scan;
+    std::shared_ptr<ChangeCards> change_cards;  // the tracked changes' cards, made once an edit and language
 
     // ---- rulers ----
-    // The section the rulers last showed, kept while the document and the page's section stay.
+    // The section the rulers last showed, kept while the document and the page's section stay:
+    // finding it walks the body, 2.9 ms a frame on the 5,000-page bench document.
     struct RulerSection {
         uint64_t document = 0, edit = 0;
         std::size_t index = 0;
@@ -249,7 +264,7 @@ struct CanvasState {
     // ---- mini toolbar ----
     std::optional<ScreenRect> mini_toolbar_anchor;           // the selection's topmost visible rectangle
     std::optional<engine::Selection> toolbar_dismissed_for;  // the selection a press outside the canvas hid it for
-    std::optional<ScreenRect> mini_rect;                     // where the bar was drawn
+    std::optional<ScreenRect> mini_rect;                     // where the bar was drawn, for scripts
     std::string last_highlight = "yellow";                   // what the highlight split buttons apply
 
     // ---- remembered colours ----
@@ -264,7 +279,6 @@ struct CanvasState {
     // ---- crop mode ----
     std::optional<doc::Pos> crop_target;        // the picture being cropped on the page
     std::shared_ptr<crop::CropDrag> crop_drag;  // a crop handle being dragged
-    std::shared_ptr<crop::Source> crop_source;  // its pixels for the live preview
 
     // ---- content controls ----
     std::vector<std::pair<ScreenRect, doc::Pos>> control_zones;       // check boxes of the last paint
@@ -275,7 +289,9 @@ struct CanvasState {
     std::optional<UnitDrag> unit_drag;
     std::optional<ColumnDrag> column_drag;
     bool text_drag_active = false;
-    // Ends a text-selection drag, by words or lines or by columns; the selection made stays.
+    // Ends a text-selection drag, by words or lines or by columns; the selection made stays. The
+    // column drag goes too: left running, it would go on extending the selection after an object
+    // took the press.
     void cancel_text_drag() {
         text_drag_active = false;
         unit_drag.reset();
@@ -286,7 +302,13 @@ struct CanvasState {
     std::string composition_text;  // the input method's text being composed
     // Drops the text of the Alt chord just run, until a key goes down or up.
     bool swallow_next_text = false;
-    std::optional<ScreenRect> ime_rect;  // where the input method was last told the caret is
+    // Where the input method was last told the caret is: the host is told again only of a move.
+    std::optional<ScreenRect> ime_rect;
+
+    // ---- screen readers ----
+    // The tree of the pages last built for them and what it was built from; emptied while none
+    // listens or the pages are not shown.
+    a11y::A11yCache a11y;
 
     // ---- caret ----
     std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black

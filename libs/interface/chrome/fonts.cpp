@@ -254,7 +254,7 @@ bool gather(std::set<ImWchar>& chars, const i18n::LangInfo*& lang_seen, const i1
         add_text(chars, lang.native_name, added);
         add_text(chars, lang.catalog_text, added);
     }
-    for (const auto& l : i18n::languages()) add_text(chars, l.native_name, added);
+    for (const auto& l : i18n::LANGUAGES) add_text(chars, l.native_name, added);
     add_text(chars, extra, added);
     return added;
 }

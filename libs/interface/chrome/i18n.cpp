@@ -91,7 +91,7 @@ bool ends_with_ellipsis(std::string_view s) { return s.ends_with("\u2026"); }
 
 }  // namespace
 
-std::span<const LangInfo> languages() { return kLanguages; }
+constinit const std::span<const LangInfo> LANGUAGES = kLanguages;
 const LangInfo& english() { return kLanguages[0]; }
 
 std::optional<Lang> Lang::from_code(std::string_view code) {

@@ -45,7 +45,7 @@ struct LangInfo {
 };
 
 // The twenty interface languages, English first.
-std::span<const LangInfo> languages();
+extern const std::span<const LangInfo> LANGUAGES;
 const LangInfo& english();
 
 // The texts against which the need for a system East Asian face is judged: the catalogues of the

@@ -88,6 +88,8 @@ bool toggle_button(const char* english, bool on) {
 ImVec2 im(geom::Point p) { return {p.x, p.y}; }
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
+}  // namespace
+
 // The preview: a sample of two paragraphs with the line form's sides drawn around the target
 // and the shading under it. Gives the side a click picked in this frame.
 std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shading, PreviewTarget target) {
@@ -158,7 +160,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     }
     mark_item("style");
     ImGui::TextUnformatted(i18n::t("Color:").c_str());
-    dialog_fields::color_field(ctx, line.color, std::nullopt, "No Color", palette, false);
+    dialogs::color_menu(ctx, palette, line.color);
     mark_item("color");
     ImGui::TextUnformatted(i18n::t("Width:").c_str());
     ImGui::SetNextItemWidth(120);
@@ -189,6 +191,8 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     ImGui::PopID();
 }
 
+namespace {
+
 // "Apply to:" and a choice of two, the first for false.
 void apply_to(bool& value, const char* first, const char* second, const char* first_key, const char* second_key) {
     ImGui::Dummy(ImVec2(0, 4));
@@ -202,8 +206,13 @@ void apply_to(bool& value, const char* first, const char* second, const char* fi
     mark_item(second_key);
 }
 
+// One entry of the page selector: a selectable button as wide as its label, selected while its
+// page is shown.
 void page_button(const char* english, std::uint8_t page, std::uint8_t shown, std::uint8_t& tab) {
-    if (toggle_button(english, shown == page)) tab = page;
+    const std::string label = i18n::t(english);
+    const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x,
+                      ImGui::GetFrameHeight());
+    if (widgets::selectable(label.c_str(), shown == page, 0, size)) tab = page;
     mark_item("page" + std::to_string(page));
 }
 
@@ -386,7 +395,7 @@ bool borders(dialogs::DialogContext& ctx, BordersForm& f) {
     default: {
         column_heading("Fill");
         ImGui::PushID("fill");
-        dialog_fields::color_field(ctx, f.fill, std::nullopt, "No Color", palette, false);
+        dialogs::color_menu(ctx, palette, f.fill);
         ImGui::PopID();
         mark_item("fill");
         ImGui::Dummy(ImVec2(0, 6));

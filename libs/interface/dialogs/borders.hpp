@@ -82,6 +82,13 @@ Json line_json(const LineForm& f);
 Json borders_json(const BordersForm& f);
 // The dialog's body for one frame; true when it closes.
 bool borders(dialogs::DialogContext& ctx, BordersForm& f);
+// The line settings of the Borders and Page Border pages: the presets, the style, colour and
+// width, and the preview with the sides' buttons; `key` keeps each page's boxes apart.
+void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, PreviewTarget target,
+           std::optional<doc::props::Rgb> shading, const std::vector<doc::props::Rgb>& palette);
+// The preview box of a line form over the target, shaded when `shading` is given; the side a
+// click hit in this frame.
+std::optional<std::size_t> preview(const LineForm& line, std::optional<doc::props::Rgb> shading, PreviewTarget target);
 
 }  // namespace quirewell::interface::dialogs_para
 

@@ -109,6 +109,12 @@ std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContex
     return Dialog(ControlForm::of(*described));
 }
 
+}  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs_controls {
+
+using namespace dialogs;
+
 namespace {
 
 void field_row(const char* label, const char* id, std::string& text) {
@@ -124,7 +130,7 @@ void field_row(const char* label, const char* id, std::string& text) {
 
 }  // namespace
 
-bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f) {
+bool body(dialogs::DialogContext& ctx, ControlForm& f) {
     ImGui::Dummy(ImVec2(420, 0));
     const bool placeholder =
         f.kind != "picture" && f.kind != "checkBox" && f.kind != "repeatingSection" && f.kind != "repeatingSectionItem";
@@ -218,17 +224,23 @@ bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f) {
         if (row.button(i18n::t("Cancel"))) close = true;
         mark_item("cancel");
         if (ctx.colors_dialog == nullptr && escape_pressed()) close = true;
-        if (!close && row.primary(i18n::t("OK"))) {
+        // OK is drawn in every frame; a Cancel in the same frame wins and nothing is applied.
+        const bool ok = row.primary(i18n::t("OK"));
+        mark_item("confirm");
+        if (ok && !close) {
             if (auto r = ctx.run("developer.properties", f.params()))
                 close = true;
             else
                 ctx.status(r.error().message());
         }
-        mark_item("confirm");
     }
     return close;
 }
 
-bool draw(dialogs::DialogContext& ctx, ControlForm& f) { return control_properties_ui(ctx, f); }
+}  // namespace quirewell::interface::dialogs_controls
+
+namespace quirewell::interface::dialogs {
+
+bool draw(dialogs::DialogContext& ctx, ControlForm& f) { return dialogs_controls::body(ctx, f); }
 
 }  // namespace quirewell::interface::dialogs

@@ -33,12 +33,14 @@ struct ControlForm {
 };
 inline constexpr std::size_t kControlEntriesMax = 1000;
 
+// Draws the dialog: its fields, then after 8 points Cancel and OK from the right; true when it
+// closes.
+bool body(dialogs::DialogContext& ctx, ControlForm& f);
+
 }  // namespace quirewell::interface::dialogs_controls
 
 namespace quirewell::interface::dialogs {
 
 nlohmann::json control_json(const ControlForm& f);
-// Draws the dialog; true when it closes.
-bool control_properties_ui(dialogs::DialogContext& ctx, ControlForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -13,6 +13,7 @@
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
@@ -116,7 +117,8 @@ void level_picker(ListForm& form) {
 
 // The nine levels as they will number: the level being edited in black with a dark bar where
 // its text goes, the others in grey; white in both themes, as a page is.
-void preview(const ListForm& form, double factor) {
+void preview(const ListForm& form) {
+    const double factor = options::factor();
     const float w = 300, h = 179;
     const ImVec2 o = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(w, h));
@@ -298,7 +300,8 @@ void position_grid(LevelForm& l, geom::Unit unit, float labels) {
 
 }  // namespace
 
-LevelForm LevelForm::read(std::size_t index, const Json& value, double factor) {
+LevelForm LevelForm::read(std::size_t index, const Json& value) {
+    const double factor = options::factor();
     LevelForm f;
     f.restartAfter = static_cast<std::uint8_t>(std::clamp<std::size_t>(index, 1, 8));
     if (!value.is_object()) return f;
@@ -327,7 +330,8 @@ LevelForm LevelForm::read(std::size_t index, const Json& value, double factor) {
     return f;
 }
 
-Json LevelForm::params(std::size_t index, double factor) const {
+Json LevelForm::params(std::size_t index) const {
+    const double factor = options::factor();
     Json o = Json::object();
     o["format"] = format;
     o["text"] = text;
@@ -360,7 +364,7 @@ void LevelForm::choose_format(std::size_t index, std::string_view keyword) {
     format = std::string(keyword);
 }
 
-ListForm ListForm::read(const engine::Session& session, double factor) {
+ListForm ListForm::read(const engine::Session& session) {
     namespace lists = engine::cmd::lists;
     std::vector<doc::numbering::Level> levels;
     if (const auto num = lists::caret_list(session); num && session.doc.numbering.num(*num))
@@ -368,7 +372,7 @@ ListForm ListForm::read(const engine::Session& session, double factor) {
     if (levels.empty()) levels = doc::numbering::levels_for(doc::numbering::ListKind{doc::numbering::ListKind::number});
     ListForm f;
     for (std::size_t i = 0; i < 9; ++i)
-        f.levels.push_back(LevelForm::read(i, i < levels.size() ? lists::level_json(levels[i]) : Json(), factor));
+        f.levels.push_back(LevelForm::read(i, i < levels.size() ? lists::level_json(levels[i]) : Json()));
     for (const doc::styles::Style& s : session.doc.styles.styles)
         if (s.kind == doc::styles::StyleKind::paragraph && !s.hidden) f.styles.emplace_back(s.id, s.name);
     std::stable_sort(f.styles.begin(), f.styles.end(),
@@ -376,9 +380,9 @@ ListForm ListForm::read(const engine::Session& session, double factor) {
     return f;
 }
 
-Json ListForm::params(double factor) const {
+Json ListForm::params() const {
     Json out = Json::array();
-    for (std::size_t i = 0; i < levels.size(); ++i) out.push_back(levels[i].params(i, factor));
+    for (std::size_t i = 0; i < levels.size(); ++i) out.push_back(levels[i].params(i));
     return Json{{"levels", std::move(out)}};
 }
 
@@ -439,15 +443,14 @@ std::string style_label(std::string_view sample) {
 }
 
 bool define_list(dialogs::DialogContext& ctx, ListForm& form) {
-    const double factor = dialogs::unit_factor(ctx);
-    const geom::Unit unit = ctx.session.units();
+    const geom::Unit unit = options::UNIT;
 
     ImGui::BeginGroup();
     level_picker(form);
     ImGui::SameLine(0, 16);
     ImGui::BeginGroup();
     ImGui::TextDisabled("%s", i18n::t("Preview").c_str());
-    preview(form, factor);
+    preview(form);
     ImGui::EndGroup();
     ImGui::EndGroup();
 
@@ -458,10 +461,10 @@ bool define_list(dialogs::DialogContext& ctx, ListForm& form) {
     number_grid(form, l, k, labels);
     position_grid(l, unit, labels);
 
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // The dialog closes whatever the outcome; a refusal is in the status line.
-        auto r = ctx.run("list.define", form.params(factor));
+        auto r = ctx.run("list.define", form.params());
         if (!r) ctx.status(std::string(r.error().message()));
         return true;
     }
@@ -476,7 +479,7 @@ Json json(const dialogs_lists::ListForm& f) { return dialogs_lists::list_json(f)
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::ListForm& f) { return dialogs_lists::define_list(ctx, f); }
 
 std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext&) {
-    return Dialog(dialogs_lists::ListForm::read(ctx.session, unit_factor(ctx)));
+    return Dialog(dialogs_lists::ListForm::read(ctx.session));
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -36,10 +36,10 @@ struct LevelForm {
     bool bold = false, italic = false, legal = false;
 
     // Level `index` (0-based) from the list commands' JSON form of a level; anything that does
-    // not read takes its default. `factor`: points per unit of the interface's unit.
-    static LevelForm read(std::size_t index, const nlohmann::json& value, double factor);
-    // The level as `list.define` takes it.
-    nlohmann::json params(std::size_t index, double factor) const;
+    // not read takes its default. Lengths go into the user's unit (`options::UNIT`).
+    static LevelForm read(std::size_t index, const nlohmann::json& value);
+    // The level as `list.define` takes it, lengths in points.
+    nlohmann::json params(std::size_t index) const;
     // Chooses a number style for level `index`: a bullet takes "•" as its text; a number takes
     // "%n." when the level was a bullet or its text refers to no level, else keeps its text.
     void choose_format(std::size_t index, std::string_view keyword);
@@ -51,9 +51,9 @@ struct ListForm {
     std::size_t level = 0;                                    // the level being edited
 
     // The list at the caret, or the plain numbered list when the caret is in none.
-    static ListForm read(const engine::Session& session, double factor);
+    static ListForm read(const engine::Session& session);
     // The arguments of `list.define`: {"levels": [...]}.
-    nlohmann::json params(double factor) const;
+    nlohmann::json params() const;
     // How the preview writes level `index`: its text with each "%d" the start of that level.
     std::string sample(std::size_t index) const;
 };

@@ -122,7 +122,7 @@ std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
     if (const auto* f = d.get<MergeRuleForm>())
         return f->rule == "SKIPIF" ? std::pair<std::string_view, std::string_view>{"ruleSkipIf", "Skip Record If"}
                                    : std::pair<std::string_view, std::string_view>{"ruleIf", "If…Then…Else"};
-    if (const auto* f = d.get<InsertDialog>()) {
+    if (const auto* f = d.get<dialogs_insert::InsertDialog>()) {
         const auto* chart = std::get_if<dialogs_chart::ChartTypeForm>(&f->form);
         if (chart && chart->change) return {"changeChartType", "Change Chart Type"};
         const Inner& i = kInsert[f->form.index()];

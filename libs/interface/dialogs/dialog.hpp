@@ -41,6 +41,9 @@ namespace dialogs_para {
 struct TabsForm;
 struct BordersForm;
 }  // namespace dialogs_para
+namespace dialogs_insert {
+struct InsertDialog;
+}  // namespace dialogs_insert
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -107,7 +110,6 @@ struct ModifyStyleForm;
 struct ManageStylesForm;
 struct TableStyleForm;
 struct CommandsForm;
-struct InsertDialog;
 struct RefsDialog;
 struct IconsForm;
 struct PasteSpecialForm;
@@ -191,8 +193,8 @@ using Forms =
                  Box<dialogs_para::BordersForm>, Box<FindForm>, Box<InsertTableForm>, Box<PageSetupForm>, Box<LinkForm>,
                  Box<BookmarkForm>, Box<CountForm>, Box<ZoomForm>, Box<WatermarkForm>, Box<PhoneticForm>,
                  Box<NewStyleForm>, Box<ModifyStyleForm>, Box<ManageStylesForm>, Box<TableStyleForm>, Box<CommandsForm>,
-                 Box<InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>, Box<AboutForm>,
-                 Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
+                 Box<dialogs_insert::InsertDialog>, Box<RefsDialog>, Box<IconsForm>, Box<PasteSpecialForm>,
+                 Box<AboutForm>, Box<DiscardForm>, Box<SaveChangesForm>, Box<RecipientListForm>, Box<SelectTableForm>,
                  Box<MergeFieldForm>, Box<FieldCodeForm>, Box<FindRecipientForm>, Box<MergeRuleForm>,
                  Box<MatchFieldsForm>, Box<CheckErrorsForm>, Box<TablePropertiesForm>, Box<PasswordForm>,
                  Box<EncryptForm>, Box<ListForm>, Box<dialogs_lists::TrackForm>, Box<ReviewDialog>,

@@ -139,3 +139,11 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
 }
 
 }  // namespace quirewell::interface::dialog_fields
+
+namespace quirewell::interface::dialogs {
+
+bool color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
+    return dialog_fields::color_field(ctx, target, std::nullopt, "No Color", palette, false);
+}
+
+}  // namespace quirewell::interface::dialogs

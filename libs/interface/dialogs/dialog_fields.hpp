@@ -49,4 +49,13 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width);
 
 }  // namespace dialog_fields
+
+namespace dialogs {
+
+// The dialogs' colour menu row: the colour field over `target` ("RRGGBB", or empty for no
+// colour) whose menu offers "No Color", the `palette` as theme colours and more colours; the
+// pick is written back into `target` (empty for "No Color").
+bool color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target);
+
+}  // namespace dialogs
 }  // namespace quirewell::interface

@@ -13,7 +13,6 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/measure.hpp"
@@ -22,8 +21,9 @@
 namespace quirewell::interface::dialogs_layout {
 
 using Json = nlohmann::json;
-using engine::cmd::mailings::kEnvelopeSizes;
 using engine::cmd::mailings::LabelProduct;
+
+const std::vector<LabelProduct>& LABEL_PRODUCTS = LabelProduct::all();
 
 namespace {
 
@@ -51,8 +51,15 @@ std::string one_decimal(double value) {
 bool has_recipients(const dialogs::DialogContext& ctx) { return !ctx.session.merge.records.empty(); }
 
 const LabelProduct* product_at(std::size_t index) {
-    const auto& all = LabelProduct::all();
+    const auto& all = LABEL_PRODUCTS;
     return index < all.size() ? &all[index] : nullptr;
+}
+
+// Holds row and column to the chosen product's sheet (an unknown product is one by one).
+void hold_to_sheet(LabelsForm& f) {
+    const LabelProduct* p = product_at(f.product);
+    f.row = std::clamp<std::uint32_t>(f.row, 1, p ? p->rows : 1);
+    f.col = std::clamp<std::uint32_t>(f.col, 1, p ? p->columns : 1);
 }
 
 // A multi-line text field `rows` lines high and the address fields' width.
@@ -159,7 +166,7 @@ EnvelopeForm EnvelopeForm::read(const dialogs::DialogContext& ctx) {
 }
 
 Json EnvelopeForm::params(bool add) const {
-    const std::string_view name = size < kEnvelopeSizes.size() ? kEnvelopeSizes[size].name : kEnvelopeSizes[0].name;
+    const std::string_view name = size < ENVELOPE_SIZES.size() ? ENVELOPE_SIZES[size].name : ENVELOPE_SIZES[0].name;
     return Json{{"delivery", delivery}, {"return", omitReturn ? std::string() : ret}, {"size", name}, {"add", add}};
 }
 
@@ -176,17 +183,10 @@ LabelsForm LabelsForm::read(const dialogs::DialogContext& ctx) {
 
 Json LabelsForm::params() const {
     const LabelProduct* p = product_at(product);
-    Json out{{"text", text},
-             {"product", p ? p->id : LabelProduct::all().front().id},
-             {"fromRecipients", recipients && !single}};
+    Json out{
+        {"text", text}, {"product", p ? p->id : LABEL_PRODUCTS.front().id}, {"fromRecipients", recipients && !single}};
     if (single) out["single"] = Json{{"row", row}, {"col", col}};
     return out;
-}
-
-void LabelsForm::clamp_position() {
-    const LabelProduct* p = product_at(product);
-    row = std::clamp<std::uint32_t>(row, 1, p ? p->rows : 1);
-    col = std::clamp<std::uint32_t>(col, 1, p ? p->columns : 1);
 }
 
 Json labels_json(const LabelsForm& f) {
@@ -199,7 +199,6 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     address_field("##env_delivery", f.delivery, 4);
     dialogs::mark_item("envelopes.delivery");
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Return address:").c_str());
     ImGui::SameLine();
@@ -210,12 +209,11 @@ bool envelopes_ui(dialogs::DialogContext& ctx, EnvelopeForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("envelopes.return", !f.omitReturn);
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Envelope size:").c_str());
     ImGui::SameLine();
-    list_choice("env_size", 220, f.size, kEnvelopeSizes.size(), [&](std::size_t i) {
-        return envelope_label(kEnvelopeSizes[i].name, kEnvelopeSizes[i].width, kEnvelopeSizes[i].height);
+    list_choice("env_size", 220, f.size, ENVELOPE_SIZES.size(), [&](std::size_t i) {
+        return envelope_label(ENVELOPE_SIZES[i].name, ENVELOPE_SIZES[i].width, ENVELOPE_SIZES[i].height);
     });
 
     // Cancel, New Document and Add to Document from the right edge; no Enter, which the address
@@ -245,21 +243,21 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
         dialogs::check("One label per recipient", f.recipients);
         dialogs::mark_item("labels.recipients");
     }
-    const bool from_recipients = listed && f.recipients && !f.single;
+    // The labels take the recipients' addresses while `recipients` is on and `single` off.
+    const bool from_recipients = f.recipients && !f.single;
     ImGui::BeginDisabled(from_recipients);
     ImGui::TextUnformatted(i18n::t("Address:").c_str());
     address_field("##labels_text", f.text, 4);
     ImGui::EndDisabled();
     dialogs::mark_item("labels.text", !from_recipients);
 
-    ImGui::Dummy(ImVec2(0, 2));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Label:").c_str());
     ImGui::SameLine();
-    list_choice("label_product", 300, f.product, LabelProduct::all().size(),
+    list_choice("label_product", 300, f.product, LABEL_PRODUCTS.size(),
                 [&](std::size_t i) { return product_label(i); });
 
-    dialog_fields::section_heading("Print");
+    heading("Print");
     if (dialogs::radio("Full page of the same label", !f.single)) f.single = false;
     dialogs::mark_item("labels.fullPage");
     if (dialogs::radio("Single label", f.single)) f.single = true;
@@ -279,7 +277,7 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
     dialogs::count_field("##labels_col", f.col, 1, product ? product->columns : 1);
     dialogs::mark_item("labels.col", f.single);
     ImGui::EndDisabled();
-    f.clamp_position();
+    hold_to_sheet(f);
 
     const bool printable = (listed && f.recipients && !f.single) || !base::is_blank(f.text);
     const auto [ok, cancel] = buttons(ctx, "New Document", printable);

@@ -6,13 +6,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/mailings/merge_tables.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs_layout {
+
+// The envelope sizes the size list offers (name, width, height in points, the width the longer
+// side) and the label sheets of the product list: the mail-merge commands' own tables.
+inline constexpr const auto& ENVELOPE_SIZES = engine::cmd::mailings::kEnvelopeSizes;
+extern const std::vector<engine::cmd::mailings::LabelProduct>& LABEL_PRODUCTS;
 
 struct EnvelopeForm {
     std::string delivery;  // lines separated by "\n"
@@ -35,8 +42,6 @@ struct LabelsForm {
 
     static LabelsForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
-    // Holds row and column to the chosen product's sheet (an unknown product is one by one).
-    void clamp_position();
 };
 nlohmann::json labels_json(const LabelsForm& f);
 

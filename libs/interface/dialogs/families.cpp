@@ -3,11 +3,15 @@
 // customisation dialogs).
 #include "interface/dialogs/families.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <variant>
 
+#include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
@@ -73,33 +77,17 @@ Json json(const dialogs_keyboard::KeyboardForm& f) { return f.to_json(); }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json::parse(f.to_json().dump()); }
 
 std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c) {
-    using R = RefsDialog;
-    if (c.name == "caption") return Dialog(R{R::Caption{dialogs_refs::CaptionForm::read(ctx)}});
-    if (c.name == "index") return Dialog(R{R::Index{dialogs_refs::IndexForm::read(ctx)}});
-    if (c.name == "markEntry") return Dialog(R{R::MarkEntry{dialogs_refs::MarkForm::read(ctx)}});
-    if (c.name == "toc") return Dialog(R{R::Toc{dialogs_refs::TocForm::read(ctx)}});
-    if (c.name == "crossReference") return Dialog(R{R::CrossRef{dialogs_refs::CrossRefForm::read(ctx, "heading")}});
-    if (auto d = dialogs_refs::open_sources(c.name)) return Dialog(std::move(*d));
+    if (auto d = dialogs_refs::open(c.name, ctx)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
 std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c) {
-    using namespace dialogs_layout;
-    if (c.name == "lineNumbers") return Dialog(LayoutDialog{LineNumbersForm::read(ctx, unit_factor(ctx))});
-    if (c.name == "hyphenation") return Dialog(LayoutDialog{HyphenationForm::read(ctx, unit_factor(ctx))});
-    if (c.name == "manualHyphenation") return Dialog(LayoutDialog{ManualForm::start(ctx)});
-    if (c.name == "language") return Dialog(LayoutDialog{LanguageForm::read(ctx.session)});
-    if (c.name == "envelopes") return Dialog(LayoutDialog{EnvelopeForm::read(ctx)});
-    if (c.name == "labels") return Dialog(LayoutDialog{LabelsForm::read(ctx)});
+    if (auto d = dialogs_layout::open(c.name, ctx)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
 std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c) {
-    if (c.name == "compare" || c.name == "combine")
-        return Dialog(ReviewDialog{dialogs_review::CompareForm::fresh(ctx, c.name == "combine")});
-    if (c.name == "autoCorrect")
-        return Dialog(ReviewDialog{Box<dialogs_review::AutoCorrectForm>(dialogs_review::AutoCorrectForm::read(ctx))});
-    if (c.name == "restrictEditing") dialogs_review::state(ctx).open = true;  // a side pane, no dialog
+    if (auto d = dialogs_review::open(c.name, ctx)) return Dialog(std::move(*d));
     return std::nullopt;
 }
 
@@ -199,43 +187,9 @@ struct RefsPage {
 
 }  // namespace
 
-bool draw(dialogs::DialogContext& ctx, RefsDialog& f) {
-    if (std::holds_alternative<R::Sources>(f.page) || std::holds_alternative<R::Source>(f.page))
-        return dialogs_refs::source_pages(ctx, f);
-    bool close = false;
-    // A page that hands over fills this slot; the new page takes the open one's place once the
-    // page drawn has returned.
-    Next next = std::visit(RefsPage{ctx, close}, f.page);
-    if (next) f.page = std::move(*next);
-    return close;
-}
-
-bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) {
-    struct Page {
-        dialogs::DialogContext& ctx;
-        bool operator()(dialogs_layout::LineNumbersForm& form) const {
-            return dialogs_layout::line_numbers_ui(ctx, form);
-        }
-        bool operator()(dialogs_layout::HyphenationForm& form) const {
-            return dialogs_layout::hyphenation_ui(ctx, form);
-        }
-        bool operator()(dialogs_layout::ManualForm& form) const { return dialogs_layout::manual_ui(ctx, form); }
-        bool operator()(dialogs_layout::LanguageForm& form) const { return dialogs_layout::language_ui(ctx, form); }
-        bool operator()(dialogs_layout::EnvelopeForm& form) const { return dialogs_layout::envelopes_ui(ctx, form); }
-        bool operator()(dialogs_layout::LabelsForm& form) const { return dialogs_layout::labels_ui(ctx, form); }
-    };
-    return std::visit(Page{ctx}, f.form);
-}
-bool draw(dialogs::DialogContext& ctx, ReviewDialog& f) {
-    struct Page {
-        dialogs::DialogContext& ctx;
-        bool operator()(dialogs_review::CompareForm& form) const { return dialogs_review::compare_ui(ctx, form); }
-        bool operator()(Box<dialogs_review::AutoCorrectForm>& form) const {
-            return dialogs_review::autocorrect_ui(ctx, *form);
-        }
-    };
-    return std::visit(Page{ctx}, f.form);
-}
+bool draw(dialogs::DialogContext& ctx, RefsDialog& f) { return dialogs_refs::body(ctx, f); }
+bool draw(dialogs::DialogContext& ctx, LayoutDialog& f) { return dialogs_layout::body(ctx, f); }
+bool draw(dialogs::DialogContext& ctx, ReviewDialog& f) { return dialogs_review::body(ctx, f); }
 bool draw(dialogs::DialogContext& ctx, dialogs_lists::TrackForm& f) { return dialogs_lists::track_options(ctx, f); }
 bool draw(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& f) {
     return dialogs_keyboard::customize_keyboard(ctx, f);
@@ -245,3 +199,99 @@ bool draw(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& f) {
 }
 
 }  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs_refs {
+
+std::optional<dialogs::RefsDialog> open(std::string_view name, dialogs::DialogContext& ctx) {
+    using R = dialogs::RefsDialog;
+    if (name == "toc") return R{R::Toc{TocForm::read(ctx)}};
+    if (name == "index") return R{R::Index{IndexForm::read(ctx)}};
+    if (name == "caption") return R{R::Caption{CaptionForm::read(ctx)}};
+    if (name == "markEntry") return R{R::MarkEntry{MarkForm::read(ctx)}};
+    if (name == "crossReference") return R{R::CrossRef{CrossRefForm::read(ctx, "heading")}};
+    return open_sources(name);  // "createSource" and "sourceManager"
+}
+
+bool body(dialogs::DialogContext& ctx, dialogs::RefsDialog& f) {
+    using R = dialogs::RefsDialog;
+    if (std::holds_alternative<R::Sources>(f.page) || std::holds_alternative<R::Source>(f.page))
+        return source_pages(ctx, f);
+    bool close = false;
+    // A page that hands over fills this slot; the new page takes the open one's place once the
+    // page drawn has returned.
+    dialogs::Next next = std::visit(dialogs::RefsPage{ctx, close}, f.page);
+    if (next) f.page = std::move(*next);
+    return close;
+}
+
+}  // namespace quirewell::interface::dialogs_refs
+
+namespace quirewell::interface::dialogs_layout {
+
+namespace {
+
+// The hyphenation form from the document's settings, the zone in the user's unit.
+HyphenationForm hyphenation_form(const dialogs::DialogContext& ctx) {
+    const doc::Settings& set = ctx.session.doc.settings;
+    HyphenationForm f;
+    f.auto_ = set.autoHyphenation;
+    f.caps = set.hyphenateCaps;
+    const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
+    f.zone = static_cast<float>(zone / options::factor());
+    f.limit = set.consecutiveHyphenLimit;
+    return f;
+}
+
+}  // namespace
+
+std::optional<dialogs::LayoutDialog> open(std::string_view name, dialogs::DialogContext& ctx) {
+    using L = dialogs::LayoutDialog;
+    if (name == "lineNumbers") return L{LineNumbersForm::read(ctx)};
+    if (name == "hyphenation") return L{hyphenation_form(ctx)};
+    if (name == "manualHyphenation") return L{ManualForm::start(ctx)};
+    if (name == "language") return L{LanguageForm::read(ctx)};
+    if (name == "envelopes") return L{EnvelopeForm::read(ctx)};
+    if (name == "labels") return L{LabelsForm::read(ctx)};
+    return std::nullopt;
+}
+
+bool body(dialogs::DialogContext& ctx, dialogs::LayoutDialog& f) {
+    struct Page {
+        dialogs::DialogContext& ctx;
+        bool operator()(LineNumbersForm& form) const { return line_numbers_ui(ctx, form); }
+        bool operator()(HyphenationForm& form) const { return hyphenation_ui(ctx, form); }
+        bool operator()(ManualForm& form) const { return manual_ui(ctx, form); }
+        bool operator()(LanguageForm& form) const { return language_ui(ctx, form); }
+        bool operator()(EnvelopeForm& form) const { return envelopes_ui(ctx, form); }
+        bool operator()(LabelsForm& form) const { return labels_ui(ctx, form); }
+    };
+    return std::visit(Page{ctx}, f.form);
+}
+
+}  // namespace quirewell::interface::dialogs_layout
+
+namespace quirewell::interface::dialogs_review {
+
+std::optional<dialogs::ReviewDialog> open(std::string_view name, dialogs::DialogContext& ctx) {
+    if (name == "compare" || name == "combine") {
+        // A new form with its defaults, the differences labelled with the user name.
+        CompareForm f;
+        f.combine = name == "combine";
+        f.author = ctx.session.author;
+        return dialogs::ReviewDialog{std::move(f)};
+    }
+    if (name == "autoCorrect") return dialogs::ReviewDialog{dialogs::Box<AutoCorrectForm>(AutoCorrectForm::read(ctx))};
+    if (name == "restrictEditing") state(ctx).visible = true;  // a side pane, no dialog
+    return std::nullopt;
+}
+
+bool body(dialogs::DialogContext& ctx, dialogs::ReviewDialog& f) {
+    struct Page {
+        dialogs::DialogContext& ctx;
+        bool operator()(CompareForm& form) const { return compare_ui(ctx, form); }
+        bool operator()(dialogs::Box<AutoCorrectForm>& form) const { return autocorrect_ui(ctx, *form); }
+    };
+    return std::visit(Page{ctx}, f.form);
+}
+
+}  // namespace quirewell::interface::dialogs_review

@@ -107,7 +107,8 @@ struct LayoutDialog {
 inline constexpr std::array<std::string_view, 6> kLayoutTags{"lineNumbers", "hyphenation", "manualHyphenation",
                                                              "language",    "envelopes",   "labels"};
 
-// The family openers, asked in this order before the other dialogs.
+// The family openers of the framework, asked in this order before the other dialogs: each
+// gives its family's dialog for the name as the open dialog.
 std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c);
@@ -119,6 +120,32 @@ std::optional<Dialog> open_customize(dialogs::DialogContext& ctx,
 std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
+
+namespace quirewell::interface::dialogs_refs {
+// The references dialog of a name ("toc", "index", "caption", "markEntry", "createSource",
+// "sourceManager", "crossReference"; compared exactly), read from the session; none for any
+// other name.
+std::optional<dialogs::RefsDialog> open(std::string_view name, dialogs::DialogContext& ctx);
+// Draws the page of the dialog's kind and applies what the user did: the page stays, switches in
+// place, or closes (true), a hand-over having installed its dialog in the slot first.
+bool body(dialogs::DialogContext& ctx, dialogs::RefsDialog& d);
+}  // namespace quirewell::interface::dialogs_refs
+
+namespace quirewell::interface::dialogs_layout {
+// The page-layout dialog of a name ("lineNumbers", "hyphenation", "manualHyphenation",
+// "language", "envelopes", "labels"; compared exactly), read from the session; none for any other.
+std::optional<dialogs::LayoutDialog> open(std::string_view name, dialogs::DialogContext& ctx);
+// Draws the panel of the dialog's form; true when the dialog closes in this frame.
+bool body(dialogs::DialogContext& ctx, dialogs::LayoutDialog& d);
+}  // namespace quirewell::interface::dialogs_layout
+
+namespace quirewell::interface::dialogs_review {
+// The review dialog of a name: "compare" and "combine" (its form's `combine` set), "autoCorrect";
+// "restrictEditing" shows the Restrict Editing pane and gives none, as any other name does.
+std::optional<dialogs::ReviewDialog> open(std::string_view name, dialogs::DialogContext& ctx);
+// Draws the body of the open review dialog; true when it is finished.
+bool body(dialogs::DialogContext& ctx, dialogs::ReviewDialog& d);
+}  // namespace quirewell::interface::dialogs_review
 
 namespace quirewell::interface::dialogs {
 Json json(const ControlForm& f);

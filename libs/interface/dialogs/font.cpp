@@ -137,12 +137,12 @@ std::string shortest_number(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string font_shown(std::string_view stored) {
+std::string font_shown(previews::Previews& previews, std::string_view stored) {
     if (stored.empty()) return {};
-    return previews::shared().font_shown(stored);
+    return previews.font_shown(stored);
 }
 
-std::string font_stored(std::string_view shown) { return previews::shared().font_stored(shown); }
+std::string font_stored(previews::Previews& previews, std::string_view shown) { return previews.font_stored(shown); }
 
 Json json(const FontForm& f) {
     return Json{{"font", f.font},
@@ -187,7 +187,7 @@ Json font_props(const FontForm& f) {
     return p;
 }
 
-std::optional<Json> font_changes(const FontForm& f) {
+std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f) {
     Json changed = Json::object();
     const Json props = font_props(f);
     for (const auto& [key, value] : props.items()) {
@@ -195,12 +195,12 @@ std::optional<Json> font_changes(const FontForm& f) {
         if (!was || !engine::same_value(*was, value)) changed[key] = value;
     }
     if (const Json* font = member(changed, "font"); font && font->is_string()) {
-        const std::string stored = font_stored(font->get<std::string>());
+        const std::string stored = font_stored(previews, font->get<std::string>());
         changed["font"] = stored;
         changed["fontCs"] = stored;
     }
     if (const Json* ea = member(changed, "fontEa"); ea && ea->is_string())
-        changed["fontEa"] = font_stored(ea->get<std::string>());
+        changed["fontEa"] = font_stored(previews, ea->get<std::string>());
     if (changed.empty()) return std::nullopt;
     return changed;
 }
@@ -224,9 +224,9 @@ FontPreview font_preview(const FontForm& f) {
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c) {
     const Json& st = c.state;
     FontForm f;
-    f.font = font_shown(text_member(st, "font"));
+    f.font = font_shown(ctx.widgets.previews, text_member(st, "font"));
     f.font_was = f.font;
-    f.font_ea = font_shown(text_member(st, "fontEastAsia"));
+    f.font_ea = font_shown(ctx.widgets.previews, text_member(st, "fontEastAsia"));
     f.font_ea_was = f.font_ea;
     if (const Json* size = member(st, "size"); size && size->is_number()) f.size = shortest_number(size->get<double>());
     f.bold = flag_member(st, "bold");
@@ -247,7 +247,7 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
 
 bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     const FontPreview preview = font_preview(f);
-    previews::Previews& cache = previews::shared(ctx.host);
+    previews::Previews& cache = ctx.widgets.previews;
     const std::vector<std::string> all = cache.families();
     const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
     const widgets::RowPainter rows = font_previews::painter(ctx.host);
@@ -323,7 +323,8 @@ bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     if (!ok) return false;
     // OK closes the dialog whatever the command answered: the command entry tells a refusal in
     // the status line.
-    if (const std::optional<Json> changes = font_changes(f)) (void)ctx.run("format.set", Json{{"props", *changes}});
+    if (const std::optional<Json> changes = font_changes(ctx.widgets.previews, f))
+        (void)ctx.run("format.set", Json{{"props", *changes}});
     return true;
 }
 

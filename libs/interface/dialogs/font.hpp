@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interface/dialogs/arm.hpp"
+#include "interface/forward.hpp"
 
 namespace quirewell::interface::dialogs {
 
@@ -34,15 +35,15 @@ Json font_props(const FontForm& f);
 // The properties OK sends: those that differ from the opening ones, family names turned back
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.
-std::optional<Json> font_changes(const FontForm& f);
+std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f);
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
 // widened 32-bit value is written as the 32-bit value.
 std::string shortest_number(double v);
 // A family name as the font pickers show it in the interface language, and back.
-std::string font_shown(std::string_view stored);
-std::string font_stored(std::string_view shown);
+std::string font_shown(previews::Previews& previews, std::string_view stored);
+std::string font_stored(previews::Previews& previews, std::string_view shown);
 
 // The size, colour and look the preview sample is drawn with.
 struct FontPreview {

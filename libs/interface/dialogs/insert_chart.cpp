@@ -194,7 +194,7 @@ bool type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
         if (twice) chosen = k.type;
     }
     if (grid) dialogs::end_grid();
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     std::optional<ChartType> apply;
     if (ok)
         apply = chosen ? *chosen : f.type;
@@ -317,13 +317,26 @@ bool remove_button(const std::string& id, bool enabled, const char* tip) {
     return clicked && enabled;
 }
 
-// A one-line box 96 × 20 editing `text` in place.
-void data_box(const char* id, std::string& text) {
+// A one-line box 96 × 20 editing `text` in place, with a hint while empty when given.
+void data_box(const char* id, std::string& text, const char* hint = nullptr) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                         ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (20 - ImGui::GetFontSize()) / 2)));
     ImGui::SetNextItemWidth(kDataCell);
-    widgets::line_field(id, text);
+    widgets::line_field(id, text, 0, hint);
     ImGui::PopStyleVar();
+}
+
+// A caption in strong text, vertically centred in a box 96 × 20.
+void caption_box(const std::string& caption) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    fonts::push(fonts::Family::semibold, 12);
+    const float h = ImGui::GetTextLineHeight();
+    ImGui::GetWindowDrawList()->PushClipRect(at, ImVec2(at.x + kDataCell, at.y + 20), true);
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (20 - h) / 2), ImGui::GetColorU32(ImGuiCol_Text),
+                                        caption.c_str());
+    ImGui::GetWindowDrawList()->PopClipRect();
+    fonts::pop();
+    ImGui::Dummy(ImVec2(kDataCell, 20));
 }
 
 }  // namespace
@@ -373,15 +386,16 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     ImGui::BeginGroup();
     // Header: the categories' heading, room above the rows' remove buttons, then per series its
     // name and its remove button.
-    ImGui::AlignTextToFramePadding();
-    fonts::push(fonts::Family::semibold, 12);
-    ImGui::TextUnformatted(i18n::t("Categories").c_str());
-    fonts::pop();
-    ImGui::SameLine(kDataCell + 22 + 2 * style.ItemSpacing.x);
+    ImGui::Dummy(ImVec2(0, ImGui::GetFrameHeight()));  // the row is as tall as a standard control
+    ImGui::SameLine(0, 0);
+    caption_box(i18n::t("Categories"));
+    dialogs::mark_item("chart.categories");
+    ImGui::SameLine();
+    ImGui::Dummy(ImVec2(22, 20));
+    const std::string series_hint = i18n::t("Series name");
     for (std::size_t s = 0; s < f.names.size(); ++s) {
-        if (s > 0) ImGui::SameLine();
-        ImGui::SetNextItemWidth(kDataCell);
-        widgets::line_field(("##series" + std::to_string(s)).c_str(), f.names[s], 0, i18n::t("Series name").c_str());
+        ImGui::SameLine();
+        data_box(("##series" + std::to_string(s)).c_str(), f.names[s], series_hint.c_str());
         dialogs::mark_item("chart.name." + std::to_string(s));
         ImGui::SameLine();
         if (remove_button("rs" + std::to_string(s), series_removable, "Remove series")) drop_series = s;
@@ -417,7 +431,7 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     ImGui::EndDisabled();
     dialogs::mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
     dialogs::message_line(f.message);
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (!ok) return cancel;
     auto args = f.params();
     if (auto* refusal = std::get_if<std::string>(&args)) {

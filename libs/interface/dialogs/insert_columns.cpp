@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -17,7 +20,9 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 namespace {
 
@@ -163,11 +168,12 @@ nlohmann::json columns_json(const ColumnsForm& f) {
 
 namespace {
 
-bool preset_tile(const ColumnPreset& p, bool selected) {
-    const theme::Tokens& t = theme::Tokens::get();
+// A preset tile: a 44 × 52 area that takes clicks, with a page of one to three columns of text
+// lines drawn in it, and the translated name below it; true when clicked.
+bool preset_tile(bool selected, const theme::Tokens& t, std::span<const float> widths, std::string_view name) {
     const ImVec2 o = ImGui::GetCursorScreenPos();
     ImGui::BeginGroup();
-    const bool clicked = ImGui::InvisibleButton(("##preset_" + std::string(p.name)).c_str(), ImVec2(44, 52));
+    const bool clicked = ImGui::InvisibleButton(("##preset_" + std::string(name)).c_str(), ImVec2(44, 52));
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (selected) {
@@ -180,21 +186,19 @@ bool preset_tile(const ColumnPreset& p, bool selected) {
     const ImVec2 a(o.x + 9, o.y + 7), b(o.x + 35, o.y + 45);
     dl->AddRectFilled(a, b, (t.dark ? theme::Rgba{0x1E, 0x1E, 0x1E, 255} : theme::Rgba{255, 255, 255, 255}).packed());
     dl->AddRect(a, b, t.border_strong.packed());
-    const std::size_t n = p.widths.size();
+    const std::size_t n = widths.size();
     const float room = 18 - 3.5f * static_cast<float>(n - 1);
-    const float sum = std::max(std::accumulate(p.widths.begin(), p.widths.end(), 0.0f), 1.0f);
+    const float sum = std::max(std::accumulate(widths.begin(), widths.end(), 0.0f), 1.0f);
     float x = a.x + 4;
     const float top = a.y + 4, bottom = b.y - 4;
-    for (float rel : p.widths) {
+    for (float rel : widths) {
         const float w = rel * room / sum;
         for (float y = top; y + 1.5f <= bottom; y += 3)
             dl->AddLine(ImVec2(x, y), ImVec2(x + w, y), t.text_muted.packed());
         x += w + 3.5f;
     }
-    const std::string caption = i18n::t(p.caption);
-    const float cw = ImGui::CalcTextSize(caption.c_str()).x;
-    ImGui::SetCursorScreenPos(ImVec2(o.x + std::max(0.0f, (44 - cw) / 2), o.y + 54));
-    ImGui::TextUnformatted(caption.c_str());
+    ImGui::TextUnformatted(i18n::t(name).c_str());
+    mark_item("columns.presetName." + std::string(name));
     ImGui::EndGroup();
     return clicked;
 }
@@ -240,7 +244,7 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
     for (std::size_t i = 0; i < column_presets().size(); ++i) {
         const ColumnPreset& p = column_presets()[i];
         if (i > 0) ImGui::SameLine(0, 10);
-        if (preset_tile(p, current == p.name)) f.preset(p.name);
+        if (preset_tile(current == p.name, theme::Tokens::get(), p.widths, p.caption)) f.preset(p.name);
         mark_item("columns.preset." + std::string(p.name));
     }
     ImGui::Dummy(ImVec2(0, 6));
@@ -335,4 +339,4 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
     mark_item("columns.apply");
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

@@ -15,7 +15,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
 
 struct ColumnPreset {
     std::string_view name, caption;
@@ -51,4 +51,4 @@ nlohmann::json columns_json(const ColumnsForm& f);
 // Draws the Columns page without its buttons.
 void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

@@ -9,7 +9,9 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string_view name = c.name;
@@ -47,35 +49,13 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
-    ImGui::Dummy(ImVec2(0, 8));
-    RightToLeft row;
-    bool cancelled = row.button(i18n::t(cancel));
-    mark_item("cancel");
-    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
-    // otherwise close both at once and lose what was set here.
-    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
-    ImGui::BeginDisabled(!enabled);
-    const bool confirmed = row.primary(i18n::t(confirm));
-    ImGui::EndDisabled();
-    mark_item("confirm", enabled);
-    return {enabled && confirmed, cancelled};
-}
-
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
-                                     bool enabled) {
-    auto [confirmed, cancelled] = button_pair(ctx, confirm, cancel, enabled);
-    if (enabled && !confirmed && ctx.colors_dialog == nullptr && enter_pressed()) confirmed = true;
-    return {confirmed, cancelled};
-}
-
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
     struct Page {
         dialogs::DialogContext& ctx;
         bool operator()(ColumnsForm& form) const {
             const widgets::FixedWidth body("##insert_body", 420);
             columns_ui(ctx, form);
-            const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+            const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
             if (cancel) return true;
             if (ok) {
                 (void)ctx.run("layout.columns", form.params());
@@ -91,7 +71,7 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
             const widgets::FixedWidth body("##insert_body", kFieldBodyWidth);
             field_ui(ctx, form);
             const auto args = form.params();
-            const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", args.has_value());
+            const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", args.has_value());
             if (cancel) return true;
             if (ok && args) {
                 // The dialog closes whatever the outcome; a failure is in the status line.
@@ -105,6 +85,32 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
         bool operator()(dialogs_chart::ChartDataForm& form) const { return dialogs_chart::data_ui(ctx, form); }
     };
     return std::visit(Page{ctx}, f.form);
+}
+
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled) {
+    auto [acted, closed] = dialogs::button_pair(ctx, action, close, enabled);
+    // Enter is the colour dialog's while it stands over the page.
+    if (enabled && !acted && ctx.colors_dialog == nullptr && dialogs::enter_pressed()) acted = true;
+    return {acted, closed};
+}
+
+}  // namespace quirewell::interface::dialogs_insert
+
+namespace quirewell::interface::dialogs {
+
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
+    ImGui::Dummy(ImVec2(0, 8));
+    RightToLeft row;
+    bool cancelled = row.button(i18n::t(cancel));
+    mark_item("cancel");
+    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
+    // otherwise close both at once and lose what was set here.
+    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
+    ImGui::BeginDisabled(!enabled);
+    const bool confirmed = row.primary(i18n::t(confirm));
+    ImGui::EndDisabled();
+    mark_item("confirm", enabled);
+    return {enabled && confirmed, cancelled};
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -19,7 +19,7 @@
 #include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
 
 // The pages, in the family's order; each holds its form.
 struct InsertDialog {
@@ -31,16 +31,21 @@ struct InsertDialog {
 inline constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
                                                               "smartArt", "chartType", "chartData"};
 
-std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c);
-Json json(const InsertDialog& f);
+std::optional<dialogs::Dialog> open_insert_family(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);
+nlohmann::json json(const InsertDialog& f);
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
-// The family's bottom row: 8 points, then the translated `cancel` at the right edge (a click or
-// Escape) and the primary `confirm` to its left (a click, or Enter while `enabled`); both
-// captions English. Gives (confirmed, cancelled); the page decides when both come together.
-std::pair<bool, bool> insert_buttons(dialogs::DialogContext& ctx, const char* confirm, const char* cancel,
-                                     bool enabled);
-// The same row confirmed by its button alone, as the page-layout and review families draw theirs.
+// The family's bottom row: 8 points, then the translated `close` at the right edge (a click or
+// Escape) and the primary `action` to its left (a click, or Enter while `enabled`); both
+// captions English. Gives (action, close); the page decides when both come together.
+std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled);
+
+}  // namespace quirewell::interface::dialogs_insert
+
+namespace quirewell::interface::dialogs {
+
+// The row of `dialogs_insert::buttons` confirmed by its button alone, as the page-layout and
+// review families draw theirs.
 std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
 
 }  // namespace quirewell::interface::dialogs

@@ -19,7 +19,9 @@
 #include "interface/widgets/widgets.hpp"
 #include "layout/fields.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 const std::array<FieldType, 19> kFieldTypes{{
     {"CREATEDATE", "Date and Time", "When this document was first created"},
@@ -477,4 +479,4 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     mark_item("field.codes");
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

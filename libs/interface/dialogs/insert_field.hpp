@@ -14,7 +14,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
 
 // The option family of a field name (case matters; every other name is plain).
 enum class FieldKind : uint8_t { date, number, bookmark, sequence, mergeField, contents, styleRef, plain };
@@ -74,4 +74,4 @@ std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx);
 inline constexpr float kFieldBodyWidth = 620;
 void field_ui(dialogs::DialogContext& ctx, FieldForm& f);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

@@ -296,7 +296,7 @@ bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f) {
     }
     ImGui::EndGroup();
 
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     std::optional<SmartArtLayout> apply = chosen;
     if (ok && !apply) apply = f.layout;
     if (!apply) return cancel;

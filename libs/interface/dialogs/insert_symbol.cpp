@@ -30,7 +30,9 @@
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
+
+using namespace dialogs;
 
 const std::array<SymbolSubset, 47> kSymbolSubsets{{
     {"Basic Latin", 0x0020, 0x007F},
@@ -294,12 +296,12 @@ namespace {
 std::optional<previews::Texture> glyph_texture(dialogs::DialogContext& ctx, const std::string& font, char32_t c,
                                                float scale) {
     if (!ctx.host) return std::nullopt;
-    return previews::shared(ctx.host).get_or(
-        *ImGui::GetCurrentContext(), glyph_key(font, c, scale), [&]() -> std::optional<previews::Image> {
-            auto image = glyph_image(ctx.session, font, c, scale);
-            if (!image) return std::nullopt;
-            return previews::Image{image->width, image->height, std::move(image->rgba)};
-        });
+    return ctx.widgets.previews.get_or(*ImGui::GetCurrentContext(), glyph_key(font, c, scale),
+                                       [&]() -> std::optional<previews::Image> {
+                                           auto image = glyph_image(ctx.session, font, c, scale);
+                                           if (!image) return std::nullopt;
+                                           return previews::Image{image->width, image->height, std::move(image->rgba)};
+                                       });
 }
 
 float display_scale() {
@@ -556,7 +558,7 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     if (f.tab == 1) {
         bool now = false;
         special_tab(ctx, f, now);
-        const auto [insert, close] = insert_buttons(ctx, "Insert", "Close", true);
+        const auto [insert, close] = dialogs_insert::buttons(ctx, "Insert", "Close", true);
         if (close) return true;
         if ((insert || now) && f.special < kSpecialCharacters.size()) {
             const SpecialCharacter& s = kSpecialCharacters[f.special];
@@ -566,7 +568,7 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
         return false;
     }
     symbols_tab(ctx, f, prepared);
-    const auto [insert, close] = insert_buttons(ctx, "Insert", "Close", f.selected.has_value());
+    const auto [insert, close] = dialogs_insert::buttons(ctx, "Insert", "Close", f.selected.has_value());
     if (close) return true;
     // Enter confirms also when it commits a name typed into the font box: the character selected
     // in that font goes in.
@@ -578,4 +580,4 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     return false;
 }
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

@@ -20,7 +20,7 @@ class Session;
 }
 #include "interface/widgets/combo.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_insert {
 
 struct SymbolSubset {
     std::string_view name;
@@ -105,4 +105,4 @@ widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
 // Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
 bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f);
 
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_insert

@@ -13,7 +13,6 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -25,7 +24,8 @@ using Json = nlohmann::json;
 
 }  // namespace
 
-LanguageForm LanguageForm::read(const engine::Session& session) {
+LanguageForm LanguageForm::read(const dialogs::DialogContext& ctx) {
+    const engine::Session& session = ctx.session;
     const doc::props::CharProps typing = session.typing_props_at();
     LanguageForm f;
     f.lang = typing.lang                          ? *typing.lang
@@ -46,21 +46,24 @@ nlohmann::ordered_json LanguageForm::to_json() const {
     return o;
 }
 
-std::span<const languages::LanguageRow> proof_languages() { return languages::named_languages(); }
+const std::span<const languages::LanguageRow> PROOF_LANGUAGES = languages::named_languages();
 
 std::string language_name(std::string_view tag) {
-    for (const auto& [t, name] : languages::named_languages())
+    for (const auto& [t, name] : PROOF_LANGUAGES)
         if (base::ascii_iequal(t, tag)) return i18n::t(name);
     return std::string(tag);
 }
 
-std::vector<std::pair<std::string, std::string>> choices() {
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
-    for (const auto& [t, name] : languages::named_languages()) {
+    bool listed = false;
+    for (const auto& [t, name] : PROOF_LANGUAGES) {
         std::string shown = i18n::t(name);
         std::string key = doc::unicode::to_lower(shown);
         keyed.emplace_back(std::move(key), std::pair(std::string(t), std::move(shown)));
+        listed = listed || base::ascii_iequal(t, lang);
     }
+    if (!listed) keyed.emplace_back(doc::unicode::to_lower(lang), std::pair(std::string(lang), std::string(lang)));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(keyed.size());
@@ -69,12 +72,12 @@ std::vector<std::pair<std::string, std::string>> choices() {
 }
 
 bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
-    dialog_fields::section_heading("Mark selected text as:");
+    ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
-        for (const auto& [tag, name] : choices()) {
+        for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             // Rows scrolled out of the list lie beyond its edge.

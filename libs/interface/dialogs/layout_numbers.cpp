@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -23,6 +24,8 @@ namespace quirewell::interface::dialogs_layout {
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled) {
     return dialogs::button_pair(ctx, label, "Cancel", enabled);
 }
+
+void heading(std::string_view english) { dialog_fields::section_heading(english); }
 
 using Json = nlohmann::json;
 
@@ -50,7 +53,8 @@ bool run_layout(dialogs::DialogContext& ctx, const char* id, const Json& args) {
 
 }  // namespace
 
-LineNumbersForm LineNumbersForm::read(const dialogs::DialogContext& ctx, double factor) {
+LineNumbersForm LineNumbersForm::read(const dialogs::DialogContext& ctx) {
+    const double factor = options::factor();
     LineNumbersForm f;
     f.distance = static_cast<float>(kDefaultNumberDistance / factor);
     const auto numbering = engine::cmd::page::sect(ctx.session).lineNumbers;
@@ -69,12 +73,12 @@ LineNumbersForm LineNumbersForm::read(const dialogs::DialogContext& ctx, double 
     return f;
 }
 
-Json LineNumbersForm::params(double factor) const {
+Json LineNumbersForm::params() const {
     if (!on) return Json{{"value", "none"}};
     return Json{{"value", restart},
                 {"start", start},
                 {"countBy", countBy},
-                {"distance", autoDistance ? Json(0) : points_arg(distance, factor)}};
+                {"distance", autoDistance ? Json(0) : points_arg(distance, options::factor())}};
 }
 
 Json line_numbers_json(const LineNumbersForm& f) {
@@ -83,19 +87,8 @@ Json line_numbers_json(const LineNumbersForm& f) {
         {"countBy", f.countBy}, {"restart", f.restart}};
 }
 
-HyphenationForm HyphenationForm::read(const dialogs::DialogContext& ctx, double factor) {
-    const doc::Settings& set = ctx.session.doc.settings;
-    HyphenationForm f;
-    f.auto_ = set.autoHyphenation;
-    f.caps = set.hyphenateCaps;
-    const float zone = std::isnan(set.hyphenationZone) ? 0.0f : std::max(set.hyphenationZone, 0.0f);
-    f.zone = static_cast<float>(zone / factor);
-    f.limit = set.consecutiveHyphenLimit;
-    return f;
-}
-
-Json HyphenationForm::params(double factor) const {
-    return Json{{"value", auto_}, {"caps", caps}, {"zone", points_arg(zone, factor)}, {"limit", limit}};
+Json HyphenationForm::params() const {
+    return Json{{"value", auto_}, {"caps", caps}, {"zone", points_arg(zone, options::factor())}, {"limit", limit}};
 }
 
 Json hyphenation_json(const HyphenationForm& f) {
@@ -103,9 +96,8 @@ Json hyphenation_json(const HyphenationForm& f) {
 }
 
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
-    const double factor = dialogs::unit_factor(ctx);
-    const geom::Unit unit = ctx.session.units();
-    const float F = static_cast<float>(factor);
+    const geom::Unit unit = options::UNIT;
+    const float F = static_cast<float>(options::factor());
     dialogs::check("Add line numbering", f.on);
     dialogs::mark_item("lineNumbers.on");
     ImGui::BeginDisabled(!f.on);
@@ -131,7 +123,7 @@ bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
             dialogs::mark_item("lineNumbers.countBy", f.on);
         }
     }
-    dialog_fields::section_heading("Numbering:");
+    heading("Numbering:");
     static constexpr std::pair<const char*, const char*> kRestarts[] = {
         {"restartPage", "Restart Each Page"}, {"restartSection", "Restart Each Section"}, {"continuous", "Continuous"}};
     for (const auto& [value, label] : kRestarts) {
@@ -140,14 +132,13 @@ bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f) {
     }
     ImGui::EndDisabled();
     const auto [ok, cancel] = buttons(ctx, "OK", true);
-    if (ok) return run_layout(ctx, "layout.lineNumbers", f.params(factor));
+    if (ok) return run_layout(ctx, "layout.lineNumbers", f.params());
     return cancel;
 }
 
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
-    const double factor = dialogs::unit_factor(ctx);
-    const geom::Unit unit = ctx.session.units();
-    const float F = static_cast<float>(factor);
+    const geom::Unit unit = options::UNIT;
+    const float F = static_cast<float>(options::factor());
     dialogs::check("Automatically hyphenate document", f.auto_);
     dialogs::mark_item("hyphenation.auto");
     dialogs::check("Hyphenate words in CAPS", f.caps);
@@ -165,15 +156,15 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
             dialogs::mark_item("hyphenation.limit");
         }
     }
+    ImGui::Dummy(ImVec2(0, 6));
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
     const auto [ok, cancel] = buttons(ctx, "OK", true);
-    if (manual) {
-        // The walk takes this dialog's place; the settings here are not applied.
-        ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
+    if (ok || manual) {
+        if (!run_layout(ctx, "layout.hyphenation", f.params())) return false;
+        if (manual) ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
         return true;
     }
-    if (ok) return run_layout(ctx, "layout.hyphenation", f.params(factor));
     return cancel;
 }
 

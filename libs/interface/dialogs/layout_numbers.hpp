@@ -4,6 +4,7 @@
 // layout.hyphenation for the document); Hyphenation can hand over to the manual walk.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -21,9 +22,9 @@ struct LineNumbersForm {
     std::uint32_t countBy = 1;
     std::string restart = "restartPage";  // restartPage, restartSection, continuous
 
-    // From the section at the caret; `factor`: points per unit of the interface's unit.
-    static LineNumbersForm read(const dialogs::DialogContext& ctx, double factor);
-    nlohmann::json params(double factor) const;
+    // From the section at the caret, lengths in the user's unit (`options::UNIT`).
+    static LineNumbersForm read(const dialogs::DialogContext& ctx);
+    nlohmann::json params() const;
 };
 nlohmann::json line_numbers_json(const LineNumbersForm& f);
 
@@ -33,8 +34,9 @@ struct HyphenationForm {
     float zone = 0;           // in the unit
     std::uint32_t limit = 0;  // 0: no limit
 
-    static HyphenationForm read(const dialogs::DialogContext& ctx, double factor);
-    nlohmann::json params(double factor) const;
+    // The form has no reader of its own: the family's opener builds it from the document's
+    // settings.
+    nlohmann::json params() const;
 };
 nlohmann::json hyphenation_json(const HyphenationForm& f);
 
@@ -43,6 +45,9 @@ nlohmann::json hyphenation_json(const HyphenationForm& f);
 // Escape) and the primary button with the translated `label` (English) to its left, enabled by
 // `enabled`; Enter confirms nothing. Gives (ok, cancel).
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bool enabled);
+// A section heading of the page-layout dialogs: 4 points of space, then the translated text in
+// the semibold face at 12.5 points.
+void heading(std::string_view english);
 
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f);
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f);

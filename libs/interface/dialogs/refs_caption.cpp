@@ -43,7 +43,7 @@ constexpr std::pair<const char*, const char*> kSeparators[] = {{"-", "- (hyphen)
 
 // The page's OK and Cancel, with Enter and Escape: (confirmed, cancelled).
 std::pair<bool, bool> caption_buttons(dialogs::DialogContext& ctx) {
-    return dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    return dialogs_insert::buttons(ctx, "OK", "Cancel", true);
 }
 
 }  // namespace

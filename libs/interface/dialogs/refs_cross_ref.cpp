@@ -70,7 +70,9 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
         dialogs::end_grid();
     }
     if (f.to != before) f = CrossRefForm::read(ctx, f.to);
+    ImGui::Dummy(ImVec2(0, 4));
     ImGui::TextUnformatted(i18n::t("For which item:").c_str());
+    dialogs::mark_item("xref.forWhich");
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
     const float row = ImGui::GetTextLineHeightWithSpacing();
     const float height = std::min(180.0f, std::max(row, row * static_cast<float>(f.targets.size()))) + 12;
@@ -88,7 +90,7 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     ImGui::EndChild();
     ImGui::PopStyleVar();
     const auto args = f.params();
-    const auto [insert, cancel] = dialogs::insert_buttons(ctx, "Insert", "Cancel", true);
+    const auto [insert, cancel] = dialogs_insert::buttons(ctx, "Insert", "Cancel", true);
     if (insert && args) {
         // The dialog closes whatever the outcome; a failure is in the status line.
         if (auto r = ctx.run("insert.crossReference", *args); !r) ctx.status(std::string(r.error().message()));

@@ -165,6 +165,16 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
 
 enum class SourcePage : std::uint8_t { stay, close, manager, editor };
 
+// The editor for a new source of kind "book": opened by name it cites the source and closes;
+// from the manager it only adds it and goes back there.
+SourceForm new_source(bool from_manager) {
+    SourceForm f;
+    f.source.kind = "book";
+    f.cite = !from_manager;
+    f.back = from_manager;
+    return f;
+}
+
 // The Source Manager: `next` receives the editor's form when New… or Edit… was clicked.
 SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& selected, SourceForm& next) {
     const std::vector<doc::Source>& sources = ctx.session.doc.sources;
@@ -182,11 +192,12 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
     // Close and Escape win over a page asked for in the same frame.
     if (close) return SourcePage::close;
     if (add) {
-        next = SourceForm::create(true);
+        next = new_source(true);
         return SourcePage::editor;
     }
     if (edit && chosen) {
-        next = SourceForm::edit_of(*chosen);
+        next.source = *chosen;  // the editor of a copy, going back to the manager
+        next.edit = next.back = true;
         return SourcePage::editor;
     }
     if (remove && chosen) {
@@ -244,7 +255,7 @@ SourcePage source_ui(dialogs::DialogContext& ctx, SourceForm& f) {
     ImGui::PopStyleVar();
     widgets::check(i18n::t("Show every bibliography field").c_str(), &f.showAll);
     dialogs::mark_item("source.showAll");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
         // Hidden fields keep their values and go too; a missing tag is the command's to make.
         const Json source = docjson::to_value(f.source);
@@ -257,22 +268,6 @@ SourcePage source_ui(dialogs::DialogContext& ctx, SourceForm& f) {
 }
 
 }  // namespace
-
-SourceForm SourceForm::create(bool from_manager) {
-    SourceForm f;
-    f.source.kind = "book";
-    f.cite = !from_manager;
-    f.back = from_manager;
-    return f;
-}
-
-SourceForm SourceForm::edit_of(const doc::Source& source) {
-    SourceForm f;
-    f.source = source;
-    f.edit = true;
-    f.back = true;
-    return f;
-}
 
 std::vector<std::pair<std::string_view, std::string_view>> SourceForm::fields() const {
     std::vector<SourceField> out = type_of(source.kind).fields;
@@ -340,7 +335,7 @@ std::string_view source_type_label(std::string_view kind) {
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
     if (name == "sourceManager") return dialogs::RefsDialog{dialogs::RefsDialog::Sources{}};
     if (name != "createSource") return std::nullopt;
-    return dialogs::RefsDialog{dialogs::RefsDialog::Source{SourceForm::create(false)}};
+    return dialogs::RefsDialog{dialogs::RefsDialog::Source{new_source(false)}};
 }
 
 bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {

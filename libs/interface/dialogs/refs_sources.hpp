@@ -30,11 +30,6 @@ struct SourceForm {
     bool cite = false;     // OK inserts a citation of the source instead of only adding it
     bool back = false;     // OK and Cancel go back to the Source Manager
 
-    // The editor for a new source: opened by name it cites the source and closes; from the
-    // manager it only adds it and goes back there.
-    static SourceForm create(bool from_manager);
-    // The editor of a copy of an existing source, going back to the manager.
-    static SourceForm edit_of(const doc::Source& source);
     // The fields shown, as (member, English label): the type's own (a book's for an unknown
     // type), with `showAll` every further one, and the tag last.
     std::vector<std::pair<std::string_view, std::string_view>> fields() const;

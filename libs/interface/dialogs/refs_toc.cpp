@@ -93,7 +93,10 @@ float button_width(const std::string& label) {
 
 }  // namespace
 
-TocForm TocForm::of(const dialogs::DialogContext& ctx, std::string_view instruction) {
+namespace {
+
+// The form an instruction gives over the document's styles and its first contents paragraph.
+TocForm toc_of(const dialogs::DialogContext& ctx, std::string_view instruction) {
     const doc::Document& d = ctx.session.doc;
     const FieldCode code = FieldCode::parse(instruction);
     TocForm f;
@@ -136,12 +139,14 @@ TocForm TocForm::of(const dialogs::DialogContext& ctx, std::string_view instruct
     return f;
 }
 
+}  // namespace
+
 TocForm TocForm::read(const dialogs::DialogContext& ctx) {
     // A table of figures (\c) is no contents field.
     const auto found = first_field(ctx, "TOC", [](std::string_view instr) {
         return !has_switch(engine::cmd::references::FieldCode::parse(instr), 'c');
     });
-    return of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
+    return toc_of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
 }
 
 Json TocForm::params() const {
@@ -213,6 +218,7 @@ std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers) {
 TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     sample(toc_sample_rows(f.levels, f.pageNumbers), f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("toc.preview");
+    ImGui::Dummy(ImVec2(0, 6));
     widgets::check(i18n::t("Include page numbers").c_str(), &f.pageNumbers);
     dialogs::mark_item("toc.pageNumbers");
     ImGui::BeginDisabled(!f.pageNumbers);
@@ -280,13 +286,14 @@ TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f) {
     dialogs::mark_item("toc.outlineLevels");
     widgets::check(i18n::t("TC entry fields").c_str(), &f.tcFields);
     dialogs::mark_item("toc.tcFields");
+    ImGui::Dummy(ImVec2(0, 4));
     if (widgets::button(i18n::t("Reset").c_str())) {
         f.headingStyles = f.outlineLevels = true;
         f.tcFields = false;
         for (auto& [name, level] : f.styleLevels) level = 0;
     }
     dialogs::mark_item("toc.reset");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     return ok ? TocPage::toc : cancel ? TocPage::close : TocPage::stay;
 }
 
@@ -303,6 +310,8 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
         }
     }
     ImGui::EndChild();
+    dialogs::mark_item("toc.styleList");
+    ImGui::Dummy(ImVec2(0, 6));
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
         if (auto modify = dialogs::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.
@@ -314,7 +323,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
         }
     }
     dialogs::mark_item("toc.modifyStyle");
-    const auto [ok, cancel] = dialogs::insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     return ok || cancel ? TocPage::toc : TocPage::stay;
 }
 

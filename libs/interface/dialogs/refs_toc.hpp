@@ -31,8 +31,6 @@ struct TocForm {
     std::vector<std::pair<std::string, std::uint8_t>> styleLevels;  // style name, level (0: not collected)
 
     static TocForm read(const dialogs::DialogContext& ctx);
-    // The form an instruction gives over the document's styles and its first contents paragraph.
-    static TocForm of(const dialogs::DialogContext& ctx, std::string_view instruction);
     nlohmann::json params() const;
 };
 nlohmann::json toc_json(const TocForm& f);

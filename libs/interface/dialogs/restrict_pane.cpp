@@ -176,11 +176,11 @@ void editing_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
 
 void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     heading("3. Start enforcement");
-    if (!pane.prompt) {
+    if (!pane.prompting) {
         const bool enabled = pane.limit_editing || pane.limit_formatting;
         ImGui::BeginDisabled(!enabled);
         if (widgets::button(i18n::t("Start Enforcing Protection").c_str())) {
-            pane.prompt = true;
+            pane.prompting = true;
             pane.message.clear();
         }
         ImGui::EndDisabled();
@@ -200,7 +200,7 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
     note(ctx, "ok");
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompt = false;
+        pane.prompting = false;
         drop_passwords(pane);
     }
     note(ctx, "cancel");
@@ -218,10 +218,10 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
         note(ctx, "findNext");
     }
     ImGui::Dummy(ImVec2(0, 10));
-    if (!pane.prompt) {
+    if (!pane.prompting) {
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {
-                pane.prompt = true;
+                pane.prompting = true;
                 pane.message.clear();
             } else {
                 (void)stop(ctx, pane);
@@ -240,7 +240,7 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
     note(ctx, "ok");
     ImGui::SameLine();
     if (widgets::button(i18n::t("Cancel").c_str())) {
-        pane.prompt = false;
+        pane.prompting = false;
         pane.password.clear();
     }
     note(ctx, "cancel");
@@ -249,13 +249,13 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 }  // namespace
 
 Json RestrictPane::to_json() const {
-    return Json{{"visible", open},
+    return Json{{"visible", visible},
                 {"limitFormatting", limit_formatting},
                 {"showStyles", show_styles},
                 {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
                 {"limitEditing", limit_editing},
                 {"mode", mode},
-                {"prompting", prompt},
+                {"prompting", prompting},
                 {"message", message}};
 }
 
@@ -287,7 +287,7 @@ std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet) {
 
 RestrictPane& state(dialogs::DialogContext& ctx) { return ctx.restrict_pane; }
 
-bool shown(const dialogs::DialogContext& ctx) { return ctx.restrict_pane.open; }
+bool shown(const dialogs::DialogContext& ctx) { return ctx.restrict_pane.visible; }
 
 bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
     if (pane.password.view() != pane.confirm.view()) {
@@ -314,7 +314,7 @@ bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
         pane.message = r.error();
         return false;
     }
-    pane.prompt = false;
+    pane.prompting = false;
     pane.message.clear();
     return true;
 }
@@ -329,7 +329,7 @@ bool stop(dialogs::DialogContext& ctx, RestrictPane& pane) {
                            : r.error();
         return false;
     }
-    pane.prompt = false;
+    pane.prompting = false;
     pane.message.clear();
     return true;
 }

@@ -28,15 +28,15 @@ namespace quirewell::interface::dialogs_review {
 // The typed passwords are wiped whenever they are dropped: after every start or stop attempt,
 // on Cancel and when the state goes.
 struct RestrictPane {
-    bool open = false;                                       // the pane is shown
+    base::Secret password, confirm;                          // "Password:" and "Confirm password:"
+    std::string message;                                     // the error line
+    std::optional<std::vector<std::string>> allowed_styles;  // style ids; filled on the first set-up frame
+    unsigned mode = 0;                                       // into the kinds of editing
+    bool visible = false;                                    // the pane is shown
     bool limit_formatting = false;                           // "Limit formatting to a selection of styles"
     bool show_styles = false;                                // the list of allowed styles is unfolded
-    std::optional<std::vector<std::string>> allowed_styles;  // style ids; filled on the first set-up frame
     bool limit_editing = false;                              // "Only allow this kind of editing:"
-    unsigned mode = 0;                                       // into the kinds of editing
-    bool prompt = false;                                     // the password step shows
-    base::Secret password, confirm;
-    std::string message;  // the error line
+    bool prompting = false;                                  // the password step shows
     dialogs::SecretFields fields;
 
     // What scripts see: the switches, the style list, the mode and the message; never a password.

@@ -6,6 +6,7 @@
 
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/arm.hpp"
@@ -55,11 +56,13 @@ void compare_note(const char* english) {
     ImGui::PopTextWrapPos();
 }
 
-// A path field and its Browse… button in one row; true when Browse was clicked.
-bool compare_path_row(const char* id, std::string& path, bool can_pick) {
+// A path field (with its hint while empty, when given) and its Browse… button in one row; true
+// when Browse was clicked.
+bool compare_path_row(const char* id, std::string& path, bool can_pick, const char* hint = nullptr) {
     ImGui::BeginDisabled(!can_pick);
     ImGui::SetNextItemWidth(kComparePathWidth);
-    (void)widgets::line_field((std::string("##") + id).c_str(), path);
+    const std::string shown_hint = hint ? i18n::t(hint) : std::string();
+    (void)widgets::line_field((std::string("##") + id).c_str(), path, 0, hint ? shown_hint.c_str() : nullptr);
     dialogs::mark_item(std::string("compare.") + id, can_pick);
     ImGui::SameLine();
     const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
@@ -90,13 +93,6 @@ void heading(std::string_view english) {
 }
 
 void error(const std::string& message) { dialogs::message_line(message); }
-
-CompareForm CompareForm::fresh(const dialogs::DialogContext& ctx, bool combine) {
-    CompareForm f;
-    f.combine = combine;
-    f.author = ctx.session.author;
-    return f;
-}
 
 std::optional<Json> CompareForm::params() const {
     const std::string revised_path(base::trim_white_space(revised));
@@ -155,12 +151,17 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
             heading("Original document");
             if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
             dialogs::mark_item("compare.thisDocument");
-            if (dialogs::radio("Another file", !f.originalCurrent)) f.originalCurrent = false;
+            // The other file's radio button has no label of its own: the path field beside it
+            // shows "Another file" while empty. A screen reader still hears it by that name, since
+            // an unnamed choice could not be told from the others.
+            const std::string another = i18n::t("Another file");
+            if (ImGui::RadioButton("##compare_another", !f.originalCurrent)) f.originalCurrent = false;
+            a11y::note_item({.role = a11y::Role::radio_button, .name = another, .checked = !f.originalCurrent});
             dialogs::mark_item("compare.anotherFile");
             ImGui::SameLine();
-            // A typed path leaves the radio buttons as they are: "Another file" (or Browse…) makes
-            // it the original.
-            if (compare_path_row("original", f.original, can_pick)) browse = false;
+            // A typed path leaves the radio buttons as they are: the radio button beside it (or
+            // Browse…) makes it the original.
+            if (compare_path_row("original", f.original, can_pick, "Another file")) browse = false;
 
             ImGui::TableSetColumnIndex(1);
             heading("Revised document");
@@ -193,25 +194,17 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
             "Formatting, case changes, white space and tables are compared; the other settings are kept for later.");
         FamilyGrid grid("compare_show", 24, 2);
         if (grid.open()) {
-            // Each row: its label, then its radio buttons side by side.
+            // One row of two columns, each its heading and its radio buttons one under the other.
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(i18n::t("Show changes at:").c_str());
-            ImGui::TableSetColumnIndex(1);
+            heading("Show changes at:");
             if (dialogs::radio("Dore level", !f.characterLevel)) f.characterLevel = false;
             dialogs::mark_item("compare.zuvaLevel");
-            ImGui::SameLine();
             if (dialogs::radio("Character level", f.characterLevel)) f.characterLevel = true;
             dialogs::mark_item("compare.characterLevel");
-            ImGui::TableNextRow();
-            ImGui::TableSetColumnIndex(0);
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(i18n::t("Show changes in:").c_str());
             ImGui::TableSetColumnIndex(1);
-            bool first = true;
+            heading("Show changes in:");
             for (const CompareShowIn& s : kCompareShowIn) {
-                if (!std::exchange(first, false)) ImGui::SameLine();
                 if (dialogs::radio(s.label, f.showIn == s.value)) f.showIn = s.value;
                 dialogs::mark_item(std::string("compare.showIn.") + s.value);
             }

@@ -61,9 +61,6 @@ struct CompareForm {
     std::string showIn = "new";  // original, revised, new
     std::string message;         // why the last OK failed
 
-    // A new form: the differences labelled with the session's author name; `combine` for the
-    // Combine Documents dialog.
-    static CompareForm fresh(const dialogs::DialogContext& ctx, bool combine);
     // The command's arguments (paths and author trimmed), or none while the revised document,
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;

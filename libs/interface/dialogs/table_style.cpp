@@ -388,12 +388,12 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
             const std::vector<Rgb>& palette = ctx.session.doc.settings.themeColors;
             grid_label("Fill color:");
             ImGui::PushID("fill");
-            dialog_fields::color_field(ctx, r.fill, std::nullopt, "No Color", palette, false);
+            dialogs::color_menu(ctx, palette, r.fill);
             ImGui::PopID();
             mark_item("fill");
             grid_label("Font color:");
             ImGui::PushID("color");
-            dialog_fields::color_field(ctx, r.color, std::nullopt, "No Color", palette, false);
+            dialogs::color_menu(ctx, palette, r.color);
             ImGui::PopID();
             mark_item("color");
             ImGui::EndTable();

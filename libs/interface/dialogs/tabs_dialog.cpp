@@ -12,6 +12,7 @@
 #include "geom/units.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -49,7 +50,8 @@ std::string cleared_text(const TabsForm& f, geom::Unit unit, char decimal) {
 
 }  // namespace
 
-std::optional<TabsForm> TabsForm::read(const dialogs::DialogContext& ctx, double factor) {
+std::optional<TabsForm> TabsForm::read(const dialogs::DialogContext& ctx) {
+    const double factor = options::factor();
     const engine::Session& s = ctx.session;
     const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return std::nullopt;
@@ -70,8 +72,8 @@ std::optional<TabsForm> TabsForm::read(const dialogs::DialogContext& ctx, double
     return f;
 }
 
-void TabsForm::set(double factor) {
-    const float x = static_cast<float>(pos * factor);
+void TabsForm::set() {
+    const float x = static_cast<float>(pos * options::factor());
     if (!std::isfinite(x) || stops.size() >= kMaxStops) return;
     std::erase_if(stops, [&](const TabStop& s) { return near(s.pos, x); });
     std::erase_if(cleared, [&](float c) { return near(c, x); });
@@ -86,12 +88,12 @@ void TabsForm::set(double factor) {
         }
 }
 
-void TabsForm::clear(double factor) {
+void TabsForm::clear() {
     std::optional<std::size_t> at;
     if (selected && *selected < stops.size()) {
         at = selected;
     } else {
-        const float x = static_cast<float>(pos * factor);
+        const float x = static_cast<float>(pos * options::factor());
         for (std::size_t i = 0; i < stops.size() && !at; ++i)
             if (near(stops[i].pos, x)) at = i;
     }
@@ -108,16 +110,16 @@ void TabsForm::clear_all() {
     selected.reset();
 }
 
-void TabsForm::set_typed(double factor) {
+void TabsForm::set_typed() {
     if (selected || clearAll) return;
-    const float x = static_cast<float>(pos * factor);
+    const float x = static_cast<float>(pos * options::factor());
     if (!(x > 0) || !std::isfinite(x)) return;
     if (std::any_of(cleared.begin(), cleared.end(), [&](float c) { return near(c, x); })) return;
     if (std::any_of(stops.begin(), stops.end(), [&](const TabStop& s) { return near(s.pos, x); })) return;
-    set(factor);
+    set();
 }
 
-std::optional<Json> TabsForm::params(double factor) const {
+std::optional<Json> TabsForm::params() const {
     Json out = Json::object();
     if (clearAll) {
         out["clearAll"] = true;
@@ -138,7 +140,7 @@ std::optional<Json> TabsForm::params(double factor) const {
         if (!clear.empty()) out["clear"] = std::move(clear);
     }
     if (std::fabs(defaultTab - initialDefaultTab) > 0.0001f) {
-        const float points = static_cast<float>(defaultTab * factor);  // the model keeps 32-bit points
+        const float points = static_cast<float>(defaultTab * options::factor());  // the model keeps 32-bit points
         out["default"] = std::isfinite(points) ? Json(points) : Json(nullptr);
     }
     if (out.empty()) return std::nullopt;
@@ -154,16 +156,15 @@ Json tabs_json(const TabsForm& f) {
                 {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
-void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor) {
-    f.set_typed(factor);
-    if (const auto args = f.params(factor)) (void)ctx.run("para.tabs", *args);
+void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f) {
+    f.set_typed();
+    if (const auto args = f.params()) (void)ctx.run("para.tabs", *args);
 }
 
 bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
-    const double factor = unit_factor(ctx);
-    const geom::Unit unit = ctx.session.units();
+    const geom::Unit unit = options::UNIT;
     const char decimal = ctx.session.region().decimal();
-    const float F = static_cast<float>(factor);
+    const float F = static_cast<float>(options::factor());
 
     // The two columns.
     ImGui::BeginGroup();
@@ -204,10 +205,9 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 200);
-    ImGui::TextWrapped("%s", cleared_text(f, unit, decimal).c_str());
-    ImGui::PopTextWrapPos();
+    ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
     ImGui::PopStyleColor();
+    mark_item("tabs.cleared");
     ImGui::EndGroup();
     ImGui::Separator();
 
@@ -238,21 +238,21 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
 
     // The stop buttons.
     ImGui::Dummy(ImVec2(0, 4));
-    if (widgets::button(i18n::t("Set").c_str())) f.set(factor);
+    if (widgets::button(i18n::t("Set").c_str())) f.set();
     mark_item("tabs.set");
     ImGui::SameLine();
     const bool any = !f.stops.empty();
     ImGui::BeginDisabled(!any);
-    if (widgets::button(i18n::t("Clear").c_str())) f.clear(factor);
+    if (widgets::button(i18n::t("Clear").c_str())) f.clear();
     mark_item("tabs.clear", any);
     ImGui::SameLine();
     if (widgets::button(i18n::t("Clear All").c_str())) f.clear_all();
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
-        apply_tabs(ctx, f, factor);
+        apply_tabs(ctx, f);
         return true;
     }
     return cancel;
@@ -267,7 +267,7 @@ Json json(const dialogs_para::TabsForm& f) { return dialogs_para::tabs_json(f); 
 bool draw(DialogContext& ctx, dialogs_para::TabsForm& f) { return dialogs_para::tabs(ctx, f); }
 
 std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext&) {
-    auto f = dialogs_para::TabsForm::read(ctx, unit_factor(ctx));
+    auto f = dialogs_para::TabsForm::read(ctx);
     if (!f) return std::nullopt;
     return Dialog(std::move(*f));
 }

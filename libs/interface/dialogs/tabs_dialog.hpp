@@ -33,27 +33,27 @@ struct TabsForm {
 
     // The caret paragraph's resolved stops (no clear stops, finite positions, at most 64) in
     // their resolved order, the first one selected; none without a paragraph at the caret.
-    // `factor`: points per unit of the interface's unit.
-    static std::optional<TabsForm> read(const dialogs::DialogContext& ctx, double factor);
+    // Positions in the user's unit (`options::UNIT`).
+    static std::optional<TabsForm> read(const dialogs::DialogContext& ctx);
     // The position field as a stop with the chosen alignment and leader, replacing stops and
     // cleared positions within half a point; nothing for a non-finite position or a full list.
-    void set(double factor);
+    void set();
     // Removes the selected stop, else the one at the position field, into the cleared list.
-    void clear(double factor);
+    void clear();
     void clear_all();
     // OK's own Set: with nothing selected and no Clear All, a typed positive position that is no
     // stop and was not cleared becomes a stop.
-    void set_typed(double factor);
+    void set_typed();
     // The arguments of para.tabs; none when nothing changed. A default interval that is no finite
     // number of points is sent as null, which leaves the document's as it is.
-    std::optional<nlohmann::json> params(double factor) const;
+    std::optional<nlohmann::json> params() const;
 };
 
 // What scripts read of the form.
 Json tabs_json(const TabsForm& f);
 // OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
 // whatever the command answers: a refusal is told in the status line by the command entry.
-void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f, double factor);
+void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f);
 // The dialog's body for one frame; true when it closes.
 bool tabs(dialogs::DialogContext& ctx, TabsForm& f);
 

@@ -18,7 +18,6 @@
 namespace quirewell::interface::dialogs_templates {
 
 using dialogs::Dialog;
-using dialogs::insert_buttons;
 using dialogs::mark_item;
 using dialogs::message_line;
 
@@ -81,7 +80,7 @@ bool templates(DialogContext& ctx, TemplatesForm& f) {
     const bool organizer = widgets::button(i18n::t("Organizer\u2026").c_str());
     mark_item("templates.organizer");
     message_line(f.message);
-    const auto [ok, cancel] = insert_buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (organizer) {
         // The organizer opens on the path as typed and brings this form back when it closes.
         TemplatesForm back = f;

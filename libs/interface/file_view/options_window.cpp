@@ -429,7 +429,7 @@ void language(file_view::FileViewContext& ctx) {
     if (combo("Interface language:", "interface_language", current)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
             (void)ctx.run("ui.language", Json{{"value", "auto"}});
-        for (const auto& l : i18n::languages())
+        for (const auto& l : i18n::LANGUAGES)
             if (combo_entry("interface_language", l.code, std::string(l.native_name) + "##" + std::string(l.code),
                             ctx.ui.language == l.code))
                 (void)ctx.run("ui.language", Json{{"value", l.code}});

@@ -64,7 +64,7 @@ void headings_body(panes::PaneContext& ctx, Json& drawn) {
         (void)ctx.run("caret.set", Json{{"pos", pos_json(at)}});
         // The heading goes near the top of the view rather than just into it.
         ctx.canvas.keep_caret_visible = false;
-        ctx.canvas.caret_to_top = true;
+        ctx.canvas.caret_page_to_top = true;
         ctx.canvas_focus_request = true;
     }
 }

@@ -63,7 +63,7 @@ void restrict_body(panes::PaneContext& ctx, const theme::Tokens& t) {
         {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
     dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
     if (close)
-        dialogs_review::state(dialog_ctx).open = false;
+        dialogs_review::state(dialog_ctx).visible = false;
     else
         dialogs_review::restrict_pane(dialog_ctx, t);
 }

@@ -97,7 +97,7 @@ std::size_t strip_down(std::size_t first, std::size_t count) {
 
 void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
     const theme::Tokens& t = theme::Tokens::get();
-    Previews& cache = shared(ctx.host);
+    Previews& cache = ctx.widgets.previews;
     const std::uint64_t styles = cache.styles_key(ctx.session.doc, ctx.session.edit_generation);
     const float ppp = pixels_per_point();
     const bool dark = ctx.session.view.darkMode;
@@ -194,7 +194,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
 
 void style_set_gallery(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    Previews& cache = shared(ctx.host);
+    Previews& cache = ctx.widgets.previews;
     const float ppp = pixels_per_point();
     const std::string lang(i18n::CURRENT->code);
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -233,7 +233,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
 
 bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {
     const theme::Tokens& t = theme::Tokens::get();
-    Previews& cache = shared(ctx.host);
+    Previews& cache = ctx.widgets.previews;
     const float ppp = pixels_per_point();
     ImGui::PushID("tstyle");
     ImGui::PushID(style_id.c_str());
@@ -300,7 +300,7 @@ void table_style_gallery(ribbon::RibbonContext& ctx) {
 void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std::string_view kind, float width,
                    float height) {
     const theme::Tokens& t = theme::Tokens::get();
-    Previews& cache = shared(ctx.host);
+    Previews& cache = ctx.previews;
     const float ppp = pixels_per_point();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, height));

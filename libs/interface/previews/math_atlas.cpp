@@ -165,10 +165,9 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
         });
 }
 
-std::optional<AtlasSpot> math_texture(Host* host, const engine::Session& session, std::string_view key,
+std::optional<AtlasSpot> math_texture(Previews& cache, const engine::Session& session, std::string_view key,
                                       const doc::math::Row& nodes, float size, float width, float height, bool display,
                                       std::uint64_t frame, float scale) {
-    Previews& cache = shared(host);
     MathAtlas& atlas = cache.math();
     const std::string full = math_key(key, size, width, height, scale);
     if (auto hit = atlas.find(full, frame)) return hit;

@@ -74,9 +74,9 @@ std::string math_key(std::string_view key, float size, float width, float height
 std::optional<Image> math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
                                   float width, float height, float scale, bool display);
 
-// The thumbnail of `nodes` for a box `width` × `height` from the window's atlas, rendered now
-// when the frame's budget of pictures allows; nothing while it is not there.
-std::optional<AtlasSpot> math_texture(Host* host, const engine::Session& session, std::string_view key,
+// The thumbnail of `nodes` for a box `width` × `height` from the atlas of the window's cache,
+// rendered now when the frame's budget of pictures allows; nothing while it is not there.
+std::optional<AtlasSpot> math_texture(Previews& cache, const engine::Session& session, std::string_view key,
                                       const doc::math::Row& nodes, float size, float width, float height, bool display,
                                       std::uint64_t frame, float scale);
 

@@ -34,7 +34,7 @@ struct Previews::StylesBasis {
     std::vector<doc::props::Rgb> themeColors;
 };
 
-Previews::Previews(Host* host) : host_(host), math_(std::make_unique<MathAtlas>()) {}
+Previews::Previews(Host* host) : math_(std::make_unique<MathAtlas>()), host_(host) {}
 
 Previews::~Previews() {
     clear();
@@ -101,36 +101,6 @@ void Previews::clear() {
     if (host_)
         for (const auto& [key, texture] : textures_) host_->destroy_texture(texture.id);
     textures_.clear();
-}
-
-void Previews::rebind(Host* host) {
-    if (host == host_) return;
-    textures_.clear();
-    math_->clear(nullptr);
-    host_ = host;
-    budget_frame_ = 0;
-    budget_used_ = 0;
-}
-
-namespace {
-Previews*& the_cache() {
-    static Previews* cache = nullptr;
-    return cache;
-}
-}  // namespace
-
-Previews& shared(Host* host) {
-    // Lives as long as the process: its textures go with the window's graphics context.
-    Previews*& cache = the_cache();
-    if (!cache) cache = new Previews(host);
-    cache->rebind(host);
-    return *cache;
-}
-
-Previews& shared() {
-    Previews*& cache = the_cache();
-    if (!cache) cache = new Previews(nullptr);
-    return *cache;
 }
 
 namespace {

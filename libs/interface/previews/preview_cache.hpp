@@ -43,7 +43,10 @@ public:
     static constexpr std::size_t kMaxEntries = 400;
     static constexpr unsigned kFrameBudget = 9;
 
+    // The cache of a window whose textures `host` makes; none makes no picture (tests, tools).
     explicit Previews(Host* host);
+    // Destroys every texture it holds, on its host: the window's root drops it while the
+    // window's graphics context is still there.
     ~Previews();
     Previews(const Previews&) = delete;
     Previews& operator=(const Previews&) = delete;
@@ -88,35 +91,32 @@ public:
     // Whether the family list is kept now (tests).
     bool has_family_list() const { return family_list_.has_value(); }
     std::size_t size() const { return textures_.size(); }
-    // Moves to another host: the keys of the former one are forgotten, their textures left to
-    // it (they belong to its graphics context).
-    void rebind(Host* host);
     Host* host() const { return host_; }
 
 private:
-    Host* host_;
     std::map<std::string, Texture, std::less<>> textures_;
-    std::uint64_t budget_frame_ = 0;
-    unsigned budget_used_ = 0;
-    std::uint64_t styles_token_ = 0;  // an edit generation, which starts at 1
-    std::uint64_t styles_key_ = 0;
-    struct StylesBasis;
-    std::unique_ptr<StylesBasis> styles_basis_;  // what the key was computed from
-    std::unique_ptr<MathAtlas> math_;
     // The family list with the language code it was built for; stored family names in lower case
     // to their shown names, and shown names to stored ones, in that language; the East Asian list.
     std::optional<std::pair<std::string, std::vector<std::string>>> family_list_;
     std::map<std::string, std::string, std::less<>> shown_names_;
     std::map<std::string, std::string, std::less<>> stored_names_;
     std::optional<std::vector<std::string>> east_asian_;
+    // The atlas, held apart: its header names the cache's pictures and textures.
+    std::unique_ptr<MathAtlas> math_;
+    std::uint64_t styles_token_ = 0;  // an edit generation, which starts at 1
+    std::uint64_t styles_key_ = 0;
+    std::uint64_t budget_frame_ = 0;
+    unsigned budget_used_ = 0;
+    // The host whose textures the pictures are (the toolkit keeps none of its own).
+    Host* host_;
+    struct StylesBasis;
+    // What the key was computed from: an edit that leaves the styles alone keeps the key without
+    // writing and hashing the sheet again, which costs 1.9 ms an edit on the 5,000-page bench
+    // document (164 styles, beside 6.7 ms from a key to the screen) and 9.9 ms on bug65649.docx
+    // (2,672 styles) while the style gallery shows.
+    std::unique_ptr<StylesBasis> styles_basis_;
     const std::vector<std::string>& family_list();
 };
-
-// The window's cache.
-Previews& shared(Host* host);
-// The same cache where no window is at hand (its font lists, for instance): bound to no host
-// until the window's first use.
-Previews& shared();
 
 // The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
 // scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a

@@ -43,10 +43,10 @@ struct RibbonControl {
     bool checked = false, enabled = true;
 };
 
-// What only the ribbon keeps between frames: the body's horizontal offset and the width of the
-// chosen tab's groups, the tab row of the last frame and where it drew each tab (for scripts and
-// tests), the key-tip badges the last frame drew, and whether a script's keys started the key
-// tips.
+// What only the ribbon keeps between frames: the offset the body's scroll area showed and the
+// width of the chosen tab's groups in the last frame, the tab row of the last frame and where it
+// drew each tab (for scripts and tests), the key-tip badges the last frame drew, and whether a
+// script's keys started the key tips.
 struct RibbonState {
     float scroll = 0;
     float content = 0;

@@ -108,8 +108,8 @@ void paint_math(ribbon::RibbonContext& ctx, ImVec2 mn, ImVec2 mx, std::string_vi
     std::optional<previews::AtlasSpot> spot;
     if (w > 0 && h > 0) {
         const doc::math::Row parsed = nodes ? doc::math::Row() : doc::math_linear::parse(linear);
-        spot = previews::math_texture(ctx.host, ctx.session, key, nodes ? *nodes : parsed, size, w, h, display,
-                                      previews::gallery_frame(), previews::pixels_per_point());
+        spot = previews::math_texture(ctx.widgets.previews, ctx.session, key, nodes ? *nodes : parsed, size, w, h,
+                                      display, previews::gallery_frame(), previews::pixels_per_point());
     }
     if (spot) {
         dl->AddImage(texture_of(spot->texture), mn, mx, ImVec2(spot->u0, spot->v0), ImVec2(spot->u1, spot->v1),

@@ -130,6 +130,10 @@ void Flow::titled_group(std::string_view id, std::string_view title, std::string
     Frame f;
     f.x0 = f.x = x0;
     f.y0 = f.y = y0;
+    // What the group holds reaches right from its own left end, also where the body is scrolled
+    // past the window's left edge.
+    f.far_x = x0;
+    f.far_y = y0;
     frames_.push_back(f);
     ImGui::PushID(group_.c_str());
     body();

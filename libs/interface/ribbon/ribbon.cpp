@@ -6,6 +6,7 @@
 #include <variant>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
@@ -30,7 +31,6 @@
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
-#include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -197,25 +197,24 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)
         if (e.name == ctx.ui.tab) entry = &e;
-    float& offset = ctx.state.scroll;  // the body's scroll offset, one for every tab
     const float view_l = 8, view_r = width - 8;
     const float view = view_r - view_l;
+    const ImVec2 visible_min(view_l, top + 1), visible_size(view, kBodyHeight - 2);
     const bool hovered_body = ImGui::IsMouseHoveringRect(ImVec2(0, top), ImVec2(width, top + kBodyHeight));
-    offset = std::max(offset, 0.0f);
+    // The groups in the toolkit's horizontal scroll area, its scroll bar always hidden; the area
+    // keeps its offset, one for the body whichever tab it shows.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(Flow::kRowSpacing, 2));
+    ImGui::PushID("ribbon_body");
+    ImGui::SetCursorScreenPos(visible_min);
+    ImGui::SetNextWindowContentSize(ImVec2(0, visible_size.y));  // nothing to scroll upright
+    ImGui::BeginChild("##area", visible_size, false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+    ImGuiWindow* area = ImGui::GetCurrentWindow();
+    const float offset = area->Scroll.x;
+    const float origin = view_l - offset;
     std::optional<widgets::Faded> faded;
     faded.emplace(!ctx.document_open() && ctx.ui.tab != "Help");
-    // The edge cues lie over the groups: the groups are clipped short of them, so that the pointer
-    // over a cue reaches the cue on the whole of its face and no group beneath it. Whether the
-    // right cue shows is known from this tab's width in the frame before.
-    const ImGuiID content_key = memory::id("ribbon_content", ctx.ui.tab);
-    const std::optional<float> content_before = memory::get<float>(content_key);
-    const bool left_cue = offset > 1;
-    const bool right_cue = content_before && *content_before - view - offset > 1;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(Flow::kRowSpacing, 2));
-    ImGui::PushClipRect(ImVec2(view_l + (left_cue ? kCueWidth : 0), top + 1),
-                        ImVec2(view_r - (right_cue ? kCueWidth : 0), top + kBodyHeight - 1), true);
-    ImGui::PushID("ribbon_body");
-    Flow flow(ctx, view_l - offset, top + 4);
+    Flow flow(ctx, origin, top + 4);
     // A hidden tab's entry draws no groups; the body, its menu and its cues stay.
     if (!entry || !entry->hidden) {
         if (!entry || !entry->custom) tabs::dispatch(flow, ctx.ui.tab);
@@ -224,30 +223,36 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
             tabs::custom_groups(flow, entry->groups);
         }
     }
-    ImGui::PopID();
-    ImGui::PopClipRect();
-    ImGui::PopStyleVar();
+    // The groups' width, without the room after the last one, is the area's content width.
+    const float content = std::max(flow.right() - Flow::kRoomAfter - origin, 0.0f);
+    area->DC.CursorMaxPos.x = area->DC.CursorStartPos.x + content;
     faded.reset();
-    // The groups' width, without the room after the last one.
-    const float content = std::max(flow.right() - Flow::kRoomAfter - (view_l - offset), 0.0f);
-    memory::set(content_key, content);
-    offset = std::clamp(offset, 0.0f, std::max(0.0f, content - view));
+    ImGui::EndChild();
+    ImGui::PopID();
+    ImGui::PopStyleVar();
+    ctx.state.scroll = offset;
     ctx.state.content = content;
-    // Edge cues over a clipped body.
-    auto cue = [&](float left, const char* glyph, const char* tip) {
-        ImVec2 p(left, top + 1);
-        bool clicked = widgets::hit(glyph, p, ImVec2(kCueWidth, kBodyHeight - 2), i18n::t(tip));
-        dl->AddRectFilled(p, ImVec2(p.x + kCueWidth, p.y + kBodyHeight - 2), col(t.panel));
-        fonts::push(fonts::Family::proportional, 18.0f);
-        ImVec2 s = ImGui::CalcTextSize(glyph);
-        dl->AddText(ImVec2(p.x + (kCueWidth - s.x) * 0.5f, top + (kBodyHeight - s.y) * 0.5f),
-                    col(ImGui::IsItemHovered() ? t.text : t.text_muted), glyph);
-        fonts::pop();
+    // Edge cues over the scrolled groups, each its own small window above the area, so that the
+    // pointer over a cue reaches the cue and no group beneath it.
+    const auto cue = [&](float left, const char* glyph, const char* tip) {
+        const ImVec2 p(left, visible_min.y), size(kCueWidth, visible_size.y);
+        ImGui::PushID("ribbon_body");
+        ImGui::SetCursorScreenPos(p);
+        ImGui::BeginChild(glyph, size, false,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                              ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+        const bool clicked = edge_cue(ScreenRect{p.x, p.y, size.x, size.y}, glyph, i18n::t(tip), t);
+        ImGui::EndChild();
+        ImGui::PopID();
         return clicked;
     };
-    if (offset > 1 && cue(view_l, "\u2039", "Scroll ribbon left")) offset = cue_offset(offset, content, view, -1);
+    std::optional<float> asked;
+    if (offset > 1 && cue(view_l, "\u2039", "Scroll ribbon left")) asked = cue_offset(offset, content, view, -1);
+    // When both cues are clicked in one frame the right one wins.
     if (content - view - offset > 1 && cue(view_r - kCueWidth, "\u203A", "Scroll ribbon right"))
-        offset = cue_offset(offset, content, view, +1);
+        asked = cue_offset(offset, content, view, +1);
+    // The new offset goes into the area's remembered state: the next frame shows it.
+    if (asked) ImGui::SetScrollX(area, *asked);
     // A secondary click anywhere in the body offers the customisation entries.
     ImGui::SetCursorScreenPos(ImVec2(0, top));
     if (hovered_body && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && !ImGui::IsAnyItemHovered())
@@ -334,6 +339,20 @@ std::string two_lines(std::string_view label) {
     std::string_view after = label.substr(starts[*best] + 1);
     after = base::trim_start_if(after, base::is_white_space);  // any white space, not only ASCII
     return std::string(before) + "\n" + std::string(after);
+}
+
+bool edge_cue(const ScreenRect& rect, const char* glyph, const std::string& hover_text, const theme::Tokens& tokens) {
+    const ImVec2 p(rect.x, rect.y), q(rect.x + rect.w, rect.y + rect.h);
+    const bool clicked = widgets::hit(glyph, p, ImVec2(rect.w, rect.h), hover_text);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(p, q, col(tokens.panel));
+    fonts::push(fonts::Family::proportional, 18.0f);
+    const ImVec2 s = ImGui::CalcTextSize(glyph);
+    dl->AddText(ImVec2(p.x + (rect.w - s.x) * 0.5f, p.y + (rect.h - s.y) * 0.5f),
+                col(hovered ? tokens.text : tokens.text_muted), glyph);
+    fonts::pop();
+    return clicked;
 }
 
 float cue_offset(float offset, float content, float view, int direction) {

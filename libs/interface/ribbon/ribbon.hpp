@@ -11,6 +11,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::interface {
 
@@ -50,6 +51,9 @@ std::vector<bool> hidden_tabs(const std::vector<TabWidth>& widths, float availab
 // A large button's label in two lines: from 11 characters on, broken at the space nearest to the
 // middle (the earlier of two as near), the second line without leading white space.
 std::string two_lines(std::string_view label);
+// One edge cue of a clipped body over `rect` (window points): "‹" or "›" centred, `hover_text` its
+// tooltip; whether it was clicked in this frame.
+bool edge_cue(const ScreenRect& rect, const char* glyph, const std::string& hover_text, const theme::Tokens& tokens);
 // The body's scroll offset after a click on an edge cue (direction -1 left, +1 right).
 float cue_offset(float offset, float content, float view, int direction);
 

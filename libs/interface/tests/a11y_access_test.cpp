@@ -112,8 +112,8 @@ TEST(AccessibilityFrames, NothingIsBuiltOrNotedWhileNoReaderListens) {
     Fixture f;
     for (int i = 0; i < 3; ++i) f.frame(true);
     EXPECT_TRUE(f.outlet->got.empty());
-    EXPECT_FALSE(f.app->a11y->cache.key);
-    EXPECT_TRUE(f.app->a11y->cache.tree.nodes.empty());
+    EXPECT_FALSE(f.app->canvas.a11y.key);
+    EXPECT_TRUE(f.app->canvas.a11y.tree.nodes.empty());
     EXPECT_FALSE(a11y::noting());
     EXPECT_TRUE(a11y::noted().empty());
 }
@@ -136,16 +136,16 @@ TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
     EXPECT_EQ(f.outlet->got[1]->widgets[0].first, 9u);
     EXPECT_EQ(f.outlet->got[1]->widgets[0].second.label, "Bold");
     EXPECT_TRUE(f.outlet->got[1]->widgets[0].second.checked);
-    const a11y::Key* key = &*f.app->a11y->cache.key;
+    const a11y::Key* key = &*f.app->canvas.a11y.key;
 
     f.frame(true);  // nothing changed: nothing published, the same key kept
     EXPECT_EQ(f.outlet->got.size(), 2u);
-    EXPECT_EQ(&*f.app->a11y->cache.key, key);
+    EXPECT_EQ(&*f.app->canvas.a11y.key, key);
 
     f.rects[0].y = -0.5f;  // a scroll
     f.frame(true);
     ASSERT_EQ(f.outlet->got.size(), 3u);
-    EXPECT_EQ(f.app->a11y->cache.key->page_rects[0].y, -0.5f);
+    EXPECT_EQ(f.app->canvas.a11y.key->page_rects[0].y, -0.5f);
 
     ASSERT_TRUE(f.app->run("document.setText", engine::Json{{"text", "Changed"}}));  // a new layout
     f.frame(true);
@@ -154,7 +154,7 @@ TEST(AccessibilityFrames, TheTreeIsRebuiltOnlyWhenItsInputsChange) {
 
     f.frame(false);  // the canvas is not shown: the cache is emptied and the document goes
     ASSERT_EQ(f.outlet->got.size(), 5u);
-    EXPECT_FALSE(f.app->a11y->cache.key);
+    EXPECT_FALSE(f.app->canvas.a11y.key);
     EXPECT_FALSE(f.outlet->got[4]->document);
     EXPECT_TRUE(f.outlet->got[4]->tree.nodes.empty());
 

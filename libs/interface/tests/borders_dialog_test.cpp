@@ -11,9 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "a11y_listening.hpp"
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/borders.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -281,6 +284,38 @@ TEST(BordersForm, OkAppliesEveryPageAsOneUndoStep) {
     EXPECT_EQ(undone.para.setting, Setting::none);
     EXPECT_EQ(undone.page.setting, Setting::none);
     EXPECT_EQ(undone.fill, "");
+}
+
+// The three pages are chosen from a row of selectable buttons, the page shown drawn selected.
+TEST(BordersDialog, ThePagesAreARowOfSelectableButtons) {
+    ZuvaApp app = borders_app();
+    DialogClicks clicks(app);
+    clicks.open("pageBorders");
+    listen_as_screen_reader(app);
+    // (name, selected) of the page selector's entries, as a screen reader finds them.
+    const auto pages = [&] {
+        std::vector<std::pair<std::string, bool>> out;
+        for (int i = 0; i < 2; ++i) {
+            clicks.frame();
+            out.clear();
+            for (const auto& [id, node] : a11y::noted()) {
+                const std::string name = node.label.value_or("");
+                if (node.role == a11y::Role::list_item &&
+                    (name == "Borders" || name == "Page Border" || name == "Shading"))
+                    out.emplace_back(name, node.selected);
+            }
+            a11y::end_frame(app);
+        }
+        return out;
+    };
+    using Pages = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(pages(), (Pages{{"Borders", false}, {"Page Border", true}, {"Shading", false}}));
+    clicks.click("page2");
+    EXPECT_EQ(clicks.form()["form"]["tab"], 2);
+    EXPECT_EQ(pages(), (Pages{{"Borders", false}, {"Page Border", false}, {"Shading", true}}));
+    const json a = clicks.item("page0")["rect"], b = clicks.item("page2")["rect"];
+    ASSERT_TRUE(a.is_array() && b.is_array());
+    EXPECT_EQ(a[1], b[1]) << "one row";
 }
 
 TEST(BordersPreview, PicksTheNearestSideWithin14Points) {

@@ -1290,7 +1290,7 @@ TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
     auto app = app_with(std::move(d), true);
     engine::Session& s = *app->session;
     const canvas::MarkupNeeds n = canvas::markup_needs(s);
-    EXPECT_TRUE(n.formatting && n.moves && n.deletions && !n.comments);
+    EXPECT_TRUE(n.formatting && n.moves && n.deletions);
     auto labels = [&] {
         auto laid = s.layout();
         std::vector<std::pair<std::string, std::string>> out;
@@ -1331,10 +1331,10 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
                  c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
              });
          },
-         {false, true, false, false}},
+         {true, false, false}},
         {"a paragraph before it",
          [&] { s.doc.body.insert(s.doc.body.begin(), doc::para_block(doc::para::Paragraph::with_text("new", {}))); },
-         {false, true, false, false}},
+         {true, false, false}},
         {"the change undone",
          [&] { (void)para(4)->format(0, 2, [](doc::props::CharProps& c) { c.fmtChange = {}; }); },
          {}},
@@ -1343,12 +1343,12 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
              auto& t = *doc::unshare(s.doc.body[3]).table();
              t.rows[1].cells[0].props.mut().fmtChange = doc::props::PropChange<doc::props::CellProps>{};
          },
-         {false, true, false, false}},
+         {true, false, false}},
         {"the table removed", [&] { s.doc.body.erase(s.doc.body.begin() + 3); }, {}},
         {"text moved away",
          [&] { (void)para(5)->format(0, 3, [](doc::props::CharProps& c) { c.del = 0; }); },
-         {false, false, true, false}},
-        {"its revision no longer a move", [&] { s.doc.revisions[0].move_name.reset(); }, {false, false, false, true}},
+         {false, true, false}},
+        {"its revision no longer a move", [&] { s.doc.revisions[0].move_name.reset(); }, {false, false, true}},
         {"the last paragraph removed", [&] { s.doc.body.erase(s.doc.body.begin() + 5); }, {}},
     };
     std::shared_ptr<canvas::MarkupScan> scan;
@@ -1356,7 +1356,7 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
         step.change();
         const canvas::MarkupNeeds whole = canvas::markup_needs(s), kept = canvas::markup_needs(s, scan);
         auto flags = [](const canvas::MarkupNeeds& n) {
-            return std::array<bool, 4>{n.comments, n.formatting, n.moves, n.deletions};
+            return std::array<bool, 3>{n.formatting, n.moves, n.deletions};
         };
         EXPECT_EQ(flags(whole), flags(step.want)) << step.what;
         EXPECT_EQ(flags(kept), flags(whole)) << step.what;

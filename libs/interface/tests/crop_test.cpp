@@ -14,6 +14,8 @@
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/tests/texture_host.hpp"
+#include "interface/tests/toolkit_context.hpp"
+#include "interface/widgets/memory.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
@@ -301,6 +303,7 @@ TEST(CropMode, SourcePictureFitsWithin1024) {
 // back to a picture cropped before finds its texture, a picture given new bytes of another length
 // gets a new one beside it, and bytes that are no picture get none, and are not tried again.
 TEST(CropMode, EachPictureKeepsItsSourceTexture) {
+    ToolkitContext toolkit;  // the textures are kept in its memory
     Fixture f = with_picture(floating_picture(200, 100));
     TextureHost host;
     f.app->host = &host;
@@ -330,6 +333,7 @@ TEST(CropMode, EachPictureKeepsItsSourceTexture) {
     EXPECT_EQ(host.textures.size(), 3u) << "the texture of the old bytes stays";
     EXPECT_EQ(crop::source_texture(*f.app, "missing.png"), 0u);
     f.app->host = nullptr;
+    memory::forget();
 }
 
 }  // namespace crop_test

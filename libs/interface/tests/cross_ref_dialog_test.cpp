@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -75,6 +76,31 @@ std::uint8_t style_level(const TocForm& f, const std::string& name) {
     return 255;
 }
 
+// Puts a field with this instruction at the start of a body paragraph: a simple field, or one
+// held as a start and an end with `complex`.
+void put_field(doc::Document& d, std::uint32_t block, const char* instr, bool complex = false) {
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+    ASSERT_TRUE(p);
+    if (!complex) {
+        doc::para::obj::Field field;
+        field.instr = instr;
+        ASSERT_TRUE((*p)->insert_object(0, std::move(field), {}));
+        return;
+    }
+    doc::para::obj::FieldStart start;
+    start.instr = instr;
+    ASSERT_TRUE((*p)->insert_object(0, doc::para::obj::FieldEnd{}, {}));
+    ASSERT_TRUE((*p)->insert_object(0, std::move(start), {}));
+}
+
+// The contents form of a copy of `d` whose first paragraph begins with a contents field of this
+// instruction.
+TocForm read_toc(doc::Document d, const std::string& instruction) {
+    put_field(d, 0, instruction.c_str());
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
+    return TocForm::read(app);
+}
+
 TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), Services{}, nullptr};
     const TocForm f = TocForm::read(app);
@@ -99,7 +125,7 @@ TEST(TocForm, WithoutAContentsFieldTheDefaultInstructionHolds) {
 }
 
 TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
-    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Intro")), Services{}, nullptr};
+    const doc::Document d = doc::Document::from_text("Intro");
     struct Case {
         const char* instruction;
         std::uint8_t levels;
@@ -114,7 +140,7 @@ TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instruction);
-        const TocForm f = TocForm::of(app, c.instruction);
+        const TocForm f = read_toc(d, c.instruction);
         EXPECT_EQ(f.levels, c.levels);
         EXPECT_EQ(f.pageNumbers, c.pageNumbers);
         EXPECT_EQ(f.rightAlign, c.rightAlign);
@@ -123,7 +149,7 @@ TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
         EXPECT_EQ(f.outlineLevels, c.outlineLevels);
         EXPECT_EQ(f.tcFields, c.tcFields);
     }
-    const TocForm styled = TocForm::of(app, "TOC \\t \"title,1, Subtitle,x, quote, 0, Nothing,2, Strong\"");
+    const TocForm styled = read_toc(d, "TOC \\t \"title,1, Subtitle,x, quote, 0, Nothing,2, Strong\"");
     EXPECT_EQ(style_level(styled, "Title"), 1);
     EXPECT_EQ(style_level(styled, "Subtitle"), 0);
     EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
@@ -140,7 +166,6 @@ TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
         st.kind = doc::styles::StyleKind::paragraph;
         list.push_back(std::move(st));
     }
-    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     struct Case {
         const char* pieces;
         std::vector<std::pair<const char*, int>> levels;  // name → level; 0: none
@@ -155,10 +180,10 @@ TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);
-        const TocForm f = TocForm::of(app, std::string("TOC \\t \"") + c.pieces + "\"");
+        const TocForm f = read_toc(d, std::string("TOC \\t \"") + c.pieces + "\"");
         for (const auto& [name, level] : c.levels) EXPECT_EQ(style_level(f, name), level) << name;
     }
-    const TocForm f = TocForm::of(app, "TOC \\t \"nHeadingNote,6,nTOCNote,7\"");
+    const TocForm f = read_toc(d, "TOC \\t \"nHeadingNote,6,nTOCNote,7\"");
     EXPECT_EQ(style_level(f, "nHeadingNote"), 255) << "ids beginning with Heading are not listed";
     EXPECT_EQ(style_level(f, "nTOCNote"), 255) << "nor those beginning with TOC";
 }
@@ -186,23 +211,6 @@ TEST(TocForm, StyleRowsAreNamedByTheFirstStyleOfThatDisplayName) {
     EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "heading 4"), "heading 4") << "names compare exactly";
     EXPECT_EQ(dialogs_refs::toc_style_label(sheet, "Nowhere"), "Nowhere");
     i18n::CURRENT = i18n::english();
-}
-
-// Puts a field with this instruction at the start of a body paragraph: a simple field, or one
-// held as a start and an end with `complex`.
-void put_field(doc::Document& d, std::uint32_t block, const char* instr, bool complex = false) {
-    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
-    ASSERT_TRUE(p);
-    if (!complex) {
-        doc::para::obj::Field field;
-        field.instr = instr;
-        ASSERT_TRUE((*p)->insert_object(0, std::move(field), {}));
-        return;
-    }
-    doc::para::obj::FieldStart start;
-    start.instr = instr;
-    ASSERT_TRUE((*p)->insert_object(0, doc::para::obj::FieldEnd{}, {}));
-    ASSERT_TRUE((*p)->insert_object(0, std::move(start), {}));
 }
 
 TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
@@ -240,6 +248,22 @@ TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
     EXPECT_EQ(f.kind, "runIn");
     EXPECT_EQ(f.columns, 3u);
     EXPECT_FALSE(f.headings);
+}
+
+TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
+    DialogFrames frames;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), Services{}, nullptr};
+    ASSERT_TRUE(dialogs::open_named(app, "index"));
+    frames(app);
+    frames(app);
+    const json last = DialogFrames::item("index.headings")["rect"],
+               button = DialogFrames::item("index.markEntry")["rect"];
+    ASSERT_TRUE(last.is_array() && button.is_array()) << dialogs::drawn_items().dump();
+    // The check box sits in the grid's last cell; after the grid come 4 points of space, each
+    // with the toolkit's spacing after it, then the button.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
+    EXPECT_GE(gap, 4 + 2 * spacing);
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {

@@ -26,6 +26,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+#include "user_unit.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -34,41 +35,40 @@ using dialogs_lists::LevelForm;
 using dialogs_lists::ListForm;
 using nlohmann::json;
 
-constexpr double kListInch = 72;
-
 TEST(LevelForm, ReadsTheLevelJsonAndSendsItBack) {
+    const UserUnit inches(geom::Unit::inches);
     const json level = {{"format", "lowerRoman"}, {"text", "%1)"},     {"start", 3},        {"restartAfter", nullptr},
                         {"style", "Heading1"},    {"align", "right"},  {"alignedAt", 18},   {"indentAt", 36},
                         {"follow", "tab"},        {"tabAt", 54},       {"font", " Arial "}, {"bold", true},
                         {"italic", false},        {"color", "FF0000"}, {"legal", false}};
-    const LevelForm f = LevelForm::read(0, level, kListInch);
+    const LevelForm f = LevelForm::read(0, level);
     EXPECT_EQ(f.alignedAt, 0.25f);
     EXPECT_EQ(f.indentAt, 0.5f);
     EXPECT_TRUE(f.tabOn);
     EXPECT_EQ(f.tabAt, 0.75f);
     EXPECT_TRUE(f.restart);
     EXPECT_EQ(f.restartAfter, 1) << "absent: after the level above, and at least 1";
-    EXPECT_EQ(f.params(0, kListInch), (json{{"format", "lowerRoman"},
-                                            {"text", "%1)"},
-                                            {"start", 3},
-                                            {"restartAfter", nullptr},
-                                            {"style", "Heading1"},
-                                            {"align", "right"},
-                                            {"alignedAt", 18.0},
-                                            {"indentAt", 36.0},
-                                            {"follow", "tab"},
-                                            {"tabAt", 54.0},
-                                            {"font", "Arial"},
-                                            {"bold", true},
-                                            {"italic", false},
-                                            {"legal", false}}));
+    EXPECT_EQ(f.params(0), (json{{"format", "lowerRoman"},
+                                 {"text", "%1)"},
+                                 {"start", 3},
+                                 {"restartAfter", nullptr},
+                                 {"style", "Heading1"},
+                                 {"align", "right"},
+                                 {"alignedAt", 18.0},
+                                 {"indentAt", 36.0},
+                                 {"follow", "tab"},
+                                 {"tabAt", 54.0},
+                                 {"font", "Arial"},
+                                 {"bold", true},
+                                 {"italic", false},
+                                 {"legal", false}}));
 
     struct Start {
         json value;
         std::uint32_t start;
     };
     for (const Start& c : {Start{40000, 32767}, Start{-1, 1}, Start{2.5, 1}, Start{"7", 1}, Start{0, 0}})
-        EXPECT_EQ(LevelForm::read(2, json{{"start", c.value}}, kListInch).start, c.start) << c.value.dump();
+        EXPECT_EQ(LevelForm::read(2, json{{"start", c.value}}).start, c.start) << c.value.dump();
 
     struct Restart {
         json value;
@@ -77,43 +77,47 @@ TEST(LevelForm, ReadsTheLevelJsonAndSendsItBack) {
     };
     for (const Restart& c : {Restart{0, false, 3}, Restart{nullptr, true, 3}, Restart{12, true, 8}, Restart{2, true, 2},
                              Restart{-4, true, 3}})
-        EXPECT_EQ(std::pair(LevelForm::read(3, json{{"restartAfter", c.value}}, kListInch).restart,
-                            LevelForm::read(3, json{{"restartAfter", c.value}}, kListInch).restartAfter),
+        EXPECT_EQ(std::pair(LevelForm::read(3, json{{"restartAfter", c.value}}).restart,
+                            LevelForm::read(3, json{{"restartAfter", c.value}}).restartAfter),
                   std::pair(c.restart, c.after))
             << c.value.dump();
 
-    LevelForm d = LevelForm::read(3, json("not a level"), kListInch);
+    LevelForm d = LevelForm::read(3, json("not a level"));
     EXPECT_EQ(d.start, 1u);
     EXPECT_FALSE(d.tabOn);
     d.restartAfter = 3;
-    EXPECT_EQ(d.params(3, kListInch)["restartAfter"], nullptr) << "the level just above";
+    EXPECT_EQ(d.params(3)["restartAfter"], nullptr) << "the level just above";
     d.restartAfter = 1;
-    EXPECT_EQ(d.params(3, kListInch)["restartAfter"], 1);
-    EXPECT_EQ(d.params(0, kListInch)["restartAfter"], nullptr);
+    EXPECT_EQ(d.params(3)["restartAfter"], 1);
+    EXPECT_EQ(d.params(0)["restartAfter"], nullptr);
     d.restart = false;
-    EXPECT_EQ(d.params(3, kListInch)["restartAfter"], 0);
+    EXPECT_EQ(d.params(3)["restartAfter"], 0);
 
     // A tab position is sent only for a tab that is on; blanks and non-finite lengths as null.
     d.tabAt = 1;
     d.follow = "tab";
-    EXPECT_EQ(d.params(3, kListInch)["tabAt"], nullptr);
+    EXPECT_EQ(d.params(3)["tabAt"], nullptr);
     d.tabOn = true;
-    EXPECT_EQ(d.params(3, kListInch)["tabAt"], 72.0);
+    EXPECT_EQ(d.params(3)["tabAt"], 72.0);
     d.follow = "space";
-    EXPECT_EQ(d.params(3, kListInch)["tabAt"], nullptr);
+    EXPECT_EQ(d.params(3)["tabAt"], nullptr);
     d.font = "   ";
     d.alignedAt = std::numeric_limits<float>::infinity();
     d.indentAt = std::numeric_limits<float>::quiet_NaN();
-    const json sent = d.params(3, kListInch);
+    const json sent = d.params(3);
     EXPECT_EQ(sent["font"], nullptr);
     EXPECT_EQ(sent["style"], nullptr);
     EXPECT_EQ(sent["alignedAt"], nullptr);
     EXPECT_EQ(sent["indentAt"], nullptr);
     // Lengths read in the user's unit: 36 points are 1.27 cm.
-    EXPECT_NEAR(LevelForm::read(0, json{{"indentAt", 36}}, 28.346457).indentAt, 1.27f, 1e-5);
+    {
+        const UserUnit centimeters(geom::Unit::centimeters);
+        EXPECT_NEAR(LevelForm::read(0, json{{"indentAt", 36}}).indentAt, 1.27f, 1e-5);
+    }
 }
 
 TEST(LevelForm, StyleChoicesRewriteTheTextOnlyWhenItNumbersNothing) {
+    const UserUnit inches(geom::Unit::inches);
     LevelForm l;
     l.format = "decimal";
     l.text = "%1.%2.%3.%4.";
@@ -135,6 +139,7 @@ TEST(LevelForm, StyleChoicesRewriteTheTextOnlyWhenItNumbersNothing) {
 }
 
 TEST(ListForm, SamplesNumberEachReferenceWithItsLevelsStart) {
+    const UserUnit inches(geom::Unit::inches);
     ListForm f;
     f.levels.resize(3);
     f.levels[0].format = "upperRoman";
@@ -167,6 +172,7 @@ ZuvaApp list_app(doc::Document d) {
 }
 
 TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
+    const UserUnit inches(geom::Unit::inches);
     doc::Document d = doc::Document::from_text("one\ntwo");
     auto& styles = d.styles.styles.mut();
     styles.push_back(doc::styles::Style{.id = "Z", .name = "Zeta"});
@@ -175,7 +181,7 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
     styles.push_back(doc::styles::Style{.id = "Hid", .name = "Aaa", .hidden = true});
     styles.push_back(doc::styles::Style{.id = "C", .name = "Aab", .kind = doc::styles::StyleKind::character});
     ZuvaApp app = list_app(std::move(d));
-    ListForm f = ListForm::read(*app.session, kListInch);
+    ListForm f = ListForm::read(*app.session);
     ASSERT_EQ(f.levels.size(), 9u);
     EXPECT_EQ(f.level, 0u);
     EXPECT_EQ(f.levels[0].format, "decimal");
@@ -191,7 +197,7 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
     ASSERT_TRUE(app.session->run("list.define", json{{"levels", {{{"format", "upperRoman"}, {"text", "(%1)"}}}}}));
-    f = ListForm::read(*app.session, kListInch);
+    f = ListForm::read(*app.session);
     EXPECT_EQ(f.levels[0].format, "upperRoman");
     EXPECT_EQ(f.levels[0].text, "(%1)");
     EXPECT_EQ(dialogs_lists::list_json(f)["levels"][0]["format"], "upperRoman");
@@ -199,6 +205,7 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
 }
 
 TEST(ListForm, OffersEqualNamesInStyleSheetOrderAndSendsNineLevels) {
+    const UserUnit inches(geom::Unit::inches);
     doc::Document d = doc::Document::from_text("one");
     auto& styles = d.styles.styles.mut();
     styles.push_back(doc::styles::Style{.id = "Late", .name = "Twin"});
@@ -206,15 +213,15 @@ TEST(ListForm, OffersEqualNamesInStyleSheetOrderAndSendsNineLevels) {
     styles.push_back(doc::styles::Style{.id = "Early", .name = "Twin"});
     styles.push_back(doc::styles::Style{.id = "N10", .name = "Note 10"});
     ZuvaApp app = list_app(std::move(d));
-    const ListForm f = ListForm::read(*app.session, kListInch);
+    const ListForm f = ListForm::read(*app.session);
     std::vector<std::string> ids;
     for (const auto& [id, name] : f.styles)
         if (name == "Twin" || name.starts_with("Note ")) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<std::string>{"N10", "N2", "Late", "Early"}));
 
-    const json levels = f.params(kListInch)["levels"];
+    const json levels = f.params()["levels"];
     ASSERT_EQ(levels.size(), 9u);
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(levels[i], f.levels[i].params(i, kListInch)) << i;
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(levels[i], f.levels[i].params(i)) << i;
     EXPECT_EQ(dialogs_lists::list_json(f)["levels"].size(), 9u);
 }
 
@@ -231,6 +238,7 @@ std::vector<std::string> laid_labels(engine::Session& s) {
 }
 
 TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLevels) {
+    const UserUnit inches(geom::Unit::inches);
     DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha\nBeta\nGamma"));
     engine::Services services;
@@ -285,6 +293,7 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
 }
 
 TEST(DefineListDialog, ARefusedDefinitionClosesTheDialogAndSaysWhy) {
+    const UserUnit inches(geom::Unit::inches);
     DialogFrames frames;
     ZuvaApp app = list_app(doc::Document::from_text("Alpha"));
     ASSERT_TRUE(dialogs::open_named(app, "defineList"));

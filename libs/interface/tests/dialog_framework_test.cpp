@@ -75,11 +75,13 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
     EXPECT_EQ(Dialog(field).name(), "editFieldCode");
     EXPECT_EQ(Dialog(field).title(), "Edit Field Code");
 
-    Dialog chart(InsertDialog{dialogs_chart::ChartTypeForm{doc::chart::ChartType::column, true}});
+    Dialog chart(dialogs_insert::InsertDialog{dialogs_chart::ChartTypeForm{doc::chart::ChartType::column, true}});
     EXPECT_EQ(chart.name(), "changeChartType");
     EXPECT_EQ(chart.to_json(),
               (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", true}}));
-    RefsDialog editor{RefsDialog::Source{dialogs_refs::SourceForm::edit_of(doc::Source{})}};
+    dialogs_refs::SourceForm edited;
+    edited.edit = true;
+    RefsDialog editor{RefsDialog::Source{edited}};
     EXPECT_EQ(Dialog(editor).name(), "editSource");
     EXPECT_EQ(Dialog(editor).title(), "Edit Source");
     std::get<RefsDialog::Source>(editor.page).form.edit = false;

@@ -47,7 +47,7 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
     const std::vector<std::string> sizes = {"#10   4.13 × 9.5 in", "#9   3.88 × 8.88 in", "Monarch   3.88 × 7.5 in",
                                             "DL   110 × 220 mm",   "C4   229 × 324 mm",   "C5   162 × 229 mm",
                                             "C6   114 × 162 mm",   "B5   176 × 250 mm"};
-    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    const auto& table = dialogs_layout::ENVELOPE_SIZES;
     ASSERT_EQ(table.size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(dialogs_layout::envelope_label(table[i].name, table[i].width, table[i].height), sizes[i]);
@@ -73,7 +73,7 @@ TEST(MailingDescriptions, NumbersTakeTheUsersDecimalSeparator) {
         explicit Separator(char32_t c) { widgets::set_decimal(c); }
         ~Separator() { widgets::set_decimal(U'.'); }
     };
-    const auto& table = engine::cmd::mailings::kEnvelopeSizes;
+    const auto& table = dialogs_layout::ENVELOPE_SIZES;
     {
         const Separator comma(U',');
         EXPECT_EQ(dialogs_layout::envelope_label(table[1].name, table[1].width, table[1].height),
@@ -111,7 +111,14 @@ TEST(EnvelopeForm, ReadsTheSelectionAndSendsTheChosenSize) {
 }
 
 TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
+    DialogFrames frames;
     ZuvaApp app = mailing_app("Bo Ek");
+    // The form as the panel leaves it after drawing it once.
+    const auto drawn = [&](const LabelsForm& form) {
+        app.dialog = dialogs::Dialog(dialogs::LayoutDialog{form});
+        frames(app);
+        return std::get<LabelsForm>(app.dialog->get<dialogs::LayoutDialog>()->form);
+    };
     select_all_of(app);
     LabelsForm f = LabelsForm::read(app);
     EXPECT_EQ(f.text, "Bo Ek");
@@ -125,14 +132,14 @@ TEST(LabelsForm, DefaultsToTheRecipientsAndHoldsTheSingleLabelToTheSheet) {
     f.row = 9;
     f.col = 3;
     f.product = 3;  // 2 × 5
-    f.clamp_position();
+    f = drawn(f);
     EXPECT_EQ(f.params(), (json{{"text", "Bo Ek"},
                                 {"product", "letter-2x5"},
                                 {"fromRecipients", false},
                                 {"single", {{"row", 5}, {"col", 2}}}}));
     f.product = 12;
     f.row = 0;
-    f.clamp_position();
+    f = drawn(f);
     EXPECT_EQ(f.row, 1u);
     EXPECT_EQ(f.col, 1u);
     EXPECT_EQ(f.params()["product"], "letter-3x10");
@@ -188,6 +195,52 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     EXPECT_FALSE(app.dialog);
     ASSERT_FALSE(app.session->doc.body.empty());
     EXPECT_TRUE(app.session->doc.body[0]->table()) << "the sheet is a table of labels";
+}
+
+// The address field follows the form alone: `recipients` on and `single` off disable it, also
+// when no recipient list is loaded (the check box is not shown then, and the sheet has nothing
+// to print until a single label is chosen).
+TEST(LabelsDialog, TheAddressFieldFollowsTheRecipientsSwitchAndTheSingleLabel) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    ASSERT_TRUE(dialogs::open_named(app, "labels"));
+    LabelsForm& f = std::get<dialogs_layout::LabelsForm>(app.dialog->get<dialogs::LayoutDialog>()->form);
+    EXPECT_FALSE(f.recipients) << "no recipients loaded";
+    frames(app);
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true);
+    EXPECT_FALSE(frames.item("labels.recipients").is_object()) << "no check box without recipients";
+    f.recipients = true;
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], false);
+    f.single = true;
+    frames(app);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true);
+}
+
+// The top of the control marked `below` less the bottom of the one marked `above`.
+float mailing_row_gap(const std::string& above, const std::string& below) {
+    const json a = DialogFrames::item(above)["rect"], b = DialogFrames::item(below)["rect"];
+    EXPECT_TRUE(a.is_array() && b.is_array()) << above << ", " << below;
+    if (!a.is_array() || !b.is_array()) return -1;
+    return b[1].get<float>() - (a[1].get<float>() + a[3].get<float>());
+}
+
+TEST(EnvelopesDialog, EachRowFollowsTheOneAboveWithNoGapOfItsOwn) {
+    DialogFrames frames;
+    ZuvaApp app = mailing_app("words");
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    ASSERT_TRUE(dialogs::open_named(app, "envelopes"));
+    frames(app);
+    frames(app);
+    EXPECT_FLOAT_EQ(mailing_row_gap("envelopes.delivery", "envelopes.omit"), spacing) << "the return-address row";
+    EXPECT_FLOAT_EQ(mailing_row_gap("envelopes.return", "env_size"), spacing) << "the size row";
+
+    app.dialog.reset();
+    ASSERT_TRUE(dialogs::open_named(app, "labels"));
+    frames(app);
+    frames(app);
+    EXPECT_FLOAT_EQ(mailing_row_gap("labels.text", "label_product"), spacing) << "the product row";
 }
 
 TEST(EnvelopesDialog, ARefusedEnvelopeKeepsTheDialogOpenAndSaysWhy) {

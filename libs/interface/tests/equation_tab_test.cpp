@@ -223,7 +223,7 @@ TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
     ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
     const auto draw = [&] { ribbon::equation_tab::symbols(app); };
     for (int i = 0; i < 5; ++i) frame(draw);  // nine pictures a frame
-    const previews::MathAtlas& atlas = previews::shared(app.host).math();
+    const previews::MathAtlas& atlas = app.previews.math();
     EXPECT_EQ(atlas.slots(), 30u);
     EXPECT_EQ(host.textures.size(), 1u) << "one atlas page, no texture per symbol";
     const std::size_t made = atlas.slots();
@@ -296,7 +296,7 @@ TEST_F(EquationTab, TheFunctionButtonsFaceAppliesTheFunction) {
         ribbon::tabs::equation(flow);
     };
     for (int i = 0; i < 12; ++i) frame(draw);
-    previews::MathAtlas& atlas = previews::shared(app.host).math();
+    previews::MathAtlas& atlas = app.previews.math();
     const auto key = [](std::string_view face) {
         return previews::math_key("btn:" + std::string(face), 12, 40, 32, previews::pixels_per_point());
     };

@@ -56,7 +56,7 @@ std::string renamed_font(const std::string& word) {
 // sorted by the lower-case form; names show and store in the interface language, a shown name in
 // another language passing through unchanged, and a change of language builds the lists again.
 TEST(FontFamilyLists, ListsAndNamesFollowTheInterfaceLanguage) {
-    previews::Previews& cache = previews::shared();
+    previews::Previews cache(nullptr);
     const InLanguage en("en");
     const std::vector<std::string> families = cache.families();
     EXPECT_TRUE(listed(families, "Aptos") && listed(families, "Aptos Display"));
@@ -91,7 +91,7 @@ TEST(FontFamilyLists, TheFrameLogicTakesInAddedAndRemovedFonts) {
     engine::Services services;
     services.layout = engine::page_layout_service();
     app.session->set_services(std::move(services));
-    previews::Previews& cache = previews::shared(app.host);
+    previews::Previews& cache = app.previews;
     const char* family = "Listingful Mono";
     ASSERT_FALSE(listed(cache.families(), family));
     frame_with(false, [&] { app.logic(); });  // the first frame gives the session its editing language

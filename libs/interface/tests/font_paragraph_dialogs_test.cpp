@@ -75,7 +75,7 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
     EXPECT_FALSE(j.contains("opened")) << "the opening properties are not shown";
 
     // Nothing changed: OK sends nothing.
-    EXPECT_EQ(dialogs::font_changes(*d->get<dialogs::FontForm>()), std::nullopt);
+    EXPECT_EQ(dialogs::font_changes(app->previews, *d->get<dialogs::FontForm>()), std::nullopt);
 }
 
 TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {
@@ -140,12 +140,12 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     for (const Case& c : cases) {
         dialogs::FontForm f = base;
         c.edit(f);
-        EXPECT_EQ(dialogs::font_changes(f), c.sent) << c.what;
+        EXPECT_EQ(dialogs::font_changes(app->previews, f), c.sent) << c.what;
     }
     // A picked family goes out for Latin and complex scripts alike.
     dialogs::FontForm f = base;
     f.font = " Liberation Serif ";
-    const auto sent = dialogs::font_changes(f);
+    const auto sent = dialogs::font_changes(app->previews, f);
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["font"], "Liberation Serif");
     EXPECT_EQ((*sent)["fontCs"], "Liberation Serif");
@@ -157,7 +157,7 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     ASSERT_TRUE(props["size"].is_number_float()) << props.dump();
     g.opened["size"] = static_cast<std::int64_t>(props["size"].get<double>());
     ASSERT_EQ(g.opened["size"], props["size"]) << "equal to the toolkit's own comparison";
-    const auto resent = dialogs::font_changes(g);
+    const auto resent = dialogs::font_changes(app->previews, g);
     ASSERT_TRUE(resent);
     EXPECT_EQ((*resent)["size"], props["size"]);
 }
@@ -173,7 +173,7 @@ TEST(FontDialog, ChangesApplyAsOneUndoStep) {
     f.color = "00FF00";
     f.sup = true;
     f.caps = true;
-    const auto sent = dialogs::font_changes(f);
+    const auto sent = dialogs::font_changes(app->previews, f);
     ASSERT_TRUE(sent);
     run(*app, "format.set", {{"props", *sent}});
     json st = run(*app, "format.state", json::object());
@@ -184,7 +184,7 @@ TEST(FontDialog, ChangesApplyAsOneUndoStep) {
     EXPECT_EQ(st["superscript"], true);
     EXPECT_EQ(st["caps"], true);
     // Reopened, the dialog shows the new state and has nothing to send.
-    EXPECT_EQ(dialogs::font_changes(opened<dialogs::FontForm>(*app, "font")), std::nullopt);
+    EXPECT_EQ(dialogs::font_changes(app->previews, opened<dialogs::FontForm>(*app, "font")), std::nullopt);
     run(*app, "edit.undo", json::object());
     st = run(*app, "format.state", json::object());
     EXPECT_EQ(st["bold"], false);
@@ -209,7 +209,7 @@ TEST(FontDialog, ASizeIsSentAsItReadsWhateverItsValue) {
         SCOPED_TRACE(c.typed);
         dialogs::FontForm f = opened_form;
         f.size = c.typed;
-        const auto sent = dialogs::font_changes(f);
+        const auto sent = dialogs::font_changes(app->previews, f);
         if (!c.has) {
             EXPECT_EQ(sent, std::nullopt);
             continue;
@@ -226,9 +226,9 @@ TEST(FontDialog, MixedBoldShowsUncheckedAndIsNotSent) {
     select(*app, at(0, 0), at(0, 11));
     dialogs::FontForm f = opened<dialogs::FontForm>(*app, "font");
     EXPECT_FALSE(f.bold);
-    EXPECT_EQ(dialogs::font_changes(f), std::nullopt);
+    EXPECT_EQ(dialogs::font_changes(app->previews, f), std::nullopt);
     f.bold = true;
-    EXPECT_EQ(dialogs::font_changes(f), (json{{"bold", true}}));
+    EXPECT_EQ(dialogs::font_changes(app->previews, f), (json{{"bold", true}}));
 }
 
 TEST(FontDialog, PreviewClampsTheSizeAndFollowsTheColour) {

@@ -38,9 +38,6 @@ protected:
     explicit GalleryFrames(float height) : height_(height) {}
     void SetUp() override { toolkit.emplace(); }
     void TearDown() override {
-        previews::shared(app.host).clear();
-        previews::shared(app.host).math().clear(&host);
-        previews::shared(app.host).rebind(nullptr);
         memory::forget();
         toolkit.reset();
     }

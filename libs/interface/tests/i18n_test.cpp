@@ -27,8 +27,8 @@ const char* const kInterfaceTexts[] = {
 };
 
 TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
-    ASSERT_EQ(i18n::languages().size(), 20u);
-    for (const auto& lang : i18n::languages()) {
+    ASSERT_EQ(i18n::LANGUAGES.size(), 20u);
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::string_view text = lang.catalog_text;
         ASSERT_FALSE(text.empty()) << lang.code;
@@ -47,7 +47,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
     std::set<std::string> titles;
     for (const auto& record : session.registry->records()) titles.insert(std::string(record.title));
     ASSERT_GT(titles.size(), 500u);
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::string> sources;
         for (const auto& [s, t] : i18n::parse_catalog(lang.catalog_text).plain) sources.insert(s);
@@ -71,7 +71,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
                 if (const eq::TemplateText* t = eq::template_text(id)) texts.insert(std::string(t->label));
         }
     ASSERT_GT(texts.size(), 250u);
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::vector<std::string> missing;
         for (const auto& text : texts)
@@ -87,7 +87,7 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
     using Key = std::pair<std::string, std::string>;
     std::map<std::string, std::set<Key>> keys;
     std::set<Key> all;
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         auto parsed = i18n::parse_catalog(lang.catalog_text);
         auto& own = keys[std::string(lang.code)];
@@ -107,11 +107,11 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
 // the language's plural rules give a count.
 TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     std::set<std::string> sources;
-    for (const auto& lang : i18n::languages())
+    for (const auto& lang : i18n::LANGUAGES)
         for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) sources.insert(row[1]);
     ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
     ASSERT_TRUE(sources.count("We made {count} replacements. More matches are left: run Replace All again to go on."));
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
         for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
@@ -144,7 +144,7 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
 // kind has the plural forms its count needs in every language, so none of them shows in English.
 TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     ASSERT_GE(confirm::kind_forms().size(), 25u);
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
         for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
@@ -291,9 +291,9 @@ TEST(Languages, ALanguageIsAHandleOnItsRow) {
     }
     EXPECT_TRUE(*i18n::Lang::from_code("PT-br") == *i18n::Lang::from_code("pt-BR"));
     EXPECT_FALSE(*i18n::Lang::from_code("sr") == *i18n::Lang::from_code("sr-latn"));
-    EXPECT_EQ(&**i18n::Lang::from_code("zh-hant"), &i18n::languages()[2]) << "the third row";
+    EXPECT_EQ(&**i18n::Lang::from_code("zh-hant"), &i18n::LANGUAGES[2]) << "the third row";
     // Every row but English carries its catalogue text, parsed once on first use.
-    for (const i18n::LangInfo& lang : i18n::languages()) {
+    for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
         const i18n::catalog::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
         EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
@@ -334,7 +334,7 @@ TEST(Messages, LookupFillsAndFallsBack) {
 // Crash recovery reports its failures on the status line, one fixed text or several joined by
 // ": " with a system's error text; each fixed text is in every catalogue.
 TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
-    for (const auto& lang : i18n::languages()) {
+    for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         for (std::string_view text : engine::recovery::messages::kAll)
             EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " lacks " << text;

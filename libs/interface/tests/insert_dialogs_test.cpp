@@ -3,6 +3,7 @@
 // and glyph images, and the subset table against Unicode's own block list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
@@ -36,8 +38,8 @@ namespace quirewell::interface {
 namespace {
 
 using Json = nlohmann::json;
-using dialogs::FieldForm;
-using dialogs::SymbolForm;
+using dialogs_insert::FieldForm;
+using dialogs_insert::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
@@ -195,8 +197,8 @@ TEST(FieldForm, ListsComeFromTheDocument) {
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
     for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
-    EXPECT_EQ(dialogs::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
-    const auto styles = dialogs::field_style_names(app);
+    EXPECT_EQ(dialogs_insert::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = dialogs_insert::field_style_names(app);
     std::vector<std::string> ours;
     for (const auto& n : styles)
         if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
@@ -216,7 +218,7 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
     }
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     std::vector<std::string> ours;
-    for (const auto& n : dialogs::field_style_names(app))
+    for (const auto& n : dialogs_insert::field_style_names(app))
         if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
     EXPECT_EQ(ours,
               (std::vector<std::string>{"\u00E9cart", "\u00C9tude", "\u0436\u0430\u0431\u0430", "\u0416\u0430\u0440"}))
@@ -244,7 +246,7 @@ TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
                                                 : 0x41))
             << text;
     }
-    EXPECT_EQ(dialogs::symbol_code(0x1F600), "1F600");
+    EXPECT_EQ(dialogs_insert::symbol_code(0x1F600), "1F600");
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
     f.font = "Symbol";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
@@ -269,9 +271,9 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     EXPECT_FALSE(f.selected);
     EXPECT_EQ(f.code, "");
     EXPECT_FALSE(f.scrollToRow);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(0), 0);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(1), 0);
-    EXPECT_EQ(dialogs::symbol_scroll_offset(10), 270);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(0), 0);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(1), 0);
+    EXPECT_EQ(dialogs_insert::symbol_scroll_offset(10), 270);
     // A list of 40 characters has rows 0 to 2, the last with 8.
     std::vector<char32_t> forty;
     for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
@@ -283,16 +285,16 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
 
 TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     ZuvaApp app = make_app();
-    dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    dialogs::remember_symbol(app, "\u00A9", "");
-    dialogs::remember_symbol(app, "\u00A9", "Symbol");
-    EXPECT_EQ(app.ui.recentSymbols, (std::vector<RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
-    for (int i = 0; i < 20; ++i) dialogs::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs::kRecentSymbolsKept);
+    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
+    dialogs_insert::remember_symbol(app, "\u00A9", "");
+    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
+    EXPECT_EQ(app.ui.recentSymbols, (std::vector<dialogs_insert::RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
+    for (int i = 0; i < 20; ++i) dialogs_insert::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
+    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs_insert::kRecentSymbolsKept);
     EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
     EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
-    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), RecentSymbol{"\u2192", "DejaVu Sans"});
+    app.ui.recentSymbols.insert(app.ui.recentSymbols.begin(), dialogs_insert::RecentSymbol{"\u2192", "DejaVu Sans"});
     const SymbolForm f = SymbolForm(app, false);
     EXPECT_EQ(f.font, "DejaVu Sans");
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x2192));
@@ -300,10 +302,10 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
 }
 
 TEST(SymbolForm, SpecialCharactersRunTheirOwnCommands) {
-    using dialogs::kSpecialCharacters;
-    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[7]),
+    using dialogs_insert::kSpecialCharacters;
+    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[7]),
               (std::pair<std::string, Json>{"text.nbsp", Json::object()}));
-    EXPECT_EQ(dialogs::special_command(kSpecialCharacters[13]),
+    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[13]),
               (std::pair<std::string, Json>{"insert.symbol", Json{{"char", "\u2026"}}}));
     ZuvaApp app = make_app();
     for (const auto& c : kSpecialCharacters) {
@@ -347,7 +349,7 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
           "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
     };
     char32_t previous_last = 0;
-    for (const auto& s : dialogs::kSymbolSubsets) {
+    for (const auto& s : dialogs_insert::kSymbolSubsets) {
         const std::string name(s.name);
         SCOPED_TRACE(name);
         EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
@@ -371,12 +373,12 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
 TEST(SymbolCells, GlyphKeysAndImages) {
     const auto laid = laid_out_session("");
     const engine::Session& services = *laid;
-    EXPECT_EQ(dialogs::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
-    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
-    EXPECT_EQ(dialogs::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
-    EXPECT_EQ(dialogs::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
+    EXPECT_EQ(dialogs_insert::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
+    EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
+    EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
+    EXPECT_EQ(dialogs_insert::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
     for (float scale : {1.0f, 2.0f}) {
-        const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'A', scale);
+        const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'A', scale);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
         EXPECT_EQ(image->height, image->width);
@@ -396,7 +398,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
         }
         EXPECT_LT(std::abs(left - right), (left + right) / 5);
     }
-    const auto space = dialogs::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
+    const auto space = dialogs_insert::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
     ASSERT_TRUE(space);
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
 }
@@ -408,7 +410,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
 TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
     const auto laid = laid_out_session("");
     const engine::Session& services = *laid;
-    const auto image = dialogs::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
+    const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 56u);
     ASSERT_EQ(image->height, 56u);
@@ -425,24 +427,17 @@ TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
     EXPECT_GE(top, 9u) << "below 4.6 points of space before the line";
 }
 
-// A window's toolkit, its textures and its interface root with an empty preview store, emptied
-// again at the end.
+// A window's toolkit, its textures and its interface root, whose preview store starts empty.
 struct StoreWindow {
     ToolkitContext toolkit;
     TextureHost host;
-    ZuvaApp app = make_app();
-    previews::Previews& store;
-    StoreWindow() : store(previews::shared(app.host)) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, &host};
+    previews::Previews& store = app.previews;
+    StoreWindow() {
         engine::Services services;
         services.layout = engine::page_layout_service();
         app.session->set_services(std::move(services));
         ImGui::GetIO().DisplaySize = ImVec2(900, 700);
-        app.host = &host;
-        store.clear();
-    }
-    ~StoreWindow() {
-        store.clear();
-        app.host = nullptr;
     }
 };
 
@@ -457,7 +452,7 @@ TEST(SymbolCells, GlyphsComeFromThePreviewStore) {
     f.font = "DejaVu Sans";
     std::vector<std::size_t> held;
     for (int i = 0; i < 40; ++i) {
-        frame_in_window("symbol", 900, 700, [&] { dialogs::symbol_dialog(app, f); });
+        frame_in_window("symbol", 900, 700, [&] { dialogs_insert::symbol_dialog(app, f); });
         held.push_back(store.size());
     }
     ASSERT_GE(held.size(), 3u);
@@ -474,7 +469,7 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     TextureHost host;
     font_previews::forget();
     const std::string normal = i18n::t("(normal text)");
-    const widgets::RowPainter rows = dialogs::symbol_font_rows(&host, normal);
+    const widgets::RowPainter rows = dialogs_insert::symbol_font_rows(&host, normal);
     bool clicked = true;
     frame_in_window("fonts", 400, 100, [&] { clicked = rows(0, 0, 260, 24, normal); });
     EXPECT_FALSE(clicked);
@@ -490,14 +485,14 @@ TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
     StoreWindow w;
     SymbolForm f = SymbolForm(w.app, true);
     for (int i = 0; i < 3; ++i)
-        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs::symbol_dialog(w.app, f)); });
+        frame_in_window("special", 900, 700, [&] { EXPECT_FALSE(dialogs_insert::symbol_dialog(w.app, f)); });
     EXPECT_EQ(w.store.size(), 0u) << "no glyph pictures: the characters are text of the interface font";
     EXPECT_TRUE(w.host.textures.empty());
 }
 
 // ---- Columns ----
 
-using dialogs::ColumnsForm;
+using dialogs_insert::ColumnsForm;
 constexpr double kInch = 72;
 
 void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
@@ -600,7 +595,7 @@ TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
             fonts::push(fonts::Family::semibold, 12.5f);
             heading = ImGui::GetTextLineHeight();
             fonts::pop();
-            dialogs::field_ui(app, f);
+            dialogs_insert::field_ui(app, f);
         });
     const Json box = dialogs::drawn_items()["field.category"]["rect"];
     ASSERT_TRUE(box.is_array()) << dialogs::drawn_items().dump();
@@ -618,7 +613,7 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     ZuvaApp app = make_app();
     ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
     f.equal = false;
-    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs::columns_ui(app, f); });
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
     const Json items = dialogs::drawn_items();
     const Json w1 = items["columns.width.1"]["rect"], w2 = items["columns.width.2"]["rect"];
     const Json s1 = items["columns.spacing.1"]["rect"];
@@ -626,6 +621,26 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     EXPECT_FLOAT_EQ(s1[0].get<float>() - (w1[0].get<float>() + w1[2].get<float>()), 12) << "across";
     EXPECT_FLOAT_EQ(w2[1].get<float>() - (w1[1].get<float>() + w1[3].get<float>()), 4) << "down";
     EXPECT_FLOAT_EQ(w2[0].get<float>(), w1[0].get<float>());
+}
+
+// A preset tile is a 44 × 52 area that takes the click, with its translated name as a label
+// below the drawing, starting at the tile's left edge.
+TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false, kInch);
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
+    const Json items = dialogs::drawn_items();
+    const std::pair<const char*, const char*> presets[] = {
+        {"one", "One"}, {"two", "Two"}, {"three", "Three"}, {"left", "Left"}, {"right", "Right"}};
+    for (const auto& [key, name] : presets) {
+        const Json tile = items[std::string("columns.preset.") + key]["rect"];
+        const Json label = items[std::string("columns.presetName.") + name]["rect"];
+        ASSERT_TRUE(tile.is_array() && label.is_array()) << name << " in " << items.dump();
+        EXPECT_FLOAT_EQ(label[0].get<float>(), tile[0].get<float>()) << name;
+        EXPECT_GE(label[1].get<float>(), tile[1].get<float>() + 52) << name;
+        EXPECT_FLOAT_EQ(tile[2].get<float>(), 44) << name;
+    }
 }
 
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
@@ -643,7 +658,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     auto change = dialogs::Dialog::open(app, "changeChartType");
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
-    const auto* f = change->get<dialogs::InsertDialog>();
+    const auto* f = change->get<dialogs_insert::InsertDialog>();
     ASSERT_TRUE(f && std::holds_alternative<dialogs_chart::ChartTypeForm>(f->form));
     const auto& changing = std::get<dialogs_chart::ChartTypeForm>(f->form);
     EXPECT_EQ(changing.type, doc::chart::ChartType::pie);
@@ -651,7 +666,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
     auto again = dialogs::Dialog::open(app, "insertChart");
     ASSERT_TRUE(again);
-    const auto* g = again->get<dialogs::InsertDialog>();
+    const auto* g = again->get<dialogs_insert::InsertDialog>();
     ASSERT_TRUE(g && std::holds_alternative<dialogs_chart::ChartTypeForm>(g->form));
     const auto& inserting = std::get<dialogs_chart::ChartTypeForm>(g->form);
     EXPECT_EQ(inserting.type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
@@ -827,6 +842,42 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     EXPECT_EQ(items["chart.removeSeries.1"]["enabled"], true);
 }
 
+// The header row: "Categories" in a 96 × 20 box, 22 points of room above the rows' "×" buttons,
+// then per series its name box, 96 × 20 like the value boxes under it, and its "×" button,
+// 22 × 20; each name box stands over its series' values.
+TEST(ChartDataForm, TheHeaderHoldsBoxesOfTheRowsSizes) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    dialogs_chart::ChartDataForm f;
+    f.categories = {"North", "South"};
+    f.names = {"Sales", ""};
+    f.cells = {{"1", "2"}, {"3", "4"}};
+    for (int i = 0; i < 2; ++i) frame_in_window("table", 800, 600, [&] { dialogs_chart::data_ui(app, f); });
+    const Json items = dialogs::drawn_items();
+    const auto rect = [&](const std::string& key) {
+        const Json r = items[key]["rect"];
+        EXPECT_TRUE(r.is_array()) << key << " in " << items.dump();
+        return r.is_array()
+                   ? std::array<float, 4>{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}
+                   : std::array<float, 4>{};
+    };
+    const auto caption = rect("chart.categories");
+    EXPECT_FLOAT_EQ(caption[2], 96);
+    EXPECT_FLOAT_EQ(caption[3], 20);
+    for (int s = 0; s < 2; ++s) {
+        const auto name = rect("chart.name." + std::to_string(s));
+        const auto cell = rect("chart.cell.0." + std::to_string(s));
+        const auto remove = rect("chart.removeSeries." + std::to_string(s));
+        EXPECT_FLOAT_EQ(name[2], 96) << s;
+        EXPECT_FLOAT_EQ(name[3], 20) << s;
+        EXPECT_FLOAT_EQ(name[0], cell[0]) << "the name box stands over its values";
+        EXPECT_FLOAT_EQ(remove[2], 22);
+        EXPECT_FLOAT_EQ(remove[3], 20);
+        EXPECT_FLOAT_EQ(name[1], caption[1]) << "one row";
+    }
+    EXPECT_FLOAT_EQ(caption[0], rect("chart.category.0")[0]);
+}
+
 // A data row: its category box when the form has the category, its "×" button, then its value
 // boxes, each box 96 × 20 with 22 points of room after it; the button asks for the row's removal
 // only while removing is allowed, and removes nothing itself.
@@ -982,6 +1033,27 @@ TEST(ControlForm, OpensOnlyInAControl) {
     EXPECT_EQ(j["title"], "Colour");
     EXPECT_EQ(j["items"].size(), 2u) << j.dump();
     EXPECT_TRUE(j["at"].is_object()) << j.dump();
+}
+
+// The confirm row: Cancel at the right edge, OK to its left, both drawn in every frame; Escape
+// closes the dialog without applying anything, in the frame OK is drawn too.
+TEST(ControlForm, EscapeClosesWithoutApplyingAndTheRowKeepsBothButtons) {
+    DialogFrames frames;
+    ZuvaApp app = make_app("Pick one");
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
+    ASSERT_TRUE(dialogs::open_named(app, "controlProperties"));
+    auto* form = app.dialog->get<dialogs_controls::ControlForm>();
+    ASSERT_TRUE(form);
+    form->title = "Shade";
+    frames(app);
+    frames(app, true);
+    EXPECT_FALSE(app.dialog);
+    const Json ok = frames.item("confirm")["rect"], cancel = frames.item("cancel")["rect"];
+    ASSERT_TRUE(ok.is_array() && cancel.is_array());
+    EXPECT_LT(ok[0].get<float>() + ok[2].get<float>(), cancel[0].get<float>() + 1) << "OK left of Cancel";
+    const Json described = *app.session->run("developer.control", Json::object());
+    EXPECT_EQ(described["title"], "Colour") << "nothing applied";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
     i18n::CURRENT = *i18n::Lang::from_code("de");
     ASSERT_NE(i18n::t("Comments"), "Comments") << "the word has a translation";
     RestrictPane& pane = dialogs_review::state(app);
-    pane.open = true;
+    pane.visible = true;
     pane.limit_formatting = true;
     pane.show_styles = true;
     std::vector<std::string> boxes;
@@ -112,9 +112,9 @@ TEST(RestrictPane, ThePasswordFieldsKeepTheirWidthInANarrowPane) {
     ToolkitContext toolkit;
     ZuvaApp app = restrict_app();
     RestrictPane& pane = dialogs_review::state(app);
-    pane.open = true;
+    pane.visible = true;
     pane.limit_editing = true;
-    pane.prompt = true;
+    pane.prompting = true;
     for (const float width : {400.0f, 200.0f}) {
         SCOPED_TRACE(width);
         for (int i = 0; i < 2; ++i)
@@ -155,7 +155,7 @@ TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     RestrictPane& pane = dialogs_review::state(app);
     pane.limit_editing = true;
     pane.mode = 2;
-    pane.open = false;  // the pane's close button
+    pane.visible = false;  // the pane's close button
     EXPECT_FALSE(dialogs_review::shown(app));
     // The ribbon's button runs review.restrict without arguments, which asks for the pane.
     ASSERT_TRUE(app.run("review.restrict", json::object()));
@@ -172,14 +172,14 @@ TEST(RestrictPane, PasswordsThatDifferRunNothingAndEmptyTheConfirmation) {
     ZuvaApp app = restrict_app();
     RestrictPane pane;
     pane.limit_editing = true;
-    pane.prompt = true;
+    pane.prompting = true;
     pane.password.assign("secret");
     pane.confirm.assign("secrets");
     EXPECT_FALSE(dialogs_review::start(app, pane));
     EXPECT_EQ(pane.message, "The passwords don't match.");
     EXPECT_EQ(pane.password.view(), "secret");
     EXPECT_TRUE(pane.confirm.empty());
-    EXPECT_TRUE(pane.prompt);
+    EXPECT_TRUE(pane.prompting);
     EXPECT_FALSE(app.session->doc.settings.protection);
 }
 
@@ -188,10 +188,10 @@ TEST(RestrictPane, StartsWithoutAPasswordAndStopsAtOnce) {
     RestrictPane pane;
     pane.limit_editing = true;
     pane.mode = 1;
-    pane.prompt = true;
+    pane.prompting = true;
     pane.message = "an old failure";
     ASSERT_TRUE(dialogs_review::start(app, pane));
-    EXPECT_FALSE(pane.prompt);
+    EXPECT_FALSE(pane.prompting);
     EXPECT_EQ(pane.message, "");
     const doc::Settings& set = app.session->doc.settings;
     EXPECT_EQ(set.protection, "trackedChanges");
@@ -248,17 +248,17 @@ TEST(RestrictPane, APasswordIsNeededToStopAndATypedOneIsWipedEveryTime) {
     EXPECT_TRUE(pane.confirm.empty());
     EXPECT_FALSE(app.session->doc.settings.protectHash.empty());
 
-    pane.prompt = true;
+    pane.prompting = true;
     pane.password.assign("wrong");
     EXPECT_FALSE(dialogs_review::stop(app, pane));
     EXPECT_EQ(pane.message, "bad parameters: the password is incorrect") << "the command's own text";
-    EXPECT_TRUE(pane.prompt);
+    EXPECT_TRUE(pane.prompting);
     EXPECT_TRUE(pane.password.empty());
     EXPECT_EQ(app.session->doc.settings.protection, "readOnly");
 
     pane.password.assign("Tr0ub4dor");
     ASSERT_TRUE(dialogs_review::stop(app, pane));
-    EXPECT_FALSE(pane.prompt);
+    EXPECT_FALSE(pane.prompting);
     EXPECT_EQ(pane.message, "");
     EXPECT_FALSE(app.session->doc.settings.protection);
 }

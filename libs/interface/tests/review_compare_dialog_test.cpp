@@ -221,9 +221,9 @@ TEST(CompareDialog, APickerThatAnswersAtOnceEnablesThePathsAndFillsTheSlot) {
     EXPECT_EQ(clicks.item("confirm")["enabled"], true);
 }
 
-// "Show changes at:" and "Show changes in:" are the rows of their grid: each label, then its
-// radio buttons side by side; the second row below the first.
-TEST(CompareDialog, TheShowChoicesAreTwoRowsOfRadioButtons) {
+// "Show changes at:" and "Show changes in:" are the two columns of one grid row: each its heading,
+// then its radio buttons one under the other; the second column right of the first.
+TEST(CompareDialog, TheShowChoicesAreTwoColumnsOfRadioButtons) {
     ZuvaApp app = compare_app("text", compare_hooks());
     DialogClicks clicks(app);
     clicks.open("compare");
@@ -237,25 +237,27 @@ TEST(CompareDialog, TheShowChoicesAreTwoRowsOfRadioButtons) {
                    : std::array<float, 4>{};
     };
     const auto word = rect("compare.zuvaLevel"), character = rect("compare.characterLevel");
-    EXPECT_FLOAT_EQ(word[1], character[1]) << "one row";
-    EXPECT_GT(character[0], word[0] + word[2] - 1) << "side by side";
+    EXPECT_FLOAT_EQ(word[0], character[0]) << "one column";
+    EXPECT_GT(character[1], word[1] + word[3] - 1) << "one under the other";
     const auto original = rect("compare.showIn.original"), revised = rect("compare.showIn.revised"),
                fresh = rect("compare.showIn.new");
-    EXPECT_FLOAT_EQ(original[1], revised[1]);
-    EXPECT_FLOAT_EQ(original[1], fresh[1]);
-    EXPECT_LT(original[0], revised[0]);
-    EXPECT_LT(revised[0], fresh[0]);
-    EXPECT_GT(original[1], word[1] + word[3] - 1) << "the second row";
-    EXPECT_NEAR(original[0], word[0], 1) << "the radio buttons start in the same column";
+    EXPECT_FLOAT_EQ(original[0], revised[0]);
+    EXPECT_FLOAT_EQ(original[0], fresh[0]);
+    EXPECT_GT(revised[1], original[1] + original[3] - 1);
+    EXPECT_GT(fresh[1], revised[1] + revised[3] - 1);
+    EXPECT_GT(original[0], word[0] + word[2]) << "the second column, right of the first";
+    EXPECT_FLOAT_EQ(original[1], word[1]) << "both columns start under their headings at one height";
+    EXPECT_GT(word[1], rect("compare.fields")[1] + 20) << "a heading above the radio buttons";
     clicks.click("compare.showIn.revised");
     EXPECT_EQ(clicks.form()["showIn"], "revised");
     clicks.click("compare.characterLevel");
     EXPECT_EQ(clicks.form()["characterLevel"], true);
 }
 
-// The original document's second choice is the radio button "Another file", as a screen reader
-// hears it too, with the path field right beside it on its row.
-TEST(CompareDialog, TheOtherFileIsALabelledRadioButtonBesideItsField) {
+// The original document's second choice is a radio button with no label of its own, the path
+// field right beside it on its row (the field's hint reads "Another file"); a screen reader
+// hears the radio button by that name. Choosing it makes the typed path the original.
+TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsField) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}
@@ -279,13 +281,13 @@ TEST(CompareDialog, TheOtherFileIsALabelledRadioButtonBesideItsField) {
     }
     ASSERT_GE(radios.size(), 2u);
     EXPECT_EQ(radios[0], "This document");
-    EXPECT_EQ(radios[1], "Another file") << "the second choice is named by its own label";
+    EXPECT_EQ(radios[1], "Another file");
     ASSERT_FALSE(entries.empty());
 
     const json items = dialogs::drawn_items();
     const json radio = items["compare.anotherFile"]["rect"], field = items["compare.original"]["rect"];
     ASSERT_TRUE(radio.is_array() && field.is_array()) << items.dump();
-    EXPECT_GT(radio[2].get<float>(), 30) << "the round button and its label";
+    EXPECT_LT(radio[2].get<float>(), 30) << "the round button alone, no label";
     EXPECT_LT(field[0].get<float>() - (radio[0].get<float>() + radio[2].get<float>()), 12)
         << "the field stands right beside it";
     EXPECT_LT(std::abs(field[1].get<float>() - radio[1].get<float>()), 4) << "on the radio button's row";

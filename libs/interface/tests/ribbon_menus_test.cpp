@@ -253,7 +253,7 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
 
 // Every interface language's catalogue holds each of `texts` as a source of its own.
 void expect_every_language_translates(const std::vector<std::string>& texts) {
-    for (const i18n::LangInfo& lang : i18n::languages()) {
+    for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         if (lang.code == i18n::english().code) continue;
         for (const std::string& text : texts) EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " " << text;
     }

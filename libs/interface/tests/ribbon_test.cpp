@@ -228,8 +228,9 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
         << "a widened 32-bit size in its shortest form";
     EXPECT_EQ(boxes::size_text(engine::Json{{"size", nullptr}}), "") << "mixed sizes show an empty box";
     EXPECT_EQ(boxes::size_text(engine::Json(nullptr)), "");
-    EXPECT_EQ(boxes::font_text(engine::Json{{"font", "Aptos"}}), "Aptos");
-    EXPECT_EQ(boxes::font_text(engine::Json{{"font", nullptr}}), "");
+    previews::Previews names(nullptr);
+    EXPECT_EQ(boxes::font_text(names, engine::Json{{"font", "Aptos"}}), "Aptos");
+    EXPECT_EQ(boxes::font_text(names, engine::Json{{"font", nullptr}}), "");
     EXPECT_EQ(boxes::sizes().size(), 17u);
 }
 

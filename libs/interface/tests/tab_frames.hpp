@@ -28,8 +28,6 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kWide, kHigh);
     }
     void TearDown() override {
-        previews::shared(app.host).clear();
-        previews::shared(app.host).rebind(nullptr);
         memory::forget();
         toolkit.reset();
     }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -17,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
+#include "user_unit.hpp"
 
 namespace quirewell::interface {
 namespace tabs_dialog_test {
@@ -28,7 +30,7 @@ using doc::props::TabLeader;
 using doc::props::TabStop;
 using nlohmann::json;
 
-constexpr double kInch = 72;
+constexpr double kInch = 72;  // points per unit of the tests' unit, inches
 
 ZuvaApp tabs_app() {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ttwo\tthree")), Services{}, nullptr};
@@ -41,14 +43,15 @@ std::vector<float> positions(const TabsForm& f) {
 }
 
 TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
+    const UserUnit inches(geom::Unit::inches);
     ZuvaApp app = tabs_app();
-    TabsForm empty = *TabsForm::read(app, kInch);
+    TabsForm empty = *TabsForm::read(app);
     EXPECT_TRUE(empty.stops.empty());
     EXPECT_FALSE(empty.selected);
     EXPECT_EQ(empty.defaultTab, 0.5f);
     ASSERT_TRUE(app.session->run(
         "para.tabs", json{{"set", {{{"pos", 144}, {"align", "right"}, {"leader", "dot"}}, {{"pos", 72}}}}}));
-    TabsForm f = *TabsForm::read(app, kInch);
+    TabsForm f = *TabsForm::read(app);
     EXPECT_EQ(positions(f), (std::vector<float>{72, 144}));
     EXPECT_EQ(f.selected, 0u);
     EXPECT_EQ(f.pos, 1.0f);
@@ -57,75 +60,96 @@ TEST(TabsForm, ReadsTheCaretParagraphsStopsAndTheDefault) {
     EXPECT_EQ(seen["stops"][1], (json{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}));
     EXPECT_EQ(seen["pos"], 1.0);
     EXPECT_EQ(seen["selected"], 0);
-    EXPECT_EQ(f.params(kInch), std::nullopt) << "nothing changed: no command";
+    EXPECT_EQ(f.params(), std::nullopt) << "nothing changed: no command";
 
     ASSERT_TRUE(dialogs::open_named(app, "tabs"));
     EXPECT_EQ(app.dialog->to_json()["dialog"], "tabs");
 }
 
+TEST(TabsForm, PositionsAreInTheUsersUnitAtEachConversion) {
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(app.session->run("para.tabs", json{{"set", {{{"pos", 72}}}}}));
+    const UserUnit centimeters(geom::Unit::centimeters);
+    TabsForm f = *TabsForm::read(app);
+    EXPECT_NEAR(f.pos, 2.54f, 1e-5);
+    EXPECT_NEAR(f.defaultTab, 1.27f, 1e-5);
+    f.selected.reset();
+    f.pos = 5.08f;
+    f.set();
+    EXPECT_NEAR(positions(f).back(), 144, 1e-3);
+    options::UNIT = geom::Unit::points;  // the unit changed while the dialog is open
+    f.defaultTab = 18;
+    const auto args = f.params();
+    ASSERT_TRUE(args);
+    EXPECT_EQ((*args)["default"], 18.0);
+}
+
 TEST(TabsForm, SetReplacesWithinHalfAPointAndKeepsTheListSorted) {
+    const UserUnit inches(geom::Unit::inches);
     TabsForm f;
     f.pos = 2;
-    f.set(kInch);
+    f.set();
     f.pos = 1;
-    f.set(kInch);
+    f.set();
     EXPECT_EQ(positions(f), (std::vector<float>{72, 144}));
     EXPECT_EQ(f.selected, 0u);
     f.pos = 72.3f / kInch;  // 0.3 points off: replaces
     f.align = TabAlign::center;
-    f.set(kInch);
+    f.set();
     ASSERT_EQ(f.stops.size(), 2u);
     EXPECT_EQ(f.stops[0].align, TabAlign::center);
     f.pos = 72.9f / kInch;  // 0.6 points off: a stop of its own
-    f.set(kInch);
+    f.set();
     EXPECT_EQ(f.stops.size(), 3u);
     f.pos = std::numeric_limits<float>::infinity();
-    f.set(kInch);
+    f.set();
     EXPECT_EQ(f.stops.size(), 3u);
 
     TabsForm full;
     for (int i = 1; i <= 64; ++i) full.stops.push_back(TabStop{static_cast<float>(i * 9), TabAlign::left});
     full.pos = 9.0f / kInch;
     full.align = TabAlign::bar;
-    full.set(kInch);  // a full list changes nothing, not even the stop at the position
+    full.set();  // a full list changes nothing, not even the stop at the position
     EXPECT_EQ(full.stops.size(), 64u);
     EXPECT_EQ(full.stops[0].align, TabAlign::left);
 }
 
 TEST(TabsForm, ClearMovesAStopToTheClearedListAndSetTakesItBack) {
+    const UserUnit inches(geom::Unit::inches);
     ZuvaApp app = tabs_app();
     ASSERT_TRUE(app.session->run("para.tabs", json{{"set", {{{"pos", 36}}, {{"pos", 72}}, {{"pos", 108}}}}}));
-    TabsForm f = *TabsForm::read(app, kInch);
+    TabsForm f = *TabsForm::read(app);
     f.selected = 1;
-    f.clear(kInch);
+    f.clear();
     EXPECT_EQ(positions(f), (std::vector<float>{36, 108}));
     EXPECT_EQ(f.cleared, (std::vector<float>{72}));
     EXPECT_FALSE(f.selected);
-    EXPECT_EQ(f.params(kInch), (json{{"clear", {72.0}}}));
+    EXPECT_EQ(f.params(), (json{{"clear", {72.0}}}));
     f.pos = 5;  // no stop there and nothing selected: only the selection goes
-    f.clear(kInch);
+    f.clear();
     EXPECT_EQ(f.stops.size(), 2u);
     f.pos = 1;
-    f.set(kInch);  // set again: out of the cleared list, and nothing to clear
+    f.set();  // set again: out of the cleared list, and nothing to clear
     EXPECT_TRUE(f.cleared.empty());
-    EXPECT_EQ(f.params(kInch), std::nullopt);
+    EXPECT_EQ(f.params(), std::nullopt);
     f.clear_all();
     EXPECT_EQ(f.cleared, (std::vector<float>{36, 72, 108}));
-    EXPECT_EQ(f.params(kInch), (json{{"clearAll", true}}));
+    EXPECT_EQ(f.params(), (json{{"clearAll", true}}));
     f.pos = 1;
-    f.set(kInch);
-    EXPECT_EQ(f.params(kInch),
+    f.set();
+    EXPECT_EQ(f.params(),
               (json{{"clearAll", true}, {"set", {{{"pos", 72.0}, {"align", "left"}, {"leader", "none"}}}}}));
 }
 
 TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
+    const UserUnit inches(geom::Unit::inches);
     doc::Document d = doc::Document::from_text("one\ttwo");
     std::vector<TabStop> stops;
     stops.push_back(TabStop{10, TabAlign::clear});
     for (int i = 1; i <= 70; ++i) stops.push_back(TabStop{static_cast<float>(i * 6)});
     (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->props.mut().tabs = stops;
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
-    const TabsForm f = *TabsForm::read(app, kInch);
+    const TabsForm f = *TabsForm::read(app);
     ASSERT_EQ(f.stops.size(), TabsForm::kMaxStops);
     EXPECT_EQ(f.stops.front().pos, 6);
     EXPECT_EQ(f.stops.back().pos, 64 * 6) << "the first 64 kept stops";
@@ -133,6 +157,7 @@ TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
 }
 
 TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
+    const UserUnit inches(geom::Unit::inches);
     struct Case {
         const char* what;
         TabStop now;  // the starting stop at 72 pt as the form ends up holding it
@@ -150,7 +175,7 @@ TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
         TabsForm f;
         f.initialStops = {TabStop{72, TabAlign::left, TabLeader::none}, TabStop{144}};
         f.stops = {c.now, TabStop{144}};
-        const auto args = f.params(kInch);
+        const auto args = f.params();
         const json sent = args ? *args : json::object();
         EXPECT_EQ(sent.contains("set"), c.set);
         if (c.set) {
@@ -166,6 +191,7 @@ TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
 }
 
 TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
+    const UserUnit inches(geom::Unit::inches);
     struct Case {
         const char* what;
         float typed;  // inches
@@ -185,44 +211,63 @@ TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
         if (c.select_first) f.selected = 0;
         if (c.clear_first) {
             f.selected = 0;
-            f.clear(kInch);
+            f.clear();
         }
         f.pos = c.typed;
-        f.set_typed(kInch);
+        f.set_typed();
         EXPECT_EQ(positions(f), c.stops);
     }
 }
 
 TEST(TabsForm, TheDefaultIntervalIsSentInPointsAndANonFiniteOneAsNull) {
+    const UserUnit inches(geom::Unit::inches);
     TabsForm f;
     f.defaultTab = f.initialDefaultTab = 0.5f;
     f.defaultTab = 1;
-    EXPECT_EQ(f.params(kInch), (json{{"default", 72.0}}));
+    EXPECT_EQ(f.params(), (json{{"default", 72.0}}));
     f.defaultTab = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(f.params(kInch), std::nullopt) << "no number differs from the interval read";
+    EXPECT_EQ(f.params(), std::nullopt) << "no number differs from the interval read";
     f.defaultTab = 3e38f;  // finite in the unit, not in points
-    EXPECT_EQ(f.params(kInch), (json{{"default", nullptr}}));
+    EXPECT_EQ(f.params(), (json{{"default", nullptr}}));
 }
 
 TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
+    const UserUnit inches(geom::Unit::inches);
     ZuvaApp app = tabs_app();
-    TabsForm f = *TabsForm::read(app, kInch);
+    TabsForm f = *TabsForm::read(app);
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
     f.pos = 2;
-    dialogs_para::apply_tabs(app, f, kInch);
+    dialogs_para::apply_tabs(app, f);
     ASSERT_TRUE(app.status_message);
     EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
     const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->props->tabs && !p->props->tabs->empty()) << "the refused stop is not in the document";
     ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
-    TabsForm again = *TabsForm::read(app, kInch);
+    TabsForm again = *TabsForm::read(app);
     again.pos = 2;
-    dialogs_para::apply_tabs(app, again, kInch);
+    dialogs_para::apply_tabs(app, again);
     p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p && p->props->tabs);
     EXPECT_EQ(p->props->tabs->size(), 1u);
     EXPECT_EQ(p->props->tabs->front().pos, 144.0f);
+}
+
+// "Tab stops to be cleared:" is followed by one label on one line, however many positions it
+// lists; the "; " and ", " joins follow the decimal separator.
+TEST(TabsDialog, TheClearedPositionsAreOneLabel) {
+    DialogFrames frames;
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(dialogs::open_named(app, "tabs"));
+    TabsForm* f = app.dialog->get<TabsForm>();
+    ASSERT_TRUE(f);
+    for (int i = 1; i <= 12; ++i) f->cleared.push_back(36.0f * static_cast<float>(i));
+    frames(app);
+    frames(app);
+    const json label = frames.item("tabs.cleared")["rect"];
+    ASSERT_TRUE(label.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_LT(label[3].get<float>(), 1.5f * ImGui::GetTextLineHeight()) << "a single line";
+    EXPECT_GT(label[2].get<float>(), 300) << "twelve lengths side by side";
 }
 
 }  // namespace

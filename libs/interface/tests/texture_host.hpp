@@ -14,7 +14,7 @@
 
 namespace quirewell::interface {
 
-struct TextureHost final : Host {
+struct TextureHost : Host {
     struct Texture {
         uint32_t w = 0, h = 0;
         std::vector<uint8_t> rgba;

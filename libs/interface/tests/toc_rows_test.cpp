@@ -76,9 +76,10 @@ TEST(ContentsPage, TheLevelsAndPageButtonRowsWrapAndUnwrap) {
     memory::forget();
 }
 
-// The contents pages leave no space of their own between the sample and "Include page numbers"
-// nor above "Reset" on the Options page: the items follow at the toolkit's spacing.
-TEST(ContentsPage, NoExtraSpaceAfterTheSampleNorAboveReset) {
+// The contents pages' own spaces: 6 points after the sample, 4 above "Reset" on the Options
+// page, 6 between the level list and "Modify…" on the Styles page, each followed by the toolkit's
+// spacing as every item is.
+TEST(ContentsPage, TheSpacesAfterTheSampleAboveResetAndAboveModify) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     DialogClicks clicks(app);
     clicks.open("toc");
@@ -88,10 +89,27 @@ TEST(ContentsPage, NoExtraSpaceAfterTheSampleNorAboveReset) {
         return a.is_array() && b.is_array() ? b[1].get<float>() - (a[1].get<float>() + a[3].get<float>()) : -1.0f;
     };
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    EXPECT_FLOAT_EQ(gap("toc.preview", "toc.pageNumbers"), spacing);
+    EXPECT_FLOAT_EQ(gap("toc.preview", "toc.pageNumbers"), 6 + 2 * spacing);
     clicks.click("toc.options");
     ASSERT_EQ(clicks.form()["refs"], "tocOptions");
-    EXPECT_FLOAT_EQ(gap("toc.tcFields", "toc.reset"), spacing);
+    EXPECT_FLOAT_EQ(gap("toc.tcFields", "toc.reset"), 4 + 2 * spacing);
+    clicks.click("cancel");
+    clicks.click("toc.modify");
+    ASSERT_EQ(clicks.form()["refs"], "tocStyles");
+    EXPECT_FLOAT_EQ(gap("toc.styleList", "toc.modifyStyle"), 6 + 2 * spacing);
+    memory::forget();
+}
+
+// The cross-reference page leaves 4 points between its options grid and "For which item:".
+TEST(CrossReferencePage, FourPointsBeforeForWhichItem) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
+    DialogClicks clicks(app);
+    clicks.open("crossReference");
+    const Json grid = clicks.item("xref.show")["rect"], label = clicks.item("xref.forWhich")["rect"];
+    ASSERT_TRUE(grid.is_array() && label.is_array()) << dialogs::drawn_items().dump();
+    // The grid's last row, its cell padding, then the 4 points with the toolkit's spacing.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_GE(label[1].get<float>() - (grid[1].get<float>() + grid[3].get<float>()), 4 + 2 * spacing);
     memory::forget();
 }
 

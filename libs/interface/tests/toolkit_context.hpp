@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "interface/chrome/fonts.hpp"
 
@@ -62,7 +63,9 @@ void frame_in_window(const char* name, float width, float height, Draw&& draw) {
     });
 }
 
-// The vertices that `draw` adds in one frame to a window 800 × 600 points at the screen's origin.
+// The vertices that `draw` adds in one frame to a window 800 × 600 points at the screen's origin,
+// and to the areas it opens inside that window (a scroll area, its own small windows), in the
+// order they are shown.
 template <class Draw>
 std::vector<ImDrawVert> drawn_vertices(Draw&& draw) {
     std::vector<ImDrawVert> out;
@@ -74,6 +77,15 @@ std::vector<ImDrawVert> drawn_vertices(Draw&& draw) {
         const int from = dl->VtxBuffer.Size;
         draw(dl);
         out.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        const auto inner = [&out](const auto& self, const ImGuiWindow* window) -> void {
+            for (const ImGuiWindow* child : window->DC.ChildWindows) {
+                if (!child->Active) continue;
+                const ImVector<ImDrawVert>& v = child->DrawList->VtxBuffer;
+                out.insert(out.end(), v.Data, v.Data + v.Size);
+                self(self, child);
+            }
+        };
+        inner(inner, ImGui::GetCurrentWindow());
         ImGui::End();
     });
     return out;

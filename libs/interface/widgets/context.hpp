@@ -39,6 +39,8 @@ namespace widgets {
 struct WidgetContext {
     engine::Session& session;
     Host*& host;  // none without a window (tests, tools)
+    // The window's rendered pictures (gallery tiles, glyphs, equation thumbnails) and font lists.
+    previews::Previews& previews;
     CommandEntry& commands;
     FrameServices& frame;
     UiState& ui;

@@ -40,9 +40,9 @@ std::string size_text(const Json& state) {
     return std::string(buf, r.ptr);
 }
 
-std::string font_text(const Json& state) {
+std::string font_text(previews::Previews& previews, const Json& state) {
     if (!state.is_object() || !state.contains("font") || !state["font"].is_string()) return {};
-    return dialogs::font_shown(state["font"].get<std::string>());
+    return dialogs::font_shown(previews, state["font"].get<std::string>());
 }
 
 std::optional<double> read_size(std::string_view typed) {
@@ -97,7 +97,7 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
     return sorted_names(std::move(names));
 }
 
-std::vector<std::string> font_names(WidgetContext& ctx) { return previews::shared(ctx.host).families(); }
+std::vector<std::string> font_names(WidgetContext& ctx) { return ctx.previews.families(); }
 
 void commit_font(WidgetContext& ctx, const std::string& committed) {
     // The name is looked up without the spaces around it: a shown (localised) name typed with a
@@ -106,7 +106,8 @@ void commit_font(WidgetContext& ctx, const std::string& committed) {
     if (committed == kAddFontMarker)
         (void)ctx.run("font.add", Json::object());
     else
-        (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(base::trim_white_space(committed))}});
+        (void)ctx.run("format.font",
+                      Json{{"name", dialogs::font_stored(ctx.previews, base::trim_white_space(committed))}});
     ctx.pages_focus_request = true;
 }
 

@@ -21,7 +21,7 @@ const std::vector<std::string>& sizes();
 std::string size_text(const nlohmann::json& state);
 // The formatting state's font name as the font pickers show it (its localised name in the
 // interface language, when the font has one); empty when the state has none.
-std::string font_text(const nlohmann::json& state);
+std::string font_text(previews::Previews& previews, const nlohmann::json& state);
 // A typed size: trimmed of white space at both ends and read as a decimal number with "." as
 // the decimal mark (the words for infinity and not-a-number included); none when it does not
 // read, as "10,5" does not.

@@ -152,7 +152,7 @@ void quick_parts_items(ribbon::RibbonContext& ctx) {
 
 void symbol_items(ribbon::RibbonContext& ctx) {
     std::vector<SymbolEntry> recent;
-    for (const RecentSymbol& r : ctx.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
+    for (const dialogs_insert::RecentSymbol& r : ctx.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
     const std::vector<SymbolEntry> entries = symbol_entries(recent);
     ImGui::PushID("syms");
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -164,7 +164,7 @@ void symbol_items(ribbon::RibbonContext& ctx) {
         const bool clicked = menus::cell(ctx, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
         ImGui::PopID();
         if (clicked) {
-            if (ctx.run("insert.symbol", args)) dialogs::remember_symbol(ctx, e.ch, e.font);
+            if (ctx.run("insert.symbol", args)) dialogs_insert::remember_symbol(ctx, e.ch, e.font);
             ImGui::CloseCurrentPopup();
         }
     }
