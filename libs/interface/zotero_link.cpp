@@ -338,7 +338,7 @@ void show_alert(LinkContext& ctx) {
     ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::Begin("Zotero###zotero-alert", nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_AlwaysAutoResize)) {
+                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize)) {
         std::string text = link->alert->text;
         while (!text.empty() &&
                (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
