@@ -97,7 +97,8 @@ uint32_t reply_target(const doc::Document& doc, uint32_t id) {
 
 uint32_t comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
 
-void forget_reply(Memory& panes, uint32_t id) {
+void forget_boxes(Memory& panes, uint32_t id) {
+    memory::remove<std::string>(comment_memory_id("comment_edit", id));
     memory::remove<bool>(comment_memory_id("comment_reply_open", id));
     memory::remove<bool>(comment_memory_id("comment_reply_focus", id));
     memory::remove<std::string>(comment_memory_id("comment_reply", id));
@@ -113,13 +114,15 @@ std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_
 void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus) {
     const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored) return;
-    auto& drafts = ctx.canvas.comment_drafts;
-    const auto draft = drafts.find(id);
-    std::string text = draft != drafts.end() ? draft->second : *stored;
+    const uint32_t key = comment_memory_id("comment_edit", id);
+    std::string text = memory::get<std::string>(key).value_or(*stored);
     ImGui::PushID(static_cast<int>(id));
     const BoxOutcome box = text_box("##comment_edit", text, "Add a comment", font_size, focus);
     ImGui::PopID();
-    if (box.changed) drafts[id] = text;
+    if (box.changed) {
+        memory::set(key, text);
+        memory(ctx.pane_memory).reply_kept.insert(id);
+    }
     if (box.let_go) commit_comment(ctx, id);
 }
 
@@ -138,12 +141,14 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
     return box.let_go;
 }
 
+std::optional<std::string> take_comment_draft(uint32_t id) {
+    return memory::take<std::string>(comment_memory_id("comment_edit", id));
+}
+
 void commit_comment(canvas::CanvasContext& ctx, uint32_t id) {
-    auto& drafts = ctx.canvas.comment_drafts;
-    const auto draft = drafts.find(id);
-    if (draft == drafts.end()) return;
-    const std::string text = std::move(draft->second);
-    drafts.erase(draft);
+    const std::optional<std::string> draft = take_comment_draft(id);
+    if (!draft) return;
+    const std::string& text = *draft;
     const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored || text == *stored) return;
     (void)ctx.run("review.editComment", Json{{"id", id}, {"text", text}});

@@ -50,9 +50,10 @@ struct Memory {
     // The (document, edit) counters the session's matches were last found for by the pane: an
     // edit since then finds them again, so that a result row selects what it shows.
     std::optional<std::pair<uint64_t, uint64_t>> nav_found_for;
-    // The comments whose reply box (open flag, focus request, draft) has entries in the toolkit's
-    // memory, so that they go with the document: a reply begun for one document's comment must
-    // not open under, or be sent to, the comment of the same id in the next one.
+    // The comments whose boxes (text draft, reply open flag, focus request, reply draft) have
+    // entries in the toolkit's memory, so that they go with the document: a draft begun for one
+    // document's comment must not show under, or be sent to, the comment of the same id in the
+    // next one.
     std::set<uint32_t> reply_kept;
     // The comment whose box takes the keyboard when its card is next drawn (one just made).
     std::optional<uint32_t> comment_focus;
