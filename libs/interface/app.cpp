@@ -1011,8 +1011,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // AutoSave and the caret's blink count the idle time from the end of the last command: a long
     // one is no idle time.
     canvas.last_activity_ms = now_ms();
-    // A changed region or unit shows in the boxes drawn after it in this frame.
-    options::sync(*session);
+    // A changed unit or region shows in the lengths drawn after it in this frame.
+    options::sync(*this);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     // The path counts as changed unless it names the file the same way component by component.
@@ -1552,8 +1552,8 @@ void ZuvaApp::logic() {
                                                            : std::nullopt);
         editing_language = std::string(language.code);
     }
-    // The dialogs' lengths take the session's unit, the number boxes its decimal separator.
-    options::sync(*session);
+    // The lengths shown this frame take the session's unit and decimal separator.
+    options::sync(*this);
     take_save_outcomes();
     take_desktop_answers();
     run_held_commands();

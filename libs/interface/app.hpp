@@ -372,6 +372,8 @@ public:
     std::shared_ptr<a11y::State> a11y;             // what screen readers see, while one listens
     // Whether the offer of the copies an earlier run left for recovery has been decided.
     bool recovery_offered = false;
+    // The interface fonts are to include the East Asian faces; once set, for the rest of the run.
+    bool cjk_wanted = false;
 
     // ---- frame entries (interface thread) ----
     // Feeds this frame's input into the toolkit: the window's events and one step of scripted input.

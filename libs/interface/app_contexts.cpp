@@ -144,6 +144,7 @@ void ZuvaApp::build_contexts() {
         .frame = *this,
         .ui = ui,
         .options_open = options_open,
+        .cjk_wanted = cjk_wanted,
         .quit_requested = quit_requested,
         .status_message = status_message,
         .status_time_ms = status_time_ms,

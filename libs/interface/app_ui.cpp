@@ -766,7 +766,7 @@ void ZuvaApp::sync_full_screen() {
 
 bool ZuvaApp::prepare_fonts() {
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(ui.language), title_stem());
+    return fonts::ensure(i18n::effective(ui.language), title_stem(), cjk_wanted);
 }
 
 // ---- keys ----

@@ -419,6 +419,13 @@ TEST(RibbonProgram, TheLayoutTabsIndentBoxesWorkInTheUsersUnit) {
         << control(ribbon(p), "##indentLeft").dump();
     EXPECT_EQ(control(ribbon(p), "##indentRight")["label"], "0.95 cm") << "at most two decimals";
     EXPECT_EQ(control(ribbon(p), "##spaceBefore")["label"], "6.000 pt");
+    // A region that writes a decimal comma: every box shows it from the change on.
+    ASSERT_EQ(run(p, "file.options", {{"region", "de-DE"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return control(ribbon(p), "##indentLeft")["label"] == "1,27 cm"; }))
+        << control(ribbon(p), "##indentLeft").dump();
+    EXPECT_EQ(control(ribbon(p), "##indentRight")["label"], "0,95 cm");
+    EXPECT_EQ(control(ribbon(p), "##spaceBefore")["label"], "6,000 pt");
+    ASSERT_EQ(run(p, "file.options", {{"region", "en-US"}})["ok"], true);
     // Icon-only buttons are 24 by 22 points (34 with a menu's arrow): no room for a caption.
     struct IconOnly {
         const char* id;

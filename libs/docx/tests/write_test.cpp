@@ -985,6 +985,25 @@ TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
     EXPECT_EQ(doc::eq::Enclosure::parse(f->instr), doc::eq::Enclosure::parse("eq \\o\\ac(\xE2\x97\x8B,1)"));
 }
 
+// The enclosed text is drawn at 0.7 of the base size, at least 1 pt: a base size that is not a
+// number counts as 0 and is limited to 1 pt.
+TEST(WriteStory, EnclosedCharacterSizesFromTheBaseSize) {
+    // (base size in points, the enclosed text's size in half-points)
+    const std::pair<float, int> cases[] = {{10.0f, 14}, {3.0f, 4}, {std::numeric_limits<float>::quiet_NaN(), 2}};
+    for (const auto& c : cases) {
+        CharProps props;
+        props.size = c.first;
+        const std::string text_size = "<w:sz w:val=\"" + std::to_string(c.second) + "\"/>";
+        Document d = body_doc({build_para(
+            {{para::InlineObject(obj::Field{"eq \\o\\ac(\xE2\x97\x8B,1)", "", false, false, ""}), props}})});
+        std::string body = body_of(d);
+        const std::size_t inner = body.find(">1</w:instrText>");
+        ASSERT_NE(inner, std::string::npos) << body;
+        const std::size_t run = body.rfind("<w:r>", inner);
+        EXPECT_NE(body.substr(run, inner - run).find(text_size), std::string::npos) << c.first << ": " << body;
+    }
+}
+
 // A phonetic guide's sizes fall back and are limited before they are written in half-points;
 // the guide text takes the guide's size and its own formatting over the run's.
 TEST(WriteStory, PhoneticGuideSizesAndLanguage) {
@@ -1874,6 +1893,30 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
     EXPECT_EQ(back.numbering.nums[0].abstractId, 3u);
 }
 
+TEST(WriteNumbering, LevelLengthsAreLimitedAndNotANumberIsZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float indent, hanging;
+        const char* ind;
+    };
+    const Case cases[] = {
+        {20'000.0f, 18.0f, "<w:ind w:left=\"288000\" w:hanging=\"360\"/>"},
+        {-20'000.0f, 0.0f, "<w:ind w:left=\"-288000\" w:hanging=\"0\"/>"},
+        {inf, -18.0f, "<w:ind w:left=\"0\" w:firstLine=\"360\"/>"},
+        {-inf, inf, "<w:ind w:left=\"0\" w:hanging=\"0\"/>"},
+        {nan, nan, "<w:ind w:left=\"0\" w:hanging=\"0\"/>"},
+    };
+    for (const Case& c : cases) {
+        doc::numbering::Level l;
+        l.indent = c.indent;
+        l.hanging = c.hanging;
+        W w;
+        write::write_level(w, 0, l);
+        EXPECT_NE(w.str().find(c.ind), std::string::npos) << c.indent << " " << c.hanging << ": " << w.str();
+    }
+}
+
 // ---- settings -------------------------------------------------------------------------------
 
 TEST(WriteSettings, DefaultsAndClamps) {
@@ -1905,6 +1948,37 @@ TEST(WriteSettings, DefaultsAndClamps) {
     EXPECT_NE(xml.find("w:val=\"11\"/></w:compat>"), std::string::npos);
     EXPECT_EQ(xml.find("attachedTemplate"), std::string::npos);
     EXPECT_TRUE(rels.empty());
+}
+
+// The attached template is trimmed of every white-space character before it is related; a
+// template of white space only is not written.
+TEST(WriteSettings, AttachedTemplateIsTrimmedOfAllWhiteSpace) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> target;
+    };
+    const Case cases[] = {
+        {"   ", std::nullopt},
+        {"\xC2\xA0\xE3\x80\x80\t", std::nullopt},
+        {" \xC2\xA0"
+         "file:///t/Letter.dotx\xE2\x80\x83\n",
+         "file:///t/Letter.dotx"},
+        {"Normal.dotm", "Normal.dotm"},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        d.settings.attachedTemplate = c.text;
+        auto [xml, rels] = write::settings_xml(d, false, false);
+        if (!c.target) {
+            EXPECT_EQ(xml.find("w:attachedTemplate"), std::string::npos) << c.text;
+            EXPECT_TRUE(rels.empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(rels.list.size(), 1u) << c.text;
+        EXPECT_EQ(rels.list[0].target, *c.target);
+        EXPECT_TRUE(rels.list[0].external);
+        EXPECT_NE(xml.find("<w:attachedTemplate r:id=\"" + rels.list[0].id + "\"/>"), std::string::npos) << xml;
+    }
 }
 
 TEST(WriteSettings, RoundTrip) {

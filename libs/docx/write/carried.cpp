@@ -326,6 +326,8 @@ void macro_project(const doc::Document& document, Flavor flavor, PartList& entri
         std::string target(name.substr(folder.size()));
         if (std::string_view(target).substr(0, target.find('/')).find(':') != std::string_view::npos)
             target.insert(0, "./");
+        // A type recorded from a Strict package is written in its Transitional form: the package
+        // is Transitional, and a reader would not know the related part under the Strict type.
         rels.add(xml::transitional_relationship(type), target);
         if (!already) {
             const auto& data = *bytes->second;

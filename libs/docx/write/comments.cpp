@@ -91,6 +91,8 @@ std::vector<DurableRecord> assign_durable_ids(const doc::Document& d,
             if (!given.contains(candidate)) chosen = std::move(candidate);
         }
         if (chosen.empty()) {
+            // The counter stops at the largest id; the search ends there even when that id is
+            // taken, where searching on would never end.
             do {
                 if (counter < UINT32_MAX) ++counter;
                 chosen = hex8(counter);
@@ -109,9 +111,9 @@ std::vector<DurableRecord> assign_durable_ids(const doc::Document& d,
     return out;
 }
 
-std::string comments_xml(Writer& writer, PartRels& rels) {
-    const doc::Document& d = writer.doc;
+std::pair<std::string, PartRels> comments_xml(Writer& writer, const doc::Document& d) {
     const doc::Settings& s = d.settings;
+    PartRels rels;
     W w;
     declaration(w);
     w.open("w:comments", body_ns());
@@ -132,7 +134,7 @@ std::string comments_xml(Writer& writer, PartRels& rels) {
         w.close("w:comment");
     }
     w.close("w:comments");
-    return w.take();
+    return {w.take(), std::move(rels)};
 }
 
 std::string comments_extended_xml(const doc::Document& d,

@@ -172,7 +172,7 @@ bool Writer::enclosure(W& w, std::string_view instr, const CharProps& props) {
                            .resolve_char_in(para_style ? std::optional<std::string_view>(*para_style) : std::nullopt,
                                             nullptr, props)
                            .size;
-    if (!std::isfinite(base)) base = 11;
+    if (std::isnan(base)) base = 0;
     base = std::clamp(base, 1.0f, 1638.0f);
     auto half = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 2) / 2); };
     CharProps symbol = props;

@@ -1,6 +1,6 @@
 // Media parts: every picture of the document gets a safe file name under "word/media/", with an
 // extension that tells its kind; those a written part shows are stored once each.
-#include <set>
+#include <unordered_set>
 
 #include "base/ascii.hpp"
 #include "docx/common/text_util.hpp"
@@ -50,7 +50,7 @@ std::string_view content_type_for(std::string_view name) {
 }
 
 void Writer::assign_media() {
-    std::set<std::string, std::less<>> taken;
+    std::unordered_set<std::string> taken;
     for (const auto& [name, bytes] : doc.media) {
         std::string kept;
         for (char c : name) {

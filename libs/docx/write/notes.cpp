@@ -7,8 +7,7 @@ namespace quirewell::docx::write {
 
 namespace para = doc::para;
 
-std::optional<std::string> notes_xml(Writer& writer, para::NoteKind kind, PartRels& rels) {
-    const doc::Document& d = writer.doc;
+std::optional<std::pair<std::string, PartRels>> notes_xml(Writer& writer, const doc::Document& d, para::NoteKind kind) {
     bool foot = kind == para::NoteKind::footnote;
     const doc::NoteSeparators& seps = foot ? d.footnoteSeparators : d.endnoteSeparators;
     const std::vector<std::uint32_t>& ids = foot ? writer.footnote_ids : writer.endnote_ids;
@@ -16,6 +15,7 @@ std::optional<std::string> notes_xml(Writer& writer, para::NoteKind kind, PartRe
 
     std::string_view root = foot ? "w:footnotes" : "w:endnotes";
     std::string_view note = foot ? "w:footnote" : "w:endnote";
+    PartRels rels;
     W w;
     declaration(w);
     w.open(root, body_ns());
@@ -62,7 +62,7 @@ std::optional<std::string> notes_xml(Writer& writer, para::NoteKind kind, PartRe
         w.close(note);
     }
     w.close(root);
-    return w.take();
+    return std::pair<std::string, PartRels>{w.take(), std::move(rels)};
 }
 
 }  // namespace quirewell::docx::write

@@ -54,13 +54,15 @@ void write_level(W& w, unsigned index, const numbering::Level& level) {
         w.empty("w:tab", {{"w:val", "num"}, {"w:pos", twips_text(*level.tab, -1584, 1584)}});
         w.close("w:tabs");
     }
-    float hanging = std::isfinite(level.hanging) ? level.hanging : 0.0f;
+    // A length that is not a finite number is written as 0.
+    const float indent = std::isfinite(level.indent) ? level.indent : 0.0f;
+    const float hanging = std::isfinite(level.hanging) ? level.hanging : 0.0f;
     if (hanging >= 0)
         w.empty("w:ind",
-                {{"w:left", twips_text(level.indent, -14'400, 14'400)}, {"w:hanging", twips_text(hanging, 0, 14'400)}});
+                {{"w:left", twips_text(indent, -14'400, 14'400)}, {"w:hanging", twips_text(hanging, 0, 14'400)}});
     else
-        w.empty("w:ind", {{"w:left", twips_text(level.indent, -14'400, 14'400)},
-                          {"w:firstLine", twips_text(-hanging, 0, 14'400)}});
+        w.empty("w:ind",
+                {{"w:left", twips_text(indent, -14'400, 14'400)}, {"w:firstLine", twips_text(-hanging, 0, 14'400)}});
     w.close("w:pPr");
     hooks::rpr(w, level.chr);
     w.close("w:lvl");

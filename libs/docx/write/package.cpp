@@ -196,19 +196,17 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     bool endnotes_written = false;
     for (auto kind : {doc::para::NoteKind::footnote, doc::para::NoteKind::endnote}) {
         bool foot = kind == doc::para::NoteKind::footnote;
-        PartRels rels;
-        auto xml = notes_xml(writer, kind, rels);
-        if (!xml) continue;
+        auto part = notes_xml(writer, d, kind);
+        if (!part) continue;
         (foot ? footnotes_written : endnotes_written) = true;
         doc_rels.add(foot ? names::rel_footnotes : names::rel_endnotes, foot ? "footnotes.xml" : "endnotes.xml");
-        push_part(entries, overrides, foot ? "word/footnotes.xml" : "word/endnotes.xml", std::move(*xml),
-                  wml(foot ? "footnotes" : "endnotes"), std::move(rels));
+        push_part(entries, overrides, foot ? "word/footnotes.xml" : "word/endnotes.xml", std::move(part->first),
+                  wml(foot ? "footnotes" : "endnotes"), std::move(part->second));
     }
 
     // Comments and their extension parts.
     if (!d.comments.empty()) {
-        PartRels rels;
-        std::string xml = comments_xml(writer, rels);
+        auto [xml, rels] = comments_xml(writer, d);
         doc_rels.add(names::rel_comments, "comments.xml");
         push_part(entries, overrides, "word/comments.xml", std::move(xml), wml("comments"), std::move(rels));
         doc_rels.add(names::rel_comments_extended, "commentsExtended.xml");

@@ -128,16 +128,16 @@ Plan plan(const doc::Blocks& blocks) {
             out.opens[pr.start_block].push_back(s.control);
             ++out.closes[pr.end_block];
         } else {
-            out.inline_marks.insert({s.block, s.offset});
-            out.inline_marks.insert({e.block, e.offset});
+            out.inline_.insert({s.block, s.offset});
+            out.inline_.insert({e.block, e.offset});
         }
     }
     return out;
 }
 
-std::vector<std::size_t> inline_in(const Plan& plan, std::size_t block) {
+std::vector<std::size_t> Plan::inline_in(std::size_t block) const {
     std::vector<std::size_t> out;
-    for (auto it = plan.inline_marks.lower_bound({block, 0}); it != plan.inline_marks.end() && it->first == block; ++it)
+    for (auto it = inline_.lower_bound({block, 0}); it != inline_.end() && it->first == block; ++it)
         out.push_back(it->second);
     return out;
 }

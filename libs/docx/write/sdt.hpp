@@ -17,12 +17,13 @@ struct Plan {
     std::vector<std::vector<const doc::control::ContentControl*>> opens;
     std::vector<std::uint32_t> closes;
     // (block index, byte offset) of the control marks written inside their paragraph.
-    std::set<std::pair<std::size_t, std::size_t>> inline_marks;
+    std::set<std::pair<std::size_t, std::size_t>> inline_;
+
+    // The run-level mark offsets of one block, ascending.
+    std::vector<std::size_t> inline_in(std::size_t block) const;
 };
 
 Plan plan(const doc::Blocks& blocks);
-// The run-level mark offsets of one block, ascending.
-std::vector<std::size_t> inline_in(const Plan& plan, std::size_t block);
 // "w:sdt", its "w:sdtPr", the carried "w:sdtEndPr" and the start of "w:sdtContent".
 void open(W& w, const doc::control::ContentControl& control);
 

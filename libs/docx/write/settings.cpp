@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
 #include "docx/common/text_util.hpp"
@@ -88,7 +88,7 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
     PartRels rels;
     std::optional<std::string> template_id;
     if (s.attachedTemplate) {
-        std::string_view t = base::trim_c_space(*s.attachedTemplate);
+        std::string_view t = base::trim_white_space(*s.attachedTemplate);
         if (!t.empty()) template_id = rels.add(names::rel_attached_template, t, true);
     }
 

@@ -219,7 +219,7 @@ void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_leve
             embed.parts.push_back({name, std::string(chunk->bytes), content_type, PartRels{}});
             w.empty("w:altChunk", {{"r:id", rels.add(kRelChunk, relative(names::part_main, name))}});
         } else if (p) {
-            inline_controls = sdt::inline_in(plan, i);
+            inline_controls = plan.inline_in(i);
             para(w, *p, rels, top_level, depth);
         } else if (const doc::table::Table* t = block.table()) {
             table(w, *t, rels, depth);

@@ -251,14 +251,17 @@ struct DurableRecord {
 };
 std::vector<DurableRecord> assign_durable_ids(const doc::Document& document,
                                               const std::vector<std::pair<std::uint32_t, std::string>>& para_ids);
-std::string comments_xml(Writer& writer, PartRels& rels);
+// The comments part and the relationships its stories collected.
+std::pair<std::string, PartRels> comments_xml(Writer& writer, const doc::Document& document);
 std::string comments_extended_xml(const doc::Document& document,
                                   const std::vector<std::pair<std::uint32_t, std::string>>& para_ids);
 std::string comments_ids_xml(const std::vector<DurableRecord>& records);
 std::string comments_extensible_xml(const std::vector<DurableRecord>& records);
 
-// The notes part of a kind, or nothing when none is written.
-std::optional<std::string> notes_xml(Writer& writer, doc::para::NoteKind kind, PartRels& rels);
+// The notes part of a kind with the relationships its stories collected, or nothing when none is
+// written.
+std::optional<std::pair<std::string, PartRels>> notes_xml(Writer& writer, const doc::Document& document,
+                                                          doc::para::NoteKind kind);
 
 std::string styles_xml(const doc::styles::StyleSheet& sheet);
 std::string ooxml_style_name(std::string_view display);

@@ -542,10 +542,13 @@ bool want(std::string_view text) {
 
 bool waiting() { return !g_wanted.empty(); }
 
-bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
+bool with_system_cjk() { return g_system_cjk; }
+
+bool ensure(const i18n::LangInfo& lang, std::string_view extra, bool cjk_wanted) {
     std::string wanted = std::exchange(g_wanted, std::string());
     wanted.append(extra);
-    const bool system_cjk = g_system_cjk || i18n::has_cjk_name(lang.native_name) || asks_cjk(g_chars, wanted);
+    const bool system_cjk =
+        g_system_cjk || cjk_wanted || i18n::has_cjk_name(lang.native_name) || asks_cjk(g_chars, wanted);
     const bool added = gather(g_chars, g_lang, lang, wanted);
     if (!added && g_fonts[0] && g_built_scale == g_pixels_per_point && g_built_chinese == lang.chinese &&
         g_system_cjk == system_cjk)

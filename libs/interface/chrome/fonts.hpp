@@ -112,9 +112,13 @@ Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extr
 // rebuilds only when it needs more characters or another scale.
 void adopt(Prebuilt& built);
 
-// Makes sure the atlas covers the language's texts and `extra`; true when it was rebuilt (the
-// renderer must upload the new atlas before the next frame).
-bool ensure(const i18n::LangInfo& lang, std::string_view extra);
+// Makes sure the atlas covers the language's texts and `extra`, with the system East Asian face
+// behind the others once `cjk_wanted` asks for it (it stays for the run); true when it was rebuilt
+// (the renderer must upload the new atlas before the next frame).
+bool ensure(const i18n::LangInfo& lang, std::string_view extra, bool cjk_wanted = false);
+// Whether the atlas is built with the system East Asian face behind the others (a system without
+// one adds nothing).
+bool with_system_cjk();
 // Asks for the characters of `text` (East Asian ones with the East Asian faces) in the atlas the
 // next `ensure` builds; true when the atlas lacks some of them, so that the caller asks for
 // another frame.

@@ -11,6 +11,7 @@
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
@@ -124,7 +125,7 @@ std::string starting_text(const dialogs::DialogContext& ctx) {
     return address_text(ctx.session.selected_text());
 }
 
-std::string with_decimal(std::string_view text) { return widgets::with_decimal(text, widgets::decimal()); }
+std::string with_decimal(std::string_view text) { return widgets::with_decimal(text, options::DECIMAL); }
 
 std::string envelope_label(std::string_view name, float width, float height) {
     constexpr std::string_view kPrefix = "Envelope ";

@@ -51,6 +51,8 @@ struct FileViewContext {
     UiState& ui;
     // Whether the Options page shows (the pages take no keys meanwhile).
     bool& options_open;
+    // Asks that the interface fonts include the East Asian faces from the next frame on.
+    bool& cjk_wanted;
     // The program is quitting (a print being written is cancelled).
     const bool& quit_requested;
     // The status line's message and when it was shown.

@@ -418,6 +418,8 @@ void save(file_view::FileViewContext& ctx) {
 }
 
 void language(file_view::FileViewContext& ctx) {
+    // The language names below include Chinese and Japanese ones.
+    ctx.cjk_wanted = true;
     section("Interface language");
     const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});

@@ -27,6 +27,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
@@ -268,7 +269,7 @@ void cell_size_boxes(Flow& f) {
                 }
         if (!own_height && laid_height) height = *laid_height;
     }
-    const geom::Unit unit = s.units();
+    const geom::Unit unit = options::UNIT;
     const float per = unit.points_per_unit();
     // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
     // 0.02 to 22 inches (1.44 to 1584 points) in the shown unit: the same length whatever the unit.

@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -342,7 +343,7 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));
     // The number is shown with the region's decimal separator.
-    const char32_t separator = widgets::decimal();
+    const char32_t separator = options::DECIMAL;
     auto shown = [&](float x) {
         char text[64];
         std::snprintf(text, sizeof text, format, static_cast<double>(x));

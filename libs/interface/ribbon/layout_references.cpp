@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -29,7 +30,7 @@ void paragraph_fields(Flow& f) {
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
     if (!p) return;
     const auto resolved = s.doc.styles.resolve_para_in(*p->props);
-    const geom::Unit unit = s.units();
+    const geom::Unit unit = options::UNIT;
     const float per = unit.points_per_unit();
     // The toolkit's own three decimals, in points whatever the unit.
     const std::string points = "%.3f " + i18n::t("pt");

@@ -70,8 +70,8 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
 // is more than one byte long in UTF-8.
 TEST(MailingDescriptions, NumbersTakeTheUsersDecimalSeparator) {
     struct Separator {
-        explicit Separator(char32_t c) { widgets::set_decimal(c); }
-        ~Separator() { widgets::set_decimal(U'.'); }
+        explicit Separator(char32_t c) { options::DECIMAL = c; }
+        ~Separator() { options::DECIMAL = U'.'; }
     };
     const auto& table = dialogs_layout::ENVELOPE_SIZES;
     {

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "geom/region.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/widgets/measure.hpp"
 
 namespace quirewell::interface {
@@ -18,12 +20,11 @@ using geom::Unit;
 // decimal separator is `separator`.
 std::string shown(float value, Unit unit, char32_t separator, widgets::DecimalRange decimals = {0, 2},
                   bool blank = false) {
-    const char32_t was = widgets::decimal();
-    widgets::set_decimal(separator);
+    const char32_t was = std::exchange(options::DECIMAL, separator);
     widgets::NumberField field;
     field.decimals = decimals;
     field = blank ? options::MeasureExt::measure_blank(field, unit) : options::MeasureExt::measure(field, unit);
-    widgets::set_decimal(was);
+    options::DECIMAL = was;
     return field.formatter(value, field.decimals) + field.suffix;
 }
 

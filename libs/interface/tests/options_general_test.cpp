@@ -3,13 +3,18 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -72,30 +77,117 @@ TEST(OptionsGeneral, ALongUserNameSurvivesAnEdit) {
     EXPECT_EQ(f.app->session->author, name.substr(0, 299) + "Z");
 }
 
-// A changed region shows its decimal separator in the number boxes drawn after the change in the
-// same frame, not only from the next frame on; a refused change keeps the separator.
-TEST(OptionsGeneral, ARegionChangeShowsItsDecimalSeparatorAtOnce) {
-    OptionsFrames f;
-    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "en-US"}}));
-    EXPECT_EQ(widgets::decimal(), U'.');
-    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "de-DE"}}));
-    EXPECT_EQ(widgets::decimal(), U',');
-    EXPECT_FALSE(f.app->run("file.options", nlohmann::json{{"region", 7}}));
-    EXPECT_EQ(widgets::decimal(), U',');
-    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "en-GB"}}));
-    EXPECT_EQ(widgets::decimal(), U'.');
+// The user's length conventions as the interface thread holds them; put back to what a thread
+// starts with when the test ends.
+struct Lengths {
+    ~Lengths() {
+        options::UNIT = geom::Unit::inches;
+        options::DECIMAL = U'.';
+    }
+};
+
+// What a length field of `unit` built now shows for `value` in the unit.
+std::string field_text(double value, geom::Unit unit) {
+    widgets::NumberField field;
+    field.decimals = {0, 2};
+    field = options::MeasureExt::measure(std::move(field), unit);
+    return field.formatter(value, field.decimals) + field.suffix;
 }
 
-// The frame logic hands the number boxes the decimal separator of the session's region, also
-// when the region changed without a command of the window.
-TEST(OptionsGeneral, TheFrameLogicGivesTheNumberBoxesTheRegionsDecimalSeparator) {
+// A changed region or unit shows in the length fields drawn after the change in the same frame,
+// not only from the next frame on; a refused change keeps both.
+TEST(OptionsGeneral, ARegionOrUnitChangeShowsInTheFieldsDrawnAfterIt) {
     OptionsFrames f;
-    for (const auto& [region, separator] : {std::pair{"de-DE", U','}, std::pair{"en-US", U'.'}}) {
-        f.app->session->prefs.region = region;
-        widgets::set_decimal(separator == U',' ? U'.' : U',');
+    const Lengths put_back;
+    struct Case {
+        nlohmann::json args;
+        bool done;
+        geom::Unit unit;
+        char32_t separator;
+        const char* shown;  // 72 points in a field built right after the command
+    };
+    const Case cases[] = {
+        {{{"region", "en-US"}, {"units", "auto"}}, true, geom::Unit::inches, U'.', "1\""},
+        {{{"region", "de-DE"}}, true, geom::Unit::centimeters, U',', "2,54 cm"},
+        {{{"region", 7}}, false, geom::Unit::centimeters, U',', "2,54 cm"},
+        {{{"units", "points"}}, true, geom::Unit::points, U',', "72 pt"},
+        {{{"region", "en-GB"}, {"units", "millimeters"}}, true, geom::Unit::millimeters, U'.', "25.4 mm"},
+    };
+    frame_with(false, [&] {
+        f.app->logic();
+        for (const Case& c : cases) {
+            EXPECT_EQ(static_cast<bool>(f.app->run("file.options", c.args)), c.done) << c.args.dump();
+            EXPECT_EQ(options::UNIT, c.unit) << c.args.dump();
+            EXPECT_EQ(options::DECIMAL, c.separator) << c.args.dump();
+            EXPECT_EQ(field_text(72 / options::UNIT.points_per_unit(), options::UNIT), c.shown) << c.args.dump();
+        }
+    });
+}
+
+// The frame logic hands the length fields the session's unit and its region's decimal separator,
+// also when they changed without a command of the window.
+TEST(OptionsGeneral, TheFrameLogicGivesTheFieldsTheSessionsUnitAndSeparator) {
+    OptionsFrames f;
+    const Lengths put_back;
+    struct Case {
+        const char* region;
+        std::optional<geom::Unit> units;
+        geom::Unit unit;
+        char32_t separator;
+    };
+    for (const Case& c : {Case{"de-DE", std::nullopt, geom::Unit::centimeters, U','},
+                          Case{"en-US", std::nullopt, geom::Unit::inches, U'.'},
+                          Case{"fr-FR", geom::Unit::picas, geom::Unit::picas, U','}}) {
+        f.app->session->prefs.region = c.region;
+        f.app->session->prefs.measurementUnits = c.units;
+        options::UNIT = geom::Unit::points;
+        options::DECIMAL = c.separator == U',' ? U'.' : U',';
         frame_with(false, [&] { f.app->logic(); });
-        EXPECT_EQ(widgets::decimal(), separator) << region;
+        EXPECT_EQ(options::UNIT, c.unit) << c.region;
+        EXPECT_EQ(options::DECIMAL, c.separator) << c.region;
     }
+}
+
+// Before the first synchronisation a thread's lengths are in inches with a decimal point, and
+// what the interface thread synchronised stays its own.
+TEST(OptionsGeneral, LengthsBeforeTheFirstSyncAreInchesWithAPoint) {
+    OptionsFrames f;
+    const Lengths put_back;
+    f.app->session->prefs.region = "de-DE";
+    options::sync(*f.app);
+    ASSERT_EQ(options::UNIT, geom::Unit::centimeters);
+    std::optional<geom::Unit> unit;
+    std::optional<char32_t> separator;
+    std::string shown;
+    std::thread([&] {
+        unit = options::UNIT;
+        separator = options::DECIMAL;
+        shown = field_text(1.5, options::UNIT);
+    }).join();
+    EXPECT_EQ(unit, geom::Unit::inches);
+    EXPECT_EQ(separator, U'.');
+    EXPECT_EQ(shown, "1.5\"");
+    EXPECT_EQ(options::DECIMAL, U',');
+}
+
+// Opening the Language pane asks for the East Asian interface faces, and the next frame's fonts
+// are made with the system's East Asian face behind the others; the other panes ask for nothing.
+TEST(OptionsGeneral, TheLanguagePaneBringsInTheSystemsEastAsianFace) {
+    OptionsFrames f;
+    for (const char* pane : {"general", "display", "proofing", "save", "accessibility", "advanced", "agents"}) {
+        f.app->ui.optionsPane = pane;
+        f.frame(ImVec2(-1, -1));
+        EXPECT_FALSE(f.app->cjk_wanted) << pane;
+    }
+    f.app->ui.optionsPane = "language";
+    f.frame(ImVec2(-1, -1));
+    EXPECT_TRUE(f.app->cjk_wanted);
+    (void)f.app->prepare_fonts();
+    EXPECT_TRUE(fonts::with_system_cjk());
+    // The request stays when another pane shows.
+    f.app->ui.optionsPane = "general";
+    f.frame(ImVec2(-1, -1));
+    EXPECT_TRUE(f.app->cjk_wanted);
 }
 
 // The default-app offer: with the platform's hook a button, whose click asks the platform and

@@ -336,7 +336,7 @@ TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoInchesAtMost) {
          {std::pair{geom::Unit(geom::Unit::points), 1584.0f}, std::pair{geom::Unit(geom::Unit::inches), 1584.0f},
           std::pair{geom::Unit(geom::Unit::millimeters), 1584.0f}}) {
         SCOPED_TRACE(std::string(unit.name()));
-        app.session->prefs.measurementUnits = unit;
+        ASSERT_TRUE(app.run("file.options", Json{{"units", std::string(unit.name())}}));
         frame("Table Layout");
         std::optional<ScreenRect> box;
         for (const auto& c : frame("Table Layout"))
@@ -352,6 +352,30 @@ TEST_F(RibbonGroups, TheCellSizeBoxesHoldTwentyTwoInchesAtMost) {
         const auto height = row_height();
         ASSERT_TRUE(height);
         EXPECT_NEAR(*height, most, 0.01f);
+    }
+}
+
+// The ribbon's length boxes show the unit and the decimal separator a command of the window chose
+// just before: a 72-point row height and left indent are 2,54 cm in Germany, 1" in inches.
+TEST_F(RibbonGroups, TheLengthBoxesShowTheUnitAndSeparatorChosenLast) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    ASSERT_TRUE(app.session->run("para.indents", Json{{"left", 72}}));
+    ASSERT_TRUE(app.session->run("table.rowHeight", Json{{"height", 72}, {"rule", "exact"}}));
+    auto shown = [&](const char* tab, const char* id) {
+        std::optional<std::string> text;
+        for (const auto& c : frame(tab))
+            if (c.kind == "field" && c.id == id) text = c.label;
+        return text;
+    };
+    struct Case {
+        Json args;
+        const char* shown;
+    };
+    for (const Case& c : {Case{{{"region", "de-DE"}}, "2,54 cm"}, Case{{{"units", "inches"}}, "1\""},
+                          Case{{{"region", "en-US"}, {"units", "centimeters"}}, "2.54 cm"}}) {
+        ASSERT_TRUE(app.run("file.options", c.args));
+        EXPECT_EQ(shown("Table Layout", "##rowHeight"), c.shown) << c.args.dump();
+        EXPECT_EQ(shown("Layout", "##indentLeft"), c.shown) << c.args.dump();
     }
 }
 

@@ -30,6 +30,7 @@
 #include "interface/canvas/context_menu.hpp"
 #include "interface/chrome/appearance.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
 #include "interface/ribbon/menus/effects.hpp"
@@ -55,6 +56,9 @@ protected:
     void TearDown() override {
         memory::forget();
         toolkit.reset();
+        // The lengths of later tests on this thread start as before the first synchronisation.
+        options::UNIT = geom::Unit::inches;
+        options::DECIMAL = U'.';
     }
     std::optional<ToolkitContext> toolkit;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("some words")), Services{}, nullptr};
@@ -220,23 +224,23 @@ TEST_F(RibbonMenus, SizeRowsNameThePaperInTheUnitAndTickItInEitherOrientation) {
         {geom::Unit::centimeters, "Letter   21.59 cm \u00D7 27.94 cm", "A4   21 cm \u00D7 29.7 cm"},
         {geom::Unit::millimeters, "Letter   215.9 mm \u00D7 279.4 mm", "A4   210 mm \u00D7 297 mm"},
     };
+    // The unit the window's command chooses reaches the menu drawn after it.
     for (const Case& c : cases) {
-        app.session->prefs.measurementUnits = geom::Unit(c.unit);
+        ASSERT_TRUE(app.run("file.options", Json{{"units", std::string(geom::Unit(c.unit).name())}}));
         const Json menu = frame(ribbon::size_menu);
         EXPECT_EQ(menu["items"][0]["label"], c.letter);
         EXPECT_EQ(menu["items"][4]["label"], c.a4);
     }
     run("layout.size", Json{{"width", 841.89}, {"height", 595.28}});
-    app.session->prefs.measurementUnits = geom::Unit(geom::Unit::inches);
+    ASSERT_TRUE(app.run("file.options", Json{{"units", "inches"}}));
     Json menu = frame(ribbon::size_menu);
     EXPECT_EQ(ticked(menu), std::vector<std::string>{"A4   8.27\" \u00D7 11.69\""});
     EXPECT_EQ(menu["items"][11]["args"], (Json{{"name", "Envelope DL"}}));
     run("layout.size", Json{{"width", 600}, {"height", 800}});
     EXPECT_TRUE(ticked(frame(ribbon::size_menu)).empty());
     // The sizes are written with the region's decimal separator.
-    widgets::set_decimal(U',');
+    ASSERT_TRUE(app.run("file.options", Json{{"region", "de-DE"}}));
     menu = frame(ribbon::size_menu);
-    widgets::set_decimal(U'.');
     EXPECT_EQ(menu["items"][0]["label"], "Letter   8,5\" \u00D7 11\"");
     EXPECT_EQ(menu["items"][4]["label"], "A4   8,27\" \u00D7 11,69\"");
 }

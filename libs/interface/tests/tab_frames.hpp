@@ -11,6 +11,7 @@
 
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -30,6 +31,9 @@ protected:
     void TearDown() override {
         memory::forget();
         toolkit.reset();
+        // The lengths of later tests on this thread start as before the first synchronisation.
+        options::UNIT = geom::Unit::inches;
+        options::DECIMAL = U'.';
     }
 
     // One frame of the tab `tab` with the pointer at `at` and the button down or not; the

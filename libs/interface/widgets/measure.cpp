@@ -7,20 +7,9 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "interface/chrome/options.hpp"
 
 namespace quirewell::interface::widgets {
-
-namespace {
-
-char32_t& separator_now() {
-    static char32_t separator = '.';
-    return separator;
-}
-
-}  // namespace
-
-char32_t decimal() { return separator_now(); }
-void set_decimal(char32_t separator) { separator_now() = separator; }
 
 std::string with_decimal(std::string_view text, char32_t separator) {
     std::string out;
@@ -75,7 +64,7 @@ std::optional<double> length_in(std::string_view typed, geom::Unit unit) {
 }  // namespace
 
 widgets::NumberField MeasureExt::measure(widgets::NumberField field, geom::Unit unit) {
-    const char32_t separator = widgets::decimal();
+    const char32_t separator = DECIMAL;
     field.suffix = std::string(unit.suffix());
     field.formatter = [separator](double value, widgets::DecimalRange decimals) {
         std::string text = widgets::format_in_range(value, decimals);

@@ -12,11 +12,6 @@
 
 namespace quirewell::interface::widgets {
 
-// The decimal separator numbers are shown with: the session's region's, set at the start of
-// every frame (interface thread only); "." until it is first set.
-char32_t decimal();
-void set_decimal(char32_t separator);
-
 // `text` with every "." written as `separator`.
 std::string with_decimal(std::string_view text, char32_t separator);
 // A typed length in `unit`: every white-space character taken out, the rest read as a number
@@ -39,7 +34,7 @@ namespace quirewell::interface::options {
 struct MeasureExt {
     // The unit's suffix after the number; the number as the toolkit formats it within the
     // field's decimals, every "." written as the decimal separator of the moment the field is
-    // built (`widgets::decimal`); typed text read by `widgets::read_measure` in the unit, a text
+    // built (`options::DECIMAL`); typed text read by `widgets::read_measure` in the unit, a text
     // that is no length leaving the value as it is.
     static widgets::NumberField measure(widgets::NumberField field, geom::Unit unit);
     // No suffix and an empty text whatever the value (a length that has no single value); typed

@@ -40,8 +40,8 @@ void breaks_items(ribbon::RibbonContext& ctx);
 void line_numbers_items(ribbon::RibbonContext& ctx);
 void hyphenation_items(ribbon::RibbonContext& ctx);
 // A Size row's label: the paper's name (envelopes translated), three spaces, width × height in
-// the session's unit.
-std::string paper_label(ribbon::RibbonContext& ctx, std::string_view name, float w, float h);
+// the interface's unit, with its decimal separator.
+std::string paper_label(std::string_view name, float w, float h);
 
 // ---- Arrange (Layout, Picture Format, Shape Format) ----
 // The wrapping styles (English label, the "wrap" of "arrange.wrap") in the order of the

@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -67,20 +68,19 @@ void orientation_items(ribbon::RibbonContext& ctx) {
     mi_check(ctx, "Landscape", landscape, "layout.orientation", Json{{"value", "landscape"}});
 }
 
-std::string paper_label(ribbon::RibbonContext& ctx, std::string_view name, float w, float h) {
-    const geom::Unit unit = ctx.session.units();
+std::string paper_label(std::string_view name, float w, float h) {
+    const geom::Unit unit = options::UNIT;
     const std::string shown = name.starts_with("Envelope ") ? i18n::t(name) : std::string(name);
-    return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"),
-                     {{"paper", shown},
-                      {"width", unit.format_with(widgets::decimal(), w)},
-                      {"height", unit.format_with(widgets::decimal(), h)}});
+    return i18n::fmt(i18n::t("{paper}   {width} \u00D7 {height}"), {{"paper", shown},
+                                                                    {"width", unit.format_with(options::DECIMAL, w)},
+                                                                    {"height", unit.format_with(options::DECIMAL, h)}});
 }
 
 void size_menu(ribbon::RibbonContext& ctx) {
     const auto section = engine::cmd::page::sect(ctx.session);
     const auto current = geom::paper_name(section.pageW, section.pageH);
     for (const geom::StandardPaper& paper : geom::standard_papers()) {
-        const std::string label = paper_label(ctx, paper.name, paper.w, paper.h);
+        const std::string label = paper_label(paper.name, paper.w, paper.h);
         // The label is already translated: the check item's lookup finds nothing and keeps it.
         mi_check(ctx, label, current && *current == paper.name, "layout.size", Json{{"name", paper.name}});
     }
