@@ -189,6 +189,9 @@ std::expected<Json, UiError> start(LinkContext& ctx, ZoteroLink& link, client::C
                     else
                         (void)outcome->send(Result(r.error().display()));
                 },
+                // A worker that throws (no memory for a call's answer) would otherwise end the
+                // program, or, caught silently, leave the command running with no outcome, so that
+                // no citation command could start again until the program ends.
                 [&]() noexcept { (void)outcome->send(Result(std::string("the Zotero connection failed"))); });
             wake->repaint();
         }).detach();
@@ -335,7 +338,7 @@ void show_alert(LinkContext& ctx) {
     ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::Begin("Zotero###zotero-alert", nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_AlwaysAutoResize)) {
+                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize)) {
         std::string text = link->alert->text;
         while (!text.empty() &&
                (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
@@ -345,17 +348,11 @@ void show_alert(LinkContext& ctx) {
         ImGui::PopTextWrapPos();
         ImGui::Dummy(ImVec2(0, 8));
         std::optional<std::int64_t> chosen;
-        const float right = ImGui::GetWindowContentRegionMax().x;
         bool first = true;
         for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
-            const std::string shown = i18n::t(label);
-            const float w = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-            if (!first) {
-                ImGui::SameLine();
-                if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
-            }
+            if (!first) ImGui::SameLine();
             first = false;
-            if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+            if (widgets::button((i18n::t(label) + "##zotero" + std::to_string(code)).c_str())) chosen = code;
         }
         if (chosen) (void)answer(ctx, *chosen);
     }

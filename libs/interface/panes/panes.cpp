@@ -282,8 +282,6 @@ Json issues(panes::PaneContext& ctx) {
     return std::move(kept->issues);
 }
 
-void forget_issues() { interface::memory::remove<Findings>(findings_key()); }
-
 namespace {
 
 // The choice a click in the list made: the finding (a copy) and, for its remedy's button, the
