@@ -567,23 +567,34 @@ obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {
     return sh;
 }
 
-TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
-    obj::Shape carried = shape(para::ShapeKind::rectangle);
-    carried.extra.id = 4;
+// A group of two ellipses, the first carrying the drawing id `first_id`.
+obj::Group two_ellipses(std::uint32_t first_id) {
     obj::Group group;
     group.w = group.ch_w = 50;
     group.h = group.ch_h = 50;
     obj::Shape member = shape(para::ShapeKind::ellipse);
-    member.extra.id = 4;  // a copy of the same id: gets a fresh one
+    member.extra.id = first_id;
     group.children.push_back({0, 0, member});
     group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
-    Document d = with_media(drawing_doc({picture(10, 10), carried, group}));
-    ASSERT_EQ(d.next_shape_id(), 5u);
-    El t = main_tree(d);
+    return group;
+}
+
+// "id name" of every frame's drawing properties, then of every group member's.
+std::vector<std::string> drawing_ids(const El& t) {
     std::vector<std::string> got;
     for (const El* e : all_of(t, "wp:docPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
     for (const El* e : all_of(t, "wps:cNvPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
-    EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
+    return got;
+}
+
+TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
+    obj::Shape carried = shape(para::ShapeKind::rectangle);
+    carried.extra.id = 4;
+    // The member's id is a copy of the shape's: it gets a fresh one.
+    Document d = with_media(drawing_doc({picture(10, 10), carried, two_ellipses(4)}));
+    ASSERT_EQ(d.next_shape_id(), 5u);
+    EXPECT_EQ(drawing_ids(main_tree(d)),
+              (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
 }
 
 // Markup kept from reading that can't be used (here the part it names is gone) leaves the drawing
@@ -601,23 +612,14 @@ TEST(WriteDrawingIds, RefusedKeptMarkupLeavesTheIdsAsTheModelGivesThem) {
     };
     obj::Shape carried = shape(para::ShapeKind::rectangle);
     carried.extra.id = 4;
-    obj::Group group;
-    group.w = group.ch_w = 50;
-    group.h = group.ch_h = 50;
-    obj::Shape member = shape(para::ShapeKind::ellipse);
-    member.extra.id = 3;
-    group.children.push_back({0, 0, member});
-    group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
     obj::Shape connector = shape(para::ShapeKind::straightConnector);
     connector.extra.start = doc::connector::ConnEnd{4, 1};
-    Document d = with_media(drawing_doc({broken(picture(10, 10)), broken(carried), broken(group), connector}));
+    Document d =
+        with_media(drawing_doc({broken(picture(10, 10)), broken(carried), broken(two_ellipses(3)), connector}));
     ASSERT_EQ(d.next_shape_id(), 5u);
     El t = main_tree(d);
-    std::vector<std::string> got;
-    for (const El* e : all_of(t, "wp:docPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
-    for (const El* e : all_of(t, "wps:cNvPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
-    EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "8 Shape 8", "3 Shape 3",
-                                             "7 Shape 7"}));
+    EXPECT_EQ(drawing_ids(t), (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "8 Shape 8",
+                                                        "3 Shape 3", "7 Shape 7"}));
     // The connector still names the shape it was drawn to.
     auto ends = all_of(t, "a:stCxn");
     ASSERT_EQ(ends.size(), 1u);
