@@ -463,7 +463,7 @@ public:
     // when the read owns the package and no other relationship of the package or the main part
     // names that part.
     void drop_part_of_type(std::string_view type);
-    void read_styles();
+    DocxResult<void> read_styles(std::string_view part_name);
     void read_numbering();
     // One list level from a "w:lvl" element (its run properties through the memo: the levels of
     // a numbering part repeat a few).
@@ -647,9 +647,6 @@ using docx::durable_id_ok;
 
 // The equation settings of "m:mathPr".
 doc::math::MathProps read_math_pr(const El& el);
-
-// The model's source kind of a bibliography source type ("JournalArticle" gives "article").
-std::string source_kind(std::string_view type);
 
 // The level a list definition starts with.
 doc::numbering::Level default_level(std::uint8_t level);
