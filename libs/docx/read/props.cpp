@@ -809,7 +809,7 @@ TableProps PropCtx::tblpr(const El& el) const {
     return p;
 }
 
-RowProps PropCtx::trpr(const El& el) const {
+RowProps trpr(const El& el) {
     RowProps p;
     auto width = [](const El& c) -> std::optional<float> {
         auto t = c.attr("w:type");

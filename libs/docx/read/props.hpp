@@ -91,7 +91,6 @@ struct PropCtx {
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
     doc::props::Borders borders(const El& el) const;
     doc::props::TableProps tblpr(const El& el) const;
-    doc::props::RowProps trpr(const El& el) const;
     // The cell's properties and whether it continues a legacy horizontal merge; its borders
     // through `memo` when given (cells that differ in width share a few border sets).
     std::pair<doc::props::CellProps, bool> tcpr(const El& el, PropMemo* memo = nullptr) const;
@@ -232,6 +231,8 @@ std::optional<float> cell_spacing(const El& el);
 // Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right. A side the element does
 // not give is NaN until inherit_margins fills it from the level above.
 std::array<float, 4> margins(const El& el);
+// A "w:trPr" element.
+doc::props::RowProps trpr(const El& el);
 // The sides of m still unset take those of from.
 void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from);
 // The margins of a table cell where neither the table, its style nor the cell gives one:

@@ -342,7 +342,7 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_FALSE(fl->overlap);
     EXPECT_TRUE(t(R"(<w:tblOverlap w:val="never"/><w:tblpPr/>)").float_->overlap);
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
-    auto row = c.trpr(el(
+    auto row = read::props::trpr(el(
         R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
     EXPECT_EQ(row.height, 20.0f);
     EXPECT_EQ(row.heightRule, doc::props::HeightRule::exact);
@@ -350,10 +350,10 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(row.wBefore, std::nullopt);
     EXPECT_EQ(row.wBeforePct, 0.1f);
     // A width after the cells in percent, as a number with a sign or in fiftieths; at most 100 %.
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
     auto [cell, cont] =
         c.tcpr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);
