@@ -8,8 +8,8 @@
 #include "base/white_space.hpp"
 #include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
-#include "docx/common/text_util.hpp"
 #include "docx/common/source_type.hpp"
+#include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
