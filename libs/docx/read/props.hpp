@@ -87,7 +87,7 @@ struct PropCtx {
     // borders through `memo` when given.
     std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const El& el, PropMemo* memo = nullptr) const;
     // One border line ("w:top", "w:bdr", …).
-    std::optional<doc::props::Border> border(const El& el) const;
+    doc::props::Border border(const El& el) const;
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
     doc::props::Borders borders(const El& el) const;
     doc::props::TableProps tblpr(const El& el) const;
