@@ -173,7 +173,9 @@ public:
 
     props::PropCtx pc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
-    // formatting, tables, rows and cells of alike properties, cells of alike borders.
+    // formatting, tables, rows and cells of alike properties, cells of alike borders. Tables,
+    // rows and cells each with a record of their own, the 5,000-page bench document's model
+    // takes 35.4 MiB instead of 33.7 MiB.
     doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
