@@ -434,7 +434,6 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.page_keys.identities->sweep();
     canvas.markup_scan.reset();
     canvas.change_cards.reset();
-    canvas.comment_drafts.clear();
     canvas.balloon_rects.clear();
     print_page::PageCache& shown = file_view_state_->print_cache;
     if (shown.texture && host) host->destroy_texture(shown.texture);
@@ -446,7 +445,6 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     leftovers.print_retiring = std::move(shown.retiring);
     shown.layout_generation = 0;
     shown.selected = {0, 0};
-    a11y_pane::forget_issues();
     if (pane_memory) {
         panes::Memory& m = *pane_memory;
         m.changes_for.reset();
@@ -454,8 +452,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
         m.change_cards = {};
         m.change_cards_for.reset();
         m.change_records_at.reset();
-        m.drafts.clear();
-        for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_reply(m, id);
+        for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_boxes(m, id);
         m.comment_focus.reset();
     }
 }
@@ -2099,10 +2096,10 @@ Json ZuvaApp::inspect(bool heap_now) const {
         // At the control level, each target of the tab with its code.
         Json targets = Json::array();
         if (keytip_phase == keytips::Phase::Controls) {
-            const auto rows = keytips::controls_public(ui.tab);
+            const auto rows = keytips::controls(ui.tab);
             const auto codes = keytips::letters_for(*session->registry, ui.tab);
             for (std::size_t i = 0; i < rows.size() && i < codes.size(); ++i)
-                targets.push_back({{"code", codes[i]}, {"id", rows[i].command_id}, {"label", rows[i].label}});
+                targets.push_back({{"code", codes[i]}, {"id", rows[i].id()}, {"label", rows[i].label}});
         }
         out["keytips"] = {{"phase", kPhases[static_cast<int>(keytip_phase)]},
                           {"typed", keytip_typed},

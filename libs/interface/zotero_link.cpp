@@ -40,7 +40,7 @@ constexpr std::string_view kPrefix = "ui.zotero.";
 // The application's window, for the two services the bridge asks of it.
 class AppHost final : public bridge::Host {
 public:
-    explicit AppHost(LinkContext& ctx) : ctx_(ctx) {}
+    explicit AppHost(interface::Host* window) : window_(window) {}
     // Questions reach the alert window before the bridge; one that gets here anyway is only
     // logged and answered with the choice that changes nothing (Cancel or No).
     std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
@@ -48,11 +48,11 @@ public:
         return 0;
     }
     void activate() override {
-        if (ctx_.host) ctx_.host->focus_window();
+        if (window_) window_->focus_window();
     }
 
 private:
-    LinkContext& ctx_;
+    interface::Host* window_;  // the window's host; none without a window
 };
 
 std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kind) {
@@ -189,6 +189,9 @@ std::expected<Json, UiError> start(LinkContext& ctx, ZoteroLink& link, client::C
                     else
                         (void)outcome->send(Result(r.error().display()));
                 },
+                // A worker that throws (no memory for a call's answer) would otherwise end the
+                // program, or, caught silently, leave the command running with no outcome, so that
+                // no citation command could start again until the program ends.
                 [&]() noexcept { (void)outcome->send(Result(std::string("the Zotero connection failed"))); });
             wake->repaint();
         }).detach();
@@ -287,7 +290,7 @@ void poll(LinkContext& ctx) {
             continue;
         }
         const auto generation = s.edit_generation;
-        AppHost host(ctx);
+        AppHost host(ctx.host);
         wire::Call call{pending->method, std::move(pending->args)};
         Reply reply = link->state.handle(s, host, call);
         if (s.edit_generation != generation || call.method == "Field_select") moved = true;
@@ -335,7 +338,7 @@ void show_alert(LinkContext& ctx) {
     ImGui::SetNextWindowSizeConstraints(ImVec2(460, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::Begin("Zotero###zotero-alert", nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_AlwaysAutoResize)) {
+                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize)) {
         std::string text = link->alert->text;
         while (!text.empty() &&
                (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
@@ -345,17 +348,11 @@ void show_alert(LinkContext& ctx) {
         ImGui::PopTextWrapPos();
         ImGui::Dummy(ImVec2(0, 8));
         std::optional<std::int64_t> chosen;
-        const float right = ImGui::GetWindowContentRegionMax().x;
         bool first = true;
         for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
-            const std::string shown = i18n::t(label);
-            const float w = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-            if (!first) {
-                ImGui::SameLine();
-                if (ImGui::GetCursorPosX() + w > right) ImGui::NewLine();
-            }
+            if (!first) ImGui::SameLine();
             first = false;
-            if (widgets::button((shown + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+            if (widgets::button((i18n::t(label) + "##zotero" + std::to_string(code)).c_str())) chosen = code;
         }
         if (chosen) (void)answer(ctx, *chosen);
     }

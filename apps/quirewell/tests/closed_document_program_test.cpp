@@ -25,15 +25,17 @@ std::pair<float, float> tab_at(const Json& ui, const std::string& tab) {
     return {r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2};
 }
 
-// File › Close, then the back row: the window shows no document. Its tabs still switch (Help's
-// groups work), Ctrl+O asks for a file to open, and the File tab opens the File view again.
+// File › Close, then the back row: the window shows no document. Its tab headers do not react
+// but for File's (a click on Help leaves the tab as it was), Ctrl+O asks for a file to open, and
+// the File tab opens the File view again.
 TEST(ClosedDocumentProgram, TheWindowWithoutADocumentStillTakesClicksAndShortcuts) {
     START_ON_OWN_DISPLAY(x);
     Program& p = x.program;
     XWindow& window = *x.window;
     Shots shots("closed-document");
     Json ui = inspect_after_frame(p);
-    const auto file = tab_at(ui, "File"), home = tab_at(ui, "Home"), help = tab_at(ui, "Help");
+    const auto file = tab_at(ui, "File"), help = tab_at(ui, "Help");
+    ASSERT_EQ(ui["ui"]["tab"], "Home");
 
     // Into the File view from the keyboard, the pages holding it.
     window.key("F10");
@@ -45,11 +47,9 @@ TEST(ClosedDocumentProgram, TheWindowWithoutADocumentStillTakesClicksAndShortcut
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["backstage"] == false; })) << "back";
     ASSERT_TRUE(shots.take(p, "no-document"));
 
+    // Whether the click on Help did anything shows once the later click on File has been taken.
     window.click(help.first, help.second);
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["tab"] == "Help"; })) << "the Help tab";
     ASSERT_TRUE(shots.take(p, "help"));
-    window.click(home.first, home.second);
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["tab"] == "Home"; })) << "the Home tab";
 
     window.key("ctrl+o");
     EXPECT_TRUE(until([&] {
@@ -66,6 +66,7 @@ TEST(ClosedDocumentProgram, TheWindowWithoutADocumentStillTakesClicksAndShortcut
     window.click(file.first, file.second);
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["ui"]["backstage"] == true; })) << "the File tab";
     EXPECT_EQ(inspect_after_frame(p)["documentOpen"], false);
+    EXPECT_EQ(inspect_after_frame(p)["ui"]["tab"], "Home") << "the click on Help changed nothing";
     shots.keep("closed-document-", {"no-document", "help", "open"});
 }
 

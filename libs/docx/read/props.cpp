@@ -625,7 +625,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
     return {std::move(p), std::move(mark)};
 }
 
-std::optional<Border> PropCtx::border(const El& el) const {
+Border PropCtx::border(const El& el) const {
     Border b;
     std::string_view keyword = el.attr("w:val").value_or("single");
     b.style = border_style_from_ooxml(keyword);
@@ -809,7 +809,7 @@ TableProps PropCtx::tblpr(const El& el) const {
     return p;
 }
 
-RowProps PropCtx::trpr(const El& el) const {
+RowProps trpr(const El& el) {
     RowProps p;
     auto width = [](const El& c) -> std::optional<float> {
         auto t = c.attr("w:type");

@@ -87,11 +87,10 @@ struct PropCtx {
     // borders through `memo` when given.
     std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const El& el, PropMemo* memo = nullptr) const;
     // One border line ("w:top", "w:bdr", …).
-    std::optional<doc::props::Border> border(const El& el) const;
+    doc::props::Border border(const El& el) const;
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
     doc::props::Borders borders(const El& el) const;
     doc::props::TableProps tblpr(const El& el) const;
-    doc::props::RowProps trpr(const El& el) const;
     // The cell's properties and whether it continues a legacy horizontal merge; its borders
     // through `memo` when given (cells that differ in width share a few border sets).
     std::pair<doc::props::CellProps, bool> tcpr(const El& el, PropMemo* memo = nullptr) const;
@@ -102,6 +101,8 @@ struct PropCtx {
 // times. An element is known by its whole
 // content (names, attributes, text, children), so a result is given again only for an element
 // equal to the one it was read from; the results stay right while the context does not change.
+// Read afresh each time, bug65649.docx takes 714.6 M instructions a read instead of 288.3 M, and
+// the 5,000-page bench document about 400 ms instead of 60 ms.
 class PropMemo {
 public:
     using CharPool = doc::SharePool<doc::Cow<doc::props::CharProps>>;
@@ -232,6 +233,8 @@ std::optional<float> cell_spacing(const El& el);
 // Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right. A side the element does
 // not give is NaN until inherit_margins fills it from the level above.
 std::array<float, 4> margins(const El& el);
+// A "w:trPr" element.
+doc::props::RowProps trpr(const El& el);
 // The sides of m still unset take those of from.
 void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from);
 // The margins of a table cell where neither the table, its style nor the cell gives one:

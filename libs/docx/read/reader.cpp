@@ -273,7 +273,8 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     r.read_font_families();
     r.read_theme();
     r.read_color_map();
-    r.read_styles();
+    if (const auto part = r.part_of_type(names::rel_styles))
+        if (auto read = r.read_styles(*part); !read) warn_unreadable("styles", read.error());
     r.drop_part_of_type(names::rel_styles);
     // The property context is complete: what its readers give may be remembered from here on.
     r.memo.clear();

@@ -135,7 +135,7 @@ void Reader::read_theme() {
     if (!parsed || !*parsed) return;
     const El& root = **parsed;
     if (auto n = root.attr("name"); n && !n->empty()) doc.settings.themeName = std::string(*n);
-    const El* elements = root.find("a:themeElements");
+    const El* elements = root.child("a:themeElements");
     if (!elements) return;
     auto& s = doc.settings;
     if (const El* scheme = elements->child("a:clrScheme")) {
@@ -174,6 +174,9 @@ void Reader::read_theme() {
 }
 
 void Reader::keep_theme() {
+    // Kept, though the theme's model is only its name, colours and Latin fonts: written fresh from
+    // those alone, a saved file would lose its format scheme (the fills, lines and effects its
+    // shapes' styles refer to) and its fonts per script.
     auto name = part_of_type(kTheme);
     if (!name) return;
     const std::string* bytes = pkg.get(*name);

@@ -8,6 +8,7 @@
 #include "base/white_space.hpp"
 #include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
+#include "docx/common/source_type.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/read/reader.hpp"
 
@@ -69,44 +70,6 @@ struct PairHash {
 
 }  // namespace
 
-std::string source_kind(std::string_view type) {
-    std::string t(base::trim_white_space(type));
-    if (t.empty()) return "book";
-    static constexpr std::pair<std::string_view, std::string_view> table[] = {
-        {"Book", "book"},
-        {"Case", "case"},
-        {"Film", "film"},
-        {"Report", "report"},
-        {"Patent", "patent"},
-        {"Thesis", "thesis"},
-        {"Standard", "standard"},
-        {"Interview", "interview"},
-        {"Performance", "performance"},
-        {"BookSection", "bookSection"},
-        {"Misc", "other"},
-        {"JournalArticle", "article"},
-        {"InternetSite", "website"},
-        {"DocumentFromInternetSite", "website"},
-        {"SoundRecording", "soundrecording"},
-        {"ElectronicSource", "electronicsource"},
-        {"ArticleInAPeriodical", "periodical"},
-        {"ConferenceProceedings", "conference"},
-    };
-    // A name matches as written or entirely in lower case; a one-word name also with its first
-    // letter in either case.
-    const std::string lower = ascii_lower(t);
-    for (const auto& [name, kind] : table) {
-        if (t.size() != name.size()) continue;
-        if (lower == ascii_lower(name)) {
-            const bool one_word = ascii_lower(name.substr(1)) == name.substr(1);
-            if (t == name || t == lower || (one_word && t.compare(1, std::string::npos, name.substr(1)) == 0))
-                return std::string(kind);
-        }
-    }
-    if (t == "article" || t == "website") return t;
-    return ascii_lower(t);
-}
-
 void Reader::read_sources() {
     // Candidates: custom XML parts related from the package root, then from the main part, then
     // the conventional names of the first sixteen items.
@@ -158,7 +121,7 @@ void Reader::read_sources() {
             }
             doc::Source src;
             src.tag = value_of(*s, "Tag");
-            src.kind = source_kind(value_of(*s, "SourceType"));
+            src.kind = write::from_source_type(value_of(*s, "SourceType"));
             src.title = value_of(*s, "Title");
             src.year = value_of(*s, "Year");
             src.publisher = value_of(*s, "Publisher");

@@ -789,11 +789,9 @@ constexpr std::size_t kMaxStyles = 10000;
 
 }  // namespace
 
-void Reader::read_styles() {
-    auto name = part_of_type("http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
-    if (!name) return;
-    const std::string* bytes = pkg.get(*name);
-    if (!bytes) return;
+DocxResult<void> Reader::read_styles(std::string_view part_name) {
+    const std::string* bytes = pkg.get(part_name);
+    if (!bytes) return {};
     // A sheet with no style of the id "Normal" has its default paragraph style named so, which
     // changes how the styles that refer to it are read.
     // A sheet that repeats its formatting is parsed without the repetitions, where each style
@@ -820,16 +818,16 @@ void Reader::read_styles() {
     if (reduced_tree) {
         root = &*reduced_tree;
     } else {
-        auto parsed = pkg.tree(*name);
-        if (!parsed) return warn_unreadable("styles", parsed.error());
-        if (!*parsed) return;
+        auto parsed = pkg.tree(part_name);
+        if (!parsed) return std::unexpected(parsed.error());
+        if (!*parsed) return {};
         tree = std::move(**parsed);
         root = &*tree;
     }
     style_els = root->children("w:style");
-    if (style_els.size() > kMaxStyles) style_els.resize(kMaxStyles);
     style_attrs.reserve(style_els.size());
     for (const El* s : style_els) style_attrs.emplace_back(*s);
+    // The default paragraph style is looked for among all styles, also those past the ones read.
     bool has_normal = std::any_of(style_attrs.begin(), style_attrs.end(), [](const StyleAttrs& a) {
         return a[A::id] == std::optional<std::string_view>("Normal");
     });
@@ -839,6 +837,10 @@ void Reader::read_styles() {
                 if (auto id = a[A::id]) pc.style_ids[std::string(*id)] = "Normal";
                 break;
             }
+    if (style_els.size() > kMaxStyles) {
+        style_els.resize(kMaxStyles);
+        style_attrs.erase(style_attrs.begin() + kMaxStyles, style_attrs.end());
+    }
 
     // The style ids are settled, so the context no longer changes: a sheet repeats the same
     // few property elements and border sets over its styles, and each is read once.
@@ -1008,6 +1010,7 @@ void Reader::read_styles() {
     // Made again from its styles, the list knows that some have their formatting to read.
     if (later) sheet.styles = doc::styles::StyleList(std::move(sheet.styles.mut()));
     doc.styles = std::move(sheet);
+    return {};
 }
 
 }  // namespace quirewell::docx::read

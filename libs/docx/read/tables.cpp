@@ -75,11 +75,11 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tblpr(*ex);
     if (const El* pr = item.el->child("w:trPr")) {
         auto exceptions = std::move(rp.exceptions);
-        rp = pc.trpr(*pr);
+        rp = props::trpr(*pr);
         rp.exceptions = std::move(exceptions);
         if (const El* ch = pr->child("w:trPrChange")) {
             doc::props::RowProps old;
-            if (const El* o = ch->child("w:trPr")) old = pc.trpr(*o);
+            if (const El* o = ch->child("w:trPr")) old = props::trpr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
             rp.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
         }

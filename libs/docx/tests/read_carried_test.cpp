@@ -1,6 +1,7 @@
 // Parts carried for a later save, and bibliography sources.
 #include <gtest/gtest.h>
 
+#include "docx/common/source_type.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
 #include "helpers.hpp"
@@ -363,7 +364,7 @@ TEST(ReadSources, FieldsContributorsAndDuplicates) {
     ASSERT_EQ(d->sources.size(), 6u);
     const auto& a = d->sources[0];
     EXPECT_EQ(a.tag, "Doe24");
-    EXPECT_EQ(a.kind, "journalarticle");  // a compound type name matches only as spelled or in lower case
+    EXPECT_EQ(a.kind, "article");  // a known name matches with its first letter in either case
     EXPECT_EQ(a.author, "Doe, Jane Q; Roe, Rick");
     EXPECT_EQ(a.editor, "Ed");
     EXPECT_EQ(a.accessed, "2024-5-7");
@@ -384,27 +385,35 @@ TEST(ReadSources, FieldsContributorsAndDuplicates) {
 }
 
 TEST(ReadSources, SourceKinds) {
+    // A known name matches with its first letter in either case and otherwise only as spelled;
+    // anything else is its own kind in lower case.
     const std::pair<const char*, const char*> cases[] = {{"", "book"},
+                                                         {"  ", "book"},
                                                          {"Book", "book"},
-                                                         {"bookSection", "booksection"},
+                                                         {"book", "book"},
+                                                         {"BookSection", "bookSection"},
+                                                         {"bookSection", "bookSection"},
+                                                         {"booksection", "booksection"},
                                                          {"Misc", "other"},
                                                          {"JournalArticle", "article"},
-                                                         {"documentFromInternetSite", "documentfrominternetsite"},
-                                                         {"DocumentFromInternetSite", "website"},
-                                                         {"journalArticle", "journalarticle"},
-                                                         {"film", "film"},
-                                                         {"InternetSite", "website"},
-                                                         {"SoundRecording", "soundrecording"},
-                                                         {"ArticleInAPeriodical", "periodical"},
-                                                         {"ConferenceProceedings", "conference"},
-                                                         {"article", "article"},
-                                                         {"Art", "art"},
-                                                         {"journalarticle", "article"},
-                                                         {"booksection", "bookSection"},
-                                                         {"internetsite", "website"},
+                                                         {"journalArticle", "article"},
+                                                         {"journalarticle", "journalarticle"},
+                                                         {"Journalarticle", "journalarticle"},
                                                          {"JOURNALARTICLE", "journalarticle"},
-                                                         {"Journalarticle", "journalarticle"}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(read::source_kind(in), out) << in;
+                                                         {"documentFromInternetSite", "website"},
+                                                         {"DocumentFromInternetSite", "website"},
+                                                         {"InternetSite", "website"},
+                                                         {"internetsite", "internetsite"},
+                                                         {"film", "film"},
+                                                         {"FILM", "film"},
+                                                         {" SoundRecording ", "soundrecording"},
+                                                         {"ArticleInAPeriodical", "periodical"},
+                                                         {"conferenceProceedings", "conference"},
+                                                         {"article", "article"},
+                                                         {"Article", "article"},
+                                                         {"website", "website"},
+                                                         {"Art", "art"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(write::from_source_type(in), out) << in;
 }
 
 TEST(ReadSources, CustomXmlOtherThanSourcesIsCarriedAndTooManySourcesWarn) {

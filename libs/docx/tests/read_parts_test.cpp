@@ -2,6 +2,7 @@
 // notes and comments.
 #include <gtest/gtest.h>
 
+#include <fmt/core.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -61,6 +62,22 @@ TEST(ReadStyles, DefaultParagraphStyleBecomesNormal) {
     EXPECT_FALSE(s[3].builtin);
     EXPECT_EQ(d.styles.defaultChr.size, 10.0f);
     EXPECT_TRUE(d.styles.defaultParaPresent);
+}
+
+TEST(ReadStyles, DefaultStylePastTheFirstTenThousandStillBecomesNormal) {
+    // 10,000 character styles, then the default paragraph style: it is not read, but references
+    // to it are to "Normal"; the styles past the limit are left out.
+    std::string styles;
+    for (int i = 0; i < 10000; ++i)
+        styles += fmt::format(R"(<w:style w:type="character" w:styleId="C{}"><w:qFormat/></w:style>)", i);
+    styles += R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:name w:val="Standard"/></w:style>)";
+    Pkg p{R"(<w:p><w:pPr><w:pStyle w:val="Standard"/></w:pPr></w:p>)",
+          {{"rS", "styles", "styles.xml"}},
+          {{"word/styles.xml", part_xml("w:styles", styles)}}};
+    auto d = open_parts(p);
+    EXPECT_EQ(d.body[0]->para()->props->style, "Normal");
+    EXPECT_EQ(d.styles.styles.size(), 10000u);
+    EXPECT_EQ(d.styles.styles.back().id, "C9999");
 }
 
 TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {

@@ -91,12 +91,10 @@ TEST(ReadProps, RunProperties) {
 TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
     PropCtx c;
     auto b = c.border(el(R"(<w:top w:val="outset" w:sz="6"/>)"));
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->style, doc::props::BorderStyle::single);
-    EXPECT_EQ(b->line, "outset");
+    EXPECT_EQ(b.style, doc::props::BorderStyle::single);
+    EXPECT_EQ(b.line, "outset");
     b = c.border(el(R"(<w:top w:val="double" w:sz="6"/>)"));
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->line, "");
+    EXPECT_EQ(b.line, "");
 }
 
 TEST(ReadProps, ColourMapRedirectsThemeNames) {
@@ -197,8 +195,7 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     EXPECT_EQ(c.shd_theme(shd)->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
     auto b =
         c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->color, (Rgb{0x17, 0x36, 0x5D}));
+    EXPECT_EQ(b.color, (Rgb{0x17, 0x36, 0x5D}));
     auto u =
         c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
     EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
@@ -313,12 +310,11 @@ TEST(ReadProps, ParagraphProperties) {
 TEST(ReadProps, BordersAndTables) {
     PropCtx c;
     auto b = c.border(el("<w:top/>"));
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->style, doc::props::BorderStyle::single);
-    EXPECT_EQ(b->width, 0.5f);
-    EXPECT_EQ(c.border(el(R"(<w:top w:sz="96"/>)"))->width, 12.0f);
-    EXPECT_EQ(c.border(el(R"(<w:top w:sz="200" w:space="40"/>)"))->space, 31.0f);
-    EXPECT_EQ(c.border(el(R"(<w:top w:val="nil"/>)"))->style, doc::props::BorderStyle::none);
+    EXPECT_EQ(b.style, doc::props::BorderStyle::single);
+    EXPECT_EQ(b.width, 0.5f);
+    EXPECT_EQ(c.border(el(R"(<w:top w:sz="96"/>)")).width, 12.0f);
+    EXPECT_EQ(c.border(el(R"(<w:top w:sz="200" w:space="40"/>)")).space, 31.0f);
+    EXPECT_EQ(c.border(el(R"(<w:top w:val="nil"/>)")).style, doc::props::BorderStyle::none);
     auto set = c.borders(el(R"(<w:tcBorders><w:start/><w:insideH/><w:tl2br/></w:tcBorders>)"));
     EXPECT_TRUE(set.left && set.between);
     EXPECT_FALSE(set.top);
@@ -342,7 +338,7 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_FALSE(fl->overlap);
     EXPECT_TRUE(t(R"(<w:tblOverlap w:val="never"/><w:tblpPr/>)").float_->overlap);
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
-    auto row = c.trpr(el(
+    auto row = read::props::trpr(el(
         R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
     EXPECT_EQ(row.height, 20.0f);
     EXPECT_EQ(row.heightRule, doc::props::HeightRule::exact);
@@ -350,10 +346,10 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(row.wBefore, std::nullopt);
     EXPECT_EQ(row.wBeforePct, 0.1f);
     // A width after the cells in percent, as a number with a sign or in fiftieths; at most 100 %.
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
-    EXPECT_EQ(c.trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
+    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
     auto [cell, cont] =
         c.tcpr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);

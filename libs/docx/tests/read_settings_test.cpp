@@ -61,6 +61,22 @@ TEST(ReadTheme, MalformedThemeIsSilent) {
     EXPECT_EQ(d->settings.themeColors, doc::Settings::default_theme_colors());
 }
 
+TEST(ReadTheme, OnlyTheRootsOwnThemeElementsCount) {
+    // Theme elements below another child of the root are not the theme's: the name is read, the
+    // colours and fonts stay the defaults.
+    std::string theme = std::string("<a:theme") + kA +
+                        R"( name="Nested"><a:extraClrSchemeLst><a:themeElements><a:clrScheme name="x">)"
+                        R"(<a:accent1><a:srgbClr val="FF0000"/></a:accent1></a:clrScheme><a:fontScheme>)"
+                        R"(<a:majorFont><a:latin typeface="Inner"/></a:majorFont></a:fontScheme></a:themeElements>)"
+                        R"(</a:extraClrSchemeLst></a:theme>)";
+    Pkg p{"<w:p/>", {{"rT", "theme", "theme/theme1.xml"}}, {{"word/theme/theme1.xml", theme}}};
+    auto d = read::read_opened(p.build());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->settings.themeName, "Nested");
+    EXPECT_EQ(d->settings.themeColors, doc::Settings::default_theme_colors());
+    EXPECT_EQ(d->settings.majorFont, "Aptos Display");
+}
+
 TEST(ReadFontTable, SerifFonts) {
     std::string fonts = R"(<w:font w:name="Times"><w:family w:val="roman"/></w:font>)"
                         R"(<w:font w:name="Arial"><w:family w:val="swiss"/><w:family w:val="roman"/></w:font>)"

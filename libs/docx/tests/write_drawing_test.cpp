@@ -567,23 +567,63 @@ obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {
     return sh;
 }
 
-TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
-    obj::Shape carried = shape(para::ShapeKind::rectangle);
-    carried.extra.id = 4;
+// A group of two ellipses, the first carrying the drawing id `first_id`.
+obj::Group two_ellipses(std::uint32_t first_id) {
     obj::Group group;
     group.w = group.ch_w = 50;
     group.h = group.ch_h = 50;
     obj::Shape member = shape(para::ShapeKind::ellipse);
-    member.extra.id = 4;  // a copy of the same id: gets a fresh one
+    member.extra.id = first_id;
     group.children.push_back({0, 0, member});
     group.children.push_back({10, 10, shape(para::ShapeKind::ellipse)});
-    Document d = with_media(drawing_doc({picture(10, 10), carried, group}));
-    ASSERT_EQ(d.next_shape_id(), 5u);
-    El t = main_tree(d);
+    return group;
+}
+
+// "id name" of every frame's drawing properties, then of every group member's.
+std::vector<std::string> drawing_ids(const El& t) {
     std::vector<std::string> got;
     for (const El* e : all_of(t, "wp:docPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
     for (const El* e : all_of(t, "wps:cNvPr")) got.push_back(attr_of(e, "id") + " " + attr_of(e, "name"));
-    EXPECT_EQ(got, (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
+    return got;
+}
+
+TEST(WriteDrawingIds, FreshIdsStartAfterTheHighestAndShapesKeepTheirOwn) {
+    obj::Shape carried = shape(para::ShapeKind::rectangle);
+    carried.extra.id = 4;
+    // The member's id is a copy of the shape's: it gets a fresh one.
+    Document d = with_media(drawing_doc({picture(10, 10), carried, two_ellipses(4)}));
+    ASSERT_EQ(d.next_shape_id(), 5u);
+    EXPECT_EQ(drawing_ids(main_tree(d)),
+              (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "7 Shape 7", "8 Shape 8"}));
+}
+
+// Markup kept from reading that can't be used (here the part it names is gone) leaves the drawing
+// to be written from the model with the ids it would have had without that markup.
+TEST(WriteDrawingIds, RefusedKeptMarkupLeavesTheIdsAsTheModelGivesThem) {
+    auto broken = [](auto object) {
+        using T = decltype(object);
+        doc::graphic::Embedded markup;
+        markup.xml = R"(<w:drawing xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+                     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                     R"(<w:pict r:id="rId9"/></w:drawing>)";
+        object.source = base::Shared<para::KeptMarkup<T>>(
+            para::KeptMarkup<T>{base::Shared<doc::graphic::Embedded>(std::move(markup)), object});
+        return object;
+    };
+    obj::Shape carried = shape(para::ShapeKind::rectangle);
+    carried.extra.id = 4;
+    obj::Shape connector = shape(para::ShapeKind::straightConnector);
+    connector.extra.start = doc::connector::ConnEnd{4, 1};
+    Document d =
+        with_media(drawing_doc({broken(picture(10, 10)), broken(carried), broken(two_ellipses(3)), connector}));
+    ASSERT_EQ(d.next_shape_id(), 5u);
+    El t = main_tree(d);
+    EXPECT_EQ(drawing_ids(t), (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "8 Shape 8",
+                                                        "3 Shape 3", "7 Shape 7"}));
+    // The connector still names the shape it was drawn to.
+    auto ends = all_of(t, "a:stCxn");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(attr_of(ends[0], "id"), "4");
 }
 
 TEST(WriteDrawingPicture, PictureMarkup) {
@@ -961,7 +1001,7 @@ TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
         R"(<w14:contentPart r:id="rId4"><w14:nvContentPartPr/>)"
         R"(<w14:xfrm rot="5400000" foo="1" flipV="1"><a:off x="-100" y="200"/><a:ext cx="1270000" cy="635000.4"/></w14:xfrm>)"
         R"(</w14:contentPart>)");
-    write::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
+    write::Writer::ink_transform(ink, true, false, 0, 100, 50, 200, 50, 0);
     EXPECT_EQ(ink.find("w14:xfrm")->to_xml(),
               R"(<w14:xfrm foo="1" flipH="1"><a:off x="-200" y="200"/><a:ext cx="2540000" cy="635000.4"/></w14:xfrm>)");
 
@@ -979,7 +1019,7 @@ TEST(WriteDrawingInk, TransformFollowsRotationFlipsAndSize) {
     };
     for (const Case& c : cases) {
         El e = parse_el(R"(<w14:xfrm><a:off x="-1000" y="x"/><a:ext cx="1000000" cy="junk"/></w14:xfrm>)");
-        write::ink_transform(e, false, false, 0, c.old_w, 10, c.new_w, 20, 30);
+        write::Writer::ink_transform(e, false, false, 0, c.old_w, 10, c.new_w, 20, 30);
         EXPECT_EQ(attr_of(e.child("a:ext"), "cx"), c.cx) << c.old_w << " " << c.new_w;
         EXPECT_EQ(attr_of(e.child("a:off"), "x"), c.x);
         EXPECT_EQ(attr_of(e.child("a:ext"), "cy"), "junk");

@@ -329,7 +329,7 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.align = Align::right;
     all.hidden = true;
     cases.push_back(all);
-    for (const auto& p : cases) EXPECT_EQ(read::props::PropCtx{}.trpr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
+    for (const auto& p : cases) EXPECT_EQ(read::props::trpr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }
 
 std::string cell_xml(const CellProps& p) {

@@ -5,10 +5,10 @@
 // these fails or rejects a value: numbers out of range are clamped.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +27,7 @@ inline constexpr std::string_view canvas_xfrm_ext = "urn:quirewell:canvas-xfrm";
 // ---- text-box chains ----
 // (chain number from 1, position in the chain from 0) of every text-box part id of the chains;
 // a later mention of an id replaces an earlier one.
-using ChainNumbers = std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
+using ChainNumbers = std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
 ChainNumbers text_box_chain_numbers(const std::vector<std::vector<std::uint32_t>>& chains);
 
 // ---- units ----
@@ -69,20 +69,12 @@ void color(W& w, const doc::props::Rgb& rgb, float transparency);
 // ---- carried drawing markup ----
 // Replaces the "rot", "flipH" and "flipV" attributes of an element by those of the angle and flips.
 void replace_spin(El& el, float angle, bool flip_h, bool flip_v);
-// Brings "w14:xfrm" elements of ink markup to the current rotation and flips, and scales their
-// offsets and extents from the size the ink was read at to its current size. Call with depth 0.
-void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
-                   float new_h, float rot);
 
 // ---- graphic frames ----
 class Writer;
 // The markup of a chart, diagram, ink or carried drawing, or nothing when none can be produced;
 // parts it needs are added to the package and related from `rels`.
 std::optional<El> graphic_tree(Writer& wr, const doc::para::obj::Graphic& g, PartRels& rels);
-// The "a:graphic" of an editable SmartArt diagram: its five parts generated and queued with the
-// carried parts, related from `rels`. Empty when no names are left for the parts.
-std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width,
-                              float height);
 // Frames a graphic's markup in a run: plainly, as alternate content with both branches framed,
 // or, for ink held as a content part, unframed.
 void write_graphic_tree(Writer& wr, W& w, const doc::para::obj::Graphic& g, El tree,

@@ -112,6 +112,18 @@ std::string Writer::shape_docpr(std::uint32_t id) {
     return next_docpr();
 }
 
+std::string Writer::KeptAttempt::shape_id(std::uint32_t id) {
+    if (id != 0 && !w.used_docpr_ids.contains(id)) own_ids.push_back(id);
+    return w.shape_docpr(id);
+}
+
+void Writer::KeptAttempt::give_back() {
+    for (std::uint32_t id : own_ids) w.used_docpr_ids.erase(id);
+    own_ids.clear();
+    w.docpr_counter = docpr_counter;
+    w.relative_height = relative_height;
+}
+
 void Writer::drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
                           float height, std::string_view descr, const doc::graphic::FrameExtras* extras) {
     std::string cx = emu_in(width, 0, 14400);

@@ -51,8 +51,8 @@ void replace_spin(El& el, float angle, bool flip_h, bool flip_v) {
     for (auto& a : spin_attrs(angle, flip_h, flip_v)) el.attrs.push_back(std::move(a));
 }
 
-void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
-                   float new_h, float rot) {
+void Writer::ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h, float new_w,
+                           float new_h, float rot) {
     if (depth > limits::kMaxTreeDepth) return;
     if (el.name != "w14:xfrm") {
         for (Node& n : el.nodes)
@@ -88,7 +88,7 @@ void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const 
     bool ink = graphic.kind == GraphicKind::ink;
     const doc::para::Float& f = g.float_;
     if (ink && tree.name != "w:contentPart")
-        ink_transform(tree, f.flipH, f.flipV, 0, graphic.w, graphic.h, g.w, g.h, f.rot);
+        Writer::ink_transform(tree, f.flipH, f.flipV, 0, graphic.w, graphic.h, g.w, g.h, f.rot);
 
     const El* framed = &tree;
     const El* choice = nullptr;
@@ -136,11 +136,11 @@ void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const 
     wr.rev_close(w, props);
 }
 
-std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width,
-                              float height) {
-    auto names_ = wr.embed.fresh_set({"word/diagrams/data", "word/diagrams/layout", "word/diagrams/quickStyle",
-                                      "word/diagrams/colors", "word/diagrams/drawing"},
-                                     ".xml");
+std::string Writer::smart_art_graphic(const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width,
+                                      float height) {
+    auto names_ = embed.fresh_set({"word/diagrams/data", "word/diagrams/layout", "word/diagrams/quickStyle",
+                                   "word/diagrams/colors", "word/diagrams/drawing"},
+                                  ".xml");
     if (names_.size() != 5) return {};
     auto target = [](const std::string& part) { return relative(names::part_main, part); };
     std::string drawing_id = rels.add(names::rel_diagram_drawing, target(names_[4]));
@@ -158,7 +158,7 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& ar
     }};
     std::array<std::string, 5> ids;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        wr.embed.parts.push_back({names_[i], parts[i].bytes, std::string(parts[i].content_type), PartRels{}});
+        embed.parts.push_back({names_[i], parts[i].bytes, std::string(parts[i].content_type), PartRels{}});
         ids[i] = rels.add(parts[i].rel_type, target(names_[i]));
     }
     W w;
@@ -199,7 +199,7 @@ std::optional<El> graphic_tree(Writer& wr, const obj::Graphic& g, PartRels& rels
         return std::move(*parsed);
     }
     if (graphic.smartArt) {
-        auto parsed = parse_ns(smart_art_graphic(wr, **graphic.smartArt, rels, g.w, g.h));
+        auto parsed = parse_ns(wr.smart_art_graphic(**graphic.smartArt, rels, g.w, g.h));
         if (!parsed) return std::nullopt;
         return std::move(*parsed);
     }

@@ -146,7 +146,11 @@ bool Writer::kept_shape(W& w, const obj::Shape& s, const doc::props::CharProps& 
     if (!s.source || !(*s.source)->matches(s)) return false;
     std::vector<std::optional<std::uint32_t>> stories;
     if (s.story) stories.push_back(s.story);
-    return kept_drawing(w, *(*s.source)->markup, s.float_, shape_docpr(s.extra.id), stories, props, rels, depth);
+    KeptAttempt attempt(*this);
+    if (kept_drawing(w, *(*s.source)->markup, s.float_, attempt.shape_id(s.extra.id), stories, props, rels, depth))
+        return true;
+    attempt.give_back();
+    return false;
 }
 
 void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::props::CharProps& props, PartRels& rels,
@@ -173,14 +177,16 @@ void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps
                           std::size_t depth) {
     if (g.source && (*g.source)->matches(g)) {
         // Ids are taken as the model's form takes them, so that later drawings are numbered alike.
+        KeptAttempt attempt(*this);
         std::string id = next_docpr();
         std::vector<std::optional<std::uint32_t>> stories;
         for (std::size_t i = 0; i < std::min(g.children.size(), kMaxMembers); ++i)
             if (const auto* s = g.children[i].obj.as<obj::Shape>()) {
-                shape_docpr(s->extra.id);
+                attempt.shape_id(s->extra.id);
                 if (s->story) stories.push_back(s->story);
             }
         if (kept_drawing(w, *(*g.source)->markup, g.float_, id, stories, props, rels, depth)) return;
+        attempt.give_back();
     }
     std::string id = next_docpr();
     bool canvas = g.canvas.has_value();

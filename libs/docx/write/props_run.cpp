@@ -7,6 +7,7 @@
 #include "base/numeric.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "docx/common/units.hpp"
+#include "docx/write/drawing.hpp"
 #include "docx/write/props.hpp"
 
 namespace quirewell::docx::write::props {
@@ -115,19 +116,7 @@ std::string effect_angle(float degrees) {
 std::string effect_pct(float pct) { return num(scaled(finite_or_zero(pct), 0, 100, 1000)); }
 
 // The colour element of text effects; "w14:alpha" holds the transparency itself.
-void effect_color(W& w, Rgb c, float transparency) {
-    std::string hex = c.hex();
-    if (transparency > 0) {
-        float t = std::isinf(transparency) ? 0.0f : std::min(transparency, 100.0f);
-        if (t > 0) {
-            w.open("w14:srgbClr", {{"w14:val", hex}});
-            w.empty("w14:alpha", {{"w14:val", num(scaled(t, 0, 100, 1000))}});
-            w.close("w14:srgbClr");
-            return;
-        }
-    }
-    w.empty("w14:srgbClr", {{"w14:val", hex}});
-}
+void effect_color(W& w, Rgb c, float transparency) { write::wordart::color(w, c, transparency); }
 
 void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     using namespace doc::wordart;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "docx/common/container.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/text_util.hpp"
+#include "docx/write/drawing.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/part_rels.hpp"
 #include "docx/write/prop_hooks.hpp"
@@ -83,14 +85,14 @@ public:
     std::optional<NoteContext> current_note;
     std::optional<std::string> note_mark;
     std::map<std::string, std::uint32_t, std::less<>> bookmark_ids;
-    std::set<std::uint32_t> used_docpr_ids;
+    std::unordered_set<std::uint32_t> used_docpr_ids;
     // Keyed by the address of the shared paragraph record, so copies are never found.
     std::unordered_map<const doc::para::Paragraph*, std::string> para_ids;
     // The replies without marks of their own (those answered in this program), by the comment
     // they answer, in ascending id: their marks are written beside that comment's, since other
     // programs show only the comments whose reference mark stands in the text.
     std::map<std::uint32_t, std::vector<std::uint32_t>> reply_marks;
-    std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> text_box_chains;
+    ChainNumbers text_box_chains;
     std::map<std::string, std::string, std::less<>> media_files;
     std::set<std::string, std::less<>> used_media;
     std::uint32_t equation_numbers = 0;
@@ -158,6 +160,20 @@ public:
     std::string next_docpr();
     // The drawing id a shape carries when it is set and not yet written, else a fresh one.
     std::string shape_docpr(std::uint32_t id);
+    // The drawing ids and stacking order taken while trying to write kept markup. When the
+    // markup is refused they are given back, so that the drawing then written from the model is
+    // numbered as if it had no markup: a shape keeps its own id, which connectors name.
+    struct KeptAttempt {
+        explicit KeptAttempt(Writer& writer)
+            : w(writer), docpr_counter(writer.docpr_counter), relative_height(writer.relative_height) {}
+        Writer& w;
+        std::uint32_t docpr_counter;
+        std::uint32_t relative_height;
+        std::vector<std::uint32_t> own_ids;  // shape ids registered by the attempt
+        // `shape_docpr`, remembering an id it registers.
+        std::string shape_id(std::uint32_t id);
+        void give_back();
+    };
     // The frame of a drawing from its opening tag up to and including "wp:docPr"; the caller
     // closes "wp:anchor" (floating) or "wp:inline". `extras`: what the frame read carried.
     void drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
@@ -171,6 +187,13 @@ public:
     // One "wps:wsp" of a shape (nothing for another kind); `id` only for a group member.
     void wsp(W& w, const doc::para::InlineObject& o, const std::optional<std::string>& id, float x, float y,
              PartRels& rels, std::size_t depth);
+    // Brings "w14:xfrm" elements of ink markup to the current rotation and flips, and scales their
+    // offsets and extents from the size the ink was read at to its current size. Call with depth 0.
+    static void ink_transform(El& el, bool flip_h, bool flip_v, std::size_t depth, float old_w, float old_h,
+                              float new_w, float new_h, float rot);
+    // The "a:graphic" of an editable SmartArt diagram: its five parts generated and queued with the
+    // carried parts, related from `rels`. Empty when no names are left for the parts.
+    std::string smart_art_graphic(const doc::smart_art::SmartArtSpec& art, PartRels& rels, float width, float height);
     // Brings carried drawing markup to the object's current size, rotation, flips and description.
     void resize_object(El& el, const doc::para::Float& f, std::string_view descr, std::size_t depth, float width,
                        float height);

@@ -406,6 +406,9 @@ private:
                 list.push_back({r.off, e->second, r.index});
             else if (run.emitted)
                 list.push_back({r.off, emitted.at(run.emitted->first), run.emitted->second});
+            else  // no run of the line made it into the tree: the entry names one that is not there
+                list.push_back(
+                    {r.off, combine(para, "run", std::array<std::uint32_t, 2>{std::uint32_t(n), r.number}), r.index});
         }
     }
 
@@ -502,7 +505,8 @@ private:
         }
         const std::size_t count = taken.lengths.size();
         if (!add(id, parent, std::move(node))) {
-            // A refused run leaves the previous run without a follower.
+            // A refused run leaves the previous run without a follower: kept, "next on line" would
+            // name a node the tree does not hold.
             if (taken.emitted) {
                 const NodeId prev = combine(
                     taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});

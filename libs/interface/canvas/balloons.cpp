@@ -117,7 +117,6 @@ void connector(ImDrawList* dl, float ax, float ay, float page_right, float card_
 }
 
 void commit_drafts(CanvasContext& ctx, uint32_t id) {
-    CanvasState& c = ctx.canvas;
     std::vector<uint32_t> ids{id};
     // The map is held while its replies are walked: a range over an element of a temporary map
     // would outlive the map.
@@ -125,12 +124,10 @@ void commit_drafts(CanvasContext& ctx, uint32_t id) {
     if (auto it = replies.find(id); it != replies.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
     // The card's drafts start from the trimmed text, so an untouched one equals it trimmed.
     for (uint32_t k : ids) {
-        auto it = c.comment_drafts.find(k);
-        if (it == c.comment_drafts.end()) continue;
-        const std::string draft = it->second;
-        c.comment_drafts.erase(it);
-        if (std::string(base::trim_white_space(draft)) != comment_text(ctx.session.doc, k))
-            (void)ctx.run("review.editComment", Json{{"id", k}, {"text", draft}});
+        const std::optional<std::string> draft = panes::take_comment_draft(k);
+        if (!draft) continue;
+        if (std::string(base::trim_white_space(*draft)) != comment_text(ctx.session.doc, k))
+            (void)ctx.run("review.editComment", Json{{"id", k}, {"text", *draft}});
     }
     // The reply being written goes to the thread as the comments pane sends it.
     panes::commit_reply(ctx, id);

@@ -147,23 +147,7 @@ void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
 
 }  // namespace
 
-void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
-    if (place == MenuPlace::home) return font_color_items(ctx, place);
-    // The scroll area takes the size its content had in the last frame, at most 280 high.
-    constexpr float kMaxHeight = 280;
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID wide = ImGui::GetID("##mini_colors_w"), high = ImGui::GetID("##mini_colors_h");
-    const float h = storage->GetFloat(high, kMaxHeight);
-    const float w = storage->GetFloat(wide, 180) + (h > kMaxHeight ? ImGui::GetStyle().ScrollbarSize : 0);
-    ImGui::BeginChild("##mini_colors", ImVec2(w, std::min(h, kMaxHeight)));
-    ImGui::BeginGroup();
-    font_color_items(ctx, place);
-    ImGui::EndGroup();
-    const ImVec2 size = ImGui::GetItemRectSize();
-    ImGui::EndChild();
-    storage->SetFloat(wide, std::max(size.x, 180.0f));
-    storage->SetFloat(high, size.y);
-}
+void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) { font_color_items(ctx, place); }
 
 void content(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();

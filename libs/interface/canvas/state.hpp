@@ -232,12 +232,11 @@ struct CanvasState {
     std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
-    std::vector<BalloonRect> balloon_rects;          // the comment cards of the last frame
-    std::optional<uint32_t> selected_balloon;        // the comment open for editing
-    float balloon_height = 0;                        // its card's height in the last frame
-    bool balloon_focus = false;                      // focus its editor in the next frame
-    bool reply_open = false;                         // its card shows the reply box
-    std::map<uint32_t, std::string> comment_drafts;  // edits of its comments not yet committed
+    std::vector<BalloonRect> balloon_rects;    // the comment cards of the last frame
+    std::optional<uint32_t> selected_balloon;  // the comment open for editing
+    float balloon_height = 0;                  // its card's height in the last frame
+    bool balloon_focus = false;                // focus its editor in the next frame
+    bool reply_open = false;                   // its card shows the reply box
     // What the document holds that needs the markup column, with the document and edit
     // generations it was found for.
     std::optional<std::pair<std::pair<uint64_t, uint64_t>, MarkupNeeds>> markup_facts;

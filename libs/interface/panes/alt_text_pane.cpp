@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::a11y_pane {
@@ -63,17 +64,18 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
     return std::nullopt;
 }
 
-std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const std::string& where,
+std::uint32_t draft_id(std::string_view key, const doc::Pos& where) {
+    return interface::memory::id(key, where_of(where));
+}
+
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Pos& where,
                                      const std::string& current, bool multi_line, bool enabled) {
     panes::Memory& mem = panes::memory(ctx);
-    const std::string id = std::string(key) + ":" + where;
-    const auto found = mem.drafts.find(id);
-    std::optional<std::string> draft;
-    if (found != mem.drafts.end()) draft = found->second;
+    const ImGuiID id = draft_id(key, where);
+    std::optional<std::string> draft = interface::memory::get<std::string>(id);
     DraftEvents e;
     e.text = draft.value_or(current);
-    ImGui::PushID(key);
-    ImGui::PushID(where.c_str());
+    ImGui::PushID(static_cast<int>(id));
     ImGui::BeginDisabled(!enabled);
     const float width = ImGui::GetContentRegionAvail().x;
     if (multi_line)
@@ -99,12 +101,11 @@ std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, c
     mem.drawn["alt_text_pane"]["boxes"][key] = {
         {"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
     ImGui::PopID();
-    ImGui::PopID();
     auto committed = settle_draft(draft, e, current);
     if (draft)
-        mem.drafts[id] = *draft;
+        interface::memory::set(id, *draft);
     else
-        mem.drafts.erase(id);
+        interface::memory::remove<std::string>(id);
     return committed;
 }
 
@@ -120,8 +121,7 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
         const auto [description, decorative] = description_of(object);
         dimmed("Describe what this object shows, for people who can't see it.");
         ImGui::Dummy(ImVec2(0, 4));
-        const std::string where = where_of(pos);
-        if (auto text = draft_box(ctx, "alt_obj", where, description, true, !decorative)) {
+        if (auto text = draft_box(ctx, "alt_obj", pos, description, true, !decorative)) {
             // Only while the same object is still the first one selected.
             const auto now = engine::cmd::objects::selected_all(ctx.session, 1);
             if (!now.empty() && now[0].first == pos) (void)ctx.run("object.altText", Json{{"text", *text}});
@@ -137,7 +137,7 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (const auto table_path = engine::cmd::table::focus_table(s)) {
         const doc::table::Table* table = s.doc.table(s.selection.focus.story, *table_path);
         mem.drawn["alt_text_pane"]["form"] = "table";
-        const std::string where = where_of(doc::Pos{s.selection.focus.story, *table_path, 0});
+        const doc::Pos where{s.selection.focus.story, *table_path, 0};
         const std::string title = table->props->caption.value_or(std::string());
         const std::string description = table->props->description.value_or(std::string());
         dimmed("Describe what this table shows, for people who can't see it.");

@@ -2,9 +2,12 @@
 // The Alt Text pane: describes the selected picture, shape, chart or group (or marks it
 // decorative), else gives the table around the caret a title and a description. What is typed
 // stays a draft while its box has the keyboard and is applied as one command when it lets go.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "doc/model/position.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
@@ -26,8 +29,12 @@ struct DraftEvents {
 std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
                                         const std::string& current);
 
-// A text box over `current` with its draft kept under (key, where); gives the text to commit.
-std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const std::string& where,
+// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
+// the table's path at offset 0.
+std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
+// A text box over `current` with its draft kept in the toolkit's memory under `draft_id(key,
+// where)`; gives the text to commit.
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Pos& where,
                                      const std::string& current, bool multi_line, bool enabled = true);
 
 // The pane's body below the frame.

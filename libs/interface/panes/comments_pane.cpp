@@ -97,7 +97,8 @@ uint32_t reply_target(const doc::Document& doc, uint32_t id) {
 
 uint32_t comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
 
-void forget_reply(Memory& panes, uint32_t id) {
+void forget_boxes(Memory& panes, uint32_t id) {
+    memory::remove<std::string>(comment_memory_id("comment_edit", id));
     memory::remove<bool>(comment_memory_id("comment_reply_open", id));
     memory::remove<bool>(comment_memory_id("comment_reply_focus", id));
     memory::remove<std::string>(comment_memory_id("comment_reply", id));
@@ -113,13 +114,15 @@ std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_
 void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus) {
     const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored) return;
-    auto& drafts = ctx.canvas.comment_drafts;
-    const auto draft = drafts.find(id);
-    std::string text = draft != drafts.end() ? draft->second : *stored;
+    const uint32_t key = comment_memory_id("comment_edit", id);
+    std::string text = memory::get<std::string>(key).value_or(*stored);
     ImGui::PushID(static_cast<int>(id));
     const BoxOutcome box = text_box("##comment_edit", text, "Add a comment", font_size, focus);
     ImGui::PopID();
-    if (box.changed) drafts[id] = text;
+    if (box.changed) {
+        memory::set(key, text);
+        memory(ctx.pane_memory).reply_kept.insert(id);
+    }
     if (box.let_go) commit_comment(ctx, id);
 }
 
@@ -138,12 +141,14 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
     return box.let_go;
 }
 
+std::optional<std::string> take_comment_draft(uint32_t id) {
+    return memory::take<std::string>(comment_memory_id("comment_edit", id));
+}
+
 void commit_comment(canvas::CanvasContext& ctx, uint32_t id) {
-    auto& drafts = ctx.canvas.comment_drafts;
-    const auto draft = drafts.find(id);
-    if (draft == drafts.end()) return;
-    const std::string text = std::move(draft->second);
-    drafts.erase(draft);
+    const std::optional<std::string> draft = take_comment_draft(id);
+    if (!draft) return;
+    const std::string& text = *draft;
     const std::optional<std::string> stored = stored_comment_text(ctx.session.doc, id);
     if (!stored || text == *stored) return;
     (void)ctx.run("review.editComment", Json{{"id", id}, {"text", text}});
@@ -176,11 +181,6 @@ uint32_t entry_id(const Json& e) {
 std::string entry_text(const Json& e, const char* name) {
     const auto it = e.find(name);
     return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The width of a small button with that (English) label.
-float button_width(const char* label) {
-    return ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
 }
 
 // One comment's card; what it drew goes into `drawn`.
@@ -217,18 +217,18 @@ void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& 
         if (widgets::small_button(i18n::t("Go to").c_str()) && anchor != e.end() && !anchor->is_null())
             (void)ctx.run("caret.set", Json{{"pos", *anchor}});
         card_drawn["goTo"] = panes::item_rect();
-        panes::same_line_if_fits(button_width("Reply"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t("Reply").c_str())) {
             memory::set(panes::comment_memory_id("comment_reply_open", id), true);
             memory::set(panes::comment_memory_id("comment_reply_focus", id), true);
             mem.reply_kept.insert(id);
         }
         card_drawn["reply"] = panes::item_rect();
-        panes::same_line_if_fits(button_width(resolved ? "Reopen" : "Resolve"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t(resolved ? "Reopen" : "Resolve").c_str()))
             (void)ctx.run("review.resolveComment", Json{{"id", id}});
         card_drawn["resolve"] = panes::item_rect();
-        panes::same_line_if_fits(button_width("Delete"));
+        ImGui::SameLine();
         if (widgets::small_button(i18n::t("Delete").c_str())) (void)ctx.run("review.deleteComment", Json{{"id", id}});
         card_drawn["delete"] = panes::item_rect();
 

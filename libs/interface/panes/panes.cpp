@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -281,24 +282,27 @@ Json issues(panes::PaneContext& ctx) {
     return std::move(kept->issues);
 }
 
-void forget_issues() { interface::memory::remove<Findings>(findings_key()); }
-
 namespace {
 
-// One finding: its text as a button of the toolkit's own look, the advice dimmed and the fix's
-// button. Sets `chosen` (and `with_action`) when clicked.
-void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, const Json*& chosen, bool& with_action) {
+// The choice a click in the list made: the finding (a copy) and, for its remedy's button, the
+// remedy (a copy of its "action"). A later click in the same frame replaces an earlier one.
+struct Choice {
+    std::optional<Json> finding, remedy;
+};
+
+// One finding: its text as a button of the toolkit's own look, the advice dimmed and the remedy's
+// button.
+void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, Choice& choice) {
     const auto issue = finding.find("issue");
     const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
     fonts::push(fonts::Family::proportional, 12.5f);
-    if (widgets::button((text + "##issue").c_str())) {
-        chosen = &finding;
-        with_action = false;
-    }
+    if (widgets::button((text + "##issue").c_str())) choice = {finding, std::nullopt};
     a11y::note_item({.role = a11y::Role::button, .name = text});
     fonts::pop();
     const auto fix = finding.find("fix");
     if (fix != finding.end() && fix->is_string()) {
+        // The advice wraps at the pane's width: on one line a long advice would run past the
+        // pane's edge and be cut off unread.
         ImGui::PushTextWrapPos(0.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
         ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
@@ -308,10 +312,7 @@ void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, const 
     }
     const auto action = finding.find("action");
     if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
-        if (widgets::small_button(i18n::t((*action)["label"].get<std::string>()).c_str())) {
-            chosen = &finding;
-            with_action = true;
-        }
+        if (widgets::small_button(i18n::t((*action)["label"].get<std::string>()).c_str())) choice = {finding, *action};
     }
     ImGui::Dummy(ImVec2(0, 4));
 }
@@ -327,15 +328,14 @@ void accessibility(panes::PaneContext& ctx, const theme::Tokens& t) {
         ImGui::PopTextWrapPos();
         return;
     }
-    const Json* chosen = nullptr;
-    bool with_action = false;
+    Choice choice;
     Json advice = Json::array();  // the advice lines as shown, for scripts
     if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
-        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, advice, f, chosen, with_action); });
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, advice, f, choice); });
     ImGui::EndChild();
     panes::memory(ctx).drawn["accessibility_pane"] = Json{{"advice", std::move(advice)}};
-    if (!chosen) return;
-    const Json finding = *chosen;
+    if (!choice.finding) return;
+    const Json& finding = *choice.finding;
     const auto select = finding.find("select");
     const auto pos = finding.find("pos");
     if (select != finding.end() && select->is_object())
@@ -343,8 +343,8 @@ void accessibility(panes::PaneContext& ctx, const theme::Tokens& t) {
     else if (pos != finding.end() && pos->is_object())
         (void)ctx.run("caret.set", Json{{"pos", *pos}});
     ctx.canvas_focus_request = true;
-    if (!with_action) return;
-    const Json& action = finding["action"];
+    if (!choice.remedy) return;
+    const Json& action = *choice.remedy;
     const auto command = action.find("command");
     if (command == action.end() || !command->is_string()) return;
     const auto params = action.find("params");

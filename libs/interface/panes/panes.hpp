@@ -41,8 +41,6 @@ struct Memory {
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
     uint64_t smart_art_generation = 0;
-    // The Alt Text pane's drafts: what is typed into a box while it has the keyboard, by box id.
-    std::map<std::string, std::string> drafts;
     // The request to put the keyboard into the Navigation pane's search box (set when a command
     // answers {"focus": "navSearch"}).
     bool nav_search_focus = false;
@@ -52,9 +50,10 @@ struct Memory {
     // The (document, edit) counters the session's matches were last found for by the pane: an
     // edit since then finds them again, so that a result row selects what it shows.
     std::optional<std::pair<uint64_t, uint64_t>> nav_found_for;
-    // The comments whose reply box (open flag, focus request, draft) has entries in the toolkit's
-    // memory, so that they go with the document: a reply begun for one document's comment must
-    // not open under, or be sent to, the comment of the same id in the next one.
+    // The comments whose boxes (text draft, reply open flag, focus request, reply draft) have
+    // entries in the toolkit's memory, so that they go with the document: a draft begun for one
+    // document's comment must not show under, or be sent to, the comment of the same id in the
+    // next one.
     std::set<uint32_t> reply_kept;
     // The comment whose box takes the keyboard when its card is next drawn (one just made).
     std::optional<uint32_t> comment_focus;
@@ -115,8 +114,6 @@ nlohmann::json placed_json(const panes::PaneContext& ctx);
 namespace a11y_pane {
 // The checker's findings for the document as it is now, run again only after a change.
 nlohmann::json issues(panes::PaneContext& ctx);
-// Forgets the findings kept for the document that goes.
-void forget_issues();
 // The accessibility pane's body.
 void accessibility(panes::PaneContext& ctx, const theme::Tokens& t);
 }  // namespace a11y_pane

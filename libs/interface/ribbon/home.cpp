@@ -6,6 +6,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/props/color.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/session.hpp"
@@ -18,7 +19,6 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
-#include "interface/widgets/colors.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -29,8 +29,9 @@ namespace {
 
 using engine::Json;
 
+// The bar shows only a colour of six hexadecimal digits; any other text is still sent as it is.
 std::optional<theme::Rgba> colour_bar(const std::string& text) {
-    const auto rgb = colors::parse(text);
+    const auto rgb = doc::props::Rgb::parse(text);
     if (!rgb) return std::nullopt;
     return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
 }

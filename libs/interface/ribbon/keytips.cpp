@@ -25,8 +25,8 @@ namespace {
 using engine::Json;
 using K = Control::Kind;
 
-constexpr Control cmd(std::string_view id, std::string_view label) { return {K::command, id, label}; }
-constexpr Control dialog(std::string_view name, std::string_view label) { return {K::dialog, name, label}; }
+constexpr Control cmd(std::string_view id, std::string_view label) { return {K::Command, id, label}; }
+constexpr Control dialog(std::string_view name, std::string_view label) { return {K::Dialog, name, label}; }
 
 struct TabCode {
     std::string_view tab;
@@ -259,43 +259,23 @@ constexpr Control kTableLayout[] = {
     cmd("table.formula", "Formula"),
 };
 
-template <std::size_t N>
-constexpr std::array<ControlInfo, N> described(const Control (&rows)[N]) {
-    std::array<ControlInfo, N> out{};
-    for (std::size_t i = 0; i < N; ++i) out[i] = {rows[i].label, rows[i].id()};
-    return out;
-}
-
 struct TabControls {
     std::string_view tab;
     std::span<const Control> rows;
-    std::span<const ControlInfo> described;
 };
-constexpr auto kHomeInfo = described(kHome);
-constexpr auto kInsertInfo = described(kInsert);
-constexpr auto kDrawInfo = described(kDraw);
-constexpr auto kDesignInfo = described(kDesign);
-constexpr auto kLayoutInfo = described(kLayout);
-constexpr auto kReferencesInfo = described(kReferences);
-constexpr auto kMailingsInfo = described(kMailings);
-constexpr auto kReviewInfo = described(kReview);
-constexpr auto kViewInfo = described(kView);
-constexpr auto kHelpInfo = described(kHelp);
-constexpr auto kTableDesignInfo = described(kTableDesign);
-constexpr auto kTableLayoutInfo = described(kTableLayout);
 constexpr TabControls kControls[] = {
-    {"Home", kHome, kHomeInfo},
-    {"Insert", kInsert, kInsertInfo},
-    {"Draw", kDraw, kDrawInfo},
-    {"Design", kDesign, kDesignInfo},
-    {"Layout", kLayout, kLayoutInfo},
-    {"References", kReferences, kReferencesInfo},
-    {"Mailings", kMailings, kMailingsInfo},
-    {"Review", kReview, kReviewInfo},
-    {"View", kView, kViewInfo},
-    {"Help", kHelp, kHelpInfo},
-    {"Table Design", kTableDesign, kTableDesignInfo},
-    {"Table Layout", kTableLayout, kTableLayoutInfo},
+    {"Home", kHome},
+    {"Insert", kInsert},
+    {"Draw", kDraw},
+    {"Design", kDesign},
+    {"Layout", kLayout},
+    {"References", kReferences},
+    {"Mailings", kMailings},
+    {"Review", kReview},
+    {"View", kView},
+    {"Help", kHelp},
+    {"Table Design", kTableDesign},
+    {"Table Layout", kTableLayout},
 };
 
 // Ends key tips.
@@ -315,12 +295,6 @@ std::string_view tab_letter(std::string_view tab) {
 std::span<const Control> controls(std::string_view tab) {
     for (const TabControls& t : kControls)
         if (t.tab == tab) return t.rows;
-    return {};
-}
-
-std::span<const ControlInfo> controls_public(std::string_view tab) {
-    for (const TabControls& t : kControls)
-        if (t.tab == tab) return t.described;
     return {};
 }
 
@@ -397,7 +371,7 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
             };
             std::optional<std::string> pair;
             for (char first = 'A'; first <= 'Z' && !pair; ++first) pair = letter_pair(first, taken);
-            codes[i] = pair ? *pair : std::to_string(coded);
+            codes[i] = pair ? *pair : "?" + std::to_string(coded);
             for (char c : codes[i]) used[static_cast<unsigned char>(c)] = true;
         }
         ++coded;
@@ -496,13 +470,13 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
         if (codes[i] != name) continue;
         const Control& c = rows[i];
         switch (c.kind) {
-        case Control::Kind::command:
-            (void)ctx.run(c.target, Json::object());
+        case Control::Kind::Command:
+            (void)ctx.run(c.target, Json::parse(c.args));
             break;
-        case Control::Kind::dialog:
+        case Control::Kind::Dialog:
             (void)ctx.run("ui.dialog", Json{{"name", std::string(c.target)}});
             break;
-        case Control::Kind::tab:
+        case Control::Kind::Tab:
             (void)ctx.run("ui.tab", Json{{"tab", std::string(c.target)}});
             break;
         }

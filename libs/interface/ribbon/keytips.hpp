@@ -1,8 +1,7 @@
 #pragma once
 // Key tips: letter codes shown in small badges over the ribbon, so that the keyboard reaches the
-// ribbon's tabs and controls. Alt (pressed and let go alone) or F10 shows the codes of the tabs,
-// the Quick Access Toolbar and the search box; a tab's code shows the codes of that tab's
-// controls; a control's code runs it. Codes come from English names and default shortcuts, so
+// ribbon's tabs and controls. F10 shows the codes of the tabs, the Quick Access Toolbar and the
+// search box; a tab's code shows the codes of that tab's controls; a control's code runs it. Codes come from English names and default shortcuts, so
 // they are the same in every interface language.
 #include <cstdint>
 #include <optional>
@@ -21,25 +20,18 @@ namespace keytips {
 
 enum class Phase : uint8_t { Off, Tabs, Controls };
 
-// One key-tip target of a tab.
+// One key-tip target of a tab: a command with the JSON arguments it runs with, a dialog by the
+// name `ui.dialog` takes, or a tab by the name `ui.tab` takes.
 struct Control {
-    enum class Kind : uint8_t { tab, command, dialog };
-    Kind kind = Kind::command;
-    std::string_view target;  // the command id, the dialog's name or the tab's name
-    std::string_view label;   // English
+    enum class Kind : uint8_t { Command, Dialog, Tab };
+    Kind kind = Kind::Command;
+    std::string_view target;       // the command id, the dialog's name or the tab's name
+    std::string_view label;        // English
+    std::string_view args = "{}";  // a command's JSON arguments, as JSON text
     // The command id it runs: its own, "ui.dialog" or "ui.tab".
     constexpr std::string_view id() const {
-        return kind == Kind::dialog ? std::string_view("ui.dialog") : kind == Kind::tab ? "ui.tab" : target;
+        return kind == Kind::Dialog ? std::string_view("ui.dialog") : kind == Kind::Tab ? "ui.tab" : target;
     }
-};
-
-// A key-tip control as the badges over the ribbon's widgets match it: its English label and the
-// command id it runs. Dialog controls all run "ui.dialog" and tab controls "ui.tab", so those
-// differ only by their labels.
-struct ControlInfo {
-    std::string_view label;
-    std::string_view command_id;
-    friend bool operator==(const ControlInfo&, const ControlInfo&) = default;
 };
 
 // The interface memory the controls read while they draw (fixed keys).
@@ -57,9 +49,6 @@ struct Badge {
 std::string_view tab_letter(std::string_view tab);
 // A tab's key-tip targets in their fixed order; empty for a tab without any.
 std::span<const Control> controls(std::string_view tab);
-// The same controls described, position for position (made when the program is built: nothing
-// is copied or allocated); empty for a tab without any.
-std::span<const ControlInfo> controls_public(std::string_view tab);
 // The letter a default shortcut text gives its command: an Alt chord's or a bare key's single
 // letter or digit (upper case) in its first alternative; none with Mod, Ctrl or Shift.
 std::optional<char> letter_of_shortcut(std::string_view shortcut);

@@ -57,8 +57,8 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
              float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kTabStripHeight), col(t.chrome));
-    // Without a document the buttons for one do not react and show faded; the tab headers do
-    // react, the File tab's above all, which leads to New and Open.
+    // Without a document the whole row does not react and shows faded, but for the File tab's
+    // header, which leads to New and Open.
     const float cy = top + kTabStripHeight * 0.5f;
     std::optional<widgets::Faded> faded;
     faded.emplace(!ctx.document_open());
@@ -98,10 +98,8 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
             for (const bool value : {false, true}) {
                 const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
                                                         : "Editing \u2014 edit the document directly");
-                // The mode in effect shows selected; choosing it again still runs the command.
-                const bool current = value == reviewing;
-                const bool chosen = widgets::selectable(label.c_str(), current);
-                menus::note(ctx, "command", label, "review.trackChanges", Json{{"value", value}}, current);
+                const bool chosen = widgets::menu_item(label.c_str());
+                menus::note(ctx, "command", label, "review.trackChanges", Json{{"value", value}});
                 if (chosen) (void)ctx.run("review.trackChanges", Json{{"value", value}});
             }
             ImGui::EndPopup();
@@ -139,14 +137,17 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
         ImVec2 p(x, top);
         ImGui::SetCursorScreenPos(p);
         ImGui::PushID(static_cast<int>(i));
+        const bool reacts = ctx.document_open() || tab.name == "File";
+        std::optional<widgets::Faded> header_faded;
+        header_faded.emplace(!reacts);
         bool clicked = ImGui::InvisibleButton(tab.name.c_str(), ImVec2(w, kTabStripHeight));
         ctx.state.tab_rects.emplace_back(tab.name, ScreenRect{p.x, p.y, w, kTabStripHeight});
         bool hovered = ImGui::IsItemHovered();
         if (noting)
             a11y::note(ImGui::GetID(tab.name.c_str()),
-                       a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, true, false,
-                                     selected});
-        if (!tab.custom) keytips::record_tab(ctx, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
+                       a11y::Control{a11y::Role::page_tab, label, ScreenRect{p.x, p.y, w, kTabStripHeight}, reacts,
+                                     false, selected});
+        keytips::record_tab(ctx, ScreenRect{p.x, p.y, w, kTabStripHeight}, tab.name);
         if (hovered && ImGui::IsMouseDoubleClicked(0) && tab.name != "File")
             (void)ctx.run("ui.collapseRibbon", Json::object());
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##tabMenu");
@@ -161,11 +162,13 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
             dl->AddRectFilled(ImVec2(p.x + 8, top + kTabStripHeight - 3.5f),
                               ImVec2(p.x + w - 8, top + kTabStripHeight - 0.5f), col(t.accent), 2);
         fonts::pop();
+        header_faded.reset();
         if (clicked) (void)ctx.run("ui.tab", Json{{"tab", tab.name}});
         x += w + 2;
     }
     if (noting) a11y::end_group();
     if (std::find(hidden.begin(), hidden.end(), true) != hidden.end()) {
+        const widgets::Faded overflow_faded(!ctx.document_open());
         ImVec2 p(x, top);
         ImGui::SetCursorScreenPos(p);
         if (ImGui::InvisibleButton("##tabOverflow", ImVec2(24, kTabStripHeight))) ImGui::OpenPopup("##hiddenTabs");

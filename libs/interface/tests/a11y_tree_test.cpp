@@ -317,6 +317,27 @@ TEST(AccessibilityTree, EdgeCases) {
              EXPECT_FALSE(window(doc::Pos::body(1, 3), doc::Pos::body(0, 1)));
              EXPECT_FALSE(window(doc::Pos{doc::StoryRef::Part(4), doc::Path::top(0), 0}, doc::Pos::body(7, 0)));
          }},
+        {"a line none of whose runs made it into the tree keeps its places: a caret there maps to nothing",
+         [] {
+             // A paragraph of two lines and 2997 of one (5997 nodes), then "ab" / "cd" with "cd"
+             // linked: its paragraph and first run take the tree to 5999, the second line's link
+             // node is the 6000th and its run is refused.
+             std::vector<std::string> texts(2998, "x");
+             texts[0] = "xyz";
+             texts.push_back("abcd");
+             Fake f = paragraphs(texts, 2);
+             (void)(*f.doc.para_mut(kBody, doc::Path::top(2998)))->format(2, 4, [](doc::props::CharProps& c) {
+                 c.link = "https://example.org/b";
+             });
+             return f;
+         },
+         [](const Fake& f) {
+             const Tree t = f.build(doc::Pos::body(2998, 3));
+             ASSERT_EQ(t.nodes.size(), a11y::kMaxNodes);
+             ASSERT_TRUE(t.find(run_id(para_id(2998), 0, 0))) << "the first line's run";
+             EXPECT_FALSE(t.find(run_id(para_id(2998), 1, 0)));
+             EXPECT_FALSE(t.selection) << "not the end of the first line";
+         }},
         {"no node after the 6000th, in this page or later ones",
          [] {
              Fake f(2);

@@ -18,6 +18,7 @@
 #include "interface/input.hpp"
 #include "interface/panes/alt_text_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -71,6 +72,11 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
             io.MouseDown[0] = down;
             frame_in_window("alt text", 300, 600, [&] { a11y_pane::alt_text(app, theme::Tokens::get()); });
         };
+        // The title box's draft, in the toolkit's memory under the box's key and the table's path.
+        const auto draft = [&] {
+            return memory::get<std::string>(
+                a11y_pane::draft_id("alt_table_title", doc::Pos{app.session->selection.focus.story, *table, 0}));
+        };
         const ImVec2 away(-50, -50);
         for (int i = 0; i < 3; ++i) frame(away, false);
         const nlohmann::json r = panes::memory(app).drawn["alt_text_pane"]["boxes"]["alt_table_title"]["rect"];
@@ -81,7 +87,7 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
         io.AddInputCharactersUTF8("Draft");
         frame(box, false);
         frame(box, false);
-        ASSERT_EQ(panes::memory(app).drafts.size(), 1u) << "typing keeps a draft";
+        ASSERT_EQ(draft(), std::optional<std::string>("Draft")) << "typing keeps a draft";
         EXPECT_EQ(caption(), std::nullopt) << "nothing committed while typing";
 
         if (leave_window) {
@@ -90,14 +96,14 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
             app.frame_events.push_back(lost);
             frame(box, false);
             app.frame_events.clear();
-            EXPECT_TRUE(panes::memory(app).drafts.empty()) << "the draft goes";
+            EXPECT_EQ(draft(), std::nullopt) << "the draft goes";
         }
         // Back in the window: a click elsewhere in it.
         const ImVec2 elsewhere(150, 580);
         frame(elsewhere, true);
         frame(elsewhere, false);
         for (int i = 0; i < 3; ++i) frame(away, false);
-        EXPECT_TRUE(panes::memory(app).drafts.empty());
+        EXPECT_EQ(draft(), std::nullopt);
         EXPECT_EQ(caption(), leave_window ? std::nullopt : std::optional<std::string>("Draft"));
     }
 }

@@ -1232,12 +1232,15 @@ TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) 
     canvas::CanvasState& c = app->canvas;
     c.selected_balloon = top;
     c.balloon_focus = c.reply_open = true;
-    c.comment_drafts = {{top, "first, edited"}, {replies[0], "one, edited"}, {replies[1], "two"}};
+    const auto text_draft = [](uint32_t id) { return panes::comment_memory_id("comment_edit", id); };
+    memory::set(text_draft(top), std::string("first, edited"));
+    memory::set(text_draft(replies[0]), std::string("one, edited"));
+    memory::set(text_draft(replies[1]), std::string("two"));
     memory::set(panes::comment_memory_id("comment_reply", top), std::string("three"));
     canvas::deselect_balloon(*app);
     EXPECT_FALSE(c.selected_balloon);
     EXPECT_FALSE(c.balloon_focus || c.reply_open);
-    EXPECT_TRUE(c.comment_drafts.empty());
+    for (const uint32_t id : {top, replies[0], replies[1]}) EXPECT_FALSE(memory::get<std::string>(text_draft(id)));
     EXPECT_FALSE(memory::get<std::string>(panes::comment_memory_id("comment_reply", top)));
     EXPECT_EQ(text_of(top), "first, edited");
     EXPECT_EQ(text_of(replies[0]), "one, edited");

@@ -50,9 +50,9 @@ TEST(CommentsPane, AReplyAttachesOneLevelUp) {
 }
 
 // The cards of the pane drawn in a window 290 wide, as the pane recorded them.
-nlohmann::json drawn_cards(ZuvaApp& app) {
+nlohmann::json drawn_cards(ZuvaApp& app, float width = 290) {
     for (int i = 0; i < 3; ++i)
-        frame_in_window("comments", 290, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
+        frame_in_window("comments", width, 600, [&] { comments_pane::body(app, theme::Tokens::get()); });
     return panes::memory(app).drawn["comments_pane"]["cards"];
 }
 
@@ -86,6 +86,27 @@ TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
     EXPECT_GT(far["author"][3].get<float>(), 1.5f * line_height) << "the long name wraps: " << far.dump();
     EXPECT_GE(far["date"][1].get<float>(), far["author"][1].get<float>() + far["author"][3].get<float>() - 1.0f)
         << "below the name: " << far.dump();
+}
+
+// "Go to", "Reply", "Resolve" and "Delete" stand in one row, left to right, however narrow the pane.
+TEST(CommentsPane, TheButtonsStandInOneRow) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
+    ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "note"}}));
+    for (const float width : {290.0f, 120.0f}) {
+        SCOPED_TRACE(width);
+        const nlohmann::json cards = drawn_cards(app, width);
+        ASSERT_EQ(cards.size(), 1u) << cards.dump();
+        const nlohmann::json& c = cards[0];
+        float x = -1;
+        for (const char* name : {"goTo", "reply", "resolve", "delete"}) {
+            const nlohmann::json& r = c[name];
+            ASSERT_TRUE(r.is_array()) << c.dump();
+            EXPECT_FLOAT_EQ(r[1].get<float>(), c["goTo"][1].get<float>()) << name << ": " << c.dump();
+            EXPECT_GT(r[0].get<float>(), x) << name << ": " << c.dump();
+            x = r[0].get<float>();
+        }
+    }
 }
 
 // Clicks the middle of a rectangle [x, y, w, h] recorded by the pane, then lets go, drawing the
@@ -154,6 +175,29 @@ TEST(CommentsPane, TheReplyBoxFollowsTheToolkitMemory) {
     EXPECT_FALSE(memory::get<std::string>(draft(ids[1])));
 }
 
+// What is typed into a comment's text box stays a draft in the toolkit's memory under
+// ("comment_edit", id) while the box has the keyboard, and goes with the document.
+TEST(CommentsPane, ATextDraftLivesInTheToolkitMemoryAndGoesWithTheDocument) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
+    ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "first"}}));
+    const uint32_t id = app.session->doc.comments.begin()->first;
+    panes::memory(app).comment_focus.reset();
+    const uint32_t key = panes::comment_memory_id("comment_edit", id);
+    const nlohmann::json cards = drawn_cards(app);
+    ASSERT_EQ(cards.size(), 1u);
+    click_in_pane(app, cards[0]["text"]);
+    ImGui::GetIO().AddInputCharactersUTF8("!");
+    (void)drawn_cards(app);
+    const std::optional<std::string> draft = memory::get<std::string>(key);
+    ASSERT_TRUE(draft) << "typing keeps a draft";
+    EXPECT_NE(draft->find('!'), std::string::npos) << *draft;
+    EXPECT_EQ(panes::stored_comment_text(app.session->doc, id), "first") << "nothing sent while typing";
+    app.forget_document_views();
+    app.wait_let_go();
+    EXPECT_FALSE(memory::get<std::string>(key));
+}
+
 // Drafts reach the document when their box lets go: a reply loses its trailing blanks (not its
 // leading ones) and goes to the comment an answer answers; a blank reply and a text changed back
 // to what is stored send nothing; a draft of a deleted comment is dropped.
@@ -189,17 +233,18 @@ TEST(CommentsPane, DraftsAreCommittedAsTyped) {
     EXPECT_TRUE(replies_to(answer).empty());
 
     const std::size_t undo = app.session->undo_stack.size();
-    app.canvas.comment_drafts[first] = "first";
+    const auto text_draft = [](uint32_t id) { return panes::comment_memory_id("comment_edit", id); };
+    memory::set(text_draft(first), std::string("first"));
     panes::commit_comment(app, first);
     EXPECT_EQ(app.session->undo_stack.size(), undo) << "unchanged text sends nothing";
-    EXPECT_FALSE(app.canvas.comment_drafts.count(first));
-    app.canvas.comment_drafts[first] = "first, edited ";
+    EXPECT_FALSE(memory::get<std::string>(text_draft(first)));
+    memory::set(text_draft(first), std::string("first, edited "));
     panes::commit_comment(app, first);
     EXPECT_EQ(panes::stored_comment_text(d, first), "first, edited ");
 
-    app.canvas.comment_drafts[999] = "lost";
+    memory::set(text_draft(999), std::string("lost"));
     panes::commit_comment(app, 999);
-    EXPECT_FALSE(app.canvas.comment_drafts.count(999));
+    EXPECT_FALSE(memory::get<std::string>(text_draft(999)));
 }
 
 }  // namespace

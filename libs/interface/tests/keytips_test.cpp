@@ -59,30 +59,30 @@ TEST(KeyTips, TabCodesAndControlTablesAreFixed) {
     EXPECT_EQ(help[1].id(), "ui.discord");
 }
 
-// The badges' descriptions: each control at its own position, with its label and the command id
-// it runs; arguments and the names of dialogs and tabs are not kept.
-TEST(KeyTips, DescriptionsStandForTheControlsPositionForPosition) {
-    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
-                            "Help", "Table Design", "Table Layout", "Shape Format"}) {
-        const auto rows = keytips::controls(tab);
-        const auto described = keytips::controls_public(tab);
-        ASSERT_EQ(described.size(), rows.size()) << tab;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(described[i].label.data(), rows[i].label.data()) << tab << ": the table's own text";
-            EXPECT_EQ(described[i].command_id, rows[i].id()) << tab << " " << i;
-        }
-    }
+// What the badges match a drawn control by: each target's English label and the command id it
+// runs (its own, "ui.dialog" or "ui.tab"); every command target of the tables runs with {}.
+TEST(KeyTips, TargetsRunTheirIdsAndCommandsRunWithEmptyArguments) {
     struct Case {
         const char* tab;
         std::size_t at;
-        keytips::ControlInfo want;
+        std::string_view label, id;
     };
-    for (const Case& c : {Case{"Home", 0, {"Paste", "edit.paste"}}, Case{"Review", 2, {"Dore Count", "ui.dialog"}},
-                          Case{"Help", 0, {"Help", "ui.dialog"}}, Case{"Help", 2, {"Commands", "ui.dialog"}}})
-        EXPECT_EQ(keytips::controls_public(c.tab)[c.at], c.want) << c.tab << " " << c.at;
-    constexpr keytips::Control tab{keytips::Control::Kind::tab, "Review", "Review"};
+    for (const Case& c : {Case{"Home", 0, "Paste", "edit.paste"}, Case{"Home", 28, "Replace", "ui.dialog"},
+                          Case{"Review", 2, "Dore Count", "ui.dialog"}, Case{"Help", 0, "Help", "ui.dialog"},
+                          Case{"Help", 1, "Support", "ui.discord"}, Case{"Help", 2, "Commands", "ui.dialog"}}) {
+        const keytips::Control& row = keytips::controls(c.tab)[c.at];
+        EXPECT_EQ(row.label, c.label) << c.tab << " " << c.at;
+        EXPECT_EQ(row.id(), c.id) << c.tab << " " << c.at;
+    }
+    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
+                            "Help", "Table Design", "Table Layout"})
+        for (const keytips::Control& row : keytips::controls(tab)) {
+            if (row.kind != keytips::Control::Kind::Command) continue;
+            EXPECT_EQ(engine::Json::parse(row.args), engine::Json::object()) << tab << " " << row.label;
+        }
+    constexpr keytips::Control tab{keytips::Control::Kind::Tab, "Review", "Review"};
     EXPECT_EQ(tab.id(), "ui.tab");
-    EXPECT_TRUE(keytips::controls_public("Shape Format").empty());
+    EXPECT_TRUE(keytips::controls("Shape Format").empty());
 }
 
 TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
@@ -149,14 +149,14 @@ TEST(KeyTips, PairsLeaveReservedLettersOutAndComeInOrder) {
 }
 
 // With every letter reserved no single letter and no pair is left: a control then gets the count
-// of the controls that hold a code already, written as a plain number.
+// of the controls that hold a code already after a question mark.
 TEST(KeyTips, WithEveryLetterReservedControlsGetTheirCount) {
     std::vector<std::string> chords;
     for (char c = 'A'; c <= 'Z'; ++c) chords.push_back(std::string("Alt+") + c);
     std::vector<std::pair<std::string_view, std::string_view>> all;
     for (const std::string& chord : chords) all.emplace_back(chord, chord);  // ids of no row
     const Codes help = keytips::letters_for(registry_of(all), "Help");
-    EXPECT_EQ(help, (Codes{"0", "1", "2"}));
+    EXPECT_EQ(help, (Codes{"?0", "?1", "?2"}));
 }
 
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {

@@ -207,6 +207,53 @@ TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
     EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
 }
 
+// The Font Color bar shows a remembered colour of six hexadecimal digits (spaces and '#' before
+// them allowed) and nothing for any other text, which its click still sends unchanged.
+TEST_F(RibbonGroups, TheFontColorBarShowsOnlySixHexadecimalDigits) {
+    struct Case {
+        const char* remembered;
+        std::optional<ImU32> bar;
+    };
+    const Case cases[] = {
+        {"1E90FF", IM_COL32(0x1E, 0x90, 0xFF, 0xFF)},
+        {" #00aa11", IM_COL32(0x00, 0xAA, 0x11, 0xFF)},
+        {"F00", std::nullopt},
+        {"0x1E90FF", std::nullopt},
+        {"rgb(30, 144, 255)", std::nullopt},
+        {"red", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        app.canvas.last_font_color = c.remembered;
+        frame("Home");
+        const std::vector<ZuvaApp::RibbonControl> drawn = frame("Home");
+        const auto split =
+            std::find_if(drawn.begin(), drawn.end(), [](const auto& d) { return d.id == "format.color"; });
+        ASSERT_NE(split, drawn.end());
+        // Every opaque vertex where the bar goes in a colour neither the theme's nor the icon's own
+        // (its red stripe, which a bar covers).
+        std::vector<ImU32> own{IM_COL32(0xD1, 0x3B, 0x3B, 0xFF)};
+        const theme::Tokens& t = theme::Tokens::get();
+        for (theme::Rgba token : {t.text, t.icon, t.hover, t.pressed, t.accent_soft, t.accent, t.panel, t.border})
+            own.push_back(token.packed());
+        std::vector<ImU32> bars;
+        const ImDrawData* data = ImGui::GetDrawData();
+        const ScreenRect r = split->rect;
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if ((v.col >> IM_COL32_A_SHIFT) == 0xFF && v.pos.x >= r.x + 4 && v.pos.x <= r.x + 24 - 4 &&
+                    v.pos.y >= r.y + r.h - 5 && v.pos.y <= r.y + r.h - 2 &&
+                    std::find(own.begin(), own.end(), v.col) == own.end())
+                    bars.push_back(v.col);
+        if (c.bar) {
+            ASSERT_FALSE(bars.empty());
+            for (ImU32 col : bars) EXPECT_EQ(col, *c.bar);
+        } else {
+            for (ImU32 col : bars) ADD_FAILURE() << "a bar in " << std::hex << col;
+        }
+    }
+}
+
 // Only some groups carry a dialog launcher in their corner, each running its dialog's command;
 // a tab name the ribbon does not know draws Home.
 TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
@@ -554,26 +601,30 @@ TEST_F(RibbonGroups, TheReferencesTabDrawsItsGroupsControls) {
     EXPECT_GT(control("Citations & Bibliography", "Citation Style").rect.w, apa + 40) << "the label names the style";
 }
 
+// One frame of the whole ribbon bar, 1280 points across, with the pointer at `at` and the given
+// mouse button held or not.
+void bar_frame(ZuvaApp& app, ImVec2 at, ImGuiMouseButton button, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.MousePos = at;
+    io.MouseDown[button] = down;
+    app.ribbon_controls.clear();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1280, 200));
+    ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
+    (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
+    ImGui::End();
+    ImGui::Render();
+}
+
 // With every tab hidden, Home stays chosen though hidden: its body draws no groups, yet a right
 // click on it still opens the customisation menu, the way back to showing the tabs.
 TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
     for (const auto& tab : engine::ribbon::default_tabs())
         ASSERT_TRUE(app.session->ribbon.set_hidden(tab.name, true)) << tab.name;
     app.ui.tab = "Home";
-    ImGuiIO& io = ImGui::GetIO();
-    auto bar = [&](bool right_down) {
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = ImVec2(400, 60);
-        io.MouseDown[1] = right_down;
-        app.ribbon_controls.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1280, 200));
-        ImGui::Begin("bar", nullptr, ImGuiWindowFlags_NoDecoration);
-        (void)ribbon::show(app, theme::Tokens::get(), 0, 1280);
-        ImGui::End();
-        ImGui::Render();
-    };
+    auto bar = [&](bool right_down) { bar_frame(app, ImVec2(400, 60), ImGuiMouseButton_Right, right_down); };
     bar(false);
     EXPECT_EQ(app.ui.tab, "Home");
     EXPECT_TRUE(app.ribbon_controls.empty()) << "no groups";
@@ -582,6 +633,46 @@ TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
     bar(false);
     EXPECT_TRUE(app.ribbon_controls.empty()) << "no groups";
     EXPECT_GT(GImGui->OpenPopupStack.Size, 0) << "the body's menu is open";
+}
+
+// Without a document the tab row does not react to the pointer but for the File tab's header:
+// a click on Home leaves the chosen tab as it was, a click on File still opens the File view.
+// With a document both react.
+TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
+    auto bar = [&](ImVec2 at, bool down) { bar_frame(app, at, ImGuiMouseButton_Left, down); };
+    auto click = [&](ImVec2 at) {
+        bar(at, false);
+        bar(at, true);
+        bar(at, false);
+    };
+    // The headers' labels in the 12.5-point "medium" face, 18 wider, 2 apart from 8 on.
+    float file = 0, home = 0;
+    bar(ImVec2(-100, -100), false);
+    ImGui::NewFrame();
+    fonts::push(fonts::Family::medium, 12.5f);
+    file = ImGui::CalcTextSize("File").x + 18;
+    home = ImGui::CalcTextSize("Home").x + 18;
+    fonts::pop();
+    ImGui::EndFrame();
+    const ImVec2 file_at(8 + file / 2, 15), home_at(8 + file + 2 + home / 2, 15);
+    // The header clicked with a document open or not, and where the window is after it ("File
+    // view", or the chosen tab), starting on Help.
+    struct Case {
+        bool open;
+        const char* header;
+        std::string_view after;
+    };
+    for (const Case& c : {Case{true, "Home", "Home"}, Case{false, "Home", "Help"}, Case{false, "File", "File view"},
+                          Case{true, "File", "File view"}}) {
+        SCOPED_TRACE(std::string(c.open ? "open, " : "closed, ") + c.header);
+        app.closed_document.reset();
+        if (!c.open) app.closed_document = app.session->document_generation;
+        app.ui.tab = "Help";
+        app.ui.backstage = false;
+        click(std::string_view(c.header) == "File" ? file_at : home_at);
+        EXPECT_EQ(app.ui.backstage, c.after == "File view");
+        EXPECT_EQ(app.ui.tab, c.after == "File view" ? "Help" : c.after);
+    }
 }
 
 }  // namespace
