@@ -339,8 +339,8 @@ std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::S
 }
 
 std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
-                                                           const std::vector<doc::Path>& paths,
-                                                           const doc::Path& caret) {
+                                                            const std::vector<doc::Path>& paths,
+                                                            const doc::Path& caret) {
     std::vector<const doc::para::Paragraph*> paras;
     const std::optional<doc::Path> first = first_selected_paragraph(d, story, paths);
     if (!first) {
@@ -356,7 +356,8 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
     const engine::Session& s = ctx.session;
     const doc::StoryRef story = s.selection.focus.story;
     const std::vector<doc::Path> paths = engine::cmd::selected_paths(s);
-    const std::vector<const doc::para::Paragraph*> paras = opening_paragraphs(s.doc, story, paths, s.selection.focus.path);
+    const std::vector<const doc::para::Paragraph*> paras =
+        opening_paragraphs(s.doc, story, paths, s.selection.focus.path);
     if (paras.empty()) return std::nullopt;
     const double factor = unit_factor(ctx);
     ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);

@@ -45,8 +45,8 @@ std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::S
 // every selected paragraph in order; the caret's paragraph when no selected path leads to one;
 // none when that fails too.
 std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
-                                                           const std::vector<doc::Path>& paths,
-                                                           const doc::Path& caret);
+                                                            const std::vector<doc::Path>& paths,
+                                                            const doc::Path& caret);
 // The names of the first paragraph's properties that the common object lacks, sorted.
 std::set<std::string> mixed_fields(const Json& first, const Json& common);
 std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c);

@@ -25,10 +25,10 @@ struct RenameForm {
     bool focus = true;  // the name field takes the keyboard focus when next drawn
 };
 struct SaveChangesForm {
-    std::string name;         // the document asked about
-    std::string then;         // the command that waits for the answer
-    std::string message;      // why a save from the prompt failed
-    Json args;                // the waiting command's arguments (not serialised)
+    std::string name;     // the document asked about
+    std::string then;     // the command that waits for the answer
+    std::string message;  // why a save from the prompt failed
+    Json args;            // the waiting command's arguments (not serialised)
     // The document asked about (not serialised): an answer that arrives after that document was
     // replaced would otherwise save or throw away the changes of another document.
     uint64_t generation = 0;

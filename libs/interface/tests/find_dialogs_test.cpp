@@ -274,16 +274,9 @@ TEST(AboutDialog, ALinkOpensItsAddressAndShowsNoTooltip) {
     ToolkitContext toolkit;
     AboutForm form;
     auto frame = [&](ImVec2 at, bool down) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = at;
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("about", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-        (void)draw(s.app, form);
-        ImGui::End();
-        ImGui::EndFrame();
+        ImGui::GetIO().MousePos = at;
+        ImGui::GetIO().MouseDown[0] = down;
+        frame_in_window("about", 800, 600, [&] { (void)draw(s.app, form); });
     };
     frame(ImVec2(-1, -1), false);
     for (const char* key : {"link.0", "link.1", "link.2"}) {

@@ -551,17 +551,7 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
 template <class Form>
 float top_of(ZuvaApp& app, Form form, float width, const std::string& key) {
     ToolkitContext toolkit;
-    for (int i = 0; i < 2; ++i) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(width, 700));
-        ImGui::Begin("wrapping", nullptr, ImGuiWindowFlags_NoDecoration);
-        (void)dialogs::draw(app, form);
-        ImGui::End();
-        ImGui::EndFrame();
-    }
+    for (int i = 0; i < 2; ++i) frame_in_window("wrapping", width, 700, [&] { (void)dialogs::draw(app, form); });
     const json r = dialogs::drawn_items()[key]["rect"];
     EXPECT_TRUE(r.is_array()) << key << " in " << dialogs::drawn_items().dump();
     return r.is_array() ? r[1].get<float>() : -1;

@@ -891,33 +891,26 @@ TEST(WrapSameLine, KeepsAnItemOnTheLineWhileItFits) {
     };
     const Case cases[] = {
         {1000, 0, {0, 0, 0, 0}},
-        {340, 0, {0, 0, 0, 1}},    // 316 points hold three
-        {240, 0, {0, 0, 1, 1}},    // 216 hold two
+        {340, 0, {0, 0, 0, 1}},  // 316 points hold three
+        {240, 0, {0, 0, 1, 1}},  // 216 hold two
         {100, 0, {0, 1, 2, 3}},
         {100, 340, {0, 0, 0, 1}},  // a window narrower than the least room wraps at the least room
         {1000, 340, {0, 0, 0, 0}},
     };
     ToolkitContext toolkit;
+    ImGui::GetStyle().ItemSpacing = ImVec2(8, 4);
+    ImGui::GetStyle().WindowPadding = ImVec2(12, 12);
     for (const Case& c : cases) {
         std::vector<float> tops;
         for (int frame = 0; frame < 2; ++frame) {
             tops.clear();
-            ImGuiIO& io = ImGui::GetIO();
-            io.DeltaTime = 1.0f / 60;
-            ImGui::NewFrame();
-            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 4));
-            ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 12));
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(c.window, 400));
-            ImGui::Begin("wrapping row", nullptr, ImGuiWindowFlags_NoDecoration);
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0) widgets::wrap_same_line(100, c.least);
-                ImGui::Dummy(ImVec2(100, 20));
-                tops.push_back(ImGui::GetItemRectMin().y);
-            }
-            ImGui::End();
-            ImGui::PopStyleVar(2);
-            ImGui::EndFrame();
+            frame_in_window("wrapping row", c.window, 400, [&] {
+                for (int i = 0; i < 4; ++i) {
+                    if (i > 0) widgets::wrap_same_line(100, c.least);
+                    ImGui::Dummy(ImVec2(100, 20));
+                    tops.push_back(ImGui::GetItemRectMin().y);
+                }
+            });
         }
         std::vector<int> lines;
         for (const float top : tops) lines.push_back(static_cast<int>(std::lround((top - tops[0]) / 24)));

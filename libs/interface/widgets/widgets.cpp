@@ -220,9 +220,7 @@ float label_width(std::string_view label) {
 
 }  // namespace
 
-float button_width(std::string_view label) {
-    return label_width(label) + ImGui::GetStyle().FramePadding.x * 2;
-}
+float button_width(std::string_view label) { return label_width(label) + ImGui::GetStyle().FramePadding.x * 2; }
 
 float radio_width(std::string_view label) {
     const float text = label_width(label);
