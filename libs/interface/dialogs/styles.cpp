@@ -422,11 +422,9 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
             form.from_manage = true;
             ctx.dialog = Dialog(std::move(form));
         }
-        // The result is not looked at: the next frame selects the first entry of its list.
-        if (remove) {
-            (void)ctx.run("styles.delete", Json{{"style", f.selected}});
-            f.selected.clear();
-        }
+        // The result is not looked at: once the style is gone, the next frame's list no longer
+        // holds it and the selection moves to the first entry; a refused delete keeps it.
+        if (remove) (void)ctx.run("styles.delete", Json{{"style", f.selected}});
     } else if (list.empty()) {
         // An empty list still offers a new style, based on nothing.
         if (widgets::button(i18n::t("New Style\u2026").c_str())) {

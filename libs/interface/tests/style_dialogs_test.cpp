@@ -574,10 +574,9 @@ TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
     EXPECT_EQ(s.app.dialog->name(), "newStyle") << "the new dialog stays open";
 }
 
-// Delete runs the command and empties the selection without looking at the result: when the
-// delete fails (a read-only document here) the style stays in the list, and the next frame
-// selects the first entry of the list, as it does after a delete that succeeds.
-TEST(StyleDialogsHandOver, ManageStylesDeleteEmptiesTheSelection) {
+// Delete only runs the command: when it fails (a read-only document here) the style stays in
+// the list and stays selected; the list of the next frame, not the button, moves the selection.
+TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
     StyleShell s;
     const auto made = s.app.session->run("styles.create", Json{{"name", "Mine"}});
     ASSERT_TRUE(made);
@@ -609,15 +608,10 @@ TEST(StyleDialogsHandOver, ManageStylesDeleteEmptiesTheSelection) {
     frame(centre, false);
     frame(std::nullopt, false);
     ASSERT_TRUE(s.app.session->doc.styles.get(id)) << "the delete was refused";
-    const Json before = engine::cmd::para::manage_list(*s.app.session, false);
-    ASSERT_FALSE(before.empty());
-    ASSERT_NE(before[0]["id"], id);
-    EXPECT_EQ(form.selected, before[0]["id"]) << "the selection moved to the first entry";
+    EXPECT_EQ(form.selected, id);
 
     // Allowed, it deletes the style, and the next frame selects the first entry of the list.
     s.app.session->doc.settings.protection.reset();
-    form.selected = id;
-    frame(std::nullopt, false);
     frame(centre, false);
     frame(centre, true);
     frame(centre, false);
