@@ -170,7 +170,6 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     ImGui::SameLine();
     if (widgets::button(i18n::t("Clear All").c_str())) clear_filter(form);
     mark_item("clearAll");
-    ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
             auto& [field, descending] = form.sort[slot];

@@ -327,6 +327,20 @@ TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
     EXPECT_EQ(toggle(), std::optional<bool>(false));
 }
 
+// The sort grid follows the row of "Add Condition" and "Clear All" with no space of its own.
+TEST(MailMergeDialogs, TheSortGridFollowsTheFilterButtons) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    clicks.click("filterSort");
+    clicks.settle();
+    const Json buttons = clicks.item("clearAll")["rect"], sort = clicks.item("rs_field.0")["rect"];
+    ASSERT_TRUE(buttons.is_array() && sort.is_array()) << dialogs::drawn_items().dump();
+    const float gap = sort[1].get<float>() - (buttons[1].get<float>() + buttons[3].get<float>());
+    // The window's item spacing, then the grid's cell padding of 2 above its first row.
+    EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
+}
+
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
 TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;
