@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
@@ -880,6 +881,20 @@ TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
 
 // A selection over two sections whose pages differ: an orientation and margins the user left
 // alone stay each section's own, and a changed margin reaches both.
+// The rows under the document grid follow one another with no space of their own.
+TEST(PageSetupDialog, TheDirectionRowFollowsTheGridFields) {
+    TablePageShell sh;
+    DialogClicks clicks(*sh.app);
+    clicks.open("pageSetup");
+    const Json lines = clicks.item("lines")["rect"], rtl = clicks.item("rtl.false")["rect"];
+    const Json valign = clicks.item("valign")["rect"];
+    ASSERT_TRUE(lines.is_array() && rtl.is_array() && valign.is_array()) << dialogs::drawn_items().dump();
+    auto gap = [](const Json& above, const Json& below) {
+        return below[1].get<float>() - (above[1].get<float>() + above[3].get<float>());
+    };
+    EXPECT_NEAR(gap(lines, rtl), gap(rtl, valign), 0.5f);
+}
+
 TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
     doc::Document d = doc::Document::from_text("first\nsecond");
     doc::section::SectionProps wide;
