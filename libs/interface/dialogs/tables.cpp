@@ -222,7 +222,7 @@ void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
 }
 
 void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
-    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(ctx)));
+    const Json args = TableForm::changes(f.form, f.initial, static_cast<float>(unit_factor(ctx)));
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 

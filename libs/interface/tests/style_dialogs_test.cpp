@@ -114,7 +114,7 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
     f.name = "  Spaced Name ";
     f.based_on = "TableGrid";
     f.regions[1] = {true, "00FF00", false, ""};
-    f.opened = f.regions;
+    f.initial = f.regions;
     EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", "TableGrid"}}));
     // A fill changed and changed back sends nothing; a cleared fill sends null for that region.
     f.regions[3].fill = "123456";
@@ -128,7 +128,7 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
                                                   {"bandedColumns", {{"color", "C00000"}}}}));
     f.id = "Mine";
     f.based_on = "";
-    f.regions = f.opened;
+    f.regions = f.initial;
     EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"style", "Mine"}}));
 }
 
@@ -232,7 +232,7 @@ TEST(TableStylePreview, ShowsTheChangedRegions) {
     TableStyleForm f;
     f.based_on = "TableGrid";
     f.regions = dialogs::table_regions(s.app, "TableGrid");
-    f.opened = f.regions;
+    f.initial = f.regions;
     const doc::props::TableLook look;
     const auto made = [&] {
         const auto style = engine::cmd::table_style::preview(*s.app.session, dialogs::table_style_args(f));
