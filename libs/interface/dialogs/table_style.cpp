@@ -401,9 +401,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
         ImGui::PopStyleVar();
     }
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
-    ImGui::PopStyleColor();
     draw_preview(ctx, f);
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;

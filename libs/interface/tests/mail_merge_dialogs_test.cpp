@@ -341,6 +341,20 @@ TEST(MailMergeDialogs, TheSortGridFollowsTheFilterButtons) {
     EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
 }
 
+// The filter grid's header row is plain text, in the colour of the dialog's other labels.
+TEST(MailMergeDialogs, TheFilterHeadingsAreInTheTextColour) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    clicks.click("filterSort");
+    clicks.settle();
+    const Json toggle = clicks.item("filterSort")["rect"], add = clicks.item("addCondition")["rect"];
+    ASSERT_TRUE(toggle.is_array() && add.is_array()) << dialogs::drawn_items().dump();
+    const auto colours =
+        DialogClicks::text_colours_between(toggle[1].get<float>() + toggle[3].get<float>(), add[1].get<float>());
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
+}
+
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
 TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;

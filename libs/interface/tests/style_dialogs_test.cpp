@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -166,6 +167,18 @@ doc::styles::TableStyleProps banded_style() {
     p.bandFill = Rgb{3, 3, 3};
     p.bandSize = 2;
     return s;
+}
+
+// The label "Preview" over the sample is plain text, in the colour of the dialog's other labels.
+TEST(TableStylePreview, ItsLabelIsInTheTextColour) {
+    StyleShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newTableStyle");
+    const Json colour = clicks.item("color")["rect"], preview = clicks.item("preview")["rect"];
+    ASSERT_TRUE(colour.is_array() && preview.is_array()) << dialogs::drawn_items().dump();
+    const auto colours = DialogClicks::text_colours_between(colour[1].get<float>() + colour[3].get<float>(),
+                                                            preview[1].get<float>() - 2);  // the outline's edge
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
 }
 
 TEST(TableStylePreview, RegionsLayInTheirOrder) {
