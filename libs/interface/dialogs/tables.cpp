@@ -264,8 +264,11 @@ void table_grid_picker(widgets::WidgetContext& ctx) {
         }
     ImGui::PopID();
     ImGui::PopStyleVar();
-    // The cell hovered in this frame, or (0, 0) for none.
-    memory::set(key, hover.value_or(Size{0, 0}));
+    // The cell hovered in this frame; none is remembered when the pointer is over no cell.
+    if (hover)
+        memory::set(key, *hover);
+    else
+        memory::remove<Size>(key);
     if (pick) {
         (void)ctx.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
         ImGui::CloseCurrentPopup();

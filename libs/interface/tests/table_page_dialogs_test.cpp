@@ -145,8 +145,7 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     const ImGuiID key = memory::id("table_picker_hover");
     EXPECT_FALSE(memory::get<Size>(key));
     frame(ImVec2(-100, -100), false);
-    ASSERT_TRUE(memory::get<Size>(key)) << "a frame without a hovered cell stores (0, 0)";
-    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0}));
+    EXPECT_FALSE(memory::get<Size>(key)) << "a frame without a hovered cell remembers nothing";
     // The cell of row r, column c, 16 points square with 2 between cells.
     auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
     frame(cell(3, 4), false);
@@ -155,8 +154,7 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     frame(cell(8, 10), false);
     EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
     frame(ImVec2(390, 290), false);
-    ASSERT_TRUE(memory::get<Size>(key));
-    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0})) << "leaving the block stores no cell";
+    EXPECT_FALSE(memory::get<Size>(key)) << "leaving the block forgets the cell";
 
     frame(cell(3, 4), false);
     frame(cell(3, 4), true);
