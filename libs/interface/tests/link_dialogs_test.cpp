@@ -375,27 +375,17 @@ TEST(BookmarkDialog, OnlyTheRowOfTheExactNameIsShownChosen) {
     EXPECT_EQ(chosen("Bravo"), V{"Bravo"});
 }
 
-TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderIt) {
+TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStartAtTheTop) {
     Frames frames;
     Shell s(bookmarked());
     opened<BookmarkForm>(s, "bookmark");
     frames.frame(s);
     frames.frame(s);
-    const Json r = drawn_items()["name"]["rect"];
-    ASSERT_TRUE(r.is_array()) << drawn_items().dump();
+    const Json r = drawn_items()["name"]["rect"], add = drawn_items()["add"]["rect"];
+    ASSERT_TRUE(r.is_array() && add.is_array()) << drawn_items().dump();
     EXPECT_FLOAT_EQ(r[2].get<float>(), 240);
-}
-
-TEST(BookmarkDialog, TheButtonColumnStartsAtTheTopOfTheRow) {
-    Frames frames;
-    Shell s(bookmarked());
-    opened<BookmarkForm>(s, "bookmark");
-    frames.frame(s);
-    frames.frame(s);
-    const Json name = drawn_items()["name"]["rect"], add = drawn_items()["add"]["rect"];
-    ASSERT_TRUE(name.is_array() && add.is_array()) << drawn_items().dump();
-    // Beside the label "Bookmark name:", one text line above the field.
-    EXPECT_NEAR(add[1].get<float>(), name[1].get<float>() - ImGui::GetTextLineHeightWithSpacing(), 0.5f);
+    // The button column is beside the label "Bookmark name:", one text line above the field.
+    EXPECT_NEAR(add[1].get<float>(), r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing(), 0.5f);
 }
 
 // ---- Search Commands ----
