@@ -880,7 +880,9 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     // Outline symbols expand and collapse on a double click, select their part on a press.
     if (s.view.mode == engine::ViewMode::outline)
         if (auto block = layout::hit::outline_symbol_at(laid, at->page, at->x, at->y)) {
-            if (completed == 2) {
+            // A press on a symbol starts no text drag and is not counted as the text's presses
+            // are: its double click is the toolkit's.
+            if (io.MouseReleased[0] && hovered && io.MouseClickedLastCount[0] == 2) {
                 (void)ctx.run("outline.toggle", Json{{"block", *block}});
             } else if (io.MouseClicked[0] && hovered) {
                 (void)ctx.run("outline.selectSubtree", Json{{"block", *block}});
