@@ -463,16 +463,22 @@ TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
     EXPECT_NEAR(ui["scale"].get<float>(), print_scale, 1e-3) << "back at the zoom it had";
 }
 
+// Three hundred numbered paragraphs, the caret at the start, shown without animations.
+void long_document_at_its_start(Program& p) {
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string paragraphs;
+    for (int n = 0; n < 300; ++n) paragraphs += "Paragraph " + std::to_string(n) + " of a long document.\n";
+    ASSERT_EQ(run(p, "document.setText", {{"text", paragraphs}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+}
+
 // In read mode small wheel movements add up to a page turn; what was added before the print
 // layout was shown again is forgotten.
 TEST(PageViewProgram, SmallWheelMovesTurnAReadPageTogetherButNotAcrossThePrintLayout) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "A line of text to read, one of many.\n";
-    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    long_document_at_its_start(p);
     ASSERT_EQ(p.call("view.readMode")["ok"], true);
     settle(p);
     Json ui = p.call("ui.inspect")["result"];
@@ -541,11 +547,7 @@ TEST(PageViewProgram, ASelectionDraggedToTheEdgeInReadModeLeavesTheStripOnItsPag
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
-    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    long_document_at_its_start(p);
     ASSERT_EQ(p.call("view.readMode")["ok"], true);
     settle(p);
     const Json ui = p.call("ui.inspect")["result"];
