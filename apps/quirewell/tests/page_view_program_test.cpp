@@ -463,13 +463,16 @@ TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
     EXPECT_NEAR(ui["scale"].get<float>(), print_scale, 1e-3) << "back at the zoom it had";
 }
 
-// Three hundred numbered paragraphs, the caret at the start, shown without animations.
-void long_document_at_its_start(Program& p) {
+// Three hundred numbered paragraphs in read mode, the caret at the start, shown without
+// animations.
+void reading_a_long_document(Program& p) {
     ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
     std::string paragraphs;
     for (int n = 0; n < 300; ++n) paragraphs += "Paragraph " + std::to_string(n) + " of a long document.\n";
     ASSERT_EQ(run(p, "document.setText", {{"text", paragraphs}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    settle(p);
 }
 
 // In read mode small wheel movements add up to a page turn; what was added before the print
@@ -478,9 +481,7 @@ TEST(PageViewProgram, SmallWheelMovesTurnAReadPageTogetherButNotAcrossThePrintLa
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    long_document_at_its_start(p);
-    ASSERT_EQ(p.call("view.readMode")["ok"], true);
-    settle(p);
+    reading_a_long_document(p);
     Json ui = p.call("ui.inspect")["result"];
     const Box area = box(ui["canvasRect"]);
     const float x = area.x + area.w / 2, y = area.y + area.h / 2;
@@ -547,9 +548,7 @@ TEST(PageViewProgram, ASelectionDraggedToTheEdgeInReadModeLeavesTheStripOnItsPag
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    long_document_at_its_start(p);
-    ASSERT_EQ(p.call("view.readMode")["ok"], true);
-    settle(p);
+    reading_a_long_document(p);
     const Json ui = p.call("ui.inspect")["result"];
     const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
     auto strip = [&] { return p.call("ui.inspect")["result"]["scroll"][0].get<float>(); };
