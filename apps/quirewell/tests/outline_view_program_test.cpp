@@ -79,4 +79,40 @@ TEST(OutlineViewProgram, CollapsingFoldsLevelByLevelAndTheCaretStaysOnShownLines
     }
 }
 
+// The symbol before a heading: a press selects the heading with everything under it, a double
+// click folds it (and a second one opens it again).
+TEST(OutlineViewProgram, DoubleClickOnAHeadingsSymbolFoldsIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Plan\nGoals\nbody text here\nBudget"}})["ok"], true);
+    const std::pair<int, const char*> headings[] = {{0, "Heading1"}, {1, "Heading2"}, {3, "Heading1"}};
+    for (const auto& [block, style] : headings) {
+        ASSERT_EQ(run(p, "caret.set", at(block, 0))["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", style}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "view.outline")["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", at(0, 0))["ok"], true);
+    const Json caret = inspect_now(p)["caret"];
+    ASSERT_TRUE(caret.is_object()) << caret.dump();
+    // 8 px left of the heading's first character, halfway down its line.
+    const float x = caret["x"].get<float>() - 8, y = caret["y"].get<float>() + caret["h"].get<float>() / 2;
+
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}})["ok"], true);
+    (void)inspect_now(p);
+    const Json sel = run(p, "document.inspect", {{"text", false}})["result"]["selection"];
+    EXPECT_EQ(sel["anchor"], (Json{{"story", "body"}, {"path", {0}}, {"off", 0}})) << sel.dump();
+    EXPECT_EQ(sel["focus"]["path"], (Json{2})) << "the press selects the heading's part";
+    EXPECT_EQ(outline_state(p)["collapsed"], Json::array()) << "a single press folds nothing";
+
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
+    (void)inspect_now(p);
+    EXPECT_EQ(outline_state(p)["collapsed"], (Json{0}));
+    EXPECT_EQ(outline_state(p)["shown"], (Json{0, 3}));
+    ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", 2}})["ok"], true);
+    (void)inspect_now(p);
+    EXPECT_EQ(outline_state(p)["collapsed"], Json::array());
+    EXPECT_EQ(outline_state(p)["shown"], (Json{0, 1, 2, 3}));
+}
+
 }  // namespace outline_view_program_test

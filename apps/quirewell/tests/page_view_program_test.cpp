@@ -463,6 +463,52 @@ TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
     EXPECT_NEAR(ui["scale"].get<float>(), print_scale, 1e-3) << "back at the zoom it had";
 }
 
+// Three hundred numbered paragraphs in read mode, the caret at the start, shown without
+// animations.
+void reading_a_long_document(Program& p) {
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string paragraphs;
+    for (int n = 0; n < 300; ++n) paragraphs += "Paragraph " + std::to_string(n) + " of a long document.\n";
+    ASSERT_EQ(run(p, "document.setText", {{"text", paragraphs}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    settle(p);
+}
+
+// In read mode small wheel movements add up to a page turn; what was added before the print
+// layout was shown again is forgotten.
+TEST(PageViewProgram, SmallWheelMovesTurnAReadPageTogetherButNotAcrossThePrintLayout) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    reading_a_long_document(p);
+    Json ui = p.call("ui.inspect")["result"];
+    const Box area = box(ui["canvasRect"]);
+    const float x = area.x + area.w / 2, y = area.y + area.h / 2;
+    auto counter = [&] {
+        settle(p);
+        const Json bar = p.call("ui.inspect")["result"]["readBar"];
+        return bar.is_object() ? bar["counter"]["text"].get<std::string>() : std::string();
+    };
+    const std::string first = counter();
+    ASSERT_EQ(first.rfind("1 / ", 0), 0u) << first;
+    ASSERT_NE(first, "1 / 1") << "the document has more than one read page";
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -30}})["ok"], true);
+    EXPECT_EQ(counter(), first) << "30 px turn no page";
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -30}})["ok"], true);
+    const std::string second = counter();
+    EXPECT_EQ(second.rfind("2 / ", 0), 0u) << "60 px turn one page: " << second;
+
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -30}})["ok"], true);
+    EXPECT_EQ(counter(), second);
+    ASSERT_EQ(p.call("view.printLayout")["ok"], true);
+    settle(p);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    const std::string back = counter();
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -30}})["ok"], true);
+    EXPECT_EQ(counter(), back) << "the 30 px from before the print layout count no more";
+}
+
 // A selection dragged to the bottom edge of the pages scrolls them, and goes on scrolling, faster,
 // while the pointer is held below the edge; the selection grows with the scroll.
 TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
@@ -495,6 +541,29 @@ TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
     settle(p);
     const Json sel = p.call("document.selection")["result"];
     EXPECT_GT(sel["focus"]["path"][0].get<int>(), sel["anchor"]["path"][0].get<int>() + 20) << sel.dump();
+}
+
+// Read mode rests on whole pages: a selection dragged to the strip's right edge does not move it.
+TEST(PageViewProgram, ASelectionDraggedToTheEdgeInReadModeLeavesTheStripOnItsPage) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    reading_a_long_document(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
+    auto strip = [&] { return p.call("ui.inspect")["result"]["scroll"][0].get<float>(); };
+    ASSERT_EQ(strip(), 0);
+    const float y = page.y + 100, right = area.x + area.w;
+    ASSERT_EQ(p.call("ui.press", {{"x", page.x + 40}, {"y", y}})["ok"], true);
+    for (float x = page.x + 80; x < right - 4; x += 60) ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", right - 4}, {"y", y}})["ok"], true);
+    settle(p);
+    EXPECT_EQ(strip(), 0) << "held at the edge";
+    settle(p);
+    EXPECT_EQ(strip(), 0) << "still held at the edge";
+    ASSERT_EQ(p.call("ui.release", {{"x", right - 4}, {"y", y}})["ok"], true);
+    settle(p);
+    EXPECT_EQ(strip(), 0);
 }
 
 // The Draft, Web and Outline views show the document as one long page, hundreds of times taller

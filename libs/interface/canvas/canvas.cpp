@@ -875,7 +875,9 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     // Outline symbols expand and collapse on a double click, select their part on a press.
     if (s.view.mode == engine::ViewMode::outline)
         if (auto block = layout::hit::outline_symbol_at(laid, at->page, at->x, at->y)) {
-            if (completed == 2) {
+            // A press on a symbol starts no text drag and is not counted as the text's presses
+            // are: its double click is the toolkit's.
+            if (io.MouseReleased[0] && hovered && io.MouseClickedLastCount[0] == 2) {
                 (void)ctx.run("outline.toggle", Json{{"block", *block}});
             } else if (io.MouseClicked[0] && hovered) {
                 (void)ctx.run("outline.selectSubtree", Json{{"block", *block}});
@@ -1610,6 +1612,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.scroll.pending_x = c.scroll.pending_y = 0;
         read_turns(ctx, area, io.DeltaTime, wheel_ours);
     } else {
+        c.read_wheel_accumulator = 0;
         std::tie(dx, dy) =
             c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
         if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
@@ -1617,8 +1620,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     }
     // A drag whose release was lost ends here.
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
-    // Scrolling at the edges while a selection is dragged.
-    if (c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
+    // Scrolling at the edges while a selection is dragged (read mode turns whole pages instead).
+    if (!reading && c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
         const ScreenRect& v = *c.viewport_rect;
         const float tt = std::clamp(io.DeltaTime, 0.0f, 0.1f);
         auto edge = [&](float p, float lo, float hi) {
