@@ -111,7 +111,8 @@ void transitional_markup(xml::El& el, int depth) {
     }
 }
 
-// The graphic data with Strict shapes in transitional form; nothing when it has none.
+// The graphic data with Strict shapes in transitional form; nothing when it has none. Without it
+// a shape or group in a Strict file matches no reader branch and is lost.
 std::optional<xml::Tree> transitional_shapes(const El& data) {
     if (!data.child("wp:wsp") && !data.child("wp:wgp")) return std::nullopt;
     xml::El copy = data.to_el();
