@@ -682,16 +682,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
             emit_obj(ctx, pb, std::move(*eq), props);
         }
     } else if (is(n, "m:oMathPara")) {
-        std::optional<doc::math::MathJc> jc = doc::math::MathJc::centerGroup;
-        if (const El* pr = el.child("m:oMathParaPr"))
-            if (auto v = pr->child("m:jc") ? pr->child("m:jc")->attr("m:val") : std::nullopt) {
-                if (*v == "center")
-                    jc = doc::math::MathJc::center;
-                else if (*v == "left")
-                    jc = doc::math::MathJc::left;
-                else if (*v == "right")
-                    jc = doc::math::MathJc::right;
-            }
+        std::optional<doc::math::MathJc> jc = math::para_jc(el);
         for (const El* m : el.children("m:oMath"))
             if (auto eq = read_math(*m, true, jc)) {
                 CharProps props = run_props_none(run);
