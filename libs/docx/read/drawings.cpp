@@ -406,6 +406,8 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
                 break;
             }
     doc::para::CanvasStyle style;
+    // Theme and preset colours count as well as plain ones: a canvas filled or outlined in a theme
+    // colour would otherwise lose its background and outline.
     if (const El* bg = canvas.child("wpc:bg"))
         style.fill = charts::drawing_color::fill_colour(bg->to_el(), pc.theme_colors);
     if (const El* whole = canvas.child("wpc:whole"))
