@@ -122,13 +122,7 @@ void commit_drafts(CanvasContext& ctx, uint32_t id) {
     // would outlive the map.
     const auto replies = comment_replies(ctx.session.doc);
     if (auto it = replies.find(id); it != replies.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
-    // The card's drafts start from the trimmed text, so an untouched one equals it trimmed.
-    for (uint32_t k : ids) {
-        const std::optional<std::string> draft = panes::take_comment_draft(k);
-        if (!draft) continue;
-        if (std::string(base::trim_white_space(*draft)) != comment_text(ctx.session.doc, k))
-            (void)ctx.run("review.editComment", Json{{"id", k}, {"text", *draft}});
-    }
+    for (uint32_t k : ids) panes::commit_comment(ctx, k);
     // The reply being written goes to the thread as the comments pane sends it.
     panes::commit_reply(ctx, id);
 }

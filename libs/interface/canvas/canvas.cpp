@@ -425,6 +425,9 @@ ImU32 scaled(theme::Rgba c, float f) { return scaled_color(c, f); }
 
 // What belongs to a page but not to the document, over its image: the header and footer
 // boundaries while the caret is in one of the page's, the layout grid and the table gridlines.
+// At most this many drawing-grid lines in either direction of a page.
+constexpr std::size_t kGridLines = 2000;
+
 void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& m,
                       const layout::Page& page, const ScreenRect& r, float fallback_scale) {
     const float ps = page.w > 0 ? r.w / page.w : fallback_scale;
@@ -462,20 +465,14 @@ void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Sess
             for (std::optional<float>* pitch : {&column, &row})
                 for (int i = 0; *pitch && **pitch * ps < 4 && i < 16; ++i) **pitch *= 2;
         const ImU32 grid = scaled(t.blue, 0.22f);
-        if (column && std::isfinite(body.x) && std::isfinite(body.w) && body.w >= 0)
-            for (int k = 0; k < 2000; ++k) {
-                const float x = body.x + k * *column;
-                if (x > body.x + body.w + 0.01f) break;
+        if (column)
+            for (const float x : grid_positions(body.x, *column, body.x + body.w + 0.01f, 0, kGridLines))
                 dl->AddLine(ImVec2(r.x + ps * x, r.y + ps * body.y), ImVec2(r.x + ps * x, r.y + ps * (body.y + body.h)),
                             grid, 1.0f);
-            }
-        if (row && std::isfinite(body.y) && std::isfinite(body.h) && body.h >= 0)
-            for (int k = 0; k < 2000; ++k) {
-                const float y = body.y + k * *row;
-                if (y > body.y + body.h + 0.01f) break;
+        if (row)
+            for (const float y : grid_positions(body.y, *row, body.y + body.h + 0.01f, 0, kGridLines))
                 dl->AddLine(ImVec2(r.x + ps * body.x, r.y + ps * y), ImVec2(r.x + ps * (body.x + body.w), r.y + ps * y),
                             grid, 1.0f);
-            }
     }
     if (m.table_gridlines) {
         const ImU32 grid = scaled(t.blue, 0.6f);
@@ -509,9 +506,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
                 rects.emplace_back(r.page, geom::Rect{r.x, r.y, r.w, r.h});
         } else if (!s.selection.is_caret()) {
             if (auto segments = s.column_segments()) {
-                for (const auto& [a, b] : *segments)
-                    for (const auto& r : layout::hit::selection_rects(laid, s.doc, a, b, s.caret_page))
-                        rects.push_back(r);
+                rects = column_block_rects(*segments, laid, s.doc, s.caret_page);
             } else {
                 const auto [a, b] = s.selection.ordered();
                 rects = engine::cmd::table_mouse::selection_rects(laid, s.doc, a, b, s.caret_page);
@@ -1055,6 +1050,25 @@ void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page) {
+    std::vector<std::pair<std::size_t, geom::Rect>> out;
+    for (const auto& [a, b] : segments)
+        for (const auto& r : layout::hit::selection_rects(laid, d, a, b, hint_page)) out.push_back(r);
+    return out;
+}
+
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end) {
+    std::vector<float> out;
+    for (std::size_t i = start; i < end; ++i) {
+        const float at = origin + static_cast<float>(i) * spacing;
+        if (!(at <= limit)) break;
+        out.push_back(at);
+    }
+    return out;
+}
 
 std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y) {
     std::optional<std::size_t> best;

@@ -14,6 +14,7 @@
 
 #include "doc/forward.hpp"
 #include "engine/forward.hpp"
+#include "geom/geometry.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
@@ -52,6 +53,16 @@ bool white_space_hidden(const Geometry& g);
 // The page above the gap between two pages that a point lies in (with white space hidden: within
 // 3 px above and 4 px below the seam of two bands); none elsewhere.
 std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
+
+// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
+// row of the block), in segment order, each segment's rectangles in the layout's order.
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page);
+
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
 
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.

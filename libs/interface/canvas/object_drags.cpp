@@ -86,31 +86,30 @@ std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layou
     if (!page || *page >= laid.pages.size()) return std::nullopt;
     const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
     const float x = (px - pages[*page].x) / ps, y = (py - pages[*page].y) / ps;
-    const float reach = 5.0f / std::max(scale, 0.01f);
+    const float t = 5.0f / std::max(scale, 0.01f);
     const doc::StoryRef story = context_story(ctx, laid);
-    const layout::Page& pg = laid.pages[*page];
-    for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
-        for (auto it = list->rbegin(); it != list->rend(); ++it) {
-            const auto* o = it->get<layout::placed::Object>();
-            if (!o || o->story != story || o->wrap != para::Wrap::behindText || o->path.size() != 1) continue;
-            ObjectHit h{o->path, o->story, o->text_box, o->spin, *page, o->rect, o->off, o->origin, o->wrap};
-            if (!object_story(ctx.session.doc, h.story) || !behind_draggable(ctx, h)) continue;
-            const auto p = h.unspin({x, y});
-            if (p.x >= h.rect.x - reach && p.x <= h.rect.x + h.rect.w + reach && p.y >= h.rect.y - reach &&
-                p.y <= h.rect.y + h.rect.h + reach)
-                return Grab{h, GrabKind::move, {}};
-        }
-    return std::nullopt;
+    const auto hit = layout::hit::find_object(laid, *page, [&](const ObjectHit& h) {
+        if (h.page != *page || h.story != story || h.wrap != para::Wrap::behindText || h.path.size() > 3) return false;
+        if (!object_story(ctx.session.doc, h.story)) return false;
+        if (!behind_draggable(ctx, h)) return false;
+        using base::finite_or_zero;
+        const float left = finite_or_zero(h.rect.x - t), top = finite_or_zero(h.rect.y - t);
+        const float width = std::max(finite_or_zero(h.rect.w + 2 * t), 0.0f);
+        const float height = std::max(finite_or_zero(h.rect.h + 2 * t), 0.0f);
+        const auto p = h.unspin({x, y});
+        return left <= p.x && p.x <= left + width && top <= p.y && p.y <= top + height;
+    });
+    if (!hit) return std::nullopt;
+    return Grab{*hit, GrabKind::move, {}};
 }
 
-std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y) {
-    for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
-        for (auto it = list->rbegin(); it != list->rend(); ++it)
-            if (const auto* o = it->get<layout::placed::Object>(); o && o->text_box && x >= o->rect.x &&
-                                                                   x <= o->rect.x + o->rect.w && y >= o->rect.y &&
-                                                                   y <= o->rect.y + o->rect.h)
-                return doc::Pos{o->story, o->path, o->off};
-    return std::nullopt;
+std::optional<doc::Pos> link_click(const layout::DocLayout& laid, std::size_t page, float x, float y) {
+    const auto hit = layout::hit::find_object(laid, page, [&](const ObjectHit& h) {
+        return h.text_box && h.page == page && h.rect.x <= x && x <= h.rect.x + h.rect.w && h.rect.y <= y &&
+               y <= h.rect.y + h.rect.h;
+    });
+    if (!hit) return std::nullopt;
+    return hit->pos();
 }
 
 namespace {
@@ -280,7 +279,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
             std::optional<doc::Pos> target;
             if (auto page = canvas::nearest_page(pages, pt.x, pt.y); page && *page < laid.pages.size()) {
                 const float ps = canvas::page_scale(pages[*page], laid, *page, scale);
-                target = link_click(laid.pages[*page], (pt.x - pages[*page].x) / ps, (pt.y - pages[*page].y) / ps);
+                target = link_click(laid, *page, (pt.x - pages[*page].x) / ps, (pt.y - pages[*page].y) / ps);
             }
             if (target) {
                 (void)ctx.run("select.range", range_over(source));

@@ -47,8 +47,8 @@ struct ObjectDrag {
 // that the pointer may drag directly: topmost first, grabbed up to 5 px outside its turned outline.
 std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                                    const std::vector<ScreenRect>& pages, float scale, float px, float py);
-// The topmost placed text box whose rectangle (edges included) holds a page point.
-std::optional<doc::Pos> link_click(const layout::Page& page, float x, float y);
+// The topmost placed text box on the page whose rectangle (edges included) holds a page point.
+std::optional<doc::Pos> link_click(const layout::DocLayout& laid, std::size_t page, float x, float y);
 // The turned bounds of the page's floating objects a dragged object may snap to, in item order,
 // leaving out the object itself and what lies in its own text box.
 std::vector<frame::Box> snap_targets(const layout::Page& page, const ObjectHit& dragged);

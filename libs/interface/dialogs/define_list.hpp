@@ -47,8 +47,8 @@ struct LevelForm {
 
 struct ListForm {
     std::vector<LevelForm> levels;                            // nine after `read`
-    std::vector<std::pair<std::string, std::string>> styles;  // (id, name) offered for linking
     std::size_t level = 0;                                    // the level being edited
+    std::vector<std::pair<std::string, std::string>> styles;  // (id, name) offered for linking
 
     // The list at the caret, or the plain numbered list when the caret is in none.
     static ListForm read(const engine::Session& session);

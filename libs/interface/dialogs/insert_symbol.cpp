@@ -235,8 +235,8 @@ nlohmann::json symbol_json(const SymbolForm& f) {
             {"textFont", f.textFont}};
 }
 
-void remember_symbol(widgets::WidgetContext& ctx, const std::string& ch, const std::string& font) {
-    auto& list = ctx.ui.recentSymbols;
+void remember_symbol(UiState& ui, const std::string& ch, const std::string& font) {
+    auto& list = ui.recentSymbols;
     const RecentSymbol entry{ch, font};
     std::erase(list, entry);
     list.insert(list.begin(), entry);
@@ -563,7 +563,7 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
         if ((insert || now) && f.special < kSpecialCharacters.size()) {
             const SpecialCharacter& s = kSpecialCharacters[f.special];
             const auto [id, args] = special_command(s);
-            if (ctx.run(id, args)) remember_symbol(ctx, utf8_of(s.ch), "");
+            if (ctx.run(id, args)) remember_symbol(ctx.ui, utf8_of(s.ch), "");
         }
         return false;
     }
@@ -575,7 +575,7 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     if (insert)
         if (auto args = f.params()) prepared = Insertion{std::move(*args)};
     if (prepared && ctx.run("insert.symbol", prepared->args))
-        remember_symbol(ctx, prepared->args["char"].get<std::string>(),
+        remember_symbol(ctx.ui, prepared->args["char"].get<std::string>(),
                         prepared->args.contains("font") ? prepared->args["font"].get<std::string>() : std::string());
     return false;
 }

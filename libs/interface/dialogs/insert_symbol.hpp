@@ -80,7 +80,7 @@ const SymbolSubset* subset_of(char32_t c);
 float symbol_scroll_offset(std::size_t row);
 
 // Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept).
-void remember_symbol(widgets::WidgetContext& ctx, const std::string& ch, const std::string& font);
+void remember_symbol(UiState& ui, const std::string& ch, const std::string& font);
 
 // The Special Characters row's command and arguments.
 std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c);

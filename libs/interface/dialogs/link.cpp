@@ -226,8 +226,7 @@ std::string bookmark_at_caret(const dialogs::DialogContext& ctx) {
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         const auto& [name, start] = *it;
         if (name.starts_with('_') || start > caret) continue;
-        const auto range = engine::cmd::insert::bookmark_range(d, name);
-        if (range && range->second >= caret) return name;
+        if (engine::cmd::insert::bookmark_span(d, name, start).second >= caret) return name;
     }
     return {};
 }
@@ -279,7 +278,6 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     const bool listed = std::find(names.begin(), names.end(), name) != names.end();
     ImGui::SameLine(0, 10);
     ImGui::BeginGroup();
-    ImGui::Dummy(ImVec2(0, 18));
     const bool add = column_button(i18n::t("Add"), "add", valid);
     const bool remove = column_button(i18n::t("Delete"), "delete", listed);
     const bool go_to = column_button(i18n::t("Go To"), "goTo", listed);

@@ -227,6 +227,8 @@ bool draw(dialogs::DialogContext& ctx, MergeFieldForm& f) {
 
 bool draw(dialogs::DialogContext& ctx, FieldCodeForm& f) {
     ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
+    // Not while another control is held down: taking the keyboard from it would lose its click
+    // (Cancel could not be clicked while the code is empty).
     if (f.code.empty() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     text_field("##field_code", f.code, 320);
     mark_item("code");

@@ -314,7 +314,6 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
         ImGui::EndDisabled();
     }
 
-    ImGui::Dummy(ImVec2(0, 4));
     // The direction and alignment rows line their controls up across the message between them.
     float row_labels = 0;
     for (const char* l : {"Section direction:", "Vertical alignment:"})

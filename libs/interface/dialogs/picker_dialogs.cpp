@@ -44,7 +44,9 @@ void heading(const char* english) {
     fonts::pop();
 }
 
-// Puts the keyboard into the next field unless something else is being used.
+// Puts the keyboard into the next field unless something else is being used: taking it from a
+// button held down would make the button's release no click, so no listed command, icon or
+// Cancel could be clicked.
 void keep_focus() {
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
 }

@@ -119,11 +119,11 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     if (ImGui::BeginTable("recipient_filter", 5, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(1);
-        ImGui::TextDisabled("%s", i18n::t("Field").c_str());
+        ImGui::TextUnformatted(i18n::t("Field").c_str());
         ImGui::TableSetColumnIndex(2);
-        ImGui::TextDisabled("%s", i18n::t("Comparison").c_str());
+        ImGui::TextUnformatted(i18n::t("Comparison").c_str());
         ImGui::TableSetColumnIndex(3);
-        ImGui::TextDisabled("%s", i18n::t("Compare to").c_str());
+        ImGui::TextUnformatted(i18n::t("Compare to").c_str());
         for (std::size_t i = 0; i < form.rules.size(); ++i) {
             FilterRow& row = form.rules[i];
             const int index = static_cast<int>(i);
@@ -170,7 +170,6 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     ImGui::SameLine();
     if (widgets::button(i18n::t("Clear All").c_str())) clear_filter(form);
     mark_item("clearAll");
-    ImGui::Dummy(ImVec2(0, 4));
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
             auto& [field, descending] = form.sort[slot];

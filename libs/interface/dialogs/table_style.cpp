@@ -292,7 +292,7 @@ std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenCo
         f.name = new_table_style_name(sheet);
         f.regions = table_regions(sheet, f.based_on);
     }
-    f.opened = f.regions;
+    f.initial = f.regions;
     return Dialog(std::move(f));
 }
 
@@ -301,7 +301,7 @@ Json table_style_args(const TableStyleForm& f) {
     // A style without a base keeps none: an empty reference would name no table style.
     if (!f.based_on.empty()) args["basedOn"] = f.based_on;
     for (std::size_t i = 0; i < kTableRegions; ++i) {
-        const TableRegion &now = f.regions[i], &was = f.opened[i];
+        const TableRegion &now = f.regions[i], &was = f.initial[i];
         Json changed = Json::object();
         if (now.borders != was.borders) changed["borders"] = now.borders;
         if (now.fill != was.fill) changed["fill"] = now.fill.empty() ? Json(nullptr) : Json(now.fill);
@@ -372,7 +372,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
     // A new style follows its base; a modified one keeps its regions.
     if (base_changed && !f.id) {
         f.regions = table_regions(sheet, f.based_on);
-        f.opened = f.regions;
+        f.initial = f.regions;
     }
     ImGui::Separator();
     if (f.region < kTableRegions) {
@@ -401,9 +401,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
         ImGui::PopStyleVar();
     }
     ImGui::Dummy(ImVec2(0, 4));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
-    ImGui::PopStyleColor();
     draw_preview(ctx, f);
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;

@@ -41,7 +41,7 @@ struct TableStyleForm {
     std::string name, based_on;     // `based_on` is a style id
     std::size_t region = 0;         // the region being edited
     std::array<TableRegion, kTableRegions> regions{};
-    std::array<TableRegion, kTableRegions> opened{};  // as opened or last reloaded from the base (not serialised)
+    std::array<TableRegion, kTableRegions> initial{};  // as opened or last reloaded from the base (not serialised)
 };
 Json json(const TableStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, TableStyleForm& f);

@@ -222,7 +222,7 @@ void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
 }
 
 void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
-    const Json args = TableForm::changes(f.form, f.opened, static_cast<float>(unit_factor(ctx)));
+    const Json args = TableForm::changes(f.form, f.initial, static_cast<float>(unit_factor(ctx)));
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 
@@ -264,8 +264,11 @@ void table_grid_picker(widgets::WidgetContext& ctx) {
         }
     ImGui::PopID();
     ImGui::PopStyleVar();
-    // The cell hovered in this frame, or (0, 0) for none.
-    memory::set(key, hover.value_or(Size{0, 0}));
+    // The cell hovered in this frame; none is remembered when the pointer is over no cell.
+    if (hover)
+        memory::set(key, *hover);
+    else
+        memory::remove<Size>(key);
     if (pick) {
         (void)ctx.run("insert.table", Json{{"rows", pick->first}, {"cols", pick->second}});
         ImGui::CloseCurrentPopup();

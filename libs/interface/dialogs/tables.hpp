@@ -64,7 +64,7 @@ struct TableForm {
 };
 struct TablePropertiesForm {
     TableForm form;
-    TableForm opened;  // not serialised
+    TableForm initial;  // not serialised
 };
 Json json(const TableForm& f);
 Json json(const InsertTableForm& f);

@@ -17,15 +17,20 @@ constexpr Kind kKinds[] = {{"error", "Errors ({n})"}, {"warning", "Warnings ({n}
 
 }  // namespace
 
+std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind) {
+    std::vector<const nlohmann::json*> out;
+    if (!issues.is_array()) return out;
+    for (const nlohmann::json& issue : issues)
+        if (const auto k = issue.is_object() ? issue.find("kind") : issue.end();
+            issue.is_object() && k != issue.end() && k->is_string() && k->get_ref<const std::string&>() == kind)
+            out.push_back(&issue);
+    return out;
+}
+
 std::vector<Group> groups(const nlohmann::json& issues) {
     std::vector<Group> out;
-    if (!issues.is_array()) return out;
     for (const Kind& kind : kKinds) {
-        Group g{kind.key, {}, {}};
-        for (std::size_t i = 0; i < issues.size(); ++i) {
-            const nlohmann::json& issue = issues[i];
-            if (issue.is_object() && issue.contains("kind") && issue["kind"] == kind.key) g.issues.push_back(i);
-        }
+        Group g{kind.key, {}, issue_group(issues, kind.key)};
         if (g.issues.empty()) continue;
         g.heading = i18n::fmt(i18n::t(kind.heading), {{"n", std::to_string(g.issues.size())}});
         out.push_back(std::move(g));
@@ -43,7 +48,7 @@ void show(const nlohmann::json& issues, const std::function<void(const nlohmann:
         if (open)
             for (std::size_t i = 0; i < g.issues.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                row(issues[g.issues[i]]);
+                row(*g.issues[i]);
                 ImGui::PopID();
             }
         ImGui::PopID();

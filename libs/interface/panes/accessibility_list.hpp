@@ -11,10 +11,13 @@
 namespace quirewell::interface::accessibility_list {
 
 struct Group {
-    std::string_view kind;            // "error", "warning" or "tip"
-    std::string heading;              // translated, with the count filled in
-    std::vector<std::size_t> issues;  // indexes into the issue list, in list order
+    std::string_view kind;                      // "error", "warning" or "tip"
+    std::string heading;                        // translated, with the count filled in
+    std::vector<const nlohmann::json*> issues;  // the group's issues, in list order
 };
+
+// The issues of one kind, in list order: objects whose "kind" is a string equal to `kind`.
+std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
 
 // The groups that have issues, errors first, then warnings, then tips; other kinds are left out.
 std::vector<Group> groups(const nlohmann::json& issues);

@@ -1,6 +1,7 @@
 // The canvas's table tools, its context menu and its markup balloons, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -1207,6 +1208,21 @@ TEST(MarkupBalloons, LeavingACardSendsItsReplyAsTheCommentsPaneDoes) {
     EXPECT_EQ(panes::stored_comment_text(s.doc, replies.at(top)[0]), "  three");
 }
 
+// The card's text box is the comments pane's: an edit that only adds white space is an edit.
+TEST(MarkupBalloons, LeavingACardCommitsADraftThatDiffersOnlyInWhiteSpace) {
+    auto app = app_with(doc::Document::from_text("Some words to comment on"));
+    engine::Session& s = *app->session;
+    ASSERT_TRUE(s.run("select.all", Json::object()));
+    ASSERT_TRUE(s.run("review.newComment", Json{{"text", "first"}}));
+    const uint32_t top = s.doc.comments.begin()->first;
+    ASSERT_EQ(panes::stored_comment_text(s.doc, top), "first");
+    app->canvas.selected_balloon = top;
+    memory::set(panes::comment_memory_id("comment_edit", top), std::string("first  "));
+    canvas::deselect_balloon(*app);
+    EXPECT_EQ(panes::stored_comment_text(s.doc, top), "first  ");
+    EXPECT_FALSE(memory::get<std::string>(panes::comment_memory_id("comment_edit", top)));
+}
+
 TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) {
     auto app = app_with(doc::Document::from_text("Some words to comment on"));
     engine::Session& s = *app->session;
@@ -1600,6 +1616,56 @@ TEST(CanvasContextMenu, ALongTouchOpensTheMenu) {
         EXPECT_EQ(app->canvas.context_menu_open, touch);
         EXPECT_EQ(app->canvas.context_menu_anchor.has_value(), touch) << "the menu opens where the finger is";
     }
+}
+
+TEST(CanvasGrid, LinePositionsRunFromTheOriginUpToTheLimit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float origin, spacing, limit;
+        std::size_t start, end;
+        std::size_t count;
+        float last;
+    };
+    const Case cases[] = {
+        {72, 10, 172.01f, 0, 2000, 11, 172},  // a 100-point area: both edges
+        {0, 0.001f, 1000, 0, 2000, 2000, 1.999f},
+        {50, 10, 40, 0, 2000, 0, 0},    // the first position already beyond
+        {0, 10, 100, 5, 5, 0, 0},       // start not below end
+        {0, 10, 100, 3, 6, 3, 50},      // from the start index
+        {nan, 10, 100, 0, 2000, 0, 0},  // no number stops the list
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> at = canvas::grid_positions(c.origin, c.spacing, c.limit, c.start, c.end);
+        ASSERT_EQ(at.size(), c.count) << c.origin << " " << c.spacing << " " << c.limit;
+        if (c.count == 0) continue;
+        EXPECT_FLOAT_EQ(at.front(), c.origin + static_cast<float>(c.start) * c.spacing);
+        EXPECT_NEAR(at.back(), c.last, 1e-3f);
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    }
+}
+
+TEST(CanvasSelection, AColumnBlockIsItsRowsRectanglesInRowOrder) {
+    auto app = app_with(doc::Document::from_text("First line of text\n\nThird line of text"));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app->session->doc, cache, {});
+    const doc::Document& d = app->session->doc;
+    // Rows listed bottom first: the result keeps the list's order, not the page's.
+    const std::vector<std::pair<doc::Pos, doc::Pos>> rows = {{doc::Pos::body(2, 2), doc::Pos::body(2, 8)},
+                                                             {doc::Pos::body(1, 0), doc::Pos::body(1, 0)},
+                                                             {doc::Pos::body(0, 2), doc::Pos::body(0, 8)}};
+    std::vector<std::pair<std::size_t, geom::Rect>> expected;
+    for (const auto& [a, b] : rows)
+        for (const auto& r : layout::hit::selection_rects(laid, d, a, b, 0)) expected.push_back(r);
+    const auto got = canvas::column_block_rects(rows, laid, d, 0);
+    ASSERT_GE(got.size(), 2u);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        EXPECT_EQ(got[i].second.x, expected[i].second.x);
+        EXPECT_EQ(got[i].second.y, expected[i].second.y);
+    }
+    EXPECT_GT(got.front().second.y, got.back().second.y) << "the third line's rectangle comes first";
+    EXPECT_TRUE(canvas::column_block_rects({}, laid, d, 0).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the open dialog of an application through its window without a display: frames of the
 // toolkit in which the dialog is shown, and clicks on the controls it marked for scripts.
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ public:
         frame(at, true);
         frame(at, false, escape);
         settle();
+    }
+    // The colours of the text drawn in the last frame between the heights y0 and y1: the colours
+    // of the vertices that sample a glyph rather than the atlas's white pixel.
+    static std::set<ImU32> text_colours_between(float y0, float y1) {
+        std::set<ImU32> out;
+        const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; data && l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.pos.y > y0 && v.pos.y < y1 && (v.uv.x != white.x || v.uv.y != white.y)) out.insert(v.col);
+        return out;
     }
     // The open dialog as scripts see it; null when none is open.
     nlohmann::json form() const { return app_.dialog ? app_.dialog->to_json() : nlohmann::json(); }

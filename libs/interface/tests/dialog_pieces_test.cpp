@@ -29,9 +29,12 @@ TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
     const auto g = accessibility_list::groups(issues);
     ASSERT_EQ(g.size(), 2u);
     EXPECT_EQ(g[0].heading, "Warnings (2)");
-    EXPECT_EQ(g[0].issues, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(g[0].issues, (std::vector<const json*>{&issues[1], &issues[3]}));
     EXPECT_EQ(g[1].heading, "Tips (1)");
-    EXPECT_EQ(g[1].issues, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(g[1].issues, (std::vector<const json*>{&issues[0]}));
+    const json odd = json::array({{{"kind", 1}}, "warning", {{"kind", "Warning"}}, {{"kind", "warning"}}});
+    EXPECT_EQ(accessibility_list::issue_group(odd, "warning"), (std::vector<const json*>{&odd[3]}))
+        << "only objects whose kind is that string";
     EXPECT_TRUE(accessibility_list::groups(json::array()).empty());
     EXPECT_TRUE(accessibility_list::groups(json::object()).empty());
     i18n::CURRENT = *i18n::Lang::from_code("de");

@@ -285,11 +285,12 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
 
 TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     ZuvaApp app = make_app();
-    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
-    dialogs_insert::remember_symbol(app, "\u00A9", "");
-    dialogs_insert::remember_symbol(app, "\u00A9", "Symbol");
+    dialogs_insert::remember_symbol(app.ui, "\u00A9", "Symbol");
+    dialogs_insert::remember_symbol(app.ui, "\u00A9", "");
+    dialogs_insert::remember_symbol(app.ui, "\u00A9", "Symbol");
     EXPECT_EQ(app.ui.recentSymbols, (std::vector<dialogs_insert::RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
-    for (int i = 0; i < 20; ++i) dialogs_insert::remember_symbol(app, std::string(1, static_cast<char>('a' + i)), "");
+    for (int i = 0; i < 20; ++i)
+        dialogs_insert::remember_symbol(app.ui, std::string(1, static_cast<char>('a' + i)), "");
     ASSERT_EQ(app.ui.recentSymbols.size(), dialogs_insert::kRecentSymbolsKept);
     EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
     EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";

@@ -237,6 +237,24 @@ TEST(BookmarkDialog, OpensWithTheInnermostBookmarkAroundTheCaret) {
                                              {"deleted", false}}));
 }
 
+TEST(BookmarkDialog, TwoBookmarksOfOneNameEachCountFromTheirOwnStart) {
+    // A file may mark two places with one name: the caret in the second is inside that one.
+    auto read = docx::read::read(testing::package_with_body(
+        R"(<w:p><w:bookmarkStart w:id="0" w:name="Twice"/><w:r><w:t>One</w:t></w:r><w:bookmarkEnd w:id="0"/></w:p>)"
+        R"(<w:p><w:r><w:t>Two</w:t></w:r></w:p>)"
+        R"(<w:p><w:bookmarkStart w:id="1" w:name="Twice"/><w:r><w:t>Three</w:t></w:r><w:bookmarkEnd w:id="1"/></w:p>)"));
+    ASSERT_TRUE(read) << read.error().message();
+    Shell s(std::move(*read));
+    const doc::Document& d = s.app.session->doc;
+    const auto marks = d.bookmarks(d.body);
+    ASSERT_EQ(marks.size(), 2u);
+    const auto second = engine::cmd::insert::bookmark_span(d, "Twice", marks[1].second);
+    s.app.session->selection = engine::Selection::caret(second.second);
+    EXPECT_EQ(bookmark_at_caret(s.app), "Twice");
+    s.app.session->selection = engine::Selection::caret(doc::Pos::body(1, 1));  // in "Two", outside both
+    EXPECT_EQ(bookmark_at_caret(s.app), "");
+}
+
 TEST(BookmarkDialog, AddDeleteAndGoToSendTheTrimmedName) {
     Shell s(bookmarked());
     BookmarkForm f;
@@ -357,15 +375,17 @@ TEST(BookmarkDialog, OnlyTheRowOfTheExactNameIsShownChosen) {
     EXPECT_EQ(chosen("Bravo"), V{"Bravo"});
 }
 
-TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderIt) {
+TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStartAtTheTop) {
     Frames frames;
     Shell s(bookmarked());
     opened<BookmarkForm>(s, "bookmark");
     frames.frame(s);
     frames.frame(s);
-    const Json r = drawn_items()["name"]["rect"];
-    ASSERT_TRUE(r.is_array()) << drawn_items().dump();
+    const Json r = drawn_items()["name"]["rect"], add = drawn_items()["add"]["rect"];
+    ASSERT_TRUE(r.is_array() && add.is_array()) << drawn_items().dump();
     EXPECT_FLOAT_EQ(r[2].get<float>(), 240);
+    // The button column is beside the label "Bookmark name:", one text line above the field.
+    EXPECT_NEAR(add[1].get<float>(), r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing(), 0.5f);
 }
 
 // ---- Search Commands ----

@@ -327,6 +327,27 @@ TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
     EXPECT_EQ(toggle(), std::optional<bool>(false));
 }
 
+// The filter panel adds nothing of its own: its header row is plain text in the colour of the
+// dialog's other labels, and the sort grid follows the row of "Add Condition" and "Clear All"
+// without space.
+TEST(MailMergeDialogs, TheFilterPanelsHeadingsAndSortGridAreLaidOutPlainly) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    clicks.click("filterSort");
+    clicks.settle();
+    const Json toggle = clicks.item("filterSort")["rect"], add = clicks.item("addCondition")["rect"];
+    const Json buttons = clicks.item("clearAll")["rect"], sort = clicks.item("rs_field.0")["rect"];
+    ASSERT_TRUE(toggle.is_array() && add.is_array() && buttons.is_array() && sort.is_array())
+        << dialogs::drawn_items().dump();
+    const auto colours =
+        DialogClicks::text_colours_between(toggle[1].get<float>() + toggle[3].get<float>(), add[1].get<float>());
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
+    const float gap = sort[1].get<float>() - (buttons[1].get<float>() + buttons[3].get<float>());
+    // The window's item spacing, then the grid's cell padding of 2 above its first row.
+    EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
+}
+
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
 TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;

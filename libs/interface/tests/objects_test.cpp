@@ -279,10 +279,15 @@ TEST(CanvasObjects, ALinkClickTakesTheTopmostTextBoxOfTheBodyBeforeTheHeaderAndF
     page.items.push_back(placed_object(100, 100, 100, 50, 1, 10));
     page.items.push_back(placed_object(150, 120, 100, 50, 2, 11));  // drawn over the first
     page.items.push_back(placed_object(0, 0, 600, 600, 3));         // no text box
+    layout::DocLayout laid;
+    laid.pages.push_back(layout::Page{});
+    laid.pages.push_back(page);
     auto linked = [&](float x, float y) {
-        const auto at = objects::link_click(page, x, y);
+        const auto at = objects::link_click(laid, 1, x, y);
         return at ? static_cast<int>(at->off) : -1;
     };
+    EXPECT_FALSE(objects::link_click(laid, 0, 160, 130)) << "only the pointer's page";
+    EXPECT_FALSE(objects::link_click(laid, 2, 160, 130)) << "a page outside the layout";
     EXPECT_EQ(linked(160, 130), 2) << "the later of two overlapping boxes";
     EXPECT_EQ(linked(120, 110), 1);
     EXPECT_EQ(linked(200, 110), 1) << "the right edge counts";

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -114,7 +115,7 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
     f.name = "  Spaced Name ";
     f.based_on = "TableGrid";
     f.regions[1] = {true, "00FF00", false, ""};
-    f.opened = f.regions;
+    f.initial = f.regions;
     EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"basedOn", "TableGrid"}}));
     // A fill changed and changed back sends nothing; a cleared fill sends null for that region.
     f.regions[3].fill = "123456";
@@ -128,7 +129,7 @@ TEST(TableStyleDialog, SendsOnlyWhatChanged) {
                                                   {"bandedColumns", {{"color", "C00000"}}}}));
     f.id = "Mine";
     f.based_on = "";
-    f.regions = f.opened;
+    f.regions = f.initial;
     EXPECT_EQ(dialogs::table_style_args(f), (Json{{"name", "Spaced Name"}, {"style", "Mine"}}));
 }
 
@@ -166,6 +167,18 @@ doc::styles::TableStyleProps banded_style() {
     p.bandFill = Rgb{3, 3, 3};
     p.bandSize = 2;
     return s;
+}
+
+// The label "Preview" over the sample is plain text, in the colour of the dialog's other labels.
+TEST(TableStylePreview, ItsLabelIsInTheTextColour) {
+    StyleShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newTableStyle");
+    const Json colour = clicks.item("color")["rect"], preview = clicks.item("preview")["rect"];
+    ASSERT_TRUE(colour.is_array() && preview.is_array()) << dialogs::drawn_items().dump();
+    const auto colours = DialogClicks::text_colours_between(colour[1].get<float>() + colour[3].get<float>(),
+                                                            preview[1].get<float>() - 2);  // the outline's edge
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
 }
 
 TEST(TableStylePreview, RegionsLayInTheirOrder) {
@@ -232,7 +245,7 @@ TEST(TableStylePreview, ShowsTheChangedRegions) {
     TableStyleForm f;
     f.based_on = "TableGrid";
     f.regions = dialogs::table_regions(s.app, "TableGrid");
-    f.opened = f.regions;
+    f.initial = f.regions;
     const doc::props::TableLook look;
     const auto made = [&] {
         const auto style = engine::cmd::table_style::preview(*s.app.session, dialogs::table_style_args(f));

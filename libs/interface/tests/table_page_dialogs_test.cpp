@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
@@ -144,8 +145,7 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     const ImGuiID key = memory::id("table_picker_hover");
     EXPECT_FALSE(memory::get<Size>(key));
     frame(ImVec2(-100, -100), false);
-    ASSERT_TRUE(memory::get<Size>(key)) << "a frame without a hovered cell stores (0, 0)";
-    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0}));
+    EXPECT_FALSE(memory::get<Size>(key)) << "a frame without a hovered cell remembers nothing";
     // The cell of row r, column c, 16 points square with 2 between cells.
     auto cell = [&](int r, int c) { return ImVec2(last.x - (10 - c) * 18 + 8, last.y - (8 - r) * 18 + 8); };
     frame(cell(3, 4), false);
@@ -154,8 +154,7 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
     frame(cell(8, 10), false);
     EXPECT_EQ(*memory::get<Size>(key), (Size{8, 10}));
     frame(ImVec2(390, 290), false);
-    ASSERT_TRUE(memory::get<Size>(key));
-    EXPECT_EQ(*memory::get<Size>(key), (Size{0, 0})) << "leaving the block stores no cell";
+    EXPECT_FALSE(memory::get<Size>(key)) << "leaving the block forgets the cell";
 
     frame(cell(3, 4), false);
     frame(cell(3, 4), true);
@@ -880,6 +879,20 @@ TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
 
 // A selection over two sections whose pages differ: an orientation and margins the user left
 // alone stay each section's own, and a changed margin reaches both.
+// The rows under the document grid follow one another with no space of their own.
+TEST(PageSetupDialog, TheDirectionRowFollowsTheGridFields) {
+    TablePageShell sh;
+    DialogClicks clicks(*sh.app);
+    clicks.open("pageSetup");
+    const Json lines = clicks.item("lines")["rect"], rtl = clicks.item("rtl.false")["rect"];
+    const Json valign = clicks.item("valign")["rect"];
+    ASSERT_TRUE(lines.is_array() && rtl.is_array() && valign.is_array()) << dialogs::drawn_items().dump();
+    auto gap = [](const Json& above, const Json& below) {
+        return below[1].get<float>() - (above[1].get<float>() + above[3].get<float>());
+    };
+    EXPECT_NEAR(gap(lines, rtl), gap(rtl, valign), 0.5f);
+}
+
 TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {
     doc::Document d = doc::Document::from_text("first\nsecond");
     doc::section::SectionProps wide;

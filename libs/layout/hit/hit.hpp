@@ -4,6 +4,7 @@
 // and the drawing objects and text boxes found on pages. They only read the layout.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -143,6 +144,10 @@ std::optional<doc::StoryRef> text_at(const Page& page, std::size_t index, float 
 std::optional<doc::StoryRef> story_at(const DocLayout& laid, std::size_t page, float x, float y);
 std::optional<ObjectHit> object_at_in(const DocLayout& laid, std::size_t page, doc::StoryRef story, float x, float y,
                                       float margin);
+// The first placed object `accept` takes: the hint page first (when it is a page), then the other
+// pages in order; on a page the body, header and footer lists, each from its topmost item down.
+std::optional<ObjectHit> find_object(const DocLayout& laid, std::size_t hint_page,
+                                     const std::function<bool(const ObjectHit&)>& accept);
 std::optional<ObjectHit> object(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page);
 std::optional<ObjectHit> text_box(const DocLayout& laid, std::uint32_t id, std::size_t hint_page);
 std::optional<std::uint32_t> header_footer_text_box_at(const DocLayout& laid, std::size_t page, float x, float y);

@@ -2,6 +2,7 @@
 // the lookup of objects and text boxes on laid-out pages.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/numeric.hpp"
 #include "doc/drawing/shape_kinds.hpp"
@@ -235,12 +236,12 @@ std::optional<ObjectHit> object_at_in(const DocLayout& laid, std::size_t page, d
 namespace {
 
 template <class F>
-std::optional<ObjectHit> find_object(const DocLayout& laid, std::size_t hint, F match) {
+std::optional<ObjectHit> search_objects(const DocLayout& laid, std::size_t hint, F match) {
     auto on = [&](std::size_t pi) -> std::optional<ObjectHit> {
         const Page& pg = laid.pages[pi];
         for (const auto* list : {&pg.items, &pg.header_items, &pg.footer_items})
             for (auto it = list->rbegin(); it != list->rend(); ++it)
-                if (const auto* o = it->template get<placed::Object>(); o && match(*o)) return hit_of(*o, pi);
+                if (const auto* o = it->template get<placed::Object>(); o && match(*o, pi)) return hit_of(*o, pi);
         return std::nullopt;
     };
     if (hint < laid.pages.size())
@@ -253,14 +254,20 @@ std::optional<ObjectHit> find_object(const DocLayout& laid, std::size_t hint, F 
 
 }  // namespace
 
+std::optional<ObjectHit> find_object(const DocLayout& laid, std::size_t hint_page,
+                                     const std::function<bool(const ObjectHit&)>& accept) {
+    return search_objects(laid, hint_page,
+                          [&](const placed::Object& o, std::size_t page) { return accept(hit_of(o, page)); });
+}
+
 std::optional<ObjectHit> object(const DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
-    return find_object(laid, hint, [&](const placed::Object& o) {
+    return search_objects(laid, hint, [&](const placed::Object& o, std::size_t) {
         return o.story == pos.story && o.path == pos.path && o.off == pos.off;
     });
 }
 
 std::optional<ObjectHit> text_box(const DocLayout& laid, std::uint32_t id, std::size_t hint) {
-    return find_object(laid, hint, [&](const placed::Object& o) { return o.text_box == id; });
+    return search_objects(laid, hint, [&](const placed::Object& o, std::size_t) { return o.text_box == id; });
 }
 
 std::optional<std::uint32_t> header_footer_text_box_at(const DocLayout& laid, std::size_t page, float x, float y) {

@@ -164,7 +164,7 @@ void symbol_items(ribbon::RibbonContext& ctx) {
         const bool clicked = menus::cell(ctx, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
         ImGui::PopID();
         if (clicked) {
-            if (ctx.run("insert.symbol", args)) dialogs_insert::remember_symbol(ctx, e.ch, e.font);
+            if (ctx.run("insert.symbol", args)) dialogs_insert::remember_symbol(ctx.ui, e.ch, e.font);
             ImGui::CloseCurrentPopup();
         }
     }
