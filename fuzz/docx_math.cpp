@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!root) return 0;
     const docx::El* omath = root->child("m:oMath");
     if (!omath) return 0;
-    Math read = docx::omml::read_omath(*omath, MathJc::left);
+    Math read = docx::read::math::read_omath(*omath, MathJc::left);
     for (std::string kept : {read.omml, std::string(markup), std::string()}) {
         Math m = read;
         m.omml = kept;

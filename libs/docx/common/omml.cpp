@@ -9,7 +9,7 @@
 #include "docx/common/limits.hpp"
 #include "docx/common/units.hpp"
 
-namespace quirewell::docx::omml {
+namespace quirewell::docx::read::math {
 
 using namespace doc::math;
 
@@ -53,8 +53,9 @@ char32_t chr_or(const El* props, std::string_view name, char32_t def) {
 
 void node(const El& el, int depth, Row& out);
 
-Row children(const El& el, int depth) {
+Row arg(const El& el, int depth) {
     Row out;
+    if (depth > limits::kMaxMathDepth) return out;
     for (const El* c : el.els()) node(*c, depth, out);
     return out;
 }
@@ -63,12 +64,12 @@ Row children(const El& el, int depth) {
 Row named(const El& el, std::string_view name, int depth) {
     const El* a = el.child(name);
     if (!a || depth + 2 > limits::kMaxMathDepth) return {};
-    return children(*a, depth + 2);
+    return arg(*a, depth + 2);
 }
 
 Row element(const El& e, int depth) {
     if (depth + 1 > limits::kMaxMathDepth) return {};
-    return children(e, depth + 1);
+    return arg(e, depth + 1);
 }
 
 std::string run_text(const El& r) {
@@ -353,4 +354,4 @@ std::optional<doc::props::Rgb> lift_color(Math& m) {
     return candidate;
 }
 
-}  // namespace quirewell::docx::omml
+}  // namespace quirewell::docx::read::math

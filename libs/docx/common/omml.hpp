@@ -7,11 +7,11 @@
 #include "doc/props/color.hpp"
 #include "docx/common/container.hpp"
 
-namespace quirewell::docx::omml {
+namespace quirewell::docx::read::math {
 
 // An "m:oMath" element as an equation with the given justification.
-doc::math::Math read_omath(const El& omath, doc::math::MathJc jc);
+doc::math::Math read_omath(const xml::El& omath, doc::math::MathJc jc);
 // The colour every run of the equation carries, taken off the runs; nothing otherwise.
 std::optional<doc::props::Rgb> lift_color(doc::math::Math& math);
 
-}  // namespace quirewell::docx::omml
+}  // namespace quirewell::docx::read::math

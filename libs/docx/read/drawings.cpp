@@ -111,7 +111,8 @@ void transitional_markup(xml::El& el, int depth) {
     }
 }
 
-// The graphic data with Strict shapes in transitional form; nothing when it has none.
+// The graphic data with Strict shapes in transitional form; nothing when it has none. Without it
+// a shape or group in a Strict file matches no reader branch and is lost.
 std::optional<xml::Tree> transitional_shapes(const El& data) {
     if (!data.child("wp:wsp") && !data.child("wp:wgp")) return std::nullopt;
     xml::El copy = data.to_el();
@@ -405,6 +406,8 @@ std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& c
                 break;
             }
     doc::para::CanvasStyle style;
+    // Theme and preset colours count as well as plain ones: a canvas filled or outlined in a theme
+    // colour would otherwise lose its background and outline.
     if (const El* bg = canvas.child("wpc:bg"))
         style.fill = charts::drawing_color::fill_colour(bg->to_el(), pc.theme_colors);
     if (const El* whole = canvas.child("wpc:whole"))

@@ -648,8 +648,12 @@ void transitional_drawing(xml::El& markup);
 
 using docx::durable_id_ok;
 
+namespace math {
 // The equation settings of "m:mathPr".
 doc::math::MathProps read_math_pr(const El& el);
+// The justification of a display-equation paragraph ("m:oMathPara").
+doc::math::MathJc para_jc(const El& omath_para);
+}  // namespace math
 
 // The level a list definition starts with.
 doc::numbering::Level default_level(std::uint8_t level);

@@ -114,7 +114,8 @@ ContentControl sdt_pr(const El* pr, bool block) {
             c.kind = n == "w:comboBox" ? ControlKind::comboBox : ControlKind::dropDown;
             for (const El* item : ch->children("w:listItem")) {
                 if (c.kind.items.size() >= 1000) break;
-                // An item without a display text shows its value.
+                // An item without a display text shows its value; the empty text would leave a blank
+                // entry in the list that the user cannot tell from the others.
                 const auto display = item->attr("w:displayText");
                 std::string value = clean(item->attr("w:value"));
                 c.kind.items.push_back({display ? clean(display) : value, std::move(value)});

@@ -218,7 +218,7 @@ bool off(std::optional<std::string_view> v) { return !v || *v == "false" || *v =
 
 }  // namespace
 
-doc::math::MathProps read_math_pr(const El& el) {
+doc::math::MathProps math::read_math_pr(const El& el) {
     doc::math::MathProps m;
     auto val = [&](std::string_view n) -> std::optional<std::string_view> {
         const El* c = el.child(n);
@@ -307,7 +307,7 @@ void Reader::read_settings() {
             for (const El* d : c->children("w:doNotUseHTMLParagraphAutoSpacing"))
                 if (units::on_off(*d)) s.sumParagraphSpacing = true;
         } else if (n == "m:mathPr")
-            s.math = read_math_pr(*c);
+            s.math = math::read_math_pr(*c);
         else if (n == "w:footnotePr" || n == "w:endnotePr") {
             bool foot = n == "w:footnotePr";
             if (const El* f = c->child("w:numFmt"))

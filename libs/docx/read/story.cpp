@@ -682,16 +682,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
             emit_obj(ctx, pb, std::move(*eq), props);
         }
     } else if (is(n, "m:oMathPara")) {
-        std::optional<doc::math::MathJc> jc = doc::math::MathJc::centerGroup;
-        if (const El* pr = el.child("m:oMathParaPr"))
-            if (auto v = pr->child("m:jc") ? pr->child("m:jc")->attr("m:val") : std::nullopt) {
-                if (*v == "center")
-                    jc = doc::math::MathJc::center;
-                else if (*v == "left")
-                    jc = doc::math::MathJc::left;
-                else if (*v == "right")
-                    jc = doc::math::MathJc::right;
-            }
+        std::optional<doc::math::MathJc> jc = math::para_jc(el);
         for (const El* m : el.children("m:oMath"))
             if (auto eq = read_math(*m, true, jc)) {
                 CharProps props = run_props_none(run);
@@ -994,7 +985,8 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
     bool nested_in_instr = in_parent_instr(ctx.fields);
     FieldState f = std::move(ctx.fields.back());
     ctx.fields.pop_back();
-    // A field kept as marks ends with the formatting of the run that ended it.
+    // A field kept as marks ends with the formatting of the run that ended it (the beginning run's
+    // formatting would restyle the end mark, and the saved file would differ from the one read).
     const CharProps& end = end_props ? *end_props : f.props;
     if (f.range) {
         emit_obj(ctx, pb, obj::FieldEnd{}, end);
@@ -1019,7 +1011,8 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
             }
             if (expand) break;
         }
-        // A simple field whose result runs are formatted apart keeps them as its result.
+        // A simple field whose result runs are formatted apart keeps them as its result; collapsed,
+        // the result's own formatting (bold words, a second font) would be lost.
         if (f.simple && !f.items.empty())
             for (const auto& [item, props] : f.items)
                 if (props.formatting() != f.items.front().second.formatting()) expand = true;
@@ -1063,7 +1056,8 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
         }
     }
     // A result formatted as one (a link's colour and underline, a tracked formatting change)
-    // shows the field with that formatting, which the run that began it need not have.
+    // shows the field with that formatting, which the run that began it need not have; with the
+    // beginning run's formatting the link would lose its colour and underline on reading.
     // A field without a result takes on the formatting of its instruction, as its result would.
     const CharProps* shown = &f.props;
     CharProps with_instr;
@@ -1083,7 +1077,8 @@ void Reader::flush_fields(StoryCtx& ctx, PB& pb) {
         if (f.flushed || f.range) continue;
         // A result that goes on past the paragraph end (an index, a bibliography) makes the field a
         // range, so that its end comes back where it was; the enclosing fields are flushed or ranges
-        // by now unless this one lies in an instruction.
+        // by now unless this one lies in an instruction. Flushed, such a field would lose its end and
+        // its later result paragraphs would stand as plain text outside it.
         bool in_result = i == 0 || ctx.fields[i - 1].flushed || ctx.fields[i - 1].range;
         if (f.separated && in_result && f.form.empty()) {
             f.range = true;

@@ -450,7 +450,7 @@ TEST(WriteMath, LiftingTakesTheColourEveryRunShares) {
     };
     for (const auto& c : cases) {
         Math m = math_of(c.before);
-        EXPECT_EQ(omml::lift_color(m), c.lifted) << c.what;
+        EXPECT_EQ(read::math::lift_color(m), c.lifted) << c.what;
         EXPECT_EQ(m.nodes, c.after) << c.what;
     }
 }
@@ -990,7 +990,7 @@ TEST(WriteMathRoundTrip, RandomTreesReadBackAsWritten) {
         // moved onto the run.
         Math want = written[i].math;
         want.nodes = merge_runs(want.nodes);
-        auto color = omml::lift_color(want);
+        auto color = read::math::lift_color(want);
         EXPECT_EQ(found[i].eq.math.nodes, want.nodes) << "#" << i << ": " << to_linear(want.nodes);
         EXPECT_EQ(found[i].color, color) << "#" << i;
         EXPECT_EQ(found[i].eq.display, written[i].display) << "#" << i;

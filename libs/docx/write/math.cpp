@@ -275,7 +275,7 @@ std::optional<El> kept_omath(std::string_view omml) {
 std::optional<doc::props::Rgb> kept_color(std::string_view omml) {
     auto omath = kept_omath(omml);
     if (!omath) return std::nullopt;
-    Math m = omml::read_omath(*omath, MathJc::centerGroup);
+    Math m = read::math::read_omath(*omath, MathJc::centerGroup);
     bool first = true, same = true;
     std::optional<doc::props::Rgb> color;
     doc::math_edit::each_run_mut(m.nodes, [&](MRun& r) {
