@@ -77,14 +77,6 @@ void column_heading(const char* english) {
     fonts::pop();
 }
 
-// A button drawn selected while `on`; true when clicked.
-bool toggle_button(const char* english, bool on) {
-    if (on) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
-    const bool clicked = widgets::button(i18n::t(english).c_str());
-    if (on) ImGui::PopStyleColor();
-    return clicked;
-}
-
 ImVec2 im(geom::Point p) { return {p.x, p.y}; }
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
@@ -182,7 +174,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     const float row_left = ImGui::GetCursorPosX();
     for (std::size_t side = 0; side < offered; ++side) {
         if (side > 0) ImGui::SameLine();
-        if (toggle_button(kSideLabels[side], line.sides[side])) line.toggle(side);
+        if (widgets::toggle_button(i18n::t(kSideLabels[side]).c_str(), line.sides[side])) line.toggle(side);
         mark_item(std::string("side.") + kSideKeys[side]);
     }
     ImGui::SameLine(0, 0);

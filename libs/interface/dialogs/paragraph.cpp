@@ -20,7 +20,6 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
@@ -108,7 +107,9 @@ void para_check(bool& value, const char* english, std::string_view key, std::set
     }
 }
 
-// "Allow Latin text to wrap in the middle of a word" shows the inverse of word wrap.
+// "Allow Latin text to wrap in the middle of a word" shows the inverse of `zuvaWrap`. The property
+// keeps Latin words whole (on for an ordinary paragraph): bound to it directly, the box would read
+// backwards, ticked exactly where no word is broken, and ticking it would forbid the breaks.
 void inverse_check(bool& value, const char* english, std::string_view key, std::set<std::string>& mixed) {
     bool inverse = !value;
     para_check(inverse, english, key, mixed);
@@ -166,11 +167,8 @@ void number_grid(const dialogs::DialogContext& ctx, const char* id, const std::a
 }
 
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
-    const bool current = tab == page;
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
-    if (widgets::button(i18n::t(english).c_str())) tab = page;
+    if (widgets::toggle_button(i18n::t(english).c_str(), tab == page)) tab = page;
     mark_item("page" + std::to_string(page));
-    if (current) ImGui::PopStyleColor();
 }
 
 void indents_page(const dialogs::DialogContext& ctx, ParagraphForm& f) {

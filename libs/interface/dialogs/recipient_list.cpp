@@ -243,10 +243,8 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     if (plain_button(i18n::t("Add Field"))) form.add_field();
     mark_item("addField");
     ImGui::Dummy(ImVec2(0, 4));
-    // A toggle: shown selected while the panel is open.
-    const std::string filter_label = i18n::t("Filter and Sort");
-    if (widgets::selectable((filter_label + "##filterSort").c_str(), form.filter.open, 0,
-                            ImGui::CalcTextSize(filter_label.c_str())))
+    // A button that stays in while the panel is open.
+    if (widgets::toggle_button(i18n::t("Filter and Sort").c_str(), form.filter.open))
         form.filter.open = !form.filter.open;
     mark_item("filterSort");
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));

@@ -295,8 +295,9 @@ TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
     EXPECT_EQ(merge_sent[0].first, "mailings.recipients");
 }
 
-// "Filter and Sort" is a toggle: shown selected while its panel is open, and a click flips it.
-TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
+// "Filter and Sort" is a toggle button: a button, not a list row, shown on while its panel is
+// open, and a click flips it.
+TEST(MailMergeDialogs, FilterAndSortIsAToggleButtonOnWhileItsPanelIsOpen) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}
@@ -312,7 +313,10 @@ TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
         clicks.frame();
         std::optional<bool> shown;
         for (const auto& [id, node] : a11y::noted())
-            if (node.label.value_or("").starts_with("Filter and Sort")) shown = node.selected;
+            if (node.label.value_or("").starts_with("Filter and Sort")) {
+                EXPECT_EQ(node.role, a11y::Role::toggle_button);
+                shown = node.checked;
+            }
         a11y::end_frame(s.app);
         return shown;
     };
