@@ -545,6 +545,24 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
     }
 }
 
+// Every frame the Phonetic Guide is drawn it asks for the interface fonts with the East Asian
+// faces, whatever text it shows; Enclose Characters asks for the characters of its text only.
+TEST(PhoneticDialog, AsksForTheEastAsianInterfaceFacesWhileDrawn) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm enclose;
+    enclose.text = "A";
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, enclose); });
+    EXPECT_FALSE(app->cjk_wanted) << "Enclose Characters";
+    dialogs::PhoneticForm guide = opened<dialogs::PhoneticForm>(*app, "phonetic");
+    EXPECT_FALSE(app->cjk_wanted) << "opening draws nothing";
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, guide); });
+    EXPECT_TRUE(app->cjk_wanted) << "a Latin guide too";
+    app->cjk_wanted = false;
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, guide); });
+    EXPECT_TRUE(app->cjk_wanted) << "asked again in the next frame";
+}
+
 // ---- Rows that wrap ----
 
 // The top of the control a form marked under `key`, drawn in a window `width` points wide.
