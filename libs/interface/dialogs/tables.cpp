@@ -237,6 +237,13 @@ std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& t, bo
     return {t.field, t.border_strong};  // the page colour: white, or the dark page
 }
 
+ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point) {
+    const float ppp = pixels_per_point > 0 ? pixels_per_point : 1;
+    auto whole = [ppp](float v) { return std::round(v * ppp) / ppp; };
+    const float left = whole(cell.x), top = whole(cell.y);
+    return {left, top, whole(cell.x + cell.w) - left, whole(cell.y + cell.h) - top};
+}
+
 void table_grid_picker(widgets::WidgetContext& ctx) {
     using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
     const ImGuiID key = memory::id("table_picker_hover");
@@ -256,7 +263,10 @@ void table_grid_picker(widgets::WidgetContext& ctx) {
             if (ImGui::InvisibleButton("##cell", ImVec2(16, 16))) pick = Size{r, c};
             if (ImGui::IsItemHovered()) hover = Size{r, c};
             const auto [fill, outline] = table_picker_cell(t, r <= covered.first && c <= covered.second);
-            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            const ImVec2 hit = ImGui::GetItemRectMin(), size = ImGui::GetItemRectSize();
+            const ScreenRect on_pixels =
+                table_picker_cell_rect({hit.x, hit.y, size.x, size.y}, ImGui::GetIO().DisplayFramebufferScale.x);
+            const ImVec2 a(on_pixels.x, on_pixels.y), b(on_pixels.x + on_pixels.w, on_pixels.y + on_pixels.h);
             auto color = [](const theme::Rgba& c) { return ImGui::GetColorU32(c.packed()); };
             dl->AddRectFilled(a, b, color(fill), 1);
             dl->AddRect(a, b, color(outline), 1, 0, 1);

@@ -187,6 +187,29 @@ TEST(TableGridPicker, CellColoursFollowTheTheme) {
     }
 }
 
+// A cell is painted with its edges on whole pixels of the display: at 1.25 pixels a point, a cell
+// at 10.3 points starts on pixel 13 (10.4 points); its 16 points stay 20 pixels wherever it starts.
+TEST(TableGridPicker, CellsArePaintedOnWholePixels) {
+    struct Case {
+        float ppp;
+        ScreenRect cell, painted;
+    };
+    const Case cases[] = {
+        {1, {10.3f, 4.6f, 16, 16}, {10, 5, 16, 16}},          {1.25f, {10.3f, 4.6f, 16, 16}, {10.4f, 4.8f, 16, 16}},
+        {1.5f, {0.2f, 0.2f, 16, 16}, {0, 0, 16, 16}},         {2, {7.3f, 7.2f, 16, 16}, {7.5f, 7, 16, 16}},
+        {1.1f, {0, 0, 16, 16}, {0, 0, 18 / 1.1f, 18 / 1.1f}},  // 17.6 pixels become 18
+        {0, {10.3f, 4.6f, 16, 16}, {10, 5, 16, 16}},           // no scale known: whole points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppp);
+        const ScreenRect r = dialogs::table_picker_cell_rect(c.cell, c.ppp);
+        EXPECT_NEAR(r.x, c.painted.x, 1e-4f);
+        EXPECT_NEAR(r.y, c.painted.y, 1e-4f);
+        EXPECT_NEAR(r.w, c.painted.w, 1e-4f);
+        EXPECT_NEAR(r.h, c.painted.h, 1e-4f);
+    }
+}
+
 TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
     EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
     EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
