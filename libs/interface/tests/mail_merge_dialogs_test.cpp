@@ -352,6 +352,23 @@ TEST(MailMergeDialogs, TheFilterPanelsHeadingsAndSortGridAreLaidOutPlainly) {
     EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
 }
 
+// The table's text fields are 120 by 20 points, the "×" buttons 18 square, and the cells of a
+// row stand under their field names.
+TEST(MailMergeDialogs, TheTablesFieldsAreTwentyPointsHighUnderTheirNames) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    for (const char* key : {"field.0", "field.4", "cell.0.0", "cell.0.4", "removeField.0", "removeRow.0"}) {
+        SCOPED_TRACE(key);
+        const Json r = clicks.item(key)["rect"];
+        ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+        const bool cross = std::string_view(key).starts_with("remove");
+        EXPECT_FLOAT_EQ(r[2].get<float>(), cross ? 18 : 120);
+        EXPECT_FLOAT_EQ(r[3].get<float>(), cross ? 18 : 20);
+    }
+    EXPECT_FLOAT_EQ(clicks.item("cell.0.4")["rect"][0].get<float>(), clicks.item("field.4")["rect"][0].get<float>());
+}
+
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
 TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;
