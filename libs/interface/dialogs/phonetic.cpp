@@ -166,7 +166,8 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
     if (begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
-        ImGui::TextUnformatted(f.base.c_str());
+        dialog_fields::strong_text(f.base);
+        mark_item("base");
         fields::label("Ruby text:");
         fields::cell();
         ImGui::SetNextItemWidth(220);

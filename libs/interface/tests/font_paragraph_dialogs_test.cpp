@@ -563,6 +563,28 @@ TEST(PhoneticDialog, AsksForTheEastAsianInterfaceFacesWhileDrawn) {
     EXPECT_TRUE(app->cjk_wanted) << "asked again in the next frame";
 }
 
+// The base text shows in the strong style: the interface's semibold face, wider than its regular
+// one, at the size of the text around it.
+TEST(PhoneticDialog, ShowsTheBaseTextStrong) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    dialogs::PhoneticForm guide;
+    guide.base = "Hamburgefonts";
+    float regular = 0, semibold = 0;
+    frame_in_window("strong", 400, 400, [&] {
+        (void)dialogs::draw(*app, guide);
+        regular = ImGui::CalcTextSize(guide.base.c_str()).x;
+        fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+        semibold = ImGui::CalcTextSize(guide.base.c_str()).x;
+        fonts::pop();
+    });
+    const json r = dialogs::drawn_items()["base"]["rect"];
+    ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+    ASSERT_GT(semibold, regular) << "the two faces differ";
+    EXPECT_FLOAT_EQ(r[2].get<float>(), semibold);
+}
+
 // ---- Rows that wrap ----
 
 // The top of the control a form marked under `key`, drawn in a window `width` points wide.
