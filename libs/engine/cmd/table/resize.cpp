@@ -455,7 +455,7 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     std::sort(all.begin(), all.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
     std::vector<float> lines;
     for (float v : all)
-        if (lines.empty() || !(std::fabs(v - lines.back()) < kMerge)) lines.push_back(v);
+        if (lines.empty() || std::fabs(v - lines.back()) > kMerge) lines.push_back(v);
     if (lines.size() > kMaxSpan + 1)
         return std::unexpected(
             CmdError::plain("a table can't have more than " + std::to_string(kMaxSpan) + " columns"));
