@@ -278,13 +278,13 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
 // panel is open.
 TEST(MailMergeControlsProgram, FilterAndSortIsAButtonTintedWhileItsPanelIsOpen) {
     REQUIRE_DISPLAY();
+    struct Look {
+        uint32_t fill = 0, edge = 0, plain_fill = 0, plain_edge = 0, beside = 0;
+    };
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("filter-sort-button");
     ASSERT_EQ(open_dialog_by_name(p, "newRecipientList"), (Json{{"dialog", "recipientList"}}));
-    struct Look {
-        uint32_t fill = 0, edge = 0, plain_fill = 0, plain_edge = 0, beside = 0;
-    };
     // Of the toggle and of "New Entry": a pixel inside the frame clear of the caption, and one on
     // the frame's left side half-way down; and the dialog's background left of the toggle.
     const auto look = [&](const char* name) {
