@@ -8,7 +8,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -336,39 +335,42 @@ std::int32_t double_byte_twin(std::int32_t cp) {
 
 bool is_double_byte(std::uint16_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
-// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, made
-// once from ICU's table of it; null for a page ICU has no single-byte table of.
+// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, from
+// ICU's table of it; none for a page ICU has no single-byte table of. With `table` null it only
+// tells whether there is one.
 using HighHalf = std::array<char32_t, 128>;
-const HighHalf* converted_page(std::int32_t cp) {
+bool converted_page(std::int32_t cp, HighHalf* table = nullptr) {
     static constexpr std::int32_t kPages[] = {437,   708,   720,   737,   775,   819,   850,   852,  855,
                                               857,   860,   861,   862,   863,   864,   865,   866,  869,
                                               10000, 10004, 10005, 10006, 10007, 10029, 10079, 10081};
-    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return nullptr;
-    static std::mutex mutex;
-    static std::map<std::int32_t, std::unique_ptr<HighHalf>> pages;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = pages.try_emplace(cp);
-    if (!fresh) return it->second.get();
+    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return false;
     for (const char* prefix : {"windows-", "ibm-"}) {
         UErrorCode err = U_ZERO_ERROR;
         UConverter* conv = ucnv_open((prefix + std::to_string(cp)).c_str(), &err);
         if (U_FAILURE(err) || !conv) continue;
-        if (ucnv_getMaxCharSize(conv) == 1) {
-            auto table = std::make_unique<HighHalf>();
-            for (int b = 0x80; b < 0x100; ++b) {
-                const char byte = static_cast<char>(b);
-                UChar unit[2];
-                UErrorCode e = U_ZERO_ERROR;
-                ucnv_reset(conv);
-                const int32_t len = ucnv_toUChars(conv, unit, 2, &byte, 1, &e);
-                (*table)[b - 0x80] = U_FAILURE(e) || len != 1 || unit[0] == 0x1A ? U'\uFFFD' : unit[0];
+        const bool single = ucnv_getMaxCharSize(conv) == 1;
+        if (single && table) {
+            // All 128 bytes at once, each giving one unit; byte by byte where they do not.
+            char bytes[128];
+            for (int b = 0; b < 128; ++b) bytes[b] = static_cast<char>(0x80 + b);
+            UChar units[256];
+            UErrorCode e = U_ZERO_ERROR;
+            const int32_t all = ucnv_toUChars(conv, units, 256, bytes, 128, &e);
+            for (int b = 0; b < 128; ++b) {
+                UChar unit = all == 128 && U_SUCCESS(e) ? units[b] : 0x1A;
+                if (all != 128 || U_FAILURE(e)) {
+                    UErrorCode one = U_ZERO_ERROR;
+                    ucnv_reset(conv);
+                    UChar got[2];
+                    if (ucnv_toUChars(conv, got, 2, &bytes[b], 1, &one) == 1 && U_SUCCESS(one)) unit = got[0];
+                }
+                (*table)[b] = unit == 0x1A ? U'\uFFFD' : unit;
             }
-            it->second = std::move(table);
         }
         ucnv_close(conv);
-        break;
+        return single;
     }
-    return it->second.get();
+    return false;
 }
 
 // Windows pages from our own tables, the East Asian ones through ICU's converters, the DOS and
@@ -793,6 +795,9 @@ private:
     std::optional<std::pair<std::uint16_t, std::uint8_t>> lead_;  // a pending double-byte lead
     bool escaped_ = false;  // the text being given comes from an escape, not from the source as is
     Converter converter_;
+    // The tables of the DOS and Macintosh pages read so far, each made once per reading.
+    std::map<std::uint16_t, std::optional<HighHalf>> page_tables_;
+    const HighHalf* page_table(std::uint16_t cp);
 
     Output out_;
     // Paragraphs counted as they end; once it is over, the reader stops.
@@ -1203,7 +1208,7 @@ std::optional<std::uint16_t> Reader::active_code_page() const {
 char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     if (b < 0x80) return b;
     if (cp == 874 || (cp >= 1250 && cp <= 1258 && cp != 1252)) return doc::encoding::windows_byte(cp, b);
-    if (const HighHalf* page = converted_page(cp)) return (*page)[b - 0x80];
+    if (const HighHalf* page = page_table(cp)) return (*page)[b - 0x80];
     if (is_double_byte(cp)) {
         std::string s = decode_pair(cp, b, 0);
         const auto d = base::utf8::decode(s, 0);
@@ -1211,6 +1216,15 @@ char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     }
     if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return b;
     return doc::encoding::windows_byte(1252, b);
+}
+
+const HighHalf* Reader::page_table(std::uint16_t cp) {
+    auto [it, fresh] = page_tables_.try_emplace(cp);
+    if (fresh) {
+        HighHalf table{};
+        if (converted_page(cp, &table)) it->second = table;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 // One double-byte character of an East Asian code page (`trail` 0: the lead byte alone).
