@@ -1506,6 +1506,20 @@ std::vector<model::FStyle> Body::user_style_list() const {
     return out;
 }
 
+namespace {
+
+// One event of content.xml, applied to the body builder.
+void handle_event(Body& b, Ev& ev) {
+    if (auto* s = std::get_if<Start>(&ev))
+        b.start(*s);
+    else if (auto* e = std::get_if<End>(&ev))
+        b.end(*e);
+    else
+        b.text(std::get<Text>(ev).text);
+}
+
+}  // namespace
+
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package, bool main_text) {
     Body b(styles, pages, package);
@@ -1516,13 +1530,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     pump(
         content,
         [&](Ev& ev) {
-            if (b.budget.over()) return;
-            if (auto* s = std::get_if<Start>(&ev))
-                b.start(*s);
-            else if (auto* e = std::get_if<End>(&ev))
-                b.end(*e);
-            else
-                b.text(std::get<Text>(ev).text);
+            if (!b.budget.over()) handle_event(b, ev);
         },
         true);
     b.end_para();

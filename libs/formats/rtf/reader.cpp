@@ -780,6 +780,8 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
+    // A field begins (\field): its instruction, empty so far, is the group's.
+    void start_field();
     void end_field(std::size_t index, const Fmt& fmt);
     // A note's text goes to an output of its own until its group closes; then the note stands
     // in the paragraph at its mark (an endnote when it said \ftnalt). A note passed over is
@@ -2146,10 +2148,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         def.right = p;
         if (t.cell_defs.size() < kMaxCells) t.cell_defs.push_back(std::move(def));
     } else if (info.w == W::field) {
-        if (field_insts_.size() < kMaxFields) {
-            field_insts_.emplace_back();
-            state_.field_index = field_insts_.size() - 1;
-        }
+        start_field();
+    }
+}
+
+void Reader::start_field() {
+    if (field_insts_.size() < kMaxFields) {
+        field_insts_.emplace_back();
+        state_.field_index = field_insts_.size() - 1;
     }
 }
 
@@ -2995,9 +3001,8 @@ void Reader::end_bookmark() {
     if (!end) out_.para_has_text = true;
 }
 
-}  // namespace
-
-std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+// The reading of a whole RTF file after the white space it may start with, or why it is none.
+std::expected<Outcome, std::string> parse_full(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size() &&
            (bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\f' || bytes[at] == '\r' || bytes[at] == ' '))
@@ -3008,6 +3013,15 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     Reader reader;
     Outcome o = reader.parse(bytes, at);
     if (!o.over_budget.empty()) return std::unexpected(std::move(o.over_budget));
+    return o;
+}
+
+}  // namespace
+
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+    auto parsed = parse_full(bytes);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    Outcome& o = *parsed;
     doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
     if (losses)
         for (std::size_t k = 0; k < o.left_out.left_out.size(); ++k) losses->left_out[k] += o.left_out.left_out[k];
