@@ -82,12 +82,10 @@ std::string shown_style_name(std::string_view name, const StyleInfo& info) {
 std::optional<std::pair<ParaKind, std::uint8_t>> kind_of_name(std::string_view name) {
     const std::string n = lowered_name(name);
     if (n.size() >= 8 && n.starts_with("heading ")) {
-        std::string_view rest = base::trim_white_space(std::string_view(n).substr(8));
-        if (rest.starts_with('+')) rest.remove_prefix(1);
-        if (!rest.empty() && rest.size() <= 3 && std::all_of(rest.begin(), rest.end(), base::is_ascii_digit)) {
-            const int v = std::stoi(std::string(rest));
-            if (v <= 255) return std::pair{ParaKind::Heading, static_cast<std::uint8_t>(v == 0 ? 1 : std::min(v, 6))};
-        }
+        // A decimal number of at most 255, leading zeros and a plus sign allowed.
+        if (auto v = whole_number(base::trim_white_space(std::string_view(n).substr(8))); v && *v <= 255)
+            return std::pair{ParaKind::Heading,
+                             static_cast<std::uint8_t>(*v == 0 ? 1 : std::min<std::uint64_t>(*v, 6))};
     }
     if (n == "code" || n == "source text" || n == "preformatted text")
         return std::pair{ParaKind::Code, std::uint8_t(0)};
