@@ -200,6 +200,8 @@ std::string pt(float v) {
     std::string s = fmt::format("{:.2f}", v);
     while (!s.empty() && s.back() == '0') s.pop_back();
     while (!s.empty() && s.back() == '.') s.pop_back();
+    // A negative value that rounds to zero is "0": "-0pt" is no valid value of the lengths that
+    // may not be negative (spacing above and below, widths, page margins).
     if (s == "-0") s = "0";
     return s + "pt";
 }
