@@ -827,7 +827,7 @@ void Body::start(Start& s) {
         auto st = get(a, "text:style-name");
         if (!st) return;
         // A section whose style gives it columns, one or more: a section of the document that
-        // does not start a page.
+        // does not start a page (a section of one column on a page of two is set in one).
         auto cols = styles.columns(*st);
         if (!cols) return;
         doc::section::SectionProps setup = page;
@@ -854,6 +854,8 @@ void Body::start(Start& s) {
         in_tracked = true;
         track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
     } else if ((ln == "title" || ln == "desc") && s.name.starts_with("svg:")) {
+        // A drawing's name and description, frame or not: a group's would otherwise be body
+        // text; "text:title" is a field that shows the document's title in the text.
         in_caption = ln == "title" ? Caption::Title : Caption::Desc;
     } else if (ln == "table" && s.name.starts_with("table:")) {
         end_para();
@@ -1367,7 +1369,8 @@ void Body::end(End& e) {
         }
         std::optional<model::Img> img;
         bool had_data = false;
-        // The alternative text without the white space around it: the description, else the title.
+        // The alternative text without the white space around it: the description, else the title
+        // (the two joined with nothing between would read as one garbled text: "LogoThe logo").
         const std::string_view desc = base::trim_white_space(f.alt);
         const std::string alt(desc.empty() ? base::trim_white_space(f.title) : desc);
         for (auto& bytes : f.images) {
