@@ -347,6 +347,32 @@ TEST(OdtReader, TextListsAndTables) {
     EXPECT_EQ(table.rows[0][0].col_span, 2u);
 }
 
+// The body's limits: 64 lists open at once (the 65th is passed over with all it holds), at most
+// 1,000 spaces from one "text:s".
+TEST(OdtReader, ListsNestAtMostSixtyFourDeepAndSpacesComeAtMostAThousandAtOnce) {
+    auto lists = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<text:list><text:list-item>";
+            close += "</text:list-item></text:list>";
+        }
+        return open + "<text:p>deep</text:p>" + close;
+    };
+    auto body = [](const std::string& text) {
+        return std::string(kHead) + "<office:body><office:text><text:p>before</text:p>" + text +
+               "<text:p>after</text:p></office:text></office:body></office:document-content>";
+    };
+    auto d = import(package(body(lists(64))));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:before", "P-8:deep", "P:after"}));
+    d = import(package(body(lists(65))));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:before", "P:after"}));
+    d = import(package(body(R"(<text:p>a<text:s text:c="5000"/>b</text:p>)")));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d)[1], "P:a" + std::string(1000, ' ') + "b");
+}
+
 // A paragraph's kind from its style's names, the name's own beating its display name's, and
 // from its outline level where neither says: "heading " and a decimal number up to 255 (leading
 // zeros and a plus sign allowed), code, title and quotation names, letters in any case.
