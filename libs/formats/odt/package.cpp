@@ -308,7 +308,9 @@ std::expected<std::string, EntryFault> Package::entry(std::string_view name, std
         if (entries[i].size > limit) return std::unexpected(EntryFault::too_large);
         auto data = archive_->open_entry(i);
         if (!data) return std::unexpected(EntryFault::unreadable);
-        // One byte past the limit tells an entry that inflates to more than it declares.
+        // One byte past the limit tells an entry that inflates to more than it declares: it gives
+        // nothing, as its bytes up to the limit would open as part of the document, which a save
+        // would then write over the whole file.
         auto bytes = archive_->read(*data, limit + 1, static_cast<std::size_t>(entries[i].size));
         if (!bytes) return std::unexpected(EntryFault::unreadable);
         if (read) *read = bytes->size();

@@ -739,6 +739,8 @@ private:
     void feed_byte(std::uint8_t b);
     void flush_lead();
     char32_t single_byte(std::uint16_t cp, std::uint8_t b);
+    // The character of one byte under the page in force (Windows-1252 where none is).
+    char32_t byte_char(std::uint8_t b) { return single_byte(active_code_page().value_or(1252), b); }
     std::optional<std::uint16_t> active_code_page() const;
     std::string decode_pair(std::uint16_t cp, std::uint8_t lead, std::uint8_t trail);
     void open_group();
@@ -1284,7 +1286,7 @@ void Reader::feed_byte(std::uint8_t b) {
         return;
     }
     std::string s;
-    base::utf8::append(s, single_byte(cp.value_or(1252), b));
+    base::utf8::append(s, byte_char(b));
     text(s);
 }
 
