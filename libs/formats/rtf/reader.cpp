@@ -1425,6 +1425,10 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.fmt.caps = toggle(has_param, param);
         } else if (name == "sbasedon" && has_param) {
             style_look_.based_on = param;
+        } else {
+            // A name's characters outside the file's page come as \u with a fallback, as in the
+            // font table: without them the name would hold the fallback's "?" in their place.
+            unicode_word(name, has_param, param);
         }
         break;
     case Dest::ParaDefaults:
