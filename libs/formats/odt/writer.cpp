@@ -169,25 +169,20 @@ struct Picture {
     std::string mime;
 };
 
-// Text escaped for element content and attribute values; control characters other than tab
-// and line feed are dropped.
+// Text escaped for element content and attribute values: the five characters of markup as their
+// references; control characters other than tab and line feed dropped.
 std::string x(std::string_view text) {
+    static constexpr std::string_view kMarkup = "&<>\"'";
+    static constexpr std::string_view kRefs[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto d = base::utf8::decode(text, i);
         const std::size_t len = std::max<std::size_t>(d.len, 1);
         const char32_t c = d.cp;
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (c == '\'')
-            out += "&apos;";
+        const std::size_t ref = c < 0x80 ? kMarkup.find(static_cast<char>(c)) : std::string_view::npos;
+        if (ref != std::string_view::npos)
+            out += kRefs[ref];
         else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0)
             out.append(text, i, len);
         i += len;
