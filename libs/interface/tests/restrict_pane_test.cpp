@@ -162,10 +162,41 @@ TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     EXPECT_TRUE(dialogs_review::shown(app));
     EXPECT_TRUE(pane.limit_editing);
     EXPECT_EQ(pane.mode, 2u);
-    const json seen = pane.to_json();
-    EXPECT_EQ(seen["mode"], 2);
-    EXPECT_FALSE(seen.contains("password"));
-    EXPECT_FALSE(seen.contains("confirm"));
+}
+
+// What scripts read of the drawn pane: its switches, style list, mode, message and face, never a
+// typed password.
+TEST(RestrictPane, ScriptsSeeTheSwitchesAndNeverAPassword) {
+    ToolkitContext toolkit;
+    ZuvaApp app = restrict_app();
+    RestrictPane& pane = dialogs_review::state(app);
+    pane.visible = true;
+    pane.limit_editing = true;
+    pane.mode = 2;
+    pane.prompting = true;
+    pane.password.assign("secret");
+    pane.confirm.assign("secrets");
+    frame_with(false, [&] {
+        ImGui::Begin("pane");
+        dialogs_review::restrict_pane(app, theme::Tokens::get());
+        ImGui::End();
+    });
+    json seen = panes::memory(app.pane_memory).drawn["restrict_pane"];
+    EXPECT_TRUE(seen["items"].contains("password")) << "the password step is drawn";
+    EXPECT_EQ(seen.dump().find("secret"), std::string::npos) << seen.dump();
+    seen.erase("items");
+    seen.erase("styles");
+    EXPECT_EQ(seen, (json{{"visible", true},
+                          {"limitFormatting", false},
+                          {"showStyles", false},
+                          {"allowedStyles", pane.allowed_styles ? json(*pane.allowed_styles) : json(nullptr)},
+                          {"limitEditing", true},
+                          {"mode", 2},
+                          {"prompting", true},
+                          {"message", ""},
+                          {"everyone", false},
+                          {"face", "setup"}}));
+    EXPECT_TRUE(pane.allowed_styles) << "filled in the set-up face's first frame";
 }
 
 TEST(RestrictPane, PasswordsThatDifferRunNothingAndEmptyTheConfirmation) {
