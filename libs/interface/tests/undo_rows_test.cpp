@@ -79,23 +79,19 @@ struct UndoPopup {
     }
     bool frame(ImVec2 mouse, bool down = false) {
         ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
         io.MousePos = mouse;
         io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 500));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        if (!opened) ImGui::OpenPopup("##undoHistory");
-        opened = true;
-        ImGui::SetNextWindowPos(ImVec2(20, 20));
-        const bool open = ImGui::BeginPopup("##undoHistory");
-        if (open) {
-            chrome::undo_list(app);
-            ImGui::EndPopup();
-        }
-        ImGui::End();
-        ImGui::Render();
+        bool open = false;
+        frame_in_window("host", 400, 500, [&] {
+            if (!opened) ImGui::OpenPopup("##undoHistory");
+            opened = true;
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            open = ImGui::BeginPopup("##undoHistory");
+            if (open) {
+                chrome::undo_list(app);
+                ImGui::EndPopup();
+            }
+        });
         return open;
     }
     // The top-left corner of the list of rows.
