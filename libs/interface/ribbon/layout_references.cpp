@@ -34,45 +34,43 @@ void paragraph_fields(Flow& f) {
     const float per = unit.points_per_unit();
     // The toolkit's own three decimals, in points whatever the unit.
     const std::string points = "%.3f " + i18n::t("pt");
-    // A grid of four columns, 4 apart, its rows 20 high and 1.5 apart: the captions, the indents,
-    // then 8 further on the spacing captions and the spacings, every field 64 × 20.
-    constexpr float kColumnGap = 4 - 1, kRowGap = 1.5f;  // past the 1 every control keeps after it
+    // The grid "layout_para": four columns 4 apart, rows at least 20 high and 1.5 apart; the
+    // captions, the indents, then 8 further on the spacing captions and the spacings, every
+    // field 64 × 20.
     constexpr float kField = 64, kHeight = 20;
-    f.stack([&] {
+    f.grid("layout_para", 4, 4, 1.5f, kHeight, [&] {
+        f.cell();
         f.label("Indent", 0, true);
-        f.gap(kRowGap);
+        f.cell();
+        f.cell();
+        f.gap(8);
+        f.label("Spacing", 0, true);
+        f.cell();
+
+        f.cell();
         f.label("Left:");
-        f.gap(kRowGap);
-        f.label("Right:");
-    });
-    f.gap(kColumnGap);
-    f.stack([&] {
-        f.label("", kField);
-        f.gap(kRowGap);
+        f.cell();
         if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
                               unit, nullptr, kHeight))
             (void)ctx.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        f.gap(kRowGap);
-        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
-                              unit, nullptr, kHeight))
-            (void)ctx.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
-    });
-    f.gap(kColumnGap + 8);
-    f.stack([&] {
-        f.label("Spacing", 0, true);
-        f.gap(kRowGap);
+        f.cell();
+        f.gap(8);
         f.label("Before:");
-        f.gap(kRowGap);
-        f.label("After:");
-    });
-    f.gap(kColumnGap);
-    f.stack([&] {
-        f.label("", kField);
-        f.gap(kRowGap);
+        f.cell();
         if (auto v =
                 f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)ctx.run("para.spacing", Json{{"before", finite_or_null(*v)}});
-        f.gap(kRowGap);
+
+        f.cell();
+        f.label("Right:");
+        f.cell();
+        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
+                              unit, nullptr, kHeight))
+            (void)ctx.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
+        f.cell();
+        f.gap(8);
+        f.label("After:");
+        f.cell();
         if (auto v =
                 f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
             (void)ctx.run("para.spacing", Json{{"after", finite_or_null(*v)}});
