@@ -7,7 +7,9 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -103,9 +105,12 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
 }
 
 void layout(Flow& f) {
+    // Read once as the tab is drawn and handed to the menus that show them.
+    const doc::props::TextDirection direction = engine::cmd::page::text_direction_at(f.ctx.session);
+    const bool automatic_hyphenation = f.ctx.session.doc.settings.autoHyphenation;
     widgets::group(f, "Page Setup", "layout.pageSetup", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
-                     text_direction_items);
+                     [direction](ribbon::RibbonContext& c) { text_direction_items(c, direction); });
         f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
         f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
         f.large_menu("size", "Size", "", "layout.size", size_menu);
@@ -113,7 +118,9 @@ void layout(Flow& f) {
         f.stack([&] {
             f.small_menu("breaks", "Breaks", "", "layout.break", breaks_items);
             f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", line_numbers_items);
-            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
+            f.small_menu(
+                "hyphenation", "Hyphenation", "", "layout.hyphenation",
+                [automatic_hyphenation](ribbon::RibbonContext& c) { hyphenation_items(c, automatic_hyphenation); });
         });
     });
     widgets::group(f, "Paragraph", "para.dialog", [&](ribbon::Flow&, ribbon::RibbonContext&) { paragraph_fields(f); });
