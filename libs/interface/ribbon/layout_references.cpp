@@ -49,33 +49,26 @@ void paragraph_fields(Flow& f) {
         f.label("Spacing", 0, true);
         f.cell();
 
-        f.cell();
-        f.label("Left:");
-        f.cell();
-        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
-                              unit, nullptr, kHeight))
-            (void)ctx.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        f.cell();
-        f.gap(8);
-        f.label("Before:");
-        f.cell();
-        if (auto v =
-                f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)ctx.run("para.spacing", Json{{"before", finite_or_null(*v)}});
-
-        f.cell();
-        f.label("Right:");
-        f.cell();
-        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
-                              unit, nullptr, kHeight))
-            (void)ctx.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
-        f.cell();
-        f.gap(8);
-        f.label("After:");
-        f.cell();
-        if (auto v =
-                f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)ctx.run("para.spacing", Json{{"after", finite_or_null(*v)}});
+        // A row of an indent and a spacing: `side` and `edge` name the members of the commands.
+        auto row = [&](const char* indent_label, const char* indent_id, float indent, const char* side,
+                       const char* spacing_label, const char* spacing_id, float spacing, const char* edge) {
+            f.cell();
+            f.label(indent_label);
+            f.cell();
+            if (auto v = f.length(indent_id, indent / per, kField, 3.6f / per, -792 / per, 1584 / per, unit, nullptr,
+                                  kHeight))
+                (void)ctx.run("para.indents", Json{{side, finite_or_null(static_cast<double>(*v) * per)}});
+            f.cell();
+            f.gap(8);
+            f.label(spacing_label);
+            f.cell();
+            if (auto v = f.drag(spacing_id, spacing, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
+                (void)ctx.run("para.spacing", Json{{edge, finite_or_null(*v)}});
+        };
+        row("Left:", "##indentLeft", resolved.indentLeft, "left", "Before:", "##spaceBefore", resolved.spaceBefore,
+            "before");
+        row("Right:", "##indentRight", resolved.indentRight, "right", "After:", "##spaceAfter", resolved.spaceAfter,
+            "after");
     });
 }
 
