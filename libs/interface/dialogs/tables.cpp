@@ -15,6 +15,7 @@
 #include "doc/model/table.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -119,7 +120,7 @@ std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::
     return at->table->props->look;
 }
 
-std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, float factor) {
+std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;
     const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
     if (!at) return std::nullopt;
@@ -156,6 +157,7 @@ std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, floa
     float cell_width = cp.width.value_or(72);
     f.valign = valign_name(cp.valign);
 
+    const auto factor = static_cast<float>(options::factor());
     f.width = finite_or_zero(width) / factor;
     f.indent = finite_or_zero(indent) / factor;
     f.rowHeight = finite_or_zero(row_height) / factor;
@@ -164,7 +166,8 @@ std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, floa
     return f;
 }
 
-Json TableForm::changes(const TableForm& form, const TableForm& initial, float factor) {
+Json TableForm::changes(const TableForm& form, const TableForm& initial) {
+    const auto factor = static_cast<float>(options::factor());
     Json out = Json::object();
     auto points = [factor](float v) { return number(v * factor); };
     if (form.widthOn != initial.widthOn || (form.widthOn && differs(form.width, initial.width)))
@@ -212,7 +215,7 @@ std::optional<Dialog> open_insert_table(dialogs::DialogContext&, const OpenConte
 }
 
 std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const OpenContext&) {
-    auto form = TableForm::read(ctx, static_cast<float>(unit_factor(ctx)));
+    auto form = TableForm::read(ctx);
     if (!form) return std::nullopt;
     return Dialog(TablePropertiesForm{*form, *form});
 }
@@ -222,7 +225,7 @@ void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
 }
 
 void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
-    const Json args = TableForm::changes(f.form, f.initial, static_cast<float>(unit_factor(ctx)));
+    const Json args = TableForm::changes(f.form, f.initial);
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 
@@ -305,7 +308,7 @@ bool draw(dialogs::DialogContext& ctx, InsertTableForm& f) {
 
 bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     TableForm& f = d.form;
-    const geom::Unit unit = ctx.session.units();
+    const geom::Unit unit = options::UNIT;
     // The four grids share the width of their label column.
     const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
     float labels = 0;

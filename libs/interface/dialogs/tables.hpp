@@ -56,12 +56,12 @@ struct TableForm {
     std::string valign = "top";
     friend bool operator==(const TableForm&, const TableForm&) = default;
 
-    // The table, row, grid column and cell of the caret, lengths divided by `factor` (points
-    // per unit); nothing when the caret is not in a table cell.
-    static std::optional<TableForm> read(const dialogs::DialogContext& ctx, float factor);
+    // The table, row, grid column and cell of the caret, lengths in the user's unit
+    // (`options::UNIT`); nothing when the caret is not in a table cell.
+    static std::optional<TableForm> read(const dialogs::DialogContext& ctx);
     // The `table.properties` arguments for what differs between the edited form and the one
-    // taken at opening, lengths multiplied by `factor`; an empty object when nothing differs.
-    static Json changes(const TableForm& form, const TableForm& initial, float factor);
+    // taken at opening, lengths in points; an empty object when nothing differs.
+    static Json changes(const TableForm& form, const TableForm& initial);
 };
 struct TablePropertiesForm {
     TableForm form;
