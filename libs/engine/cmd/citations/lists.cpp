@@ -15,6 +15,7 @@
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
+#include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 
@@ -124,15 +125,6 @@ Lines authority_lines(Session& s, std::size_t i) {
     return out;
 }
 
-// The main text width of the caret's section less half a point, for the page-number tab.
-float tab_position(const Session& s) {
-    const doc::Pos& caret = s.selection.focus;
-    const std::size_t block = caret.story.is_body() && !caret.path.empty() ? caret.path.ix.front() : 0;
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps& sect = *sections[s.doc.section_index_of(block)].second;
-    return std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f) - 0.5f;
-}
-
 doc::para::Paragraph line_para(const ListLine& line, float tab_pos) {
     doc::para::Paragraph p = doc::para::Paragraph::with_text(line.text, doc::props::CharProps{});
     auto& props = p.props.mut();
@@ -180,7 +172,8 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
     const bool paged = kind != ListKind::bibliography;
     if (paged) raise_edits(s);
     Lines made = lines_of(s, kind, instr, i);
-    const float tab_pos = tab_position(s);
+    // The page-number tab of the list's own section, not of the caret's: see `right_tab`.
+    const float tab_pos = references::right_tab(s, i);
     const doc::para::Paragraph holder = *s.doc.body[i]->para();
     for (std::size_t k = 0; k < made.lines.size(); ++k) {
         doc::para::Paragraph line = line_para(made.lines[k], tab_pos);

@@ -196,8 +196,8 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
     }
 }
 
-// Where the entries' right tab goes: just inside the right edge of the widest column of the section holding the block: the
-// section of the table itself, wherever the caret is, and a column of it, not the page.
+}  // namespace
+
 float right_tab(const Session& s, std::size_t block) {
     const auto sections = s.doc.sections();
     doc::section::SectionProps props;
@@ -215,6 +215,8 @@ float right_tab(const Session& s, std::size_t block) {
     if (width < 18) width = page::text_width(props);
     return width - 0.5f;
 }
+
+namespace {
 
 void bump(Session& s) {
     ++s.edit_generation;
