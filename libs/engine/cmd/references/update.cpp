@@ -146,7 +146,7 @@ std::expected<void, CmdError> update_seq(Session& s) {
                 if (auto it = index->by_path.find(path); it != index->by_path.end()) {
                     std::string result =
                         index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second});
-                    if (result != f->result) results.emplace_back(k, std::move(result));
+                    results.emplace_back(k, std::move(result));
                 }
                 continue;
             }
@@ -162,8 +162,7 @@ std::expected<void, CmdError> update_seq(Session& s) {
             else if (!has_switch(code, U'c'))
                 count = saturating_next(count);
             const doc::NumFormat format = layout::format_switch(f->instr).value_or(doc::NumFormat::decimal);
-            std::string result = has_switch(code, U'h') ? std::string() : format.format(count);
-            if (result != f->result) results.emplace_back(k, std::move(result));
+            results.emplace_back(k, has_switch(code, U'h') ? std::string() : format.format(count));
         }
         QW_TRY(write_results(s, path, results));
     }
@@ -172,7 +171,9 @@ std::expected<void, CmdError> update_seq(Session& s) {
 
 std::expected<void, CmdError> update_fields(Session& s) {
     QW_TRY(update_seq(s));
-    ++s.edit_generation;  // the pages below are those of the numbers just written
+    // The pages below are those of the numbers just written.
+    ++s.edit_generation;
+    s.dirty = true;
     // The first start mark of each bookmark name, read once for all REF fields.
     std::optional<std::map<std::string, doc::Pos, std::less<>>> starts;
     auto ref_text = [&](std::string_view name) -> std::optional<std::string> {
@@ -233,7 +234,7 @@ std::expected<void, CmdError> update_fields(Session& s) {
                 if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
                     result = std::move(*shown);
             }
-            if (result && *result != f->result) results.emplace_back(k, std::move(*result));
+            if (result) results.emplace_back(k, std::move(*result));
         }
         QW_TRY(write_results(s, path, results));
     }
