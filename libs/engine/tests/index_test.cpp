@@ -146,6 +146,20 @@ TEST_F(IndexTest, MarkAllMarksTheFirstWholeWordOfEveryParagraph) {
               "bad parameters: nothing to look for");
 }
 
+// Mark All leaves the selection on the text it covered: one behind a new entry in its paragraph
+// moves over the entry's placeholder, one before it stays.
+TEST_F(IndexTest, MarkAllKeepsTheSelectionOnItsText) {
+    load("the cat sat here\nno match");
+    s.selection = Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)};  // "sat"
+    run("references.markEntry", {{"entry", "cat"}, {"text", "cat"}, {"all", true}});
+    ASSERT_EQ(para(0).text, "the cat\xEF\xBF\xBC sat here");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 11), doc::Pos::body(0, 14)}));
+    EXPECT_EQ(s.selected_text(), "sat");
+    caret(0, 2);
+    run("references.markEntry", {{"entry", "sat"}, {"text", "sat"}, {"all", true}});
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2))) << "a caret before the entry stays";
+}
+
 TEST_F(IndexTest, TheIndexSortsEntriesWithHeadingsAndSubEntries) {
     load("Index:\nbanana text\napple text\nApricot text\nzebra\ncats");
     entry(1, "XE \"banana\"");
