@@ -125,21 +125,23 @@ TEST_F(FieldUpdate, SequenceNumbers) {
     for (const Case& c : cases) EXPECT_EQ(update(c.paras), c.expected) << c.what;
 }
 
-// A paragraph whose fields get results takes a new change stamp, also when a result is the one
-// it had; one whose fields all keep theirs keeps its stamp.
-TEST_F(FieldUpdate, ParagraphsGivenResultsTakeANewStamp) {
+// A paragraph whose fields get new results takes a new change stamp; one whose fields show what
+// they showed, or keep their results, keeps its stamp and so its laid-out lines.
+TEST_F(FieldUpdate, OnlyParagraphsWithChangedResultsTakeANewStamp) {
     s.set_document(make_doc({{"", "", {{"SEQ A", false, "1"}}},
+                             {"", "", {{"SEQ A", false, "7"}}},
                              {"", "", {{"TITLE", false, ""}}},
+                             {"", "", {{"AUTHOR", false, "someone"}}},
                              {"", "", {{"REF nowhere", false, "x"}, {"MERGEFIELD Name"}}},
                              {"", "plain", {}}}));
-    s.selection = Selection::caret(doc::Pos::body(3, 0));
+    s.selection = Selection::caret(doc::Pos::body(5, 0));
     std::vector<std::uint64_t> before;
     for (const auto& b : s.doc.body) before.push_back(b->para()->rev);
     ASSERT_TRUE(s.run("references.updateFields", json::object()));
-    ASSERT_EQ(results_of(s.doc.body), (std::vector<std::string>{"1", "", "x", "old"}));
-    const char* what[] = {"SEQ with its own number", "TITLE with the same text", "fields that keep theirs",
-                          "no fields"};
-    const bool renewed[] = {true, true, false, false};
+    ASSERT_EQ(results_of(s.doc.body), (std::vector<std::string>{"1", "2", "", "", "x", "old"}));
+    const char* what[] = {"SEQ with its own number", "SEQ renumbered",          "TITLE with the same text",
+                          "AUTHOR emptied",          "fields that keep theirs", "no fields"};
+    const bool renewed[] = {false, true, false, true, false, false};
     for (std::size_t k = 0; k < before.size(); ++k)
         EXPECT_EQ(s.doc.body[k]->para()->rev != before[k], renewed[k]) << what[k];
 }

@@ -34,6 +34,11 @@ namespace obj = doc::para::obj;
 
 namespace {
 
+// (object index, new result). A result equal to the stored one is left out, so that a paragraph
+// whose fields show what they showed keeps its change stamp and its laid-out lines: writing
+// every result anew made Update Field on a 315-page document with 600 fields and its table of
+// contents take 30.7 ms instead of 23.2 ms (+32 %, bench FieldUpdate300Pages), the window's next
+// layout included.
 using Results = std::vector<std::pair<std::size_t, std::string>>;
 
 std::uint32_t saturating_next(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
@@ -146,7 +151,7 @@ std::expected<void, CmdError> update_seq(Session& s) {
                 if (auto it = index->by_path.find(path); it != index->by_path.end()) {
                     std::string result =
                         index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second});
-                    results.emplace_back(k, std::move(result));
+                    if (result != f->result) results.emplace_back(k, std::move(result));
                 }
                 continue;
             }
@@ -162,7 +167,8 @@ std::expected<void, CmdError> update_seq(Session& s) {
             else if (!has_switch(code, U'c'))
                 count = saturating_next(count);
             const doc::NumFormat format = layout::format_switch(f->instr).value_or(doc::NumFormat::decimal);
-            results.emplace_back(k, has_switch(code, U'h') ? std::string() : format.format(count));
+            std::string result = has_switch(code, U'h') ? std::string() : format.format(count);
+            if (result != f->result) results.emplace_back(k, std::move(result));
         }
         QW_TRY(write_results(s, path, results));
     }
@@ -234,7 +240,7 @@ std::expected<void, CmdError> update_fields(Session& s) {
                 if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
                     result = std::move(*shown);
             }
-            if (result) results.emplace_back(k, std::move(*result));
+            if (result && *result != f->result) results.emplace_back(k, std::move(*result));
         }
         QW_TRY(write_results(s, path, results));
     }
