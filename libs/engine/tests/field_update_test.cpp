@@ -266,6 +266,54 @@ TEST_F(FieldUpdate, DatesAreThoseOfLocalTimeAndPropertiesAreTheDocuments) {
     EXPECT_EQ(r[8], "old");
 }
 
+// CREATEDATE and SAVEDATE show the dates the document's properties record, in local time when
+// they name a zone; PRINTDATE keeps the date it shows; without a readable record the current
+// moment stands in.
+TEST_F(FieldUpdate, PropertyDatesAreThoseTheDocumentRecords) {
+    struct Case {
+        const char* what;
+        const char* created;
+        const char* modified;
+        std::vector<std::string> expected;  // CREATEDATE, SAVEDATE, PRINTDATE
+    };
+    const Case cases[] = {
+        {"dates in UTC, shown at UTC+14",
+         "2010-06-16T08:53:00Z",
+         "2026-12-31T23:30:05.25-05:00",
+         {"2010-06-16 22:53", "2027-01-01 18:30", "old"}},
+        {"without a zone as they stand",
+         "2010-06-16",
+         "2011-02-03T04:05",
+         {"2010-06-16 00:00", "2011-02-03 04:05", "old"}},
+        {"unreadable or absent: now", "June 2010", "", {"now", "now", "old"}},
+    };
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14
+    tzset();
+    for (const Case& c : cases) {
+        s.set_document(make_doc({{"",
+                                  "",
+                                  {{"CREATEDATE \\@ \"yyyy-MM-dd HH:mm\" \\* MERGEFORMAT"},
+                                   {"SAVEDATE \\@ \"yyyy-MM-dd HH:mm\""},
+                                   {"PRINTDATE \\@ \"yyyy-MM-dd HH:mm\""}}}}));
+        s.doc.core.created = c.created;
+        s.doc.core.modified = c.modified;
+        const std::string before = local_text("%Y-%m-%d %H:%M");
+        ASSERT_TRUE(s.run("references.updateFields", json::object())) << c.what;
+        const std::string after = local_text("%Y-%m-%d %H:%M");
+        std::vector<std::string> r = results_of(s.doc.body);
+        for (std::string& v : r)
+            if (v == before || v == after) v = "now";
+        EXPECT_EQ(r, c.expected) << c.what;
+    }
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 TEST(DatePicture, OfAnInstruction) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {R"(DATE \@ "MMMM d, yyyy")", "MMMM d, yyyy"},

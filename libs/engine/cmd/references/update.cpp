@@ -78,6 +78,73 @@ std::string_view second_word(std::string_view instr) {
     return {};
 }
 
+// Reads `n` decimal digits at `at`.
+std::optional<int32_t> digits(std::string_view text, std::size_t& at, std::size_t n) {
+    if (at + n > text.size()) return std::nullopt;
+    int32_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = text[at + k];
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    at += n;
+    return v;
+}
+
+// The picture filled in from a date the document's properties record, a W3C date and time as
+// files carry them ("2010-06-16", "2010-06-16T08:53:00Z", a fraction of a second and a zone of
+// "Z" or "+hh:mm" / "-hh:mm" allowed): one with a zone in the local time zone, as every date in
+// the text; one without as it stands. None when the text is no such date.
+std::optional<std::string> property_date(std::string_view picture, std::string_view text) {
+    text = base::trim_white_space(text);
+    std::size_t at = 0;
+    const auto year = digits(text, at, 4);
+    if (!year || at >= text.size() || text[at++] != '-') return std::nullopt;
+    const auto month = digits(text, at, 2);
+    if (!month || at >= text.size() || text[at++] != '-') return std::nullopt;
+    const auto day = digits(text, at, 2);
+    if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+    int32_t hour = 0, minute = 0, second = 0;
+    if (at < text.size()) {
+        if (text[at] != 'T' && text[at] != 't' && text[at] != ' ') return std::nullopt;
+        ++at;
+        const auto h = digits(text, at, 2);
+        if (!h || at >= text.size() || text[at++] != ':') return std::nullopt;
+        const auto m = digits(text, at, 2);
+        if (!m) return std::nullopt;
+        hour = *h, minute = *m;
+        if (at < text.size() && text[at] == ':') {
+            ++at;
+            const auto sec = digits(text, at, 2);
+            if (!sec) return std::nullopt;
+            second = *sec;
+            if (at < text.size() && text[at] == '.') {
+                ++at;
+                const std::size_t from = at;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+                if (at == from) return std::nullopt;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    }
+    const int64_t days = insert::days_from_civil(*year, *month, *day);
+    if (at == text.size())
+        return insert::format_date_parts(picture, *year, *month, *day, hour, minute, std::min(second, 59), days);
+    int64_t offset = 0;
+    if (text[at] == 'Z' || text[at] == 'z') {
+        ++at;
+    } else if (text[at] == '+' || text[at] == '-') {
+        const int64_t sign = text[at++] == '-' ? -1 : 1;
+        const auto oh = digits(text, at, 2);
+        if (!oh || at >= text.size() || text[at++] != ':') return std::nullopt;
+        const auto om = digits(text, at, 2);
+        if (!om || *oh > 23 || *om > 59) return std::nullopt;
+        offset = sign * (int64_t{*oh} * 3600 + int64_t{*om} * 60);
+    }
+    if (at != text.size()) return std::nullopt;
+    return insert::format_date_at(picture, days * 86400 + hour * 3600 + minute * 60 + second - offset);
+}
+
 }  // namespace
 
 std::string seq_format(std::string_view name) {
@@ -225,8 +292,20 @@ std::expected<void, CmdError> update_fields(Session& s) {
                     result = std::to_string(it->second);
             } else if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "PRINTDATE" ||
                        name == "CREATEDATE") {
-                result =
-                    insert::format_date(date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy"));
+                const std::string picture = date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy");
+                // CREATEDATE, SAVEDATE and PRINTDATE show when the document was made, last saved
+                // and last printed: the current moment in their place would overwrite those dates
+                // with today's, and a save would keep the wrong one. The dates the properties
+                // record are shown (the current moment while there is none, as for a document
+                // not saved yet); the date of the last printing is recorded nowhere but in the
+                // field itself, which keeps it.
+                if (name == "PRINTDATE") continue;
+                const std::string& recorded = name == "CREATEDATE" ? s.doc.core.created
+                                              : name == "SAVEDATE" ? s.doc.core.modified
+                                                                   : std::string();
+                std::optional<std::string> shown;
+                if (!recorded.empty()) shown = property_date(picture, recorded);
+                result = shown ? std::move(*shown) : insert::format_date(picture);
             } else if (name == "TITLE") {
                 result = s.doc.core.title;
             } else if (name == "AUTHOR") {
