@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
@@ -264,6 +265,31 @@ TEST_F(FieldUpdate, DatesAreThoseOfLocalTimeAndPropertiesAreTheDocuments) {
     EXPECT_EQ(r[6], "Ana");
     EXPECT_EQ(r[7], "2");
     EXPECT_EQ(r[8], "old");
+}
+
+// The case switches of an instruction shape the new result: Upper, Lower, FirstCap and Caps, in
+// any case of their letters, the first such switch counting.
+TEST_F(FieldUpdate, CaseSwitchesShapeTheResult) {
+    s.set_document(make_doc({{"",
+                              "",
+                              {{"TITLE \\* Upper \\* MERGEFORMAT"},
+                               {"TITLE \\* MERGEFORMAT \\* lower"},
+                               {"TITLE \\* FirstCap"},
+                               {"TITLE \\* Caps"},
+                               {"TITLE \\* CAPS \\* Upper"},
+                               {"TITLE"},
+                               {"AUTHOR  \\* Upper  \\* MERGEFORMAT"},
+                               {"DATE \\@ \"MMMM\" \\* Upper"}}}}));
+    s.doc.core.title = "the ÉTÉ report";
+    s.doc.core.creator = "Antoni";
+    ASSERT_TRUE(s.run("references.updateFields", json::object()));
+    const std::vector<std::string> r = results_of(s.doc.body);
+    ASSERT_EQ(r.size(), 8u);
+    const std::vector<std::string> text(r.begin(), r.begin() + 7);
+    EXPECT_EQ(text, (std::vector<std::string>{"THE ÉTÉ REPORT", "the été report", "The ÉTÉ report", "The ÉTÉ Report",
+                                              "The ÉTÉ Report", "the ÉTÉ report", "ANTONI"}));
+    EXPECT_EQ(r[7], doc::unicode::to_upper(r[7])) << r[7];
+    EXPECT_GE(r[7].size(), 3u);
 }
 
 // CREATEDATE and SAVEDATE show the dates the document's properties record, in local time when

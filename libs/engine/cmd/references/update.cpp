@@ -6,13 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/insert/date_format.hpp"
@@ -143,6 +146,36 @@ std::optional<std::string> property_date(std::string_view picture, std::string_v
     }
     if (at != text.size()) return std::nullopt;
     return insert::format_date_at(picture, days * 86400 + hour * 3600 + minute * 60 + second - offset);
+}
+
+// The text with the case its instruction asks for: the first `\*` switch naming Upper, Lower,
+// FirstCap (the first letter upper-cased) or Caps (the first letter of every word), in any case
+// of its letters; the text as it is without one.
+std::string with_case_switch(std::string_view instr, std::string text) {
+    for (const auto& [letter, value] : FieldCode::parse(instr).switches) {
+        if (letter != U'*' || !value) continue;
+        const std::string name = base::ascii_lower(*value);
+        if (name == "upper") return doc::unicode::to_upper(text);
+        if (name == "lower") return doc::unicode::to_lower(text);
+        if (name != "firstcap" && name != "caps") continue;
+        std::string out;
+        bool word_start = true, first = true;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto d = base::utf8::decode(text, i);
+            const bool letter_here = doc::unicode::is_alphabetic(d.cp);
+            if (letter_here && word_start && (first || name == "caps")) {
+                doc::unicode::append_upper(out, d.cp);
+                first = false;
+            } else {
+                out.append(text, i, d.len);
+            }
+            if (letter_here) first = false;
+            word_start = base::is_white_space(d.cp);
+            i += d.len;
+        }
+        return out;
+    }
+    return text;
 }
 
 }  // namespace
@@ -319,6 +352,10 @@ std::expected<void, CmdError> update_fields(Session& s) {
                 if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
                     result = std::move(*shown);
             }
+            // The case switches of the instruction (`\* Upper` and the like) shape the new text too:
+            // left out, an update would turn an author or title that a file shows in capitals
+            // into the mixed case of the property.
+            if (result) result = with_case_switch(f->instr, std::move(*result));
             if (result && *result != f->result) results.emplace_back(k, std::move(*result));
         }
         QW_TRY(write_results(s, path, results));
