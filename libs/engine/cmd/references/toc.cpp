@@ -471,6 +471,10 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     }
     // What follows the field's end in its paragraph (the text after the table, a content control's
     // end) is no entry: it keeps that paragraph's formatting, so that a rebuild leaves it alone.
+    // The paragraph holding the end stays whole even when nothing follows the end in it: joined to
+    // the holder, its mark would take away an empty line after the table or, worse, the section
+    // break the contents end with, so that the entries written after the holder fell into the
+    // next section with its page setup.
     std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> after;
     if (found->end.path != start.path)
         if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path))
@@ -480,12 +484,17 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     field.instr = std::string(base::trim_white_space(found->instr));
     QW_TRY(doc_ok(s.doc.insert_object(start, std::move(field), props)));
     const doc::para::Paragraph* holder = s.doc.para(start.story, start.path);
-    if (holder && start.off + 3 < holder->text.size()) {
+    if (holder && (start.off + 3 < holder->text.size() || after)) {
         const Pos tail = QW_TRY(doc_ok(s.doc.split_paragraph(Pos{start.story, start.path, start.off + 3})));
         if (after) {
             doc::para::Paragraph& rest = *QW_TRY(doc_ok(s.doc.para_mut(tail.story, tail.path)));
             rest.props = after->first;
             rest.mark = after->second;
+            // An old entry's style would make it an entry, and a rebuild would remove it with the
+            // section break it carries.
+            if (rest.section && rest.props->style && rest.props->style->starts_with("TOC") &&
+                *rest.props->style != "TOCHeading")
+                rest.props.mut().style.reset();
             rest.touch();
         }
     }
