@@ -122,6 +122,9 @@ TEST_F(FieldUpdate, SequenceNumbers) {
          {"1", "X", "2"}},
         {"SEQ without an identifier is passed over", {{"", "", {{"SEQ"}, {"SEQ \\* roman"}}}}, {"old", "old"}},
         {"STYLEREF shows the heading", {{"Heading1", "Intro", {}}, {"", "", {{"STYLEREF \"Heading 1\""}}}}, {"Intro"}},
+        {"STYLEREF in the case its switch asks",
+         {{"Heading1", "Intro", {}}, {"", "", {{"STYLEREF \"Heading 1\" \\* Upper"}}}},
+         {"INTRO"}},
     };
     for (const Case& c : cases) EXPECT_EQ(update(c.paras), c.expected) << c.what;
 }

@@ -249,8 +249,9 @@ std::expected<void, CmdError> update_seq(Session& s) {
             if (code.name == "STYLEREF") {
                 if (!index) index = layout::StyleIndex::build(s.doc);
                 if (auto it = index->by_path.find(path); it != index->by_path.end()) {
-                    std::string result =
-                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second});
+                    std::string result = with_case_switch(
+                        f->instr,
+                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second}));
                     if (result != f->result) results.emplace_back(k, std::move(result));
                 }
                 continue;
