@@ -160,6 +160,25 @@ TEST_F(IndexTest, MarkAllKeepsTheSelectionOnItsText) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2))) << "a caret before the entry stays";
 }
 
+// An index that gains a line moves the paragraphs after it; the selection stays on its text.
+TEST_F(IndexTest, TheSelectionAfterAnIndexStaysOnItsText) {
+    load("Index here\ncat text\ndog text\nafter text");
+    caret(0, 0);
+    run("references.markEntry", {{"entry", "cat"}, {"text", "cat"}, {"all", true}});
+    caret(0, 10);
+    run("references.index", {{"headings", false}});
+    const auto after = [&] {
+        for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
+            if (para(b).text == "after text") return b;
+        return 0u;
+    };
+    s.selection = Selection{doc::Pos::body(after(), 6), doc::Pos::body(after(), 10)};
+    run("references.markEntry", {{"entry", "dog"}, {"text", "dog"}, {"all", true}});
+    run("references.updateIndex");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(after(), 6), doc::Pos::body(after(), 10)}));
+    EXPECT_EQ(s.selected_text(), "text");
+}
+
 TEST_F(IndexTest, TheIndexSortsEntriesWithHeadingsAndSubEntries) {
     load("Index:\nbanana text\napple text\nApricot text\nzebra\ncats");
     entry(1, "XE \"banana\"");

@@ -153,6 +153,39 @@ TEST_F(Toc, RebuildingKeepsBookmarksAndTheLeaderAndRemovingTakesTheTableOut) {
     EXPECT_EQ(s.doc, after);
 }
 
+// Rebuilding or removing the table moves the paragraphs after it; the selection stays on its
+// text there.
+TEST_F(Toc, TheSelectionAfterTheTableStaysOnItsText) {
+    load(2, 1);  // title, empty, Chapter 1, Section 1.1, Part 1.1.1, body 1, Chapter 2, …, body 2
+    run("references.toc");
+    const auto block_of = [&](std::string_view text) {
+        for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
+            if (para(b).text == text) return b;
+        return 0u;
+    };
+    const auto body_1 = [&] { return block_of("Body text of chapter 1"); };
+    s.selection = Selection{doc::Pos::body(body_1(), 5), doc::Pos::body(body_1(), 9)};
+    ASSERT_EQ(s.selected_text(), "text");
+    struct Step {
+        const char* id;
+        const char* heading;  // a paragraph made a heading first: the table grows by an entry
+        std::size_t entries;
+    };
+    const Step steps[] = {{"references.updateToc", "Body text of chapter 2", 7},
+                          {"references.updateFields", "Title line", 8},
+                          {"references.removeToc", nullptr, 0}};
+    for (const Step& step : steps) {
+        if (step.heading)
+            (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block_of(step.heading))))->props.mut().style =
+                "Heading1";
+        run(step.id);
+        const auto range = toc_range(s.doc.body);
+        EXPECT_EQ(range ? range->second - range->first : 0, step.entries) << step.id;
+        EXPECT_EQ(s.selection, (Selection{doc::Pos::body(body_1(), 5), doc::Pos::body(body_1(), 9)})) << step.id;
+        EXPECT_EQ(s.selected_text(), "text") << step.id;
+    }
+}
+
 TEST_F(Toc, ArgumentsReplaceTheTableInPlace) {
     load(3, 2);
     run("references.toc");

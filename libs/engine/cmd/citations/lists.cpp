@@ -161,11 +161,14 @@ Lines lines_of(Session& s, ListKind kind, std::string_view instr, std::size_t i)
 // Writes the lines of the list whose field is in block `i` anew.
 std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, const std::string& instr) {
     const doc::StoryRef body = doc::StoryRef::Body();
+    const std::size_t size_before = s.doc.body.size();
+    std::size_t last = i;
     while (i + 1 < s.doc.body.size()) {
         const auto* next = s.doc.body[i + 1]->para();
         if (!next || !next->props->style || *next->props->style != kEntryStyle) break;
         auto r = s.doc.remove_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1)));
         if (!r) return std::unexpected(CmdError::from(r.error()));
+        ++last;
     }
     // Page numbers come from a layout of the document without the old lines, and once more
     // from one with the new lines when what they point at follows the list.
@@ -181,6 +184,7 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
         if (!r) return std::unexpected(CmdError::from(r.error()));
     }
+    references::follow_blocks(s, last, size_before);
     if (!paged || !made.after || made.lines.empty()) return {};
     raise_edits(s);
     const Lines again = lines_of(s, kind, instr, i);

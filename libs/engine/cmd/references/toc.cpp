@@ -273,6 +273,14 @@ std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, 
     return laid->pages[*page].number;
 }
 
+void follow_blocks(Session& s, std::size_t last, std::size_t size_before) {
+    const auto delta = static_cast<std::int64_t>(s.doc.body.size()) - static_cast<std::int64_t>(size_before);
+    if (delta == 0) return;
+    for (Pos* end : {&s.selection.anchor, &s.selection.focus})
+        if (end->story == doc::StoryRef::Body() && !end->path.empty() && end->path.ix.front() > last)
+            end->path.ix.front() = static_cast<std::uint32_t>(std::int64_t{end->path.ix.front()} + delta);
+}
+
 void track_insertion(Session& s, doc::para::Paragraph& p) {
     if (!s.doc.settings.trackChanges) return;
     const std::uint32_t rev = new_revision(s, doc::RevisionKind::insert);
@@ -479,6 +487,7 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     if (found->end.path != start.path)
         if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path))
             after.emplace(e->props, e->mark);
+    const std::size_t size_before = s.doc.body.size(), last = found->end.path.ix.front();
     QW_TRY(doc_ok(s.doc.delete_range(start, Pos{found->end.story, found->end.path, found->end.off + 3})));
     obj::Field field;
     field.instr = std::string(base::trim_white_space(found->instr));
@@ -498,6 +507,7 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
             rest.touch();
         }
     }
+    follow_blocks(s, last, size_before);
     s.clamp_selection();
     return {};
 }
@@ -518,7 +528,10 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                 tab_leader = first->props->tabs->back().leader;
     }
     // The new entries follow those that stay as tracked deletions.
+    const std::size_t size_before = s.doc.body.size();
     const std::size_t kept_end = start + QW_TRY(remove_entries(s, start, end));
+    follow_blocks(s, end, size_before);
+    const std::size_t size_kept = s.doc.body.size();
     const float tab_pos = right_tab(s, start);
     const std::vector<TocEntry> entries = toc_entries(s, code.switches);
 
@@ -572,6 +585,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                                              doc::Block(std::move(p)))));
         }
     }
+    follow_blocks(s, kept_end, size_kept);
     bump(s);
     return {};
 }
@@ -637,8 +651,10 @@ CmdResult update_toc(Session& s, const Json&) {
 
 CmdResult remove_toc(Session& s, const Json&) {
     if (const auto range = toc_range(s.doc.body)) {
+        const std::size_t size_before = s.doc.body.size();
         for (std::size_t i = range->second + 1; i-- > range->first;)
             QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(i)))));
+        follow_blocks(s, range->second, size_before);
         s.clamp_selection();
     }
     return sel_result(s);

@@ -71,6 +71,12 @@ std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, 
 // narrower section or past the column of a section with columns, and the page numbers with it.
 float right_tab(const Session& s, std::size_t block);
 
+// Keeps the selection on its text after top-level blocks of the body up to `last` were removed
+// or added (the body held `size_before` blocks before): ends in later blocks move by as many
+// blocks as the body gained or lost. Left at their indexes, they would stand on other text once a
+// generated table or list above them grew or shrank, and typing would replace that.
+void follow_blocks(Session& s, std::size_t last, std::size_t size_before);
+
 // With change tracking on, records a paragraph about to be inserted as a tracked insertion:
 // its runs and its mark carry the author's insertion revision.
 void track_insertion(Session& s, doc::para::Paragraph& p);
