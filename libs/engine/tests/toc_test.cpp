@@ -156,7 +156,7 @@ TEST_F(Toc, RebuildingKeepsBookmarksAndTheLeaderAndRemovingTakesTheTableOut) {
 // Rebuilding or removing the table moves the paragraphs after it; the selection stays on its
 // text there.
 TEST_F(Toc, TheSelectionAfterTheTableStaysOnItsText) {
-    load(2, 1);  // title, empty, Chapter 1, Section 1.1, Part 1.1.1, body 1, Chapter 2, …, body 2
+    load(2, 1);  // a title, an empty line, then each chapter's three headings and a body line
     run("references.toc");
     const auto block_of = [&](std::string_view text) {
         for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
