@@ -15,7 +15,7 @@ namespace quirewell::engine::cmd::fields {
 // (its field-start mark at `pos`, its extent from that mark to its field-end mark in `range`).
 struct FieldAt {
     doc::Pos pos;
-    std::optional<doc::fields::FieldRange> range;
+    std::optional<doc::Pos> end;  // a complex field: its end mark; none for a simple field
     std::string instr;
     bool locked = false;
     bool code = false;  // a simple field shows its code; always false for a complex field
