@@ -78,6 +78,45 @@ void BM_OutsideUnchangedAfterTyping(benchmark::State& state) {
 }
 BENCHMARK(BM_OutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
 
+// The same on 5,000 pages (100,000 such paragraphs, the range in paragraph 50,000): the check
+// compares only the blocks that changed, against the whole piece lists before and after the
+// command (the next two benchmarks).
+Session& five_thousand_pages() {
+    static Session* s = [] {
+        std::string text;
+        text.reserve(100000 * 130);
+        for (int i = 0; i < 100000; ++i)
+            text += "Paragraph " + std::to_string(i) +
+                    " of the generated document: the quick brown fox jumps over the lazy dog, and then the dog "
+                    "sleeps in the sun.\n";
+        doc::Document d = doc::Document::from_text(text);
+        auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(50000));
+        (void)p.insert_object(40, doc::para::obj::PermEnd{1}, {});
+        (void)p.insert_object(10, doc::para::obj::PermStart{1, "everyone", ""}, {});
+        d.settings.protection = "readOnly";
+        return new Session(std::move(d));
+    }();
+    return *s;
+}
+void BM_OutsideUnchangedAfterTyping5000Pages(benchmark::State& state) {
+    Session& s = five_thousand_pages();
+    const doc::Document before = s.doc;
+    doc::Document after = before;
+    (void)after.insert_text(doc::Pos::body(50000, 20), "a", {});
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside_unchanged(before, after, s.author));
+}
+BENCHMARK(BM_OutsideUnchangedAfterTyping5000Pages)->Unit(benchmark::kMicrosecond);
+void BM_OutsidePiecesWholeBeforeAndAfter5000Pages(benchmark::State& state) {
+    Session& s = five_thousand_pages();
+    const doc::Document before = s.doc;
+    doc::Document after = before;
+    (void)after.insert_text(doc::Pos::body(50000, 20), "a", {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cmd::protect::outside(before, std::string_view(s.author)) ==
+                                 cmd::protect::outside(after, std::string_view(s.author)));
+}
+BENCHMARK(BM_OutsidePiecesWholeBeforeAndAfter5000Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The whole lists of pieces outside the regions, as forms protection compares them.
 void BM_OutsidePiecesWhole(benchmark::State& state) {
     Session& s = session(true);
