@@ -741,7 +741,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     int w = geometry ? static_cast<int>(geometry->width) : 1440;
     int h = geometry ? static_cast<int>(geometry->height) : 920;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // Without a saved position the window manager places the window.
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
     if (geometry && geometry->position) {
         x = static_cast<int>((*geometry->position)[0]);
         y = static_cast<int>((*geometry->position)[1]);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
@@ -9,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -69,11 +71,10 @@ CmdResult table::alt_text(Session& s, const Json& args) {
     const auto title = p::str(args, "title");
     const auto text = p::str(args, "text");
     if (!title && !text) return std::unexpected(CmdError::bad_params("`text` or `title` (string) is required"));
-    const auto path = focus_table(s);
-    if (!path) return std::unexpected(CmdError::not_available("the cursor isn't in a table"));
-    const doc::StoryRef story = s.selection.focus.story;
-    auto table = s.doc.table_mut(story, *path);
-    if (!table) return std::unexpected(CmdError::plain(table.error().message()));
+    const auto at = s.selection.focus.path.cell();
+    if (!at) return std::unexpected(not_in_table_error());
+    auto table = s.doc.table_mut(s.selection.focus.story, at->table);
+    if (!table) return std::unexpected(CmdError::from(table.error()));
     auto set = [](std::optional<std::string>& field, std::string_view given) {
         if (base::trim_white_space(given).empty())
             field.reset();
@@ -82,10 +83,7 @@ CmdResult table::alt_text(Session& s, const Json& args) {
     };
     if (title) set((*table)->props.mut().caption, *title);
     if (text) set((*table)->props.mut().description, *text);
-    // The table's paragraphs are drawn again.
-    for (const doc::Path& p : s.doc.para_paths(story))
-        if (p.ix.size() > path->ix.size() && std::equal(path->ix.begin(), path->ix.end(), p.ix.begin()))
-            if (auto para = s.doc.para_mut(story, p)) (*para)->touch();
+    QW_TRY(touch_cells(s, at->table));
     return sel_result(s);
 }
 

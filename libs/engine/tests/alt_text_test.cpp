@@ -100,6 +100,11 @@ TEST_F(AltText, TableTitleAndDescriptionOfTheInnermostTable) {
     EXPECT_EQ(fails("table.altText", {{"title", 5}}), "bad parameters: `text` or `title` (string) is required");
     caret(0);
     EXPECT_EQ(fails("table.altText", {{"title", "t"}}), "not available: table.altText: the cursor isn't in a table");
+    // A cell path that leads to no table: the model's failure to open it, as for the other
+    // table settings.
+    s.selection = Selection::caret(doc::Pos{body, doc::Path{0, 0, 0, 0}, 0});
+    EXPECT_EQ(fails("table.altText", {{"title", "t"}}), "no paragraph at 0");
+    EXPECT_EQ(fails("table.rtl", {{"value", true}}), "no paragraph at 0");
 }
 
 }  // namespace alt_text_tests

@@ -199,27 +199,32 @@ TEST_F(TableEdit, DeletingRowsKeepsTheCaretInTheTable) {
 }
 
 TEST_F(TableEdit, DeletingRowsThroughAVerticalMergeKeepsTheMergedText) {
-    const auto merge_left_column = [&] {
+    // Column 0 of rows 0 and 1 merged down; the rows of the selected cells go, and a removed row
+    // that starts the merge hands the start and the merged text to the row below.
+    const Texts row0_gone{{"r0c0\nr1c0", "r1c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}};
+    const Texts row1_gone{{"r0c0\nr1c0", "r0c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}};
+    const Texts both_gone{{"r2c0", "r2c1"}, {"r3c0", "r3c1"}};
+    struct Case {
+        Selection selection;
+        Texts left;
+    };
+    for (const Case& k :
+         {Case{Selection::caret(cell(0, 0)), row0_gone}, Case{Selection::caret(cell(0, 1)), row0_gone},
+          Case{Selection::caret(cell(1, 0)), row1_gone}, Case{Selection{cell(0, 1), cell(1, 1, 4)}, both_gone}}) {
         make(4, 2);
         select_cells(0, 0, 1, 0);
         run("table.merge");
         ASSERT_EQ(texts()[0][0], "r0c0\nr1c0");
-    };
-    // The caret in the merged cell: the cell covers both rows, so both go.
-    merge_left_column();
-    s.selection = Selection::caret(cell(0, 0));
-    run("table.deleteRow");
-    EXPECT_EQ(texts(), (Texts{{"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.cells[0].props->vmerge, VMerge::none);
-    run("edit.undo");
-    EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
-
-    // Only the merge's first row goes: the rest of the merge keeps the text.
-    merge_left_column();
-    s.selection = Selection::caret(cell(0, 1));
-    run("table.deleteRow");
-    EXPECT_EQ(texts(), (Texts{{"r0c0\nr1c0", "r1c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
-    EXPECT_NE(tbl().rows[0].cells[0].props->vmerge, VMerge::continue_) << "no merge is left without its start";
+        s.selection = k.selection;
+        run("table.deleteRow");
+        EXPECT_EQ(texts(), k.left) << "from " << k.selection.anchor.path.text() << " to "
+                                   << k.selection.focus.path.text();
+        for (const auto& row : tbl().rows)
+            EXPECT_NE(row.cells[0].props->vmerge, VMerge::continue_) << "no merge is left without its start";
+        run("edit.undo");
+        EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
+        EXPECT_EQ(tbl().rows[1].cells[0].props->vmerge, VMerge::continue_);
+    }
 }
 
 TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {

@@ -128,6 +128,34 @@ TEST_F(TableFormat, EachCommandIsOneUndoStep) {
     EXPECT_EQ(s.doc.body, before.body);
 }
 
+TEST_F(TableFormat, EachSettingCountsOneEditAndRenewsTheTablesStamps) {
+    // The table's paragraphs get fresh stamps; the command is one edit of the session's count,
+    // the one the session counts for every command that changes the document.
+    struct Case {
+        const char* id;
+        json args;
+    };
+    const Case cases[] = {
+        {"table.style", {{"style", "PlainTable1"}}},
+        {"table.look", {{"headerRow", false}}},
+        {"table.shading", {{"color", "FF0000"}}},
+        {"table.repeatHeader", json::object()},
+        {"table.rtl", json::object()},
+        {"table.altText", {{"title", "Sales"}}},
+        {"table.borders", {{"kind", "outside"}}},
+        {"table.autofit", {{"mode", "contents"}}},
+        {"table.autofit", {{"mode", "fixed"}}},
+        {"table.autofit", {{"mode", "window"}}},
+    };
+    for (const Case& k : cases) {
+        const auto stamp = s.doc.para(doc::StoryRef::Body(), doc::Path{1, 2, 2, 0})->rev;
+        const uint64_t edits = s.edit_generation;
+        run(k.id, k.args);
+        EXPECT_EQ(s.edit_generation, edits + 1) << k.id << " " << k.args.dump();
+        EXPECT_NE(s.doc.para(doc::StoryRef::Body(), doc::Path{1, 2, 2, 0})->rev, stamp) << k.id;
+    }
+}
+
 // The tables of a real file take a style, shading and a header row, and keep them through a
 // save: our reader and python-docx see them.
 TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {

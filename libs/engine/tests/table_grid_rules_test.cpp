@@ -133,6 +133,13 @@ TEST(TableGridRules, RegridRebuildsTheGridFromEveryRowsBorders) {
     doc::table::Table apart(2, 2, 200);
     ASSERT_TRUE(tr::regrid(apart, {0, 100, 200}, {{1, {100.02f, 99.98f}}}));
     EXPECT_EQ(apart.grid.size(), 3u);
+    // Exactly 0.01 pt apart is within 0.01 pt: one line (rows 1 and 2 begin 0.02 and 0.03 pt wide).
+    doc::table::Table edge(3, 2, 200);
+    const float a = 0.02f, b = a + 0.01f;
+    ASSERT_EQ(b - a, 0.01f);
+    ASSERT_TRUE(tr::regrid(edge, {0, 100, 200}, {{1, {a, 200 - a}}, {2, {b, 200 - b}}}));
+    EXPECT_EQ(edge.grid.size(), 3u);
+    EXPECT_EQ(edge.rows[2].cells[0].props->span, 1u) << "0.03 pt lands on the line at 0.02 pt";
 
     // An override with another width count is passed over.
     doc::table::Table other(1, 3, 300);

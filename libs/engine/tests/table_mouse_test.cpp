@@ -2,7 +2,9 @@
 // and the commands a click or drag on them runs: selecting, inserting, moving, fitting a column.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -99,6 +101,12 @@ TEST_F(TableMouse, SpotsAroundAndInsideTheTable) {
     const auto h = mouse::move_handle(g);
     EXPECT_FLOAT_EQ(h[0] + h[2], left - 2);
     EXPECT_FLOAT_EQ(h[1] + h[3], top - 2);
+    // A corner that is not a number: the square painted is the one a click finds, at 0.
+    tr::ResizeTarget broken = g;
+    broken.borders.front() = std::numeric_limits<float>::infinity();
+    broken.rows.front().top = std::nanf("");
+    EXPECT_EQ(mouse::move_handle(broken), (std::array<float, 4>{0, 0, 8, 8}));
+    EXPECT_EQ(mouse::spot_in(broken, {}, 4, 4, 3), mouse::Spot{SpotKind::MoveHandle});
 
     auto t = mouse::target_at(*s.layout(), s.doc, doc::StoryRef::Body(), 0, g.borders[3], top - 5, 3);
     ASSERT_TRUE(t);

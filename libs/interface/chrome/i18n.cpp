@@ -23,11 +23,18 @@
 
 namespace quirewell::interface::i18n {
 
-struct catalog::Catalog {
-    std::unordered_map<std::string, std::string> plain;
-    std::unordered_map<std::string, std::string> preview;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural;  // source → category → form
-};
+std::optional<std::string_view> catalog::Catalog::in_context(const Catalog& catalog, std::string_view context,
+                                                             std::string_view source) {
+    if (auto it = catalog.context_map.find(std::pair<std::string, std::string>(context, source));
+        it != catalog.context_map.end())
+        return it->second;
+    return plain(catalog, source);
+}
+
+std::optional<std::string_view> catalog::Catalog::plain(const Catalog& catalog, std::string_view source) {
+    if (auto it = catalog.plain_map.find(std::string(source)); it != catalog.plain_map.end()) return it->second;
+    return std::nullopt;
+}
 
 namespace {
 
@@ -58,15 +65,17 @@ constinit std::array<LangInfo, 20> kLanguages = {{
 
 }  // namespace
 
-const catalog::Catalog& ParsedOnce::get(std::string_view code, std::string_view text) const {
+const catalog::Catalog& ParsedOnce::get(const LangInfo& row) const {
     std::call_once(once_, [&] {
         auto out = std::make_unique<catalog::Catalog>();
-        ParsedCatalog c = parse_catalog(text);
+        ParsedCatalog c = parse_catalog(row.catalog_text);
         for (const auto& p : c.problems)
-            QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", code, p);
-        for (auto& [s, t] : c.plain) out->plain.emplace(std::move(s), std::move(t));
-        for (auto& [s, t] : c.preview) out->preview.emplace(std::move(s), std::move(t));
-        for (auto& [category, s, t] : c.plural) out->plural[std::move(s)].emplace(std::move(category), std::move(t));
+            QW_LOG_WARN("quirewell_ui::i18n", "{} interface catalog: {}; that entry shows in English", row.code, p);
+        for (auto& [s, t] : c.plain) out->plain_map.emplace(std::move(s), std::move(t));
+        for (auto& [s, t] : c.preview)
+            out->context_map.emplace(std::pair<std::string, std::string>("preview", std::move(s)), std::move(t));
+        for (auto& [category, s, t] : c.plural)
+            out->plural_map[std::move(s)].emplace(std::move(category), std::move(t));
         parsed_ = std::move(out);
     });
     return *parsed_;
@@ -76,7 +85,7 @@ namespace {
 
 size_t index_of(const LangInfo& lang) { return static_cast<size_t>(&lang - kLanguages.data()); }
 
-const catalog::Catalog& parsed(const LangInfo& lang) { return lang.catalog.get(lang.code, lang.catalog_text); }
+const catalog::Catalog& parsed(const LangInfo& lang) { return lang.catalog.get(lang); }
 
 std::string quoted(std::string_view s) {
     std::string out = "\"";
@@ -210,8 +219,8 @@ constinit thread_local Lang CURRENT = kLanguages[0];
 const std::string& t(const std::string& text) {
     if (&*CURRENT == &kLanguages[0]) return text;
     const catalog::Catalog& p = parsed(*CURRENT);
-    auto it = p.plain.find(text);
-    return it == p.plain.end() ? text : it->second;
+    auto it = p.plain_map.find(text);
+    return it == p.plain_map.end() ? text : it->second;
 }
 
 std::string t(std::string_view text) {
@@ -222,7 +231,7 @@ std::string t(std::string_view text) {
 std::string t_pieces(std::string_view text) {
     if (&*CURRENT == &kLanguages[0]) return std::string(text);
     const catalog::Catalog& p = parsed(*CURRENT);
-    if (auto it = p.plain.find(std::string(text)); it != p.plain.end()) return it->second;
+    if (auto it = p.plain_map.find(std::string(text)); it != p.plain_map.end()) return it->second;
     std::string out;
     for (size_t at = 0; at <= text.size();) {
         size_t sep = text.find(": ", at);
@@ -232,15 +241,6 @@ std::string t_pieces(std::string_view text) {
         at = sep + 2;
     }
     return out;
-}
-
-std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context) {
-    const catalog::Catalog& p = parsed(lang);
-    std::string key(source);
-    if (!context.empty())
-        if (auto it = p.preview.find(key); it != p.preview.end()) return it->second;
-    if (auto it = p.plain.find(key); it != p.plain.end()) return it->second;
-    return std::nullopt;
 }
 
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
@@ -289,7 +289,7 @@ std::string plural(std::string_view one, std::string_view other, std::uint64_t c
     const LangInfo& lang = *CURRENT;
     if (&lang != &kLanguages[0]) {
         const catalog::Catalog& p = parsed(lang);
-        if (auto it = p.plural.find(std::string(other)); it != p.plural.end()) {
+        if (auto it = p.plural_map.find(std::string(other)); it != p.plural_map.end()) {
             auto form = it->second.find(plural_category(lang, count));
             if (form == it->second.end()) form = it->second.find("other");
             if (form != it->second.end()) return fmt(form->second, {{"count", number}});
@@ -354,7 +354,7 @@ std::string builtin_style_name(std::string_view name) {
     return own;
 }
 
-std::vector<std::string> placeholders(std::string_view text) {
+std::vector<std::string> catalog::placeholders(std::string_view text) {
     std::vector<std::string> names;
     size_t at = 0;
     while (true) {
@@ -448,7 +448,7 @@ ParsedCatalog parse_catalog(std::string_view text) {
                     "; use one of [\"preview\"] or leave the first column empty");
             continue;
         }
-        if (placeholders(*source) != placeholders(*translation)) {
+        if (catalog::placeholders(*source) != catalog::placeholders(*translation)) {
             problem("placeholders differ from the English source");
             continue;
         }

@@ -3,21 +3,38 @@
 // text is the key of every translation; a missing translation shows the English text.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace quirewell::interface::i18n {
 
-// A catalogue as looked up: its translations by source text.
 namespace catalog {
-struct Catalog;
-}
+// A language's parsed catalogue: translations by English source (the plain map) and by context
+// and source (the context map).
+struct Catalog {
+    std::unordered_map<std::string, std::string> plain_map;
+    std::map<std::pair<std::string, std::string>, std::string> context_map;
+    // Message forms by source, then by plural category.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural_map;
+
+    // The translation in `context`, else the plain translation, else none.
+    static std::optional<std::string_view> in_context(const Catalog& catalog, std::string_view context,
+                                                      std::string_view source);
+    static std::optional<std::string_view> plain(const Catalog& catalog, std::string_view source);
+};
+// The sorted placeholder names of a text ("{name}" gives name).
+std::vector<std::string> placeholders(std::string_view text);
+}  // namespace catalog
+
+struct LangInfo;
 
 // A language's catalogue, parsed from its text on first use, at most once even when several
 // threads ask at the same time.
@@ -26,7 +43,8 @@ public:
     constexpr ParsedOnce() = default;
     ParsedOnce(const ParsedOnce&) = delete;
     ParsedOnce& operator=(const ParsedOnce&) = delete;
-    const catalog::Catalog& get(std::string_view code, std::string_view text) const;
+    // The catalogue of `row`, whose member this is.
+    const catalog::Catalog& get(const LangInfo& row) const;
 
 private:
     mutable std::once_flag once_;
@@ -39,7 +57,7 @@ struct LangInfo {
     // The compiled-in catalogue in the catalogue format; empty for English, whose texts are the keys.
     std::string_view catalog_text;
     // The editing language while this interface language is active; none for most languages.
-    std::optional<std::string_view> editing_tag;
+    std::optional<std::string_view> dictionary_tag;
     ParsedOnce catalog;  // built from `catalog_text`
     bool chinese = false;
 };
@@ -140,8 +158,5 @@ struct ParsedCatalog {
     std::vector<std::string> problems;  // "line N: …"
 };
 ParsedCatalog parse_catalog(std::string_view text);
-std::vector<std::string> placeholders(std::string_view text);
-// The translation of `source` in a language's catalogue (parsed on first use).
-std::optional<std::string_view> lookup(const LangInfo& lang, std::string_view source, std::string_view context = {});
 
 }  // namespace quirewell::interface::i18n

@@ -210,7 +210,8 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
         const auto texture = cache.get_or(*ImGui::GetCurrentContext(), key, [&]() -> std::optional<Image> {
             engine::Session scratch(doc::Document{}, ctx.session.services);
             (void)scratch.run("design.styleSet", Json{{"name", set}});
-            const auto title = i18n::lookup(*i18n::CURRENT, "Title", "preview");
+            const auto title =
+                i18n::catalog::Catalog::in_context(i18n::CURRENT->catalog.get(*i18n::CURRENT), "preview", "Title");
             std::vector<doc::Block> blocks;
             blocks.emplace_back(sample_para(title ? std::string(*title) : std::string("Title"), "Title"));
             blocks.emplace_back(sample_para(i18n::t("Heading 1"), "Heading1"));

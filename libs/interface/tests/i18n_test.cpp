@@ -75,7 +75,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
         if (lang.code == "en") continue;
         std::vector<std::string> missing;
         for (const auto& text : texts)
-            if (!i18n::lookup(lang, text)) missing.push_back(text);
+            if (!i18n::catalog::Catalog::plain(lang.catalog.get(lang), text)) missing.push_back(text);
         EXPECT_TRUE(missing.empty()) << lang.code << " lacks " << missing.size() << " names, first \""
                                      << (missing.empty() ? "" : missing.front()) << "\"";
     }
@@ -295,8 +295,8 @@ TEST(Languages, ALanguageIsAHandleOnItsRow) {
     // Every row but English carries its catalogue text, parsed once on first use.
     for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         EXPECT_EQ(lang.catalog_text.empty(), lang.code == "en") << lang.code;
-        const i18n::catalog::Catalog* first = &lang.catalog.get(lang.code, lang.catalog_text);
-        EXPECT_EQ(&lang.catalog.get(lang.code, lang.catalog_text), first) << lang.code;
+        const i18n::catalog::Catalog* first = &lang.catalog.get(lang);
+        EXPECT_EQ(&lang.catalog.get(lang), first) << lang.code;
     }
 }
 
@@ -331,13 +331,28 @@ TEST(Messages, LookupFillsAndFallsBack) {
     EXPECT_EQ(i18n::prefixed("Undo", ""), "Undo");
 }
 
+// A text with a context has its own translation there and the plain one everywhere else; a
+// context without an entry falls back to the plain translation.
+TEST(Messages, ATextInAContextHasItsOwnTranslation) {
+    const i18n::LangInfo& turkish = **i18n::Lang::from_code("tr");
+    const auto& catalog = turkish.catalog.get(turkish);
+    using i18n::catalog::Catalog;
+    EXPECT_EQ(Catalog::plain(catalog, "Title"), "Başlık");
+    EXPECT_EQ(Catalog::in_context(catalog, "preview", "Title"), "Örnek");
+    EXPECT_EQ(Catalog::in_context(catalog, "preview", "Tabs…"), "Sekmeler…");
+    EXPECT_EQ(Catalog::in_context(catalog, "preview", "No such text"), std::nullopt);
+    i18n::CURRENT = turkish;
+    EXPECT_EQ(i18n::t("Title"), "Başlık");
+    i18n::CURRENT = i18n::english();
+}
+
 // Crash recovery reports its failures on the status line, one fixed text or several joined by
 // ": " with a system's error text; each fixed text is in every catalogue.
 TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         for (std::string_view text : engine::recovery::messages::kAll)
-            EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " lacks " << text;
+            EXPECT_TRUE(i18n::catalog::Catalog::plain(lang.catalog.get(lang), text)) << lang.code << " lacks " << text;
     }
     namespace m = engine::recovery::messages;
     i18n::CURRENT = *i18n::Lang::from_code("de");

@@ -259,7 +259,8 @@ TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
 void expect_every_language_translates(const std::vector<std::string>& texts) {
     for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         if (lang.code == i18n::english().code) continue;
-        for (const std::string& text : texts) EXPECT_TRUE(i18n::lookup(lang, text)) << lang.code << " " << text;
+        for (const std::string& text : texts)
+            EXPECT_TRUE(i18n::catalog::Catalog::plain(lang.catalog.get(lang), text)) << lang.code << " " << text;
     }
 }
 

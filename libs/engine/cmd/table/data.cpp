@@ -229,7 +229,8 @@ std::expected<std::string, CmdError> formula_result(const Session& s, doc::Story
 CmdResult formula(Session& s, const Json& args) {
     const auto at = QW_TRY(data_caret_cell(s));
     std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
-    // An empty formula is the one the dialog proposes.
+    // An empty formula is the one the dialog proposes: a field with an empty instruction would
+    // show a sum that updating the field can't compute again (it reads no formula there).
     if (base::is_blank(text)) text = "=SUM(ABOVE)";
     const std::string upper = formula_upper(text);
     std::string shown = QW_TRY(formula_result(s, s.selection.focus.story, at, s.selection.focus.path, upper));

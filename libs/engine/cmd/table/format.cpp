@@ -15,6 +15,7 @@
 #include "doc/props/section_props.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -48,9 +49,9 @@ std::expected<doc::table::Table*, CmdError> format_open(Session& s, const Format
     return *t;
 }
 
-// Renews the table's paragraphs and answers the selection.
+// Renews the stamps of the table's paragraphs and answers the selection.
 CmdResult format_done(Session& s, const FormatTarget& w) {
-    QW_TRY(table_resize::touch(s, w.story, w.path));
+    QW_TRY(touch_cells(s, w.path));
     return sel_result(s);
 }
 

@@ -306,8 +306,9 @@ std::optional<InsertMark> insert_mark(const Target& t) {
 }
 
 std::array<float, 4> move_handle(const ResizeTarget& g) {
-    const float x = left_of(g), y = top_of(g);
-    return {x - kHandleGap, y - kHandleGap, kHandle, kHandle};
+    // The square that `spot_in` takes for the handle, so that what is painted is what a click finds.
+    const auto [x, y] = handle_origin(g);
+    return {x, y, kHandle, kHandle};
 }
 
 std::pair<float, float> moved_to(const std::vector<layout::Page>& pages, std::size_t page, const ResizeTarget& g,

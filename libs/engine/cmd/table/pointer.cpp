@@ -136,6 +136,8 @@ std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayo
     const std::set<std::pair<std::size_t, std::size_t>> wanted(cells.begin(), cells.end());
     for (std::size_t i = 0; i < laid.pages.size(); ++i) {
         const layout::Page& page = laid.pages[i];
+        // Header, footer and text-box tables too: the body's items alone would paint a cell
+        // selection in such a table as nothing at all.
         for (const layout::ItemList* list : {&page.items, &page.header_items, &page.footer_items})
             each_cell(list->get(), [&](const layout::placed::Cell& c) {
                 if (!c.covered && c.story == range.story && c.table == range.table && wanted.count({c.row, c.cell}))

@@ -455,7 +455,7 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     std::sort(all.begin(), all.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
     std::vector<float> lines;
     for (float v : all)
-        if (lines.empty() || !(std::fabs(v - lines.back()) < kMerge)) lines.push_back(v);
+        if (lines.empty() || std::fabs(v - lines.back()) > kMerge) lines.push_back(v);
     if (lines.size() > kMaxSpan + 1)
         return std::unexpected(
             CmdError::plain("a table can't have more than " + std::to_string(kMaxSpan) + " columns"));
@@ -525,9 +525,6 @@ std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::
     return {};
 }
 
-namespace {
-
-// The drawn height of every row of the target's table on the page, in row order.
 std::vector<std::pair<uint32_t, float>> drawn_heights(const layout::DocLayout& laid, const doc::Document& d,
                                                       std::size_t page, const ResizeTarget& target) {
     std::vector<std::pair<uint32_t, float>> out;
@@ -536,6 +533,8 @@ std::vector<std::pair<uint32_t, float>> drawn_heights(const layout::DocLayout& l
         for (const DrawnRow& r : g->rows) out.emplace_back(r.row, r.bottom - r.top);
     return out;
 }
+
+namespace {
 
 std::optional<float> height_of(const std::vector<std::pair<uint32_t, float>>& drawn, uint32_t row) {
     for (const auto& [r, h] : drawn)

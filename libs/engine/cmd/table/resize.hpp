@@ -86,6 +86,10 @@ std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Do
 // The smallest x of the target table's cell pieces on the page (matched by story and path):
 // (false, 0) when it has none there.
 std::pair<bool, float> drawn_left(const std::vector<layout::Page>& pages, std::size_t page, const ResizeTarget& target);
+// (row, bottom - top) of each drawn row of the target's table on the page, in row order; empty
+// when the table has no cells there.
+std::vector<std::pair<uint32_t, float>> drawn_heights(const layout::DocLayout& laid, const doc::Document& d,
+                                                      std::size_t page, const ResizeTarget& target);
 // The column border, row border or corner handle a drag starting at (x, y) takes hold of.
 std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
                                           float x, float y, float reach);

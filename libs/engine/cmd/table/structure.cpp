@@ -76,7 +76,8 @@ CmdResult row(Session& s, bool below) {
     for (const auto& pair : selected_cells(s)) rows.insert(pair.first);
     const std::size_t n = std::max<std::size_t>(rows.size(), 1);
     doc::table::Table* t = QW_TRY(writable(s, c.table));
-    // A caret cell merged down covers all its rows: the new rows go past its top or its bottom.
+    // A caret cell merged down covers all its rows: the new rows go past its top or its bottom,
+    // since rows put in inside the merge would cut it in two, its lower part left without its start.
     const auto [first, last] = table_draw::vgroup(t->rows, c.row, c.cell);
     const std::size_t at = below ? last + std::size_t{1} : first;
     const std::size_t rows_before = t->rows.size();
@@ -147,12 +148,10 @@ CmdResult del_row(Session& s, const Json&) {
     const doc::PathCell c = QW_TRY(caret_in_table(s));
     const doc::StoryRef story = s.selection.focus.story;
     const doc::table::Table* t = s.doc.table(story, c.table);
-    // A selected cell merged down over several rows touches each of them.
+    // The rows of the selected cells. A removed row that starts a merge down hands the start and
+    // the merged text to the row below it, so the rest of the merge stays whole.
     std::set<uint32_t> rows;
-    for (const auto& [r, cell] : selected_cells(s)) {
-        const auto [first, last] = t ? table_draw::vgroup(t->rows, r, cell) : std::pair{r, r};
-        for (std::size_t i = first; i <= last; ++i) rows.insert(static_cast<uint32_t>(i));
-    }
+    for (const auto& pair : selected_cells(s)) rows.insert(static_cast<uint32_t>(pair.first));
     if (rows.empty()) rows.insert(c.row);
     if (!t || rows.size() >= t->rows.size()) return remove_table(s, c.table);
     if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) {
