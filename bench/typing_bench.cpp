@@ -57,15 +57,7 @@ BENCHMARK(BM_FindAllCommonWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 // as the session keeps them (two offsets and two paragraph numbers a match, and the story's
 // paragraph paths once), "pairsMiB" as a list of two positions a match would.
 void BM_FindAllCommonWord5000Pages(benchmark::State& state) {
-    static Session* s = [] {
-        std::string text;
-        text.reserve(100000 * 130);
-        for (int i = 0; i < 100000; ++i)
-            text += "Paragraph " + std::to_string(i) +
-                    " of the generated document: the quick brown fox jumps over the lazy dog, and then the dog "
-                    "sleeps in the sun.\n";
-        return new Session(doc::Document::from_text(text));
-    }();
+    static Session* s = new Session(bench::five_thousand_pages());
     for (auto _ : state)
         benchmark::DoNotOptimize(s->run("edit.advancedFind", Json{{"text", "the"}, {"highlight", true}}));
     const double matches = static_cast<double>(s->find.matches.size());
