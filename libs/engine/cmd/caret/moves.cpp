@@ -24,23 +24,7 @@ bool extend_of(const Json& args) {
     return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The common ending of a move.
-CmdResult apply(Session& s, const doc::Pos& to, bool extend) {
-    if (!extend) s.selection.anchor = to;
-    s.selection.focus = to;
-    s.typing_props.reset();
-    return sel_result(s);
-}
-
-using Step = doc::Pos (*)(const Session&, const doc::Pos&);
-
-CmdResult mv(Session& s, const Json& args, Step step) {
-    const bool extend = extend_of(args);
-    s.goal_x.reset();
-    return apply(s, step(s, s.selection.focus), extend);
-}
-
-bool rtl_para(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
+bool rtl(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
 
 bool is_rtl_char(char32_t c) {
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
@@ -64,101 +48,7 @@ bool holds_rtl(std::string_view text) {
 
 // Left and Right step in screen order in a right-to-left paragraph and in one whose text holds a
 // right-to-left character, on every line of it; elsewhere they step through the text.
-bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl_para(s, p) || holds_rtl(p.text); }
-
-CmdResult lr(Session& s, const Json& args, bool leftward) {
-    const bool extend = extend_of(args);
-    const doc::Pos focus = s.selection.focus;
-    const doc::para::Paragraph* p = s.doc.para(focus.story, focus.path);
-    if (!extend && !s.selection.is_caret()) {
-        auto [start, end] = s.selection.ordered();
-        bool to_end;
-        if (p) {
-            const bool rtl = rtl_para(s, *p);
-            to_end = (leftward && rtl) || (!leftward && !rtl);
-        } else {
-            to_end = !leftward;
-        }
-        s.selection = Selection::caret(to_end ? end : start);
-        s.goal_x.reset();
-        return sel_result(s);
-    }
-    if (!p || !visual_move(s, *p)) return mv(s, args, leftward ? left : right);
-
-    s.goal_x.reset();
-    doc::Pos to = leftward ? left(s, focus) : right(s, focus);
-    auto laid = s.layout_for({focus, std::nullopt});
-    if (laid && s.services.layout.visual_step) {
-        const VisualStep v = s.services.layout.visual_step(*laid, focus, leftward, s.caret_page);
-        if (v.kind == VisualStep::Kind::offset) {
-            to = doc::Pos{focus.story, focus.path, v.off};
-        } else if (v.kind == VisualStep::Kind::edge) {
-            const bool forward = leftward == v.rtl;
-            if (forward && !v.line.last) {
-                to = doc::Pos{focus.story, focus.path, v.line.end};
-            } else if (forward) {
-                to = right(s, doc::Pos{focus.story, focus.path, p->text.size()});
-            } else if (v.line.start > 0) {
-                to = doc::Pos{focus.story, focus.path, p->prev_boundary(static_cast<std::size_t>(v.line.start))};
-            } else {
-                to = left(s, doc::Pos{focus.story, focus.path, 0});
-            }
-        }
-    }
-    return apply(s, to, extend);
-}
-
-CmdResult line(Session& s, const Json& args, bool start) {
-    const bool extend = extend_of(args);
-    doc::Pos to = s.selection.focus;
-    auto laid = s.layout_for({to, std::nullopt});
-    if (laid && s.services.layout.line_bounds)
-        if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
-            to = start ? b->first : b->second;
-    s.goal_x.reset();
-    return apply(s, to, extend);
-}
-
-CmdResult vert(Session& s, const Json& args, int direction) {
-    const bool extend = extend_of(args);
-    const LayoutService& ls = s.services.layout;
-    const doc::Pos focus = s.selection.focus;
-    // The pages laid out so far serve while they hold the caret's page and the next.
-    auto laid = s.layout_for({focus, std::nullopt});
-    std::optional<std::pair<doc::Pos, float>> found;
-    if (laid && ls.vertical) found = ls.vertical(*laid, focus, s.goal_x, direction, s.caret_page);
-    doc::Pos to;
-    if (found) {
-        to = found->first;
-        s.goal_x = found->second;
-    } else {
-        to = direction < 0 ? s.doc.start_of(focus.story) : s.doc.end_of(focus.story);
-    }
-    if (laid && ls.caret_on)
-        if (auto c = ls.caret_on(*laid, to, s.caret_page)) s.caret_page = c->page;
-    return apply(s, to, extend);
-}
-
-CmdResult page(Session& s, const Json& args, int direction) {
-    const bool extend = extend_of(args);
-    const LayoutService& ls = s.services.layout;
-    const doc::Pos focus = s.selection.focus;
-    auto laid = s.layout_for({focus, std::nullopt});
-    if (!laid || !ls.caret_on || !ls.page_count) return sel_result(s);
-    auto box = ls.caret_on(*laid, focus, s.caret_page);
-    if (!box) return sel_result(s);
-    const std::size_t pages = ls.page_count(*laid);
-    std::size_t target = box->page;
-    if (direction < 0)
-        target = target > 0 ? target - 1 : 0;
-    else if (pages > 0)
-        target = std::min(target + 1, pages - 1);
-    doc::Pos to = focus;
-    if (ls.hit)
-        if (auto h = ls.hit(*laid, target, focus.story, box->x, box->y + 1)) to = *h;
-    s.caret_page = target;
-    return apply(s, to, extend);
-}
+bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl(s, p) || holds_rtl(p.text); }
 
 // A page index from JSON: finite and not negative, fractions cut, huge values the largest index.
 std::optional<std::size_t> page_index(const Json& v) {
@@ -254,34 +144,121 @@ doc::Pos para_down(const Session& s, const doc::Pos& p) {
     return doc::Pos{p.story, p.path, para ? para->text.size() : 0};
 }
 
-CmdResult left_cmd(Session& s, const Json& args) { return lr(s, args, true); }
-CmdResult right_cmd(Session& s, const Json& args) { return lr(s, args, false); }
-CmdResult up(Session& s, const Json& args) { return vert(s, args, -1); }
-CmdResult down(Session& s, const Json& args) { return vert(s, args, 1); }
-
-CmdResult zuva_left_cmd(Session& s, const Json& args) {
-    const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-    return mv(s, args, p && rtl_para(s, *p) ? zuva_right : zuva_left);
-}
-CmdResult zuva_right_cmd(Session& s, const Json& args) {
-    const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-    return mv(s, args, p && rtl_para(s, *p) ? zuva_left : zuva_right);
+bool rtl_para(const Session& s, const doc::Pos& p) {
+    const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
+    return para && rtl(s, *para);
 }
 
-CmdResult home(Session& s, const Json& args) { return line(s, args, true); }
-CmdResult end(Session& s, const Json& args) { return line(s, args, false); }
-CmdResult para_up_cmd(Session& s, const Json& args) { return mv(s, args, para_up); }
-CmdResult para_down_cmd(Session& s, const Json& args) { return mv(s, args, para_down); }
-
-CmdResult doc_start(Session& s, const Json& args) {
-    return mv(s, args, [](const Session& ss, const doc::Pos& p) { return ss.doc.start_of(p.story); });
-}
-CmdResult doc_end(Session& s, const Json& args) {
-    return mv(s, args, [](const Session& ss, const doc::Pos& p) { return ss.doc.end_of(p.story); });
+void apply(Session& s, const doc::Pos& to, bool extend) {
+    if (!extend) s.selection.anchor = to;
+    s.selection.focus = to;
+    s.typing_props.reset();
 }
 
-CmdResult page_up(Session& s, const Json& args) { return page(s, args, -1); }
-CmdResult page_down(Session& s, const Json& args) { return page(s, args, 1); }
+CmdResult mv(Session& s, const Json& args, Step step) {
+    const bool extend = extend_of(args);
+    s.goal_x.reset();
+    apply(s, step(s, s.selection.focus), extend);
+    return sel_result(s);
+}
+
+CmdResult lr(Session& s, const Json& args, bool leftward) {
+    const bool extend = extend_of(args);
+    const doc::Pos focus = s.selection.focus;
+    const doc::para::Paragraph* p = s.doc.para(focus.story, focus.path);
+    if (!extend && !s.selection.is_caret()) {
+        auto [start, end] = s.selection.ordered();
+        bool to_end;
+        if (p) {
+            const bool right_to_left = rtl(s, *p);
+            to_end = (leftward && right_to_left) || (!leftward && !right_to_left);
+        } else {
+            to_end = !leftward;
+        }
+        s.selection = Selection::caret(to_end ? end : start);
+        s.goal_x.reset();
+        return sel_result(s);
+    }
+    if (!p || !visual_move(s, *p)) return mv(s, args, leftward ? left : right);
+
+    s.goal_x.reset();
+    doc::Pos to = leftward ? left(s, focus) : right(s, focus);
+    auto laid = s.layout_for({focus, std::nullopt});
+    if (laid && s.services.layout.visual_step) {
+        const VisualStep v = s.services.layout.visual_step(*laid, focus, leftward, s.caret_page);
+        if (v.kind == VisualStep::Kind::offset) {
+            to = doc::Pos{focus.story, focus.path, v.off};
+        } else if (v.kind == VisualStep::Kind::edge) {
+            const bool forward = leftward == v.rtl;
+            if (forward && !v.line.last) {
+                to = doc::Pos{focus.story, focus.path, v.line.end};
+            } else if (forward) {
+                to = right(s, doc::Pos{focus.story, focus.path, p->text.size()});
+            } else if (v.line.start > 0) {
+                to = doc::Pos{focus.story, focus.path, p->prev_boundary(static_cast<std::size_t>(v.line.start))};
+            } else {
+                to = left(s, doc::Pos{focus.story, focus.path, 0});
+            }
+        }
+    }
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult line(Session& s, const Json& args, bool start) {
+    const bool extend = extend_of(args);
+    doc::Pos to = s.selection.focus;
+    auto laid = s.layout_for({to, std::nullopt});
+    if (laid && s.services.layout.line_bounds)
+        if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
+            to = start ? b->first : b->second;
+    s.goal_x.reset();
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult vert(Session& s, const Json& args, int direction) {
+    const bool extend = extend_of(args);
+    const LayoutService& ls = s.services.layout;
+    const doc::Pos focus = s.selection.focus;
+    // The pages laid out so far serve while they hold the caret's page and the next.
+    auto laid = s.layout_for({focus, std::nullopt});
+    std::optional<std::pair<doc::Pos, float>> found;
+    if (laid && ls.vertical) found = ls.vertical(*laid, focus, s.goal_x, direction, s.caret_page);
+    doc::Pos to;
+    if (found) {
+        to = found->first;
+        s.goal_x = found->second;
+    } else {
+        to = direction < 0 ? s.doc.start_of(focus.story) : s.doc.end_of(focus.story);
+    }
+    if (laid && ls.caret_on)
+        if (auto c = ls.caret_on(*laid, to, s.caret_page)) s.caret_page = c->page;
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult page(Session& s, const Json& args, int direction) {
+    const bool extend = extend_of(args);
+    const LayoutService& ls = s.services.layout;
+    const doc::Pos focus = s.selection.focus;
+    auto laid = s.layout_for({focus, std::nullopt});
+    if (!laid || !ls.caret_on || !ls.page_count) return sel_result(s);
+    auto box = ls.caret_on(*laid, focus, s.caret_page);
+    if (!box) return sel_result(s);
+    const std::size_t pages = ls.page_count(*laid);
+    std::size_t target = box->page;
+    if (direction < 0)
+        target = target > 0 ? target - 1 : 0;
+    else if (pages > 0)
+        target = std::min(target + 1, pages - 1);
+    doc::Pos to = focus;
+    if (ls.hit)
+        if (auto h = ls.hit(*laid, target, focus.story, box->x, box->y + 1)) to = *h;
+    s.caret_page = target;
+    apply(s, to, extend);
+    return sel_result(s);
+}
 
 CmdResult set(Session& s, const Json& args) {
     std::optional<doc::Pos> at;
@@ -301,7 +278,8 @@ CmdResult set(Session& s, const Json& args) {
     }
     if (!at) return std::unexpected(CmdError::bad_params("`pos` or `page`/`x`/`y` required"));
     s.goal_x.reset();
-    return apply(s, s.doc.clamp(*at), extend_of(args));
+    apply(s, s.doc.clamp(*at), extend_of(args));
+    return sel_result(s);
 }
 
 }  // namespace quirewell::engine::cmd::caret
