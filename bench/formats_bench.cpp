@@ -143,6 +143,28 @@ void BM_WriteRtf100Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRtf100Pages)->Unit(benchmark::kMillisecond);
 
+// RTF in a DOS code page (\\ansicpg437), whose bytes go through a table of the page made for
+// each reading: a pasted snippet, where making the table weighs most, and 100 pages of text.
+std::string dos_page_rtf(int paragraphs) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg437{\\fonttbl{\\f0 Courier;}}\\f0 ";
+    for (int i = 0; i < paragraphs; ++i)
+        rtf += "Caf\\'82 na\\'8bve, \\'84pfel und Stra\\'e1e: words of a DOS file, long enough for a line.\\par ";
+    return rtf + "}";
+}
+
+void BM_ReadRtfDosPageSnippet(benchmark::State& state) {
+    const std::string rtf = dos_page_rtf(1);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::rtf::import(rtf));
+}
+BENCHMARK(BM_ReadRtfDosPageSnippet)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadRtfDosPage100Pages(benchmark::State& state) {
+    const std::string rtf = dos_page_rtf(4000);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::rtf::import(rtf));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rtf.size()));
+}
+BENCHMARK(BM_ReadRtfDosPage100Pages)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeLegacyText(benchmark::State& state) {
     std::string bytes;
     for (int i = 0; i < 20000; ++i)

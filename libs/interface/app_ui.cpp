@@ -281,34 +281,6 @@ void ZuvaApp::follow_scripted_clicks() {
 
 namespace {
 
-// The newest undo steps; hovering row i marks the i + 1 newest, a click undoes that many at once.
-void undo_list(ZuvaApp& app, const theme::Tokens& t) {
-    const std::vector<std::string> names = app.session->undo_history(100);
-    const size_t rows = names.size();
-    // 210 points wide; beyond 18 rows the list scrolls.
-    constexpr float width = 210, most = 360;
-    ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,
-                      ImGuiWindowFlags_NoBackground);
-    const auto drawn =
-        chrome::undo_rows(chrome::undo_list_rows(names), ImGui::GetContentRegionAvail().x, t.text, t.selection);
-    ImGui::EndChild();
-    const std::optional<size_t> hovered = drawn.hovered, clicked = drawn.clicked;
-    ImGui::Separator();
-    std::string footer = !hovered ? i18n::t("Cancel")
-                         : *hovered == 0
-                             ? i18n::t("Undo 1 Action")
-                             : i18n::fmt(i18n::t("Undo {n} Actions"), {{"n", std::to_string(*hovered + 1)}});
-    fonts::push(fonts::Family::proportional, 12.0f);
-    ImVec2 fs = ImGui::CalcTextSize(footer.c_str());
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (width - fs.x) * 0.5f));
-    ImGui::TextUnformatted(footer.c_str());
-    fonts::pop();
-    if (clicked) {
-        (void)app.run("edit.undoTo", Json{{"count", *clicked + 1}});
-        ImGui::CloseCurrentPopup();
-    }
-}
-
 // The Quick Access Toolbar's menu: the offered commands with a mark when on the toolbar.
 void qat_menu(ZuvaApp& app) {
     fonts::push(fonts::Family::semibold, 12.0f);
@@ -404,7 +376,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             icons::paint(dl, "dropdown", a.x + 1.5f, cy - 4.5f, 9.0f, ink, ink);
             ImGui::SetNextWindowPos(ImVec2(a.x, cy + 12));  // under the arrow
             if (ImGui::BeginPopup("##undoHistory")) {
-                undo_list(app, t);
+                chrome::undo_list(app);
                 ImGui::EndPopup();
             }
             x += 12;

@@ -82,12 +82,10 @@ std::string shown_style_name(std::string_view name, const StyleInfo& info) {
 std::optional<std::pair<ParaKind, std::uint8_t>> kind_of_name(std::string_view name) {
     const std::string n = lowered_name(name);
     if (n.size() >= 8 && n.starts_with("heading ")) {
-        std::string_view rest = base::trim_white_space(std::string_view(n).substr(8));
-        if (rest.starts_with('+')) rest.remove_prefix(1);
-        if (!rest.empty() && rest.size() <= 3 && std::all_of(rest.begin(), rest.end(), base::is_ascii_digit)) {
-            const int v = std::stoi(std::string(rest));
-            if (v <= 255) return std::pair{ParaKind::Heading, static_cast<std::uint8_t>(v == 0 ? 1 : std::min(v, 6))};
-        }
+        // A decimal number of at most 255, leading zeros and a plus sign allowed.
+        if (auto v = whole_number(base::trim_white_space(std::string_view(n).substr(8))); v && *v <= 255)
+            return std::pair{ParaKind::Heading,
+                             static_cast<std::uint8_t>(*v == 0 ? 1 : std::min<std::uint64_t>(*v, 6))};
     }
     if (n == "code" || n == "source text" || n == "preformatted text")
         return std::pair{ParaKind::Code, std::uint8_t(0)};
@@ -829,7 +827,7 @@ void Body::start(Start& s) {
         auto st = get(a, "text:style-name");
         if (!st) return;
         // A section whose style gives it columns, one or more: a section of the document that
-        // does not start a page.
+        // does not start a page (a section of one column on a page of two is set in one).
         auto cols = styles.columns(*st);
         if (!cols) return;
         doc::section::SectionProps setup = page;
@@ -856,6 +854,8 @@ void Body::start(Start& s) {
         in_tracked = true;
         track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
     } else if ((ln == "title" || ln == "desc") && s.name.starts_with("svg:")) {
+        // A drawing's name and description, frame or not: a group's would otherwise be body
+        // text; "text:title" is a field that shows the document's title in the text.
         in_caption = ln == "title" ? Caption::Title : Caption::Desc;
     } else if (ln == "table" && s.name.starts_with("table:")) {
         end_para();
@@ -1369,7 +1369,8 @@ void Body::end(End& e) {
         }
         std::optional<model::Img> img;
         bool had_data = false;
-        // The alternative text without the white space around it: the description, else the title.
+        // The alternative text without the white space around it: the description, else the title
+        // (the two joined with nothing between would read as one garbled text: "LogoThe logo").
         const std::string_view desc = base::trim_white_space(f.alt);
         const std::string alt(desc.empty() ? base::trim_white_space(f.title) : desc);
         for (auto& bytes : f.images) {
@@ -1506,6 +1507,20 @@ std::vector<model::FStyle> Body::user_style_list() const {
     return out;
 }
 
+namespace {
+
+// One event of content.xml, applied to the body builder.
+void handle_event(Body& b, Ev& ev) {
+    if (auto* s = std::get_if<Start>(&ev))
+        b.start(*s);
+    else if (auto* e = std::get_if<End>(&ev))
+        b.end(*e);
+    else
+        b.text(std::get<Text>(ev).text);
+}
+
+}  // namespace
+
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package, bool main_text) {
     Body b(styles, pages, package);
@@ -1516,13 +1531,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     pump(
         content,
         [&](Ev& ev) {
-            if (b.budget.over()) return;
-            if (auto* s = std::get_if<Start>(&ev))
-                b.start(*s);
-            else if (auto* e = std::get_if<End>(&ev))
-                b.end(*e);
-            else
-                b.text(std::get<Text>(ev).text);
+            if (!b.budget.over()) handle_event(b, ev);
         },
         true);
     b.end_para();

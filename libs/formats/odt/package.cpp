@@ -308,7 +308,9 @@ std::expected<std::string, EntryFault> Package::entry(std::string_view name, std
         if (entries[i].size > limit) return std::unexpected(EntryFault::too_large);
         auto data = archive_->open_entry(i);
         if (!data) return std::unexpected(EntryFault::unreadable);
-        // One byte past the limit tells an entry that inflates to more than it declares.
+        // One byte past the limit tells an entry that inflates to more than it declares: it gives
+        // nothing, as its bytes up to the limit would open as part of the document, which a save
+        // would then write over the whole file.
         auto bytes = archive_->read(*data, limit + 1, static_cast<std::size_t>(entries[i].size));
         if (!bytes) return std::unexpected(EntryFault::unreadable);
         if (read) *read = bytes->size();
@@ -1319,7 +1321,20 @@ void file_styles(doc::Document& d, const Styles& styles, const BodyResult& body)
 
 }  // namespace
 
-std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+namespace {
+
+// What reading a package gives: the flow (the body's blocks and the metadata), the setup of the
+// final section and the change-tracking switch (all in `body`), with the styles, the page record
+// and the package that the document's headers, footers and defaults are then made from.
+struct Parsed {
+    Package package;
+    Styles styles;
+    Pages pages;
+    BodyResult body;
+};
+
+// The package steps, the styles, page layouts and metadata, then the walk over the body.
+std::expected<Parsed, std::string> parse_tracked(std::string_view bytes) {
     std::string why;
     auto pkg = Package::open(bytes, why);
     if (!pkg) return std::unexpected("ODT: not a valid package (" + why + ")");
@@ -1368,6 +1383,15 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     BodyResult body = read_body(*content, styles, pages, page, *pkg);
     if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
+    return Parsed{std::move(*pkg), std::move(styles), std::move(pages), std::move(body)};
+}
+
+}  // namespace
+
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+    auto parsed = parse_tracked(bytes);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    auto& [pkg, styles, pages, body] = *parsed;
     doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
     for (auto& pb : body.picture_bullets) {
         const std::string key =
@@ -1379,7 +1403,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
             losses->left_out[k] += body.left_out.left_out[k];
     d.lastSection = body.last_section;
     file_styles(d, styles, body);
-    add_margin_parts(d, pages, styles, *pkg, losses);
+    add_margin_parts(d, pages, styles, pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     if (styles.footnotes.format) d.settings.footnoteFormat = *styles.footnotes.format;
     if (styles.endnotes.format) d.settings.endnoteFormat = *styles.endnotes.format;

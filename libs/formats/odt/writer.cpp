@@ -169,6 +169,38 @@ struct Picture {
     std::string mime;
 };
 
+// Text escaped for element content and attribute values: the five characters of markup as their
+// references; control characters other than tab and line feed dropped.
+std::string x(std::string_view text) {
+    static constexpr std::string_view kMarkup = "&<>\"'";
+    static constexpr std::string_view kRefs[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        const std::size_t len = std::max<std::size_t>(d.len, 1);
+        const char32_t c = d.cp;
+        const std::size_t ref = c < 0x80 ? kMarkup.find(static_cast<char>(c)) : std::string_view::npos;
+        if (ref != std::string_view::npos)
+            out += kRefs[ref];
+        else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0)
+            out.append(text, i, len);
+        i += len;
+    }
+    return out;
+}
+
+// A length in points as written: two decimals at most, trailing zeros dropped, and "pt".
+std::string pt(float v) {
+    std::string s = fmt::format("{:.2f}", v);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '.') s.pop_back();
+    // A negative value that rounds to zero is "0": "-0pt" is no valid value of the lengths that
+    // may not be negative (spacing above and below, widths, page margins).
+    if (s == "-0") s = "0";
+    return s + "pt";
+}
+
 // An insertion whose change start is written and whose end is not: its mark and region id.
 using OpenInsertion = std::optional<std::pair<model::RevMark, std::string>>;
 
@@ -1093,38 +1125,6 @@ struct Writer {
         out += "</table:table>\n";
     }
 
-    static std::string x(std::string_view text) {
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            const auto d = base::utf8::decode(text, i);
-            const std::size_t len = std::max<std::size_t>(d.len, 1);
-            const char32_t c = d.cp;
-            if (c == '&')
-                out += "&amp;";
-            else if (c == '<')
-                out += "&lt;";
-            else if (c == '>')
-                out += "&gt;";
-            else if (c == '"')
-                out += "&quot;";
-            else if (c == '\'')
-                out += "&apos;";
-            else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0)
-                out.append(text, i, len);
-            i += len;
-        }
-        return out;
-    }
-
-    static std::string pt(float v) {
-        std::string s = fmt::format("{:.2f}", v);
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        while (!s.empty() && s.back() == '.') s.pop_back();
-        if (s == "-0") s = "0";
-        return s + "pt";
-    }
-
     // The parts of a date style for a date picture ("dd MMMM yyyy"): days, weekdays, months,
     // years, hours, minutes, seconds and AM/PM; the rest, quoted or escaped letters among it, as
     // text. Empty when the picture names none of them.
@@ -1277,7 +1277,7 @@ struct Writer {
 // The columns of a page layout or a text section.
 std::string columns_xml(const doc::section::Columns& c) {
     std::string out = fmt::format(R"(<style:columns fo:column-count="{}" fo:column-gap="{}">)",
-                                  std::clamp<std::uint32_t>(c.count, 1, 45), Writer::pt(c.space));
+                                  std::clamp<std::uint32_t>(c.count, 1, 45), pt(c.space));
     if (c.separator)
         out +=
             R"(<style:column-sep style:style="solid" style:width="0.5pt" style:color="#000000" style:height="100%"/>)";
@@ -1313,8 +1313,8 @@ std::string automatic_styles(const Writer& w) {
                 if (const auto& pic = style.pictures[lvl])
                     out += fmt::format(
                         R"(<text:list-level-style-image text:level="{}" xlink:href="{}" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment" fo:width="{}" fo:height="{}" style:vertical-pos="middle" style:vertical-rel="line"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties></text:list-level-style-image>)",
-                        k, Writer::x(pic->path), Writer::pt(pic->w), Writer::pt(pic->h), followed_by(l->suffix),
-                        Writer::pt(l->indent), Writer::pt(-l->hanging), Writer::pt(l->indent));
+                        k, x(pic->path), pt(pic->w), pt(pic->h), followed_by(l->suffix), pt(l->indent), pt(-l->hanging),
+                        pt(l->indent));
                 else
                     out += level_style(*l, k, style.numbered[lvl], style.start[lvl], w.label_styles);
                 continue;
@@ -1333,7 +1333,7 @@ std::string automatic_styles(const Writer& w) {
                                             : "\xE2\x96\xAA");
             out += fmt::format(
                 R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="{0}" fo:text-indent="-18pt" fo:margin-left="{0}"/></style:list-level-properties>)",
-                Writer::pt(36.0f * static_cast<float>(k)));
+                pt(36.0f * static_cast<float>(k)));
             out += style.numbered[lvl] ? "</text:list-level-style-number>" : "</text:list-level-style-bullet>";
         }
         out += "</text:list-style>";
@@ -1343,11 +1343,11 @@ std::string automatic_styles(const Writer& w) {
         for (float v : w.tables[n]) sum += v;
         out += fmt::format(
             R"(<style:style style:name="{}Table{}" style:family="table"{}><style:table-properties style:width="{}" table:align="margins"{}/></style:style>)",
-            w.prefix, n + 1, w.table_masters[n].first, Writer::pt(sum), w.table_masters[n].second);
+            w.prefix, n + 1, w.table_masters[n].first, pt(sum), w.table_masters[n].second);
         for (std::size_t j = 0; j < w.tables[n].size(); ++j)
             out += fmt::format(
                 R"(<style:style style:name="{}Table{}.C{}" style:family="table-column"><style:table-column-properties style:column-width="{}"/></style:style>)",
-                w.prefix, n + 1, j + 1, Writer::pt(w.tables[n][j]));
+                w.prefix, n + 1, j + 1, pt(w.tables[n][j]));
     }
     for (std::size_t n = 0; n < w.cell_styles.size(); ++n) {
         out +=
@@ -1358,11 +1358,11 @@ std::string automatic_styles(const Writer& w) {
         if (!m)
             out += " fo:padding=\"4pt\"";
         else if ((*m)[0] == (*m)[1] && (*m)[0] == (*m)[2] && (*m)[0] == (*m)[3])
-            out += " fo:padding=\"" + Writer::pt((*m)[0]) + "\"";
+            out += " fo:padding=\"" + pt((*m)[0]) + "\"";
         else
             out +=
                 fmt::format(R"( fo:padding-top="{}" fo:padding-left="{}" fo:padding-bottom="{}" fo:padding-right="{}")",
-                            Writer::pt((*m)[0]), Writer::pt((*m)[1]), Writer::pt((*m)[2]), Writer::pt((*m)[3]));
+                            pt((*m)[0]), pt((*m)[1]), pt((*m)[2]), pt((*m)[3]));
         out += w.cell_styles[n].lines;
         if (w.cell_styles[n].shading) out += " fo:background-color=\"#" + hex(*w.cell_styles[n].shading) + "\"";
         out += "/></style:style>";
@@ -1371,7 +1371,7 @@ std::string automatic_styles(const Writer& w) {
         out += fmt::format(
             R"(<style:style style:name="{}Row{}" style:family="table-row"><style:table-row-properties {}="{}"/></style:style>)",
             w.prefix, n + 1, w.row_styles[n].exact ? "style:row-height" : "style:min-row-height",
-            Writer::pt(w.row_styles[n].value));
+            pt(w.row_styles[n].value));
     for (std::size_t n = 0; n < w.text_sections.size(); ++n)
         out += fmt::format(R"(<style:style style:name="Sect{}" style:family="section"><style:section-properties>)",
                            n + 1) +
@@ -1389,11 +1389,11 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
     std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + (usage.empty() ? "" : "u") + "\"" +
                       (usage.empty() ? std::string() : " style:page-usage=\"" + std::string(usage) + "\"") +
                       "><style:page-layout-properties";
-    out += " fo:page-width=\"" + Writer::pt(s.pageW) + "\" fo:page-height=\"" + Writer::pt(s.pageH) + "\"";
+    out += " fo:page-width=\"" + pt(s.pageW) + "\" fo:page-height=\"" + pt(s.pageH) + "\"";
     const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
     const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
-    out += " fo:margin-top=\"" + Writer::pt(top) + "\" fo:margin-bottom=\"" + Writer::pt(bottom) + "\"";
-    out += " fo:margin-left=\"" + Writer::pt(s.marginLeft) + "\" fo:margin-right=\"" + Writer::pt(s.marginRight) + "\"";
+    out += " fo:margin-top=\"" + pt(top) + "\" fo:margin-bottom=\"" + pt(bottom) + "\"";
+    out += " fo:margin-left=\"" + pt(s.marginLeft) + "\" fo:margin-right=\"" + pt(s.marginRight) + "\"";
     out += std::string(" style:print-orientation=\"") + (s.pageW > s.pageH ? "landscape" : "portrait") + "\"";
     // Vertical text: top to bottom, its lines from right to left.
     if (s.textDirection == doc::props::TextDirection::down) out += " style:writing-mode=\"tb-rl\"";
@@ -1411,11 +1411,11 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
     else
         out += "/>";
     if (header)
-        out += "<style:header-style><style:header-footer-properties fo:min-height=\"" + Writer::pt(s.marginTop - top) +
+        out += "<style:header-style><style:header-footer-properties fo:min-height=\"" + pt(s.marginTop - top) +
                "\" fo:margin-bottom=\"0pt\"/></style:header-style>";
     if (footer)
-        out += "<style:footer-style><style:header-footer-properties fo:min-height=\"" +
-               Writer::pt(s.marginBottom - bottom) + "\" fo:margin-top=\"0pt\"/></style:footer-style>";
+        out += "<style:footer-style><style:header-footer-properties fo:min-height=\"" + pt(s.marginBottom - bottom) +
+               "\" fo:margin-top=\"0pt\"/></style:footer-style>";
     return out + "</style:page-layout>";
 }
 
@@ -1427,9 +1427,8 @@ namespace {
 std::string label_props(const doc::numbering::Level& l) {
     std::string props;
     if (l.chr.color && l.chr.color->rgb) props += " fo:color=\"#" + hex(*l.chr.color->rgb) + "\"";
-    if (l.chr.size && *l.chr.size >= 1 && *l.chr.size <= 1638)
-        props += " fo:font-size=\"" + Writer::pt(*l.chr.size) + "\"";
-    if (l.chr.font && !l.chr.font->empty()) props += " fo:font-family=\"'" + Writer::x(*l.chr.font) + "'\"";
+    if (l.chr.size && *l.chr.size >= 1 && *l.chr.size <= 1638) props += " fo:font-size=\"" + pt(*l.chr.size) + "\"";
+    if (l.chr.font && !l.chr.font->empty()) props += " fo:font-family=\"'" + x(*l.chr.font) + "'\"";
     return props;
 }
 
@@ -1464,21 +1463,21 @@ std::string level_style(const doc::numbering::Level& l, int k, bool numbered, st
     const std::string indent =
         fmt::format(
             R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
-            followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent)) +
+            followed_by(l.suffix), pt(l.indent), pt(-l.hanging), pt(l.indent)) +
         label_look(l);
     const std::string named = label_style_attr(l, labels);
     if (!numbered) {
         std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
         if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
         return fmt::format(R"(<text:list-level-style-bullet text:level="{}"{} text:bullet-char="{}">)", k, named,
-                           Writer::x(bullet)) +
+                           x(bullet)) +
                indent + "</text:list-level-style-bullet>";
     }
     const LabelParts parts = label_parts(l.text);
     out = fmt::format(R"(<text:list-level-style-number text:level="{}"{} style:num-format="{}")", k, named,
                       parts.shown ? num_format_of(l.format) : "");
-    if (!parts.prefix.empty()) out += " style:num-prefix=\"" + Writer::x(parts.prefix) + "\"";
-    if (!parts.suffix.empty()) out += " style:num-suffix=\"" + Writer::x(parts.suffix) + "\"";
+    if (!parts.prefix.empty()) out += " style:num-prefix=\"" + x(parts.prefix) + "\"";
+    if (!parts.suffix.empty()) out += " style:num-suffix=\"" + x(parts.suffix) + "\"";
     if (parts.shown > 1) out += " text:display-levels=\"" + std::to_string(parts.shown) + "\"";
     const std::uint32_t first = start > 1 ? start : l.start;
     if (first != 1) out += " text:start-value=\"" + std::to_string(first) + "\"";
@@ -1521,7 +1520,7 @@ std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
     if (f.color && f.color != styled.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
     if (f.background && f.background != styled.background)
         props += " fo:background-color=\"#" + hex(*f.background) + "\"";
-    if (f.size && f.size != styled.size) props += " fo:font-size=\"" + Writer::pt(*f.size) + "\"";
+    if (f.size && f.size != styled.size) props += " fo:font-size=\"" + pt(*f.size) + "\"";
     if (f.code && !styled.code) {
         props += " fo:font-family=\"'" + std::string(kMono) +
                  R"('" style:font-family-generic="modern" style:font-pitch="fixed")";
@@ -1529,7 +1528,7 @@ std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
         std::string name;
         for (char c : *f.font)
             if (c != '\'') name += c;
-        props += " fo:font-family=\"'" + Writer::x(name) + "'\"";
+        props += " fo:font-family=\"'" + x(name) + "'\"";
     }
     return props;
 }
@@ -1549,7 +1548,7 @@ std::string style_props_xml(const model::FStyle& st) {
                      "\"";
         }
         auto length = [&](const char* name, const std::optional<float>& v) {
-            if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + Writer::pt(*v) + "\"";
+            if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + pt(*v) + "\"";
         };
         length("fo:margin-top", st.space_before);
         length("fo:margin-bottom", st.space_after);
@@ -1569,8 +1568,8 @@ std::string user_styles_xml(const std::vector<model::FStyle>& styles) {
     std::string out;
     for (const auto& st : styles) {
         const std::string parent = !st.base.empty() ? user_style_name(st.base) : st.character ? "" : "Standard";
-        out += "<style:style style:name=\"" + user_style_name(st.name) + "\" style:display-name=\"" +
-               Writer::x(st.name) + "\" style:family=\"" + (st.character ? "text" : "paragraph") + "\"" +
+        out += "<style:style style:name=\"" + user_style_name(st.name) + "\" style:display-name=\"" + x(st.name) +
+               "\" style:family=\"" + (st.character ? "text" : "paragraph") + "\"" +
                (parent.empty() ? std::string() : " style:parent-style-name=\"" + parent + "\"") + ">" +
                style_props_xml(st) + "</style:style>";
     }
@@ -1598,8 +1597,8 @@ std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
     if (!ls) return {};
     using R = doc::props::LineSpacing::Rule;
     if (ls->rule == R::multiple) return " fo:line-height=\"" + fmt::format("{}", std::lround(ls->value * 100)) + "%\"";
-    if (ls->rule == R::atLeast) return " style:line-height-at-least=\"" + Writer::pt(ls->value) + "\"";
-    return " fo:line-height=\"" + Writer::pt(ls->value) + "\"";
+    if (ls->rule == R::atLeast) return " style:line-height-at-least=\"" + pt(ls->value) + "\"";
+    return " fo:line-height=\"" + pt(ls->value) + "\"";
 }
 
 // The paragraph and text properties of heading style `level` as the document's sheet has them;
@@ -1614,10 +1613,10 @@ std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float
         if (st->para.spaceAfter) after = st->para.spaceAfter;
         c = st->chr;
     }
-    std::string out = "<style:paragraph-properties fo:margin-top=\"" + Writer::pt(before.value_or(0)) +
-                      "\" fo:margin-bottom=\"" + Writer::pt(after.value_or(0)) + "\"/><style:text-properties";
-    if (c.font) out += " fo:font-family=\"'" + Writer::x(*c.font) + "'\"";
-    out += " fo:font-size=\"" + Writer::pt(c.size.value_or(size)) + "\"";
+    std::string out = "<style:paragraph-properties fo:margin-top=\"" + pt(before.value_or(0)) +
+                      "\" fo:margin-bottom=\"" + pt(after.value_or(0)) + "\"/><style:text-properties";
+    if (c.font) out += " fo:font-family=\"'" + x(*c.font) + "'\"";
+    out += " fo:font-size=\"" + pt(c.size.value_or(size)) + "\"";
     if (c.bold) out += std::string(" fo:font-weight=\"") + (*c.bold ? "bold" : "normal") + "\"";
     if (c.italic) out += std::string(" fo:font-style=\"") + (*c.italic ? "italic" : "normal") + "\"";
     if (c.color && c.color->rgb) out += " fo:color=\"#" + hex(*c.color->rgb) + "\"";
@@ -1630,8 +1629,8 @@ std::string contents_styles(const doc::styles::StyleSheet& sheet) {
     auto spacing = [&](std::string_view id) {
         std::string out;
         if (const doc::styles::Style* st = sheet.get(std::string(id))) {
-            if (st->para.spaceBefore) out += " fo:margin-top=\"" + Writer::pt(*st->para.spaceBefore) + "\"";
-            if (st->para.spaceAfter) out += " fo:margin-bottom=\"" + Writer::pt(*st->para.spaceAfter) + "\"";
+            if (st->para.spaceBefore) out += " fo:margin-top=\"" + pt(*st->para.spaceBefore) + "\"";
+            if (st->para.spaceAfter) out += " fo:margin-bottom=\"" + pt(*st->para.spaceAfter) + "\"";
         }
         return out.empty() ? out : "<style:paragraph-properties" + out + "/>";
     };
@@ -1692,8 +1691,8 @@ std::string outline_style(const doc::Document& d, const model::Flow& flow) {
             }
         }
         out += fmt::format(R"(<text:outline-level-style text:level="{}" style:num-format="{}")", i + 1, format);
-        if (!prefix.empty()) out += " style:num-prefix=\"" + Writer::x(prefix) + "\"";
-        if (!suffix.empty()) out += " style:num-suffix=\"" + Writer::x(suffix) + "\"";
+        if (!prefix.empty()) out += " style:num-prefix=\"" + x(prefix) + "\"";
+        if (!suffix.empty()) out += " style:num-suffix=\"" + x(suffix) + "\"";
         if (shown > 1) out += " text:display-levels=\"" + std::to_string(shown) + "\"";
         if (start != 1) out += " text:start-value=\"" + std::to_string(start) + "\"";
         out +=
@@ -1835,17 +1834,16 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         std::size_t n = 0;
         for (const auto& f : d.settings.romanFonts) {
             if (f.empty() || ++n > 2000) continue;
-            styles += "<style:font-face style:name=\"" + Writer::x(f) + "\" svg:font-family=\"'" + Writer::x(f) +
+            styles += "<style:font-face style:name=\"" + x(f) + "\" svg:font-family=\"'" + x(f) +
                       "'\" style:font-family-generic=\"roman\"/>";
         }
         styles += "</office:font-face-decls>";
     }
     styles += "<office:styles>";
     styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
-              Writer::pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" +
-              Writer::pt(dp.spaceAfter.value_or(0)) + "\"" + line_height(dp.lineSpacing) +
-              "/><style:text-properties fo:font-family=\"'" + Writer::x(font) + "'\" fo:font-size=\"" +
-              Writer::pt(d.styles.defaultChr.size.value_or(12)) + "\"/></style:default-style>";
+              pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" + pt(dp.spaceAfter.value_or(0)) + "\"" +
+              line_height(dp.lineSpacing) + "/><style:text-properties fo:font-family=\"'" + x(font) +
+              "'\" fo:font-size=\"" + pt(d.styles.defaultChr.size.value_or(12)) + "\"/></style:default-style>";
     styles += standard_style_xml(d);
     styles +=
         R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:keep-with-next="always"/></style:style>)";
@@ -1876,29 +1874,29 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     const auto& m = flow.meta;
     std::string meta = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta " + std::string(kNs) +
                        "><office:meta><meta:generator>Velmarrow Dore</meta:generator>";
-    if (!m.title.empty()) meta += "<dc:title>" + Writer::x(m.title) + "</dc:title>";
-    if (!m.subject.empty()) meta += "<dc:subject>" + Writer::x(m.subject) + "</dc:subject>";
-    if (!m.description.empty()) meta += "<dc:description>" + Writer::x(m.description) + "</dc:description>";
+    if (!m.title.empty()) meta += "<dc:title>" + x(m.title) + "</dc:title>";
+    if (!m.subject.empty()) meta += "<dc:subject>" + x(m.subject) + "</dc:subject>";
+    if (!m.description.empty()) meta += "<dc:description>" + x(m.description) + "</dc:description>";
     if (!m.author.empty())
-        meta += "<meta:initial-creator>" + Writer::x(m.author) + "</meta:initial-creator><dc:creator>" +
-                Writer::x(m.author) + "</dc:creator>";
+        meta += "<meta:initial-creator>" + x(m.author) + "</meta:initial-creator><dc:creator>" + x(m.author) +
+                "</dc:creator>";
     std::size_t at = 0;
     while (at <= m.keywords.size()) {
         const std::size_t cut = m.keywords.find_first_of(",;", at);
         const std::string_view piece = base::trim_white_space(
             std::string_view(m.keywords).substr(at, cut == std::string::npos ? std::string::npos : cut - at));
-        if (!piece.empty()) meta += "<meta:keyword>" + Writer::x(piece) + "</meta:keyword>";
+        if (!piece.empty()) meta += "<meta:keyword>" + x(piece) + "</meta:keyword>";
         if (cut == std::string::npos) break;
         at = cut + 1;
     }
     std::string date = m.date;
     while (!date.empty() && date.back() == 'Z') date.pop_back();
-    if (!date.empty()) meta += "<meta:creation-date>" + Writer::x(date) + "</meta:creation-date>";
+    if (!date.empty()) meta += "<meta:creation-date>" + x(date) + "</meta:creation-date>";
     for (const auto& p : m.custom) {
         const std::string_view type = custom_value_type(p.kind);
         if (p.name.empty() || type.empty()) continue;
-        meta += "<meta:user-defined meta:name=\"" + Writer::x(p.name) + "\" meta:value-type=\"" + std::string(type) +
-                "\">" + Writer::x(custom_value(p)) + "</meta:user-defined>";
+        meta += "<meta:user-defined meta:name=\"" + x(p.name) + "\" meta:value-type=\"" + std::string(type) + "\">" +
+                x(custom_value(p)) + "</meta:user-defined>";
     }
     meta += "</office:meta></office:document-meta>\n";
 
@@ -1921,13 +1919,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     w.formulas.insert(w.formulas.end(), margins.formulas.begin(), margins.formulas.end());
     for (const auto& [folder, math] : w.formulas)
         manifest +=
-            "<manifest:file-entry manifest:full-path=\"" + Writer::x(folder) +
+            "<manifest:file-entry manifest:full-path=\"" + x(folder) +
             "/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.formula\"/>\n"
             "<manifest:file-entry manifest:full-path=\"" +
-            Writer::x(folder) + "/content.xml\" manifest:media-type=\"text/xml\"/>\n";
+            x(folder) + "/content.xml\" manifest:media-type=\"text/xml\"/>\n";
     for (const auto& p : w.pictures)
-        manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
-                    p.mime + "\"/>\n";
+        manifest +=
+            "<manifest:file-entry manifest:full-path=\"" + x(p.path) + "\" manifest:media-type=\"" + p.mime + "\"/>\n";
     manifest += "</manifest:manifest>\n";
 
     zip::PartList parts;

@@ -8,7 +8,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -336,39 +335,42 @@ std::int32_t double_byte_twin(std::int32_t cp) {
 
 bool is_double_byte(std::uint16_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
-// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, made
-// once from ICU's table of it; null for a page ICU has no single-byte table of.
+// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, from
+// ICU's table of it; none for a page ICU has no single-byte table of. With `table` null it only
+// tells whether there is one.
 using HighHalf = std::array<char32_t, 128>;
-const HighHalf* converted_page(std::int32_t cp) {
+bool converted_page(std::int32_t cp, HighHalf* table = nullptr) {
     static constexpr std::int32_t kPages[] = {437,   708,   720,   737,   775,   819,   850,   852,  855,
                                               857,   860,   861,   862,   863,   864,   865,   866,  869,
                                               10000, 10004, 10005, 10006, 10007, 10029, 10079, 10081};
-    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return nullptr;
-    static std::mutex mutex;
-    static std::map<std::int32_t, std::unique_ptr<HighHalf>> pages;
-    std::lock_guard lock(mutex);
-    auto [it, fresh] = pages.try_emplace(cp);
-    if (!fresh) return it->second.get();
+    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return false;
     for (const char* prefix : {"windows-", "ibm-"}) {
         UErrorCode err = U_ZERO_ERROR;
         UConverter* conv = ucnv_open((prefix + std::to_string(cp)).c_str(), &err);
         if (U_FAILURE(err) || !conv) continue;
-        if (ucnv_getMaxCharSize(conv) == 1) {
-            auto table = std::make_unique<HighHalf>();
-            for (int b = 0x80; b < 0x100; ++b) {
-                const char byte = static_cast<char>(b);
-                UChar unit[2];
-                UErrorCode e = U_ZERO_ERROR;
-                ucnv_reset(conv);
-                const int32_t len = ucnv_toUChars(conv, unit, 2, &byte, 1, &e);
-                (*table)[b - 0x80] = U_FAILURE(e) || len != 1 || unit[0] == 0x1A ? U'\uFFFD' : unit[0];
+        const bool single = ucnv_getMaxCharSize(conv) == 1;
+        if (single && table) {
+            // All 128 bytes at once, each giving one unit; byte by byte where they do not.
+            char bytes[128];
+            for (int b = 0; b < 128; ++b) bytes[b] = static_cast<char>(0x80 + b);
+            UChar units[256];
+            UErrorCode e = U_ZERO_ERROR;
+            const int32_t all = ucnv_toUChars(conv, units, 256, bytes, 128, &e);
+            for (int b = 0; b < 128; ++b) {
+                UChar unit = all == 128 && U_SUCCESS(e) ? units[b] : 0x1A;
+                if (all != 128 || U_FAILURE(e)) {
+                    UErrorCode one = U_ZERO_ERROR;
+                    ucnv_reset(conv);
+                    UChar got[2];
+                    if (ucnv_toUChars(conv, got, 2, &bytes[b], 1, &one) == 1 && U_SUCCESS(one)) unit = got[0];
+                }
+                (*table)[b] = unit == 0x1A ? U'\uFFFD' : unit;
             }
-            it->second = std::move(table);
         }
         ucnv_close(conv);
-        break;
+        return single;
     }
-    return it->second.get();
+    return false;
 }
 
 // Windows pages from our own tables, the East Asian ones through ICU's converters, the DOS and
@@ -737,6 +739,8 @@ private:
     void feed_byte(std::uint8_t b);
     void flush_lead();
     char32_t single_byte(std::uint16_t cp, std::uint8_t b);
+    // The character of one byte under the page in force (Windows-1252 where none is).
+    char32_t byte_char(std::uint8_t b) { return single_byte(active_code_page().value_or(1252), b); }
     std::optional<std::uint16_t> active_code_page() const;
     std::string decode_pair(std::uint16_t cp, std::uint8_t lead, std::uint8_t trail);
     void open_group();
@@ -778,6 +782,8 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
+    // A field begins (\field): its instruction, empty so far, is the group's.
+    void start_field();
     void end_field(std::size_t index, const Fmt& fmt);
     // A note's text goes to an output of its own until its group closes; then the note stands
     // in the paragraph at its mark (an endnote when it said \ftnalt). A note passed over is
@@ -793,6 +799,9 @@ private:
     std::optional<std::pair<std::uint16_t, std::uint8_t>> lead_;  // a pending double-byte lead
     bool escaped_ = false;  // the text being given comes from an escape, not from the source as is
     Converter converter_;
+    // The tables of the DOS and Macintosh pages read so far, each made once per reading.
+    std::map<std::uint16_t, std::optional<HighHalf>> page_tables_;
+    const HighHalf* page_table(std::uint16_t cp);
 
     Output out_;
     // Paragraphs counted as they end; once it is over, the reader stops.
@@ -1156,7 +1165,10 @@ void Reader::close_group() {
             if (!style_name_.empty()) commit_style();
             break;
         case Dest::InfoField:
-            commit_info();
+            // Only the field's own group ends it: a group inside it, such as a word in italics in
+            // the title, adds its text, and taking the text at its end would leave the field
+            // with what follows that group only ("Hello {\i World}" would lose its title).
+            if (stack_.empty() || stack_.back().dest != Dest::InfoField) commit_info();
             break;
         case Dest::RevisionTable:
             if (!trim(author_name_).empty()) commit_author();
@@ -1203,7 +1215,7 @@ std::optional<std::uint16_t> Reader::active_code_page() const {
 char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     if (b < 0x80) return b;
     if (cp == 874 || (cp >= 1250 && cp <= 1258 && cp != 1252)) return doc::encoding::windows_byte(cp, b);
-    if (const HighHalf* page = converted_page(cp)) return (*page)[b - 0x80];
+    if (const HighHalf* page = page_table(cp)) return (*page)[b - 0x80];
     if (is_double_byte(cp)) {
         std::string s = decode_pair(cp, b, 0);
         const auto d = base::utf8::decode(s, 0);
@@ -1211,6 +1223,15 @@ char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     }
     if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return b;
     return doc::encoding::windows_byte(1252, b);
+}
+
+const HighHalf* Reader::page_table(std::uint16_t cp) {
+    auto [it, fresh] = page_tables_.try_emplace(cp);
+    if (fresh) {
+        HighHalf table{};
+        if (converted_page(cp, &table)) it->second = table;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 // One double-byte character of an East Asian code page (`trail` 0: the lead byte alone).
@@ -1268,7 +1289,7 @@ void Reader::feed_byte(std::uint8_t b) {
         return;
     }
     std::string s;
-    base::utf8::append(s, single_byte(cp.value_or(1252), b));
+    base::utf8::append(s, byte_char(b));
     text(s);
 }
 
@@ -1407,6 +1428,10 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.fmt.caps = toggle(has_param, param);
         } else if (name == "sbasedon" && has_param) {
             style_look_.based_on = param;
+        } else {
+            // A name's characters outside the file's page come as \u with a fallback, as in the
+            // font table: without them the name would hold the fallback's "?" in their place.
+            unicode_word(name, has_param, param);
         }
         break;
     case Dest::ParaDefaults:
@@ -2132,10 +2157,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         def.right = p;
         if (t.cell_defs.size() < kMaxCells) t.cell_defs.push_back(std::move(def));
     } else if (info.w == W::field) {
-        if (field_insts_.size() < kMaxFields) {
-            field_insts_.emplace_back();
-            state_.field_index = field_insts_.size() - 1;
-        }
+        start_field();
+    }
+}
+
+void Reader::start_field() {
+    if (field_insts_.size() < kMaxFields) {
+        field_insts_.emplace_back();
+        state_.field_index = field_insts_.size() - 1;
     }
 }
 
@@ -2981,9 +3010,8 @@ void Reader::end_bookmark() {
     if (!end) out_.para_has_text = true;
 }
 
-}  // namespace
-
-std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+// The reading of a whole RTF file after the white space it may start with, or why it is none.
+std::expected<Outcome, std::string> parse_full(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size() &&
            (bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\f' || bytes[at] == '\r' || bytes[at] == ' '))
@@ -2994,6 +3022,15 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     Reader reader;
     Outcome o = reader.parse(bytes, at);
     if (!o.over_budget.empty()) return std::unexpected(std::move(o.over_budget));
+    return o;
+}
+
+}  // namespace
+
+std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
+    auto parsed = parse_full(bytes);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    Outcome& o = *parsed;
     doc::Document d = model::to_doc_in(o.last_section, std::move(o.flow), losses);
     if (losses)
         for (std::size_t k = 0; k < o.left_out.left_out.size(); ++k) losses->left_out[k] += o.left_out.left_out[k];

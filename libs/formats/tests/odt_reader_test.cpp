@@ -347,6 +347,74 @@ TEST(OdtReader, TextListsAndTables) {
     EXPECT_EQ(table.rows[0][0].col_span, 2u);
 }
 
+// The body's limits: 64 lists open at once (the 65th is passed over with all it holds), at most
+// 1,000 spaces from one "text:s".
+TEST(OdtReader, ListsNestAtMostSixtyFourDeepAndSpacesComeAtMostAThousandAtOnce) {
+    auto lists = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<text:list><text:list-item>";
+            close += "</text:list-item></text:list>";
+        }
+        return open + "<text:p>deep</text:p>" + close;
+    };
+    auto body = [](const std::string& text) {
+        return std::string(kHead) + "<office:body><office:text><text:p>before</text:p>" + text +
+               "<text:p>after</text:p></office:text></office:body></office:document-content>";
+    };
+    auto d = import(package(body(lists(64))));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:before", "P-8:deep", "P:after"}));
+    d = import(package(body(lists(65))));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:before", "P:after"}));
+    d = import(package(body(R"(<text:p>a<text:s text:c="5000"/>b</text:p>)")));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(paras(*d)[1], "P:a" + std::string(1000, ' ') + "b");
+}
+
+// A paragraph's kind from its style's names, the name's own beating its display name's, and
+// from its outline level where neither says: "heading " and a decimal number up to 255 (leading
+// zeros and a plus sign allowed), code, title and quotation names, letters in any case.
+TEST(OdtReader, ParagraphKindsFromStyleNames) {
+    struct Case {
+        std::string_view name, display, outline, kind;
+    } cases[] = {
+        {"Heading_20_2", "", "", "H2"},        {"S", "heading 9", "", "H6"},
+        {"S", "heading 0", "", "H1"},          {"S", "Heading 0002", "", "H2"},
+        {"S", "heading +4", "", "H4"},         {"S", "heading 256", "", "P"},
+        {"S", "heading +", "", "P"},           {"S", "heading -1", "", "P"},
+        {"S", "heading x", "", "P"},           {"S", "headingx", "", "P"},
+        {"HEADING_20_3", "", "", "H3"},        {"S", "heading x", "3", "H3"},
+        {"Preformatted_20_Text", "", "", "C"}, {"Quotations", "", "", "Q"},
+        {"Title", "Quote", "", "T"},
+    };
+    for (const Case& c : cases) {
+        std::string style = R"(<style:style style:name=")" + std::string(c.name) + R"(" style:family="paragraph")";
+        if (!c.display.empty()) style += R"( style:display-name=")" + std::string(c.display) + R"(")";
+        if (!c.outline.empty()) style += R"( style:default-outline-level=")" + std::string(c.outline) + R"(")";
+        const std::string styles =
+            R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+            R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"><office:styles>)" +
+            style + "/></office:styles></office:document-styles>";
+        const std::string content = std::string(kHead) + R"(<office:body><office:text><text:p text:style-name=")" +
+                                    std::string(c.name) +
+                                    R"(">x</text:p></office:text></office:body></office:document-content>)";
+        auto d = import(package(content, styles));
+        ASSERT_TRUE(d) << d.error();
+        const auto flow = model::flow_of(*d, false);
+        ASSERT_FALSE(flow.blocks.empty());
+        const model::Para& p = *flow.blocks[0].para();
+        using K = model::ParaKind;
+        const std::string kind = p.kind == K::Heading ? "H" + std::to_string(p.level)
+                                 : p.kind == K::Code  ? "C"
+                                 : p.kind == K::Quote ? "Q"
+                                 : p.kind == K::Title ? "T"
+                                                      : "P";
+        EXPECT_EQ(kind, c.kind) << c.name << " / " << c.display << " / " << c.outline;
+    }
+}
+
 // A drawing object's title and description are its name and alternative text, never body
 // text: a picture takes the description as its alternative text (the title where it has none),
 // and a shape's, group's or frame's are left out of the paragraph it stands in.

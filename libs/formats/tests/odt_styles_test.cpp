@@ -202,5 +202,137 @@ TEST(OdtStyles, AtMostOneHundredThousandStyles) {
     EXPECT_FALSE(s.text_fmt("s0", model::Fmt{}).bold) << "a redefinition past the cap is ignored too";
 }
 
+// The page-layout pass: each master page's setup from its layout's size, orientation, margins and
+// columns, within the limits of a page; master pages naming no layout that exists, and second
+// definitions of a name, give nothing of their own.
+std::string styles_part(std::string_view layouts, std::string_view masters) {
+    return R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+           R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"><office:automatic-styles>)" +
+           std::string(layouts) + "</office:automatic-styles><office:master-styles>" + std::string(masters) +
+           "</office:master-styles></office:document-styles>";
+}
+
+std::string layout(std::string_view name, std::string_view props, std::string_view children = {}) {
+    return "<style:page-layout style:name=\"" + std::string(name) + "\"><style:page-layout-properties " +
+           std::string(props) + ">" + std::string(children) + "</style:page-layout-properties></style:page-layout>";
+}
+
+std::string master(std::string_view name, std::string_view layout_name) {
+    return "<style:master-page style:name=\"" + std::string(name) + "\" style:page-layout-name=\"" +
+           std::string(layout_name) + "\"/>";
+}
+
+TEST(OdtPages, SizeOrientationMarginsAndColumns) {
+    struct Case {
+        std::string props, children;
+        float w, h;
+        bool landscape;
+        float top, left;
+        std::uint32_t columns;
+        bool separator;
+    };
+    const Case cases[] = {
+        {R"(fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-left="2cm")", "", 595.28f,
+         841.89f, false, 56.69f, 56.69f, 1, false},
+        {R"(fo:page-width="29.7cm" fo:page-height="21cm")", "", 841.89f, 595.28f, true, 72, 72, 1, false},
+        {R"(fo:page-width="29.7cm" fo:page-height="21cm" style:print-orientation="portrait")", "", 841.89f, 595.28f,
+         false, 72, 72, 1, false},
+        {R"(fo:page-width="8.5in" fo:page-height="11in" style:print-orientation="landscape")", "", 612, 792, true, 72,
+         72, 1, false},
+        {R"(fo:page-width="20cm" fo:margin-top="1in")", "", 612, 792, false, 72, 72, 1, false},
+        {R"(fo:page-width="20pt" fo:page-height="500pt" fo:margin-left="10pt")", "", 612, 792, false, 72, 10, 1, false},
+        {R"(fo:page-width="2000pt" fo:page-height="700pt")", "", 1584, 700, true, 72, 72, 1, false},
+        {R"(fo:margin-top="5000pt" fo:margin-left="-1cm")", "", 612, 792, false, 792, 72, 1, false},
+        {"", R"(<style:columns fo:column-count="3"><style:column-sep style:style="solid"/></style:columns>)", 612, 792,
+         false, 72, 72, 3, true},
+        {"", R"(<style:columns fo:column-count="3"><style:column-sep style:style="none"/></style:columns>)", 612, 792,
+         false, 72, 72, 3, false},
+        {"", R"(<style:columns fo:column-count="1"/>)", 612, 792, false, 72, 72, 1, false},
+        {"", R"(<style:columns fo:column-count="100"/>)", 612, 792, false, 72, 72, 45, false},
+        {"", R"(<style:columns fo:column-count="-2"/>)", 612, 792, false, 72, 72, 1, false},
+        {"", R"(<style:columns fo:column-count="abc"/>)", 612, 792, false, 72, 72, 1, false},
+    };
+    for (const Case& c : cases) {
+        const Pages p = read_pages(styles_part(layout("pm1", c.props, c.children), master("Standard", "pm1")));
+        ASSERT_TRUE(p.first) << c.props << c.children;
+        const auto& s = *p.first;
+        EXPECT_NEAR(s.pageW, c.w, 0.01f) << c.props;
+        EXPECT_NEAR(s.pageH, c.h, 0.01f) << c.props;
+        EXPECT_EQ(s.landscape, c.landscape) << c.props;
+        EXPECT_NEAR(s.marginTop, c.top, 0.01f) << c.props;
+        EXPECT_NEAR(s.marginLeft, c.left, 0.01f) << c.props;
+        EXPECT_EQ(s.marginBottom, 72.0f) << c.props;
+        EXPECT_EQ(s.columns.count, c.columns) << c.children;
+        EXPECT_EQ(s.columns.separator, c.separator) << c.children;
+        EXPECT_TRUE(p.masters.contains("Standard"));
+    }
+}
+
+TEST(OdtPages, WhichMasterPagesCount) {
+    const std::string a = layout("A", R"(fo:page-width="400pt" fo:page-height="600pt")");
+    const std::string b = layout("B", R"(fo:page-width="500pt" fo:page-height="700pt")");
+    // Of two master pages of one name the first counts.
+    Pages p = read_pages(styles_part(a + b, master("Standard", "A") + master("Standard", "B")));
+    ASSERT_EQ(p.masters.count("Standard"), 1u);
+    EXPECT_EQ(p.masters.at("Standard").pageW, 400.0f);
+    // No master pages: no setup, the document keeps the new-document page.
+    p = read_pages(styles_part(a, ""));
+    EXPECT_FALSE(p.first);
+    EXPECT_TRUE(p.masters.empty());
+    // A second properties element of a layout replaces the first, the columns read before it
+    // with it.
+    p = read_pages(styles_part(
+        R"(<style:page-layout style:name="A"><style:page-layout-properties fo:page-width="400pt" )"
+        R"(fo:page-height="600pt"><style:columns fo:column-count="2"/></style:page-layout-properties>)"
+        R"(<style:page-layout-properties fo:page-width="300pt" fo:page-height="600pt"/></style:page-layout>)",
+        master("Standard", "A")));
+    ASSERT_TRUE(p.first);
+    EXPECT_EQ(p.first->pageW, 300.0f);
+    EXPECT_EQ(p.first->columns.count, 1u);
+    // After 10,000 master pages further ones are ignored.
+    std::string many;
+    for (int i = 0; i < 10'001; ++i) many += master("M" + std::to_string(i), "A");
+    p = read_pages(styles_part(a, many));
+    EXPECT_EQ(p.masters.size(), 10'000u);
+    EXPECT_FALSE(p.masters.contains("M10000"));
+}
+
+// The metadata pass: the texts of the six elements, references resolved in them, the author
+// from the initial creator before any creator, keywords joined, the creation date in UTC.
+TEST(OdtMeta, TheSixTexts) {
+    auto meta = [](std::string_view body) {
+        return read_meta(R"(<office:document-meta xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                         R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
+                         R"(xmlns:dc="http://purl.org/dc/elements/1.1/"><office:meta>)" +
+                         std::string(body) + "</office:meta></office:document-meta>");
+    };
+    model::Meta m = meta(
+        "<dc:title>&lt;a b&gt;</dc:title><dc:subject>S</dc:subject><dc:description>D</dc:description>"
+        "<dc:creator>Ann &amp; Bo</dc:creator><dc:creator>Cy</dc:creator>"
+        "<meta:keyword>x &amp; y</meta:keyword><meta:keyword></meta:keyword><meta:keyword>z</meta:keyword>"
+        "<meta:generator>G</meta:generator>");
+    EXPECT_EQ(m.title, "<a b>");
+    EXPECT_EQ(m.subject, "S");
+    EXPECT_EQ(m.description, "D");
+    EXPECT_EQ(m.author, "Ann & Bo") << "the first creator that says a name";
+    EXPECT_EQ(m.keywords, "x & y, z");
+    for (std::string_view order : {"<meta:initial-creator>First</meta:initial-creator><dc:creator>Last</dc:creator>",
+                                   "<dc:creator>Last</dc:creator><meta:initial-creator>First</meta:initial-creator>"})
+        EXPECT_EQ(meta(order).author, "First") << order;
+    struct Date {
+        std::string_view in, out;
+    } dates[] = {{"2024-05-01T10:20:30.5", "2024-05-01T10:20:30Z"},
+                 {"2024-05-01T10:20:30", "2024-05-01T10:20:30Z"},
+                 {"2024-05-01T10:20:30Z", "2024-05-01T10:20:30Z"},
+                 {"2024-05-01T10:20:30+02:00", "2024-05-01T10:20:30+02:00"},
+                 {"", ""}};
+    for (const Date& d : dates)
+        EXPECT_EQ(meta("<meta:creation-date>" + std::string(d.in) + "</meta:creation-date>").date, d.out) << d.in;
+    // An XML error half-way keeps what was read before it.
+    m = read_meta(R"(<office:document-meta><office:meta><dc:title>Kept</dc:title><dc:subject>S</dc:subj></x>)");
+    EXPECT_EQ(m.title, "Kept");
+}
+
 }  // namespace
 }  // namespace quirewell::formats::odt

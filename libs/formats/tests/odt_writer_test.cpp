@@ -108,6 +108,18 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     EXPECT_EQ(cells[0][0].shading, (Rgb{0xAB, 0xCD, 0xEF}));
 }
 
+// Document texts are written with the five characters of markup as references, tabs and line
+// feeds as they are, and the other control characters (carriage return, BEL, NEL) left out.
+TEST(OdtWriter, TextsAreEscapedAndControlCharactersLeftOut) {
+    Flow f;
+    f.meta.title = "a<&>\"'\r\x07\u0085\tb\nc";
+    f.blocks.emplace_back(para("x"));
+    auto bytes = export_(to_doc_in(doc::section::SectionProps{}, f));
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string meta = package_part(*bytes, "meta.xml");
+    EXPECT_NE(meta.find("<dc:title>a&lt;&amp;&gt;&quot;&apos;\tb\nc</dc:title>"), std::string::npos) << meta;
+}
+
 // Every picture entry is stored as it is, whatever its format, and no entry carries file
 // permissions: the central directory's external attributes are 0.
 TEST(OdtWriter, PicturesAreStoredAndEntriesCarryNoPermissions) {

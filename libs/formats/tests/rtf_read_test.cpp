@@ -175,6 +175,22 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
 }
 
+// A style's name keeps the characters written as \u with their fallbacks, as a font's does: the
+// office suite writes those outside the file's page so.
+TEST(RtfRead, AStyleNameKeepsItsUnicodeCharacters) {
+    doc::Document d = read(
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 \\u1040\\'3fB;}}{\\stylesheet{\\s0 Normal;}"
+        "{\\s15\\sbasedon0 \\u1047\\'3f\\uc2\\u1072\\'3f\\'3fg;}}\\pard\\s15 {\\f0 text}\\par}");
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(run_at(p, 0).font, "\u0410B");
+    ASSERT_TRUE(p.props->style);
+    const auto& styles = d.styles.styles.get();
+    const auto own =
+        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
+    ASSERT_NE(own, styles.end());
+    EXPECT_EQ(own->name, "\u0417\u0430g");
+}
+
 // The font and style tables hold at most 4,096 entries; once full they take nothing more, not
 // even a new name for a number they hold.
 TEST(RtfRead, AFullTableTakesNoFurtherEntry) {
@@ -205,10 +221,12 @@ TEST(RtfRead, InfoAndCreationDate) {
     doc::Document d = read(
         "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"
         "{\\creatim\\yr2024\\mo13\\dy0\\hr25\\min61}}x}");
-    EXPECT_EQ(d.core.title, "");
+    EXPECT_EQ(d.core.title, "Hello World") << "a group inside the title adds its text";
     EXPECT_EQ(d.core.creator, "Ann");
     EXPECT_EQ(d.core.created, "2024-12-01T23:59:00Z");
     EXPECT_EQ(texts(d), std::vector<std::string>{"x"});
+    EXPECT_EQ(read("{\\rtf1{\\info{\\subject {\\b Bold} first}{\\title {A}{B}}}x}").core.subject, "Bold first");
+    EXPECT_EQ(read("{\\rtf1{\\info{\\subject {\\b Bold} first}{\\title {A}{B}}}x}").core.title, "AB");
 }
 
 // The category in the information group and the user properties the office suite writes after

@@ -16,25 +16,24 @@ void add_box(std::vector<Guide>& out, float x, float y, float w, float h) {
         if (std::isfinite(v)) out.push_back({v, Axis::y});
 }
 
-std::array<float, 3> marks(const frame::Box& b, Axis axis) {
+std::array<float, 3> marks(const geom::Rect& b, Axis axis) {
     return axis == Axis::x ? std::array<float, 3>{b.x, b.x + b.w / 2, b.x + b.w}
                            : std::array<float, 3>{b.y, b.y + b.h / 2, b.y + b.h};
 }
 
 }  // namespace
 
-std::vector<Guide> candidates(const frame::Box& margins, const std::vector<frame::Box>& others, float page_w,
-                              float page_h) {
+std::vector<Guide> candidates(const geom::Rect& margins, std::vector<geom::Rect> others, float page_w, float page_h) {
     std::vector<Guide> out;
     const float w = std::isfinite(page_w) && page_w > 0 ? page_w : 0;
     const float h = std::isfinite(page_h) && page_h > 0 ? page_h : 0;
     add_box(out, 0, 0, w, h);
     add_box(out, margins.x, margins.y, margins.w, margins.h);
-    for (const frame::Box& b : others) add_box(out, b.x, b.y, b.w, b.h);
+    for (const geom::Rect& b : others) add_box(out, b.x, b.y, b.w, b.h);
     return out;
 }
 
-Snap snap(const std::vector<Guide>& cands, const frame::Box& moving, float threshold) {
+Snap snap(const geom::Rect& moving, const std::vector<Guide>& cands, float threshold) {
     Snap out;
     if (!std::isfinite(threshold) || threshold < 0) return out;
     // The x guides first, then the y ones; an axis that did not snap touches nothing.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/canvas/frame.hpp"
+#include "geom/geometry.hpp"
 
 namespace quirewell::interface::guides {
 
@@ -18,8 +18,7 @@ struct Guide {
 
 // Edges and centres of the page (0 to its width and height), of the margin box and of each
 // rectangle, in that order; finite positions only.
-std::vector<Guide> candidates(const frame::Box& margins, const std::vector<frame::Box>& others, float page_w,
-                              float page_h);
+std::vector<Guide> candidates(const geom::Rect& margins, std::vector<geom::Rect> others, float page_w, float page_h);
 
 struct Snap {
     float dx = 0, dy = 0;
@@ -27,6 +26,6 @@ struct Snap {
 };
 // Per axis the candidate nearest to the box's near edge, centre or far edge within the
 // threshold moves the box onto it; then the guides the moved box touches (within 0.01 pt).
-Snap snap(const std::vector<Guide>& candidates, const frame::Box& moving, float threshold);
+Snap snap(const geom::Rect& moving, const std::vector<Guide>& candidates, float threshold);
 
 }  // namespace quirewell::interface::guides

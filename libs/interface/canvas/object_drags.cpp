@@ -140,16 +140,17 @@ void commit(canvas::CanvasContext& ctx, const ObjectDrag& d) {
 
 }  // namespace
 
-std::vector<frame::Box> snap_targets(const layout::Page& page, const ObjectHit& dragged) {
+std::vector<geom::Rect> snap_targets(const layout::Page& page, const ObjectHit& dragged) {
     const doc::Pos self = dragged.pos();
-    std::vector<frame::Box> out;
+    std::vector<geom::Rect> out;
     for (const auto* list : {&page.items, &page.header_items, &page.footer_items})
         for (const auto& it : *list) {
             const auto* o = it.get<layout::placed::Object>();
             if (!o || o->wrap == para::Wrap::inline_) continue;
             if (o->story == self.story && o->path == self.path && o->off == self.off) continue;
             if (dragged.text_box && o->story == doc::StoryRef::Part(*dragged.text_box)) continue;
-            out.push_back(rotated_bounds({o->rect.x, o->rect.y, o->rect.w, o->rect.h}, o->spin.deg));
+            const frame::Box b = rotated_bounds({o->rect.x, o->rect.y, o->rect.w, o->rect.h}, o->spin.deg);
+            out.push_back({b.x, b.y, b.w, b.h});
         }
     return out;
 }
@@ -158,10 +159,10 @@ void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale) {
     frame::Drag& g = d.drag;
     if (g.page >= laid.pages.size()) return;
     const layout::Page& pg = laid.pages[g.page];
-    const std::vector<frame::Box> others = snap_targets(pg, d.hit);
-    const frame::Box margins{pg.body.x, pg.body.y, pg.body.w, pg.body.h};
-    const auto cands = guides::candidates(margins, others, std::max(pg.w - pg.markup_w, 0.0f), pg.h);
-    const auto s = guides::snap(cands, rotated_bounds(g.rect, g.angle), 6.0f / std::max(scale, 0.01f));
+    const geom::Rect margins{pg.body.x, pg.body.y, pg.body.w, pg.body.h};
+    const auto cands = guides::candidates(margins, snap_targets(pg, d.hit), std::max(pg.w - pg.markup_w, 0.0f), pg.h);
+    const frame::Box moving = rotated_bounds(g.rect, g.angle);
+    const auto s = guides::snap({moving.x, moving.y, moving.w, moving.h}, cands, 6.0f / std::max(scale, 0.01f));
     g.rect.x += s.dx;
     g.rect.y += s.dy;
     d.guides = s.touched;

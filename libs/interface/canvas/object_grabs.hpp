@@ -51,6 +51,6 @@ std::optional<Grab> behind_drag_at(const canvas::CanvasContext& ctx, const layou
 std::optional<doc::Pos> link_click(const layout::DocLayout& laid, std::size_t page, float x, float y);
 // The turned bounds of the page's floating objects a dragged object may snap to, in item order,
 // leaving out the object itself and what lies in its own text box.
-std::vector<frame::Box> snap_targets(const layout::Page& page, const ObjectHit& dragged);
+std::vector<geom::Rect> snap_targets(const layout::Page& page, const ObjectHit& dragged);
 
 }  // namespace quirewell::interface::objects

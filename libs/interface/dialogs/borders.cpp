@@ -85,6 +85,42 @@ bool toggle_button(const char* english, bool on) {
     return clicked;
 }
 
+// The width a side is drawn and sent with: the line's width kept to 0.25 .. 6 points, doubled
+// (to at most 6) for the bottom and right sides of a shadow and the top and left sides of 3-D.
+float effective_width(const LineForm& line, std::size_t side) {
+    const float w = std::clamp(line.width, kMinLineWidth, kMaxLineWidth);
+    const bool doubled = (line.setting == Setting::shadow && (side == 1 || side == 3)) ||
+                         (line.setting == Setting::threeD && (side == 0 || side == 2));
+    return doubled ? std::min(2 * w, kMaxLineWidth) : w;
+}
+
+// A preset chosen under "Setting:".
+void choose_setting(LineForm& line, Setting s) {
+    line.setting = s;
+    switch (s) {
+    case Setting::none:
+        line.sides.fill(false);
+        break;
+    case Setting::box:
+    case Setting::shadow:
+    case Setting::threeD:
+        line.sides = {true, true, true, true, false};
+        break;
+    case Setting::custom:
+        if (std::none_of(line.sides.begin(), line.sides.end(), [](bool on) { return on; }))
+            line.sides = {true, true, true, true, false};
+        break;
+    }
+}
+
+// A side switched over from the preview or its button; the preset follows.
+void flip_side(LineForm& line, std::size_t side) {
+    if (side >= kSides) return;
+    line.sides[side] = !line.sides[side];
+    line.setting =
+        std::any_of(line.sides.begin(), line.sides.end(), [](bool on) { return on; }) ? Setting::custom : Setting::none;
+}
+
 ImVec2 im(geom::Point p) { return {p.x, p.y}; }
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
@@ -120,7 +156,7 @@ std::optional<std::size_t> preview(const LineForm& line, std::optional<Rgb> shad
     const std::size_t sides = target == PreviewTarget::paragraph ? kSides : kBetween;
     for (std::size_t side = 0; side < sides; ++side) {
         if (!line.sides[side]) continue;
-        const float stroke = stroke_width(line.side_width(side));
+        const float stroke = stroke_width(effective_width(line, side));
         for (const Stroke& s : side_strokes(side_segment(box, side), line.style, stroke)) {
             std::vector<ImVec2> points;
             points.reserve(s.points.size());
@@ -142,7 +178,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     ImGui::BeginGroup();
     column_heading("Setting:");
     for (const auto& [setting, label] : kSettings) {
-        if (widgets::radio(i18n::t(label).c_str(), line.setting == setting)) line.choose(setting);
+        if (widgets::radio(i18n::t(label).c_str(), line.setting == setting)) choose_setting(line, setting);
         mark_item("setting." + std::string(setting_name(setting)));
     }
     ImGui::EndGroup();
@@ -177,12 +213,12 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
 
     ImGui::BeginGroup();
     column_heading("Preview");
-    if (const auto side = preview(line, shading, target); side && *side < kSides) line.toggle(*side);
+    if (const auto side = preview(line, shading, target); side && *side < kSides) flip_side(line, *side);
     const std::size_t offered = target == PreviewTarget::paragraph ? kSides : kBetween;
     const float row_left = ImGui::GetCursorPosX();
     for (std::size_t side = 0; side < offered; ++side) {
         if (side > 0) ImGui::SameLine();
-        if (toggle_button(kSideLabels[side], line.sides[side])) line.toggle(side);
+        if (toggle_button(kSideLabels[side], line.sides[side])) flip_side(line, side);
         mark_item(std::string("side.") + kSideKeys[side]);
     }
     ImGui::SameLine(0, 0);
@@ -250,47 +286,16 @@ LineForm LineForm::read(const std::optional<Borders>& borders) {
     return f;
 }
 
-float LineForm::side_width(std::size_t side) const {
-    const float w = std::clamp(width, kMinLineWidth, kMaxLineWidth);
-    const bool doubled = (setting == Setting::shadow && (side == 1 || side == 3)) ||
-                         (setting == Setting::threeD && (side == 0 || side == 2));
-    return doubled ? std::min(2 * w, kMaxLineWidth) : w;
-}
-
 Json LineForm::sides_param() const {
     Json out = Json::object();
     for (std::size_t i = 0; i < kSides; ++i) {
         if (!sides[i]) continue;
         Json side{{"style", style == BorderStyle::none ? std::string_view("nil") : doc::keyword(style)},
-                  {"width", engine::f32_value(side_width(i))}};
+                  {"width", engine::f32_value(effective_width(*this, i))}};
         if (Rgb::parse(color)) side["color"] = color;
         out[kSideKeys[i]] = std::move(side);
     }
     return out;
-}
-
-void LineForm::choose(Setting s) {
-    setting = s;
-    switch (s) {
-    case Setting::none:
-        sides.fill(false);
-        break;
-    case Setting::box:
-    case Setting::shadow:
-    case Setting::threeD:
-        sides = {true, true, true, true, false};
-        break;
-    case Setting::custom:
-        if (std::none_of(sides.begin(), sides.end(), [](bool on) { return on; }))
-            sides = {true, true, true, true, false};
-        break;
-    }
-}
-
-void LineForm::toggle(std::size_t side) {
-    if (side >= kSides) return;
-    sides[side] = !sides[side];
-    setting = std::any_of(sides.begin(), sides.end(), [](bool on) { return on; }) ? Setting::custom : Setting::none;
 }
 
 std::optional<BordersForm> BordersForm::read(const dialogs::DialogContext& ctx, std::uint8_t tab) {
@@ -321,7 +326,7 @@ std::vector<std::pair<std::string, Json>> BordersForm::commands() const {
             for (std::size_t side : {0, 2, 1, 3}) {
                 if (!para.sides[side]) continue;
                 b.style = para.style;
-                b.width = para.side_width(side);
+                b.width = effective_width(para, side);
                 b.color = Rgb::parse(para.color);
                 break;
             }

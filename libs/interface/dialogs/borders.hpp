@@ -41,17 +41,10 @@ struct LineForm {
     // colour and width; four equal outer sides read as a box, thinner top and left as a shadow,
     // thinner bottom and right as 3-D.
     static LineForm read(const std::optional<doc::props::Borders>& borders);
-    // The width side `side` is drawn with: the width kept to 0.25 .. 6 points, doubled (to at most
-    // 6) for the bottom and right sides of a shadow and the top and left sides of 3-D.
-    float side_width(std::size_t side) const;
-    // The "sides" argument of the border commands: one member per side that is on.
+    // The "sides" argument of the border commands: one member per side that is on, each with its
+    // effective width (the width kept to 0.25 .. 6 points, doubled to at most 6 for the bottom and
+    // right sides of a shadow and the top and left sides of 3-D).
     nlohmann::json sides_param() const;
-    // The preset buttons: none switches every side off; box, shadow and 3-D switch the four outer
-    // sides on and between off; custom switches the outer sides on only when no side is on.
-    void choose(Setting s);
-    // A side switched over from the preview or its button; the preset follows (custom while any
-    // side is on, none when none is).
-    void toggle(std::size_t side);
 
     bool operator==(const LineForm&) const = default;
 };
@@ -83,7 +76,10 @@ Json borders_json(const BordersForm& f);
 // The dialog's body for one frame; true when it closes.
 bool borders(dialogs::DialogContext& ctx, BordersForm& f);
 // The line settings of the Borders and Page Border pages: the presets, the style, colour and
-// width, and the preview with the sides' buttons; `key` keeps each page's boxes apart.
+// width, and the preview with the sides' buttons; `key` keeps each page's boxes apart. None
+// switches every side off; Box, Shadow and 3-D switch the four outer sides on and between off;
+// Custom switches the outer sides on only when no side is on. A side switched over from the
+// preview or its button makes the preset custom while any side is on, none when none is.
 void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, PreviewTarget target,
            std::optional<doc::props::Rgb> shading, const std::vector<doc::props::Rgb>& palette);
 // The preview box of a line form over the target, shaded when `shading` is given; the side a

@@ -59,6 +59,28 @@ void manual_word_piece(const std::string& text) {
     ImGui::SameLine();
 }
 
+// The form of an answer of layout.manualHyphenation.
+ManualForm manual_form_of(const Json& reply) {
+    ManualForm f;
+    if (!reply.is_object()) {
+        f.done = true;
+        return f;
+    }
+    if (const auto it = reply.find("points"); it != reply.end() && it->is_array())
+        for (const Json& p : *it)
+            if (manual_whole(p)) f.points.push_back(p.get<std::uint64_t>());
+    const auto word = reply.find("zuva");
+    if (word != reply.end() && word->is_string()) f.zuva = word->get<std::string>();
+    if (const auto pos = reply.find("pos"); pos != reply.end()) f.pos = *pos;
+    if (const auto it = reply.find("suggest"); it != reply.end() && manual_whole(*it))
+        f.choice = it->get<std::uint64_t>();
+    else if (!f.points.empty())
+        f.choice = f.points.back();
+    const auto done = reply.find("done");
+    f.done = (done != reply.end() && *done == true) || word == reply.end();
+    return f;
+}
+
 }  // namespace
 
 Json with_off(const Json& pos, std::uint64_t off) {
@@ -82,31 +104,10 @@ ManualForm ManualForm::start(dialogs::DialogContext& ctx) {
     return next(ctx, Json{{"block", 0}, {"off", 0}});
 }
 
-ManualForm ManualForm::from_reply(const Json& reply) {
-    ManualForm f;
-    if (!reply.is_object()) {
-        f.done = true;
-        return f;
-    }
-    if (const auto it = reply.find("points"); it != reply.end() && it->is_array())
-        for (const Json& p : *it)
-            if (manual_whole(p)) f.points.push_back(p.get<std::uint64_t>());
-    const auto word = reply.find("zuva");
-    if (word != reply.end() && word->is_string()) f.zuva = word->get<std::string>();
-    if (const auto pos = reply.find("pos"); pos != reply.end()) f.pos = *pos;
-    if (const auto it = reply.find("suggest"); it != reply.end() && manual_whole(*it))
-        f.choice = it->get<std::uint64_t>();
-    else if (!f.points.empty())
-        f.choice = f.points.back();
-    const auto done = reply.find("done");
-    f.done = (done != reply.end() && *done == true) || word == reply.end();
-    return f;
-}
-
 ManualForm ManualForm::next(dialogs::DialogContext& ctx, const Json& from) {
     auto r = ctx.session.run("layout.manualHyphenation", Json{{"from", from}});
     const Json reply = r ? std::move(*r) : Json{{"done", true}};
-    ManualForm f = from_reply(reply);
+    ManualForm f = manual_form_of(reply);
     // The offered word is selected; a reply without a position selects nothing.
     if (reply.is_object() && reply.contains("pos") && reply.contains("zuva") && reply["zuva"].is_string()) {
         const std::uint64_t end = manual_add_saturating(manual_base_off(f.pos), f.zuva.size());

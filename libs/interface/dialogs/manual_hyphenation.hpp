@@ -25,11 +25,10 @@ struct ManualForm {
     // The first step: from the selection's earlier end when something is selected, else from the
     // start of the body (not from the caret).
     static ManualForm start(dialogs::DialogContext& ctx);
-    // The form of a reply of layout.manualHyphenation: the permitted points among its "points"
-    // (other members skipped), its "suggest" as the choice (else the last point, else 0), and the
-    // end of the walk when it says "done" or names no word. A reply that is not an object ends it.
-    static ManualForm from_reply(const nlohmann::json& reply);
-    // The next candidate from `from`, selected in the document; a failure ends the walk.
+    // The next candidate from `from`, selected in the document, as layout.manualHyphenation
+    // answers: the permitted points among its "points" (other members skipped), its "suggest" as
+    // the choice (else the last point, else 0), and the end of the walk when it says "done" or
+    // names no word. A failure, or an answer that is not an object, ends the walk.
     static ManualForm next(dialogs::DialogContext& ctx, const nlohmann::json& from);
     // Leaves the word as it is and moves on.
     void skip(dialogs::DialogContext& ctx);

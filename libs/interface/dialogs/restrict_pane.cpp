@@ -248,17 +248,6 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 
 }  // namespace
 
-Json RestrictPane::to_json() const {
-    return Json{{"visible", visible},
-                {"limitFormatting", limit_formatting},
-                {"showStyles", show_styles},
-                {"allowedStyles", allowed_styles ? Json(*allowed_styles) : Json(nullptr)},
-                {"limitEditing", limit_editing},
-                {"mode", mode},
-                {"prompting", prompting},
-                {"message", message}};
-}
-
 std::string_view mode_key(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].key : std::string_view(); }
 const char* mode_label(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].label : ""; }
 
@@ -387,9 +376,17 @@ void restrict_pane(dialogs::DialogContext& ctx, const theme::Tokens&) {
         ImGui::PopTextWrapPos();
     }
     ImGui::EndChild();
+    // What scripts see of the pane: the switches, the style list, the mode and the message, never
+    // a password.
     Json& out = drawn(ctx);
-    const Json form = pane.to_json();
-    for (auto it = form.begin(); it != form.end(); ++it) out[it.key()] = *it;
+    out["visible"] = pane.visible;
+    out["limitFormatting"] = pane.limit_formatting;
+    out["showStyles"] = pane.show_styles;
+    out["allowedStyles"] = pane.allowed_styles ? Json(*pane.allowed_styles) : Json(nullptr);
+    out["limitEditing"] = pane.limit_editing;
+    out["mode"] = pane.mode;
+    out["prompting"] = pane.prompting;
+    out["message"] = pane.message;
     out["face"] = protection ? "enforced" : "setup";
 }
 

@@ -38,9 +38,6 @@ struct RestrictPane {
     bool limit_editing = false;                              // "Only allow this kind of editing:"
     bool prompting = false;                                  // the password step shows
     dialogs::SecretFields fields;
-
-    // What scripts see: the switches, the style list, the mode and the message; never a password.
-    nlohmann::json to_json() const;
 };
 
 // The kinds of editing: the command's key ("" out of range) and the English label ("" out of

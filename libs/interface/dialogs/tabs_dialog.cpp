@@ -103,22 +103,6 @@ void TabsForm::clear() {
     stops.erase(stops.begin() + static_cast<std::ptrdiff_t>(*at));
 }
 
-void TabsForm::clear_all() {
-    for (const TabStop& s : stops) cleared.push_back(s.pos);
-    stops.clear();
-    clearAll = true;
-    selected.reset();
-}
-
-void TabsForm::set_typed() {
-    if (selected || clearAll) return;
-    const float x = static_cast<float>(pos * options::factor());
-    if (!(x > 0) || !std::isfinite(x)) return;
-    if (std::any_of(cleared.begin(), cleared.end(), [&](float c) { return near(c, x); })) return;
-    if (std::any_of(stops.begin(), stops.end(), [&](const TabStop& s) { return near(s.pos, x); })) return;
-    set();
-}
-
 std::optional<Json> TabsForm::params() const {
     Json out = Json::object();
     if (clearAll) {
@@ -154,11 +138,6 @@ Json tabs_json(const TabsForm& f) {
                 {"align", doc::keyword(f.align)}, {"leader", doc::keyword(f.leader)},
                 {"defaultTab", f.defaultTab},     {"cleared", f.cleared},
                 {"clearAll", f.clearAll},         {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
-}
-
-void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f) {
-    f.set_typed();
-    if (const auto args = f.params()) (void)ctx.run("para.tabs", *args);
 }
 
 bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
@@ -246,13 +225,24 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     if (widgets::button(i18n::t("Clear").c_str())) f.clear();
     mark_item("tabs.clear", any);
     ImGui::SameLine();
-    if (widgets::button(i18n::t("Clear All").c_str())) f.clear_all();
+    if (widgets::button(i18n::t("Clear All").c_str())) {
+        for (const TabStop& s : f.stops) f.cleared.push_back(s.pos);
+        f.stops.clear();
+        f.clearAll = true;
+        f.selected.reset();
+    }
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
     const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
     if (ok) {
-        apply_tabs(ctx, f);
+        // The typed position, as if Set had been pressed.
+        const float x = static_cast<float>(f.pos * options::factor());
+        if (!f.selected && !f.clearAll && x > 0 && std::isfinite(x) &&
+            std::none_of(f.cleared.begin(), f.cleared.end(), [&](float c) { return near(c, x); }) &&
+            std::none_of(f.stops.begin(), f.stops.end(), [&](const TabStop& s) { return near(s.pos, x); }))
+            f.set();
+        if (const auto args = f.params()) (void)ctx.run("para.tabs", *args);
         return true;
     }
     return cancel;

@@ -40,10 +40,6 @@ struct TabsForm {
     void set();
     // Removes the selected stop, else the one at the position field, into the cleared list.
     void clear();
-    void clear_all();
-    // OK's own Set: with nothing selected and no Clear All, a typed positive position that is no
-    // stop and was not cleared becomes a stop.
-    void set_typed();
     // The arguments of para.tabs; none when nothing changed. A default interval that is no finite
     // number of points is sent as null, which leaves the document's as it is.
     std::optional<nlohmann::json> params() const;
@@ -51,10 +47,11 @@ struct TabsForm {
 
 // What scripts read of the form.
 Json tabs_json(const TabsForm& f);
-// OK: the typed stop, then para.tabs with the changes, when there are any. The dialog closes
-// whatever the command answers: a refusal is told in the status line by the command entry.
-void apply_tabs(dialogs::DialogContext& ctx, TabsForm& f);
-// The dialog's body for one frame; true when it closes.
+// The dialog's body for one frame; true when it closes. Clear All moves every stop into the
+// cleared list. OK first sets the typed position as Set would when nothing is selected, Clear All
+// was not used, and the position is positive and neither a stop nor a cleared one; then it sends
+// para.tabs the changes, when there are any, and closes whatever the command answers (a refusal
+// is told in the status line by the command entry).
 bool tabs(dialogs::DialogContext& ctx, TabsForm& f);
 
 }  // namespace quirewell::interface::dialogs_para

@@ -77,9 +77,8 @@ void check(const char* label, bool& value, const char* member) {
     dialogs::mark_item(std::string("track.") + member);
 }
 
-}  // namespace
-
-TrackForm TrackForm::read(const Json& o) {
+// The form from a description of the markup options.
+TrackForm read_description(const Json& o) {
     TrackForm f;
     if (!o.is_object()) return f;
     f.comments = flag(o, "comments");
@@ -97,6 +96,8 @@ TrackForm TrackForm::read(const Json& o) {
     f.trackFormatting = flag(o, "trackFormatting");
     return f;
 }
+
+}  // namespace
 
 Json TrackForm::params() const {
     return Json{{"comments", comments},
@@ -139,7 +140,7 @@ std::string_view caption_of(std::string_view value, std::span<const Option> opti
 }
 
 TrackForm TrackForm::read(const engine::Session& session) {
-    return read(engine::cmd::review::tracking_json(session.prefs.markup));
+    return read_description(engine::cmd::review::tracking_json(session.prefs.markup));
 }
 
 bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {

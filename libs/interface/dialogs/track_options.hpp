@@ -28,10 +28,9 @@ struct TrackForm {
     std::string changedLinesColor;  // "RRGGBB", or empty: automatic
     bool trackFormatting = true;
 
-    // The form from a description of the markup options (as `review.trackingOptions` gives
-    // it): missing or mistyped booleans read as true, texts as empty, non-colours as empty.
-    static TrackForm read(const nlohmann::json& options);
-    // The form on the session's current markup options.
+    // The form on the session's current markup options, read from their description (as
+    // `review.trackingOptions` gives it): missing or mistyped booleans read as true, texts as
+    // empty, anything but six hexadecimal digits as an empty (automatic) colour.
     static TrackForm read(const engine::Session& session);
     // The thirteen arguments of `review.trackingOptions`.
     nlohmann::json params() const;

@@ -1,6 +1,7 @@
 // The Borders and Shading dialog without a window: how border sets read into line settings, what
-// the presets and side switches do, the commands OK sends for what changed (and nothing when
-// nothing did), one undo for the whole dialog, and the preview's side picking and strokes.
+// the presets and side switches do when clicked, the commands OK sends for what changed (and
+// nothing when nothing did), one undo for the whole dialog, and the preview's side picking and
+// strokes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,12 @@ Borders four(float top, float bottom, float left, float right) {
     return b;
 }
 
+// A preset as its button sets it: the four outer sides on, between off.
+void preset(LineForm& f, Setting s) {
+    f.setting = s;
+    f.sides = {true, true, true, true, false};
+}
+
 std::vector<std::string> ids(const std::vector<std::pair<std::string, json>>& commands) {
     std::vector<std::string> out;
     for (const auto& [id, args] : commands) out.push_back(id);
@@ -101,30 +108,44 @@ TEST(BordersLineForm, ReadsPresetsFromTheSidesWidths) {
     EXPECT_EQ(f.color, "C0000A");
 }
 
-TEST(BordersLineForm, PresetsAndSideSwitchesFollowEachOther) {
-    LineForm f;
-    f.choose(Setting::custom);
-    EXPECT_EQ(f.sides, (std::array<bool, 5>{true, true, true, true, false})) << "custom from no side";
-    f.choose(Setting::none);
-    EXPECT_EQ(f.sides, (std::array<bool, 5>{}));
-    f.toggle(4);
-    EXPECT_EQ(f.setting, Setting::custom);
-    f.choose(Setting::custom);
-    EXPECT_EQ(f.sides, (std::array<bool, 5>{false, false, false, false, true})) << "custom keeps the sides";
-    f.toggle(4);
-    EXPECT_EQ(f.setting, Setting::none) << "the last side off";
-    f.toggle(2);
-    f.choose(Setting::box);
-    EXPECT_EQ(f.sides, (std::array<bool, 5>{true, true, true, true, false}));
-    f.toggle(4);
-    f.toggle(4);
-    EXPECT_EQ(f.setting, Setting::custom) << "a switched side makes it custom, even with all four outer sides on";
+// The presets and the side switches of the Borders page, clicked in the dialog: each click's
+// setting and sides as scripts read them.
+TEST(BordersDialog, PresetsAndSideSwitchesFollowEachOther) {
+    ZuvaApp app = borders_app();
+    DialogClicks clicks(app);
+    clicks.open("borders");
+    using Sides = std::vector<bool>;
+    struct Step {
+        const char* click;
+        const char* setting;
+        Sides sides;
+    };
+    const Step steps[] = {
+        {"setting.custom", "custom", {true, true, true, true, false}},  // custom from no side
+        {"setting.none", "none", {false, false, false, false, false}},
+        {"side.between", "custom", {false, false, false, false, true}},
+        {"setting.custom", "custom", {false, false, false, false, true}},  // custom keeps the sides
+        {"side.between", "none", {false, false, false, false, false}},     // the last side off
+        {"side.left", "custom", {false, false, true, false, false}},
+        {"setting.box", "box", {true, true, true, true, false}},
+        {"side.between", "custom", {true, true, true, true, true}},
+        {"side.between", "custom", {true, true, true, true, false}},  // custom, even with the four outer sides on
+        {"setting.shadow", "shadow", {true, true, true, true, false}},
+        {"preview", "custom", {true, false, true, true, false}},  // the box's centre is nearest the bottom side
+    };
+    for (const Step& s : steps) {
+        clicks.click(s.click);
+        const json para = clicks.form()["form"]["para"];
+        EXPECT_EQ(para["setting"], s.setting) << s.click;
+        EXPECT_EQ(para["sides"].get<Sides>(), s.sides) << s.click;
+    }
 }
 
 TEST(BordersLineForm, SidesArgumentWidensShadowAnd3DSides) {
     LineForm f;
     f.width = 1.5f;
-    f.choose(Setting::shadow);
+    f.setting = Setting::shadow;
+    f.sides = {true, true, true, true, false};
     json sides = f.sides_param();
     EXPECT_EQ(sides["top"], (json{{"style", "single"}, {"width", 1.5}}));
     EXPECT_EQ(sides["left"]["width"], 1.5);
@@ -133,12 +154,12 @@ TEST(BordersLineForm, SidesArgumentWidensShadowAnd3DSides) {
     EXPECT_FALSE(sides.contains("between"));
     f.width = 4.5f;
     EXPECT_EQ(f.sides_param()["bottom"]["width"], 6.0) << "doubled, then kept to 6";
-    f.choose(Setting::threeD);
+    f.setting = Setting::threeD;
     sides = f.sides_param();
     EXPECT_EQ(sides["top"]["width"], 6.0);
     EXPECT_EQ(sides["bottom"]["width"], 4.5);
 
-    f.choose(Setting::custom);
+    f.setting = Setting::custom;
     f.width = 0.1f;
     f.style = BorderStyle::dotDash;
     f.color = " #00ff80 ";
@@ -148,7 +169,8 @@ TEST(BordersLineForm, SidesArgumentWidensShadowAnd3DSides) {
     EXPECT_EQ(f.sides_param()["top"], (json{{"style", "dotDash"}, {"width", 6.0}})) << "no colour member";
     f.style = BorderStyle::none;
     EXPECT_EQ(f.sides_param()["top"]["style"], "nil");
-    f.choose(Setting::none);
+    f.setting = Setting::none;
+    f.sides = {};
     EXPECT_EQ(f.sides_param(), json::object());
 }
 
@@ -204,7 +226,7 @@ TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {
     const BordersForm read = *BordersForm::read(app, 0);
 
     BordersForm f = read;
-    f.page.choose(Setting::box);
+    preset(f.page, Setting::box);
     auto sent = f.commands();
     ASSERT_EQ(ids(sent), (std::vector<std::string>{"design.pageBorders"}));
     EXPECT_EQ(sent[0].second["applyTo"], "document");
@@ -220,8 +242,8 @@ TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {
     EXPECT_EQ(sent[0].second, (json{{"color", nullptr}}));
 
     f = read;
-    f.para.choose(Setting::box);
-    f.page.choose(Setting::box);
+    preset(f.para, Setting::box);
+    preset(f.page, Setting::box);
     f.fill = "abcdef";
     sent = f.commands();
     EXPECT_EQ(ids(sent), (std::vector<std::string>{"para.borders", "design.pageBorders", "para.shading"}));
@@ -247,17 +269,17 @@ TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {
     EXPECT_EQ(none["width"], 0.0);
 
     BordersForm unread;
-    unread.para.choose(Setting::box);
+    preset(unread.para, Setting::box);
     EXPECT_TRUE(unread.commands().empty()) << "without the form as read";
 }
 
 TEST(BordersForm, OkAppliesEveryPageAsOneUndoStep) {
     ZuvaApp app = borders_app();
     BordersForm f = *BordersForm::read(app, 2);
-    f.para.choose(Setting::shadow);
+    preset(f.para, Setting::shadow);
     f.para.width = 1.5f;
     f.para.style = BorderStyle::double_;
-    f.page.choose(Setting::box);
+    preset(f.page, Setting::box);
     f.page.color = "FF0000";
     f.fill = "D9E2F3";
     const std::size_t steps = app.session->undo_stack.size();

@@ -25,7 +25,7 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
     const std::vector<Guide> cands = {{100, Axis::x}, {103, Axis::x}, {300, Axis::y}, {50, Axis::y}};
     struct Case {
         const char* what;
-        frame::Box box;
+        geom::Rect box;
         float threshold;
         float dx, dy;
         std::vector<Guide> touched;
@@ -47,7 +47,7 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
         {"a box exactly on a guide touches it at a threshold of 0", {100, 0, 10, 10}, 0, 0, 0, {{100, Axis::x}}},
     };
     for (const Case& c : cases) {
-        const Snap s = snap(cands, c.box, c.threshold);
+        const Snap s = snap(c.box, cands, c.threshold);
         EXPECT_FLOAT_EQ(s.dx, c.dx) << c.what;
         EXPECT_FLOAT_EQ(s.dy, c.dy) << c.what;
         EXPECT_EQ(s.touched, c.touched) << c.what;
@@ -57,7 +57,7 @@ TEST(AlignmentGuides, SnapTakesTheNearestWithinTheThreshold) {
 TEST(AlignmentGuides, TouchedVerticalGuidesComeBeforeHorizontalOnes) {
     // Whatever the order of the list, the touched list holds the x guides first, each position once.
     const std::vector<Guide> cands = {{300, Axis::y}, {100, Axis::x}, {300, Axis::y}, {100, Axis::x}, {140, Axis::x}};
-    const Snap s = snap(cands, {98, 297, 40, 20}, 6);
+    const Snap s = snap({98, 297, 40, 20}, cands, 6);
     EXPECT_FLOAT_EQ(s.dx, 2);
     EXPECT_FLOAT_EQ(s.dy, 3);
     EXPECT_EQ(s.touched, (std::vector<Guide>{{100, Axis::x}, {140, Axis::x}, {300, Axis::y}}));

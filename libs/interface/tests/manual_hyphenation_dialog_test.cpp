@@ -3,8 +3,11 @@
 // a refused step kept on the word, and the walk's end.
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +15,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/command.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -48,36 +52,83 @@ ZuvaApp manual_app(const std::string& text) {
 
 std::string manual_para(const ZuvaApp& app, std::size_t i = 0) { return app.session->doc.body[i]->para()->text; }
 
-TEST(ManualForm, AReplyBecomesTheForm) {
+// A session whose search answers as a test says, and which keeps what it was asked.
+struct Scripted {
+    static inline std::optional<json> answer;  // none: the search fails
+    static inline std::vector<json> searches, selections;
+
+    static engine::CmdResult search(engine::Session&, const json& args) {
+        searches.push_back(args);
+        if (!answer) return std::unexpected(engine::CmdError::bad_params("no candidate"));
+        return *answer;
+    }
+    static engine::CmdResult select(engine::Session&, const json& args) {
+        selections.push_back(args);
+        return json::object();
+    }
+    static ZuvaApp app() {
+        searches.clear();
+        selections.clear();
+        engine::Registry registry({
+            {"layout.manualHyphenation", "Manual Hyphenation", "", "", "", engine::always, search, false},
+            {"select.range", "Select", "", "", "", engine::always, select, false},
+        });
+        return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("text"), std::move(registry)),
+                       Services{}, nullptr};
+    }
+};
+
+TEST(ManualForm, EachAnswerOfTheSearchBecomesTheForm) {
     struct Case {
-        json reply;
+        std::optional<json> answer;
         std::vector<std::uint64_t> points;
         std::uint64_t choice;
         bool done;
+        bool selects;
     };
     const json pos{{"story", "body"}, {"path", {0}}, {"off", 12}};
     const Case cases[] = {
-        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"suggest", 5}}, {2, 5, 7}, 5, false},
-        {{{"zuva", "information"}, {"pos", pos}, {"points", {2, -1, "x", 2.5, 7}}},
+        {json{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"suggest", 5}}, {2, 5, 7}, 5, false, true},
+        {json{{"zuva", "information"}, {"pos", pos}, {"points", {2, -1, "x", 2.5, 7}}},
          {2, 7},
          7,
-         false},                                                  // the last point
-        {{{"zuva", "information"}, {"pos", pos}}, {}, 0, false},  // no points
-        {{{"zuva", "word"}, {"done", true}}, {}, 0, true},
-        {{{"done", true}}, {}, 0, true},
-        {{{"points", {3}}}, {3}, 3, true},  // no word: the end
-        {json::array({1, 2}), {}, 0, true},
+         false,
+         true},                                                                  // the last point
+        {json{{"zuva", "information"}, {"pos", pos}}, {}, 0, false, true},       // no points
+        {json{{"zuva", "information"}, {"points", {3}}}, {3}, 3, false, false},  // no position: nothing selected
+        {json{{"zuva", "word"}, {"done", true}}, {}, 0, true, false},
+        {json{{"done", true}}, {}, 0, true, false},
+        {json{{"points", {3}}}, {3}, 3, true, false},  // no word: the end
+        {json::array({1, 2}), {}, 0, true, false},
+        {std::nullopt, {}, 0, true, false},  // a failed search ends the walk
     };
+    const json from{{"block", 0}, {"off", 3}};
     for (const Case& c : cases) {
-        const ManualForm f = ManualForm::from_reply(c.reply);
-        EXPECT_EQ(f.points, c.points) << c.reply.dump();
-        EXPECT_EQ(f.choice, c.choice) << c.reply.dump();
-        EXPECT_EQ(f.done, c.done) << c.reply.dump();
+        const std::string what = c.answer ? c.answer->dump() : "a failure";
+        ZuvaApp app = Scripted::app();
+        Scripted::answer = c.answer;
+        const ManualForm f = ManualForm::next(app, from);
+        EXPECT_EQ(Scripted::searches, (std::vector<json>{json{{"from", from}}})) << what;
+        EXPECT_EQ(f.points, c.points) << what;
+        EXPECT_EQ(f.choice, c.choice) << what;
+        EXPECT_EQ(f.done, c.done) << what;
+        const bool object = c.answer && c.answer->is_object();
+        EXPECT_EQ(f.zuva, object ? c.answer->value("zuva", "") : "") << what;
+        EXPECT_EQ(f.pos, object ? c.answer->value("pos", json()) : json()) << what;
+        if (c.selects) {
+            // The word selected from its start to its end, the end counted in bytes.
+            EXPECT_EQ(Scripted::selections,
+                      (std::vector<json>{
+                          json{{"anchor", pos}, {"focus", {{"story", "body"}, {"path", {0}}, {"off", 12 + 11}}}}}))
+                << what;
+        } else {
+            EXPECT_TRUE(Scripted::selections.empty()) << what;
+        }
     }
-    const ManualForm f = ManualForm::from_reply(cases[0].reply);
-    EXPECT_EQ(dialogs_layout::manual_json(f),
+    Scripted::answer = json{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"suggest", 5}};
+    ZuvaApp app = Scripted::app();
+    EXPECT_EQ(dialogs_layout::manual_json(ManualForm::next(app, from)),
               (json{{"zuva", "information"}, {"pos", pos}, {"points", {2, 5, 7}}, {"choice", 5}, {"done", false}}));
-    EXPECT_EQ(ManualForm::from_reply(json::array()).pos, nullptr);
 }
 
 TEST(ManualForm, OffsetsCountCharactersInTheWordAndBytesInThePosition) {

@@ -330,8 +330,8 @@ TEST(CanvasObjects, SnapTargetsAreTheTurnedBoundsOfTheOtherFloatingObjects) {
     none.story = doc::StoryRef::Part(99);
     const auto odd_targets = objects::snap_targets(odd, none);
     ASSERT_EQ(odd_targets.size(), 2u);
-    EXPECT_EQ(odd_targets[0], (frame::Box{0, 10, 40, 20})) << "a part that is no number counts as 0";
-    EXPECT_EQ(odd_targets[1], (frame::Box{0, 5, 0, 20}));
+    EXPECT_EQ(odd_targets[0], (geom::Rect{0, 10, 40, 20})) << "a part that is no number counts as 0";
+    EXPECT_EQ(odd_targets[1], (geom::Rect{0, 5, 0, 20}));
 }
 
 TEST(CanvasObjects, EnterPutsTheCaretAtTheEndOfTheChainsFirstBox) {

@@ -32,6 +32,26 @@ ZuvaApp restrict_app(const char* text = "alpha beta gamma") {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr};
 }
 
+// The shown pane of the application in its set-up face, the editing limited and the password
+// step open.
+RestrictPane& prompting_pane(ZuvaApp& app) {
+    RestrictPane& pane = dialogs_review::state(app);
+    pane.visible = true;
+    pane.limit_editing = true;
+    pane.prompting = true;
+    return pane;
+}
+
+// One frame of the pane drawn in a window `width` points wide.
+void pane_frame(ZuvaApp& app, float width = 400) {
+    frame_with(false, [&] {
+        ImGui::SetNextWindowSize(ImVec2(width, 900));
+        ImGui::Begin("pane");
+        dialogs_review::restrict_pane(app, theme::Tokens::get());
+        ImGui::End();
+    });
+}
+
 doc::styles::Style style(const char* id, const char* name,
                          doc::styles::StyleKind kind = doc::styles::StyleKind::paragraph, bool hidden = false) {
     doc::styles::Style st;
@@ -111,19 +131,10 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
 TEST(RestrictPane, ThePasswordFieldsKeepTheirWidthInANarrowPane) {
     ToolkitContext toolkit;
     ZuvaApp app = restrict_app();
-    RestrictPane& pane = dialogs_review::state(app);
-    pane.visible = true;
-    pane.limit_editing = true;
-    pane.prompting = true;
+    prompting_pane(app);
     for (const float width : {400.0f, 200.0f}) {
         SCOPED_TRACE(width);
-        for (int i = 0; i < 2; ++i)
-            frame_with(false, [&] {
-                ImGui::SetNextWindowSize(ImVec2(width, 900));
-                ImGui::Begin("pane");
-                dialogs_review::restrict_pane(app, theme::Tokens::get());
-                ImGui::End();
-            });
+        for (int i = 0; i < 2; ++i) pane_frame(app, width);
         const json items = panes::memory(app.pane_memory).drawn["restrict_pane"]["items"];
         for (const char* field : {"password", "confirm"}) {
             const json rect = items[field]["rect"];
@@ -162,10 +173,34 @@ TEST(RestrictPane, OpeningShowsThePaneAndNoDialogAndTheStateStaysWhenClosed) {
     EXPECT_TRUE(dialogs_review::shown(app));
     EXPECT_TRUE(pane.limit_editing);
     EXPECT_EQ(pane.mode, 2u);
-    const json seen = pane.to_json();
-    EXPECT_EQ(seen["mode"], 2);
-    EXPECT_FALSE(seen.contains("password"));
-    EXPECT_FALSE(seen.contains("confirm"));
+}
+
+// What scripts read of the drawn pane: its switches, style list, mode, message and face, never a
+// typed password.
+TEST(RestrictPane, ScriptsSeeTheSwitchesAndNeverAPassword) {
+    ToolkitContext toolkit;
+    ZuvaApp app = restrict_app();
+    RestrictPane& pane = prompting_pane(app);
+    pane.mode = 2;
+    pane.password.assign("secret");
+    pane.confirm.assign("secrets");
+    pane_frame(app);
+    json seen = panes::memory(app.pane_memory).drawn["restrict_pane"];
+    EXPECT_TRUE(seen["items"].contains("password")) << "the password step is drawn";
+    EXPECT_EQ(seen.dump().find("secret"), std::string::npos) << seen.dump();
+    seen.erase("items");
+    seen.erase("styles");
+    EXPECT_EQ(seen, (json{{"visible", true},
+                          {"limitFormatting", false},
+                          {"showStyles", false},
+                          {"allowedStyles", pane.allowed_styles ? json(*pane.allowed_styles) : json(nullptr)},
+                          {"limitEditing", true},
+                          {"mode", 2},
+                          {"prompting", true},
+                          {"message", ""},
+                          {"everyone", false},
+                          {"face", "setup"}}));
+    EXPECT_TRUE(pane.allowed_styles) << "filled in the set-up face's first frame";
 }
 
 TEST(RestrictPane, PasswordsThatDifferRunNothingAndEmptyTheConfirmation) {

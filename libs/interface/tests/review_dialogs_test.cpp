@@ -11,8 +11,8 @@
 
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
-#include "engine/cmd/review/tracking.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -22,6 +22,7 @@
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/track_options.hpp"
 #include "interface/panes/read_aloud_player.hpp"
+#include "layout/display/markup_options.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -30,8 +31,8 @@ using dialogs_lists::TrackForm;
 using nlohmann::json;
 
 TEST(TrackOptionsForm, ReadsTheOptionsAndSendsThemBack) {
-    layout::display::MarkupOptions defaults;
-    const TrackForm f = TrackForm::read(engine::cmd::review::tracking_json(defaults));
+    const engine::Session session(doc::Document::from_text("text"));
+    const TrackForm f = TrackForm::read(session);
     EXPECT_TRUE(f.comments && f.ink && f.insertionsDeletions && f.formatting && f.trackFormatting);
     EXPECT_EQ(f.balloons, "commentsAndFormatting");
     EXPECT_EQ(f.insertColor, "");  // by author
@@ -44,27 +45,43 @@ TEST(TrackOptionsForm, ReadsTheOptionsAndSendsThemBack) {
         "trackFormatting": true})"));
 }
 
-TEST(TrackOptionsForm, LenientReading) {
-    const TrackForm f = TrackForm::read(json{{"comments", false},
-                                             {"formatting", "no"},
-                                             {"insertColor", " #a1b2c3 "},
-                                             {"deleteColor", "red"},
-                                             {"changedLinesColor", "auto"},
-                                             {"insertMark", "wavy"},
-                                             {"balloons", 3}});
-    EXPECT_FALSE(f.comments);
-    EXPECT_TRUE(f.formatting);  // not a boolean: true
-    EXPECT_TRUE(f.ink);         // missing: true
+// Every setting read from the session's markup options: the switches off, the other choices,
+// a colour as six upper-case digits and the automatic colours empty; sending the form back leaves
+// the options as they were.
+TEST(TrackOptionsForm, ReadsEverySettingOfTheSession) {
+    engine::Session session(doc::Document::from_text("text"));
+    using namespace layout::display;
+    MarkupOptions& m = session.prefs.markup;
+    m.comments = m.ink = m.insertionsDeletions = m.formatting = m.trackFormatting = false;
+    m.balloons = BalloonMode::inline_;
+    m.commentDisplay = CommentDisplay::selected;
+    m.insertMark = InsertMark::bold;
+    m.insertColor = doc::props::Rgb{0xA1, 0xB2, 0xC3};
+    m.deleteMark = DeleteMark::hash;
+    m.deleteColor.reset();
+    m.changedLines = ChangeBar::left;
+    m.changedLinesColor.reset();
+    const MarkupOptions before = m;
+    const TrackForm f = TrackForm::read(session);
+    EXPECT_FALSE(f.comments || f.ink || f.insertionsDeletions || f.formatting || f.trackFormatting);
+    EXPECT_EQ(f.balloons, "inline");
+    EXPECT_EQ(f.commentDisplay, "selected");
+    EXPECT_EQ(f.insertMark, "bold");
     EXPECT_EQ(f.insertColor, "A1B2C3");
-    EXPECT_EQ(f.deleteColor, "");
-    EXPECT_EQ(f.balloons, "");
-    EXPECT_EQ(f.params()["insertColor"], "A1B2C3");
-    EXPECT_EQ(f.params()["deleteColor"], "byAuthor");
-    EXPECT_EQ(f.params()["changedLinesColor"], "auto");
-    EXPECT_EQ(f.params()["insertMark"], "wavy");  // an unknown mark is sent unchanged
-    const TrackForm none = TrackForm::read(json::array());
-    EXPECT_TRUE(none.comments && none.trackFormatting);
-    EXPECT_EQ(none.insertMark, "");
+    EXPECT_EQ(f.deleteMark, "hash");
+    EXPECT_EQ(f.deleteColor, "") << "by author";
+    EXPECT_EQ(f.changedLines, "left");
+    EXPECT_EQ(f.changedLinesColor, "") << "automatic";
+    const json sent = f.params();
+    EXPECT_EQ(sent["insertColor"], "A1B2C3");
+    EXPECT_EQ(sent["deleteColor"], "byAuthor");
+    EXPECT_EQ(sent["changedLinesColor"], "auto");
+    ASSERT_TRUE(session.run("review.trackingOptions", sent));
+    EXPECT_EQ(session.prefs.markup, before) << "the form sent back changes nothing";
+
+    TrackForm odd = f;
+    odd.insertMark = "wavy";
+    EXPECT_EQ(odd.params()["insertMark"], "wavy") << "a mark outside the table is sent unchanged";
 }
 
 TEST(TrackOptionsForm, TheDialogValueListsTheFormsMembersByName) {

@@ -1,6 +1,6 @@
-// The Tabs dialog's form without a window: what it reads from the caret paragraph, Set, Clear
-// and Clear All on the working list, the arguments OK sends, and a refused OK that keeps the
-// dialog open with the reason.
+// The Tabs dialog without a window: what its form reads from the caret paragraph, Set, Clear
+// and Clear All on the working list, the arguments OK sends with the typed position, and a
+// refused OK that closes the dialog with the reason in the status line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "dialog_frames.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block.hpp"
@@ -34,6 +35,15 @@ constexpr double kInch = 72;  // points per unit of the tests' unit, inches
 
 ZuvaApp tabs_app() {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("one\ttwo\tthree")), Services{}, nullptr};
+}
+
+// The tab stops of the first paragraph, in points.
+std::vector<float> paragraph_stops(const ZuvaApp& app) {
+    std::vector<float> out;
+    const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    if (p && p->props->tabs)
+        for (const TabStop& s : *p->props->tabs) out.push_back(s.pos);
+    return out;
 }
 
 std::vector<float> positions(const TabsForm& f) {
@@ -132,13 +142,37 @@ TEST(TabsForm, ClearMovesAStopToTheClearedListAndSetTakesItBack) {
     f.set();  // set again: out of the cleared list, and nothing to clear
     EXPECT_TRUE(f.cleared.empty());
     EXPECT_EQ(f.params(), std::nullopt);
-    f.clear_all();
-    EXPECT_EQ(f.cleared, (std::vector<float>{36, 72, 108}));
-    EXPECT_EQ(f.params(), (json{{"clearAll", true}}));
-    f.pos = 1;
-    f.set();
-    EXPECT_EQ(f.params(),
+}
+
+// Clear All in the dialog moves every stop to the cleared list and leaves Clear and Clear All
+// disabled; a stop Set afterwards is sent with it, and OK puts only that stop in the paragraph.
+TEST(TabsDialog, ClearAllEmptiesTheListAndOkSendsItWithTheNewStops) {
+    const UserUnit inches(geom::Unit::inches);
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(app.session->run("para.tabs", json{{"set", {{{"pos", 36}}, {{"pos", 72}}, {{"pos", 108}}}}}));
+    DialogClicks clicks(app);
+    clicks.open("tabs");
+    EXPECT_EQ(clicks.item("tabs.clearAll")["enabled"], true);
+    clicks.click("tabs.clearAll");
+    TabsForm* f = app.dialog->get<TabsForm>();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->stops.empty());
+    EXPECT_EQ(f->cleared, (std::vector<float>{36, 72, 108}));
+    EXPECT_TRUE(f->clearAll);
+    EXPECT_FALSE(f->selected);
+    EXPECT_EQ(f->params(), (json{{"clearAll", true}}));
+    EXPECT_EQ(clicks.item("tabs.clear")["enabled"], false);
+    EXPECT_EQ(clicks.item("tabs.clearAll")["enabled"], false);
+    EXPECT_EQ(clicks.form()["form"]["clearAll"], true);
+    f->pos = 1;
+    clicks.click("tabs.set");
+    f = app.dialog->get<TabsForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->params(),
               (json{{"clearAll", true}, {"set", {{{"pos", 72.0}, {"align", "left"}, {"leader", "none"}}}}}));
+    clicks.click("confirm");
+    EXPECT_FALSE(app.dialog);
+    EXPECT_EQ(paragraph_stops(app), (std::vector<float>{72}));
 }
 
 TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
@@ -190,14 +224,16 @@ TEST(TabsForm, OkSetsChangedStopsAndClearsOnlyPlacesLeftByHalfAPointOrMore) {
     }
 }
 
-TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
+// OK in the dialog sets the typed position as Set would, only while no stop is selected, and
+// never a position that is not positive or was cleared.
+TEST(TabsDialog, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
     const UserUnit inches(geom::Unit::inches);
     struct Case {
         const char* what;
         float typed;  // inches
         bool select_first;
         bool clear_first;
-        std::vector<float> stops;
+        std::vector<float> stops;  // the paragraph's after OK
     };
     const Case cases[] = {
         {"a new position", 2, false, false, {144}},    {"nothing typed", 0, false, false, {}},
@@ -206,16 +242,21 @@ TEST(TabsForm, OkSetsATypedPositionOnlyWhenNothingIsSelected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TabsForm f;
-        if (c.select_first || c.clear_first) f.stops = {TabStop{72}};
-        if (c.select_first) f.selected = 0;
+        ZuvaApp app = tabs_app();
+        DialogClicks clicks(app);
+        clicks.open("tabs");
+        TabsForm* f = app.dialog->get<TabsForm>();
+        ASSERT_TRUE(f);
+        if (c.select_first || c.clear_first) f->stops = {TabStop{72}};
+        if (c.select_first) f->selected = 0;
         if (c.clear_first) {
-            f.selected = 0;
-            f.clear();
+            f->selected = 0;
+            f->clear();
         }
-        f.pos = c.typed;
-        f.set_typed();
-        EXPECT_EQ(positions(f), c.stops);
+        f->pos = c.typed;
+        clicks.click("confirm");
+        EXPECT_FALSE(app.dialog);
+        EXPECT_EQ(paragraph_stops(app), c.stops);
     }
 }
 
@@ -231,26 +272,23 @@ TEST(TabsForm, TheDefaultIntervalIsSentInPointsAndANonFiniteOneAsNull) {
     EXPECT_EQ(f.params(), (json{{"default", nullptr}}));
 }
 
-TEST(TabsForm, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
+TEST(TabsDialog, ARefusedCommandIsToldInTheStatusLineAndNothingChanges) {
     const UserUnit inches(geom::Unit::inches);
     ZuvaApp app = tabs_app();
-    TabsForm f = *TabsForm::read(app);
+    DialogClicks clicks(app);
+    clicks.open("tabs");
     ASSERT_TRUE(app.session->run("review.restrict", json{{"mode", "readOnly"}}));
-    f.pos = 2;
-    dialogs_para::apply_tabs(app, f);
+    app.dialog->get<TabsForm>()->pos = 2;
+    clicks.click("confirm");
+    EXPECT_FALSE(app.dialog) << "the dialog closes whatever the command answers";
     ASSERT_TRUE(app.status_message);
     EXPECT_NE(app.status_message->find("protected"), std::string::npos) << *app.status_message;
-    const auto* p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
-    ASSERT_TRUE(p);
-    EXPECT_FALSE(p->props->tabs && !p->props->tabs->empty()) << "the refused stop is not in the document";
+    EXPECT_TRUE(paragraph_stops(app).empty()) << "the refused stop is not in the document";
     ASSERT_TRUE(app.session->run("review.restrict", json{{"stop", true}}));
-    TabsForm again = *TabsForm::read(app);
-    again.pos = 2;
-    dialogs_para::apply_tabs(app, again);
-    p = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
-    ASSERT_TRUE(p && p->props->tabs);
-    EXPECT_EQ(p->props->tabs->size(), 1u);
-    EXPECT_EQ(p->props->tabs->front().pos, 144.0f);
+    clicks.open("tabs");
+    app.dialog->get<TabsForm>()->pos = 2;
+    clicks.click("confirm");
+    EXPECT_EQ(paragraph_stops(app), (std::vector<float>{144}));
 }
 
 // "Tab stops to be cleared:" is followed by one label on one line, however many positions it
