@@ -24,7 +24,24 @@ bool extend_of(const Json& args) {
     return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-bool rtl(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
+}  // namespace
+
+void apply(Session& s, const doc::Pos& to, bool extend) {
+    if (!extend) s.selection.anchor = to;
+    s.selection.focus = to;
+    s.typing_props.reset();
+}
+
+CmdResult mv(Session& s, const Json& args, Step step) {
+    const bool extend = extend_of(args);
+    s.goal_x.reset();
+    apply(s, step(s, s.selection.focus), extend);
+    return sel_result(s);
+}
+
+namespace {
+
+bool rtl_para(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
 
 bool is_rtl_char(char32_t c) {
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
@@ -48,7 +65,109 @@ bool holds_rtl(std::string_view text) {
 
 // Left and Right step in screen order in a right-to-left paragraph and in one whose text holds a
 // right-to-left character, on every line of it; elsewhere they step through the text.
-bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl(s, p) || holds_rtl(p.text); }
+bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl_para(s, p) || holds_rtl(p.text); }
+
+}  // namespace
+
+CmdResult lr(Session& s, const Json& args, bool leftward) {
+    const bool extend = extend_of(args);
+    const doc::Pos focus = s.selection.focus;
+    const doc::para::Paragraph* p = s.doc.para(focus.story, focus.path);
+    if (!extend && !s.selection.is_caret()) {
+        auto [start, end] = s.selection.ordered();
+        bool to_end;
+        if (p) {
+            const bool rtl = rtl_para(s, *p);
+            to_end = (leftward && rtl) || (!leftward && !rtl);
+        } else {
+            to_end = !leftward;
+        }
+        s.selection = Selection::caret(to_end ? end : start);
+        s.goal_x.reset();
+        return sel_result(s);
+    }
+    if (!p || !visual_move(s, *p)) return mv(s, args, leftward ? left : right);
+
+    s.goal_x.reset();
+    doc::Pos to = leftward ? left(s, focus) : right(s, focus);
+    auto laid = s.layout_for({focus, std::nullopt});
+    if (laid && s.services.layout.visual_step) {
+        const VisualStep v = s.services.layout.visual_step(*laid, focus, leftward, s.caret_page);
+        if (v.kind == VisualStep::Kind::offset) {
+            to = doc::Pos{focus.story, focus.path, v.off};
+        } else if (v.kind == VisualStep::Kind::edge) {
+            const bool forward = leftward == v.rtl;
+            if (forward && !v.line.last) {
+                to = doc::Pos{focus.story, focus.path, v.line.end};
+            } else if (forward) {
+                to = right(s, doc::Pos{focus.story, focus.path, p->text.size()});
+            } else if (v.line.start > 0) {
+                to = doc::Pos{focus.story, focus.path, p->prev_boundary(static_cast<std::size_t>(v.line.start))};
+            } else {
+                to = left(s, doc::Pos{focus.story, focus.path, 0});
+            }
+        }
+    }
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult line(Session& s, const Json& args, bool start) {
+    const bool extend = extend_of(args);
+    doc::Pos to = s.selection.focus;
+    auto laid = s.layout_for({to, std::nullopt});
+    if (laid && s.services.layout.line_bounds)
+        if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
+            to = start ? b->first : b->second;
+    s.goal_x.reset();
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult vert(Session& s, const Json& args, int direction) {
+    const bool extend = extend_of(args);
+    const LayoutService& ls = s.services.layout;
+    const doc::Pos focus = s.selection.focus;
+    // The pages laid out so far serve while they hold the caret's page and the next.
+    auto laid = s.layout_for({focus, std::nullopt});
+    std::optional<std::pair<doc::Pos, float>> found;
+    if (laid && ls.vertical) found = ls.vertical(*laid, focus, s.goal_x, direction, s.caret_page);
+    doc::Pos to;
+    if (found) {
+        to = found->first;
+        s.goal_x = found->second;
+    } else {
+        to = direction < 0 ? s.doc.start_of(focus.story) : s.doc.end_of(focus.story);
+    }
+    if (laid && ls.caret_on)
+        if (auto c = ls.caret_on(*laid, to, s.caret_page)) s.caret_page = c->page;
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+CmdResult page(Session& s, const Json& args, int direction) {
+    const bool extend = extend_of(args);
+    const LayoutService& ls = s.services.layout;
+    const doc::Pos focus = s.selection.focus;
+    auto laid = s.layout_for({focus, std::nullopt});
+    if (!laid || !ls.caret_on || !ls.page_count) return sel_result(s);
+    auto box = ls.caret_on(*laid, focus, s.caret_page);
+    if (!box) return sel_result(s);
+    const std::size_t pages = ls.page_count(*laid);
+    std::size_t target = box->page;
+    if (direction < 0)
+        target = target > 0 ? target - 1 : 0;
+    else if (pages > 0)
+        target = std::min(target + 1, pages - 1);
+    doc::Pos to = focus;
+    if (ls.hit)
+        if (auto h = ls.hit(*laid, target, focus.story, box->x, box->y + 1)) to = *h;
+    s.caret_page = target;
+    apply(s, to, extend);
+    return sel_result(s);
+}
+
+namespace {
 
 // A page index from JSON: finite and not negative, fractions cut, huge values the largest index.
 std::optional<std::size_t> page_index(const Json& v) {
@@ -146,118 +265,7 @@ doc::Pos para_down(const Session& s, const doc::Pos& p) {
 
 bool rtl_para(const Session& s, const doc::Pos& p) {
     const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
-    return para && rtl(s, *para);
-}
-
-void apply(Session& s, const doc::Pos& to, bool extend) {
-    if (!extend) s.selection.anchor = to;
-    s.selection.focus = to;
-    s.typing_props.reset();
-}
-
-CmdResult mv(Session& s, const Json& args, Step step) {
-    const bool extend = extend_of(args);
-    s.goal_x.reset();
-    apply(s, step(s, s.selection.focus), extend);
-    return sel_result(s);
-}
-
-CmdResult lr(Session& s, const Json& args, bool leftward) {
-    const bool extend = extend_of(args);
-    const doc::Pos focus = s.selection.focus;
-    const doc::para::Paragraph* p = s.doc.para(focus.story, focus.path);
-    if (!extend && !s.selection.is_caret()) {
-        auto [start, end] = s.selection.ordered();
-        bool to_end;
-        if (p) {
-            const bool right_to_left = rtl(s, *p);
-            to_end = (leftward && right_to_left) || (!leftward && !right_to_left);
-        } else {
-            to_end = !leftward;
-        }
-        s.selection = Selection::caret(to_end ? end : start);
-        s.goal_x.reset();
-        return sel_result(s);
-    }
-    if (!p || !visual_move(s, *p)) return mv(s, args, leftward ? left : right);
-
-    s.goal_x.reset();
-    doc::Pos to = leftward ? left(s, focus) : right(s, focus);
-    auto laid = s.layout_for({focus, std::nullopt});
-    if (laid && s.services.layout.visual_step) {
-        const VisualStep v = s.services.layout.visual_step(*laid, focus, leftward, s.caret_page);
-        if (v.kind == VisualStep::Kind::offset) {
-            to = doc::Pos{focus.story, focus.path, v.off};
-        } else if (v.kind == VisualStep::Kind::edge) {
-            const bool forward = leftward == v.rtl;
-            if (forward && !v.line.last) {
-                to = doc::Pos{focus.story, focus.path, v.line.end};
-            } else if (forward) {
-                to = right(s, doc::Pos{focus.story, focus.path, p->text.size()});
-            } else if (v.line.start > 0) {
-                to = doc::Pos{focus.story, focus.path, p->prev_boundary(static_cast<std::size_t>(v.line.start))};
-            } else {
-                to = left(s, doc::Pos{focus.story, focus.path, 0});
-            }
-        }
-    }
-    apply(s, to, extend);
-    return sel_result(s);
-}
-
-CmdResult line(Session& s, const Json& args, bool start) {
-    const bool extend = extend_of(args);
-    doc::Pos to = s.selection.focus;
-    auto laid = s.layout_for({to, std::nullopt});
-    if (laid && s.services.layout.line_bounds)
-        if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
-            to = start ? b->first : b->second;
-    s.goal_x.reset();
-    apply(s, to, extend);
-    return sel_result(s);
-}
-
-CmdResult vert(Session& s, const Json& args, int direction) {
-    const bool extend = extend_of(args);
-    const LayoutService& ls = s.services.layout;
-    const doc::Pos focus = s.selection.focus;
-    // The pages laid out so far serve while they hold the caret's page and the next.
-    auto laid = s.layout_for({focus, std::nullopt});
-    std::optional<std::pair<doc::Pos, float>> found;
-    if (laid && ls.vertical) found = ls.vertical(*laid, focus, s.goal_x, direction, s.caret_page);
-    doc::Pos to;
-    if (found) {
-        to = found->first;
-        s.goal_x = found->second;
-    } else {
-        to = direction < 0 ? s.doc.start_of(focus.story) : s.doc.end_of(focus.story);
-    }
-    if (laid && ls.caret_on)
-        if (auto c = ls.caret_on(*laid, to, s.caret_page)) s.caret_page = c->page;
-    apply(s, to, extend);
-    return sel_result(s);
-}
-
-CmdResult page(Session& s, const Json& args, int direction) {
-    const bool extend = extend_of(args);
-    const LayoutService& ls = s.services.layout;
-    const doc::Pos focus = s.selection.focus;
-    auto laid = s.layout_for({focus, std::nullopt});
-    if (!laid || !ls.caret_on || !ls.page_count) return sel_result(s);
-    auto box = ls.caret_on(*laid, focus, s.caret_page);
-    if (!box) return sel_result(s);
-    const std::size_t pages = ls.page_count(*laid);
-    std::size_t target = box->page;
-    if (direction < 0)
-        target = target > 0 ? target - 1 : 0;
-    else if (pages > 0)
-        target = std::min(target + 1, pages - 1);
-    doc::Pos to = focus;
-    if (ls.hit)
-        if (auto h = ls.hit(*laid, target, focus.story, box->x, box->y + 1)) to = *h;
-    s.caret_page = target;
-    apply(s, to, extend);
-    return sel_result(s);
+    return para && rtl_para(s, *para);
 }
 
 CmdResult set(Session& s, const Json& args) {
