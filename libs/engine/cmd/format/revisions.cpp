@@ -380,8 +380,11 @@ bool has_container_records(const doc::table::Table& t, std::size_t depth) {
 
 }  // namespace
 
-void record(Session& s, const doc::Document& before) {
+void record(Session& s, std::string_view id, const doc::Document& before) {
     if (!s.doc.settings.trackChanges || !s.prefs.markup.trackFormatting) return;
+    if (id.starts_with("review.accept") || id.starts_with("review.reject") || id == "edit.undo" || id == "edit.redo" ||
+        id == "review.compare" || id == "review.combine" || id.starts_with("file."))
+        return;
     Recorder rec(s.author, now_iso(), before.revisions, s.doc.revisions, &s.doc.styles);
     rec.blocks(
         before.body, std::as_const(s.doc).body, [&]() -> doc::Blocks& { return s.doc.body; }, 0);
