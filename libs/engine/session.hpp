@@ -81,15 +81,28 @@ struct EditSnapshot {
     bool dirty = false;
 };
 
-// The find pane: its query, the highlight-all switch, the matches of the last search and the
-// cached highlight ranges.
+// The find commands' state between commands: the find text, the replacement text and the nine
+// find options, the highlight-all switch, the matches of the last search and the cached
+// highlight ranges.
 struct FindState {
-    JsonBox query;  // the find text ("text"), the replacement ("with") and the nine options
-    bool highlight_all = false;
+    std::string text;
+    std::string with;
+    bool matchCase = false;
+    bool wholeZuva = false;
+    bool matchPrefix = false;
+    bool matchSuffix = false;
+    bool ignorePunct = false;
+    bool ignoreSpace = false;
+    bool wildcards = false;
+    bool special = true;
+    bool regex = false;
+    bool highlight = false;
     MatchList matches;
     std::size_t index = 0;  // the current match
-    MatchList cached;
-    std::optional<uint64_t> cached_generation;
+    // The highlight cache: the edit counter when it was filled, and the ranges found then
+    // (absent: to be computed again).
+    uint64_t cached_generation = 0;
+    std::optional<MatchList> cached;
 };
 
 // One copy kept by the clipboard pane: its content, its display text and what it costs.
