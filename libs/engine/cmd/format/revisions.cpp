@@ -63,6 +63,8 @@ constexpr OnOff kOnOff[] = {
     {&CharProps::engrave, &doc::resolve::ResolvedChar::engrave},
 };
 
+// Compared member by member, an effect switched on and off again left a tracked formatting
+// record over text that shows as it did before.
 // Whether the formatting parts `old` and `now` of one run show the same in a paragraph of the
 // given style: equal once every on/off member (and the vertical alignment) that one leaves unset
 // and the other sets to what the styles give anyway is dropped from both.
