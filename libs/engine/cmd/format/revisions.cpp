@@ -139,10 +139,8 @@ public:
         return Decision<T>(std::in_place, std::move(candidate));
     }
 
-    // Records the formatting changes of one paragraph; `after` is asked for only when something
-    // changes, so that an unchanged paragraph is never copied.
-    void para(const doc::para::Paragraph& before, const doc::para::Paragraph& after,
-              doc::FunctionRef<doc::para::Paragraph&()> after_mut) {
+    // Records the formatting changes of one paragraph in `after`.
+    void para(const doc::para::Paragraph& before, doc::para::Paragraph& after) {
         struct Note {
             std::size_t start, end;
             std::optional<PropChange<CharProps>> record;
@@ -166,7 +164,7 @@ public:
         para_style_.reset();
         if (notes.empty() && !mark && !props) return;
 
-        doc::para::Paragraph& p = after_mut();
+        doc::para::Paragraph& p = after;
         for (auto& n : notes)
             (void)p.format(n.start, n.end, [&](CharProps& c) {
                 if (n.record)
@@ -201,21 +199,23 @@ public:
             if (const auto* bp = b->para()) {
                 const auto* ap = a->para();
                 if (!ap || bp->text != ap->text) continue;
-                para(*bp, *ap, [&]() -> doc::para::Paragraph& { return *doc::unshare(after_mut()[i]).para(); });
+                // The after block is made the document's own before it is looked at.
+                para(*bp, *doc::unshare(after_mut()[i]).para());
             } else if (const auto* bt = b->table()) {
+                // So is the after table.
                 const auto* at = a->table();
                 if (!at || bt->rows.size() != at->rows.size()) continue;
+                auto& mine = *doc::unshare(after_mut()[i]).table();
                 for (std::size_t r = 0; r < bt->rows.size(); ++r) {
                     const auto& brow = bt->rows[r];
-                    const auto& arow = at->rows[r];
+                    auto& arow = mine.rows[r];
                     if (brow.cells.size() != arow.cells.size() || brow.cells.empty()) continue;
-                    for (std::size_t c = 0; c < brow.cells.size(); ++c)
+                    for (std::size_t c = 0; c < brow.cells.size(); ++c) {
+                        doc::Blocks& cell = arow.cells[c].blocks;
                         blocks(
-                            brow.cells[c].blocks, arow.cells[c].blocks,
-                            [&]() -> doc::Blocks& {
-                                return doc::unshare(after_mut()[i]).table()->rows[r].cells[c].blocks;
-                            },
+                            brow.cells[c].blocks, std::as_const(cell), [&]() -> doc::Blocks& { return cell; },
                             depth + 1);
+                    }
                 }
             }
         }
@@ -403,7 +403,7 @@ void compare_formatting(const doc::para::Paragraph& original, doc::para::Paragra
                         std::vector<doc::Revision>& revisions, std::string_view author, std::string_view date) {
     const std::vector<doc::Revision> none;
     Recorder rec(std::string(author), std::string(date), none, revisions);
-    rec.para(original, revised, [&]() -> doc::para::Paragraph& { return revised; });
+    rec.para(original, revised);
 }
 
 std::vector<Json> char_diff(const CharProps& props) {
