@@ -24,6 +24,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "docx/read/losses.hpp"
+#include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
@@ -81,21 +82,12 @@ struct EditSnapshot {
     bool dirty = false;
 };
 
-// The find commands' state between commands: the find text, the replacement text and the nine
-// find options, the highlight-all switch, the matches of the last search and the cached
-// highlight ranges.
-struct FindState {
+// The find commands' state between commands: the find text, the replacement text, the nine
+// find options (its base), the highlight-all switch, the matches of the last search and the
+// cached highlight ranges.
+struct FindState : cmd::find_pattern::Options {
     std::string text;
     std::string with;
-    bool matchCase = false;
-    bool wholeZuva = false;
-    bool matchPrefix = false;
-    bool matchSuffix = false;
-    bool ignorePunct = false;
-    bool ignoreSpace = false;
-    bool wildcards = false;
-    bool special = true;
-    bool regex = false;
     bool highlight = false;
     MatchList matches;
     std::size_t index = 0;  // the current match

@@ -20,20 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-find_pattern::Options options_of(const FindState& q) {
-    find_pattern::Options o;
-    o.matchCase = q.matchCase;
-    o.wholeZuva = q.wholeZuva;
-    o.matchPrefix = q.matchPrefix;
-    o.matchSuffix = q.matchSuffix;
-    o.ignorePunct = q.ignorePunct;
-    o.ignoreSpace = q.ignoreSpace;
-    o.wildcards = q.wildcards;
-    o.special = q.special;
-    o.regex = q.regex;
-    return o;
-}
-
 std::string pcre_message(int code) {
     PCRE2_UCHAR buf[256];
     if (pcre2_get_error_message(code, buf, sizeof buf) < 0) return "unknown error";
@@ -171,7 +157,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     SearchResult result;
     const std::string& text = query.text;
     if (text.empty()) return result;
-    const find_pattern::Options o = options_of(query);
+    const find_pattern::Options& o = query;
     const find_pattern::Compiled compiled = QW_TRY(find_pattern::compile(text, o));
 
     int err = 0;
