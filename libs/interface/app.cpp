@@ -221,10 +221,13 @@ bool under_test() {
 
 namespace {
 
-// What `ui.inspect` answers a script: the members that name what the user sees.
-Json for_scripts(Json all) {
+// What `ui.inspect` answers a script: the members that name what the user sees, `dialog` being
+// the open dialog (`open_dialog`) alone. The program's own tests also find the colour dialog, the
+// Options page and the file notices under `dialog`.
+Json for_scripts(Json all, Json open_dialog) {
     if (under_test()) return all;
     Json out = Json::object();
+    all["dialog"] = std::move(open_dialog);
     for (const char* key : {"ui", "view", "dialog", "window", "canvasRect", "pages", "scale", "caret", "balloons",
                             "balloon", "focused", "title", "dirty"})
         out[key] = std::move(all[key]);
@@ -1241,8 +1244,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.backstage") {
         const Json* v = value();
         ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
-        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
-        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
+        if (auto page = text(args, "page")) ui.backstagePage = *page;
+        if (auto pane = text(args, "pane")) ui.optionsPane = *pane;
         options_open = ui.backstage && ui.backstagePage == "options";
         return Json{{"backstage", ui.backstage}};
     }
@@ -1314,10 +1317,9 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (v->is_number())
                 n = v->get<double>();
             else if (v->is_string()) {
-                std::string s = v->get<std::string>();
-                while (!s.empty() && (s.back() == ' ' || s.back() == '%' || s.back() == '\t')) s.pop_back();
-                size_t a = s.find_first_not_of(" \t");
-                s = a == std::string::npos ? "" : s.substr(a);
+                // White space around the number, and the percent signs after it, are left out.
+                std::string_view s = base::trim_white_space(v->get_ref<const std::string&>());
+                while (s.ends_with('%')) s = base::trim_white_space_end(s.substr(0, s.size() - 1));
                 const std::string lower = base::ascii_lower(s);
                 if (lower == "auto")
                     automatic = true;
@@ -1733,9 +1735,9 @@ std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
 bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(*this) || loss_form; }
 
 bool ZuvaApp::close_requested() {
-    // A print whose pages are still being written is cancelled by quitting; one the spooler's
-    // worker holds is waited for.
-    if (print.job && !printing::writing(*this)) {
+    // A print job is waited for while it is being submitted, its pages written included: closing
+    // the window would cancel it unseen.
+    if (print.job) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1946,7 +1948,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
     }
     if (m == "ui.inspect") {
         const auto heap = p.is_object() ? p.find("heap") : p.end();
-        return reply(control::ok(for_scripts(inspect(heap != p.end() && *heap == true))));
+        return reply(control::ok(
+            for_scripts(inspect(heap != p.end() && *heap == true), dialog ? dialog->to_json() : Json(nullptr))));
     }
     if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {

@@ -374,14 +374,16 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     }
 }
 
-// Quitting while the pages are written cancels the writing: nothing goes to the spooler and the
-// panel lets the window close.
+// Closing the window while the pages are written waits for the job as while the spooler takes it;
+// a quit (a script's) cancels the writing: nothing goes to the spooler.
 TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
     PrintShell s(true, false, 2000);
     s.printers_found();
     ASSERT_TRUE(printing::start(s.app, Json::object()));
     ASSERT_TRUE(printing::writing(s.app));
-    EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
+    EXPECT_FALSE(s.app.close_requested()) << "the window stays open: the print is being submitted";
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Wait for the print job to finish submitting before closing."));
     s.app.quit_requested = true;
     ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
     EXPECT_FALSE(s.app.print_job);
