@@ -1011,26 +1011,59 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     } wipe_on_return{args};
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
-    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
-    // one is no idle time.
-    canvas.last_activity_ms = now_ms();
-    // A changed unit or region shows in the lengths drawn after it in this frame.
-    options::sync(*this);
+    // A closed document is let go of at once: the empty one behind the closed window takes its place.
     if (r && id == "file.close") close_document();
-    // A renamed file leaves the recent list; the document's file goes to its front.
+    if (r && (id == "edit.copy" || id == "edit.cut")) system_clipboard::put_result(services, *r);
+    // What follows runs for success and failure alike unless it says otherwise.
+    if (session->document_generation != generation) {
+        canvas.table_pen_mode = canvas::TablePen::none;
+        canvas.table_pen_stroke.reset();
+        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
+        user_saved_path.reset();
+        // A file read for an open that waited is no longer wanted once another document is in.
+        session->read_open.reset();
+        // Another document shows from the top of its first page.
+        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
+        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
+        closed_document.reset();
+        if (id != "file.close") forget_document_views();  // a close let go of them already
+    }
+    // The window is left without a document once the close has worked.
+    if (r && id == "file.close") closed_document = session->document_generation;
+    // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
+    // format that leaves something out (the document keeps its own file) is no save of that file.
+    if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
+        r->value("saved", Json(false)) == Json(true)) {
+        const auto written = r->find("path");
+        if (!session->path && written == r->end())
+            user_saved_path.reset();
+        else if (session->path && written != r->end() && written->is_string() &&
+                 arrivals::same_path(written->get<std::string>(), *session->path))
+            user_saved_path = session->path;
+    }
+    // A renamed file leaves the recent list; the document's file goes to its front below.
     // The path counts as changed unless it names the file the same way component by component.
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
         if (user_saved_path == path_before) user_saved_path = session->path;
         std::erase(ui.recent, base::utf8::sanitize(*path_before));
     }
-    if (session->path) remember_recent(base::utf8::sanitize(*session->path));
-    // Read settings lay the read pages out anew: the reader's place is shown again after it.
-    if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
-        canvas.read_relayout_pending = true;
-    if (id == "view.readMode") canvas.read_anchor.reset();
+    if (r) keep_user_fonts(services, id, args, *r);
+    // A changed unit or region shows in the lengths drawn after it in this frame.
+    options::sync(*this);
+    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
+    // one is no idle time.
+    canvas.last_activity_ms = now_ms();
     // The outline shows the headings in the navigation pane, whether or not the command worked.
     if (id == "view.outline") ui.navTab = "headings";
+    // Read settings lay the read pages out anew: the reader's place is shown again after it.
+    if (id == "view.readMode") canvas.read_anchor.reset();
+    if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
+        canvas.read_relayout_pending = true;
+    follow_caret(id);
+    // A failed command still has its dialogs and panes opened.
+    take_ui_requests(args);
+    if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
         if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
@@ -1047,44 +1080,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         session->status_note.clear();
     }
     session->status_count.reset();
-    if (session->document_generation != generation) {
-        // A file read for an open that waited is no longer wanted once another document is in.
-        session->read_open.reset();
-        // Another document shows from the top of its first page.
-        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
-        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
-        canvas.table_pen_mode = canvas::TablePen::none;
-        canvas.table_pen_stroke.reset();
-        closed_document.reset();
-        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
-        user_saved_path.reset();
-        if (id != "file.close") forget_document_views();  // a close let go of them already
-    }
     // The table pen stops with its table: after Delete Table, and for the eraser once the caret
-    // is in no table, whether or not the command worked.
+    // is in no table (the test gives a reason), whether or not the command worked.
     if (id == "table.deleteTable" ||
         (canvas.table_pen_mode == canvas::TablePen::eraser && engine::cmd::table::in_table(*session))) {
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
     }
-    // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
-    // format that leaves something out (the document keeps its own file) is no save of that file.
-    if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
-        r->value("saved", Json(false)) == Json(true)) {
-        const auto written = r->find("path");
-        if (!session->path && written == r->end())
-            user_saved_path.reset();
-        else if (session->path && written != r->end() && written->is_string() &&
-                 arrivals::same_path(written->get<std::string>(), *session->path))
-            user_saved_path = session->path;
-    }
+    if (host) host->request_repaint();
     if (!r) {
-        // A failed command still has its dialogs and panes opened, and says why it failed.
-        take_ui_requests(args);
-        follow_caret(id);
         std::string message = r.error().message();
         tell_failure(message);
-        if (host) host->request_repaint();
         return std::unexpected(std::move(message));
     }
     // What the status line said of a failure before is no longer so once something else is
@@ -1094,12 +1100,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_message.reset();
         status_tells_failure = false;
     }
-    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services, *r);
-    keep_user_fonts(services, id, args, *r);
-    if (id == "file.close") closed_document = session->document_generation;
-    take_ui_requests(args);
-    follow_caret(id);
-    if (host) host->request_repaint();
     return std::move(*r);
 }
 
