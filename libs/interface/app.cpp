@@ -1490,8 +1490,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             }
         }
         // A search started without a text puts the keyboard into the Navigation pane's search box.
-        if (text(request, "focus") == std::optional<std::string>("navSearch"))
-            panes::memory(*this).nav_search_focus = true;
+        if (text(request, "focus") == std::optional<std::string>("navSearch")) focus_nav_search = true;
         auto open = text(request, "open");
         if (open == "openFile") {
             open_dialog();
