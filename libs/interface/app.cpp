@@ -1946,9 +1946,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.inspect") {
+        // The program's own tests may ask for the heap measured now ({"heap": true}).
         const auto heap = p.is_object() ? p.find("heap") : p.end();
-        return reply(control::ok(
-            for_scripts(inspect(heap != p.end() && *heap == true), dialog ? dialog->to_json() : Json(nullptr))));
+        const bool heap_now = under_test() && heap != p.end() && *heap == true;
+        return reply(control::ok(for_scripts(inspect(heap_now), dialog ? dialog->to_json() : Json(nullptr))));
     }
     if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {
