@@ -1726,6 +1726,8 @@ std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
     const auto value = args.is_object() ? args.find("value") : args.end();
     const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
     if (on && block) return std::unexpected(block->reason());
+    // The session's AutoSave switch is the window's too, not a copy of it: a copy would leave a
+    // macro's own file.autosave answered {"value": true} while the timed save stays off.
     session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};
