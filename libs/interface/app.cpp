@@ -1615,7 +1615,8 @@ void ZuvaApp::recovery_tick() {
     session->recovery_tick();
     if (session->document_generation != generation) {
         // A restored copy took the document's place: the window goes back to it, and a save
-        // the user made of the document before is none of this one's.
+        // the user made of the document before is none of this one's. The colour dialog closes
+        // too: it shows the replaced document's colour as the current one.
         user_saved_path.reset();
         dialog.reset();
         colors.reset();
