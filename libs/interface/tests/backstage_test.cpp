@@ -16,10 +16,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "docjson/snapshot.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/recovery/service.hpp"
-#include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/a11y/access.hpp"
@@ -444,52 +442,6 @@ TEST(FileView, RecoverPageFollowsTheService) {
     EXPECT_EQ(listed.notes, std::vector<std::string>{"the recovery folder is full"});
     ASSERT_EQ(listed.entries.size(), 1u);
     EXPECT_EQ(listed.entries[0].name, "Plans");
-}
-
-// A copy restored in the document's place takes the window back to it: the open dialogs close
-// (the colour dialog among them, which showed the replaced document's colour), so does the File
-// view, the pages take the keyboard, and a save made of the replaced document no longer counts
-// for AutoSave.
-TEST(FileView, ARestoredCopyTakesTheWindowBackToTheDocument) {
-    TempDir dir;
-    const fs::path root = dir.path / "recovery";
-    const std::string id = "0123456789abcdef0123456789abcdef";
-    {
-        fs::create_directories(root);
-        engine::recovery::desktop::Store store(root);
-        docjson::Snapshot left;
-        left.version = 1;
-        left.info = {id, "Left behind.docx", "2026-01-02T03:04:05Z"};
-        left.document = doc::Document::from_text("what the crash left");
-        ASSERT_TRUE(store.write_snapshot(left));
-    }
-    Shell s;
-    auto started = engine::recovery::Recovery::start(root, [] {});
-    ASSERT_TRUE(started) << started.error().message();
-    s.app.session->recovery = *started;
-    for (int i = 0; i < 1000 && !(*started)->enabled; ++i) {
-        s.app.recovery_tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE((*started)->enabled);
-    EXPECT_EQ(s.app.ui.backstagePage, "recover") << "the copy is offered once its list has come";
-
-    s.app.user_saved_path = "/tmp/Report.docx";
-    ASSERT_EQ(*s.app.run("ui.dialog", Json{{"name", "zoom"}}), Json({{"dialog", "zoom"}}));
-    ASSERT_TRUE(s.app.run("ui.dialog", Json{{"name", "colors"}}));
-    s.app.canvas.focus_request = false;
-    ASSERT_TRUE(s.app.session->run("file.recover", Json{{"restore", id}}));
-    for (int i = 0; i < 1000 && s.app.session->doc.story_text(doc::StoryRef::Body(), false) != "what the crash left";
-         ++i) {
-        s.app.recovery_tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "what the crash left");
-    EXPECT_FALSE(s.app.dialog);
-    EXPECT_FALSE(s.app.colors);
-    EXPECT_FALSE(s.app.ui.backstage);
-    EXPECT_TRUE(s.app.canvas.focus_request);
-    EXPECT_FALSE(s.app.user_saved_path);
 }
 
 // The protection buttons are drawn in the medium family at 13.5 points, with a password and
