@@ -28,8 +28,8 @@ std::vector<Rec> children(ByteView bytes, std::uint32_t& budget) {
     return out;
 }
 
-ShapeProps shape(ByteView body, std::uint32_t& budget) {
-    ShapeProps p;
+Props shape(ByteView body, std::uint32_t& budget) {
+    Props p;
     if (budget == 0) return p;
     for (const Rec& r : children(body, budget)) {
         auto quad = [&]() {
@@ -280,7 +280,7 @@ std::expected<std::size_t, std::string> PictureWriter::write(std::span<const std
     return run.size();
 }
 
-void ShapeProps::apply(const Rec& opt) {
+void Props::apply(const Rec& opt) {
     const ByteView b = opt.body;
     const std::size_t n = std::min<std::size_t>(opt.instance, b.size() / 6);
     std::uint64_t complex = 6 * n;

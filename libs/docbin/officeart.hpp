@@ -22,7 +22,7 @@ struct Rec {
     std::uint16_t rec_type = 0;
 };
 
-struct ShapeProps {
+struct Props {
     std::string description;
     std::optional<std::uint32_t> pib;
     std::optional<std::uint32_t> line_width;
@@ -58,7 +58,7 @@ struct ShapeProps {
 };
 
 struct Node {
-    ShapeProps props;
+    Props props;
     bool group = false;
     std::vector<Node> children;
 };
@@ -92,7 +92,7 @@ struct PictureWriter {
 
 struct InlineShape {
     Blip blip;
-    ShapeProps props;
+    Props props;
     // A ZuvaArt shape without a picture of its own: its words stand for it, `blip` is empty.
     bool art = false;
 };
@@ -103,7 +103,7 @@ namespace officeart {
 std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
 Content content(ByteView bytes);
 std::optional<Node> group(ByteView body, std::uint32_t depth, std::uint32_t& budget);
-ShapeProps shape(ByteView body, std::uint32_t& budget);
+Props shape(ByteView body, std::uint32_t& budget);
 std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
 
 }  // namespace officeart

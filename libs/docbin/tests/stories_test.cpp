@@ -373,7 +373,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     const auto opt_rec = rec(static_cast<std::uint16_t>(6 << 4 | 3), 0xF00B, opt.b);
     const auto sp = rec(0x0F, 0xF004, cat_recs({rec(0x0C92, 0xF00A, Le().u32(1025).u32(0x40).b), opt_rec}));
     std::uint32_t budget = 100;
-    const ShapeProps p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
+    const Props p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
     EXPECT_EQ(p.pib, 2u);
     EXPECT_FLOAT_EQ(p.crop[0], 0.99f);
     EXPECT_FALSE(p.fill_color);
