@@ -250,7 +250,8 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
         fl.flipH = (p.flags & 0x40) != 0;
         fl.flipV = (p.flags & 0x80) != 0;
         // A drawing the text holds in line (a canvas inserted in line is saved so, its anchor
-        // still saying "in front of the text") takes its room in the line like a picture.
+        // still saying "in front of the text") takes its room in the line like a picture: placed
+        // by its anchor, it would float over the text the file lays out around it.
         if (p.pseudo_inline) {
             para::Float in_line;
             in_line.rot = fl.rot;
@@ -332,7 +333,8 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
         for (const auto& [lid, from, to] : textbox_stories(table, loc)) {
             if (d.parts.size() >= 50'000 || ctx.text_boxes.contains(lid)) continue;
             // The mark that ends each box's range only parts it from the next box; the box's last
-            // paragraph ends with a mark of its own before it.
+            // paragraph ends with a mark of its own before it. Read with the range, every text box
+            // would end with an empty paragraph the file does not show in it.
             std::uint32_t end = std::min(to, len);
             if (end > from + 1 && end <= 0xFFFFFFFFu - start && textbox_ctx.pieces && textbox_ctx.zuva_document &&
                 textbox_ctx.pieces->char_at(*textbox_ctx.zuva_document, start + end - 1).first == 0x0D)

@@ -498,7 +498,9 @@ void Walker::open_range() {
 }
 
 void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
-    // A result that goes on past the paragraph mark keeps the marks as the paragraphs' own.
+    // A result that goes on past the paragraph mark keeps the marks as the paragraphs' own: held
+    // open to the field's end, the whole result would land in the last of its paragraphs as one
+    // line and the paragraphs before it would come out empty, as for a contents field.
     if (field_ && field_->result && field_->nesting == 1) open_range();
     const auto [istd, grpprl] = ctx_.para_bins->papx(*ctx_.zuva_document, fc);
     p::ParaProps props = std::move(para_.props);
