@@ -6,6 +6,7 @@
 // QW_DOCBIN_BENCH_FILE names another document to read.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,5 +185,39 @@ BENCHMARK(BM_PeakMemoryDataInOnePiece)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_PeakMemoryDataInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryMainStreamInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryMainStreamInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- memory the read document holds ----
+
+// The heap the document read from `name` holds once the reader has returned (the bytes in use
+// with it less those in use before the read), and the time of the read.
+void held_memory(benchmark::State& state, const char* name) {
+    const auto bytes = bytes_of(bench_file(name));
+    if (bytes.empty()) {
+        state.SkipWithError("the document is missing");
+        return;
+    }
+    double held = 0;
+    for (auto _ : state) {
+        const auto before = mallinfo2();
+        auto d = quirewell::docbin::read_with_password(bytes, std::nullopt);
+        const auto after = mallinfo2();
+        if (!d) {
+            state.SkipWithError(d.error().message().c_str());
+            return;
+        }
+        held = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+    }
+    state.counters["held_kib"] = held / 1024.0;
+}
+
+void BM_HeldPictures(benchmark::State& s) { held_memory(s, "testPictures.doc"); }
+void BM_HeldLongText(benchmark::State& s) { held_memory(s, "MarkAuthorsTable.doc"); }
+void BM_HeldTables(benchmark::State& s) { held_memory(s, "Bug33519.doc"); }
+void BM_HeldFields(benchmark::State& s) { held_memory(s, "test_2006ml.doc"); }
+
+BENCHMARK(BM_HeldPictures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldLongText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldFields)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
