@@ -42,17 +42,20 @@ Raw raw_fields(ByteView s) {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The stream `name` read whole, none when the file has none or it cannot be read. Its size in
-// the directory is looked at first: a stream over the size limit is refused before anything of
-// it is read, so that a file claiming a huge stream never makes the reader copy a gigabyte.
+// The stream `name` read whole, none when the file has none or it cannot be read. A stream over
+// the size limit is refused as `stream` would find it, one byte past the limit, once its sector
+// chain is known to reach that far, without copying it: read to refuse it, the gigabyte past
+// which it is refused would be held in memory beside the file first. Its chain cut short, it
+// cannot be read and counts as missing, as for `stream`.
 std::expected<std::optional<Bytes>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
                                                              const char* label) {
-    auto size = file.stream_size("/" + std::string(name));
+    const std::string path = "/" + std::string(name);
+    auto size = file.stream_size(path);
     if (!size) return std::nullopt;
-    if (*size > kStreamLimit)
-        return std::unexpected(DocbinError::limit_exceeded(
-            std::string(label) + " stream is " + std::to_string(std::min(*size, kStreamLimit + 1)) + " bytes"));
-    return stream(file, name);
+    if (*size <= kStreamLimit) return stream(file, name);
+    if (!file.reader(path)) return std::nullopt;
+    return std::unexpected(
+        DocbinError::limit_exceeded(std::string(label) + " stream is " + std::to_string(kStreamLimit + 1) + " bytes"));
 }
 
 }  // namespace
