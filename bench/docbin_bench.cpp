@@ -21,6 +21,7 @@
 
 #include "cfb/cfb.hpp"
 #include "docbin/docbin.hpp"
+#include "docbin/tests/bytes_builder.hpp"
 
 namespace {
 
@@ -135,8 +136,9 @@ std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces, const std
     return b;
 }
 
-// Reads the file in a child process and gives that process's peak resident memory in MiB.
-double child_peak_mib(const std::string& path) {
+// Reads the file in a child process and gives that process's peak resident memory in MiB; with
+// `refusal`, a document the reader refuses counts as read.
+double child_peak_mib(const std::string& path, bool refusal = false) {
     const pid_t pid = fork();
     if (pid == 0) {
         // The file read straight into one buffer of its size, as the file layer holds it.
@@ -144,7 +146,7 @@ double child_peak_mib(const std::string& path) {
         std::ifstream(path, std::ios::binary)
             .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         auto d = quirewell::docbin::read_with_password(bytes, std::nullopt);
-        _exit(d && !d->media.empty() ? 0 : 1);
+        _exit(refusal || (d && !d->media.empty()) ? 0 : 1);
     }
     int status = 0;
     rusage ru{};
@@ -219,5 +221,41 @@ BENCHMARK(BM_HeldPictures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldLongText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldTables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeldFields)->Unit(benchmark::kMicrosecond);
+
+// A main text of `marks` empty paragraphs (one 8-bit paragraph mark each), read in a child
+// process: its peak resident memory, and the paragraphs' count that the reading budget lets
+// through before it refuses the document.
+void paragraph_marks(benchmark::State& state) {
+    const std::uint32_t marks = static_cast<std::uint32_t>(state.range(0));
+    qw_docbin_test::Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, marks);
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    main.b.resize(main.b.size() + marks, '\r');
+    qw_docbin_test::Le table;
+    table.u8(2).u32(4 * 2 + 8).u32(0).u32(marks).u16(0).u32(0x40000000 | (2 * at)).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qw-docbin-marks-" + std::to_string(::getpid()) + "-" + std::to_string(marks) + ".doc");
+    {
+        const auto bytes = qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    double peak = 0;
+    for (auto _ : state) peak = child_peak_mib(path.string(), true);
+    std::filesystem::remove(path);
+    if (peak < 0) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    state.counters["marks"] = static_cast<double>(marks);
+    state.counters["peak_rss_mib"] = peak;
+}
+
+BENCHMARK(paragraph_marks)
+    ->Name("BM_PeakMemoryParagraphMarks")
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -298,7 +298,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
     std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
     std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);
-    // Past the reading budget the walk stopped: the document is refused before it is built.
+    // Past the reading budget the walk stopped: the document is refused before it is built (a
+    // document of paragraphs past it would take some 1 KiB of memory for each byte of its text).
     if (r.paragraphs.over()) return std::unexpected(DocbinError::limit_exceeded(r.paragraphs.message()));
 
     // Section breaks and the last section.

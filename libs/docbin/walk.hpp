@@ -56,7 +56,9 @@ struct StoryContext {
     std::optional<doc::para::NoteKind> own_note;
     std::uint64_t* char_budget = nullptr;
     // The reading budget the paragraphs are counted against as they end; the walk stops once it
-    // is passed.
+    // is passed. The character budget alone lets a file grow a thousandfold: a main text of four
+    // million empty paragraphs, a 4 MiB file, took 4.2 GiB to read without this budget, and stops
+    // at 1 GiB with it (bench_docbin's BM_PeakMemoryParagraphMarks).
     doc::budget::Budget* budget = nullptr;
     // Makes a text box part of the blocks given and answers its id (none once no more parts may
     // be made); a ZuvaArt shape held in line shows its words in one.
