@@ -351,13 +351,13 @@ void Props::apply(const Rec& opt) {
             if (op & (1u << 19)) line = (op & (1u << 3)) != 0;
             break;
         case 0x0381:
-            if (is_complex) description = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) description = complex_text(data_at, op);
             break;
         case 0x00C0:
-            if (is_complex) art_text = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) art_text = complex_text(data_at, op);
             break;
         case 0x00C5:
-            if (is_complex) art_font = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) art_font = complex_text(data_at, op);
             break;
         case 0x0384:
         case 0x0385:

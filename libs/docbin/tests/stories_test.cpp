@@ -383,6 +383,13 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     EXPECT_EQ(p.spid, 1025u);
     EXPECT_EQ(p.shape_type, 0xC9);
     EXPECT_EQ(p.flags, 0x40u);
+    // A later table's description whose data would begin past that table's end is passed over:
+    // the description read before stays.
+    Le late;
+    late.u16(0x8380).u32(1000).u16(0x8381).u32(4).text16(u"No");
+    const auto sp2 = rec(0x0F, 0xF004, cat_recs({opt_rec, rec(2 << 4 | 3, 0xF122, late.b)}));
+    budget = 100;
+    EXPECT_EQ(officeart::shape(ByteView(sp2.b).subspan(8), budget).description, "Hello");
 
     // A PNG blip after one UID (instance 0x6E0) and after two (0x6E1).
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 9, 9};
