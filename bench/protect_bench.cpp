@@ -5,6 +5,7 @@
 // through Session::run with and without the protection.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,15 +22,19 @@ using namespace quirewell::engine;
 
 namespace {
 
+// The document protected read only, with an editable range around bytes 10 to 40 of the
+// paragraph `block`.
+doc::Document read_only_around(doc::Document d, std::uint32_t block) {
+    auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(block));
+    (void)p.insert_object(40, doc::para::obj::PermEnd{1}, {});
+    (void)p.insert_object(10, doc::para::obj::PermStart{1, "everyone", ""}, {});
+    d.settings.protection = "readOnly";
+    return d;
+}
+
 doc::Document five_hundred_pages(bool protect) {
     doc::Document d = bench::five_hundred_pages();
-    if (protect) {
-        auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(5000));
-        (void)p.insert_object(40, doc::para::obj::PermEnd{1}, {});
-        (void)p.insert_object(10, doc::para::obj::PermStart{1, "everyone", ""}, {});
-        d.settings.protection = "readOnly";
-    }
-    return d;
+    return protect ? read_only_around(std::move(d), 5000) : d;
 }
 
 // A rich-text control that can be filled in around bytes 10 to 40 of paragraph 5000.
@@ -68,15 +73,38 @@ void BM_CheckBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckBefore)->Unit(benchmark::kMicrosecond);
 
-// One character typed inside the range, compared with the document before it.
-void BM_OutsideUnchangedAfterTyping(benchmark::State& state) {
-    Session& s = session(true);
+// One character typed at byte 20 of the paragraph `block`, compared with the document before it.
+void outside_after_typing(benchmark::State& state, Session& s, std::uint32_t block) {
     const doc::Document before = s.doc;
     doc::Document after = before;
-    (void)after.insert_text(doc::Pos::body(5000, 20), "a", {});
+    (void)after.insert_text(doc::Pos::body(block, 20), "a", {});
     for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside_unchanged(before, after, s.author));
 }
+
+// One character typed inside the range.
+void BM_OutsideUnchangedAfterTyping(benchmark::State& state) { outside_after_typing(state, session(true), 5000); }
 BENCHMARK(BM_OutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
+
+// The same on 5,000 pages (the range in paragraph 50,000): the check compares only the blocks
+// that changed, against the whole piece lists before and after the command (the benchmark after).
+Session& five_thousand_pages() {
+    static Session* s = new Session(read_only_around(bench::five_thousand_pages(), 50000));
+    return *s;
+}
+void BM_OutsideUnchangedAfterTyping5000Pages(benchmark::State& state) {
+    outside_after_typing(state, five_thousand_pages(), 50000);
+}
+BENCHMARK(BM_OutsideUnchangedAfterTyping5000Pages)->Unit(benchmark::kMicrosecond);
+void BM_OutsidePiecesWholeBeforeAndAfter5000Pages(benchmark::State& state) {
+    Session& s = five_thousand_pages();
+    const doc::Document before = s.doc;
+    doc::Document after = before;
+    (void)after.insert_text(doc::Pos::body(50000, 20), "a", {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cmd::protect::outside(before, std::string_view(s.author)) ==
+                                 cmd::protect::outside(after, std::string_view(s.author)));
+}
+BENCHMARK(BM_OutsidePiecesWholeBeforeAndAfter5000Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The whole lists of pieces outside the regions, as forms protection compares them.
 void BM_OutsidePiecesWhole(benchmark::State& state) {
@@ -108,14 +136,8 @@ void BM_FormsCheckBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_FormsCheckBefore)->Unit(benchmark::kMicrosecond);
 
-// One character typed inside the control, compared with the document before it.
-void BM_FormsOutsideUnchangedAfterTyping(benchmark::State& state) {
-    Session& s = form_session();
-    const doc::Document before = s.doc;
-    doc::Document after = before;
-    (void)after.insert_text(doc::Pos::body(5000, 20), "a", {});
-    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::outside_unchanged(before, after, s.author));
-}
+// One character typed inside the control.
+void BM_FormsOutsideUnchangedAfterTyping(benchmark::State& state) { outside_after_typing(state, form_session(), 5000); }
 BENCHMARK(BM_FormsOutsideUnchangedAfterTyping)->Unit(benchmark::kMicrosecond);
 
 // The same inside the control, with and without the forms protection: what the protection adds

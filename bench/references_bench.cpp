@@ -1,6 +1,7 @@
 // The reference commands on a long document: rebuilding the table of contents of a 300-page
 // document through Session::run, the two layouts it takes included, with the session's layout
-// cache warm (the usual case: an update after editing) and cold (the first table after opening).
+// cache warm (the usual case: an update after editing) and cold (the first table after opening);
+// updating every field of that document with a SEQ and a DATE field in each section heading.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
@@ -77,6 +79,33 @@ void TocInsertColdCache300Pages(benchmark::State& state) {
     state.counters["pages"] = double(pages);
 }
 BENCHMARK(TocInsertColdCache300Pages)->Unit(benchmark::kMillisecond);
+
+// Update Field on the document with a table of contents and a SEQ and a DATE field at the end of
+// each section heading (300 of each), followed by the layout the window takes next: the
+// paragraphs the update gave results are laid out again.
+void FieldUpdate300Pages(benchmark::State& state) {
+    auto s = long_document();
+    for (std::uint32_t b = 0; b < s->doc.body.size(); ++b) {
+        auto p = *s->doc.para_mut(doc::StoryRef::Body(), doc::Path::top(b));
+        if (!p->text.starts_with("Section")) continue;
+        doc::para::obj::Field seq, date;
+        seq.instr = "SEQ Figure \\* ARABIC";
+        date.instr = "DATE \\@ \"MMMM d, yyyy\"";
+        (void)p->insert_object(p->text.size(), seq, {});
+        (void)p->insert_object(p->text.size(), date, {});
+    }
+    if (!s->run("references.toc", Json::object()) || !s->run("references.updateFields", Json::object())) {
+        state.SkipWithError("the first update failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto r = s->run("references.updateFields", Json::object());
+        if (!r) state.SkipWithError("references.updateFields failed");
+        benchmark::DoNotOptimize(s->layout());
+    }
+    state.counters["pages"] = double(s->layout()->pages.size());
+}
+BENCHMARK(FieldUpdate300Pages)->Unit(benchmark::kMillisecond);
 
 // For comparison: one layout of the same document with a cold cache, as the first pass of the
 // cold insertion does.

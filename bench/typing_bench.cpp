@@ -53,4 +53,19 @@ void BM_FindAllCommonWord(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAllCommonWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same on 5,000 pages (100,000 such paragraphs), with what the kept matches cost: "keptMiB"
+// as the session keeps them (two offsets and two paragraph numbers a match, and the story's
+// paragraph paths once), "pairsMiB" as a list of two positions a match would.
+void BM_FindAllCommonWord5000Pages(benchmark::State& state) {
+    static Session* s = new Session(bench::five_thousand_pages());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s->run("edit.advancedFind", Json{{"text", "the"}, {"highlight", true}}));
+    const double matches = static_cast<double>(s->find.matches.size());
+    const double paragraphs = static_cast<double>(s->doc.para_paths(doc::StoryRef::Body()).size());
+    state.counters["matches"] = matches;
+    state.counters["keptMiB"] = (matches * 24 + paragraphs * sizeof(doc::Path)) / (1 << 20);
+    state.counters["pairsMiB"] = matches * sizeof(Match) / (1 << 20);
+}
+BENCHMARK(BM_FindAllCommonWord5000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

@@ -2,7 +2,9 @@
 // The matches of a search, kept compactly: a match names its first and last paragraph by index
 // into the story's paragraph paths (shared by every match of one search) and keeps two byte
 // offsets, so that tens of thousands of matches cost a few bytes each and no path is copied.
-// Positions are built when a match is read.
+// Positions are built when a match is read. Kept as two positions a match instead, finding
+// every "the" in 5,000 pages took 18.2 ms against 14.0 ms, in 500 pages 10.9 against 7.05, and
+// the process's peak memory grew from 159 to 183 MB (bench_typing, FindAllCommonWord).
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -115,6 +115,7 @@ void ZuvaApp::build_contexts() {
         .open_url = canvas.pending_link,
         .dialog_rect = dialog_rect,
         .canvas_focus_request = canvas_focus_request,
+        .cjk_wanted = cjk_wanted,
         .status_message = status_message,
         .quit_after_prompt = quit_after_prompt,
         .notice = notice,

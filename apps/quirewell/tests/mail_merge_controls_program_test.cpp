@@ -3,6 +3,7 @@
 // rectangles the dialogs report, their first values, and what a click or typing in each of them
 // makes the confirming command put into the session or the document.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -270,6 +271,50 @@ TEST(MailMergeControlsProgram, RecipientListIsTypedCellByCellAndItsFilterAndSort
     click_dialog_item(p, "cancel");
     ASSERT_EQ(open_dialog_by_name(p, "recipientList"), (Json{{"dialog", "recipientList"}}));
     EXPECT_EQ(dialog_now(p)["filter"]["rules"].size(), 1u);
+}
+
+// "Filter and Sort" is a button: framed and filled like "New Entry" while its panel is closed,
+// where a list row would show only its caption on the dialog's background, and tinted while the
+// panel is open.
+TEST(MailMergeControlsProgram, FilterAndSortIsAButtonTintedWhileItsPanelIsOpen) {
+    REQUIRE_DISPLAY();
+    struct Look {
+        uint32_t fill = 0, edge = 0, plain_fill = 0, plain_edge = 0, beside = 0;
+    };
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("filter-sort-button");
+    ASSERT_EQ(open_dialog_by_name(p, "newRecipientList"), (Json{{"dialog", "recipientList"}}));
+    // Of the toggle and of "New Entry": a pixel inside the frame clear of the caption, and one on
+    // the frame's left side half-way down; and the dialog's background left of the toggle.
+    const auto look = [&](const char* name) {
+        EXPECT_EQ(p.call("ui.move", {{"x", 5}, {"y", 5}})["ok"], true);  // nothing hovered
+        frames(p, 3);
+        const Json drawn = dialog_items(p);
+        const auto pic = shots.take(p, name);
+        Look l;
+        EXPECT_TRUE(pic && drawn.contains("filterSort") && drawn.contains("newEntry")) << drawn.dump();
+        if (!pic || !drawn.contains("filterSort") || !drawn.contains("newEntry")) return l;
+        const Json t = drawn["filterSort"]["rect"], n = drawn["newEntry"]["rect"];
+        const int tx = t[0].get<int>(), ty = t[1].get<int>() + t[3].get<int>() / 2;
+        const int nx = n[0].get<int>(), ny = n[1].get<int>() + n[3].get<int>() / 2;
+        l.fill = pic->at(tx + 3, t[1].get<int>() + 3);
+        l.edge = pic->at(tx, ty);
+        l.plain_fill = pic->at(nx + 3, n[1].get<int>() + 3);
+        l.plain_edge = pic->at(nx, ny);
+        l.beside = pic->at(tx - 4, ty);
+        return l;
+    };
+    const Look closed = look("closed");
+    EXPECT_EQ(closed.fill, closed.plain_fill) << "filled as a plain button";
+    EXPECT_EQ(closed.edge, closed.plain_edge) << "framed as a plain button";
+    EXPECT_NE(closed.edge, closed.beside) << "a frame on the dialog's background";
+    click_dialog_item(p, "filterSort");
+    EXPECT_EQ(dialog_now(p)["filter"]["open"], true);
+    const Look open = look("open");
+    EXPECT_NE(open.fill, closed.fill) << "tinted while the panel is open";
+    EXPECT_EQ(open.plain_fill, closed.plain_fill);
+    shots.keep("filter-sort-", {"closed", "open"});
 }
 
 }  // namespace mail_merge_controls_program_test

@@ -200,6 +200,10 @@ TEST(RibbonMenusProgram, PageSetupMenusRunTheirCommands) {
     EXPECT_EQ(labels(menu),
               (std::vector<std::string>{"Horizontal", "Rotate all text 90\u00B0", "Rotate all text 270\u00B0"}));
     EXPECT_EQ(ticked(menu), std::vector<std::string>{"Horizontal"});
+    // The tab hands the menu the direction it reads at the caret in each frame.
+    choose_item(p, menu, "Rotate all text 90\u00B0");
+    EXPECT_EQ(ticked(open_menu(p, "Layout", "layout.textDirection")),
+              std::vector<std::string>{"Rotate all text 90\u00B0"});
 }
 
 TEST(RibbonMenusProgram, TableGridInsertsThatTable) {

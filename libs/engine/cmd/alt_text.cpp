@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
@@ -39,18 +40,14 @@ CmdResult objects::alt_text(Session& s, const Json& args) {
         return std::unexpected(CmdError::bad_params("`text`, `title` or `decorative` is required"));
     const auto found = selected_all(s, 1);
     if (found.empty()) return std::unexpected(CmdError::not_available("no picture or shape selected"));
-    const doc::Pos& at = found[0].first;
-    auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(CmdError::plain(para.error().message()));
-    doc::para::InlineObject* o = (*para)->object_at_mut(static_cast<std::size_t>(at.off));
-    if (!o) return std::unexpected(CmdError::plain("object vanished"));
-    if (text) o->set_alt_text(*text);
-    if (doc::para::Float* f = o->float_()) {
-        if (title) f->alt.title = first_chars(*title, kMaxChars);
-        if (decorative) f->alt.decorative = *decorative;
-    }
-    (*para)->touch();
-    return Json{{"object", docjson::to_value(*o)}};
+    const doc::para::InlineObject edited = QW_TRY(edit_obj(s, found[0].first, [&](doc::para::InlineObject& o) {
+        if (text) o.set_alt_text(*text);
+        if (doc::para::Float* f = o.float_()) {
+            if (title) f->alt.title = first_chars(*title, kMaxChars);
+            if (decorative) f->alt.decorative = *decorative;
+        }
+    }));
+    return Json{{"object", docjson::to_value(edited)}};
 }
 
 CmdResult objects::picture_alt_text(Session& s, const Json& args) {

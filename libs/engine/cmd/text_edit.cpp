@@ -228,7 +228,8 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
             off += run.len;
             if (a >= b || run.props->del) continue;
             if (mark && mark->path == path && a < mark->off + 3 && mark->off < b) {
-                // The note's own mark is not deleted: only the text either side of it is.
+                // The note's own mark is not deleted, only the text either side of it: once the
+                // deletion is accepted no command could put the note's number back (lost data).
                 const std::size_t m = static_cast<std::size_t>(mark->off);
                 if (a < m) pieces.push_back({a, m, own(run.props)});
                 if (m + 3 < b) pieces.push_back({m + 3, b, own(run.props)});

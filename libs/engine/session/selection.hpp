@@ -43,10 +43,10 @@ struct CellRange {
 
 // A block selection: text segments of a rectangle, or a range of table cells.
 struct ColumnBlock {
-    Selection made_for;  // counts only while the session's selection still equals it
-    std::vector<std::pair<doc::Pos, doc::Pos>> segments;
-    std::optional<CellRange> cells;
-    float left = 0, right = 0;
+    Selection made_for;                               // counts only while the session's selection still equals it
+    std::vector<std::pair<doc::Pos, doc::Pos>> rows;  // one per laid-out line, top to bottom
+    std::optional<CellRange> cell_range;              // set when the table code selects cells
+    float anchor_x = 0, focus_x = 0;                  // the corners' x on the page, in points
     friend bool operator==(const ColumnBlock&, const ColumnBlock&) = default;
 };
 

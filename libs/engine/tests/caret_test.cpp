@@ -271,6 +271,27 @@ TEST_F(Caret, WordsParagraphsAndStory) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(1, 4)));
 }
 
+TEST_F(Caret, WordMovesTurnRoundInARightToLeftParagraph) {
+    load("one two\nthree four");
+    (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->props.mut().bidi = true;
+    struct Case {
+        const char* id;
+        uint32_t block;
+        uint64_t from, to;
+    };
+    const Case cases[] = {
+        {"caret.zuvaRight", 0, 5, 4},  // right to left: Dore Right goes back to the word's start
+        {"caret.zuvaLeft", 0, 0, 4},   // and Dore Left on to the next word's end
+        {"caret.zuvaRight", 1, 0, 6},  // left to right: as the words run
+        {"caret.zuvaLeft", 1, 8, 6},
+    };
+    for (const auto& c : cases) {
+        caret(c.block, c.from);
+        run(c.id);
+        EXPECT_EQ(focus(), doc::Pos::body(c.block, c.to)) << c.id << " from " << c.from << " in " << c.block;
+    }
+}
+
 TEST_F(Caret, LinesThroughTheLayout) {
     load("abcdef\nab\nabcdefgh\nx");
     caret(0, 3);

@@ -52,8 +52,8 @@ TEST(CitationStyles, NamesIdentifiersAndFileNamesFindTheirStyle) {
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(style_of(name), want) << "'" << name << "'";
     EXPECT_EQ(cite_ns::style_or_first("Vancouver").display_name, "APA");
-    ASSERT_EQ(cite_ns::styles().size(), 12u);
-    EXPECT_EQ(cite_ns::styles().back().display_name, "Turabian");
+    ASSERT_EQ(cite_ns::STYLES.size(), 12u);
+    EXPECT_EQ(cite_ns::STYLES.back().display_name, "Turabian");
 }
 
 TEST(CitationFormat, AuthorTextsBecomeSurnamesAndGivenNames) {

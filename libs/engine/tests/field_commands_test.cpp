@@ -52,10 +52,10 @@ TEST_F(FieldCommands, TheSelectionDesignatesFields) {
     ASSERT_EQ(fields.size(), 4u);
     EXPECT_EQ(fields[0].instr, "DATE");
     EXPECT_EQ(fields[2].instr, "REF mark");
-    ASSERT_TRUE(fields[2].range);
-    EXPECT_EQ(fields[2].range->start, fields[2].pos);
-    EXPECT_EQ(fields[2].range->end, (doc::Pos::body(1, 20)));
-    EXPECT_FALSE(fields[0].range) << "a simple field has no range";
+    EXPECT_EQ(fields[2].pos, (doc::Pos::body(1, 4)));
+    ASSERT_TRUE(fields[2].end);
+    EXPECT_EQ(*fields[2].end, (doc::Pos::body(1, 20)));
+    EXPECT_FALSE(fields[0].end) << "a simple field has no end";
     struct Case {
         const char* what;
         std::array<uint32_t, 4> sel;

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
@@ -121,8 +122,32 @@ TEST_F(FieldUpdate, SequenceNumbers) {
          {"1", "X", "2"}},
         {"SEQ without an identifier is passed over", {{"", "", {{"SEQ"}, {"SEQ \\* roman"}}}}, {"old", "old"}},
         {"STYLEREF shows the heading", {{"Heading1", "Intro", {}}, {"", "", {{"STYLEREF \"Heading 1\""}}}}, {"Intro"}},
+        {"STYLEREF in the case its switch asks",
+         {{"Heading1", "Intro", {}}, {"", "", {{"STYLEREF \"Heading 1\" \\* Upper"}}}},
+         {"INTRO"}},
     };
     for (const Case& c : cases) EXPECT_EQ(update(c.paras), c.expected) << c.what;
+}
+
+// A paragraph whose fields get new results takes a new change stamp; one whose fields show what
+// they showed, or keep their results, keeps its stamp and so its laid-out lines.
+TEST_F(FieldUpdate, OnlyParagraphsWithChangedResultsTakeANewStamp) {
+    s.set_document(make_doc({{"", "", {{"SEQ A", false, "1"}}},
+                             {"", "", {{"SEQ A", false, "7"}}},
+                             {"", "", {{"TITLE", false, ""}}},
+                             {"", "", {{"AUTHOR", false, "someone"}}},
+                             {"", "", {{"REF nowhere", false, "x"}, {"MERGEFIELD Name"}}},
+                             {"", "plain", {}}}));
+    s.selection = Selection::caret(doc::Pos::body(5, 0));
+    std::vector<std::uint64_t> before;
+    for (const auto& b : s.doc.body) before.push_back(b->para()->rev);
+    ASSERT_TRUE(s.run("references.updateFields", json::object()));
+    ASSERT_EQ(results_of(s.doc.body), (std::vector<std::string>{"1", "2", "", "", "x", "old"}));
+    const char* what[] = {"SEQ with its own number", "SEQ renumbered",          "TITLE with the same text",
+                          "AUTHOR emptied",          "fields that keep theirs", "no fields"};
+    const bool renewed[] = {false, true, false, true, false, false};
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(s.doc.body[k]->para()->rev != before[k], renewed[k]) << what[k];
 }
 
 TEST_F(FieldUpdate, OtherStoriesAndOutsideSourcesKeepTheirResults) {
@@ -243,6 +268,79 @@ TEST_F(FieldUpdate, DatesAreThoseOfLocalTimeAndPropertiesAreTheDocuments) {
     EXPECT_EQ(r[6], "Ana");
     EXPECT_EQ(r[7], "2");
     EXPECT_EQ(r[8], "old");
+}
+
+// The case switches of an instruction shape the new result: Upper, Lower, FirstCap and Caps, in
+// any case of their letters, the first such switch counting.
+TEST_F(FieldUpdate, CaseSwitchesShapeTheResult) {
+    s.set_document(make_doc({{"",
+                              "",
+                              {{"TITLE \\* Upper \\* MERGEFORMAT"},
+                               {"TITLE \\* MERGEFORMAT \\* lower"},
+                               {"TITLE \\* FirstCap"},
+                               {"TITLE \\* Caps"},
+                               {"TITLE \\* CAPS \\* Upper"},
+                               {"TITLE"},
+                               {"AUTHOR  \\* Upper  \\* MERGEFORMAT"},
+                               {"DATE \\@ \"MMMM\" \\* Upper"}}}}));
+    s.doc.core.title = "the ÉTÉ report";
+    s.doc.core.creator = "Antoni";
+    ASSERT_TRUE(s.run("references.updateFields", json::object()));
+    const std::vector<std::string> r = results_of(s.doc.body);
+    ASSERT_EQ(r.size(), 8u);
+    const std::vector<std::string> text(r.begin(), r.begin() + 7);
+    EXPECT_EQ(text, (std::vector<std::string>{"THE ÉTÉ REPORT", "the été report", "The ÉTÉ report", "The ÉTÉ Report",
+                                              "The ÉTÉ Report", "the ÉTÉ report", "ANTONI"}));
+    EXPECT_EQ(r[7], doc::unicode::to_upper(r[7])) << r[7];
+    EXPECT_GE(r[7].size(), 3u);
+}
+
+// CREATEDATE and SAVEDATE show the dates the document's properties record, in local time when
+// they name a zone; PRINTDATE keeps the date it shows; without a readable record the current
+// moment stands in.
+TEST_F(FieldUpdate, PropertyDatesAreThoseTheDocumentRecords) {
+    struct Case {
+        const char* what;
+        const char* created;
+        const char* modified;
+        std::vector<std::string> expected;  // CREATEDATE, SAVEDATE, PRINTDATE
+    };
+    const Case cases[] = {
+        {"dates in UTC, shown at UTC+14",
+         "2010-06-16T08:53:00Z",
+         "2026-12-31T23:30:05.25-05:00",
+         {"2010-06-16 22:53", "2027-01-01 18:30", "old"}},
+        {"without a zone as they stand",
+         "2010-06-16",
+         "2011-02-03T04:05",
+         {"2010-06-16 00:00", "2011-02-03 04:05", "old"}},
+        {"unreadable or absent: now", "June 2010", "", {"now", "now", "old"}},
+    };
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "Pacific/Kiritimati", 1);  // UTC+14
+    tzset();
+    for (const Case& c : cases) {
+        s.set_document(make_doc({{"",
+                                  "",
+                                  {{"CREATEDATE \\@ \"yyyy-MM-dd HH:mm\" \\* MERGEFORMAT"},
+                                   {"SAVEDATE \\@ \"yyyy-MM-dd HH:mm\""},
+                                   {"PRINTDATE \\@ \"yyyy-MM-dd HH:mm\""}}}}));
+        s.doc.core.created = c.created;
+        s.doc.core.modified = c.modified;
+        const std::string before = local_text("%Y-%m-%d %H:%M");
+        ASSERT_TRUE(s.run("references.updateFields", json::object())) << c.what;
+        const std::string after = local_text("%Y-%m-%d %H:%M");
+        std::vector<std::string> r = results_of(s.doc.body);
+        for (std::string& v : r)
+            if (v == before || v == after) v = "now";
+        EXPECT_EQ(r, c.expected) << c.what;
+    }
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(DatePicture, OfAnInstruction) {

@@ -283,6 +283,57 @@ TEST_F(GeneratedLists, ANarrowPageStillGetsItsTab) {
     EXPECT_FLOAT_EQ(tabs->front().pos, 17.5f);
 }
 
+// The page-number tab lies inside a column of the list's own section, whatever section the caret
+// is in when the list is made or rebuilt.
+TEST_F(GeneratedLists, TheTabFitsTheColumnOfTheListsSection) {
+    load("\nfigure\nend");
+    caption(1, "Figure", 1, "A cat");
+    const float full = s.doc.lastSection.column_boxes().front().second;
+    s.doc.lastSection.columns.count = 2;
+    const float column = s.doc.lastSection.column_boxes().front().second;
+    ASSERT_LT(column, full / 2);
+    caret(0, 0);
+    run("references.tableOfFigures");
+    ASSERT_EQ(body()[1], "ListEntry|Figure 1: A cat\t1");
+    ASSERT_TRUE(para(1).props->tabs);
+    EXPECT_FLOAT_EQ(para(1).props->tabs->front().pos, column - 0.5f);
+    // The list's section ends before the last paragraph, which is in a landscape section of one
+    // column; the list is rebuilt with the caret there.
+    const std::uint32_t last = static_cast<std::uint32_t>(s.doc.body.size() - 1);
+    edit(last - 1).section = s.doc.lastSection;
+    s.doc.lastSection.columns.count = 1;
+    std::swap(s.doc.lastSection.pageW, s.doc.lastSection.pageH);
+    caret(last, 0);
+    run("references.updateFigures");
+    ASSERT_TRUE(para(1).props->tabs);
+    EXPECT_FLOAT_EQ(para(1).props->tabs->front().pos, column - 0.5f);
+}
+
+// A list that grows or shrinks moves the paragraphs after it; the selection stays on its text.
+TEST_F(GeneratedLists, TheSelectionAfterAListStaysOnItsText) {
+    load("\nfigure one\nfigure two\nafter text");
+    caption(1, "Figure", 1, "A cat");
+    caret(0, 0);
+    run("references.tableOfFigures");
+    const auto block_of = [&](std::string_view text) {
+        for (std::size_t b = 0; b < s.doc.body.size(); ++b)
+            if (para(b).plain_text() == text) return static_cast<uint32_t>(b);
+        return 0u;
+    };
+    const auto select_text = [&] {
+        return Selection{doc::Pos::body(block_of("after text"), 6), doc::Pos::body(block_of("after text"), 10)};
+    };
+    s.selection = select_text();
+    caption(block_of("figure two"), "Figure", 2, "A dog");
+    run("references.updateFigures");
+    ASSERT_EQ(body()[2], "ListEntry|Figure 2: A dog\t1");
+    EXPECT_EQ(s.selection, select_text());
+    EXPECT_EQ(s.selected_text(), "text");
+    edit(block_of("Figure 2: A dog")).props.mut().style.reset();
+    run("references.updateFigures");
+    EXPECT_EQ(s.selected_text(), "text") << "a list that shrinks";
+}
+
 TEST_F(GeneratedLists, ABreakBeforeACaptionIsNoPartOfItsLine) {
     load("\nfirst\nsecond\nthird");
     caption(1, "Figure", 1, "Harbour");

@@ -146,6 +146,39 @@ TEST_F(IndexTest, MarkAllMarksTheFirstWholeWordOfEveryParagraph) {
               "bad parameters: nothing to look for");
 }
 
+// Mark All leaves the selection on the text it covered: one behind a new entry in its paragraph
+// moves over the entry's placeholder, one before it stays.
+TEST_F(IndexTest, MarkAllKeepsTheSelectionOnItsText) {
+    load("the cat sat here\nno match");
+    s.selection = Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)};  // "sat"
+    run("references.markEntry", {{"entry", "cat"}, {"text", "cat"}, {"all", true}});
+    ASSERT_EQ(para(0).text, "the cat\xEF\xBF\xBC sat here");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 11), doc::Pos::body(0, 14)}));
+    EXPECT_EQ(s.selected_text(), "sat");
+    caret(0, 2);
+    run("references.markEntry", {{"entry", "sat"}, {"text", "sat"}, {"all", true}});
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 2))) << "a caret before the entry stays";
+}
+
+// An index that gains a line moves the paragraphs after it; the selection stays on its text.
+TEST_F(IndexTest, TheSelectionAfterAnIndexStaysOnItsText) {
+    load("Index here\ncat text\ndog text\nafter text");
+    caret(0, 0);
+    run("references.markEntry", {{"entry", "cat"}, {"text", "cat"}, {"all", true}});
+    caret(0, 10);
+    run("references.index", {{"headings", false}});
+    const auto after = [&] {
+        for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
+            if (para(b).text == "after text") return b;
+        return 0u;
+    };
+    s.selection = Selection{doc::Pos::body(after(), 6), doc::Pos::body(after(), 10)};
+    run("references.markEntry", {{"entry", "dog"}, {"text", "dog"}, {"all", true}});
+    run("references.updateIndex");
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(after(), 6), doc::Pos::body(after(), 10)}));
+    EXPECT_EQ(s.selected_text(), "text");
+}
+
 TEST_F(IndexTest, TheIndexSortsEntriesWithHeadingsAndSubEntries) {
     load("Index:\nbanana text\napple text\nApricot text\nzebra\ncats");
     entry(1, "XE \"banana\"");

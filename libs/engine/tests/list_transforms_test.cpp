@@ -61,7 +61,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryObjectByItsPlaceInTheList) {
     obj::Image named;
     named.alt = "Logo";
 
-    const json list = objects::objects_list({{body_at(0, 0), unnamed},
+    const json list = objects::pane_entries({{body_at(0, 0), unnamed},
                                              {body_at(0, 3), chart},
                                              {body_at(1, 0), group},
                                              {body_at(2, 6), shape},
@@ -80,7 +80,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryObjectByItsPlaceInTheList) {
     EXPECT_EQ(list[2]["hidden"], true);
     EXPECT_EQ(list[4]["hidden"], false);
     EXPECT_EQ(list[3]["pos"], pos_json(body_at(2, 6)));
-    EXPECT_EQ(objects::objects_list({}), json::array());
+    EXPECT_EQ(objects::pane_entries({}), json::array());
 }
 
 TEST(ListTransforms, ARangeIsTheUsersWhenItsGroupIsEveryoneOrItsEditorIsTheUser) {
@@ -154,7 +154,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryKindInUpperCamelCase) {
         g.graphic = base::Shared<doc::graphic::Graphic>(content);
         objects.emplace_back(body_at(1, 3 * k), g);
     }
-    const json list = objects::objects_list(std::move(objects));
+    const json list = objects::pane_entries(std::move(objects));
     ASSERT_EQ(list.size(), std::size(shapes) + std::size(graphics));
     for (std::size_t k = 0; k < std::size(shapes); ++k)
         EXPECT_EQ(list[k]["name"], std::string(shapes[k]) + " " + std::to_string(k + 1));

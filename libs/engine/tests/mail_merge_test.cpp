@@ -227,6 +227,37 @@ TEST_F(MailMerge, FinishMergesOneCopyPerRecordFromCsvAndJson) {
     }
 }
 
+// MERGEFIELD.docx (another program's letter): six merge fields of one column in its names'
+// several letter cases, with case switches. The preview shows the record that the filter and
+// sort put first, and follows them when they change.
+TEST_F(MailMerge, PreviewOfALetterFollowsTheFilterAndSort) {
+    auto opened = io::open_path(fs::path(quirewell::testing::testdata_dir()) / "docx/MERGEFIELD.docx");
+    ASSERT_TRUE(opened) << opened.error().message();
+    s.set_document(std::move(*opened));
+    const auto greetings = [&] {
+        std::vector<std::string> out;
+        for (const std::string& t : body_texts())
+            if (t.starts_with("Hallo")) out.push_back(t.substr(t.rfind(' ') + 1));
+        return out;
+    };
+    ASSERT_EQ(greetings().size(), 6u);
+    run("mailings.recipients", {{"fields", {"Kundenname", "Ort"}},
+                                {"rows", json::array({json::array({"anna-lena BERG", "Oslo"}),
+                                                      json::array({"\u00FCmit \u00D6Z", "Bergen"})})}});
+    run("mailings.preview", {{"value", true}});
+    EXPECT_EQ(greetings(), (std::vector<std::string>{"BERG", "berg", "berg", "BERG", "BERG", "BERG"}));
+    run("mailings.sortRecipients", {{"field", "ort"}});
+    EXPECT_EQ(greetings()[1], "\u00F6z") << "Bergen sorts before Oslo";
+    EXPECT_EQ(greetings()[5], "\u00D6Z");
+    run("mailings.filterRecipients", {{"rules", {{{"field", "Ort"}, {"op", "ne"}, {"value", "bergen"}}}}});
+    EXPECT_EQ(greetings()[1], "berg");
+    run("mailings.filterRecipients", {{"rules", {{{"field", "Ort"}, {"op", "blank"}}}}});
+    EXPECT_FALSE(s.merge.preview) << "no record is left to show";
+    EXPECT_EQ(greetings(),
+              (std::vector<std::string>{"\u00ABkundenname\u00BB", "\u00ABkundenname\u00BB", "\u00ABkundenname\u00BB",
+                                        "\u00ABKundenname\u00BB", "\u00ABKunDenName\u00BB", "\u00ABKUNDENNAME\u00BB"}));
+}
+
 TEST_F(MailMerge, RangesNextAndDirectory) {
     load("");
     run("mailings.recipients", {{"csv", kCsv}});

@@ -223,9 +223,30 @@ TEST_F(ObjectMoves, NudgeShiftsFloatingObjectsOnlyAndTurnsAlignmentIntoOffsets) 
     EXPECT_NEAR(shown().rect.x, centred.x, 0.01);
     EXPECT_NEAR(shown().rect.y, centred.y + 1, 0.01);
 
-    // An inline picture is left to the caret keys.
+    // An inline picture is left to the caret keys: the command's guard refuses it, while the
+    // handler itself only shifts the stored offsets, which apply once the picture floats.
     load(Wrap::inline_);
     EXPECT_NE(fails("arrange.nudge", {{"dx", 6}}).find("select a floating picture or shape first"), std::string::npos);
+    const auto nudged = cmd::objects::nudge(s, {{"dx", 6}, {"dy", -2}});
+    ASSERT_TRUE(nudged) << nudged.error().message();
+    EXPECT_EQ(placement().wrap, Wrap::inline_);
+    EXPECT_FLOAT_EQ(placement().x, 6);
+    EXPECT_FLOAT_EQ(placement().y, -2);
+}
+
+TEST_F(ObjectMoves, EditingAPlacementInPlaceRenewsTheParagraphStamp) {
+    load(Wrap::square);
+    const doc::Pos at = doc::Pos::body(0, 0);
+    const std::uint64_t before = s.doc.para(at.story, at.path)->rev;
+    const auto edited = cmd::objects::edit_float(s, at, [](doc::para::Float& f) { f.y = 77; });
+    ASSERT_TRUE(edited) << edited.error().message();
+    EXPECT_FLOAT_EQ(edited->float_()->y, 77) << "the reply is the object after the edit";
+    EXPECT_FLOAT_EQ(placement().y, 77);
+    EXPECT_GT(s.doc.para(at.story, at.path)->rev, before);
+
+    const auto gone = cmd::objects::edit_float(s, doc::Pos::body(0, 3), [](doc::para::Float& f) { f.y = 1; });
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().message(), "object vanished");
 }
 
 TEST_F(ObjectMoves, RotationAndQuarterTurns) {

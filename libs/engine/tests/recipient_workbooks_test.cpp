@@ -1,5 +1,6 @@
-// Mail-merge recipient lists read from workbooks: xlsx, OpenDocument and legacy xls files by
-// path or as bytes, the choice of sheet, and the readers' refusals shown unchanged.
+// Mail-merge recipient lists read from files other programs wrote: workbooks (xlsx, OpenDocument
+// and legacy xls files by path or as bytes, the choice of sheet, the readers' refusals shown
+// unchanged) and delimited text, with the filter and sort rules applied to what they hold.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,10 @@ using Rows = std::vector<std::vector<std::string>>;
 
 std::string sheet_path(const char* name) {
     return (std::filesystem::path(quirewell::testing::testdata_dir()) / "sheets" / name).string();
+}
+
+std::string csv_path(const char* name) {
+    return (std::filesystem::path(quirewell::testing::testdata_dir()) / "csv" / name).string();
 }
 
 std::string sheet_base64(const char* name) {
@@ -64,6 +69,51 @@ TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
     EXPECT_EQ(run("mailings.recipients", {{"path", sheet_path("date.xls")}}),
               json::parse(R"({"fields": ["2021-01-01", "15"], "records": 2, "sheet": "Sheet1"})"));
     EXPECT_EQ(s.merge.all, (Rows{{"2021-01-02", "16"}, {"15:10:10", "17"}}));
+}
+
+// The records that merge, as the values of one column.
+std::vector<std::string> column_of_records(const engine::MergeState& merge, std::size_t column) {
+    std::vector<std::string> out;
+    for (const auto& record : merge.records) out.push_back(record.at(column));
+    return out;
+}
+
+TEST_F(RecipientWorkbooks, TextListsFilterAndSortByNumberThenText) {
+    // A statistics program's export: quoted headings, numbers, and percents (text, not numbers).
+    EXPECT_EQ(run("mailings.recipients", {{"path", csv_path("test-columnar.csv")}}),
+              json::parse(R"({"fields": ["Record Number", "Square of the Record Number", "Description of the Row",
+                  "Percent Done", "Percent Increment", "date", "datetime", "time"], "records": 11})"));
+    json r = run("mailings.filterRecipients",
+                 {{"rules",
+                   {{{"field", " square of the record number"}, {"op", "Greater Than"}, {"value", 30}},
+                    {{"field", "PERCENT INCREMENT"}, {"value", " m "}, {"join", "or"}}}},
+                  {"sort", {{{"field", "Percent Done"}, {"descending", true}}}}});
+    EXPECT_EQ(r["records"], 6);
+    EXPECT_EQ(r["of"], 11);
+    EXPECT_EQ(column_of_records(s.merge, 3), (std::vector<std::string>{"90%", "80%", "70%", "60%", "100%", "0%"}));
+    r = run("mailings.sortRecipients", {{"field", "Square of the Record Number"}, {"descending", true}});
+    EXPECT_EQ(r["rules"].size(), 2u);
+    EXPECT_EQ(column_of_records(s.merge, 0), (std::vector<std::string>{"10", "9", "8", "7", "6", "0"}));
+
+    // An office suite's export with a title row, blank rows and a note below the table: the
+    // title names the fields, the blank rows are gone, and texts sort after every number.
+    EXPECT_EQ(run("mailings.recipients", {{"path", csv_path("testCSV.csv")}}),
+              json::parse(R"({"fields": ["Sample CSV File - Numbers and their Squares", "Column 2", "Column 3"],
+                  "records": 17})"));
+    r = run("mailings.filterRecipients",
+            {{"rules", {{{"field", "Column 3"}, {"op", ">"}, {"value", "100"}}}}, {"sort", "column 3"}});
+    EXPECT_EQ(column_of_records(s.merge, 2),
+              (std::vector<std::string>{"121", "144", "169", "196", "225", "", "Square"}));
+    EXPECT_EQ(s.merge.records[5][0], "Written and saved in Apache OpenOffice.\n");
+
+    // Quoted commas and line breaks stay in their cells; numbers compare by value.
+    run("mailings.recipients", {{"path", csv_path("comma_in_quotes.csv")}, {"headers", false}});
+    EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"Column 1", "Column 2", "Column 3", "Column 4", "Column 5"}));
+    run("mailings.filterRecipients", {{"rules", {{{"field", "Column 5"}, {"op", "eq"}, {"value", "8123"}}}}});
+    EXPECT_EQ(s.merge.records, (Rows{{"John", "Doe", "120 any st.", "Anytown, WW", "08123"}}));
+    run("mailings.recipients", {{"path", csv_path("newlines_crlf.csv")}});
+    run("mailings.filterRecipients", {{"rules", {{{"field", "a"}, {"op", "contains"}, {"value", " TIME "}}}}});
+    EXPECT_EQ(s.merge.records, (Rows{{"Once upon \na time", "5", "6"}}));
 }
 
 TEST_F(RecipientWorkbooks, RefusalsPassThrough) {

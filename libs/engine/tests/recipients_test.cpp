@@ -34,6 +34,26 @@ TEST(RecipientText, DelimitersQuotesAndBlankRows) {
               (std::vector<std::string>{"Name", "Column 2", "name 2", "NAME 3"}));
 }
 
+TEST(RecipientText, TablesFromRowsAndHeadings) {
+    const auto empty = mm::header_split({}, true);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message(), "the recipient list is empty");
+    EXPECT_EQ(mm::header_split({{"Name", "City"}}, true), mm::RecipientTable({"Name", "City"}, {}));
+    EXPECT_EQ(mm::header_split({{"a"}, {"b", "c", "d"}, {}}, false),
+              mm::RecipientTable({"Column 1", "Column 2", "Column 3"}, {{"a", "", ""}, {"b", "c", "d"}, {"", "", ""}}));
+    EXPECT_EQ(mm::header_split({{" Name ", "Name"}, {"x", "y", "z"}}, true),
+              mm::RecipientTable({"Name", "Name 2"}, {{"x", "y"}}));
+
+    EXPECT_EQ(mm::table_from_rows({{"fields", {"A"}}}), mm::RecipientTable());
+    EXPECT_EQ(mm::table_from_rows({{"rows", json::parse(R"([{"b": " 1 "}, {"a": 2, "b": null}, "x"])")}}),
+              mm::RecipientTable({"b", "a"}, {{" 1 ", ""}, {"", "2"}}));
+    EXPECT_EQ(mm::table_from_rows({{"rows", {{1, 2, 3}, {4}}}, {"fields", {" A ", 7}}}),
+              mm::RecipientTable({"A", "7"}, {{"1", "2"}, {"4", ""}}));
+    const auto arrays = mm::table_from_rows({{"rows", {{1, 2}}}});
+    ASSERT_FALSE(arrays);
+    EXPECT_EQ(arrays.error().message(), "bad parameters: `fields` is required when `rows` are arrays");
+}
+
 TEST(RecipientFilter, RecordsThatPassAndTheirOrder) {
     const std::vector<std::string> fields{"Name", "City", "Amount"};
     const Rows all{{"Ann", "  Paris ", "250"}, {"Bob", "Lyon", "99"}, {"Cy", "paris", "n/a"},
@@ -62,6 +82,34 @@ TEST(RecipientFilter, RecordsThatPassAndTheirOrder) {
         {"two keys", {}, {{"City", false}, {"Amount", false}}, {4, 1, 3, 0, 2, 5}},
     };
     for (const Case& c : cases) EXPECT_EQ(mm::select_records(fields, all, c.rules, c.sort), c.expected) << c.name;
+}
+
+TEST(RecipientFilter, RulesAreReadFromTheArgumentObject) {
+    const std::vector<std::string> fields{"Name", "City"};
+    using Op = mm::FilterOp;
+    struct Case {
+        json args;
+        std::vector<mm::FilterRule> rules;
+    };
+    const Case cases[] = {
+        {json::object(), {}},
+        {json::array({{{"field", "Name"}}}), {}},
+        {{{"rules", nullptr}}, {}},
+        {{{"rules", json::array()}}, {}},
+        {{{"sort", "Name"}}, {}},
+        {{{"rules",
+           {{{"field", " city "}, {"op", "Not Equal"}, {"value", " Lyon "}},
+            {{"field", "name"}, {"comparison", "contains"}, {"value", 5}, {"join", " Or "}}}}},
+         {{"City", Op::notEqual, " Lyon ", false}, {"Name", Op::contains, "5", true}}},
+    };
+    for (const Case& c : cases) {
+        const auto rules = mm::parse_rules(fields, c.args);
+        ASSERT_TRUE(rules) << c.args.dump();
+        EXPECT_EQ(*rules, c.rules) << c.args.dump();
+    }
+    const auto bad = mm::parse_rules(fields, {{"rules", json::array({"City"})}});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message(), "bad parameters: each rule needs a `field`");
 }
 
 class Recipients : public testing::CommandTest {
@@ -198,6 +246,23 @@ TEST_F(Recipients, FilterAndSortCommands) {
     // A new list drops the filter.
     load_list();
     EXPECT_EQ(cmd::mailings::filter_result(s)["rules"], json::array());
+}
+
+// Rebuilding the records also brings the merge fields of the document up to date.
+TEST_F(Recipients, ApplyingTheFilterRefreshesTheMergeFields) {
+    load("x");
+    load_list();
+    caret(0, 1);
+    run("mailings.insertField", {{"field", "Name"}});
+    run("mailings.preview", {{"value", true}});
+    EXPECT_EQ(para(0).plain_text(), "xAnn");
+    s.merge.sort = {{"Amount", false}};
+    mm::apply_filter(s);
+    EXPECT_EQ(para(0).plain_text(), "xCy");
+    s.merge.rules = {{"City", mm::FilterOp::equal, "Nowhere", false}};
+    mm::apply_filter(s);
+    EXPECT_FALSE(s.merge.preview);
+    EXPECT_EQ(para(0).plain_text(), "x\u00ABName\u00BB");
 }
 
 }  // namespace recipients_tests

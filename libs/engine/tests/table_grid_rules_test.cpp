@@ -23,7 +23,7 @@ doc::Document with_table(doc::table::Table t) {
 }
 
 tr::CellBox box(uint32_t row, uint32_t cell, float x, float w, float y = 100, float h = 20) {
-    return tr::CellBox{doc::Path{1}, doc::StoryRef::Body(), x, y, w, h, row, cell};
+    return tr::CellBox{doc::Path{1}, doc::StoryRef::Body(), {x, y, w, h}, row, cell};
 }
 
 TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {

@@ -32,7 +32,7 @@ protected:
     cmd::table_draw::CellBox box(uint32_t row, uint32_t cell) {
         const auto laid = s.layout();
         for (const auto& b : cmd::table_resize::cell_boxes(laid->pages.at(0)))
-            if (b.table == doc::Path::top(1) && b.row == row && b.cell == cell) return b;
+            if (b.path == doc::Path::top(1) && b.row == row && b.cell == cell) return b;
         ADD_FAILURE() << "no box for cell " << row << "," << cell;
         return {};
     }
@@ -49,8 +49,8 @@ protected:
     // A vertical stroke through the middle of the cell's box, over rows r0 to r1.
     std::string down_through(uint32_t row, uint32_t cell, uint32_t r0, uint32_t r1, float dx = 0) {
         const auto b = box(row, cell), top = box(r0, 0), bottom = box(r1, 0);
-        const float x = b.x + b.w / 2 + dx;
-        return pen(x, top.y + 1, x, bottom.y + bottom.h - 1);
+        const float x = b.rect.x + b.rect.w / 2 + dx;
+        return pen(x, top.rect.y + 1, x, bottom.rect.y + bottom.rect.h - 1);
     }
 };
 
@@ -71,7 +71,8 @@ TEST_F(TablePen, ArgumentsAndStrokesThatDoNothing) {
     EXPECT_EQ(fails("table.eraser", {{"page", 0}, {"x", "1"}, {"y", 1}}), "bad parameters: `x` (number) is required");
     // A page given with a fraction is the page it truncates to.
     const auto b = box(0, 0);
-    EXPECT_EQ(fails("table.eraser", {{"page", 0.7}, {"x", b.x + b.w}, {"y", b.y + b.h / 2}}), "(succeeded)");
+    EXPECT_EQ(fails("table.eraser", {{"page", 0.7}, {"x", b.rect.x + b.rect.w}, {"y", b.rect.y + b.rect.h / 2}}),
+              "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{2, 1}));
 }
 
@@ -114,10 +115,10 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
 TEST_F(TablePen, VerticalLinesSplitColumns) {
     // Down the middle of the second column in both rows: a new grid column.
     run("table.draw", {{"page", 0},
-                       {"x0", box(0, 1).x + 50},
-                       {"y0", box(0, 1).y + 1},
-                       {"x1", box(0, 1).x + 50},
-                       {"y1", box(1, 1).y + box(1, 1).h - 1}});
+                       {"x0", box(0, 1).rect.x + 50},
+                       {"y0", box(0, 1).rect.y + 1},
+                       {"x1", box(0, 1).rect.x + 50},
+                       {"y1", box(1, 1).rect.y + box(1, 1).rect.h - 1}});
     EXPECT_EQ(table().grid, (std::vector<float>{100, 50, 50, 100}));
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 1, 1, 1}));
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 1, 1, 1}));
@@ -137,7 +138,8 @@ TEST_F(TablePen, LinesInOneRowAndOnExistingBorders) {
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 1, 1, 1}));
     // 2 pt from a cell's edge the line crosses nothing.
     const auto b = box(0, 1);
-    EXPECT_EQ(pen(b.x + 2, b.y + 1, b.x + 2, b.y + b.h - 1), "the line doesn't cross a table cell");
+    EXPECT_EQ(pen(b.rect.x + 2, b.rect.y + 1, b.rect.x + 2, b.rect.y + b.rect.h - 1),
+              "the line doesn't cross a table cell");
 }
 
 TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
@@ -146,7 +148,7 @@ TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
     // The merged cell is laid out over both rows: a line through most of it but only the top of
     // the second row's part of the merge.
     const auto m = box(0, 1), second = box(1, 0);
-    EXPECT_EQ(pen(m.x + 50, m.y + 1, m.x + 50, second.y + second.h * 0.45f),
+    EXPECT_EQ(pen(m.rect.x + 50, m.rect.y + 1, m.rect.x + 50, second.rect.y + second.rect.h * 0.45f),
               "the line crosses only part of a merged cell; draw it across the whole cell");
     EXPECT_EQ(table().grid.size(), 3u);
     EXPECT_EQ(down_through(0, 1, 0, 1), "(succeeded)");
@@ -161,11 +163,11 @@ TEST_F(TablePen, HorizontalLinesSplitRows) {
     edit_table().rows[0].props.mut().height = 40;
     edit_table().rows[0].props.mut().heightRule = HeightRule::atLeast;
     const auto b0 = box(0, 0), b2 = box(0, 2);
-    const float y = b0.y + b0.h * 0.3f;
-    run("table.draw", {{"page", 0}, {"x0", b0.x + 2}, {"y0", y}, {"x1", b2.x + b2.w - 2}, {"y1", y}});
+    const float y = b0.rect.y + b0.rect.h * 0.3f;
+    run("table.draw", {{"page", 0}, {"x0", b0.rect.x + 2}, {"y0", y}, {"x1", b2.rect.x + b2.rect.w - 2}, {"y1", y}});
     ASSERT_EQ(table().rows.size(), 3u);
-    EXPECT_NEAR(*table().rows[0].props->height, b0.h * 0.3f, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props->height, b0.h * 0.7f, 0.01f);
+    EXPECT_NEAR(*table().rows[0].props->height, b0.rect.h * 0.3f, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, b0.rect.h * 0.7f, 0.01f);
     EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::atLeast);
     for (const auto& c : table().rows[1].cells) EXPECT_EQ(c.props->vmerge, VMerge::none);
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 1, 0, 0}));
@@ -176,10 +178,10 @@ TEST_F(TablePen, HorizontalLinesSplitRows) {
     edit_table().rows[0].props.mut().heightRule = HeightRule::exact;
     edit_table().rows[0].cells[1].props.mut().margins = std::array<float, 4>{0, 5.4f, 2, 5.4f};
     const auto e = box(0, 0);
-    const float ey = e.y + e.h * 0.3f;
-    run("table.draw", {{"page", 0}, {"x0", e.x + 2}, {"y0", ey}, {"x1", box(0, 2).x + 98}, {"y1", ey}});
-    EXPECT_NEAR(*table().rows[0].props->height, e.h * 0.3f - 2, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props->height, e.h * 0.7f - 2, 0.01f);
+    const float ey = e.rect.y + e.rect.h * 0.3f;
+    run("table.draw", {{"page", 0}, {"x0", e.rect.x + 2}, {"y0", ey}, {"x1", box(0, 2).rect.x + 98}, {"y1", ey}});
+    EXPECT_NEAR(*table().rows[0].props->height, e.rect.h * 0.3f - 2, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, e.rect.h * 0.7f - 2, 0.01f);
     EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::exact);
 }
 
@@ -189,16 +191,17 @@ TEST_F(TablePen, AHorizontalLineAcrossTwoRowsIsRefused) {
     edit_table().rows[0].cells[1].props.mut().vmerge = VMerge::restart;
     edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
     const auto merged = box(0, 1), lower = box(1, 0), right = box(1, 2);
-    ASSERT_GT(merged.y + merged.h, lower.y + lower.h / 2) << "the merged cell's box reaches into the second row";
-    const float y = lower.y + lower.h / 2;
-    EXPECT_EQ(pen(lower.x + 2, y, right.x + right.w - 2, y), "draw the line within one row");
+    ASSERT_GT(merged.rect.y + merged.rect.h, lower.rect.y + lower.rect.h / 2)
+        << "the merged cell's box reaches into the second row";
+    const float y = lower.rect.y + lower.rect.h / 2;
+    EXPECT_EQ(pen(lower.rect.x + 2, y, right.rect.x + right.rect.w - 2, y), "draw the line within one row");
     EXPECT_EQ(table().rows.size(), 2u);
 }
 
 TEST_F(TablePen, HorizontalLineThroughOneCell) {
     const auto b = box(0, 1);
-    const float y = b.y + b.h / 2;
-    run("table.draw", {{"page", 0}, {"x0", b.x + 10}, {"y0", y}, {"x1", b.x + 90}, {"y1", y}});
+    const float y = b.rect.y + b.rect.h / 2;
+    run("table.draw", {{"page", 0}, {"x0", b.rect.x + 10}, {"y0", y}, {"x1", b.rect.x + 90}, {"y1", y}});
     ASSERT_EQ(table().rows.size(), 3u);
     const auto& upper = table().rows[0].cells;
     const auto& lower = table().rows[1].cells;
@@ -210,15 +213,15 @@ TEST_F(TablePen, HorizontalLineThroughOneCell) {
     EXPECT_EQ(lower[2].props->vmerge, VMerge::continue_);
     // The merged cells can't be split across rows again.
     const auto m = box(0, 0);
-    EXPECT_EQ(pen(m.x + 10, m.y + m.h / 2, m.x + 90, m.y + m.h / 2),
+    EXPECT_EQ(pen(m.rect.x + 10, m.rect.y + m.rect.h / 2, m.rect.x + 90, m.rect.y + m.rect.h / 2),
               "splitting a vertically merged cell across rows isn't supported; erase its merge first");
 }
 
 TEST_F(TablePen, EraserMergesSideBySideCells) {
     const auto b = box(0, 0);
-    EXPECT_EQ(erase(b.x + b.w + 4.5f, b.y + b.h / 2), "there's no border between two cells there");
+    EXPECT_EQ(erase(b.rect.x + b.rect.w + 4.5f, b.rect.y + b.rect.h / 2), "there's no border between two cells there");
     // Only row 0 holds the two cells over the same rows: they merge there, row 1 keeps its cells.
-    EXPECT_EQ(erase(b.x + b.w + 3.9f, b.y + b.h / 2), "(succeeded)");
+    EXPECT_EQ(erase(b.rect.x + b.rect.w + 3.9f, b.rect.y + b.rect.h / 2), "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{2, 1}));
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 1, 1}));
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 0, 0, 0}));
@@ -230,7 +233,7 @@ TEST_F(TablePen, EraserMergesSideBySideCells) {
         edit_table().rows[1].cells[c].props.mut().vmerge = VMerge::continue_;
     }
     const auto m = box(0, 1);
-    EXPECT_EQ(erase(m.x + m.w, m.y + m.h / 2), "(succeeded)");
+    EXPECT_EQ(erase(m.rect.x + m.rect.w, m.rect.y + m.rect.h / 2), "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(table().rows[1].cells[1].props->vmerge, VMerge::continue_);
@@ -241,7 +244,7 @@ TEST_F(TablePen, EraserHidesBordersOfCellsThatDontLineUp) {
     edit_table().rows[0].cells[0].props.mut().vmerge = VMerge::restart;
     edit_table().rows[1].cells[0].props.mut().vmerge = VMerge::continue_;
     const auto b = box(0, 0);
-    EXPECT_EQ(erase(b.x + b.w, b.y + b.h / 2), "(succeeded)");
+    EXPECT_EQ(erase(b.rect.x + b.rect.w, b.rect.y + b.rect.h / 2), "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 1, 1}));
     for (uint32_t r : {0u, 1u}) {
         ASSERT_TRUE(table().rows[r].cells[0].props->borders) << r;
@@ -253,7 +256,7 @@ TEST_F(TablePen, EraserHidesBordersOfCellsThatDontLineUp) {
     edit_table().rows[1].cells.erase(edit_table().rows[1].cells.begin() + 2);
     edit_table().rows[1].cells[1].props.mut().span = 2;
     const auto u = box(0, 1);
-    EXPECT_EQ(erase(u.x + u.w / 2, u.y + u.h), "(succeeded)");
+    EXPECT_EQ(erase(u.rect.x + u.rect.w / 2, u.rect.y + u.rect.h), "(succeeded)");
     EXPECT_EQ(table().rows[0].cells[1].props->borders->bottom->style, BorderStyle::none);
     EXPECT_EQ(table().rows[0].cells[2].props->borders->bottom->style, BorderStyle::none);
     EXPECT_EQ(table().rows[1].cells[1].props->borders->top->style, BorderStyle::none);
@@ -268,7 +271,7 @@ TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
         lower.push_back(doc::para_block(doc::para::Paragraph::with_text(text, {})));
     load_table(t);
     const auto b = box(0, 1);
-    EXPECT_EQ(erase(b.x + b.w / 2, b.y + b.h + 1), "(succeeded)");
+    EXPECT_EQ(erase(b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h + 1), "(succeeded)");
     const auto& upper = table().rows[0].cells[1];
     EXPECT_EQ(upper.props->vmerge, VMerge::restart);
     EXPECT_EQ(table().rows[1].cells[1].props->vmerge, VMerge::continue_);
@@ -277,17 +280,17 @@ TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
     EXPECT_EQ(upper.blocks.size(), 1u);
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 0, 1, 0}));
     // Laid out as one cell now: no border between them.
-    EXPECT_EQ(erase(b.x + b.w / 2, b.y + b.h), "there's no border between two cells there");
+    EXPECT_EQ(erase(b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h), "there's no border between two cells there");
     // A lower cell that continues a merge the upper one does not start.
     load_table(doc::table::Table(2, 2, 200));
     edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
     const auto c = box(0, 1);
-    EXPECT_EQ(erase(c.x + c.w / 2, c.y + c.h), "those cells are already merged");
+    EXPECT_EQ(erase(c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h), "those cells are already merged");
 
     // Only empty paragraphs below: the upper cell stays as it was.
     load_table(table_of(Grid{{"top"}, {""}}));
     const auto o = box(0, 0);
-    EXPECT_EQ(erase(o.x + o.w / 2, o.y + o.h), "(succeeded)");
+    EXPECT_EQ(erase(o.rect.x + o.rect.w / 2, o.rect.y + o.rect.h), "(succeeded)");
     EXPECT_EQ(texts(), (Grid{{"top"}, {""}}));
 }
 
@@ -296,7 +299,7 @@ TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
 TEST_F(TablePen, EditsSurviveDocx) {
     ASSERT_EQ(down_through(0, 1, 0, 1), "(succeeded)");
     const auto b = box(0, 0);
-    ASSERT_EQ(erase(b.x + b.w / 2, b.y + b.h), "(succeeded)");
+    ASSERT_EQ(erase(b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h), "(succeeded)");
     const auto back = docx_round_trip(s.doc);
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(1));
     ASSERT_NE(t, nullptr);

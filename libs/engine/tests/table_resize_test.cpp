@@ -287,7 +287,7 @@ TEST_F(TableResize, ASelectionOfCellsLimitsAColumnBorderMoveToTheirRows) {
     auto drawn_borders = [&](uint32_t row) {
         std::vector<float> xs;
         for (const tr::CellBox& b : tr::cell_boxes(s.layout()->pages[0]))
-            if (b.row == row) xs.push_back(b.x + b.w);
+            if (b.row == row) xs.push_back(b.rect.x + b.rect.w);
         return xs;
     };
     const auto moved = drawn_borders(0), kept = drawn_borders(2);

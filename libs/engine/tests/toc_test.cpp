@@ -153,6 +153,39 @@ TEST_F(Toc, RebuildingKeepsBookmarksAndTheLeaderAndRemovingTakesTheTableOut) {
     EXPECT_EQ(s.doc, after);
 }
 
+// Rebuilding or removing the table moves the paragraphs after it; the selection stays on its
+// text there.
+TEST_F(Toc, TheSelectionAfterTheTableStaysOnItsText) {
+    load(2, 1);  // a title, an empty line, then each chapter's three headings and a body line
+    run("references.toc");
+    const auto block_of = [&](std::string_view text) {
+        for (std::uint32_t b = 0; b < s.doc.body.size(); ++b)
+            if (para(b).text == text) return b;
+        return 0u;
+    };
+    const auto body_1 = [&] { return block_of("Body text of chapter 1"); };
+    s.selection = Selection{doc::Pos::body(body_1(), 5), doc::Pos::body(body_1(), 9)};
+    ASSERT_EQ(s.selected_text(), "text");
+    struct Step {
+        const char* id;
+        const char* heading;  // a paragraph made a heading first: the table grows by an entry
+        std::size_t entries;
+    };
+    const Step steps[] = {{"references.updateToc", "Body text of chapter 2", 7},
+                          {"references.updateFields", "Title line", 8},
+                          {"references.removeToc", nullptr, 0}};
+    for (const Step& step : steps) {
+        if (step.heading)
+            (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block_of(step.heading))))->props.mut().style =
+                "Heading1";
+        run(step.id);
+        const auto range = toc_range(s.doc.body);
+        EXPECT_EQ(range ? range->second - range->first : 0, step.entries) << step.id;
+        EXPECT_EQ(s.selection, (Selection{doc::Pos::body(body_1(), 5), doc::Pos::body(body_1(), 9)})) << step.id;
+        EXPECT_EQ(s.selected_text(), "text") << step.id;
+    }
+}
+
 TEST_F(Toc, ArgumentsReplaceTheTableInPlace) {
     load(3, 2);
     run("references.toc");
@@ -372,6 +405,44 @@ TEST_F(Toc, TheParagraphThatEndsAComplexFieldStaysAfterTheEntries) {
     run("references.updateToc");
     EXPECT_EQ(toc_range(s.doc.body), range);
     EXPECT_EQ(para(after).plain_text(), "Chapter 1");
+}
+
+// The field may also end alone in a paragraph of its own after the entries, an empty line or the
+// end of the contents' section, or at the end of the last old entry when that one ends the
+// section: the section stays after the new entries, with its own empty line.
+TEST_F(Toc, AnEmptyParagraphThatEndsAComplexFieldStaysWithItsSection) {
+    for (const char* end_style : {"", "TOC1"}) {
+        SCOPED_TRACE(end_style);
+        load(1, 1);  // title, empty, Chapter 1 (2), Section, Part, body
+        doc::para::Paragraph first = doc::para::Paragraph::with_text("Old entry\t9", {});
+        ASSERT_TRUE(first.insert_object(0, obj::FieldStart{"TOC \\o \"1-3\"", false}, {}));
+        first.props.mut().style = "TOC1";
+        doc::para::Paragraph end = doc::para::Paragraph::with_text(*end_style ? "Last entry\t9" : "", {});
+        ASSERT_TRUE(end.insert_object(end.text.size(), obj::FieldEnd{}, {}));
+        if (*end_style) end.props.mut().style = end_style;
+        doc::section::SectionProps contents = s.doc.lastSection;
+        contents.marginLeft = 144;
+        end.section = contents;
+        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(first))));
+        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(2), doc::Block(std::move(end))));
+        ASSERT_EQ(s.doc.sections().size(), 2u);
+
+        run("references.updateToc");
+        const auto range = toc_range(s.doc.body);
+        ASSERT_TRUE(range);
+        ASSERT_EQ(range->second - range->first, 3u);
+        const doc::para::Paragraph& after = para(static_cast<std::uint32_t>(range->second + 1));
+        EXPECT_EQ(after.text, "") << "the empty line stays";
+        ASSERT_TRUE(after.section) << "and so does the section it ends";
+        EXPECT_EQ(after.section->marginLeft, 144);
+        EXPECT_FALSE(para(static_cast<std::uint32_t>(range->first)).section);
+        EXPECT_EQ(s.doc.sections().size(), 2u);
+        const std::size_t blocks = s.doc.body.size();
+        run("references.updateToc");
+        EXPECT_EQ(toc_range(s.doc.body), range) << "a second rebuild finds the same table";
+        EXPECT_EQ(s.doc.body.size(), blocks);
+        EXPECT_EQ(s.doc.sections().size(), 2u);
+    }
 }
 
 TEST(TocInstr, FromTheArguments) {

@@ -598,6 +598,11 @@ TEST_F(Typing, TabInListsAndText) {
     run("text.tab");
     EXPECT_EQ(para(0).props->numbering->level, 8);
     EXPECT_EQ(para(1).props->indentLeft, 36.0f);
+    // Shift+Tab outside a list item hands over to the outdent command.
+    caret(1, 1);
+    run("text.backTab");
+    EXPECT_EQ(para(1).props->indentLeft.value_or(0), 0.0f);
+    EXPECT_EQ(text(1), "b");
 }
 
 TEST_F(Typing, CharacterCodes) {

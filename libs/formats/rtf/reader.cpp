@@ -1165,7 +1165,10 @@ void Reader::close_group() {
             if (!style_name_.empty()) commit_style();
             break;
         case Dest::InfoField:
-            commit_info();
+            // Only the field's own group ends it: a group inside it, such as a word in italics in
+            // the title, adds its text, and taking the text at its end would leave the field
+            // with what follows that group only ("Hello {\i World}" would lose its title).
+            if (stack_.empty() || stack_.back().dest != Dest::InfoField) commit_info();
             break;
         case Dest::RevisionTable:
             if (!trim(author_name_).empty()) commit_author();

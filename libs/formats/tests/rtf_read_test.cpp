@@ -221,10 +221,12 @@ TEST(RtfRead, InfoAndCreationDate) {
     doc::Document d = read(
         "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"
         "{\\creatim\\yr2024\\mo13\\dy0\\hr25\\min61}}x}");
-    EXPECT_EQ(d.core.title, "");
+    EXPECT_EQ(d.core.title, "Hello World") << "a group inside the title adds its text";
     EXPECT_EQ(d.core.creator, "Ann");
     EXPECT_EQ(d.core.created, "2024-12-01T23:59:00Z");
     EXPECT_EQ(texts(d), std::vector<std::string>{"x"});
+    EXPECT_EQ(read("{\\rtf1{\\info{\\subject {\\b Bold} first}{\\title {A}{B}}}x}").core.subject, "Bold first");
+    EXPECT_EQ(read("{\\rtf1{\\info{\\subject {\\b Bold} first}{\\title {A}{B}}}x}").core.title, "AB");
 }
 
 // The category in the information group and the user properties the office suite writes after

@@ -26,10 +26,6 @@ struct OpenContext {
 // The least width of a dialog's content (points).
 inline constexpr float kContentMinWidth = 340;
 
-// Points per unit of the interface's current measurement unit (inches 72, centimeters 28.346457,
-// millimeters 2.8346457, points 1, picas 12).
-double unit_factor(const dialogs::DialogContext& ctx);
-
 // Leaves 8 points, then the bottom row laid out right to left: "Cancel" (a click, or Escape while
 // the colour dialog is closed) and the primary button with `confirm` (already translated; a
 // click, or Enter while the colour dialog is closed), marked "cancel" and "confirm". Gives

@@ -77,14 +77,6 @@ void column_heading(const char* english) {
     fonts::pop();
 }
 
-// A button drawn selected while `on`; true when clicked.
-bool toggle_button(const char* english, bool on) {
-    if (on) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
-    const bool clicked = widgets::button(i18n::t(english).c_str());
-    if (on) ImGui::PopStyleColor();
-    return clicked;
-}
-
 // The width a side is drawn and sent with: the line's width kept to 0.25 .. 6 points, doubled
 // (to at most 6) for the bottom and right sides of a shadow and the top and left sides of 3-D.
 float effective_width(const LineForm& line, std::size_t side) {
@@ -218,7 +210,7 @@ void lines(dialogs::DialogContext& ctx, LineForm& line, const char* key, Preview
     const float row_left = ImGui::GetCursorPosX();
     for (std::size_t side = 0; side < offered; ++side) {
         if (side > 0) ImGui::SameLine();
-        if (toggle_button(kSideLabels[side], line.sides[side])) flip_side(line, side);
+        if (widgets::toggle_button(i18n::t(kSideLabels[side]).c_str(), line.sides[side])) flip_side(line, side);
         mark_item(std::string("side.") + kSideKeys[side]);
     }
     ImGui::SameLine(0, 0);

@@ -59,6 +59,9 @@ struct DialogContext {
     std::optional<ScreenRect>& dialog_rect;
     // Set when a dialog hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
+    // Set by a dialog that shows East Asian text: the interface fonts then take in the East Asian
+    // faces (for the rest of the run).
+    bool& cjk_wanted;
     // The message in the status line, if any.
     std::optional<std::string>& status_message;
     // The unsaved-changes prompt was opened by closing the window.

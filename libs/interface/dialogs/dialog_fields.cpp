@@ -70,6 +70,12 @@ void section_heading(std::string_view title) {
     fonts::pop();
 }
 
+void strong_text(std::string_view text) {
+    fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    fonts::pop();
+}
+
 void align_buttons_right(std::span<const std::string> labels) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float width = 0;

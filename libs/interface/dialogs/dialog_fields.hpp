@@ -17,6 +17,9 @@ namespace dialog_fields {
 
 // 4 points of space, then the translated title in the semibold face at 12.5 points.
 void section_heading(std::string_view title);
+// A text shown as it is (not translated) in the strong text style: the interface's semibold
+// face at the size of the text around it.
+void strong_text(std::string_view text);
 
 // Moves the cursor so that buttons with these labels, drawn next in one row, end at the right
 // edge of the window's content.

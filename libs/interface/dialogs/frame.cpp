@@ -112,8 +112,6 @@ private:
 
 }  // namespace
 
-double unit_factor(const DialogContext& ctx) { return ctx.session.units().points_per_unit(); }
-
 bool enter_pressed() { return pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter); }
 bool escape_pressed() { return pressed(ImGuiKey_Escape); }
 

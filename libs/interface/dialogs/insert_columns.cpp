@@ -13,6 +13,7 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
@@ -48,10 +49,9 @@ const std::array<ColumnPreset, 5>& column_presets() {
 
 ColumnsForm ColumnsForm::of(uint32_t count, float space, bool separator,
                             const std::vector<std::pair<float, float>>& widths, float text_width_pt,
-                            bool several_sections, double unit) {
+                            bool several_sections) {
     ColumnsForm f;
-    f.unit = unit > 0 && std::isfinite(unit) ? unit : 1;
-    const auto u = static_cast<float>(f.unit);
+    const auto u = static_cast<float>(options::factor());
     f.count = clamp_count(count);
     f.sections = several_sections;
     f.apply = several_sections ? "section" : "document";
@@ -72,11 +72,11 @@ ColumnsForm ColumnsForm::read(const dialogs::DialogContext& ctx) {
     const auto sect = engine::cmd::page::sect(ctx.session);
     const float text = sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter;
     return of(sect.columns.count, sect.columns.space, sect.columns.separator, sect.columns.widths, text,
-              ctx.session.doc.sections().size() > 1, unit_factor(ctx));
+              ctx.session.doc.sections().size() > 1);
 }
 
 void ColumnsForm::even_out() {
-    const auto u = static_cast<float>(unit);
+    const auto u = static_cast<float>(options::factor());
     const uint32_t n = clamp_count(count);
     const float s0 = cols.empty() ? kDefaultColumnSpace / u : cols.front().second;
     float s = s0;
@@ -91,7 +91,7 @@ void ColumnsForm::even_out() {
 }
 
 void ColumnsForm::preset(std::string_view name) {
-    const float a = kDefaultColumnSpace / static_cast<float>(unit);
+    const float a = kDefaultColumnSpace / static_cast<float>(options::factor());
     if (name == "left" || name == "right") {
         count = 2;
         equal = false;
@@ -109,7 +109,7 @@ void ColumnsForm::preset(std::string_view name) {
 }
 
 void ColumnsForm::rebalance(std::size_t index) {
-    const float least = kMinColumnWidth / static_cast<float>(unit);
+    const float least = kMinColumnWidth / static_cast<float>(options::factor());
     if (equal) {
         if (index < cols.size() && cols.size() >= 2) {
             float b = cols[index].second;
@@ -149,7 +149,7 @@ std::optional<std::string_view> ColumnsForm::current_preset() const {
 }
 
 nlohmann::json ColumnsForm::params() const {
-    const auto u = static_cast<float>(unit);
+    const auto u = static_cast<float>(options::factor());
     if (count < 2 || equal) {
         const float s = cols.empty() ? kDefaultColumnSpace / u : cols.front().second;
         return {{"count", count}, {"space", round2(u * s)}, {"separator", separator}, {"apply", apply}};
@@ -237,8 +237,8 @@ constexpr ApplyChoice kApply[] = {
 
 }  // namespace
 
-void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
-    const geom::Unit unit = ctx.session.units();
+void columns_ui(ColumnsForm& f) {
+    const geom::Unit unit = options::UNIT;
     dialog_fields::section_heading("Presets");
     const auto current = f.current_preset();
     for (std::size_t i = 0; i < column_presets().size(); ++i) {
@@ -272,7 +272,7 @@ void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f) {
     // rows are compared with what they held before.
     const auto before = f.cols;
     std::optional<std::size_t> changed;
-    const float most = std::max(f.textWidth, 0.1f), least = kMinColumnWidth / static_cast<float>(f.unit);
+    const float most = std::max(f.textWidth, 0.1f), least = kMinColumnWidth / static_cast<float>(options::factor());
     const float drag = 0.01f;
     if (begin_grid("columns_grid", 3, 12, 4)) {
         ImGui::TableNextRow();

@@ -31,14 +31,13 @@ struct ColumnsForm {
     std::string apply = "document";
     float textWidth = 468;
     bool sections = false;
-    double unit = 1;  // points per unit, not written for scripts
 
     // The form for the section at the caret.
     static ColumnsForm read(const dialogs::DialogContext& ctx);
     // The same from a section's columns and text width in points (tests).
     static ColumnsForm of(uint32_t count, float space, bool separator,
                           const std::vector<std::pair<float, float>>& widths, float text_width_pt,
-                          bool several_sections, double unit);
+                          bool several_sections);
     void even_out();
     void preset(std::string_view name);
     void rebalance(std::size_t index);
@@ -49,6 +48,6 @@ struct ColumnsForm {
 
 nlohmann::json columns_json(const ColumnsForm& f);
 // Draws the Columns page without its buttons.
-void columns_ui(dialogs::DialogContext& ctx, ColumnsForm& f);
+void columns_ui(ColumnsForm& f);
 
 }  // namespace quirewell::interface::dialogs_insert

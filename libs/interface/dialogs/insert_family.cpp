@@ -54,7 +54,7 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
         dialogs::DialogContext& ctx;
         bool operator()(ColumnsForm& form) const {
             const widgets::FixedWidth body("##insert_body", 420);
-            columns_ui(ctx, form);
+            columns_ui(form);
             const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
             if (cancel) return true;
             if (ok) {

@@ -9,10 +9,10 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/session.hpp"
-#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -331,11 +331,9 @@ bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f) {
                 const Json* value = nullptr;
                 if (f.address.is_object())
                     if (const auto it = f.address.find(key); it != f.address.end()) value = &*it;
-                if (value && value->is_string()) {
-                    fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
-                    ImGui::TextUnformatted(value->get_ref<const std::string&>().c_str());
-                    fonts::pop();
-                } else
+                if (value && value->is_string())
+                    dialog_fields::strong_text(value->get_ref<const std::string&>());
+                else
                     ImGui::TextDisabled("%s", i18n::t("(not matched)").c_str());
             }
             ImGui::EndTable();

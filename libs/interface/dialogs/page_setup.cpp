@@ -16,6 +16,7 @@
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
@@ -66,7 +67,7 @@ section::SectionProps caret_section(const engine::Session& s) {
 
 std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext&) {
     const engine::Session& s = ctx.session;
-    const float u = static_cast<float>(unit_factor(ctx));
+    const auto u = static_cast<float>(options::factor());
     // The section the page commands change: in a header or footer, the one it is edited for.
     const section::SectionProps sect = engine::cmd::page::sect(s);
     PageSetupForm f;
@@ -107,7 +108,7 @@ Json json(const PageSetupForm& f) {
 std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialogs::DialogContext& ctx,
                                                                      const std::array<float, 4>& paper, bool landscape,
                                                                      const std::array<float, 4>& margins, bool mirror) {
-    const float u = static_cast<float>(unit_factor(ctx));
+    const auto u = static_cast<float>(options::factor());
     const section::SectionProps s = engine::cmd::page::sect(ctx.session);
     const float g = s.gutter;
     const float W = paper[0] * u, H = paper[1] * u, W0 = paper[2] * u, H0 = paper[3] * u;
@@ -218,8 +219,8 @@ void turn_paper(PageSetupForm& f) {
 }
 
 bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
-    const geom::Unit unit = ctx.session.units();
-    const float u = unit.points_per_unit();
+    const geom::Unit unit = options::UNIT;
+    const auto u = static_cast<float>(options::factor());
     const float drag = 3.6f / u;
     // The margin and paper grids share the width of their label columns.
     float labels = 0;

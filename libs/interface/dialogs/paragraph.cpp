@@ -20,7 +20,7 @@
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/theme.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
@@ -108,7 +108,9 @@ void para_check(bool& value, const char* english, std::string_view key, std::set
     }
 }
 
-// "Allow Latin text to wrap in the middle of a word" shows the inverse of word wrap.
+// "Allow Latin text to wrap in the middle of a word" shows the inverse of `zuvaWrap`. The property
+// keeps Latin words whole (on for an ordinary paragraph): bound to it directly, the box would read
+// backwards, ticked exactly where no word is broken, and ticking it would forbid the breaks.
 void inverse_check(bool& value, const char* english, std::string_view key, std::set<std::string>& mixed) {
     bool inverse = !value;
     para_check(inverse, english, key, mixed);
@@ -119,15 +121,13 @@ enum class NumberKind { length, spacing, multiple };
 
 // A number field of a property; blank while the property is mixed, and any change makes it the
 // user's.
-void para_number(const dialogs::DialogContext& ctx, const char* id, float& value, NumberKind kind, std::string_view key,
-                 std::set<std::string>& mixed) {
+void para_number(const char* id, float& value, NumberKind kind, std::string_view key, std::set<std::string>& mixed) {
     const bool is_mixed = mixed.contains(std::string(key));
     bool changed = false;
     switch (kind) {
     case NumberKind::length: {
-        const double factor = unit_factor(ctx);
         constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-        changed = length_field(id, value, ctx.session.units(), static_cast<float>(3.6 / factor), -kUnbounded,
+        changed = length_field(id, value, options::UNIT, static_cast<float>(3.6 / options::factor()), -kUnbounded,
                                kUnbounded, is_mixed);
         break;
     }
@@ -154,26 +154,23 @@ struct NumberRow {
     NumberKind kind;
     std::string_view key;
 };
-void number_grid(const dialogs::DialogContext& ctx, const char* id, const std::array<NumberRow, 3>& rows,
-                 float label_width, std::set<std::string>& mixed) {
+void number_grid(const char* id, const std::array<NumberRow, 3>& rows, float label_width,
+                 std::set<std::string>& mixed) {
     FieldGrid grid(id, 4, label_width);
     if (!grid.open()) return;
     for (const NumberRow& r : rows) {
         grid.label(r.label);
         grid.cell();
-        para_number(ctx, r.id, r.value, r.kind, r.key, mixed);
+        para_number(r.id, r.value, r.kind, r.key, mixed);
     }
 }
 
 void page_button(const char* english, uint8_t page, uint8_t& tab) {
-    const bool current = tab == page;
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
-    if (widgets::button(i18n::t(english).c_str())) tab = page;
+    if (widgets::toggle_button(i18n::t(english).c_str(), tab == page)) tab = page;
     mark_item("page" + std::to_string(page));
-    if (current) ImGui::PopStyleColor();
 }
 
-void indents_page(const dialogs::DialogContext& ctx, ParagraphForm& f) {
+void indents_page(ParagraphForm& f) {
     const bool mirror = f.opts[0];
     // The page's grids share the width of their label columns, so that their fields line up.
     float labels = 0;
@@ -222,7 +219,7 @@ void indents_page(const dialogs::DialogContext& ctx, ParagraphForm& f) {
     }
 
     dialog_fields::section_heading("Indentation");
-    number_grid(ctx, "ind",
+    number_grid("ind",
                 {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
                   {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
                   {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
@@ -230,7 +227,7 @@ void indents_page(const dialogs::DialogContext& ctx, ParagraphForm& f) {
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
-    number_grid(ctx, "sp",
+    number_grid("sp",
                 {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
                   {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
                   {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
@@ -283,8 +280,8 @@ Json json(const ParagraphForm& f) {
                 {"mixed", std::move(mixed)}};
 }
 
-Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f) {
-    const double factor = unit_factor(ctx);
+Json para_fields(const ParagraphForm& f) {
+    const double factor = options::factor();
     Json p = Json::object();
     p["bidi"] = f.rtl;
     p["align"] = f.align;
@@ -310,8 +307,8 @@ std::set<std::string> mixed_fields(const Json& first, const Json& common) {
     return mixed;
 }
 
-std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f) {
-    const Json fields = para_fields(ctx, f);
+std::optional<Json> paragraph_changes(const ParagraphForm& f) {
+    const Json fields = para_fields(f);
     const auto bidi = f.initial.find("bidi");
     const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.initial.end() || *bidi != fields["bidi"]);
     Json props = Json::object(), on_page = Json::object();
@@ -328,7 +325,7 @@ std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const P
 
 // The result is not looked at: a failure is told in the status line by the command entry.
 void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f) {
-    if (const std::optional<Json> changes = paragraph_changes(ctx, f)) (void)ctx.run("para.set", *changes);
+    if (const std::optional<Json> changes = paragraph_changes(f)) (void)ctx.run("para.set", *changes);
 }
 
 std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
@@ -359,12 +356,12 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
     const std::vector<const doc::para::Paragraph*> paras =
         opening_paragraphs(s.doc, story, paths, s.selection.focus.path);
     if (paras.empty()) return std::nullopt;
-    const double factor = unit_factor(ctx);
+    const double factor = options::factor();
     ParagraphForm f = form_of(s.doc.styles.resolve_para_in(paras.front()->props), factor);
-    const Json first = para_fields(ctx, f);
+    const Json first = para_fields(f);
     Json common = first;
     for (std::size_t i = 1; i < paras.size() && !common.empty(); ++i) {
-        const Json other = para_fields(ctx, form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
+        const Json other = para_fields(form_of(s.doc.styles.resolve_para_in(paras[i]->props), factor));
         for (auto it = common.begin(); it != common.end();) {
             const auto there = other.find(it.key());
             if (there == other.end() || !engine::same_value(*there, it.value()))
@@ -395,7 +392,7 @@ bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
         asian_page(f);
         break;
     default:
-        indents_page(ctx, f);
+        indents_page(f);
         break;
     }
     ImGui::Dummy(ImVec2(0, 6));

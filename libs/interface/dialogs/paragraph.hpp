@@ -30,11 +30,11 @@ struct ParagraphForm {
 Json json(const ParagraphForm& f);
 bool draw(dialogs::DialogContext& ctx, ParagraphForm& f);
 // The paragraph properties the form stands for (lengths in points).
-Json para_fields(const dialogs::DialogContext& ctx, const ParagraphForm& f);
+Json para_fields(const ParagraphForm& f);
 // The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
 // the side indents as seen on the page (sent again when the direction changed, so that the
 // paragraphs keep their look); none when nothing changed.
-std::optional<Json> paragraph_changes(const dialogs::DialogContext& ctx, const ParagraphForm& f);
+std::optional<Json> paragraph_changes(const ParagraphForm& f);
 // Runs `para.set` with those arguments, when there are any.
 void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f);
 // The first of the selected paths (in the session's order) that leads to a paragraph of `story`;

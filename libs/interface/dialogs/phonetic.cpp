@@ -151,17 +151,23 @@ std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContex
     return Dialog(std::move(f));
 }
 
-// East Asian base, guide and enclosed text needs the interface's East Asian faces.
+// The characters of a text the dialog shows, put in the interface's font atlas: the atlas holds
+// only the characters asked for, so a base, guide or enclosed character from the document that no
+// interface text uses would otherwise be drawn as a missing glyph.
 void want_glyphs(dialogs::DialogContext& ctx, std::string_view text) {
     if (fonts::want(text) && ctx.host) ctx.host->request_repaint();
 }
 
 bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
+    // Guides are mostly East Asian: the interface fonts take in the East Asian faces while the
+    // dialog is shown.
+    ctx.cjk_wanted = true;
     want_glyphs(ctx, f.base + f.ruby);
     if (begin_grid("phonetic")) {
         fields::label("Base text:");
         fields::cell();
-        ImGui::TextUnformatted(f.base.c_str());
+        dialog_fields::strong_text(f.base);
+        mark_item("base");
         fields::label("Ruby text:");
         fields::cell();
         ImGui::SetNextItemWidth(220);

@@ -345,7 +345,7 @@ std::string paste_explanation(std::string_view key) {
 std::string paste_reason(std::string_view reason) {
     if (reason.empty() || reason == "the clipboard is empty") return i18n::t("The clipboard is empty.");
     const std::size_t first = base::utf8::decode(reason, 0).len;
-    return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first));
+    return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
 }
 
 void apply_paste(DialogContext& ctx, const PasteSpecialForm& f) {

@@ -70,8 +70,8 @@ bool insert_icon(DialogContext& ctx, const IconsForm& f);
 // (translated) and the plain text explanation.
 std::string paste_label(std::string_view key);
 std::string paste_explanation(std::string_view key);
-// The line shown when nothing can be pasted: the clipboard's reason with its first letter in
-// capitals, or "The clipboard is empty." for an empty clipboard.
+// The line shown when nothing can be pasted: the clipboard's reason as a sentence (its first
+// letter in capitals and a full stop after it), or "The clipboard is empty." for an empty clipboard.
 std::string paste_reason(std::string_view reason);
 // OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
 // answered, and also when no form is offered.

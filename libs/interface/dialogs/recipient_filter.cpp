@@ -60,7 +60,7 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
     for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i)
         out.sort[i] = {merge.sort[i].field, merge.sort[i].descending};
     for (const mailings::FilterRule& rule : merge.rules)
-        out.rules.push_back({rule.field, rule.op, rule.value, rule.join});
+        out.rules.push_back({rule.field, rule.op, rule.value, rule.or_});
     out.open = !merge.rules.empty() || !merge.sort.empty();
     return out;
 }

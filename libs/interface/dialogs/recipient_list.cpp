@@ -23,14 +23,21 @@ namespace {
 using Json = nlohmann::json;
 namespace mailings = engine::cmd::mailings;
 
-constexpr float kNumberWidth = 34, kCellWidth = 120, kRowHeight = 24;
+constexpr float kNumberWidth = 34, kCellWidth = 120, kCellHeight = 20, kRowHeight = 24;
 
-// A single-line field bound to a text, `width` points wide. True when the text holds characters
+// The frame padding that makes a one-line control 20 points high.
+ImVec2 cell_padding() {
+    return ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (kCellHeight - ImGui::GetFontSize()) / 2));
+}
+
+// A single-line field bound to a text, `width` by 20 points. True when the text holds characters
 // the interface's font atlas lacks: they are in it from the next frame on.
 bool text_cell(const char* id, std::string& text, float width, const char* hint = nullptr) {
     const bool wanted = fonts::want(text);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, cell_padding());
     ImGui::SetNextItemWidth(width);
     widgets::line_field(id, text, 0, hint);
+    ImGui::PopStyleVar();
     return wanted;
 }
 
@@ -57,7 +64,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
            Requests& req) {
     float remove_width = 18;
     const bool can_remove_field = form.fields.size() >= 2;
-    ImGui::Dummy(ImVec2(kNumberWidth, 20));
+    ImGui::Dummy(ImVec2(kNumberWidth, kCellHeight));
     for (std::size_t f = 0; f < form.fields.size(); ++f) {
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(f));
@@ -83,13 +90,16 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                 ImGui::PushID(r);
                 // Every row is 24 points high, its fields centred in it, as the clipper counts.
                 const float top = ImGui::GetCursorPosY();
-                ImGui::SetCursorPosY(top + std::max(0.0f, (kRowHeight - ImGui::GetFrameHeight()) * 0.5f));
+                ImGui::SetCursorPosY(top + (kRowHeight - kCellHeight) * 0.5f);
                 std::string number = std::to_string(r + 1);
                 if (numbers) {
                     const auto& n = (*numbers)[static_cast<std::size_t>(r)];
                     number = n ? std::to_string(*n) : "\u2013";
                 }
+                // The number in a cell of 34 by 20 points, its text centred down the cell.
+                ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, cell_padding());
                 ImGui::AlignTextToFramePadding();
+                ImGui::PopStyleVar();
                 ImGui::TextDisabled("%s", number.c_str());
                 // A row the filter leaves out: its dash struck through.
                 if (numbers && !(*numbers)[static_cast<std::size_t>(r)]) {
@@ -226,7 +236,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     const float rows_height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
     // Room for the sideways scroll bar only when the table is wider than the dialog.
     const bool wide = width < table_width(form.fields.size(), style.ItemSpacing.x);
-    const float table_height = 20 + 3 * style.ItemSpacing.y + rows_height + (wide ? style.ScrollbarSize : 0);
+    const float table_height = kCellHeight + 3 * style.ItemSpacing.y + rows_height + (wide ? style.ScrollbarSize : 0);
     Requests req;
     if (ImGui::BeginChild("recipients_h", ImVec2(width, table_height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
         ImGui::BeginGroup();
@@ -243,10 +253,8 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     if (plain_button(i18n::t("Add Field"))) form.add_field();
     mark_item("addField");
     ImGui::Dummy(ImVec2(0, 4));
-    // A toggle: shown selected while the panel is open.
-    const std::string filter_label = i18n::t("Filter and Sort");
-    if (widgets::selectable((filter_label + "##filterSort").c_str(), form.filter.open, 0,
-                            ImGui::CalcTextSize(filter_label.c_str())))
+    // A button that stays in while the panel is open.
+    if (widgets::toggle_button(i18n::t("Filter and Sort").c_str(), form.filter.open))
         form.filter.open = !form.filter.open;
     mark_item("filterSort");
     if (form.filter.open) filter_panel(form.filter, offered_fields(form.fields));

@@ -298,7 +298,8 @@ std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenCo
 
 Json table_style_args(const TableStyleForm& f) {
     Json args{{"name", std::string(base::trim_white_space(f.name))}};
-    // A style without a base keeps none: an empty reference would name no table style.
+    // A style without a base keeps none: the commands refuse an empty base as naming no table
+    // style, so sent always, as the form holds it, OK on such a style could never succeed.
     if (!f.based_on.empty()) args["basedOn"] = f.based_on;
     for (std::size_t i = 0; i < kTableRegions; ++i) {
         const TableRegion &now = f.regions[i], &was = f.initial[i];

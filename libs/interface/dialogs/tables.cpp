@@ -15,6 +15,7 @@
 #include "doc/model/table.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -119,7 +120,7 @@ std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::
     return at->table->props->look;
 }
 
-std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, float factor) {
+std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;
     const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
     if (!at) return std::nullopt;
@@ -156,6 +157,7 @@ std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, floa
     float cell_width = cp.width.value_or(72);
     f.valign = valign_name(cp.valign);
 
+    const auto factor = static_cast<float>(options::factor());
     f.width = finite_or_zero(width) / factor;
     f.indent = finite_or_zero(indent) / factor;
     f.rowHeight = finite_or_zero(row_height) / factor;
@@ -164,7 +166,8 @@ std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx, floa
     return f;
 }
 
-Json TableForm::changes(const TableForm& form, const TableForm& initial, float factor) {
+Json TableForm::changes(const TableForm& form, const TableForm& initial) {
+    const auto factor = static_cast<float>(options::factor());
     Json out = Json::object();
     auto points = [factor](float v) { return number(v * factor); };
     if (form.widthOn != initial.widthOn || (form.widthOn && differs(form.width, initial.width)))
@@ -212,7 +215,7 @@ std::optional<Dialog> open_insert_table(dialogs::DialogContext&, const OpenConte
 }
 
 std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const OpenContext&) {
-    auto form = TableForm::read(ctx, static_cast<float>(unit_factor(ctx)));
+    auto form = TableForm::read(ctx);
     if (!form) return std::nullopt;
     return Dialog(TablePropertiesForm{*form, *form});
 }
@@ -222,7 +225,7 @@ void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
 }
 
 void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
-    const Json args = TableForm::changes(f.form, f.initial, static_cast<float>(unit_factor(ctx)));
+    const Json args = TableForm::changes(f.form, f.initial);
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 
@@ -235,6 +238,13 @@ std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> co
 std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& t, bool lit) {
     if (lit) return {t.accent_soft, t.accent};
     return {t.field, t.border_strong};  // the page colour: white, or the dark page
+}
+
+ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point) {
+    const float ppp = pixels_per_point > 0 ? pixels_per_point : 1;
+    auto whole = [ppp](float v) { return std::round(v * ppp) / ppp; };
+    const float left = whole(cell.x), top = whole(cell.y);
+    return {left, top, whole(cell.x + cell.w) - left, whole(cell.y + cell.h) - top};
 }
 
 void table_grid_picker(widgets::WidgetContext& ctx) {
@@ -256,7 +266,10 @@ void table_grid_picker(widgets::WidgetContext& ctx) {
             if (ImGui::InvisibleButton("##cell", ImVec2(16, 16))) pick = Size{r, c};
             if (ImGui::IsItemHovered()) hover = Size{r, c};
             const auto [fill, outline] = table_picker_cell(t, r <= covered.first && c <= covered.second);
-            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            const ImVec2 hit = ImGui::GetItemRectMin(), size = ImGui::GetItemRectSize();
+            const ScreenRect on_pixels =
+                table_picker_cell_rect({hit.x, hit.y, size.x, size.y}, ImGui::GetIO().DisplayFramebufferScale.x);
+            const ImVec2 a(on_pixels.x, on_pixels.y), b(on_pixels.x + on_pixels.w, on_pixels.y + on_pixels.h);
             auto color = [](const theme::Rgba& c) { return ImGui::GetColorU32(c.packed()); };
             dl->AddRectFilled(a, b, color(fill), 1);
             dl->AddRect(a, b, color(outline), 1, 0, 1);
@@ -295,7 +308,7 @@ bool draw(dialogs::DialogContext& ctx, InsertTableForm& f) {
 
 bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     TableForm& f = d.form;
-    const geom::Unit unit = ctx.session.units();
+    const geom::Unit unit = options::UNIT;
     // The four grids share the width of their label column.
     const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
     float labels = 0;

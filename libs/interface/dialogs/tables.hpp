@@ -13,6 +13,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -55,12 +56,12 @@ struct TableForm {
     std::string valign = "top";
     friend bool operator==(const TableForm&, const TableForm&) = default;
 
-    // The table, row, grid column and cell of the caret, lengths divided by `factor` (points
-    // per unit); nothing when the caret is not in a table cell.
-    static std::optional<TableForm> read(const dialogs::DialogContext& ctx, float factor);
+    // The table, row, grid column and cell of the caret, lengths in the user's unit
+    // (`options::UNIT`); nothing when the caret is not in a table cell.
+    static std::optional<TableForm> read(const dialogs::DialogContext& ctx);
     // The `table.properties` arguments for what differs between the edited form and the one
-    // taken at opening, lengths multiplied by `factor`; an empty object when nothing differs.
-    static Json changes(const TableForm& form, const TableForm& initial, float factor);
+    // taken at opening, lengths in points; an empty object when nothing differs.
+    static Json changes(const TableForm& form, const TableForm& initial);
 };
 struct TablePropertiesForm {
     TableForm form;
@@ -83,6 +84,10 @@ std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> co
 // The fill and outline of one picker cell in a theme: the accent's tint and the accent while
 // the cell is inside the hovered size, else the page colour and the strong border.
 std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
+// Where a picker cell is painted: its rectangle with each edge moved to the nearest whole pixel
+// of a display of `pixels_per_point` (a scale of 0 or less counts as 1), so that its outline
+// falls on the same pixels in every cell.
+ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point);
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
 // something changed), whose result is not looked at: the command entry tells a refusal.

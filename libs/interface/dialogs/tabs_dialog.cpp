@@ -38,12 +38,12 @@ Json stop_json(const TabStop& s) {
     return Json{{"pos", s.pos}, {"align", doc::keyword(s.align)}, {"leader", doc::keyword(s.leader)}};
 }
 
-std::string cleared_text(const TabsForm& f, geom::Unit unit, char decimal) {
+std::string cleared_text(const TabsForm& f, geom::Unit unit, char32_t decimal) {
     if (f.clearAll) return i18n::t("All");
     std::string out;
     for (float c : f.cleared) {
-        if (!out.empty()) out += decimal == ',' ? "; " : ", ";
-        out += unit.format_with(static_cast<char32_t>(decimal), c);
+        if (!out.empty()) out += decimal == U',' ? "; " : ", ";
+        out += unit.format_with(decimal, c);
     }
     return out;
 }
@@ -142,7 +142,7 @@ Json tabs_json(const TabsForm& f) {
 
 bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     const geom::Unit unit = options::UNIT;
-    const char decimal = ctx.session.region().decimal();
+    const char32_t decimal = options::DECIMAL;
     const float F = static_cast<float>(options::factor());
 
     // The two columns.
@@ -159,8 +159,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
         if (ImGui::BeginChild("tab_stops", ImVec2(158, 104), true)) {
             for (std::size_t i = 0; i < f.stops.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (widgets::selectable(unit.format_with(static_cast<char32_t>(decimal), f.stops[i].pos).c_str(),
-                                        f.selected == i)) {
+                if (widgets::selectable(unit.format_with(decimal, f.stops[i].pos).c_str(), f.selected == i)) {
                     f.selected = i;
                     f.pos = f.stops[i].pos / F;
                     f.align = f.stops[i].align;

@@ -12,6 +12,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/galleries.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -154,7 +155,9 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
             Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};
             unpremultiply(out.rgba);
             // Ink to coverage: black opaque, white paper clear, edges between. The mask is white
-            // with straight alpha, as the window blends its textures.
+            // with straight alpha, as the window blends its textures: stored premultiplied (every
+            // byte the coverage), its tinted edges would be weighted by their coverage twice and
+            // drawn too faint.
             for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
                 const unsigned lum = (299u * out.rgba[i] + 587u * out.rgba[i + 1] + 114u * out.rgba[i + 2]) / 1000u;
                 const unsigned c = ((255u - std::min(lum, 255u)) * out.rgba[i + 3]) / 255u;
@@ -166,8 +169,10 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
 }
 
 std::optional<AtlasSpot> math_texture(Previews& cache, const engine::Session& session, std::string_view key,
-                                      const doc::math::Row& nodes, float size, float width, float height, bool display,
-                                      std::uint64_t frame, float scale) {
+                                      const doc::math::Row& nodes, float size, float width, float height,
+                                      bool display) {
+    const float scale = pixels_per_point();
+    const std::uint64_t frame = gallery_frame();
     MathAtlas& atlas = cache.math();
     const std::string full = math_key(key, size, width, height, scale);
     if (auto hit = atlas.find(full, frame)) return hit;

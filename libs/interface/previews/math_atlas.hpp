@@ -74,10 +74,10 @@ std::string math_key(std::string_view key, float size, float width, float height
 std::optional<Image> math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
                                   float width, float height, float scale, bool display);
 
-// The thumbnail of `nodes` for a box `width` × `height` from the atlas of the window's cache,
-// rendered now when the frame's budget of pictures allows; nothing while it is not there.
+// The thumbnail of `nodes` for a box `width` × `height` from the atlas of the window's cache, at
+// the toolkit's pixels per point and marked used in its current frame; rendered now when the
+// frame's budget of pictures allows, nothing while it is not there.
 std::optional<AtlasSpot> math_texture(Previews& cache, const engine::Session& session, std::string_view key,
-                                      const doc::math::Row& nodes, float size, float width, float height, bool display,
-                                      std::uint64_t frame, float scale);
+                                      const doc::math::Row& nodes, float size, float width, float height, bool display);
 
 }  // namespace quirewell::interface::previews

@@ -17,7 +17,6 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
-#include "interface/previews/galleries.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -109,7 +108,7 @@ void paint_math(ribbon::RibbonContext& ctx, ImVec2 mn, ImVec2 mx, std::string_vi
     if (w > 0 && h > 0) {
         const doc::math::Row parsed = nodes ? doc::math::Row() : doc::math_linear::parse(linear);
         spot = previews::math_texture(ctx.widgets.previews, ctx.session, key, nodes ? *nodes : parsed, size, w, h,
-                                      display, previews::gallery_frame(), previews::pixels_per_point());
+                                      display);
     }
     if (spot) {
         dl->AddImage(texture_of(spot->texture), mn, mx, ImVec2(spot->u0, spot->v0), ImVec2(spot->u1, spot->v1),

@@ -80,7 +80,7 @@ Flow::Flow(ribbon::RibbonContext& a, float left, float top) : ctx(a) {
 }
 
 ImVec2 Flow::place() {
-    at();
+    at();  // in a grid's cell, where the cell's last control ended
     return ImGui::GetCursorScreenPos();
 }
 
@@ -91,11 +91,22 @@ bool unknown_command(const widgets::WidgetContext& ctx, std::string_view id) {
            !ctx.session.registry->get(id);
 }
 
-void Flow::at() { ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y)); }
+void Flow::at() {
+    if (frames_.back().in_grid) {
+        // The next control of a cell follows the previous one on the same line.
+        if (frames_.back().x > 0) ImGui::SameLine(0, 0);
+        return;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(frames_.back().x, frames_.back().y));
+}
 
 void Flow::advance_rect(float x0, float y0, float x1, float y1) {
     (void)x0;
     Frame& f = frames_.back();
+    if (f.in_grid) {
+        f.x = 1;  // the cell holds a control
+        return;
+    }
     f.far_x = std::max(f.far_x, x1);
     f.far_y = std::max(f.far_y, y1);
     if (f.vertical)
@@ -198,8 +209,48 @@ void Flow::row(const std::function<void()>& body, float gap, float least) {
     advance_rect(done.x0, done.y0, std::max(done.far_x, done.x - 1), std::max(done.far_y, done.y0 + least) + gap);
 }
 
+void Flow::grid(const char* id, int columns, float across, float down, float least, const std::function<void()>& body) {
+    at();
+    // Half the room across on either side of each cell, none at the grid's outer edges (the
+    // toolkit pads no outer edge of a table without borders); the room below a row is part of
+    // the row's least height, so the first row starts at the grid's top.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(across / 2, 0));
+    // As wide as its columns, not the width left in the row.
+    if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX)) {
+        ImGui::PopStyleVar();
+        return;
+    }
+    Frame cells;
+    cells.in_grid = true;
+    cells.columns = std::max(columns, 1);
+    cells.row_height = least + down;
+    frames_.push_back(cells);
+    body();
+    frames_.pop_back();
+    ImGui::EndTable();
+    ImGui::PopStyleVar();
+    // The toolkit keeps half the room across after the last column and the room below the last
+    // row inside the table; the grid ends at its last cells.
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    advance_rect(mn.x, mn.y, mx.x - across / 2, mx.y - down);
+}
+
+void Flow::cell() {
+    Frame& f = frames_.back();
+    if (!f.in_grid) return;
+    if (f.cells % f.columns == 0) ImGui::TableNextRow(ImGuiTableRowFlags_None, f.row_height);
+    ImGui::TableNextColumn();
+    ++f.cells;
+    f.x = 0;
+}
+
 void Flow::gap(float size) {
     Frame& f = frames_.back();
+    if (f.in_grid) {
+        ImGui::Dummy(ImVec2(size, 0));
+        f.x = 1;
+        return;
+    }
     if (f.vertical)
         f.y += size;
     else

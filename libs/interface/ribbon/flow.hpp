@@ -45,7 +45,14 @@ public:
     void stack(const std::function<void()>& body);
     // A row of controls inside a stack, at least `least` high, `gap` below it.
     void row(const std::function<void()>& body, float gap = 0, float least = 22);
-    // Empty room in the current row or column.
+    // A grid of `columns` columns (the toolkit's table `id`, each column as wide as its widest
+    // cell): `across` between its columns and `down` between its rows, each row at least `least`
+    // high. `body` draws the cells row by row, left to right, each begun with `cell`; the
+    // controls drawn in a cell stand at its top left corner, one after the other.
+    void grid(const char* id, int columns, float across, float down, float least, const std::function<void()>& body);
+    // Moves to the grid's next cell, the first of a new row after the last column.
+    void cell();
+    // Empty room in the current row or column (in a grid's cell: room to the right).
     void gap(float size);
 
     // The large button (`label` may hold a line feed); `tip` when its name differs from the label.
@@ -108,6 +115,10 @@ private:
         float x = 0, y = 0;    // the next control's place
         float far_x = 0, far_y = 0;
         float gap_after = 0;
+        // A grid's cells: the toolkit's table places what they hold.
+        bool in_grid = false;
+        int columns = 0, cells = 0;
+        float row_height = 0;  // a row's least height and the room below it
     };
     std::vector<Frame> frames_;
     // Runs `body` in a column or row at the cursor; what it took.

@@ -7,7 +7,9 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/props/para_props.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -34,48 +36,39 @@ void paragraph_fields(Flow& f) {
     const float per = unit.points_per_unit();
     // The toolkit's own three decimals, in points whatever the unit.
     const std::string points = "%.3f " + i18n::t("pt");
-    // A grid of four columns, 4 apart, its rows 20 high and 1.5 apart: the captions, the indents,
-    // then 8 further on the spacing captions and the spacings, every field 64 × 20.
-    constexpr float kColumnGap = 4 - 1, kRowGap = 1.5f;  // past the 1 every control keeps after it
+    // The grid "layout_para": four columns 4 apart, rows at least 20 high and 1.5 apart; the
+    // captions, the indents, then 8 further on the spacing captions and the spacings, every
+    // field 64 × 20.
     constexpr float kField = 64, kHeight = 20;
-    f.stack([&] {
+    f.grid("layout_para", 4, 4, 1.5f, kHeight, [&] {
+        f.cell();
         f.label("Indent", 0, true);
-        f.gap(kRowGap);
-        f.label("Left:");
-        f.gap(kRowGap);
-        f.label("Right:");
-    });
-    f.gap(kColumnGap);
-    f.stack([&] {
-        f.label("", kField);
-        f.gap(kRowGap);
-        if (auto v = f.length("##indentLeft", resolved.indentLeft / per, kField, 3.6f / per, -792 / per, 1584 / per,
-                              unit, nullptr, kHeight))
-            (void)ctx.run("para.indents", Json{{"left", finite_or_null(static_cast<double>(*v) * per)}});
-        f.gap(kRowGap);
-        if (auto v = f.length("##indentRight", resolved.indentRight / per, kField, 3.6f / per, -792 / per, 1584 / per,
-                              unit, nullptr, kHeight))
-            (void)ctx.run("para.indents", Json{{"right", finite_or_null(static_cast<double>(*v) * per)}});
-    });
-    f.gap(kColumnGap + 8);
-    f.stack([&] {
+        f.cell();
+        f.cell();
+        f.gap(8);
         f.label("Spacing", 0, true);
-        f.gap(kRowGap);
-        f.label("Before:");
-        f.gap(kRowGap);
-        f.label("After:");
-    });
-    f.gap(kColumnGap);
-    f.stack([&] {
-        f.label("", kField);
-        f.gap(kRowGap);
-        if (auto v =
-                f.drag("##spaceBefore", resolved.spaceBefore, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)ctx.run("para.spacing", Json{{"before", finite_or_null(*v)}});
-        f.gap(kRowGap);
-        if (auto v =
-                f.drag("##spaceAfter", resolved.spaceAfter, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
-            (void)ctx.run("para.spacing", Json{{"after", finite_or_null(*v)}});
+        f.cell();
+
+        // A row of an indent and a spacing: `side` and `edge` name the members of the commands.
+        auto row = [&](const char* indent_label, const char* indent_id, float indent, const char* side,
+                       const char* spacing_label, const char* spacing_id, float spacing, const char* edge) {
+            f.cell();
+            f.label(indent_label);
+            f.cell();
+            if (auto v = f.length(indent_id, indent / per, kField, 3.6f / per, -792 / per, 1584 / per, unit, nullptr,
+                                  kHeight))
+                (void)ctx.run("para.indents", Json{{side, finite_or_null(static_cast<double>(*v) * per)}});
+            f.cell();
+            f.gap(8);
+            f.label(spacing_label);
+            f.cell();
+            if (auto v = f.drag(spacing_id, spacing, kField, 1, 0, 1584, points.c_str(), nullptr, 0, kHeight))
+                (void)ctx.run("para.spacing", Json{{edge, finite_or_null(*v)}});
+        };
+        row("Left:", "##indentLeft", resolved.indentLeft, "left", "Before:", "##spaceBefore", resolved.spaceBefore,
+            "before");
+        row("Right:", "##indentRight", resolved.indentRight, "right", "After:", "##spaceAfter", resolved.spaceAfter,
+            "after");
     });
 }
 
@@ -105,9 +98,12 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
 }
 
 void layout(Flow& f) {
+    // Read once as the tab is drawn and handed to the menus that show them.
+    const doc::props::TextDirection direction = engine::cmd::page::text_direction_at(f.ctx.session);
+    const bool automatic_hyphenation = f.ctx.session.doc.settings.autoHyphenation;
     widgets::group(f, "Page Setup", "layout.pageSetup", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
-                     text_direction_items);
+                     [direction](ribbon::RibbonContext& c) { text_direction_items(c, direction); });
         f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
         f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
         f.large_menu("size", "Size", "", "layout.size", size_menu);
@@ -115,7 +111,9 @@ void layout(Flow& f) {
         f.stack([&] {
             f.small_menu("breaks", "Breaks", "", "layout.break", breaks_items);
             f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", line_numbers_items);
-            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
+            f.small_menu(
+                "hyphenation", "Hyphenation", "", "layout.hyphenation",
+                [automatic_hyphenation](ribbon::RibbonContext& c) { hyphenation_items(c, automatic_hyphenation); });
         });
     });
     widgets::group(f, "Paragraph", "para.dialog", [&](ribbon::Flow&, ribbon::RibbonContext&) { paragraph_fields(f); });

@@ -130,6 +130,23 @@ TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
     EXPECT_NE(a->rgba, b->rgba);
 }
 
+// A structure's empty slots show as their placeholder boxes: a fraction without a bar whose two
+// slots are empty leaves ink above and below the middle of its box.
+TEST(MathPictures, EmptySlotsShowTheirPlaceholderBoxes) {
+    auto s = laid_out_session("x");
+    const auto* nobar = engine::cmd::equation::find_template("frac.nobar");
+    ASSERT_TRUE(nobar);
+    const auto picture = previews::math_picture(*s, engine::cmd::equation::template_nodes(*nobar), 14, 60, 56, 2, true);
+    ASSERT_TRUE(picture);
+    std::size_t above = 0, below = 0;
+    for (std::uint32_t y = 0; y < picture->height; ++y)
+        for (std::uint32_t x = 0; x < picture->width; ++x)
+            if (picture->rgba[(std::size_t{y} * picture->width + x) * 4 + 3] > 0)
+                ++(2 * y < picture->height ? above : below);
+    EXPECT_GT(above, 10u) << above << " " << below;
+    EXPECT_GT(below, 10u);
+}
+
 TEST(MathPictures, KeysNameTheSizeTheBoxAndTheDensity) {
     EXPECT_EQ(previews::math_key("tpl:frac.stacked", 14, 60, 56, 1.5f), "math:tpl:frac.stacked:14:60x56:1.5");
     EXPECT_NE(previews::math_key("sym:a", 11, 22, 22, 1), previews::math_key("sym:a", 11, 22, 22, 2));

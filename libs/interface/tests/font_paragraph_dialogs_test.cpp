@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
-#include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -22,6 +22,7 @@
 #include "interface/dialogs/phonetic.hpp"
 #include "interface/widgets/combo.hpp"
 #include "toolkit_context.hpp"
+#include "user_unit.hpp"
 
 namespace quirewell::interface {
 namespace font_paragraph_dialogs_test {
@@ -31,12 +32,10 @@ using nlohmann::json;
 
 doc::Pos at(uint32_t block, std::size_t off) { return doc::Pos{doc::StoryRef::Body(), doc::Path::top(block), off}; }
 
-// An application over a document of these lines, lengths shown in points.
+// An application over a document of these lines.
 std::unique_ptr<ZuvaApp> app_with(std::string_view text) {
-    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{},
-                                         nullptr);
-    app->session->prefs.measurementUnits = geom::Unit::points;
-    return app;
+    return std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{},
+                                     nullptr);
 }
 
 void select(ZuvaApp& app, doc::Pos from, doc::Pos to) { app.session->selection = engine::Selection{from, to}; }
@@ -280,13 +279,13 @@ TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
     EXPECT_EQ(j["align"], "left") << "the first paragraph's value";
     EXPECT_EQ(j["tab"], 0);
     const auto& f = *d->get<dialogs::ParagraphForm>();
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt) << "a mixed value is never written back";
+    EXPECT_EQ(dialogs::paragraph_changes(f), std::nullopt) << "a mixed value is never written back";
 
     // Picking an alignment makes it the user's, and it goes to every paragraph.
     dialogs::ParagraphForm picked = f;
     picked.align = "justify";
     picked.mixed.erase("align");
-    const auto sent = dialogs::paragraph_changes(*app, picked);
+    const auto sent = dialogs::paragraph_changes(picked);
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, (json{{"props", json::object()}, {"onPage", {{"align", "justify"}}}}));
     run(*app, "para.set", *sent);
@@ -352,6 +351,7 @@ TEST(ParagraphDialog, MixedSetHoldsWhatTheParagraphsDoNotShare) {
 }
 
 TEST(ParagraphDialog, RightToLeftParagraphShowsItsSidesAsOnThePage) {
+    const UserUnit points(geom::Unit::points);
     auto app = app_with("one");
     run(*app, "para.set", {{"props", {{"bidi", true}, {"align", "left"}, {"indentLeft", 36}, {"indentRight", 0}}}});
     const auto f = opened<dialogs::ParagraphForm>(*app, "paragraph");
@@ -359,13 +359,13 @@ TEST(ParagraphDialog, RightToLeftParagraphShowsItsSidesAsOnThePage) {
     EXPECT_EQ(f.align, "right");
     EXPECT_EQ(f.right, 36) << "its start indent";
     EXPECT_EQ(f.left, 0);
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt);
+    EXPECT_EQ(dialogs::paragraph_changes(f), std::nullopt);
 
     // Turning it left to right sends the direction and, untouched, the sides as seen on the
     // page, so the paragraph keeps its look.
     dialogs::ParagraphForm ltr = f;
     ltr.rtl = false;
-    const auto sent = dialogs::paragraph_changes(*app, ltr);
+    const auto sent = dialogs::paragraph_changes(ltr);
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent,
               (json{{"props", {{"bidi", false}}}, {"onPage", {{"align", "right"}, {"left", 0.0}, {"right", 36.0}}}}));
@@ -378,20 +378,21 @@ TEST(ParagraphDialog, RightToLeftParagraphShowsItsSidesAsOnThePage) {
 
 TEST(ParagraphDialog, LengthsAreShownInTheUnitAndSentInPoints) {
     auto app = app_with("one");
-    app->session->prefs.measurementUnits = geom::Unit::centimeters;
+    std::optional<UserUnit> unit(std::in_place, geom::Unit::centimeters);
     run(*app, "para.set", {{"props", {{"indentLeft", 36}, {"lineSpacing", {{"rule", "exactly"}, {"value", 14}}}}}});
     dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "paragraph");
     EXPECT_NEAR(f.left, 1.27f, 1e-5f);
     EXPECT_EQ(f.line, 1) << "exact line spacing shows as single";
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f), std::nullopt) << "exact spacing left alone is not sent";
+    EXPECT_EQ(dialogs::paragraph_changes(f), std::nullopt) << "exact spacing left alone is not sent";
     f.left = 2.54f;
     f.line = 1.5f;
-    const auto sent = dialogs::paragraph_changes(*app, f);
+    const auto sent = dialogs::paragraph_changes(f);
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["onPage"]["left"], 72.0);
     EXPECT_EQ((*sent)["props"]["lineSpacing"], (json{{"rule", "multiple"}, {"value", 1.5}}));
     run(*app, "para.set", *sent);
-    app->session->prefs.measurementUnits = geom::Unit::points;
+    unit.reset();
+    unit.emplace(geom::Unit::points);
     EXPECT_EQ(opened<dialogs::ParagraphForm>(*app, "paragraph").left, 72);
 }
 
@@ -403,11 +404,10 @@ TEST(ParagraphDialog, MixedSpacingIsSentOnlyOnceTyped) {
     dialogs::ParagraphForm f = opened<dialogs::ParagraphForm>(*app, "paragraph");
     EXPECT_EQ(f.mixed, (std::set<std::string>{"spaceBefore"}));
     f.after = 3;  // an unrelated edit does not release the mixed value
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f),
-              (json{{"props", {{"spaceAfter", 3.0}}}, {"onPage", json::object()}}));
+    EXPECT_EQ(dialogs::paragraph_changes(f), (json{{"props", {{"spaceAfter", 3.0}}}, {"onPage", json::object()}}));
     f.before = 6;
     f.mixed.erase("spaceBefore");
-    const auto sent = dialogs::paragraph_changes(*app, f);
+    const auto sent = dialogs::paragraph_changes(f);
     ASSERT_TRUE(sent);
     run(*app, "para.set", *sent);
     const auto after = opened<dialogs::ParagraphForm>(*app, "paragraph");
@@ -423,7 +423,7 @@ TEST(ParagraphDialog, AsianTypographyOpensOnItsPageAndSendsTheFlags) {
     EXPECT_TRUE(f.asian[1]) << "word wrap is on by default";
     f.asian[1] = false;  // "Allow Latin text to wrap in the middle of a word" checked
     f.opts[3] = true;
-    EXPECT_EQ(dialogs::paragraph_changes(*app, f),
+    EXPECT_EQ(dialogs::paragraph_changes(f),
               (json{{"props", {{"zuvaWrap", false}, {"suppressHyphens", true}}}, {"onPage", json::object()}}));
 }
 
@@ -543,6 +543,46 @@ TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
         EXPECT_EQ(look.text_size, c.text_size) << c.style << " " << c.shape;
         EXPECT_NEAR(look.dy, c.dy, 1e-5f) << c.style << " " << c.shape;
     }
+}
+
+// Every frame the Phonetic Guide is drawn it asks for the interface fonts with the East Asian
+// faces, whatever text it shows; Enclose Characters asks for the characters of its text only.
+TEST(PhoneticDialog, AsksForTheEastAsianInterfaceFacesWhileDrawn) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm enclose;
+    enclose.text = "A";
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, enclose); });
+    EXPECT_FALSE(app->cjk_wanted) << "Enclose Characters";
+    dialogs::PhoneticForm guide = opened<dialogs::PhoneticForm>(*app, "phonetic");
+    EXPECT_FALSE(app->cjk_wanted) << "opening draws nothing";
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, guide); });
+    EXPECT_TRUE(app->cjk_wanted) << "a Latin guide too";
+    app->cjk_wanted = false;
+    frame_in_window("faces", 400, 400, [&] { (void)dialogs::draw(*app, guide); });
+    EXPECT_TRUE(app->cjk_wanted) << "asked again in the next frame";
+}
+
+// The base text shows in the strong style: the interface's semibold face, wider than its regular
+// one, at the size of the text around it.
+TEST(PhoneticDialog, ShowsTheBaseTextStrong) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    dialogs::PhoneticForm guide;
+    guide.base = "Hamburgefonts";
+    float regular = 0, semibold = 0;
+    frame_in_window("strong", 400, 400, [&] {
+        (void)dialogs::draw(*app, guide);
+        regular = ImGui::CalcTextSize(guide.base.c_str()).x;
+        fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+        semibold = ImGui::CalcTextSize(guide.base.c_str()).x;
+        fonts::pop();
+    });
+    const json r = dialogs::drawn_items()["base"]["rect"];
+    ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+    ASSERT_GT(semibold, regular) << "the two faces differ";
+    EXPECT_FLOAT_EQ(r[2].get<float>(), semibold);
 }
 
 // ---- Rows that wrap ----

@@ -6,6 +6,7 @@
 #include <array>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "interface/previews/preview_cache.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
+#include "user_unit.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -494,7 +496,6 @@ TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
 // ---- Columns ----
 
 using dialogs_insert::ColumnsForm;
-constexpr double kInch = 72;
 
 void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
     ASSERT_EQ(f.cols.size(), cols.size());
@@ -506,7 +507,8 @@ void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>
 
 TEST(ColumnsForm, ReadingAndPresets) {
     // One column, 36 points apart, 6.5 inches of text, in inches.
-    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
+    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false);
     EXPECT_EQ(f.count, 1u);
     EXPECT_TRUE(f.equal);
     expect_cols(f, {{6.5f, 0.5f}});
@@ -524,7 +526,7 @@ TEST(ColumnsForm, ReadingAndPresets) {
     f.preset("nonsense");
     EXPECT_EQ(f.count, 1u);
     // Twelve columns on 3 inches leave no room for spacing.
-    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false, kInch);
+    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false);
     ASSERT_EQ(narrow.cols.size(), 12u);
     for (const auto& [w, s] : narrow.cols) {
         EXPECT_NEAR(w, 0.25f, 1e-5);
@@ -532,22 +534,25 @@ TEST(ColumnsForm, ReadingAndPresets) {
     }
     EXPECT_EQ(narrow.current_preset(), std::nullopt);
     // Counts out of range, explicit widths, several sections.
-    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false, kInch).count, 1u);
-    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false, kInch).count, 12u);
-    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true, 1);
+    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false).count, 1u);
+    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false).count, 12u);
+    unit.reset();
+    unit.emplace(geom::Unit::points);
+    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true);
     EXPECT_FALSE(explicit_widths.equal);
     expect_cols(explicit_widths, {{100, 20}, {348, 0}});
     EXPECT_EQ(explicit_widths.apply, "section");
     EXPECT_EQ(explicit_widths.params(),
               (Json{{"widths", {{100.0, 20.0}, {348.0, 0.0}}}, {"separator", true}, {"apply", "section"}}));
-    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false, 1).equal)
+    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false).equal)
         << "widths for another count are not taken";
-    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false, 1).textWidth, 18, 1e-5) << "at least 18 points";
+    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false).textWidth, 18, 1e-5) << "at least 18 points";
 }
 
 TEST(ColumnsForm, EditsAreRebalanced) {
     // Equal columns: a wider first column takes the spacing away.
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
     f.cols[0].first = 3.5f;
     f.rebalance(0);
     expect_cols(f, {{3.25f, 0.0f}, {3.25f, 0.0f}});
@@ -570,12 +575,14 @@ TEST(ColumnsForm, EditsAreRebalanced) {
     f.rebalance(1);
     expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
     // One column, equal: an edited width snaps back.
-    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false, kInch);
+    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false);
     one.cols[0].first = 2;
     one.rebalance(0);
     expect_cols(one, {{6.5f, 0.5f}});
     // Rounding of the arguments to two decimals of a point.
-    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false, 72 / 2.54);
+    unit.reset();
+    unit.emplace(geom::Unit::centimeters);
+    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false);
     EXPECT_EQ(cm.params()["space"], 36.0);
     cm.cols[0].second = 1.0f;  // 1 cm
     EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
@@ -612,9 +619,10 @@ TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
 TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false, kInch);
+    const UserUnit inches(geom::Unit::inches);
+    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
     f.equal = false;
-    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
     const Json w1 = items["columns.width.1"]["rect"], w2 = items["columns.width.2"]["rect"];
     const Json s1 = items["columns.spacing.1"]["rect"];
@@ -629,8 +637,9 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
 TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false, kInch);
-    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(app, f); });
+    const UserUnit inches(geom::Unit::inches);
+    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false);
+    for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
     const std::pair<const char*, const char*> presets[] = {
         {"one", "One"}, {"two", "Two"}, {"three", "Three"}, {"left", "Left"}, {"right", "Right"}};

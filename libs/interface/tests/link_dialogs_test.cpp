@@ -612,16 +612,16 @@ TEST(PasteSpecialDialog, ThePasteCommandsRequestOpensItWithTheContent) {
         << "the content is not shown to scripts";
 }
 
-TEST(PasteSpecialDialog, TheReasonShowsWithItsFirstLetterInCapitals) {
+TEST(PasteSpecialDialog, TheReasonShowsAsASentence) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "The clipboard is empty."},
         {"the clipboard is empty", "The clipboard is empty."},
         {"nothing on the clipboard can be pasted here (it holds text/x-moz-url)",
-         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)"},
+         "Nothing on the clipboard can be pasted here (it holds text/x-moz-url)."},
         {"\xC3\x9F"
          "ad.",
-         "SSad."},
-        {"3 items", "3 items"},
+         "SSad.."},
+        {"3 items", "3 items."},
     };
     for (const auto& [reason, shown] : cases) EXPECT_EQ(paste_reason(reason), shown) << reason;
     EXPECT_EQ(paste_label("rtf"), "Rich Text Format (RTF)");

@@ -295,8 +295,9 @@ TEST(MailMergeDialogs, RecipientListOkChecksLoadsAndFilters) {
     EXPECT_EQ(merge_sent[0].first, "mailings.recipients");
 }
 
-// "Filter and Sort" is a toggle: shown selected while its panel is open, and a click flips it.
-TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
+// "Filter and Sort" is a toggle button: a button, not a list row, shown on while its panel is
+// open, and a click flips it.
+TEST(MailMergeDialogs, FilterAndSortIsAToggleButtonOnWhileItsPanelIsOpen) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}
@@ -312,7 +313,10 @@ TEST(MailMergeDialogs, FilterAndSortShowsSelectedWhileItsPanelIsOpen) {
         clicks.frame();
         std::optional<bool> shown;
         for (const auto& [id, node] : a11y::noted())
-            if (node.label.value_or("").starts_with("Filter and Sort")) shown = node.selected;
+            if (node.label.value_or("").starts_with("Filter and Sort")) {
+                EXPECT_EQ(node.role, a11y::Role::toggle_button);
+                shown = node.checked;
+            }
         a11y::end_frame(s.app);
         return shown;
     };
@@ -346,6 +350,23 @@ TEST(MailMergeDialogs, TheFilterPanelsHeadingsAndSortGridAreLaidOutPlainly) {
     const float gap = sort[1].get<float>() - (buttons[1].get<float>() + buttons[3].get<float>());
     // The window's item spacing, then the grid's cell padding of 2 above its first row.
     EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
+}
+
+// The table's text fields are 120 by 20 points, the "×" buttons 18 square, and the cells of a
+// row stand under their field names.
+TEST(MailMergeDialogs, TheTablesFieldsAreTwentyPointsHighUnderTheirNames) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    for (const char* key : {"field.0", "field.4", "cell.0.0", "cell.0.4", "removeField.0", "removeRow.0"}) {
+        SCOPED_TRACE(key);
+        const Json r = clicks.item(key)["rect"];
+        ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+        const bool cross = std::string_view(key).starts_with("remove");
+        EXPECT_FLOAT_EQ(r[2].get<float>(), cross ? 18 : 120);
+        EXPECT_FLOAT_EQ(r[3].get<float>(), cross ? 18 : 20);
+    }
+    EXPECT_FLOAT_EQ(clicks.item("cell.0.4")["rect"][0].get<float>(), clicks.item("field.4")["rect"][0].get<float>());
 }
 
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.

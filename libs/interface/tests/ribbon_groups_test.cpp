@@ -463,6 +463,28 @@ TEST_F(RibbonGroups, TheLayoutParagraphFieldsStandInAGridOfFourColumns) {
     EXPECT_FLOAT_EQ(before.x - (left.x + 64), 4 + 8 + spacing + 4);
 }
 
+// That grid is a toolkit table of four columns and three rows: its second column
+// starts at the indent fields and its fourth at the spacing fields, each of its rows 20 high with
+// 1.5 below it.
+TEST_F(RibbonGroups, TheLayoutParagraphGridIsTheToolkitsTable) {
+    frame("Layout");
+    std::map<std::string, ScreenRect> fields;
+    for (const auto& c : frame("Layout"))
+        if (c.kind == "field") fields[c.id] = c.rect;
+    const ScreenRect left = fields["##indentLeft"], before = fields["##spaceBefore"];
+    const ImGuiTable* grid = nullptr;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = 0; i < g.Tables.GetMapSize(); ++i)
+        if (const ImGuiTable* t = g.Tables.TryGetMapData(i); t && t->OuterRect.Contains(ImVec2(left.x + 1, left.y + 1)))
+            grid = t;
+    ASSERT_TRUE(grid) << "no table holds the fields";
+    EXPECT_EQ(grid->ColumnsCount, 4);
+    EXPECT_EQ(grid->CurrentRow + 1, 3) << "rows drawn";
+    EXPECT_FLOAT_EQ(grid->Columns[1].WorkMinX, left.x);
+    EXPECT_FLOAT_EQ(grid->Columns[3].WorkMinX, before.x);
+    EXPECT_FLOAT_EQ(grid->OuterRect.GetHeight(), 3 * (20 + 1.5f));
+}
+
 // A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge
 // and 75 below the group's top; hovered it gets a 15 × 15 background, clicked it runs its command
 // once. The separator after a group runs from 4 to 80 below the top.

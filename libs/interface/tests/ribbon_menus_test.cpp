@@ -20,6 +20,7 @@
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
+#include "doc/props/para_props.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -245,13 +246,36 @@ TEST_F(RibbonMenus, SizeRowsNameThePaperInTheUnitAndTickItInEitherOrientation) {
     EXPECT_EQ(menu["items"][4]["label"], "A4   8,27\" \u00D7 11,69\"");
 }
 
+// The Hyphenation menu marks what the tab handed it when it drew the button, not what the
+// document says while the menu is drawn.
 TEST_F(RibbonMenus, HyphenationMarksExactlyOneOfItsFirstTwoItems) {
     for (bool automatic : {false, true}) {
-        app.session->doc.settings.autoHyphenation = automatic;
-        const Json menu = frame(ribbon::hyphenation_items);
+        app.session->doc.settings.autoHyphenation = !automatic;
+        const Json menu = frame([&](ZuvaApp& a) { ribbon::hyphenation_items(a, automatic); });
         EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatic" : "Automatic");
         EXPECT_EQ(menu["items"][1]["label"], automatic ? "None" : "\u2713 None");
         EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", true}}));
+    }
+}
+
+// The Text Direction menu ticks the row of the direction it was handed, whatever the section at
+// the caret says while it is drawn; each row sends its value.
+TEST_F(RibbonMenus, TextDirectionTicksTheDirectionItWasHanded) {
+    using doc::props::TextDirection;
+    run("layout.textDirection", Json{{"value", "btLr"}});
+    struct Case {
+        TextDirection handed;
+        const char* ticked;
+    };
+    for (const Case& c :
+         {Case{TextDirection::horizontal, "Horizontal"}, Case{TextDirection::down, "Rotate all text 90\u00B0"},
+          Case{TextDirection::up, "Rotate all text 270\u00B0"}}) {
+        const Json menu = frame([&](ZuvaApp& a) { ribbon::text_direction_items(a, c.handed); });
+        EXPECT_EQ(ticked(menu), std::vector<std::string>{c.ticked});
+        ASSERT_EQ(menu["items"].size(), 3u);
+        EXPECT_EQ(menu["items"][0]["args"], (Json{{"value", "lrTb"}}));
+        EXPECT_EQ(menu["items"][1]["args"], (Json{{"value", "tbRl"}}));
+        EXPECT_EQ(menu["items"][2]["args"], (Json{{"value", "btLr"}}));
     }
 }
 
@@ -298,8 +322,7 @@ TEST_F(RibbonMenus, HyphenationLabelsAreTranslatedWithTheirMark) {
     expect_every_language_translates({"\u2713 Automatic", "\u2713 None"});
     i18n::CURRENT = *i18n::Lang::from_code("de");
     for (bool automatic : {false, true}) {
-        app.session->doc.settings.autoHyphenation = automatic;
-        const Json menu = frame(ribbon::hyphenation_items);
+        const Json menu = frame([&](ZuvaApp& a) { ribbon::hyphenation_items(a, automatic); });
         EXPECT_EQ(menu["items"][0]["label"], automatic ? "\u2713 Automatisch" : "Automatisch");
         EXPECT_EQ(menu["items"][1]["label"], automatic ? "Keine" : "\u2713 Keine");
     }

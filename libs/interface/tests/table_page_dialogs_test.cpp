@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -22,14 +23,18 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
+#include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/tables.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/number_field.hpp"
 #include "toolkit_context.hpp"
+#include "user_unit.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -88,7 +93,9 @@ struct TablePageShell {
     void caret(std::vector<uint32_t> path) {
         s().selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(path)), 0});
     }
-    void unit(geom::Unit u) { s().prefs.measurementUnits = u; }
+    // The user's unit of the interface, the one before it back when the shell goes.
+    UserUnit user_unit{options::UNIT};
+    void unit(geom::Unit u) { options::UNIT = u; }
     doc::table::Table& table() { return *s().doc.body[1].make_mut().table(); }
     std::optional<dialogs::Dialog> open(std::string_view name) { return dialogs::Dialog::open(*app, name); }
 };
@@ -187,6 +194,29 @@ TEST(TableGridPicker, CellColoursFollowTheTheme) {
     }
 }
 
+// A cell is painted with its edges on whole pixels of the display: at 1.25 pixels a point, a cell
+// at 10.3 points starts on pixel 13 (10.4 points); its 16 points stay 20 pixels wherever it starts.
+TEST(TableGridPicker, CellsArePaintedOnWholePixels) {
+    struct Case {
+        float ppp;
+        ScreenRect cell, painted;
+    };
+    const Case cases[] = {
+        {1, {10.3f, 4.6f, 16, 16}, {10, 5, 16, 16}},          {1.25f, {10.3f, 4.6f, 16, 16}, {10.4f, 4.8f, 16, 16}},
+        {1.5f, {0.2f, 0.2f, 16, 16}, {0, 0, 16, 16}},         {2, {7.3f, 7.2f, 16, 16}, {7.5f, 7, 16, 16}},
+        {1.1f, {0, 0, 16, 16}, {0, 0, 18 / 1.1f, 18 / 1.1f}},  // 17.6 pixels become 18
+        {0, {10.3f, 4.6f, 16, 16}, {10, 5, 16, 16}},           // no scale known: whole points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppp);
+        const ScreenRect r = dialogs::table_picker_cell_rect(c.cell, c.ppp);
+        EXPECT_NEAR(r.x, c.painted.x, 1e-4f);
+        EXPECT_NEAR(r.y, c.painted.y, 1e-4f);
+        EXPECT_NEAR(r.w, c.painted.w, 1e-4f);
+        EXPECT_NEAR(r.h, c.painted.h, 1e-4f);
+    }
+}
+
 TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
     EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
     EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
@@ -234,7 +264,7 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     t.props.mut().indent = 9;
     t.props.mut().bidiVisual = true;
     t.rows[1].cells[2].props.mut().width.reset();
-    auto f = TableForm::read(*sh.app, 1);
+    auto f = TableForm::read(*sh.app);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 160);
     EXPECT_FALSE(f->rowHeightOn) << "a height with the rule auto is not specified";
@@ -251,7 +281,7 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     // A row without a height shows 18 points; a grid shorter than the column gives 72 points.
     t.rows[1].props.mut().height.reset();
     t.grid = {100};
-    f = TableForm::read(*sh.app, 1);
+    f = TableForm::read(*sh.app);
     EXPECT_FLOAT_EQ(f->rowHeight, 18);
     EXPECT_FLOAT_EQ(f->columnWidth, 72);
 }
@@ -298,7 +328,7 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     TablePageShell sh(std::move(d));
     sh.unit(geom::Unit::points);
     sh.caret({1, 0, 0, 0, 0, 1, 0});
-    auto f = TableForm::read(*sh.app, 1);
+    auto f = TableForm::read(*sh.app);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 67);
     // The look of the table around the caret is the inner table's too.
@@ -325,22 +355,24 @@ TEST(TablePropertiesDialog, ChangesHoldOnlyWhatTheUserChanged) {
     struct Case {
         const char* what;
         void (*edit)(TableForm&);
-        float factor;
+        geom::Unit unit;
         Json expected;
     };
     const Case cases[] = {
-        {"nothing", [](TableForm&) {}, 72, Json::object()},
-        {"preferred width off", [](TableForm& f) { f.widthOn = false; }, 72, Json{{"width", nullptr}}},
-        {"width edited", [](TableForm& f) { f.width = 6; }, 72, Json{{"width", 432.0}}},
-        {"exact only", [](TableForm& f) { f.rowExact = true; }, 72,
+        {"nothing", [](TableForm&) {}, geom::Unit::inches, Json::object()},
+        {"preferred width off", [](TableForm& f) { f.widthOn = false; }, geom::Unit::inches, Json{{"width", nullptr}}},
+        {"width edited", [](TableForm& f) { f.width = 6; }, geom::Unit::inches, Json{{"width", 432.0}}},
+        {"exact only", [](TableForm& f) { f.rowExact = true; }, geom::Unit::inches,
          Json{{"rowHeight", 72.0}, {"rowHeightRule", "exact"}}},
-        {"height off", [](TableForm& f) { f.rowHeightOn = false; }, 72,
+        {"height off", [](TableForm& f) { f.rowHeightOn = false; }, geom::Unit::inches,
          Json{{"rowHeight", nullptr}, {"rowHeightRule", "atLeast"}}},
-        {"a change below a ten-thousandth", [](TableForm& f) { f.indent = 0.00005f; }, 72, Json::object()},
-        {"indent in centimeters", [](TableForm& f) { f.indent = 1; }, 28.346457f, Json{{"indent", 28.34645652770996}}},
-        {"cell width switched on", [](TableForm& f) { f.cellWidthOn = true; }, 28.346457f,
+        {"a change below a ten-thousandth", [](TableForm& f) { f.indent = 0.00005f; }, geom::Unit::inches,
+         Json::object()},
+        {"indent in centimeters", [](TableForm& f) { f.indent = 1; }, geom::Unit::centimeters,
+         Json{{"indent", 28.34645652770996}}},
+        {"cell width switched on", [](TableForm& f) { f.cellWidthOn = true; }, geom::Unit::centimeters,
          Json{{"cellWidth", static_cast<double>(2 * 28.346457f)}}},
-        {"a cell width edited while off", [](TableForm& f) { f.cellWidth = 3; }, 72, Json::object()},
+        {"a cell width edited while off", [](TableForm& f) { f.cellWidth = 3; }, geom::Unit::inches, Json::object()},
         {"flags and texts",
          [](TableForm& f) {
              f.align = "center";
@@ -350,30 +382,33 @@ TEST(TablePropertiesDialog, ChangesHoldOnlyWhatTheUserChanged) {
              f.valign = "bottom";
              f.columnWidth = 1;
          },
-         1,
+         geom::Unit::points,
          Json{{"align", "center"},
               {"rtl", true},
               {"allowBreak", false},
               {"headerRow", true},
               {"valign", "bottom"},
               {"columnWidth", 1.0}}},
-        {"a length too large for a float", [](TableForm& f) { f.width = 3e38f; }, 72, Json{{"width", nullptr}}},
+        {"a length too large for a float", [](TableForm& f) { f.width = 3e38f; }, geom::Unit::inches,
+         Json{{"width", nullptr}}},
     };
     for (const Case& c : cases) {
+        const UserUnit unit(c.unit);
         TableForm f = base;
         c.edit(f);
-        EXPECT_EQ(TableForm::changes(f, base, c.factor), c.expected) << c.what;
+        EXPECT_EQ(TableForm::changes(f, base), c.expected) << c.what;
     }
+    const UserUnit inches(geom::Unit::inches);
     // With the height switched off before and after, switching "exact" sends nothing.
     TableForm off = base;
     off.rowHeightOn = false;
     TableForm exact = off;
     exact.rowExact = true;
-    EXPECT_EQ(TableForm::changes(exact, off, 72), Json::object());
+    EXPECT_EQ(TableForm::changes(exact, off), Json::object());
     // A length that is not a number never counts as changed.
     TableForm nan = base;
     nan.indent = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(TableForm::changes(nan, base, 72), Json::object());
+    EXPECT_EQ(TableForm::changes(nan, base), Json::object());
 }
 
 TEST(TablePropertiesDialog, OkRunsTheCommandOnceOnlyWhenSomethingChanged) {
@@ -404,6 +439,89 @@ TEST(TablePropertiesDialog, OkAppliesTheChanges) {
     EXPECT_FALSE(d->to_json().contains("message"));
     dialogs::apply(*sh.app, *f);
     EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
+}
+
+// ---- the user's unit ----
+
+// The forms hold lengths in the interface's unit and send them in points, whatever unit the
+// session itself names: here the session says points and the interface centimetres.
+TEST(DialogLengths, FormsFollowTheInterfacesUnitRatherThanTheSessions) {
+    TablePageShell sh(table_document());
+    sh.s().prefs.measurementUnits = geom::Unit::points;
+    sh.unit(geom::Unit::centimeters);
+    sh.caret({0});
+    ASSERT_TRUE(sh.s().run("para.set", Json{{"props", {{"indentLeft", 36}}}}));
+    constexpr double kCm = 72 / 2.54;
+    struct Case {
+        const char* dialog;
+        std::vector<uint32_t> caret;
+        Json::json_pointer shown;
+        double shown_cm;
+        // Puts a length into the opened form and gives it as sent.
+        Json (*send)(TablePageShell&, dialogs::Dialog&);
+        double sent_pt;
+    };
+    const Case cases[] = {
+        {"paragraph",
+         {0},
+         "/left"_json_pointer,
+         36 / kCm,
+         [](TablePageShell&, dialogs::Dialog& d) {
+             dialogs::ParagraphForm f = *d.get<dialogs::ParagraphForm>();
+             f.left = 2.54f;
+             return dialogs::paragraph_changes(f).value_or(Json())["onPage"]["left"];
+         },
+         72},
+        {"pageSetup",
+         {0},
+         "/top"_json_pointer,
+         2.54,
+         [](TablePageShell& sh, dialogs::Dialog& d) {
+             PageSetupForm& f = *d.get<PageSetupForm>();
+             f.top = 1.27f;
+             EXPECT_TRUE(dialogs::apply(*sh.app, f)) << f.message;
+             for (const auto& [id, args] : g_sent)
+                 if (id == "layout.margins") return args["top"];
+             return Json();
+         },
+         36},
+        {"tableProperties",
+         {1, 0, 0, 0},
+         "/form/columnWidth"_json_pointer,
+         100 / kCm,
+         [](TablePageShell& sh, dialogs::Dialog& d) {
+             auto& f = *d.get<dialogs::TablePropertiesForm>();
+             f.form.columnWidth = 2.54f;
+             dialogs::apply(*sh.app, f);
+             return g_sent.empty() ? Json() : g_sent.back().second["columnWidth"];
+         },
+         72},
+        {"columns",
+         {0},
+         "/textWidth"_json_pointer,
+         468 / kCm,
+         [](TablePageShell&, dialogs::Dialog& d) {
+             auto& f = std::get<dialogs_insert::ColumnsForm>(d.get<dialogs_insert::InsertDialog>()->form);
+             f.preset("two");
+             f.cols[0].second = 2.54f;
+             f.rebalance(0);
+             return f.params()["space"];
+         },
+         72},
+    };
+    for (const Case& c : cases) {
+        g_sent.clear();
+        sh.unit(geom::Unit::centimeters);  // a command run through the shell brings the session's back
+        sh.caret(c.caret);
+        auto d = sh.open(c.dialog);
+        ASSERT_TRUE(d) << c.dialog;
+        const Json shown = d->to_json()[c.shown];
+        ASSERT_TRUE(shown.is_number()) << c.dialog << " " << d->to_json().dump();
+        EXPECT_NEAR(shown.get<double>(), c.shown_cm, 1e-4) << c.dialog;
+        const Json sent = c.send(sh, *d);
+        ASSERT_TRUE(sent.is_number()) << c.dialog << " sent " << sent.dump();
+        EXPECT_NEAR(sent.get<double>(), c.sent_pt, 1e-3) << c.dialog;
+    }
 }
 
 // ---- number fields ----

@@ -133,6 +133,14 @@ bool button(const char* label, const ImVec2& size) {
     return clicked;
 }
 
+bool toggle_button(const char* label, bool on, const ImVec2& size) {
+    if (on) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
+    const bool clicked = button(label, size);
+    if (on) ImGui::PopStyleColor();
+    a11y::note_item({.role = a11y::Role::toggle_button, .name = label, .checked = on});
+    return clicked;
+}
+
 std::optional<float> delay_tooltips(double now) {
     static double since = -1;
     ImGuiContext& g = *GImGui;

@@ -21,28 +21,37 @@ doc::Pos para_down(const Session& s, const doc::Pos& p);
 // The range of the unit around the position; (p, p) when there is none.
 std::pair<doc::Pos, doc::Pos> unit_range(Session& s, const doc::Pos& p, Unit unit);
 
-// ---- handlers ----
-CmdResult left_cmd(Session& s, const Json& args);
-CmdResult right_cmd(Session& s, const Json& args);
-CmdResult up(Session& s, const Json& args);
-CmdResult down(Session& s, const Json& args);
-CmdResult zuva_left_cmd(Session& s, const Json& args);
-CmdResult zuva_right_cmd(Session& s, const Json& args);
-CmdResult home(Session& s, const Json& args);
-CmdResult end(Session& s, const Json& args);
-CmdResult para_up_cmd(Session& s, const Json& args);
-CmdResult para_down_cmd(Session& s, const Json& args);
-CmdResult doc_start(Session& s, const Json& args);
-CmdResult doc_end(Session& s, const Json& args);
-CmdResult page_up(Session& s, const Json& args);
-CmdResult page_down(Session& s, const Json& args);
+// ---- moves ----
+
+// Whether the paragraph at the position is right-to-left (its resolved properties set `bidi`).
+bool rtl_para(const Session& s, const doc::Pos& p);
+
+// The common ending of a move: the focus (and, unless extending, the anchor) goes to the new
+// position and the pending typing properties are cleared.
+void apply(Session& s, const doc::Pos& to, bool extend);
+using Step = doc::Pos (*)(const Session&, const doc::Pos&);
+// Applies a step function to the focus, then the common ending.
+CmdResult mv(Session& s, const Json& args, Step step);
+// Left and Right: collapse a selection, else a logical or visual step.
+CmdResult lr(Session& s, const Json& args, bool leftward);
+// Home and End.
+CmdResult line(Session& s, const Json& args, bool start);
+// Up (-1) and Down (+1), keeping the remembered x.
+CmdResult vert(Session& s, const Json& args, int direction);
+// Page Up (-1) and Page Down (+1).
+CmdResult page(Session& s, const Json& args, int direction);
+// caret.set: to a position or to a point of a page.
 CmdResult set(Session& s, const Json& args);
 
+// ---- selecting ----
+
+// Selects the unit around the focus.
+CmdResult select_unit(Session& s, Unit unit);
 CmdResult select_all(Session& s, const Json& args);
 CmdResult select_range(Session& s, const Json& args);
-CmdResult select_zuva(Session& s, const Json& args);
-CmdResult select_sentence(Session& s, const Json& args);
-CmdResult select_paragraph(Session& s, const Json& args);
+CmdResult select_zuva(Session& s);
+CmdResult select_sentence(Session& s);
+CmdResult select_paragraph(Session& s);
 CmdResult drag_unit(Session& s, const Json& args);
 CmdResult select_line(Session& s, const Json& args);
 CmdResult select_text(Session& s, const Json& args);

@@ -24,21 +24,22 @@ bool extend_of(const Json& args) {
     return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The common ending of a move.
-CmdResult apply(Session& s, const doc::Pos& to, bool extend) {
+}  // namespace
+
+void apply(Session& s, const doc::Pos& to, bool extend) {
     if (!extend) s.selection.anchor = to;
     s.selection.focus = to;
     s.typing_props.reset();
-    return sel_result(s);
 }
-
-using Step = doc::Pos (*)(const Session&, const doc::Pos&);
 
 CmdResult mv(Session& s, const Json& args, Step step) {
     const bool extend = extend_of(args);
     s.goal_x.reset();
-    return apply(s, step(s, s.selection.focus), extend);
+    apply(s, step(s, s.selection.focus), extend);
+    return sel_result(s);
 }
+
+namespace {
 
 bool rtl_para(const Session& s, const doc::para::Paragraph& p) { return s.doc.styles.resolve_para_in(p.props).bidi; }
 
@@ -65,6 +66,8 @@ bool holds_rtl(std::string_view text) {
 // Left and Right step in screen order in a right-to-left paragraph and in one whose text holds a
 // right-to-left character, on every line of it; elsewhere they step through the text.
 bool visual_move(const Session& s, const doc::para::Paragraph& p) { return rtl_para(s, p) || holds_rtl(p.text); }
+
+}  // namespace
 
 CmdResult lr(Session& s, const Json& args, bool leftward) {
     const bool extend = extend_of(args);
@@ -105,7 +108,8 @@ CmdResult lr(Session& s, const Json& args, bool leftward) {
             }
         }
     }
-    return apply(s, to, extend);
+    apply(s, to, extend);
+    return sel_result(s);
 }
 
 CmdResult line(Session& s, const Json& args, bool start) {
@@ -116,7 +120,8 @@ CmdResult line(Session& s, const Json& args, bool start) {
         if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
             to = start ? b->first : b->second;
     s.goal_x.reset();
-    return apply(s, to, extend);
+    apply(s, to, extend);
+    return sel_result(s);
 }
 
 CmdResult vert(Session& s, const Json& args, int direction) {
@@ -136,7 +141,8 @@ CmdResult vert(Session& s, const Json& args, int direction) {
     }
     if (laid && ls.caret_on)
         if (auto c = ls.caret_on(*laid, to, s.caret_page)) s.caret_page = c->page;
-    return apply(s, to, extend);
+    apply(s, to, extend);
+    return sel_result(s);
 }
 
 CmdResult page(Session& s, const Json& args, int direction) {
@@ -157,8 +163,11 @@ CmdResult page(Session& s, const Json& args, int direction) {
     if (ls.hit)
         if (auto h = ls.hit(*laid, target, focus.story, box->x, box->y + 1)) to = *h;
     s.caret_page = target;
-    return apply(s, to, extend);
+    apply(s, to, extend);
+    return sel_result(s);
 }
+
+namespace {
 
 // A page index from JSON: finite and not negative, fractions cut, huge values the largest index.
 std::optional<std::size_t> page_index(const Json& v) {
@@ -254,34 +263,10 @@ doc::Pos para_down(const Session& s, const doc::Pos& p) {
     return doc::Pos{p.story, p.path, para ? para->text.size() : 0};
 }
 
-CmdResult left_cmd(Session& s, const Json& args) { return lr(s, args, true); }
-CmdResult right_cmd(Session& s, const Json& args) { return lr(s, args, false); }
-CmdResult up(Session& s, const Json& args) { return vert(s, args, -1); }
-CmdResult down(Session& s, const Json& args) { return vert(s, args, 1); }
-
-CmdResult zuva_left_cmd(Session& s, const Json& args) {
-    const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-    return mv(s, args, p && rtl_para(s, *p) ? zuva_right : zuva_left);
+bool rtl_para(const Session& s, const doc::Pos& p) {
+    const doc::para::Paragraph* para = s.doc.para(p.story, p.path);
+    return para && rtl_para(s, *para);
 }
-CmdResult zuva_right_cmd(Session& s, const Json& args) {
-    const doc::para::Paragraph* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
-    return mv(s, args, p && rtl_para(s, *p) ? zuva_left : zuva_right);
-}
-
-CmdResult home(Session& s, const Json& args) { return line(s, args, true); }
-CmdResult end(Session& s, const Json& args) { return line(s, args, false); }
-CmdResult para_up_cmd(Session& s, const Json& args) { return mv(s, args, para_up); }
-CmdResult para_down_cmd(Session& s, const Json& args) { return mv(s, args, para_down); }
-
-CmdResult doc_start(Session& s, const Json& args) {
-    return mv(s, args, [](const Session& ss, const doc::Pos& p) { return ss.doc.start_of(p.story); });
-}
-CmdResult doc_end(Session& s, const Json& args) {
-    return mv(s, args, [](const Session& ss, const doc::Pos& p) { return ss.doc.end_of(p.story); });
-}
-
-CmdResult page_up(Session& s, const Json& args) { return page(s, args, -1); }
-CmdResult page_down(Session& s, const Json& args) { return page(s, args, 1); }
 
 CmdResult set(Session& s, const Json& args) {
     std::optional<doc::Pos> at;
@@ -301,7 +286,8 @@ CmdResult set(Session& s, const Json& args) {
     }
     if (!at) return std::unexpected(CmdError::bad_params("`pos` or `page`/`x`/`y` required"));
     s.goal_x.reset();
-    return apply(s, s.doc.clamp(*at), extend_of(args));
+    apply(s, s.doc.clamp(*at), extend_of(args));
+    return sel_result(s);
 }
 
 }  // namespace quirewell::engine::cmd::caret

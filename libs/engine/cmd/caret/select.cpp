@@ -22,15 +22,6 @@ namespace {
 
 constexpr std::size_t kObjectBytes = 3;  // the UTF-8 bytes of U+FFFC that stands for an object
 
-CmdResult select_unit(Session& s, Unit unit) {
-    const doc::Pos focus = s.selection.focus;
-    if (s.doc.para(focus.story, focus.path)) {
-        auto [a, b] = unit_range(s, focus, unit);
-        s.selection = Selection{a, b};
-    }
-    return sel_result(s);
-}
-
 std::optional<Unit> unit_of(const Json& v) {
     if (!v.is_string()) return std::nullopt;
     const std::string u = v.get<std::string>();
@@ -75,6 +66,15 @@ std::pair<doc::Pos, doc::Pos> unit_range(Session& s, const doc::Pos& p, Unit uni
     return {p, p};
 }
 
+CmdResult select_unit(Session& s, Unit unit) {
+    const doc::Pos focus = s.selection.focus;
+    if (s.doc.para(focus.story, focus.path)) {
+        auto [a, b] = unit_range(s, focus, unit);
+        s.selection = Selection{a, b};
+    }
+    return sel_result(s);
+}
+
 CmdResult select_all(Session& s, const Json& args) {
     if (!s.selects_whole_story()) {
         const bool whole = args.is_object() && args.value("whole", Json(false)) == Json(true);
@@ -97,9 +97,9 @@ CmdResult select_range(Session& s, const Json& args) {
     return sel_result(s);
 }
 
-CmdResult select_zuva(Session& s, const Json&) { return select_unit(s, Unit::zuva); }
-CmdResult select_sentence(Session& s, const Json&) { return select_unit(s, Unit::sentence); }
-CmdResult select_paragraph(Session& s, const Json&) { return select_unit(s, Unit::paragraph); }
+CmdResult select_zuva(Session& s) { return select_unit(s, Unit::zuva); }
+CmdResult select_sentence(Session& s) { return select_unit(s, Unit::sentence); }
+CmdResult select_paragraph(Session& s) { return select_unit(s, Unit::paragraph); }
 
 CmdResult select_line(Session& s, const Json& args) {
     if (args.is_object() && args.contains("pos"))
@@ -134,7 +134,8 @@ CmdResult select_text(Session& s, const Json& args) {
         const doc::para::Paragraph& p = *s.doc.para(story, path);
         // The text as the reader sees it: markers that show nothing (bookmarks, comment ranges,
         // editing permissions) are looked past, as Find does, and `from` maps each byte of what
-        // is left back to the paragraph's text.
+        // is left back to the paragraph's text. Matched against the raw text, a word that reads
+        // whole on the page but holds such a marker would not be found at all.
         const std::string* t = &p.text;
         bool mapped = false;
         if (!p.objects.empty()) {

@@ -20,7 +20,7 @@ namespace {
 
 std::string style_names() {
     std::string out = "[";
-    for (const CiteStyle& row : styles()) {
+    for (const CiteStyle& row : STYLES) {
         if (out.size() > 1) out += ", ";
         out += '"';
         out += row.display_name;

@@ -15,6 +15,7 @@
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
+#include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 
@@ -124,15 +125,6 @@ Lines authority_lines(Session& s, std::size_t i) {
     return out;
 }
 
-// The main text width of the caret's section less half a point, for the page-number tab.
-float tab_position(const Session& s) {
-    const doc::Pos& caret = s.selection.focus;
-    const std::size_t block = caret.story.is_body() && !caret.path.empty() ? caret.path.ix.front() : 0;
-    const auto sections = s.doc.sections();
-    const doc::section::SectionProps& sect = *sections[s.doc.section_index_of(block)].second;
-    return std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f) - 0.5f;
-}
-
 doc::para::Paragraph line_para(const ListLine& line, float tab_pos) {
     doc::para::Paragraph p = doc::para::Paragraph::with_text(line.text, doc::props::CharProps{});
     auto& props = p.props.mut();
@@ -169,18 +161,22 @@ Lines lines_of(Session& s, ListKind kind, std::string_view instr, std::size_t i)
 // Writes the lines of the list whose field is in block `i` anew.
 std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, const std::string& instr) {
     const doc::StoryRef body = doc::StoryRef::Body();
+    const std::size_t size_before = s.doc.body.size();
+    std::size_t last = i;
     while (i + 1 < s.doc.body.size()) {
         const auto* next = s.doc.body[i + 1]->para();
         if (!next || !next->props->style || *next->props->style != kEntryStyle) break;
         auto r = s.doc.remove_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1)));
         if (!r) return std::unexpected(CmdError::from(r.error()));
+        ++last;
     }
     // Page numbers come from a layout of the document without the old lines, and once more
     // from one with the new lines when what they point at follows the list.
     const bool paged = kind != ListKind::bibliography;
     if (paged) raise_edits(s);
     Lines made = lines_of(s, kind, instr, i);
-    const float tab_pos = tab_position(s);
+    // The page-number tab of the list's own section, not of the caret's: see `right_tab`.
+    const float tab_pos = references::right_tab(s, i);
     const doc::para::Paragraph holder = *s.doc.body[i]->para();
     for (std::size_t k = 0; k < made.lines.size(); ++k) {
         doc::para::Paragraph line = line_para(made.lines[k], tab_pos);
@@ -188,6 +184,7 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
         if (!r) return std::unexpected(CmdError::from(r.error()));
     }
+    references::follow_blocks(s, last, size_before);
     if (!paged || !made.after || made.lines.empty()) return {};
     raise_edits(s);
     const Lines again = lines_of(s, kind, instr, i);

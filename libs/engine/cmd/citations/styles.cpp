@@ -45,7 +45,9 @@ constexpr CiteStyle gost(std::string_view name, std::array<std::string_view, 2> 
             order};
 }
 
-constexpr std::array<CiteStyle, 12> kStyles{{
+}  // namespace
+
+constexpr std::array<CiteStyle, 12> STYLES{{
     {"APA",
      {"apa", ""},
      author_date(", ", ", p. "),
@@ -210,30 +212,26 @@ constexpr std::array<CiteStyle, 12> kStyles{{
      O::Author},
 }};
 
-}  // namespace
-
-std::span<const CiteStyle> styles() { return kStyles; }
-
 const CiteStyle* find_style(std::string_view name) {
     const std::string_view trimmed = base::trim_white_space(name);
-    for (const CiteStyle& row : kStyles)
+    for (const CiteStyle& row : STYLES)
         if (base::ascii_iequal(trimmed, row.display_name)) return &row;
     std::string normalized = normalize_style_name(name);
     if (normalized.size() >= 3 && normalized.ends_with("xsl")) normalized.resize(normalized.size() - 3);
     std::vector<std::vector<std::string_view>> ids;
-    ids.reserve(kStyles.size());
-    for (const CiteStyle& row : kStyles) {
+    ids.reserve(STYLES.size());
+    for (const CiteStyle& row : STYLES) {
         ids.emplace_back();
         for (std::string_view id : row.ids)
             if (!id.empty()) ids.back().push_back(id);
     }
     const auto found = match_alias(ids, normalized);
-    return found ? &kStyles[*found] : nullptr;
+    return found ? &STYLES[*found] : nullptr;
 }
 
 const CiteStyle& style_or_first(std::string_view name) {
     const CiteStyle* row = find_style(name);
-    return row ? *row : kStyles.front();
+    return row ? *row : STYLES.front();
 }
 
 }  // namespace quirewell::engine::cmd::citations

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,7 +59,7 @@ struct CiteStyle {
 };
 
 // The twelve styles in table order; the first (APA) stands in for a name that is not found.
-std::span<const CiteStyle> styles();
+extern const std::array<CiteStyle, 12> STYLES;
 
 // The row a style name designates: a display name in any ASCII case, else the row whose
 // identifier is the longest prefix of the name's ASCII letters and digits (lower-cased, one

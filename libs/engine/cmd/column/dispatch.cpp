@@ -28,13 +28,13 @@ CmdResult column_move(Session& s, Handler handler, const Json& args) {
     if (!s.column_block) return result(s);
     const ColumnBlock block = *s.column_block;
     const doc::Pos focus = s.selection.focus;
-    float focus_x = block.right;
+    float focus_x = block.focus_x;
     if (s.goal_x) {
         focus_x = *s.goal_x;
     } else if (auto laid = s.layout(); laid && s.services.layout.caret_on) {
         if (auto box = s.services.layout.caret_on(*laid, focus, s.caret_page)) focus_x = box->x;
     }
-    make(s, block.made_for.anchor, focus, block.left, focus_x);
+    make(s, block.made_for.anchor, focus, block.anchor_x, focus_x);
     return result(s);
 }
 

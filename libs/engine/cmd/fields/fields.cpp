@@ -35,7 +35,7 @@ CmdError no_field() { return CmdError::plain("there is no field in the selection
 doc::Pos behind(const doc::Pos& p) { return doc::Pos{p.story, p.path, p.off + kMark}; }
 
 // Where the field ends: behind its field-end mark, or behind the placeholder of a simple field.
-doc::Pos field_end(const FieldAt& f) { return behind(f.range ? f.range->end : f.pos); }
+doc::Pos field_end(const FieldAt& f) { return behind(f.end ? *f.end : f.pos); }
 
 bool same_place(const doc::Pos& a, const doc::Pos& b) { return a.story == b.story && a.path == b.path; }
 
@@ -57,7 +57,7 @@ std::expected<void, CmdError> edit_field(Session& s, const FieldAt& f,
 
 Json FieldAt::json() const {
     return Json{
-        {"code", code}, {"instr", instr}, {"locked", locked}, {"pos", pos_json(pos)}, {"range", range.has_value()}};
+        {"code", code}, {"instr", instr}, {"locked", locked}, {"pos", pos_json(pos)}, {"range", end.has_value()}};
 }
 
 std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story) {
@@ -71,7 +71,7 @@ std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story)
                 out.push_back(FieldAt{doc::Pos{story, path, offsets[k]}, std::nullopt, f->instr, f->locked, f->code});
     }
     for (doc::fields::FieldRange& r : doc.field_ranges(story))
-        out.push_back(FieldAt{r.start, r, r.instr, r.locked, false});
+        out.push_back(FieldAt{r.start, r.end, r.instr, r.locked, false});
     sort_by_start(out, [](const FieldAt& f) { return f.pos; });
     return out;
 }
@@ -88,11 +88,11 @@ std::vector<FieldAt> selected(const Session& s) {
     // At the caret: a simple field at it, then one directly before it.
     for (const std::uint64_t off : {start.off, start.off >= kMark ? start.off - kMark : ~std::uint64_t{0}}) {
         for (const FieldAt& f : all)
-            if (!f.range && same_place(f.pos, start) && f.pos.off == off) return {f};
+            if (!f.end && same_place(f.pos, start) && f.pos.off == off) return {f};
     }
     // The innermost complex field around the caret: the latest one that opened before it.
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->range && it->pos < start && it->range->end >= start) return {*it};
+        if (it->end && it->pos < start && *it->end >= start) return {*it};
     return {};
 }
 
@@ -133,7 +133,7 @@ namespace {
 
 // The simple fields among the fields (those without an end mark), in their order.
 std::vector<FieldAt> simple_fields(std::vector<FieldAt> fields) {
-    std::erase_if(fields, [](const FieldAt& f) { return f.range.has_value(); });
+    std::erase_if(fields, [](const FieldAt& f) { return f.end.has_value(); });
     return fields;
 }
 
@@ -175,8 +175,8 @@ CmdResult unlink(Session& s) {
     // (where a mark or simple field stands, the text that replaces it)
     std::vector<std::pair<doc::Pos, std::string>> edits;
     for (const FieldAt& f : fields) {
-        if (f.range) {
-            edits.emplace_back(f.range->end, std::string());
+        if (f.end) {
+            edits.emplace_back(*f.end, std::string());
             edits.emplace_back(f.pos, std::string());
         } else {
             edits.emplace_back(f.pos, shown_text(s, f));

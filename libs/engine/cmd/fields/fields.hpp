@@ -11,16 +11,16 @@
 
 namespace quirewell::engine::cmd::fields {
 
-// One field of a story: a simple field (its placeholder at `pos`, no `range`) or a complex one
-// (its field-start mark at `pos`, its extent from that mark to its field-end mark in `range`).
+// One field of a story: a simple field (its placeholder at `pos`, no `end`) or a complex one
+// (its field-start mark at `pos`, its field-end mark at `end`).
 struct FieldAt {
     doc::Pos pos;
-    std::optional<doc::fields::FieldRange> range;
+    std::optional<doc::Pos> end;
     std::string instr;
     bool locked = false;
     bool code = false;  // a simple field shows its code; always false for a complex field
 
-    // {"code", "instr", "locked", "pos", "range"}.
+    // {"code", "instr", "locked", "pos", "range"}: "range" tells a complex field.
     Json json() const;
 };
 

@@ -118,6 +118,9 @@ CmdResult mark_entry(Session& s, const Json& args) {
         if (!p || generated_style(*p) || holds_instr(*p, instr)) continue;
         const auto end = first_word_match(p->text, needle);
         if (!end) continue;
+        // The selection follows the new entry: left at its offsets, a selection behind the entry in
+        // that paragraph would slip three bytes back in the text, onto other words or into the
+        // entry's own placeholder, and the next typing would go there.
         auto r =
             s.insert_mark(doc::Pos{doc::StoryRef::Body(), path, *end}, entry_object(instr), doc::props::CharProps{});
         if (!r) return std::unexpected(CmdError::from(r.error()));

@@ -15,6 +15,7 @@
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/field_code.hpp"
+#include "engine/cmd/references/toc.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::index {
@@ -280,7 +281,10 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
     // The old lines go; their tab leader and column section carry over to the new ones.
     std::optional<doc::props::TabLeader> old_leader;
     std::optional<doc::section::SectionProps> old_section;
+    const std::size_t size_before = s.doc.body.size();
+    std::size_t last = i;
     while (is_entry_para(s.doc.body, i + 1)) {
+        ++last;
         auto removed = s.doc.remove_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1)));
         if (!removed) return std::unexpected(CmdError::from(removed.error()));
         const auto* p = removed->para();
@@ -310,6 +314,7 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
         if (!r) return std::unexpected(CmdError::from(r.error()));
     }
     QW_TRY(columns(s, i, lines.size(), set.columns, old_section));
+    references::follow_blocks(s, last, size_before);
 
     // Entries after the index moved with the new lines: their pages are looked up again in a
     // layout of the document as it now stands. The lines stay as many; only their numbers change.

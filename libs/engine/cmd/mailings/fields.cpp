@@ -237,13 +237,18 @@ CmdResult insert_field(Session& s, const std::string& instruction, const std::st
     return sel_result(s);
 }
 
+std::vector<std::uint32_t> header_footer_ids(const doc::Document& d) {
+    std::vector<std::uint32_t> out;
+    for (const auto& [id, part] : d.parts)
+        if (part.kind == doc::PartKind::header || part.kind == doc::PartKind::footer) out.push_back(id);
+    return out;
+}
+
 void refresh(Session& s) {
     const bool preview = s.merge.preview && !s.merge.records.empty();
     const std::size_t count = s.merge.records.size();
     std::vector<doc::StoryRef> stories{doc::StoryRef::Body()};
-    for (const auto& [id, part] : s.doc.parts)
-        if (part.kind == doc::PartKind::header || part.kind == doc::PartKind::footer)
-            stories.push_back(doc::StoryRef::Part(id));
+    for (const std::uint32_t id : header_footer_ids(s.doc)) stories.push_back(doc::StoryRef::Part(id));
     for (const auto story : stories) {
         std::size_t cursor = s.merge.current;
         for (const auto& path : s.doc.para_paths(story)) {

@@ -2,6 +2,7 @@
 // Merge fields in the document: inserting one, recognising the mail-merge instructions, what
 // each shows for one record, and bringing the shown results up to date with the merge state.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ std::string greeting(const Session& s, std::size_t record);
 // Whether the comparison of an IF, SKIPIF or NEXTIF holds, and its quoted texts after the value.
 std::pair<bool, std::vector<std::string>> condition(const Session& s, std::string_view instruction, std::size_t record);
 MergeAction act(const Session& s, std::string_view instruction, std::size_t record);
+
+// The ids of the document's header and footer parts, in increasing id order: the stories
+// besides the body that merge fields are looked for in.
+std::vector<std::uint32_t> header_footer_ids(const doc::Document& d);
 
 // A field with the instruction and shown text at the selection; the selection result.
 CmdResult insert_field(Session& s, const std::string& instruction, const std::string& shown);

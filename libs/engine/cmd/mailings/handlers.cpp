@@ -61,7 +61,6 @@ CmdResult edit_recipients(Session& s, const Json& args) {
         s.merge.rules = rules;
         s.merge.sort = sort;
         apply_filter(s);
-        refresh(s);
         return Json{{"fields", s.merge.fields}, {"records", s.merge.records.size()}, {"of", s.merge.all.size()}};
     }
     const Json filter = filter_result(s);
@@ -143,9 +142,7 @@ CmdResult find_recipient(Session& s, const Json& args) {
 CmdResult check_errors(Session& s, const Json&) {
     std::vector<std::string> names;
     std::vector<doc::StoryRef> stories{doc::StoryRef::Body()};
-    for (const auto& [id, part] : s.doc.parts)
-        if (part.kind == doc::PartKind::header || part.kind == doc::PartKind::footer)
-            stories.push_back(doc::StoryRef::Part(id));
+    for (const std::uint32_t id : header_footer_ids(s.doc)) stories.push_back(doc::StoryRef::Part(id));
     for (const auto story : stories)
         for (const auto& path : s.doc.para_paths(story))
             if (const auto* p = s.doc.para(story, path))

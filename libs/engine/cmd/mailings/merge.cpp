@@ -199,10 +199,8 @@ CmdResult finish(Session& s, const Json& args) {
     const bool directory = s.merge.kind == "directory";
 
     std::vector<std::uint32_t> hf_parts;
-    for (const auto& [id, part] : s.doc.parts)
-        if ((part.kind == doc::PartKind::header || part.kind == doc::PartKind::footer) &&
-            has_merge_fields(part.blocks, 0))
-            hf_parts.push_back(id);
+    for (const std::uint32_t id : header_footer_ids(s.doc))
+        if (has_merge_fields(s.doc.parts.at(id).blocks, 0)) hf_parts.push_back(id);
     const bool sections = !hf_parts.empty() && !directory;
 
     doc::Document out = s.doc;

@@ -40,7 +40,7 @@ struct FilterRule {
     std::string field;
     FilterOp op = FilterOp::equal;
     std::string value;
-    bool join = false;  // how the rule combines with the one before it: "or" when set
+    bool or_ = false;  // joined to the rule before it by Or instead of And (ignored on the first rule)
     friend bool operator==(const FilterRule&, const FilterRule&) = default;
 };
 

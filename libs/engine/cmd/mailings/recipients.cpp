@@ -208,6 +208,57 @@ std::vector<std::string> field_names(const std::vector<std::string>& heading) {
         heading.begin(), heading.begin() + static_cast<std::ptrdiff_t>(std::min(heading.size(), kMaxFields))));
 }
 
+std::expected<RecipientTable, CmdError> table_from_rows(const Json& arguments) {
+    RecipientTable out;
+    const auto rows = arguments.is_object() ? arguments.find("rows") : arguments.end();
+    if (rows == arguments.end() || !rows->is_array()) return out;
+    std::vector<std::string>& fields = out.first;
+    if (const auto f = arguments.find("fields"); f != arguments.end() && f->is_array()) {
+        fields = field_texts(*f);
+    } else {
+        if (std::any_of(rows->begin(), rows->end(), [](const Json& r) { return r.is_array(); }))
+            return std::unexpected(bad("`fields` is required when `rows` are arrays"));
+        for (const Json& r : *rows) {
+            if (!r.is_object()) continue;
+            for (const auto& [name, v] : r.items()) {
+                if (fields.size() >= kMaxFields) break;
+                if (std::find(fields.begin(), fields.end(), name) == fields.end()) fields.push_back(name);
+            }
+        }
+    }
+    if (fields.size() * std::min(rows->size(), kMaxRecords) > kMaxCells) return std::unexpected(too_many_cells());
+    for (const Json& r : *rows) {
+        if (out.second.size() >= kMaxRecords) break;
+        std::vector<std::string> record;
+        if (r.is_object()) {
+            for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
+        } else if (r.is_array()) {
+            // The first values as they are; a short row's missing cells are empty.
+            record = row_texts(r, fields.size());
+            fit(record, fields.size());
+        } else {
+            continue;
+        }
+        out.second.push_back(std::move(record));
+    }
+    return out;
+}
+
+std::expected<RecipientTable, CmdError> header_split(std::vector<std::vector<std::string>> rows, bool headers) {
+    if (rows.empty()) return std::unexpected(CmdError::plain("the recipient list is empty"));
+    RecipientTable out;
+    if (!headers) {
+        for (std::size_t i = 0; i < widest(rows); ++i) out.first.push_back("Column " + std::to_string(i + 1));
+    } else {
+        out.first = field_names(rows.front());
+        rows.erase(rows.begin());
+    }
+    if (rows.size() > kMaxRecords) rows.resize(kMaxRecords);
+    for (auto& record : rows) fit(record, out.first.size());
+    out.second = std::move(rows);
+    return out;
+}
+
 std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
                                         const std::vector<std::vector<std::string>>& all,
                                         const std::vector<FilterRule>& rules, const std::vector<SortKey>& sort) {
@@ -216,7 +267,7 @@ std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
     for (const FilterRule& rule : rules) {
         const auto column = column_of(fields, rule.field);
         if (!column) continue;
-        if (groups.empty() || rule.join) groups.emplace_back();
+        if (groups.empty() || rule.or_) groups.emplace_back();
         groups.back().emplace_back(&rule, *column);
     }
     std::vector<std::size_t> out;
@@ -232,9 +283,11 @@ std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
 }
 
 std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<std::string>& fields,
-                                                             const Json& value) {
+                                                             const Json& arguments) {
     std::vector<FilterRule> out;
-    if (value.is_null()) return out;
+    const auto member = arguments.is_object() ? arguments.find("rules") : arguments.end();
+    if (member == arguments.end() || member->is_null()) return out;
+    const Json& value = *member;
     if (!value.is_array()) return std::unexpected(bad("`rules` must be an array of {field, op, value, join}"));
     if (value.size() > kMaxRules) return std::unexpected(bad("at most " + std::to_string(kMaxRules) + " filter rules"));
     for (const Json& element : value) {
@@ -287,6 +340,7 @@ void apply_filter(Session& s) {
         s.merge.records.push_back(s.merge.all[row]);
     s.merge.current = 0;
     if (s.merge.records.empty()) s.merge.preview = false;
+    refresh(s);
 }
 
 Json filter_result(const Session& s) {
@@ -306,34 +360,9 @@ CmdResult recipients(Session& s, const Json& args) {
     Rows records;
     std::optional<std::string> sheet_name;  // the workbook sheet read
     if (const Json* rows = member("rows"); rows && rows->is_array()) {
-        if (const Json* f = member("fields"); f && f->is_array()) {
-            fields = field_texts(*f);
-        } else {
-            if (std::any_of(rows->begin(), rows->end(), [](const Json& r) { return r.is_array(); }))
-                return std::unexpected(bad("`fields` is required when `rows` are arrays"));
-            for (const Json& r : *rows) {
-                if (!r.is_object()) continue;
-                for (const auto& [name, v] : r.items()) {
-                    if (fields.size() >= kMaxFields) break;
-                    if (std::find(fields.begin(), fields.end(), name) == fields.end()) fields.push_back(name);
-                }
-            }
-        }
-        if (fields.size() * std::min(rows->size(), kMaxRecords) > kMaxCells) return std::unexpected(too_many_cells());
-        for (const Json& r : *rows) {
-            if (records.size() >= kMaxRecords) break;
-            std::vector<std::string> record;
-            if (r.is_object()) {
-                for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
-            } else if (r.is_array()) {
-                // The first values as they are; a short row's missing cells are empty.
-                record = row_texts(r, fields.size());
-                fit(record, fields.size());
-            } else {
-                continue;
-            }
-            records.push_back(std::move(record));
-        }
+        auto table = QW_TRY(table_from_rows(args));
+        fields = std::move(table.first);
+        records = std::move(table.second);
     } else {
         std::string text;
         std::optional<Rows> sheet_rows;  // a workbook's
@@ -377,19 +406,13 @@ CmdResult recipients(Session& s, const Json& args) {
         std::size_t cells = 0;
         for (const auto& row : table) cells += row.size();
         if (cells > kMaxCells) return std::unexpected(too_many_cells());
-        if (table.empty()) return std::unexpected(CmdError::plain("the recipient list is empty"));
         const auto headers = args.find("headers");
-        if (headers != args.end() && headers->is_boolean() && !headers->get<bool>()) {
-            for (std::size_t i = 0; i < widest(table); ++i) fields.push_back("Column " + std::to_string(i + 1));
-        } else {
-            fields = field_names(table.front());
-            table.erase(table.begin());
-        }
-        if (table.size() > kMaxRecords) table.resize(kMaxRecords);
-        records = std::move(table);
+        auto split = QW_TRY(
+            header_split(std::move(table), !(headers != args.end() && headers->is_boolean() && !headers->get<bool>())));
+        fields = std::move(split.first);
+        records = std::move(split.second);
     }
     if (fields.size() * records.size() > kMaxCells) return std::unexpected(too_many_cells());
-    for (auto& record : records) fit(record, fields.size());
     const std::size_t count = records.size();
     Json names = fields;
     store(s, std::move(fields), std::move(records));
@@ -402,7 +425,7 @@ CmdResult recipients(Session& s, const Json& args) {
 CmdResult filter_recipients(Session& s, const Json& args) {
     const Json empty = Json::object();
     const Json& a = args.is_object() ? args : empty;
-    auto rules = QW_TRY(parse_rules(s.merge.fields, a.contains("rules") ? a["rules"] : Json()));
+    auto rules = QW_TRY(parse_rules(s.merge.fields, a));
     std::vector<SortKey> sort;
     if (a.contains("sort")) {
         auto parsed = QW_TRY(parse_sort(s.merge.fields, a["sort"]));
@@ -413,7 +436,6 @@ CmdResult filter_recipients(Session& s, const Json& args) {
     s.merge.rules = std::move(rules);
     s.merge.sort = std::move(sort);
     apply_filter(s);
-    refresh(s);
     return filter_result(s);
 }
 
@@ -425,7 +447,6 @@ CmdResult sort_recipients(Session& s, const Json& args) {
         value = args;
     s.merge.sort = QW_TRY(parse_sort(s.merge.fields, value));
     apply_filter(s);
-    refresh(s);
     return filter_result(s);
 }
 

@@ -2,8 +2,10 @@
 // The recipient list of a mail merge: loading it from JSON rows or delimited text, the records
 // a filter and sort keys select, and the commands that load, filter and sort it.
 #include <cstddef>
+#include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/cmd/mailings/merge_tables.hpp"
@@ -25,15 +27,28 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text);
 // Heading cells as field names: trimmed, an empty one "Column n", a repeated one (ASCII case
 // aside) numbered.
 std::vector<std::string> field_names(const std::vector<std::string>& heading);
+// Field names and records.
+using RecipientTable = std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>>;
+// The table of JSON rows: the members "rows" (an array; no table otherwise) and "fields" of the
+// arguments. Names from "fields" are trimmed, else the object rows' member names in order of
+// first appearance; at most 1,000 names and 100,000 rows; cells are not trimmed.
+std::expected<RecipientTable, CmdError> table_from_rows(const Json& arguments);
+// The field names and records of rows read from text or a workbook: the first row names the
+// fields, or with `headers` false the fields are "Column 1" to the widest row's "Column n";
+// at most 100,000 records, each padded or cut to the names.
+std::expected<RecipientTable, CmdError> header_split(std::vector<std::vector<std::string>> rows, bool headers);
 // The indexes of the records that pass the rules, ordered by the keys (stable).
 std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
                                         const std::vector<std::vector<std::string>>& all,
                                         const std::vector<FilterRule>& rules, const std::vector<SortKey>& sort);
-// The `rules` and `sort` arguments, read against the list's fields.
-std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<std::string>& fields, const Json& value);
+// The rules of the member "rules" of the arguments, read against the list's fields.
+std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<std::string>& fields,
+                                                             const Json& arguments);
+// Sort keys from a "sort" value (nothing or null: none), read against the list's fields.
 std::expected<std::vector<SortKey>, CmdError> parse_sort(const std::vector<std::string>& fields, const Json& value);
 
-// Brings the session's records up to date with its list, rules and keys.
+// Brings the session's records up to date with its list, rules and keys, and the merge fields
+// of the document with the records.
 void apply_filter(Session& s);
 // {"of", "records", "rules", "sort"}
 Json filter_result(const Session& s);

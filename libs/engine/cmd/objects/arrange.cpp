@@ -30,12 +30,10 @@ constexpr float kOffsetBound = 4000;
 constexpr float kLeastRoom = 18;
 
 // Edits the placement of the first selected object; gives {"object"} after the edit.
-CmdResult edit_float(Session& s, const std::function<void(Float&)>& edit) {
+CmdResult edit_selected_float(Session& s, doc::FunctionRef<void(Float&)> edit) {
     const auto found = selected_all(s, 1);
     if (found.empty()) return std::unexpected(CmdError::not_available("no picture or shape selected"));
-    const doc::para::InlineObject edited = QW_TRY(edit_obj(s, found.front().first, [&](doc::para::InlineObject& o) {
-        if (Float* f = o.float_()) edit(*f);
-    }));
+    const doc::para::InlineObject edited = QW_TRY(edit_float(s, found.front().first, edit));
     return Json{{"object", docjson::to_value(edited)}};
 }
 
@@ -87,7 +85,7 @@ CmdResult wrap(Session& s, const Json& args) {
         if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
         chosen = *read;
     }
-    return edit_float(s, [&](Float& f) { set_wrap(f, chosen); });
+    return edit_selected_float(s, [&](Float& f) { set_wrap(f, chosen); });
 }
 
 CmdResult wrap_text(Session& s, const Json& args) {
@@ -97,15 +95,15 @@ CmdResult wrap_text(Session& s, const Json& args) {
         if (!known) return std::unexpected(CmdError::bad_params("unknown side \"" + std::string(*given) + "\""));
         side = *known;
     }
-    return edit_float(s, [&](Float& f) { f.wrapText = side; });
+    return edit_selected_float(s, [&](Float& f) { f.wrapText = side; });
 }
 
 CmdResult bring_forward(Session& s, const Json&) {
-    return edit_float(s, [](Float& f) { set_wrap(f, Wrap::inFrontOfText); });
+    return edit_selected_float(s, [](Float& f) { set_wrap(f, Wrap::inFrontOfText); });
 }
 
 CmdResult send_backward(Session& s, const Json&) {
-    return edit_float(s, [](Float& f) { set_wrap(f, Wrap::behindText); });
+    return edit_selected_float(s, [](Float& f) { set_wrap(f, Wrap::behindText); });
 }
 
 CmdResult move_with_text(Session& s, const Json& args) {
@@ -118,7 +116,7 @@ CmdResult move_with_text(Session& s, const Json& args) {
     const auto shown = laid ? layout::hit::object(*laid, found.front().first, s.caret_page) : std::nullopt;
     if (!shown) return std::unexpected(CmdError::plain("the object isn't laid out"));
     const float top = wanted ? shown->rect.y - shown->origin.y : shown->rect.y;
-    return edit_float(s, [&](Float& f) {
+    return edit_selected_float(s, [&](Float& f) {
         f.vRel = wanted ? Anchor::paragraph : Anchor::page;
         f.vAlign.reset();
         f.y = std::clamp(top, -kOffsetBound, kOffsetBound);
@@ -133,7 +131,7 @@ CmdResult position(Session& s, const Json& args) {
     float y = preset.starts_with("top") ? 0 : preset.starts_with("bottom") ? room_y - h : (room_y - h) / 2;
     if (auto given = p::f32(args, "x")) x = *given;
     if (auto given = p::f32(args, "y")) y = *given;
-    return edit_float(s, [&](Float& f) {
+    return edit_selected_float(s, [&](Float& f) {
         if (f.wrap == Wrap::inline_) set_wrap(f, Wrap::square);
         f.hRel = f.vRel = Anchor::margin;
         f.hAlign.reset();
@@ -148,7 +146,7 @@ CmdResult align(Session& s, const Json& args) {
     const auto [room_x, room_y] = margin_room(s);
     const auto [w, h] = first_size(s);
     const float x = value == "left" ? 0 : value == "right" ? room_x - w : (room_x - w) / 2;
-    return edit_float(s, [&](Float& f) {
+    return edit_selected_float(s, [&](Float& f) {
         if (f.wrap == Wrap::inline_) set_wrap(f, Wrap::square);
         f.hRel = Anchor::margin;
         f.hAlign.reset();

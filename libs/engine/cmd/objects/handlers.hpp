@@ -42,6 +42,10 @@ bool movable_story(const doc::Document& d, doc::StoryRef story);
 // Applies `edit` to the object at `at` and renews its paragraph's stamp; a copy after the edit.
 std::expected<doc::para::InlineObject, CmdError> edit_obj(Session& s, const doc::Pos& at,
                                                           doc::FunctionRef<void(doc::para::InlineObject&)> edit);
+// The same for the placement of a picture, graphic, shape or group (other kinds are left as
+// they are).
+std::expected<doc::para::InlineObject, CmdError> edit_float(Session& s, const doc::Pos& at,
+                                                            doc::FunctionRef<void(doc::para::Float&)> edit);
 // The drawing objects of the main story (table cells included) in reading order: the
 // Selection Pane's list, whose place in it is an object's index.
 std::vector<std::pair<doc::Pos, doc::para::InlineObject>> all_objects(const Session& s);
@@ -103,7 +107,7 @@ CmdResult group(Session& s, const Json& args);
 CmdResult ungroup(Session& s, const Json& args);
 CmdResult select_objects(Session& s, const Json& args);
 // The Selection Pane's list of the main story's objects.
-CmdResult selection_pane(Session& s, const Json& args);
+CmdResult objects_list(Session& s, const Json& args);
 
 // The text box a text-box command addresses: the selected text-box shape, else the box whose
 // text holds the caret; the anchoring shape's position and the box's part id.

@@ -197,16 +197,14 @@ std::expected<doc::Pos, CmdError> move_object(Session& s, const doc::Pos& at, st
             now = target;
         }
 
-        QW_TRY(edit_obj(s, now, [&](InlineObject& o) {
-            doc::para::Float* f = o.float_();
-            if (!f) return;
-            if (f->wrap == doc::para::Wrap::inline_) f->wrap = doc::para::Wrap::square;
-            f->hRel = fallback ? Anchor::page : Anchor::column;
-            f->vRel = fallback ? Anchor::page : Anchor::paragraph;
-            f->hAlign.reset();
-            f->vAlign.reset();
-            f->x = 0;
-            f->y = 0;
+        QW_TRY(edit_float(s, now, [&](doc::para::Float& f) {
+            if (f.wrap == doc::para::Wrap::inline_) f.wrap = doc::para::Wrap::square;
+            f.hRel = fallback ? Anchor::page : Anchor::column;
+            f.vRel = fallback ? Anchor::page : Anchor::paragraph;
+            f.hAlign.reset();
+            f.vAlign.reset();
+            f.x = 0;
+            f.y = 0;
         }));
 
         layout::Point origin{0, 0};
@@ -217,11 +215,9 @@ std::expected<doc::Pos, CmdError> move_object(Session& s, const doc::Pos& at, st
             if (!placed) return std::unexpected(CmdError::plain("the object isn't laid out"));
             origin = placed->origin;
         }
-        QW_TRY(edit_obj(s, now, [&](InlineObject& o) {
-            if (doc::para::Float* f = o.float_()) {
-                f->x = clamp_offset(x - origin.x);
-                f->y = clamp_offset(y - origin.y);
-            }
+        QW_TRY(edit_float(s, now, [&](doc::para::Float& f) {
+            f.x = clamp_offset(x - origin.x);
+            f.y = clamp_offset(y - origin.y);
         }));
     }
     return now;
@@ -235,18 +231,16 @@ std::expected<void, CmdError> unalign(Session& s) {
     auto laid = s.layout();
     const auto shown = laid ? layout::hit::object(*laid, found->first, s.caret_page) : std::nullopt;
     if (!shown) return std::unexpected(CmdError::plain("the object isn't laid out"));
-    QW_TRY(edit_obj(s, found->first, [&](InlineObject& o) {
-        doc::para::Float* g = o.float_();
-        if (!g) return;
-        if (g->hAlign) {
-            g->hAlign.reset();
-            g->hRel = Anchor::column;
-            g->x = clamp_offset(shown->rect.x - shown->origin.x);
+    QW_TRY(edit_float(s, found->first, [&](doc::para::Float& g) {
+        if (g.hAlign) {
+            g.hAlign.reset();
+            g.hRel = Anchor::column;
+            g.x = clamp_offset(shown->rect.x - shown->origin.x);
         }
-        if (g->vAlign) {
-            g->vAlign.reset();
-            g->vRel = Anchor::paragraph;
-            g->y = clamp_offset(shown->rect.y - shown->origin.y);
+        if (g.vAlign) {
+            g.vAlign.reset();
+            g.vRel = Anchor::paragraph;
+            g.y = clamp_offset(shown->rect.y - shown->origin.y);
         }
     }));
     return {};
@@ -300,14 +294,9 @@ CmdResult nudge(Session& s, const Json& args) {
     QW_TRY(unalign(s));
     const auto found = first_selected(s);
     if (!found) return std::unexpected(none_selected());
-    const doc::para::Float* f = found->second.float_();
-    if (!f || !f->is_floating())
-        return std::unexpected(CmdError::not_available("select a floating picture or shape first"));
-    const InlineObject moved = QW_TRY(edit_obj(s, found->first, [&](InlineObject& o) {
-        if (doc::para::Float* g = o.float_()) {
-            g->x = clamp_offset(g->x + dx);
-            g->y = clamp_offset(g->y + dy);
-        }
+    const InlineObject moved = QW_TRY(edit_float(s, found->first, [&](doc::para::Float& g) {
+        g.x = clamp_offset(g.x + dx);
+        g.y = clamp_offset(g.y + dy);
     }));
     return Json{{"object", docjson::to_value(moved)}};
 }

@@ -85,6 +85,14 @@ std::expected<InlineObject, CmdError> edit_obj(Session& s, const doc::Pos& at,
     return *o;
 }
 
+std::expected<InlineObject, CmdError> edit_float(Session& s, const doc::Pos& at,
+                                                 doc::FunctionRef<void(doc::para::Float&)> edit) {
+    return edit_obj(s, at, [&](InlineObject& o) {
+        if (is_drawing(o))
+            if (doc::para::Float* f = o.float_()) edit(*f);
+    });
+}
+
 float norm_degrees(float deg) {
     if (!std::isfinite(deg)) return 0;
     float r = std::fmod(deg, 360.0f);

@@ -70,7 +70,7 @@ std::vector<CommandSpec> specs() {
          objects::send_backward, true},
         {"arrange.align", "Align", "Layout › Arrange", "", R"~({"value": "left|center|right"})~", objects::has_movable,
          objects::align, true},
-        {"arrange.selectionPane", "Selection Pane", "Layout › Arrange", "", R"~({})~", always, objects::selection_pane,
+        {"arrange.selectionPane", "Selection Pane", "Layout › Arrange", "", R"~({})~", always, objects::objects_list,
          false},
         {"arrange.bounds", "Move or Resize", "Layout › Arrange", "",
          R"~({"width"?: pt, "height"?: pt, "x"?: pt, "y"?: pt, "page"?: n}  (x/y: the top-left on page `page` (0-based, default its page); moving an inline object floats it))~",

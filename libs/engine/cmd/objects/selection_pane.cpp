@@ -22,7 +22,7 @@ std::string upper_camel(std::string_view keyword) {
 
 }  // namespace
 
-nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects) {
+nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects) {
     namespace obj = doc::para::obj;
     nlohmann::json out = nlohmann::json::array();
     for (std::size_t index = 0; index < objects.size(); ++index) {
@@ -59,6 +59,6 @@ nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObj
     return out;
 }
 
-CmdResult selection_pane(Session& s, const Json&) { return objects_list(all_objects(s)); }
+CmdResult objects_list(Session& s, const Json&) { return pane_entries(all_objects(s)); }
 
 }  // namespace quirewell::engine::cmd::objects

@@ -14,6 +14,6 @@ namespace quirewell::engine::cmd::objects {
 // ("picture", "graphic", "shape", "group", else "object"), "name" (a picture's alt
 // text, else "Picture n"; "Chart n", "Diagram n", "Ink n"; the shape's kind, as "Rectangle n";
 // "Group n"; "Object n"), "pos", "size" ([w, h], [0, 0] for other objects), "hidden"}.
-nlohmann::json objects_list(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
+nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
 
 }  // namespace quirewell::engine::cmd::objects

@@ -245,7 +245,9 @@ std::vector<Piece> all_pieces(const doc::Document& d, const std::vector<std::uin
 }
 
 // Whether the pieces of one story agree, in permission mode, passing over the blocks both
-// lists share: their pieces agree when the walk enters them in the same state. False too when
+// lists share: their pieces agree when the walk enters them in the same state. Comparing the
+// whole piece lists instead costs every command on 5,000 pages 254–263 ms, against 1.0–1.5 ms
+// this way (bench_protect, ...5000Pages), so the check walks only the blocks that differ. False too when
 // the changed blocks hold other start markers of the user's ranges, so that the ids of the
 // ranges may differ between the documents.
 bool story_unchanged(const doc::Blocks& before, const doc::Blocks& after, const std::vector<std::uint32_t>& ids,

@@ -196,8 +196,8 @@ void tc_entries(const doc::para::Paragraph& p, const doc::Path& path, const TocS
     }
 }
 
-// Where the entries' right tab goes: just inside the right edge of the widest column of the section holding the block: the
-// section of the table itself, wherever the caret is, and a column of it, not the page.
+}  // namespace
+
 float right_tab(const Session& s, std::size_t block) {
     const auto sections = s.doc.sections();
     doc::section::SectionProps props;
@@ -215,6 +215,8 @@ float right_tab(const Session& s, std::size_t block) {
     if (width < 18) width = page::text_width(props);
     return width - 0.5f;
 }
+
+namespace {
 
 void bump(Session& s) {
     ++s.edit_generation;
@@ -269,6 +271,14 @@ std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, 
     if (!page || *page >= laid->pages.size()) return 1;
     hint = *page;
     return laid->pages[*page].number;
+}
+
+void follow_blocks(Session& s, std::size_t last, std::size_t size_before) {
+    const auto delta = static_cast<std::int64_t>(s.doc.body.size()) - static_cast<std::int64_t>(size_before);
+    if (delta == 0) return;
+    for (Pos* end : {&s.selection.anchor, &s.selection.focus})
+        if (end->story == doc::StoryRef::Body() && !end->path.empty() && end->path.ix.front() > last)
+            end->path.ix.front() = static_cast<std::uint32_t>(std::int64_t{end->path.ix.front()} + delta);
 }
 
 void track_insertion(Session& s, doc::para::Paragraph& p) {
@@ -469,24 +479,35 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
     }
     // What follows the field's end in its paragraph (the text after the table, a content control's
     // end) is no entry: it keeps that paragraph's formatting, so that a rebuild leaves it alone.
+    // The paragraph holding the end stays whole even when nothing follows the end in it: joined to
+    // the holder, its mark would take away an empty line after the table or, worse, the section
+    // break the contents end with, so that the entries written after the holder fell into the
+    // next section with its page setup.
     std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> after;
     if (found->end.path != start.path)
         if (const doc::para::Paragraph* e = s.doc.para(found->end.story, found->end.path))
             after.emplace(e->props, e->mark);
+    const std::size_t size_before = s.doc.body.size(), last = found->end.path.ix.front();
     QW_TRY(doc_ok(s.doc.delete_range(start, Pos{found->end.story, found->end.path, found->end.off + 3})));
     obj::Field field;
     field.instr = std::string(base::trim_white_space(found->instr));
     QW_TRY(doc_ok(s.doc.insert_object(start, std::move(field), props)));
     const doc::para::Paragraph* holder = s.doc.para(start.story, start.path);
-    if (holder && start.off + 3 < holder->text.size()) {
+    if (holder && (start.off + 3 < holder->text.size() || after)) {
         const Pos tail = QW_TRY(doc_ok(s.doc.split_paragraph(Pos{start.story, start.path, start.off + 3})));
         if (after) {
             doc::para::Paragraph& rest = *QW_TRY(doc_ok(s.doc.para_mut(tail.story, tail.path)));
             rest.props = after->first;
             rest.mark = after->second;
+            // An old entry's style would make it an entry, and a rebuild would remove it with the
+            // section break it carries.
+            if (rest.section && rest.props->style && rest.props->style->starts_with("TOC") &&
+                *rest.props->style != "TOCHeading")
+                rest.props.mut().style.reset();
             rest.touch();
         }
     }
+    follow_blocks(s, last, size_before);
     s.clamp_selection();
     return {};
 }
@@ -507,7 +528,10 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                 tab_leader = first->props->tabs->back().leader;
     }
     // The new entries follow those that stay as tracked deletions.
+    const std::size_t size_before = s.doc.body.size();
     const std::size_t kept_end = start + QW_TRY(remove_entries(s, start, end));
+    follow_blocks(s, end, size_before);
+    const std::size_t size_kept = s.doc.body.size();
     const float tab_pos = right_tab(s, start);
     const std::vector<TocEntry> entries = toc_entries(s, code.switches);
 
@@ -561,6 +585,7 @@ std::expected<void, CmdError> regenerate_toc(Session& s, std::uint8_t leader_val
                                              doc::Block(std::move(p)))));
         }
     }
+    follow_blocks(s, kept_end, size_kept);
     bump(s);
     return {};
 }
@@ -626,8 +651,10 @@ CmdResult update_toc(Session& s, const Json&) {
 
 CmdResult remove_toc(Session& s, const Json&) {
     if (const auto range = toc_range(s.doc.body)) {
+        const std::size_t size_before = s.doc.body.size();
         for (std::size_t i = range->second + 1; i-- > range->first;)
             QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(i)))));
+        follow_blocks(s, range->second, size_before);
         s.clamp_selection();
     }
     return sel_result(s);

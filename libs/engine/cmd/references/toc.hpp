@@ -64,6 +64,19 @@ std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::
 // layout); `hint` is the page to look at first and becomes the page found.
 std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const doc::Pos& pos, std::size_t& hint);
 
+// Where the right tab of generated entries goes (a table of contents, a bibliography, a table
+// of figures or of authorities): just inside the right edge of the widest column of the section
+// holding top-level block `block`, the section of the entries themselves wherever the caret is.
+// A tab at the text width of the caret's section would stand past the right margin of a
+// narrower section or past the column of a section with columns, and the page numbers with it.
+float right_tab(const Session& s, std::size_t block);
+
+// Keeps the selection on its text after top-level blocks of the body up to `last` were removed
+// or added (the body held `size_before` blocks before): ends in later blocks move by as many
+// blocks as the body gained or lost. Left at their indexes, they would stand on other text once a
+// generated table or list above them grew or shrank, and typing would replace that.
+void follow_blocks(Session& s, std::size_t last, std::size_t size_before);
+
 // With change tracking on, records a paragraph about to be inserted as a tracked insertion:
 // its runs and its mark carry the author's insertion revision.
 void track_insertion(Session& s, doc::para::Paragraph& p);

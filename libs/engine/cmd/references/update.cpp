@@ -6,13 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/insert/date_format.hpp"
@@ -34,6 +37,11 @@ namespace obj = doc::para::obj;
 
 namespace {
 
+// (object index, new result). A result equal to the stored one is left out, so that a paragraph
+// whose fields show what they showed keeps its change stamp and its laid-out lines: writing
+// every result anew made Update Field on a 315-page document with 600 fields and its table of
+// contents take 30.7 ms instead of 23.2 ms (+32 %, bench FieldUpdate300Pages), the window's next
+// layout included.
 using Results = std::vector<std::pair<std::size_t, std::string>>;
 
 std::uint32_t saturating_next(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
@@ -71,6 +79,103 @@ std::string_view second_word(std::string_view instr) {
         rest.remove_prefix(n);
     }
     return {};
+}
+
+// Reads `n` decimal digits at `at`.
+std::optional<int32_t> digits(std::string_view text, std::size_t& at, std::size_t n) {
+    if (at + n > text.size()) return std::nullopt;
+    int32_t v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = text[at + k];
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    at += n;
+    return v;
+}
+
+// The picture filled in from a date the document's properties record, a W3C date and time as
+// files carry them ("2010-06-16", "2010-06-16T08:53:00Z", a fraction of a second and a zone of
+// "Z" or "+hh:mm" / "-hh:mm" allowed): one with a zone in the local time zone, as every date in
+// the text; one without as it stands. None when the text is no such date.
+std::optional<std::string> property_date(std::string_view picture, std::string_view text) {
+    text = base::trim_white_space(text);
+    std::size_t at = 0;
+    const auto year = digits(text, at, 4);
+    if (!year || at >= text.size() || text[at++] != '-') return std::nullopt;
+    const auto month = digits(text, at, 2);
+    if (!month || at >= text.size() || text[at++] != '-') return std::nullopt;
+    const auto day = digits(text, at, 2);
+    if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+    int32_t hour = 0, minute = 0, second = 0;
+    if (at < text.size()) {
+        if (text[at] != 'T' && text[at] != 't' && text[at] != ' ') return std::nullopt;
+        ++at;
+        const auto h = digits(text, at, 2);
+        if (!h || at >= text.size() || text[at++] != ':') return std::nullopt;
+        const auto m = digits(text, at, 2);
+        if (!m) return std::nullopt;
+        hour = *h, minute = *m;
+        if (at < text.size() && text[at] == ':') {
+            ++at;
+            const auto sec = digits(text, at, 2);
+            if (!sec) return std::nullopt;
+            second = *sec;
+            if (at < text.size() && text[at] == '.') {
+                ++at;
+                const std::size_t from = at;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+                if (at == from) return std::nullopt;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    }
+    const int64_t days = insert::days_from_civil(*year, *month, *day);
+    if (at == text.size())
+        return insert::format_date_parts(picture, *year, *month, *day, hour, minute, std::min(second, 59), days);
+    int64_t offset = 0;
+    if (text[at] == 'Z' || text[at] == 'z') {
+        ++at;
+    } else if (text[at] == '+' || text[at] == '-') {
+        const int64_t sign = text[at++] == '-' ? -1 : 1;
+        const auto oh = digits(text, at, 2);
+        if (!oh || at >= text.size() || text[at++] != ':') return std::nullopt;
+        const auto om = digits(text, at, 2);
+        if (!om || *oh > 23 || *om > 59) return std::nullopt;
+        offset = sign * (int64_t{*oh} * 3600 + int64_t{*om} * 60);
+    }
+    if (at != text.size()) return std::nullopt;
+    return insert::format_date_at(picture, days * 86400 + hour * 3600 + minute * 60 + second - offset);
+}
+
+// The text with the case its instruction asks for: the first `\*` switch naming Upper, Lower,
+// FirstCap (the first letter upper-cased) or Caps (the first letter of every word), in any case
+// of its letters; the text as it is without one.
+std::string with_case_switch(std::string_view instr, std::string text) {
+    for (const auto& [letter, value] : FieldCode::parse(instr).switches) {
+        if (letter != U'*' || !value) continue;
+        const std::string name = base::ascii_lower(*value);
+        if (name == "upper") return doc::unicode::to_upper(text);
+        if (name == "lower") return doc::unicode::to_lower(text);
+        if (name != "firstcap" && name != "caps") continue;
+        std::string out;
+        bool word_start = true, first = true;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto d = base::utf8::decode(text, i);
+            const bool letter_here = doc::unicode::is_alphabetic(d.cp);
+            if (letter_here && word_start && (first || name == "caps")) {
+                doc::unicode::append_upper(out, d.cp);
+                first = false;
+            } else {
+                out.append(text, i, d.len);
+            }
+            if (letter_here) first = false;
+            word_start = base::is_white_space(d.cp);
+            i += d.len;
+        }
+        return out;
+    }
+    return text;
 }
 
 }  // namespace
@@ -144,8 +249,9 @@ std::expected<void, CmdError> update_seq(Session& s) {
             if (code.name == "STYLEREF") {
                 if (!index) index = layout::StyleIndex::build(s.doc);
                 if (auto it = index->by_path.find(path); it != index->by_path.end()) {
-                    std::string result =
-                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second});
+                    std::string result = with_case_switch(
+                        f->instr,
+                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second}));
                     if (result != f->result) results.emplace_back(k, std::move(result));
                 }
                 continue;
@@ -172,7 +278,9 @@ std::expected<void, CmdError> update_seq(Session& s) {
 
 std::expected<void, CmdError> update_fields(Session& s) {
     QW_TRY(update_seq(s));
-    ++s.edit_generation;  // the pages below are those of the numbers just written
+    // The pages below are those of the numbers just written.
+    ++s.edit_generation;
+    s.dirty = true;
     // The first start mark of each bookmark name, read once for all REF fields.
     std::optional<std::map<std::string, doc::Pos, std::less<>>> starts;
     auto ref_text = [&](std::string_view name) -> std::optional<std::string> {
@@ -218,8 +326,20 @@ std::expected<void, CmdError> update_fields(Session& s) {
                     result = std::to_string(it->second);
             } else if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "PRINTDATE" ||
                        name == "CREATEDATE") {
-                result =
-                    insert::format_date(date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy"));
+                const std::string picture = date_picture(f->instr).value_or(name == "TIME" ? "h:mm am/pm" : "M/d/yyyy");
+                // CREATEDATE, SAVEDATE and PRINTDATE show when the document was made, last saved
+                // and last printed: the current moment in their place would overwrite those dates
+                // with today's, and a save would keep the wrong one. The dates the properties
+                // record are shown (the current moment while there is none, as for a document
+                // not saved yet); the date of the last printing is recorded nowhere but in the
+                // field itself, which keeps it.
+                if (name == "PRINTDATE") continue;
+                const std::string& recorded = name == "CREATEDATE" ? s.doc.core.created
+                                              : name == "SAVEDATE" ? s.doc.core.modified
+                                                                   : std::string();
+                std::optional<std::string> shown;
+                if (!recorded.empty()) shown = property_date(picture, recorded);
+                result = shown ? std::move(*shown) : insert::format_date(picture);
             } else if (name == "TITLE") {
                 result = s.doc.core.title;
             } else if (name == "AUTHOR") {
@@ -233,6 +353,10 @@ std::expected<void, CmdError> update_fields(Session& s) {
                 if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
                     result = std::move(*shown);
             }
+            // The case switches of the instruction (`\* Upper` and the like) shape the new text too:
+            // left out, an update would turn an author or title that a file shows in capitals
+            // into the mixed case of the property.
+            if (result) result = with_case_switch(f->instr, std::move(*result));
             if (result && *result != f->result) results.emplace_back(k, std::move(*result));
         }
         QW_TRY(write_results(s, path, results));

@@ -16,7 +16,9 @@ namespace quirewell::engine::cmd::moves {
 
 namespace {
 
-// The fragment's text as the move compares it: one line per paragraph.
+// The fragment's text as the move compares it: one line per paragraph. The pending move keeps
+// the cut's fragment rather than the clipboard text, which shows symbol-font characters mapped
+// and so never equals the pasted fragment's text (a move would never be recognised).
 std::string moved_text(const doc::edit::Fragment& f) {
     return f.to_document().story_text(doc::StoryRef::Body(), false);
 }

@@ -74,7 +74,7 @@ uint32_t column_at(const ResizeTarget& g, float x) {
 std::vector<const CellBox*> pieces_of(const std::vector<CellBox>& boxes, const ResizeTarget& g) {
     std::vector<const CellBox*> out;
     for (const CellBox& b : boxes)
-        if (b.story == g.story && b.table == g.path) out.push_back(&b);
+        if (b.story == g.story && b.path == g.path) out.push_back(&b);
     return out;
 }
 
@@ -124,9 +124,9 @@ std::optional<std::tuple<std::size_t, float, float>> corner(const std::vector<la
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::optional<float> x, y;
         for (const CellBox& b : table_resize::cell_boxes(pages[i]))
-            if (b.story == story && b.table == path) {
-                x = std::min(x.value_or(b.x), b.x);
-                y = std::min(y.value_or(b.y), b.y);
+            if (b.story == story && b.path == path) {
+                x = std::min(x.value_or(b.rect.x), b.rect.x);
+                y = std::min(y.value_or(b.rect.y), b.rect.y);
             }
         if (x) return std::make_tuple(i, *x, *y);
     }
@@ -145,11 +145,11 @@ float room_right(const std::vector<layout::Page>& pages, std::size_t page, const
     const doc::table::Table* t = d.table(g.story, outer);
     if (!t) return room;
     for (const CellBox& b : table_resize::cell_boxes(pages[page]))
-        if (b.story == g.story && b.table == outer && b.row == row && b.cell == cell) {
+        if (b.story == g.story && b.path == outer && b.row == row && b.cell == cell) {
             layout::LayoutCache cache;
             const layout::Ctx ctx(d, cache, {});
             const auto m = layout::table::cell_margins(ctx, *t, row, cell);
-            room = std::min(room, b.x + b.w - (t->props->bidiVisual ? m[1] : m[3]));
+            room = std::min(room, b.rect.x + b.rect.w - (t->props->bidiVisual ? m[1] : m[3]));
             break;
         }
     return room;
@@ -251,7 +251,7 @@ std::optional<Spot> spot_in(const ResizeTarget& g, const std::vector<const CellB
     }
     const float strip = std::max(reach + 2.5f, kCellStrip);
     for (const CellBox* c : cells)
-        if (c->x <= x && x <= c->x + strip && c->y <= y && y <= c->y + c->h)
+        if (c->rect.x <= x && x <= c->rect.x + strip && c->rect.y <= y && y <= c->rect.y + c->rect.h)
             return Spot{Kind::SelectCell, c->row, c->cell};
     return std::nullopt;
 }

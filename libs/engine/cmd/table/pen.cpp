@@ -112,7 +112,7 @@ std::vector<Crossed> crossed(const std::vector<CellBox>& boxes, doc::StoryRef st
                              Test test) {
     std::vector<Crossed> out;
     for (const CellBox& b : boxes)
-        if (b.story == story && b.table == table && test(b)) out.push_back({b.row, b.cell, &b});
+        if (b.story == story && b.path == table && test(b)) out.push_back({b.row, b.cell, &b});
     std::stable_sort(out.begin(), out.end(), [](const Crossed& a, const Crossed& b) {
         return std::pair(a.row, a.cell) < std::pair(b.row, b.cell);
     });
@@ -130,9 +130,9 @@ std::optional<std::pair<doc::StoryRef, doc::Path>> line_table(const std::vector<
     if (auto t = table_at(boxes, mx, my)) return t;
     const CellBox* best = nullptr;
     for (const CellBox& b : boxes)
-        if (test(b) && (!best || b.table.size() >= best->table.size())) best = &b;
+        if (test(b) && (!best || b.path.size() >= best->path.size())) best = &b;
     if (!best) return std::nullopt;
-    return std::pair(best->story, best->table);
+    return std::pair(best->story, best->path);
 }
 
 // How far a stroke from `lo` to `hi` runs along a box edge from `start` of `length`; an edge that
@@ -178,7 +178,8 @@ CmdResult draw_table(Session& s, const Json& args, const layout::DocLayout& laid
 CmdResult split_columns(Session& s, const layout::Page& page, float x, float top, float bottom) {
     const auto boxes = table_resize::cell_boxes(page);
     const auto test = [&](const CellBox& b) {
-        return b.x + kEdge < x && x < b.x + b.w - kEdge && overlap(top, bottom, b.y, b.h) >= b.h * 0.5f;
+        return b.rect.x + kEdge < x && x < b.rect.x + b.rect.w - kEdge &&
+               overlap(top, bottom, b.rect.y, b.rect.h) >= b.rect.h * 0.5f;
     };
     const auto found = line_table(boxes, x, (top + bottom) / 2, test);
     if (!found) return std::unexpected(no_cell());
@@ -200,7 +201,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
     }
     const float left = g0 <= n ? pos[g0] : 0.0f;
     const float right = pos[std::min(g0 + s0, n)];
-    const float m = left + (right - left) * (x - first.box->x) / std::max(first.box->w, 1.0f);
+    const float m = left + (right - left) * (x - first.box->rect.x) / std::max(first.box->rect.w, 1.0f);
     if (!std::isfinite(m) || m <= 0) return std::unexpected(no_cell());
 
     std::set<std::pair<std::size_t, std::size_t>> chosen;
@@ -290,7 +291,8 @@ float bottom_margin(const doc::Document& d, const Table& t, const Cell& c) {
 CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, float right) {
     const auto boxes = table_resize::cell_boxes(page);
     const auto test = [&](const CellBox& b) {
-        return b.y + kEdge < y && y < b.y + b.h - kEdge && overlap(left, right, b.x, b.w) >= b.w * 0.5f;
+        return b.rect.y + kEdge < y && y < b.rect.y + b.rect.h - kEdge &&
+               overlap(left, right, b.rect.x, b.rect.w) >= b.rect.w * 0.5f;
     };
     const auto found = line_table(boxes, (left + right) / 2, y, test);
     if (!found) return std::unexpected(no_cell());
@@ -302,9 +304,9 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
         if (c.row != r) return fail("draw the line within one row");
     float top = INFINITY, bottom = -INFINITY;
     for (const CellBox& b : boxes)
-        if (b.story == story && b.table == path && b.row == r) {
-            top = std::min(top, b.y);
-            bottom = std::max(bottom, b.y + b.h);
+        if (b.story == story && b.path == path && b.row == r) {
+            top = std::min(top, b.rect.y);
+            bottom = std::max(bottom, b.rect.y + b.rect.h);
         }
     const Table* current = s.doc.table(story, path);
     if (!current) return fail("the table isn't there any more");
@@ -360,11 +362,11 @@ void side_none(Cell& cell, std::optional<doc::props::Border> doc::props::Borders
 std::optional<std::pair<doc::StoryRef, doc::Path>> table_at(const std::vector<CellBox>& boxes, float x, float y) {
     const CellBox* chosen = nullptr;
     for (const CellBox& b : boxes) {
-        if (!(b.x <= x && x <= b.x + b.w && b.y <= y && y <= b.y + b.h)) continue;
-        if (!chosen || b.table.size() >= chosen->table.size()) chosen = &b;
+        if (!(b.rect.x <= x && x <= b.rect.x + b.rect.w && b.rect.y <= y && y <= b.rect.y + b.rect.h)) continue;
+        if (!chosen || b.path.size() >= chosen->path.size()) chosen = &b;
     }
     if (!chosen) return std::nullopt;
-    return std::pair(chosen->story, chosen->table);
+    return std::pair(chosen->story, chosen->path);
 }
 
 std::pair<std::size_t, std::size_t> vgroup(const std::vector<Row>& rows, std::size_t row, std::size_t cell) {
@@ -452,37 +454,38 @@ std::optional<EraseTarget> erase_target(const std::vector<layout::Page>& pages, 
         found.push_back(std::move(t));
         keep_best(kept, proposal);
     };
-    const auto same_table = [](const CellBox& a, const CellBox& b) { return a.story == b.story && a.table == b.table; };
+    const auto same_table = [](const CellBox& a, const CellBox& b) { return a.story == b.story && a.path == b.path; };
     for (const CellBox& q : boxes) {
-        const float right = q.x + q.w;
-        if (std::fabs(x - right) <= kEraserReach && q.y <= y && y <= q.y + q.h) {
+        const float right = q.rect.x + q.rect.w;
+        if (std::fabs(x - right) <= kEraserReach && q.rect.y <= y && y <= q.rect.y + q.rect.h) {
             const auto r = std::find_if(boxes.begin(), boxes.end(), [&](const CellBox& b) {
-                return same_table(b, q) && b.row == q.row && b.cell == q.cell + 1 && std::fabs(b.x - right) <= 1.5f;
+                return same_table(b, q) && b.row == q.row && b.cell == q.cell + 1 &&
+                       std::fabs(b.rect.x - right) <= 1.5f;
             });
             if (r != boxes.end())
-                consider(EraseTarget{q.table,
+                consider(EraseTarget{q.path,
                                      q.story,
                                      right,
-                                     std::max(q.y, r->y),
+                                     std::max(q.rect.y, r->rect.y),
                                      right,
-                                     std::min(q.y + q.h, r->y + r->h),
+                                     std::min(q.rect.y + q.rect.h, r->rect.y + r->rect.h),
                                      {q.row, q.cell},
                                      {r->row, r->cell},
                                      true},
                          std::fabs(x - right));
         }
-        const float below = q.y + q.h;
-        if (std::fabs(y - below) <= kEraserReach && q.x <= x && x <= q.x + q.w) {
+        const float below = q.rect.y + q.rect.h;
+        if (std::fabs(y - below) <= kEraserReach && q.rect.x <= x && x <= q.rect.x + q.rect.w) {
             const auto r = std::find_if(boxes.begin(), boxes.end(), [&](const CellBox& b) {
-                return same_table(b, q) && b.row == q.row + 1 && std::fabs(b.y - below) <= 1.5f && b.x <= x &&
-                       x <= b.x + b.w;
+                return same_table(b, q) && b.row == q.row + 1 && std::fabs(b.rect.y - below) <= 1.5f && b.rect.x <= x &&
+                       x <= b.rect.x + b.rect.w;
             });
             if (r != boxes.end())
-                consider(EraseTarget{q.table,
+                consider(EraseTarget{q.path,
                                      q.story,
-                                     std::max(q.x, r->x),
+                                     std::max(q.rect.x, r->rect.x),
                                      below,
-                                     std::min(q.x + q.w, r->x + r->w),
+                                     std::min(q.rect.x + q.rect.w, r->rect.x + r->rect.w),
                                      below,
                                      {q.row, q.cell},
                                      {r->row, r->cell},

@@ -50,7 +50,7 @@ float clamp_offset(float d) { return std::isfinite(d) ? std::clamp(d, -kMaxSize,
 std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::vector<const CellBox*>& pieces) {
     if (pieces.empty()) return std::nullopt;
     ResizeTarget g;
-    g.path = pieces.front()->table;
+    g.path = pieces.front()->path;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
     if (n == 0) return std::nullopt;
@@ -58,17 +58,17 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
         const std::size_t end = std::min(start + cell_span(t, c->row, c->cell), n);
-        if (start <= n && !slots[start]) slots[start] = c->x;
-        if (!slots[end]) slots[end] = c->x + c->w;
+        if (start <= n && !slots[start]) slots[start] = c->rect.x;
+        if (!slots[end]) slots[end] = c->rect.x + c->rect.w;
         auto row = std::find_if(g.rows.begin(), g.rows.end(), [&](const DrawnRow& r) { return r.row == c->row; });
         if (row != g.rows.end()) {
-            if (!std::isnan(c->y)) row->top = std::min(row->top, c->y);
-            if (!std::isnan(c->y + c->h)) row->bottom = std::min(row->bottom, c->y + c->h);
+            if (!std::isnan(c->rect.y)) row->top = std::min(row->top, c->rect.y);
+            if (!std::isnan(c->rect.y + c->rect.h)) row->bottom = std::min(row->bottom, c->rect.y + c->rect.h);
             row->borders.push_back(static_cast<uint32_t>(start));
             row->borders.push_back(static_cast<uint32_t>(end));
         } else {
-            g.rows.push_back(
-                DrawnRow{c->row, c->y, c->y + c->h, {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
+            g.rows.push_back(DrawnRow{
+                c->row, c->rect.y, c->rect.y + c->rect.h, {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
         }
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
@@ -138,8 +138,8 @@ std::vector<CellBox> cell_boxes(const layout::Page& page) {
     std::vector<CellBox> out;
     for (const layout::Placed& item : page.items.get())
         if (const auto* c = item.get<layout::placed::Cell>())
-            out.push_back(CellBox{c->table, c->story, c->rect.x, c->rect.y, c->rect.w, c->rect.h,
-                                  static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell)});
+            out.push_back(
+                CellBox{c->table, c->story, c->rect, static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell)});
     return out;
 }
 
@@ -167,14 +167,14 @@ std::vector<ResizeTarget> tables_on(const layout::DocLayout& laid, const doc::Do
     std::vector<std::pair<const CellBox*, std::vector<const CellBox*>>> groups;
     for (const CellBox& b : boxes) {
         auto g = std::find_if(groups.begin(), groups.end(),
-                              [&](const auto& e) { return e.first->story == b.story && e.first->table == b.table; });
+                              [&](const auto& e) { return e.first->story == b.story && e.first->path == b.path; });
         if (g == groups.end())
             groups.push_back({&b, {&b}});
         else
             g->second.push_back(&b);
     }
     for (const auto& [first, pieces] : groups)
-        if (const doc::table::Table* t = d.table(first->story, first->table))
+        if (const doc::table::Table* t = d.table(first->story, first->path))
             if (auto g = geometry_of(*t, pieces)) out.push_back(std::move(*g));
     return out;
 }
@@ -185,7 +185,7 @@ std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story
     if (!t) return std::nullopt;
     std::vector<const CellBox*> pieces;
     for (const CellBox& b : boxes)
-        if (b.story == story && b.table == table) pieces.push_back(&b);
+        if (b.story == story && b.path == table) pieces.push_back(&b);
     return geometry_of(*t, pieces);
 }
 
@@ -194,8 +194,8 @@ std::pair<bool, float> drawn_left(const std::vector<layout::Page>& pages, std::s
     std::pair<bool, float> out{false, 0.0f};
     if (page >= pages.size()) return out;
     for (const CellBox& b : cell_boxes(pages[page]))
-        if (b.story == target.story && b.table == target.path)
-            out = {true, out.first ? std::min(out.second, b.x) : b.x};
+        if (b.story == target.story && b.path == target.path)
+            out = {true, out.first ? std::min(out.second, b.rect.x) : b.rect.x};
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "doc/model/position.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/command.hpp"
+#include "geom/geometry.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::doc::table {
@@ -28,11 +29,11 @@ inline constexpr float kHandleSize = 6.0f;
 
 // One laid-out cell piece of a page's body, in the order of the page's items.
 struct CellBox {
-    doc::Path table;
+    doc::Path path;  // of the table in its story
     doc::StoryRef story;
-    float x = 0, y = 0, w = 0, h = 0;
+    geom::Rect rect;
     uint32_t row = 0;
-    uint32_t cell = 0;
+    uint32_t cell = 0;  // in the row's cell list (not its grid column)
 };
 // The top-level cell pieces of a page's body (not those of headers, footers, groups or boxes).
 std::vector<CellBox> cell_boxes(const layout::Page& page);

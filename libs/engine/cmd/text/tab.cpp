@@ -3,6 +3,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -49,19 +50,13 @@ std::optional<std::pair<std::size_t, std::size_t>> next_open_cell(const doc::tab
 
 bool is_list_item(const doc::para::Paragraph* p) { return p && p->props->numbering && p->props->numbering->num != 0; }
 
-// Runs another command's handler in place, as the registry has it.
-CmdResult hand_over(Session& s, std::string_view id) {
-    const CommandSpec* command = s.registry->get(id);
-    if (!command) return std::unexpected(CmdError::unknown_command(std::string(id)));
-    return command->handler(s, Json());
-}
-
 }  // namespace
 
 CmdResult tab(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
+            // A focus in a row the table lacks leaves no row to copy for the row Tab adds.
             if (at->row >= table->rows.size()) return std::unexpected(CmdError::plain("no such table row"));
             auto next = next_open_cell(*table, at->row, at->cell + 1);
             if (!next) {
@@ -95,7 +90,7 @@ CmdResult tab(Session& s, const Json&) {
             return sel_result(s);
         }
         if (s.selection.anchor.path != s.selection.focus.path || s.selection.anchor.story != story)
-            return hand_over(s, "para.indent");
+            return para::indent(s, Json());
     }
     QW_TRY(insert_text(s, "\t", true));
     return sel_result(s);
@@ -132,7 +127,7 @@ CmdResult back_tab(Session& s, const Json&) {
         (*p)->touch();
         return sel_result(s);
     }
-    return hand_over(s, "para.outdent");
+    return para::outdent(s, Json());
 }
 
 }  // namespace quirewell::engine::cmd::text

@@ -21,6 +21,9 @@ struct Source;
 namespace quirewell::doc::freeform {
 enum class InkTool : std::uint8_t;
 }
+namespace quirewell::doc::props {
+enum class TextDirection : std::uint8_t;
+}
 namespace quirewell::doc::chart {
 struct ChartSpec;
 }
@@ -31,14 +34,17 @@ enum class SmartArtColors : std::uint8_t;
 namespace quirewell::interface::ribbon {
 
 // ---- Layout › Page Setup ----
-void text_direction_items(ribbon::RibbonContext& ctx);
+// The Text Direction menu, ticked from the direction at the caret the tab read when it drew the
+// button (`cmd::page::text_direction_at`).
+void text_direction_items(ribbon::RibbonContext& ctx, doc::props::TextDirection direction);
 void margins_items(ribbon::RibbonContext& ctx);
 void orientation_items(ribbon::RibbonContext& ctx);
 void size_menu(ribbon::RibbonContext& ctx);
 void columns_items(ribbon::RibbonContext& ctx);
 void breaks_items(ribbon::RibbonContext& ctx);
 void line_numbers_items(ribbon::RibbonContext& ctx);
-void hyphenation_items(ribbon::RibbonContext& ctx);
+// The Hyphenation menu, marked from the document's automatic hyphenation as the tab read it.
+void hyphenation_items(ribbon::RibbonContext& ctx, bool automatic);
 // A Size row's label: the paper's name (envelopes translated), three spaces, width × height in
 // the interface's unit, with its decimal separator.
 std::string paper_label(std::string_view name, float w, float h);

@@ -42,9 +42,8 @@ bool is(std::optional<std::string_view> key, std::string_view want) { return key
 
 }  // namespace
 
-void text_direction_items(ribbon::RibbonContext& ctx) {
+void text_direction_items(ribbon::RibbonContext& ctx, doc::props::TextDirection now) {
     using doc::props::TextDirection;
-    const TextDirection now = engine::cmd::page::text_direction_at(ctx.session);
     mi_check(ctx, "Horizontal", now == TextDirection::horizontal, "layout.textDirection", Json{{"value", "lrTb"}});
     mi_check(ctx, "Rotate all text 90\u00B0", now == TextDirection::down, "layout.textDirection",
              Json{{"value", "tbRl"}});
@@ -112,8 +111,7 @@ void line_numbers_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("Line Numbering Options\u2026"), "ui.dialog", Json{{"name", "lineNumbers"}});
 }
 
-void hyphenation_items(ribbon::RibbonContext& ctx) {
-    const bool automatic = ctx.session.doc.settings.autoHyphenation;
+void hyphenation_items(ribbon::RibbonContext& ctx, bool automatic) {
     // The mark belongs to the label, which is translated whole.
     mi_text(ctx, i18n::t(automatic ? "\u2713 Automatic" : "Automatic"), "layout.hyphenation", Json{{"value", true}});
     mi_text(ctx, i18n::t(automatic ? "None" : "\u2713 None"), "layout.hyphenation", Json{{"value", false}});

@@ -42,7 +42,7 @@ void citation_items(ribbon::RibbonContext& ctx) {
 void citation_style_items(ribbon::RibbonContext& ctx) {
     // A document that names no style cites in the first one, as the button's label says.
     const std::string current = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
-    for (const auto& style : engine::cmd::citations::styles()) {
+    for (const auto& style : engine::cmd::citations::STYLES) {
         const std::string name(style.display_name);
         mi_check(ctx, name, name == current, "references.citationStyle", Json{{"style", name}});
     }
