@@ -154,26 +154,30 @@ double child_peak_mib(const std::string& path, bool refusal = false) {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
+// Writes `bytes` to a file of its own under `tag`, reads it as `child_peak_mib` does in each
+// iteration and gives the last peak; -1 (the benchmark marked failed) when it could not be read.
+double file_peak_mib(benchmark::State& state, const std::string& tag, const std::vector<std::uint8_t>& bytes,
+                     bool refusal) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qw-docbin-" + tag + "-" + std::to_string(::getpid()) + ".doc");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    double peak = 0;
+    for (auto _ : state) peak = child_peak_mib(path.string(), refusal);
+    std::filesystem::remove(path);
+    if (peak < 0) state.SkipWithError("the document could not be read");
+    return peak;
+}
+
 void peak_memory(benchmark::State& state, bool pieces, const std::string& grown) {
     const std::size_t mib = 256;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("qw-docbin-peak-" + std::to_string(::getpid()) + (pieces ? "-pieces.doc" : "-one.doc"));
-    {
-        const auto bytes = large_document(mib, pieces, grown);
-        if (bytes.empty()) {
-            state.SkipWithError("testPictures.doc is missing");
-            return;
-        }
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    double peak = 0;
-    for (auto _ : state) peak = child_peak_mib(path.string());
-    std::filesystem::remove(path);
-    if (peak < 0) {
-        state.SkipWithError("the document could not be read");
+    const auto bytes = large_document(mib, pieces, grown);
+    if (bytes.empty()) {
+        state.SkipWithError("testPictures.doc is missing");
         return;
     }
+    const double peak = file_peak_mib(state, pieces ? "peak-pieces" : "peak-one", bytes, false);
+    if (peak < 0) return;
     state.counters["file_mib"] = static_cast<double>(mib);
     state.counters["peak_rss_mib"] = peak;
 }
@@ -212,19 +216,22 @@ void held_memory(benchmark::State& state, const char* name) {
     state.counters["held_kib"] = held / 1024.0;
 }
 
-void BM_HeldPictures(benchmark::State& s) { held_memory(s, "testPictures.doc"); }
-void BM_HeldLongText(benchmark::State& s) { held_memory(s, "MarkAuthorsTable.doc"); }
-void BM_HeldTables(benchmark::State& s) { held_memory(s, "Bug33519.doc"); }
-void BM_HeldFields(benchmark::State& s) { held_memory(s, "test_2006ml.doc"); }
-
-BENCHMARK(BM_HeldPictures)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeldLongText)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeldTables)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeldFields)->Unit(benchmark::kMicrosecond);
+// Each document's held memory, as BM_Held followed by what the document stands for.
+const bool kHeldRegistered = [] {
+    static constexpr std::pair<const char*, const char*> kDocs[] = {{"Pictures", "testPictures.doc"},
+                                                                    {"LongText", "MarkAuthorsTable.doc"},
+                                                                    {"Tables", "Bug33519.doc"},
+                                                                    {"Fields", "test_2006ml.doc"}};
+    for (const auto& [label, file] : kDocs)
+        benchmark::RegisterBenchmark((std::string("BM_Held") + label).c_str(), [name = file](benchmark::State& s) {
+            held_memory(s, name);
+        })->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // A main text of `marks` empty paragraphs (one 8-bit paragraph mark each), read in a child
-// process: its peak resident memory, and the paragraphs' count that the reading budget lets
-// through before it refuses the document.
+// process: its peak resident memory (past a million paragraphs the reading budget stops the read
+// and refuses the document).
 void paragraph_marks(benchmark::State& state) {
     const std::uint32_t marks = static_cast<std::uint32_t>(state.range(0));
     qw_docbin_test::Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, marks);
@@ -233,20 +240,9 @@ void paragraph_marks(benchmark::State& state) {
     qw_docbin_test::Le table;
     table.u8(2).u32(4 * 2 + 8).u32(0).u32(marks).u16(0).u32(0x40000000 | (2 * at)).u16(0);
     main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("qw-docbin-marks-" + std::to_string(::getpid()) + "-" + std::to_string(marks) + ".doc");
-    {
-        const auto bytes = qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    double peak = 0;
-    for (auto _ : state) peak = child_peak_mib(path.string(), true);
-    std::filesystem::remove(path);
-    if (peak < 0) {
-        state.SkipWithError("the document could not be read");
-        return;
-    }
+    const auto bytes = qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
+    const double peak = file_peak_mib(state, "marks-" + std::to_string(marks), bytes, true);
+    if (peak < 0) return;
     state.counters["marks"] = static_cast<double>(marks);
     state.counters["peak_rss_mib"] = peak;
 }
