@@ -20,7 +20,7 @@ namespace quirewell::docbin {
 class Pictures;
 
 struct DrawContext {
-    const std::vector<Fbse>* blips = nullptr;
+    const std::vector<ByteView>* blips = nullptr;
     const Source* zuva_document = nullptr;              // the main stream
     std::map<std::uint32_t, std::uint32_t> text_boxes;  // shape id → part id
     // Makes a text box part of the blocks given (ZuvaArt shapes show their words in one).

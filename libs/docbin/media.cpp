@@ -123,7 +123,7 @@ std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) 
     return result;
 }
 
-std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay) {
+std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<ByteView>& blips, const Source& delay) {
     if (auto it = floating_.find(pib); it != floating_.end()) return it->second;
     if (inline_.size() + floating_.size() > 4999 || pib == 0 || pib > blips.size()) return std::nullopt;
     std::optional<std::string> name;

@@ -28,7 +28,6 @@ struct Inline {
 };
 
 struct Blip;
-struct Fbse;
 
 // Whether an image signature starts at one of the places raw pictures put it, and where.
 std::optional<std::size_t> sniff(ByteView bytes);
@@ -42,7 +41,7 @@ public:
     std::optional<Inline> get(const Source& data, std::uint32_t location);
     // The media name of blip store entry `pib` (1-based) of `blips`; `delay` holds the blips
     // stored outside their entries.
-    std::optional<std::string> bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay);
+    std::optional<std::string> bse(std::uint32_t pib, const std::vector<ByteView>& blips, const Source& delay);
     std::optional<std::string> insert(std::vector<std::uint8_t> bytes, const std::string& ext, bool undrawable);
     // Counts (and, ten times a document, logs) a picture at `cp` that could not be had.
     void dropped(std::uint32_t cp);

@@ -94,7 +94,7 @@ Content content(ByteView bytes) {
             if (r.rec_type != 0xF001) continue;
             c.blips.clear();
             for (const Rec& b : children(r.body, budget))
-                if (b.rec_type == 0xF007 && c.blips.size() < 10'000) c.blips.push_back(Fbse{b.body});
+                if (b.rec_type == 0xF007 && c.blips.size() < 10'000) c.blips.push_back(b.body);
         }
     }
     std::size_t pos = 8 + first_len;
@@ -387,8 +387,7 @@ void Props::apply(const Rec& opt) {
     }
 }
 
-std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget) {
-    const ByteView b = entry.body;
+std::optional<Blip> fbse_blip(ByteView b, const Source& delay, std::uint64_t budget) {
     if (b.size() < 34) return std::nullopt;
     const std::uint32_t size = le32(b, 20), fo_delay = le32(b, 28);
     const std::size_t embedded = 36 + std::size_t{b[33]};
@@ -412,10 +411,10 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
     std::uint32_t records = 10'000;
     const auto top = officeart::children(bytes, records);
     const Rec* sp = nullptr;
-    std::vector<Fbse> entries;
+    std::vector<ByteView> entries;
     for (const Rec& r : top) {
         if (r.rec_type == 0xF004 && !sp) sp = &r;
-        if (r.rec_type == 0xF007) entries.push_back(Fbse{r.body});
+        if (r.rec_type == 0xF007) entries.push_back(r.body);
     }
     if (!sp) return std::nullopt;
     InlineShape out;
@@ -427,7 +426,7 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
         return out;
     }
     const auto pib = out.props.pib;
-    const Fbse& e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
+    const ByteView e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
     auto b = fbse_blip(e, data, budget);
     if (!b) return std::nullopt;
     out.blip = std::move(*b);

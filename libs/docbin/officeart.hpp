@@ -63,13 +63,8 @@ struct Node {
     std::vector<Node> children;
 };
 
-// The body of one blip store entry.
-struct Fbse {
-    ByteView body;
-};
-
 struct Content {
-    std::vector<Fbse> blips;
+    std::vector<ByteView> blips;  // the bodies of the blip store entries
     std::map<std::uint32_t, Node> main;
     std::map<std::uint32_t, Node> headers;
 };
@@ -108,7 +103,7 @@ std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
 
 }  // namespace officeart
 
-std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget);
+std::optional<Blip> fbse_blip(ByteView entry, const Source& delay, std::uint64_t budget);
 // The picture of an inline shape: its shape container and blip store entries.
 std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std::uint64_t budget);
 

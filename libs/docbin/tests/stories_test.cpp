@@ -275,7 +275,7 @@ TEST(DocbinDrawings, AnchorsAndShapes) {
     plc.u32(1).u32(0).u32(0).u32(2000).u32(1000).u16(2 << 5).u32(0);
     plc.u32(2).u32(0).u32(0).u32(2000).u32(1000).u16((3 << 5) | 0x4000).u32(0);
     plc.u32(3).u32(0).u32(0).u32(20).u32(20).u16(0).u32(0);
-    std::vector<Fbse> blips;
+    std::vector<ByteView> blips;
     DrawContext ctx;
     ctx.blips = &blips;
     Pictures pictures;
@@ -414,10 +414,10 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     Le pbody;
     pbody.zeros(16).u8(0xFF).bytes(png);
     delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
-    auto b = fbse_blip(Fbse{fbse.b}, Source(ByteView(delay.b)), 1000);
+    auto b = fbse_blip(fbse.b, Source(ByteView(delay.b)), 1000);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bytes, png);
-    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, Source(ByteView(delay.b)), 1000));
+    EXPECT_FALSE(fbse_blip(ByteView(fbse.b).first(33), Source(ByteView(delay.b)), 1000));
     EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
 
     // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a
@@ -755,7 +755,7 @@ TEST(DocbinDrawings, ADrawingHeldInLineTakesItsRoomInTheLine) {
         Le plc;
         plc.u32(4).u32(5);
         plc.u32(7).u32(100).u32(200).u32(2100).u32(1200).u16((3 << 5) | (2 << 1) | (2 << 3)).u32(0);
-        std::vector<Fbse> blips;
+        std::vector<ByteView> blips;
         DrawContext ctx;
         ctx.blips = &blips;
         Pictures pictures;
