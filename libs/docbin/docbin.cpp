@@ -321,7 +321,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     }
     if (!secs.empty()) d.lastSection = filled(secs.size() - 1);
 
-    for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
+    for (auto& [name, bytes] : r.pictures.media) d.media[name] = std::move(bytes);
     d.body = table::assemble(std::move(paras));
     if (std::string limit = doc::budget::over_budget(d); !limit.empty())
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));

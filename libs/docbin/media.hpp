@@ -46,18 +46,16 @@ public:
     // Counts (and, ten times a document, logs) a picture at `cp` that could not be had.
     void dropped(std::uint32_t cp);
 
-    std::uint64_t remaining() const { return used_ < budget_ ? budget_ - used_ : 0; }
-    Media take_media() { return std::move(media_); }
-    const Media& media() const { return media_; }
+    // The budget less what is used, 0 once it is used up.
+    std::uint64_t remaining() const { return used < budget ? budget - used : 0; }
+
+    std::map<std::uint32_t, std::optional<Inline>> inline_;        // by picture location, failures too
+    std::map<std::uint32_t, std::optional<std::string>> floating;  // by blip store index
+    Media media;                                                   // the pictures stored, by name
+    std::uint64_t used = 0;
+    std::uint64_t budget = 268'435'456;
     std::uint64_t dropped_warnings = 0;
     std::uint64_t format_warnings = 0;
-
-private:
-    std::map<std::uint32_t, std::optional<Inline>> inline_;
-    std::map<std::uint32_t, std::optional<std::string>> floating_;
-    Media media_;
-    std::uint64_t used_ = 0;
-    std::uint64_t budget_ = 268'435'456;
 };
 
 }  // namespace quirewell::docbin

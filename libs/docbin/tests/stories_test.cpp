@@ -332,9 +332,9 @@ TEST(DocbinPictures, RawPicturesAndTheCache) {
     EXPECT_EQ(a->name, "image1.png");
     EXPECT_EQ(a->width, 36.0f);
     EXPECT_EQ(a->height, 18.0f);
-    EXPECT_EQ(p.media().at("image1.png")->size(), 7u);
+    EXPECT_EQ(p.media.at("image1.png")->size(), 7u);
     EXPECT_EQ(p.get(Source(ByteView(data.b)), at), a);
-    EXPECT_EQ(p.media().size(), 1u);
+    EXPECT_EQ(p.media.size(), 1u);
     EXPECT_FALSE(p.get(Source(ByteView(data.b)), static_cast<std::uint32_t>(data.size()) - 30));
     EXPECT_EQ(sniff(std::vector<std::uint8_t>{0, 0, 0, 0, 'B', 'M'}), std::nullopt);
     EXPECT_STREQ(ext_of(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), "jpeg");
