@@ -127,7 +127,7 @@ std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<By
     if (auto it = floating.find(pib); it != floating.end()) return it->second;
     if (inline_.size() + floating.size() > 4999 || pib == 0 || pib > blips.size()) return std::nullopt;
     std::optional<std::string> name;
-    if (auto blip = fbse_blip(blips[pib - 1], delay, remaining()))
+    if (auto blip = officeart::fbse_blip(blips[pib - 1], delay, remaining()))
         name = insert(std::move(blip->bytes), blip->ext, blip->undrawable);
     floating.emplace(pib, name);
     return name;

@@ -387,7 +387,7 @@ void Props::apply(const Rec& opt) {
     }
 }
 
-std::optional<Blip> fbse_blip(ByteView b, const Source& delay, std::uint64_t budget) {
+std::optional<Blip> officeart::fbse_blip(ByteView b, const Source& delay, std::uint64_t budget) {
     if (b.size() < 34) return std::nullopt;
     const std::uint32_t size = le32(b, 20), fo_delay = le32(b, 28);
     const std::size_t embedded = 36 + std::size_t{b[33]};
@@ -427,7 +427,7 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
     }
     const auto pib = out.props.pib;
     const ByteView e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
-    auto b = fbse_blip(e, data, budget);
+    auto b = officeart::fbse_blip(e, data, budget);
     if (!b) return std::nullopt;
     out.blip = std::move(*b);
     return out;

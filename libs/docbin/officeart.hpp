@@ -100,10 +100,11 @@ Content content(ByteView bytes);
 std::optional<Node> group(ByteView body, std::uint32_t depth, std::uint32_t& budget);
 Props shape(ByteView body, std::uint32_t& budget);
 std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
+// The blip of a blip store entry's body; `delay` holds the blips stored outside their entries.
+std::optional<Blip> fbse_blip(ByteView entry, const Source& delay, std::uint64_t budget);
 
 }  // namespace officeart
 
-std::optional<Blip> fbse_blip(ByteView entry, const Source& delay, std::uint64_t budget);
 // The picture of an inline shape: its shape container and blip store entries.
 std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std::uint64_t budget);
 

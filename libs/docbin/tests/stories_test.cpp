@@ -414,10 +414,10 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     Le pbody;
     pbody.zeros(16).u8(0xFF).bytes(png);
     delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
-    auto b = fbse_blip(fbse.b, Source(ByteView(delay.b)), 1000);
+    auto b = officeart::fbse_blip(fbse.b, Source(ByteView(delay.b)), 1000);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bytes, png);
-    EXPECT_FALSE(fbse_blip(ByteView(fbse.b).first(33), Source(ByteView(delay.b)), 1000));
+    EXPECT_FALSE(officeart::fbse_blip(ByteView(fbse.b).first(33), Source(ByteView(delay.b)), 1000));
     EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
 
     // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a
