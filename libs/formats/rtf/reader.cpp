@@ -1644,7 +1644,7 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             }
         } else if (name == "listid") {
             list_id_ = p;
-            if (lists_.size() < kMaxTable || lists_.contains(p)) lists_[p] = list_levels_;
+            if (lists_.size() < kMaxTable) lists_[p] = list_levels_;
         } else if (!list_levels_.empty()) {
             doc::numbering::Level& lv = list_levels_.back();
             using NF = doc::NumFormat;
@@ -1690,7 +1690,7 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
         override_starts_.emplace_back(static_cast<std::uint8_t>(override_levels_ - 1),
                                       static_cast<std::uint32_t>(std::max(p, 0)));
     } else if (name == "ls") {
-        if (overrides_.size() < kMaxTable || overrides_.contains(p))
+        if (overrides_.size() < kMaxTable)
             overrides_[p] = ListOverride{override_list_id_, override_starts_};
     }
 }
