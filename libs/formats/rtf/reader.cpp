@@ -777,7 +777,7 @@ private:
     void end_cell(std::size_t depth);
     void end_row(std::size_t depth);
     // Ends the tables deeper than `depth`, each into the cell that holds it.
-    void close_tables(std::size_t depth);
+    void close_table(std::size_t depth);
     static model::FTable finish_table(TableLevel&& done);
     void end_section();
     void end_picture();
@@ -1103,7 +1103,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     end_header_footer();
     end_note();
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
         meta_.date =
@@ -1690,8 +1690,7 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
         override_starts_.emplace_back(static_cast<std::uint8_t>(override_levels_ - 1),
                                       static_cast<std::uint32_t>(std::max(p, 0)));
     } else if (name == "ls") {
-        if (overrides_.size() < kMaxTable)
-            overrides_[p] = ListOverride{override_list_id_, override_starts_};
+        if (overrides_.size() < kMaxTable) overrides_[p] = ListOverride{override_list_id_, override_starts_};
     }
 }
 
@@ -2594,7 +2593,7 @@ void Reader::end_note() {
         return;
     }
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     Output text = std::exchange(out_, std::move(*note_body_));
     note_body_.reset();
     // A note holds paragraphs only: those of a table in it follow one another.
@@ -2629,7 +2628,7 @@ void Reader::end_header_footer() {
     header_footer_.reset();
     const HeaderFooter kind = open.kind;
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     Output header = swap_output(std::move(*open.body));
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
@@ -2778,7 +2777,7 @@ void Reader::end_para(std::size_t depth) {
     for (const auto& in : p.inlines)
         if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
     if (!budget_.paragraph(text)) return;
-    close_tables(depth);
+    close_table(depth);
     if (depth == 0)
         out_.blocks.emplace_back(std::move(p));
     else
@@ -2800,7 +2799,7 @@ void Reader::end_cell(std::size_t depth) {
 void Reader::end_row(std::size_t depth) {
     depth = std::min<std::size_t>(depth, kMaxNesting);
     if (out_.para_has_text) end_cell(depth);
-    close_tables(depth);
+    close_table(depth);
     TableLevel& t = table_at(depth);
     std::vector<Cell> cells = std::exchange(t.row_cells, {});
     t.widest_row_read = std::max(t.widest_row_read, std::exchange(t.row_cells_read, 0));
@@ -2830,7 +2829,7 @@ void Reader::end_row(std::size_t depth) {
     t.row_edges.push_back(std::move(edges));
 }
 
-void Reader::close_tables(std::size_t depth) {
+void Reader::close_table(std::size_t depth) {
     while (out_.tables.size() > depth) {
         const std::size_t at = out_.tables.size();
         TableLevel& top = out_.tables.back();
@@ -2874,12 +2873,12 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         t.heights.resize(t.rows.size());
     }
     const auto edges = std::move(done.row_edges);
-    std::vector<std::int32_t> grid;
+    std::vector<std::int32_t> column_grid;
     for (const auto& row : edges)
         for (std::int32_t e : row)
-            if (e > 0) grid.push_back(e);
-    std::sort(grid.begin(), grid.end());
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+            if (e > 0) column_grid.push_back(e);
+    std::sort(column_grid.begin(), column_grid.end());
+    column_grid.erase(std::unique(column_grid.begin(), column_grid.end()), column_grid.end());
     bool consistent = edges.size() == t.rows.size();
     for (std::size_t r = 0; consistent && r < edges.size(); ++r) {
         const auto& e = edges[r];
@@ -2887,19 +2886,19 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         for (std::size_t k = 1; consistent && k < e.size(); ++k)
             if (e[k] <= e[k - 1]) consistent = false;
     }
-    if (consistent && !grid.empty() && grid.size() <= 63) {
+    if (consistent && !column_grid.empty() && column_grid.size() <= 63) {
         for (std::size_t r = 0; r < edges.size(); ++r) {
             std::int32_t previous = 0;
             for (std::size_t k = 0; k < edges[r].size(); ++k) {
                 const std::int32_t own = edges[r][k];
-                const auto span = static_cast<std::uint32_t>(
-                    std::count_if(grid.begin(), grid.end(), [&](std::int32_t g) { return g > previous && g <= own; }));
+                const auto span = static_cast<std::uint32_t>(std::count_if(
+                    column_grid.begin(), column_grid.end(), [&](std::int32_t g) { return g > previous && g <= own; }));
                 t.rows[r][k].col_span = std::max<std::uint32_t>(span, 1);
                 previous = own;
             }
         }
         std::int32_t previous = 0;
-        for (std::int32_t g : grid) {
+        for (std::int32_t g : column_grid) {
             t.widths.push_back(static_cast<float>(g - previous) / 20);
             previous = g;
         }
