@@ -908,7 +908,9 @@ private:
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
-    int pict_kind_ = 0;  // 0 none, 1 PNG, 2 JPEG, 3 enhanced metafile, 4 Windows metafile
+    // The blip kind its words declare; the metafiles are kept as other programs show them.
+    enum class PictKind : std::uint8_t { none, png, jpeg, emf, wmf };
+    PictKind pict_kind_ = PictKind::none;
     std::optional<float> pict_width_, pict_height_;
     float pict_scale_x_ = 0, pict_scale_y_ = 0;
     std::array<float, 4> pict_crop_{};  // points cut at left, top, right, bottom (\piccropl, …)
@@ -1461,13 +1463,13 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         break;
     case Dest::Picture:
         if (name == "pngblip")
-            pict_kind_ = 1;
+            pict_kind_ = PictKind::png;
         else if (name == "jpegblip")
-            pict_kind_ = 2;
+            pict_kind_ = PictKind::jpeg;
         else if (name == "emfblip")
-            pict_kind_ = 3;
+            pict_kind_ = PictKind::emf;
         else if (name == "wmetafile")
-            pict_kind_ = 4;
+            pict_kind_ = PictKind::wmf;
         else if (name == "picwgoal")
             pict_width_ = static_cast<float>(std::clamp<std::int32_t>(param, 1, 31680)) / 20;
         else if (name == "pichgoal")
@@ -1525,7 +1527,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     if (name == "pict") {
         pict_depth_ = depth();
         pict_bytes_.clear();
-        pict_kind_ = 0;
+        pict_kind_ = PictKind::none;
         pict_width_.reset();
         pict_height_.reset();
         pict_scale_x_ = pict_scale_y_ = 0;
@@ -2923,7 +2925,7 @@ void Reader::end_picture() {
     std::vector<std::uint8_t> bytes = std::exchange(pict_bytes_, {});
     if (bytes.empty()) return;
     // A picture in a form not read here, or whose data cannot be read, is named in the losses.
-    if (pict_kind_ == 0) {
+    if (pict_kind_ == PictKind::none) {
         left_out_.leave_out(doc::LeftOut::picture);
         return;
     }
