@@ -369,8 +369,8 @@ TEST(SheetRealFiles, XlsxEqualsOpenpyxl) {
 
 TEST(SheetRealFiles, XlsEqualsXlrd) {
     if (!has_module("xlrd")) GTEST_SKIP() << "python3-xlrd is not installed";
-    for (const char* name :
-         {"date.xls", "date_1904.xls", "SampleSS.xls", "biff5-rich-text-string.xls", "any_sheets.xls", "merge_cells.xls"}) {
+    for (const char* name : {"date.xls", "date_1904.xls", "SampleSS.xls", "biff5-rich-text-string.xls",
+                             "any_sheets.xls", "merge_cells.xls"}) {
         const fs::path p = fs::path(testing::testdata_dir()) / "sheets" / name;
         EXPECT_EQ(ours(sheet_file(p)), peer(p, "xls")) << name;
     }
