@@ -26,6 +26,9 @@ std::string alt_or(std::string_view text, std::string_view fallback) {
     return base::trim_white_space(text).empty() ? std::string(fallback) : std::string(text);
 }
 
+// A picture's own alternative text stands as the author gave it unless there is none.
+std::string picture_alt(std::string_view text) { return text.empty() ? std::string("picture") : std::string(text); }
+
 // The alternative text of a picture or drawing graphic.
 std::optional<std::string> object_alt(const doc::para::InlineObject& o) {
     if (const auto* i = std::get_if<doc::para::obj::Image>(&o.v)) return i->alt;
@@ -199,7 +202,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
                     continue;
                 }
                 if (const auto* img = std::get_if<ld::Image>(&c)) {
-                    figure(alt_or(img->alt, "picture"), [&] { draw(s, c); });
+                    figure(picture_alt(img->alt), [&] { draw(s, c); });
                 } else if (const auto* g = std::get_if<ld::Graphic>(&c)) {
                     figure(alt_or(g->alt, graphic_default(g->kind)), [&] { draw(s, c); });
                 } else if (const auto* sp = std::get_if<ld::Spun>(&c);
@@ -208,7 +211,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
                     const auto* first = std::get_if<ld::Image>(
                         &*std::find_if(sp->items.begin(), sp->items.end(),
                                        [](const ld::Draw& d) { return std::holds_alternative<ld::Image>(d); }));
-                    figure(alt_or(first->alt, "picture"), [&] { draw(s, c); });
+                    figure(picture_alt(first->alt), [&] { draw(s, c); });
                 } else {
                     s.begin_tagged({writer::ContentKind::Kind::artifact});
                     draw(s, c);

@@ -478,6 +478,48 @@ TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
     }
 }
 
+// A picture's figure carries the picture's own alternative text as the author gave it, blanks
+// included; only a picture without one is called "picture".
+TEST(PdfExport, AFigureCarriesThePicturesOwnAlternativeText) {
+    std::ifstream in(std::string(testing::testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
+    const doc::Bytes png(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_GT(png->size(), 100u);
+    struct Case {
+        const char* alt;
+        doc::para::Wrap wrap;
+        const char* want;
+    } cases[] = {{"", doc::para::Wrap::inline_, "picture"},
+                 {"   ", doc::para::Wrap::inline_, "   "},
+                 {"Company logo", doc::para::Wrap::inline_, "Company logo"},
+                 {"", doc::para::Wrap::square, "picture"},
+                 {"   ", doc::para::Wrap::square, "   "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("alt '") + c.alt + "', wrap " + std::to_string(int(c.wrap)));
+        doc::Document d = doc::Document::from_text("A paragraph with a picture.\n");
+        doc::para::obj::Image im;
+        im.media = "pic.png";
+        im.w = 75, im.h = 56.25f;
+        im.alt = c.alt;
+        im.float_.wrap = c.wrap;
+        ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(im), {}));
+        d.media["pic.png"] = png;
+        auto laid = lay_out(d);
+        PdfOptions o;
+        o.tagged = true;
+        auto pdf = export_layout(d, laid, o);
+        ASSERT_TRUE(pdf) << pdf.error().message();
+        peers::TempPdf f(*pdf);
+        ASSERT_EQ(peers::run("qpdf --qdf --object-streams=disable " + f.path() + " " + f.dir() + "/q.pdf").code, 0);
+        std::ifstream qdf(f.dir() + "/q.pdf", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(qdf)), {});
+        std::vector<std::string> alts;
+        const std::regex re(R"(/Alt \(([^)]*)\))");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+            alts.push_back((*it)[1]);
+        EXPECT_EQ(alts, std::vector<std::string>{c.want});
+    }
+}
+
 // In a tagged export every glyph run of a paragraph is one marked-content span of the
 // paragraph's element: a line of three runs (plain, bold, plain) gives three spans.
 TEST(PdfExport, EachGlyphRunIsOneSpanOfItsParagraph) {
