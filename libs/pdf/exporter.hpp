@@ -9,7 +9,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,14 +138,9 @@ struct Exporter {
     const PdfOptions& options;
     // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
     std::set<uint32_t>& outline_faces;
-    // Tells this export's character maps from those of one made before at the same address. Read
-    // by threads making pages' lists: it stays apart from what the writing thread changes run
-    // after run.
-    const std::uint64_t serial = next_serial();
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
-    mutable std::mutex cmaps_lock;
     mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
@@ -173,12 +167,8 @@ struct Exporter {
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
     // read. A face whose licence or outlines keep it out of the PDF joins the outline faces.
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
-    // Thread-safe.
+    // The face's glyph-to-character map, made once a pass.
     std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
-    // The same map for a run: the face of the thread's last run is asked for without the lock
-    // (runs after runs mostly share a face).
-    const GlyphChars& chars(const fonts::FontFace& face) const;
-    static std::uint64_t next_serial();
 
     // ---- text and lines ----
     struct Run {

@@ -1,8 +1,6 @@
 // Fonts of one pass: the writer's font per face, the reverse character maps and the outlines
 // that stand in for text of faces that cannot be embedded.
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstddef>
 
 #include "base/log.hpp"
@@ -36,39 +34,11 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
 }
 
 std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) const {
-    std::lock_guard lock(cmaps_lock);
     if (auto it = cmaps.find(face.id); it != cmaps.end()) return it->second;
     auto map = std::make_shared<GlyphChars>();
     for (const auto& [c, g] : face.chars()) map->add(g, c);
     cmaps[face.id] = map;
     return map;
-}
-
-std::uint64_t Exporter::next_serial() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
-const GlyphChars& Exporter::chars(const fonts::FontFace& face) const {
-    // The few faces a page's runs take turns in (regular, bold, italic…), the latest first.
-    struct Known {
-        std::uint64_t serial = 0;
-        std::uint32_t face = 0;
-        const GlyphChars* map = nullptr;
-    };
-    constexpr std::size_t kKept = 8;
-    thread_local std::array<Known, kKept> known;
-    for (std::size_t i = 0; i < kKept; ++i)
-        if (known[i].map && known[i].serial == serial && known[i].face == face.id) {
-            const Known hit = known[i];
-            std::copy_backward(known.begin(), known.begin() + std::ptrdiff_t(i), known.begin() + std::ptrdiff_t(i) + 1);
-            known[0] = hit;
-            return *hit.map;
-        }
-    // The map stays in `cmaps` while the export lasts.
-    std::copy_backward(known.begin(), known.end() - 1, known.end());
-    known[0] = {serial, face.id, cmap(face).get()};
-    return *known[0].map;
 }
 
 std::optional<writer::Path> glyph_outlines(const fonts::FontFace& face, const std::vector<PlacedGlyph>& glyphs,

@@ -22,7 +22,8 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
     const fonts::FontFace& face = *run.face;
     ReadyRun r;
     r.baseline = dominant_baseline(run.glyphs);
-    const GlyphChars& chars = this->chars(face);
+    const std::shared_ptr<const GlyphChars> held = cmap(face);
+    const GlyphChars& chars = *held;
     // Usable clusters are the ranges, in the run's text (held by the command the run was made of,
     // as long as the run).
     Mapped mapped;

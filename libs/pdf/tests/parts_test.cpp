@@ -208,8 +208,8 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
     EXPECT_EQ(map->find(face->glyph_for(U' ')).value_or(0), U' ');  // the space glyph keeps the smallest character
 }
 
-// The map a thread asked for last is kept for it: it is the face's, and the export's own while
-// two exports run side by side, and for an export made where one before it was.
+// A face's map is made once a pass: it is the face's, and the export's own while two exports
+// run side by side, and for an export made where one before it was.
 TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
     fonts::FaceRef sans = fonts::word::resolve("DejaVu Sans", false, false).face;
     fonts::FaceRef serif = fonts::word::resolve("DejaVu Serif", false, false).face;
@@ -221,9 +221,10 @@ TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
         q.emplace();
         for (const auto& face : {sans, serif, serif, sans})
             for (Pass* pass : {&*p, &*q, &*p}) {
-                const GlyphChars& map = pass->ex.chars(*face);
-                EXPECT_EQ(&map, pass->ex.cmap(*face).get());
-                EXPECT_EQ(map.find(face->glyph_for(U'a')).value_or(0), U'a');
+                auto map = pass->ex.cmap(*face);
+                EXPECT_EQ(map, pass->ex.cmap(*face));
+                EXPECT_NE(map, (pass == &*q ? &*p : &*q)->ex.cmap(*face)) << "each export's own map";
+                EXPECT_EQ(map->find(face->glyph_for(U'a')).value_or(0), U'a');
             }
         p.reset();
         q.reset();
