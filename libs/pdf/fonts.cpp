@@ -14,6 +14,8 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     const fonts::FontFace& face = *ref;
     if (outline_faces.contains(face.id)) return nullptr;
     if (auto it = fonts.find(face.id); it != fonts.end()) return it->second.second;
+    // The face's bytes go to the writer shared, not copied: the system's CJK collections are
+    // 20 to 27 MB a file, and a copy would hold each such face twice while the export lasts.
     auto made = writer::Font::make(face.data, face.index, face.variations);
     std::shared_ptr<writer::Font> f;
     if (made) {
