@@ -171,6 +171,9 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
     // (e) body
     for (const layout::Placed& item : pg.items) {
         const ld::DrawList cmds = draws(pg, item, o, clip_cells);
+        // An item that draws nothing (the line of an empty paragraph, say) gets no tagged content
+        // and makes no entry: a figure or a marked content of nothing would stand in the
+        // structure for something that is not on the page.
         if (cmds.empty()) continue;
         if (!tagged) {
             for (const auto& c : cmds) draw(s, c);
