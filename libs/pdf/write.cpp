@@ -196,7 +196,8 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};
             bool ok = std::isfinite(link.x0) && std::isfinite(link.y0) && std::isfinite(link.x1) &&
-                      std::isfinite(link.y1) && link.x1 >= link.x0 && link.y1 >= link.y0;
+                      std::isfinite(link.y1) && link.x1 >= link.x0 && link.y1 >= link.y0 &&
+                      std::isfinite(link.x1 - link.x0) && std::isfinite(link.y1 - link.y0);
             if (!ok) continue;
             if (!l.target.empty() && l.target[0] == '#') {
                 auto dest = internal_destination(ex, std::string_view(l.target).substr(1));
