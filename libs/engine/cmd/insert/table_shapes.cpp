@@ -74,7 +74,8 @@ CmdResult table(Session& s, const Json& args) {
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(CmdError::from(put.error()));
     if (!s.doc.table(at.story, path)) {
-        // In a cell as deep as tables nest the table came in as its cells' paragraphs.
+        // In a cell as deep as tables nest the table came in as its cells' paragraphs: there is
+        // no table to name and no first cell to put the caret in, so the answer says so.
         s.selection = Selection::caret(doc::Pos{at.story, path, 0});
         return Json{{"table", nullptr}};
     }
