@@ -64,7 +64,7 @@ CmdResult table(Session& s, const Json& args) {
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
     if (at.off != 0) {
-        QW_TRY(split_para_as(s, at, false));
+        QW_TRY(split_para_as(s, at, false, false));
         path = path.with_last(path.last() + 1);
     }
     if (s.doc.settings.trackChanges) {
