@@ -113,6 +113,7 @@ int move_buttons(float height, bool enabled) {
 void location_line(dialogs::DialogContext& ctx, std::string_view command) {
     if (const auto* record = ctx.session.registry->get(command)) {
         ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + std::string(command)).c_str());
+        dialogs::mark_item("location");
     }
 }
 
@@ -377,7 +378,10 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
                    : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    location_line(ctx, form.command);
+    if (ctx.session.registry->get(form.command)) {
+        ImGui::Dummy(ImVec2(0, 4));
+        location_line(ctx, form.command);
+    }
     ImGui::Dummy(ImVec2(0, 8));
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
@@ -506,6 +510,7 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
             ImGui::PopID();
         }
     ImGui::EndChild();
+    dialogs::mark_item(name);
     ImGui::PopStyleVar();
     return clicked;
 }
