@@ -258,7 +258,8 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
         ImGui::SetNextItemWidth(140);
         char buf[256] = {};
         form.renaming->copy(buf, sizeof buf - 1);
-        // The field takes the keyboard when the rename starts, its text selected.
+        // The field takes the keyboard when the rename starts, its text selected: a name typed
+        // straight after Rename… would otherwise be lost, as no control holds the keyboard.
         if (rename_started) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::text_field(
             "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);

@@ -198,6 +198,7 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
         ImGui::SameLine();
         ImGui::SetNextItemWidth(220);
+        // The field takes the keyboard as the rename starts, so a name typed at once is not lost.
         if (rename) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::line_field("##organizer_rename", *f.rename, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
