@@ -22,7 +22,7 @@ struct WindowGeometry {
     // places a window's content at the position it is given, so a recorded frame corner would
     // move the window by its frame's size at every start.
     std::optional<std::array<float, 2>> position;
-    float width = 0;                               // inner size
+    float width = 0;  // inner size
     float height = 0;
     bool maximized = false;
     std::optional<std::array<float, 2>> monitor;
