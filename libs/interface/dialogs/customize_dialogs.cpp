@@ -18,6 +18,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -321,12 +322,16 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
     const ImVec2 size(300, 26);
     const bool clicked = ImGui::InvisibleButton("##capture", size);
     dialogs::mark_item("shortcut");
+    // Whether the field holds the keyboard lives in the toolkit's memory beside the field's id.
+    const ImGuiID held = ImGui::GetItemID();
+    bool capturing = memory::get<bool>(held).value_or(false);
     if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
-        form.capturing = true;
+        capturing = true;
     else if (ImGui::IsAnyItemActive() && !ImGui::IsItemActive())
-        form.capturing = false;
+        capturing = false;
+    memory::set<bool>(held, capturing);
     bool escape = false;
-    if (form.capturing) {
+    if (capturing) {
         for (const InputEvent& e : ctx.frame_events)
             if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{})
                 escape = true;
@@ -335,7 +340,7 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 q(p.x + size.x, p.y + size.y);
     dl->AddRectFilled(p, q, t.field.packed(), 2.0f);
-    if (form.capturing)
+    if (capturing)
         dl->AddRect(p, q, t.accent.packed(), 2.0f, 0, 1.5f);
     else
         dl->AddRect(p, q, t.field_border.packed(), 2.0f, 0, 1.0f);
