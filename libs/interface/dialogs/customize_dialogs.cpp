@@ -133,6 +133,8 @@ struct Row {
     int depth = 0;
 };
 
+// The rows of the layout's tabs, the default tabs when it lists none. "File" opens the File view
+// and is never a tab of the layout, so it has no row: its check box could only be refused.
 std::vector<Row> tree_rows(const dialogs::DialogContext& ctx) {
     std::vector<Row> rows;
     const std::string custom = i18n::t("(Custom)");
