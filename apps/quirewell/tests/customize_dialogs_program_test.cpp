@@ -33,6 +33,12 @@ bool contains(const Json& list, const std::string& value) {
     return std::find(list.begin(), list.end(), Json(value)) != list.end();
 }
 
+// Opens Customize Keyboard and lets it draw.
+void open_keyboard(Program& p) {
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
+    frames(p, 3);
+}
+
 TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsChords) {
     REQUIRE_DISPLAY();
     Program p;
@@ -108,8 +114,7 @@ TEST(CustomizeDialogsProgram, NoKeyIsChosenUntilOneIsPicked) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
-    frames(p, 3);
+    open_keyboard(p);
     EXPECT_EQ(form(p)["current"], "") << "nothing chosen when the dialog opens";
     // Home's first command, 1.5 Line Spacing, has the built-in key Mod+5.
     click_dialog_item(p, "kb_categories.Home");
@@ -445,8 +450,7 @@ TEST(CustomizeDialogsProgram, TheKeyboardDialogsPlaceLineStandsAfterFourPointsOf
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
-    frames(p, 3);
+    open_keyboard(p);
     const Json drawn = items(p);
     for (const char* item : {"kb_current", "location", "Assign"})
         ASSERT_TRUE(drawn.contains(item)) << item << " in " << drawn.dump();

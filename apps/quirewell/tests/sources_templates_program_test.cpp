@@ -215,16 +215,22 @@ TEST(SourcesProgram, TheManagersCloseIsAPlainButtonAtTheRightAndEscapeCloses) {
     }
 }
 
+// A template with a style of its own, "Letterhead", saved beside the shots; a new document is
+// open afterwards.
+std::string letterhead_template(Program& p, const Shots& shots) {
+    const std::string templ = (shots.dir / "Letters.dotx").string();
+    EXPECT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
+    EXPECT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
+    EXPECT_EQ(p.call("file.new")["ok"], true);
+    return templ;
+}
+
 TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("templates-dialog");
-    // A template with a style of its own.
-    ASSERT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
-    const std::string templ = (shots.dir / "Letters.dotx").string();
-    ASSERT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
-    ASSERT_EQ(p.call("file.new")["ok"], true);
+    const std::string templ = letterhead_template(p, shots);
 
     src_ribbon(p, "View", "tools.templates");
     EXPECT_EQ(dialog_now(p)["form"]["path"], "");
@@ -291,13 +297,10 @@ void show_row(Program& p, const std::string& list, const std::string& key) {
 // other file, whose whole path shows while the pointer rests on it.
 TEST(TemplatesProgram, TheOrganizerCopiesRenamesAndDeletesStylesAtOnce) {
     REQUIRE_DISPLAY();
+    Shots shots("organizer-actions");
     Program p;
     ASSERT_TRUE(p.started());
-    Shots shots("organizer-actions");
-    ASSERT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
-    const std::string templ = (shots.dir / "Letters.dotx").string();
-    ASSERT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
-    ASSERT_EQ(p.call("file.new")["ok"], true);
+    const std::string templ = letterhead_template(p, shots);
     ASSERT_EQ(run(p, "styles.create", {{"name", "Mine"}})["ok"], true);
     src_ribbon(p, "View", "tools.templates");
     src_type(p, "templates.path", templ);
