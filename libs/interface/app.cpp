@@ -221,10 +221,13 @@ bool under_test() {
 
 namespace {
 
-// What `ui.inspect` answers a script: the members that name what the user sees.
-Json for_scripts(Json all) {
+// What `ui.inspect` answers a script: the members that name what the user sees, `dialog` being
+// the open dialog (`open_dialog`) alone. The program's own tests also find the colour dialog, the
+// Options page and the file notices under `dialog`.
+Json for_scripts(Json all, Json open_dialog) {
     if (under_test()) return all;
     Json out = Json::object();
+    all["dialog"] = std::move(open_dialog);
     for (const char* key : {"ui", "view", "dialog", "window", "canvasRect", "pages", "scale", "caret", "balloons",
                             "balloon", "focused", "title", "dirty"})
         out[key] = std::move(all[key]);
@@ -737,8 +740,11 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         return Json{{"pending", "saveChanges"}};
     }
     // A status message tells of the last thing the user did: their next command takes it away
-    // (and may leave its own). A script's requests, which come through `execute`, leave it.
+    // (and may leave its own); left, it would tell of an earlier command as if of this one. A
+    // script's requests, which come through `execute`, leave it.
     if (!id.starts_with("ui.")) status_message.reset();
+    // A save over a file whose tables were cut on opening, or that another program changed
+    // since, would lose what the file holds: the user is asked first.
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     // A file is read beside the window, which goes on answering; the open goes on from here once
@@ -1008,26 +1014,59 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     } wipe_on_return{args};
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
-    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
-    // one is no idle time.
-    canvas.last_activity_ms = now_ms();
-    // A changed unit or region shows in the lengths drawn after it in this frame.
-    options::sync(*this);
+    // A closed document is let go of at once: the empty one behind the closed window takes its place.
     if (r && id == "file.close") close_document();
-    // A renamed file leaves the recent list; the document's file goes to its front.
+    if (r && (id == "edit.copy" || id == "edit.cut")) system_clipboard::put_result(services, *r);
+    // What follows runs for success and failure alike unless it says otherwise.
+    if (session->document_generation != generation) {
+        canvas.table_pen_mode = canvas::TablePen::none;
+        canvas.table_pen_stroke.reset();
+        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
+        user_saved_path.reset();
+        // A file read for an open that waited is no longer wanted once another document is in.
+        session->read_open.reset();
+        // Another document shows from the top of its first page.
+        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
+        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
+        closed_document.reset();
+        if (id != "file.close") forget_document_views();  // a close let go of them already
+    }
+    // The window is left without a document once the close has worked.
+    if (r && id == "file.close") closed_document = session->document_generation;
+    // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
+    // format that leaves something out (the document keeps its own file) is no save of that file.
+    if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
+        r->value("saved", Json(false)) == Json(true)) {
+        const auto written = r->find("path");
+        if (!session->path && written == r->end())
+            user_saved_path.reset();
+        else if (session->path && written != r->end() && written->is_string() &&
+                 arrivals::same_path(written->get<std::string>(), *session->path))
+            user_saved_path = session->path;
+    }
+    // A renamed file leaves the recent list; the document's file goes to its front below.
     // The path counts as changed unless it names the file the same way component by component.
     if (r && id == "file.rename" && path_before &&
         !(session->path && arrivals::same_path(*path_before, *session->path))) {
         if (user_saved_path == path_before) user_saved_path = session->path;
         std::erase(ui.recent, base::utf8::sanitize(*path_before));
     }
-    if (session->path) remember_recent(base::utf8::sanitize(*session->path));
-    // Read settings lay the read pages out anew: the reader's place is shown again after it.
-    if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
-        canvas.read_relayout_pending = true;
-    if (id == "view.readMode") canvas.read_anchor.reset();
+    if (r) keep_user_fonts(services, id, args, *r);
+    // A changed unit or region shows in the lengths drawn after it in this frame.
+    options::sync(*this);
+    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
+    // one is no idle time.
+    canvas.last_activity_ms = now_ms();
     // The outline shows the headings in the navigation pane, whether or not the command worked.
     if (id == "view.outline") ui.navTab = "headings";
+    // Read settings lay the read pages out anew: the reader's place is shown again after it.
+    if (id == "view.readMode") canvas.read_anchor.reset();
+    if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
+        canvas.read_relayout_pending = true;
+    follow_caret(id);
+    // A failed command still has its dialogs and panes opened.
+    take_ui_requests(args);
+    if (session->path) remember_recent(base::utf8::sanitize(*session->path));
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
         if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
@@ -1044,44 +1083,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         session->status_note.clear();
     }
     session->status_count.reset();
-    if (session->document_generation != generation) {
-        // A file read for an open that waited is no longer wanted once another document is in.
-        session->read_open.reset();
-        // Another document shows from the top of its first page.
-        canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
-        canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
-        canvas.table_pen_mode = canvas::TablePen::none;
-        canvas.table_pen_stroke.reset();
-        closed_document.reset();
-        if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
-        user_saved_path.reset();
-        if (id != "file.close") forget_document_views();  // a close let go of them already
-    }
     // The table pen stops with its table: after Delete Table, and for the eraser once the caret
-    // is in no table, whether or not the command worked.
+    // is in no table (the test gives a reason), whether or not the command worked.
     if (id == "table.deleteTable" ||
         (canvas.table_pen_mode == canvas::TablePen::eraser && engine::cmd::table::in_table(*session))) {
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
     }
-    // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
-    // format that leaves something out (the document keeps its own file) is no save of that file.
-    if (r && (id == "file.save" || id == "file.saveAs") && r->is_object() &&
-        r->value("saved", Json(false)) == Json(true)) {
-        const auto written = r->find("path");
-        if (!session->path && written == r->end())
-            user_saved_path.reset();
-        else if (session->path && written != r->end() && written->is_string() &&
-                 arrivals::same_path(written->get<std::string>(), *session->path))
-            user_saved_path = session->path;
-    }
+    if (host) host->request_repaint();
     if (!r) {
-        // A failed command still has its dialogs and panes opened, and says why it failed.
-        take_ui_requests(args);
-        follow_caret(id);
         std::string message = r.error().message();
         tell_failure(message);
-        if (host) host->request_repaint();
         return std::unexpected(std::move(message));
     }
     // What the status line said of a failure before is no longer so once something else is
@@ -1091,12 +1103,6 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_message.reset();
         status_tells_failure = false;
     }
-    if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(services, *r);
-    keep_user_fonts(services, id, args, *r);
-    if (id == "file.close") closed_document = session->document_generation;
-    take_ui_requests(args);
-    follow_caret(id);
-    if (host) host->request_repaint();
     return std::move(*r);
 }
 
@@ -1241,8 +1247,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.backstage") {
         const Json* v = value();
         ui.backstage = (v && v->is_boolean()) ? v->get<bool>() : !ui.backstage;
-        if (auto page = text(args, "page"); page && !page->empty()) ui.backstagePage = *page;
-        if (auto pane = text(args, "pane"); pane && !pane->empty()) ui.optionsPane = *pane;
+        if (auto page = text(args, "page")) ui.backstagePage = *page;
+        if (auto pane = text(args, "pane")) ui.optionsPane = *pane;
         options_open = ui.backstage && ui.backstagePage == "options";
         return Json{{"backstage", ui.backstage}};
     }
@@ -1314,10 +1320,9 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
             if (v->is_number())
                 n = v->get<double>();
             else if (v->is_string()) {
-                std::string s = v->get<std::string>();
-                while (!s.empty() && (s.back() == ' ' || s.back() == '%' || s.back() == '\t')) s.pop_back();
-                size_t a = s.find_first_not_of(" \t");
-                s = a == std::string::npos ? "" : s.substr(a);
+                // White space around the number, and the percent signs after it, are left out.
+                std::string_view s = base::trim_white_space(v->get_ref<const std::string&>());
+                while (s.ends_with('%')) s = base::trim_white_space_end(s.substr(0, s.size() - 1));
                 const std::string lower = base::ascii_lower(s);
                 if (lower == "auto")
                     automatic = true;
@@ -1488,8 +1493,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             }
         }
         // A search started without a text puts the keyboard into the Navigation pane's search box.
-        if (text(request, "focus") == std::optional<std::string>("navSearch"))
-            panes::memory(*this).nav_search_focus = true;
+        if (text(request, "focus") == std::optional<std::string>("navSearch")) focus_nav_search = true;
         auto open = text(request, "open");
         if (open == "openFile") {
             open_dialog();
@@ -1614,7 +1618,8 @@ void ZuvaApp::recovery_tick() {
     session->recovery_tick();
     if (session->document_generation != generation) {
         // A restored copy took the document's place: the window goes back to it, and a save
-        // the user made of the document before is none of this one's.
+        // the user made of the document before is none of this one's. The colour dialog closes
+        // too: it shows the replaced document's colour as the current one.
         user_saved_path.reset();
         dialog.reset();
         colors.reset();
@@ -1725,6 +1730,8 @@ std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
     const auto value = args.is_object() ? args.find("value") : args.end();
     const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
     if (on && block) return std::unexpected(block->reason());
+    // The session's AutoSave switch is the window's too, not a copy of it: a copy would leave a
+    // macro's own file.autosave answered {"value": true} while the timed save stays off.
     session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};
@@ -1733,9 +1740,9 @@ std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
 bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(*this) || loss_form; }
 
 bool ZuvaApp::close_requested() {
-    // A print whose pages are still being written is cancelled by quitting; one the spooler's
-    // worker holds is waited for.
-    if (print.job && !printing::writing(*this)) {
+    // A print job is waited for while it is being submitted, its pages written included: closing
+    // the window would cancel it unseen.
+    if (print.job) {
         status(i18n::t("Wait for the print job to finish submitting before closing."));
         return false;
     }
@@ -1945,8 +1952,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return;
     }
     if (m == "ui.inspect") {
+        // The program's own tests may ask for the heap measured now ({"heap": true}).
         const auto heap = p.is_object() ? p.find("heap") : p.end();
-        return reply(control::ok(for_scripts(inspect(heap != p.end() && *heap == true))));
+        const bool heap_now = under_test() && heap != p.end() && *heap == true;
+        return reply(control::ok(for_scripts(inspect(heap_now), dialog ? dialog->to_json() : Json(nullptr))));
     }
     if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {

@@ -96,6 +96,7 @@ void ZuvaApp::build_contexts() {
         .ui = ui,
         .pane_memory = pane_memory,
         .canvas_focus_request = canvas_focus_request,
+        .focus_nav_search = focus_nav_search,
         .player = *read_aloud_player_,
         .read_aloud_error = read_aloud_error,
         .read_aloud_pos = read_aloud_pos,

@@ -190,9 +190,9 @@ void ZuvaApp::raw_input_hook() {
             io.MousePos = ImVec2(e.x, e.y);
             break;
         case InputEvent::Kind::pointer_button: {
-            // Control with a click of the window's primary button is a secondary click, press and
-            // release (Control and Command together leave it primary).
-            if (!e.scripted && e.button == Button::primary) {
+            // Control with a click of the primary button is a secondary click, press and release
+            // (Control and Command together leave it primary), whoever gave it.
+            if (e.button == Button::primary) {
                 if (e.pressed) control_click = e.mods.ctrl && !e.mods.command;
                 if (control_click) e.button = Button::secondary;
                 if (!e.pressed) control_click = false;

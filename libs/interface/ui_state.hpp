@@ -21,6 +21,7 @@
 #include "interface/chrome/appearance.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/error.hpp"
+#include "interface/file_view/print_settings.hpp"
 
 namespace quirewell::interface {
 
@@ -82,6 +83,9 @@ struct UiState {
     bool printBackgrounds = false;
     bool updateFieldsBeforePrint = false;
     std::vector<std::string> dictionary;
+
+    // Kept for the run, neither written nor read: the Print page's choices.
+    print_page::PrintSettings print_settings;
 
     // The 34 members of the file in their order.
     OrderedJson serialize(FloatText floats = FloatText::widened) const;

@@ -129,7 +129,15 @@ TEST(ScreenshotProgram, InspectionAnswersWhatTheUserSees) {
     EXPECT_TRUE(ui["view"].is_object());
 
     ASSERT_EQ(p.call("ui.dialog", {{"name", "zoom"}})["ok"], true);
-    EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_object());
+    const Json zoom = p.call("ui.inspect")["result"]["dialog"];
+    ASSERT_TRUE(zoom.is_object());
+    EXPECT_EQ(zoom["dialog"], "zoom") << zoom.dump();
+    // The colour dialog and the Options page are no open dialog: with the zoom dialog closed a
+    // script sees none.
+    ASSERT_EQ(p.call("ui.closeDialog")["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "colors"}})["result"], Json({{"dialog", "colors"}}));
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "options"}})["ok"], true);
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_null());
     // Slowing scripted input down is the tests' own request: a script's runs as a command id.
     EXPECT_EQ(p.call("ui.slowFrames", {{"ms", 10}})["error"], "unknown command `ui.slowFrames`");
 }

@@ -8,10 +8,12 @@
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
+#include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/command.hpp"
 #include "engine/recovery/listing.hpp"
+#include "layout/page/records.hpp"
 
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd;
@@ -106,26 +108,56 @@ TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
         << "an equal distance keeps the earlier";
 }
 
+// Two tables' borders near the eraser's point, each between two side-by-side cells of one row:
+// the nearer wins by more than 0.01 pt, else the more deeply nested, else the earlier.
 TEST(TablePointer, EraserKeepsTheBestCandidate) {
-    using table_draw::EraseCandidate;
-    auto run = [](std::vector<EraseCandidate> proposals) {
-        std::optional<EraseCandidate> kept;
-        for (const auto& p : proposals) table_draw::keep_best(kept, p);
-        return kept ? std::optional<uint32_t>(kept->id) : std::nullopt;
+    struct Border {
+        std::size_t depth;  // the length of the table's path
+        float x;            // where the two cells meet
     };
-    EXPECT_EQ(run({{2.0f, 1, true, 0, 0, 1}, {2.005f, 1, false, 0, 0, 2}}), 1u);
-    EXPECT_EQ(run({{2.0f, 1, true, 0, 0, 1}, {2.005f, 4, false, 0, 0, 2}}), 2u);
-    EXPECT_EQ(run({{2.0f, 4, true, 0, 0, 1}, {1.98f, 1, false, 0, 0, 2}}), 2u);
-    EXPECT_EQ(run({{4.0f, 1, true, 0, 0, 1}}), 1u);
-    EXPECT_EQ(run({{4.5f, 1, true, 0, 0, 1}, {5.0f, 9, true, 0, 0, 2}}), std::nullopt);
+    auto run = [](std::vector<Border> borders) -> std::optional<std::size_t> {
+        std::vector<layout::Placed> items;
+        for (std::size_t i = 0; i < borders.size(); ++i) {
+            doc::Path path = doc::Path::top(static_cast<uint32_t>(i));
+            while (path.size() < borders[i].depth) path.ix.push_back(0);
+            for (uint32_t k = 0; k < 2; ++k) {
+                layout::placed::Cell c;
+                c.rect = {k == 0 ? borders[i].x - 50 : borders[i].x, 100, 50, 40};
+                c.table = path;
+                c.cell = k;
+                items.push_back(layout::Placed(c));
+            }
+        }
+        std::vector<layout::Page> pages(1);
+        pages[0].items = std::move(items);
+        const auto t = table_draw::erase_target(pages, 0, 202, 120);
+        if (!t) return std::nullopt;
+        EXPECT_TRUE(t->vertical);
+        EXPECT_FLOAT_EQ(t->x0, t->x1);
+        return t->table.ix.front();
+    };
+    EXPECT_EQ(run({{1, 200}, {1, 204.005f}}), 0u) << "a near tie keeps the earlier";
+    EXPECT_EQ(run({{1, 200}, {4, 204.005f}}), 1u) << "a near tie goes to the deeper table";
+    EXPECT_EQ(run({{4, 200}, {1, 203.98f}}), 1u) << "nearer by more than 0.01 pt";
+    EXPECT_EQ(run({{1, 206}}), 0u) << "4 pt away";
+    EXPECT_EQ(run({{1, 206.5f}, {9, 207}}), std::nullopt) << "beyond 4 pt";
     EXPECT_EQ(table_draw::no_border_error().message(), "there's no border between two cells there");
 }
 
 TEST(TablePointer, NewTableRectangle) {
-    EXPECT_TRUE(table_draw::big_enough(100, 100, 50, 80));
-    EXPECT_EQ(table_draw::new_table_rect(100, 100, 50, 80), (table_draw::Rect{50, 80, 50, 20}));
-    EXPECT_FALSE(table_draw::big_enough(100, 100, 50, 89));
-    EXPECT_FALSE(table_draw::big_enough(0, 0, INFINITY, 50));
+    using Kind = table_draw::PenStroke::Kind;
+    const std::vector<layout::Page> none;  // no page: no table under any stroke
+    const auto drawn = table_draw::stroke(none, 0, 100, 100, 50, 80);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->kind, Kind::NewTable);
+    EXPECT_EQ(drawn->table, (table_draw::Rect{50, 80, 50, 20}));
+    EXPECT_FALSE(table_draw::stroke(none, 0, 100, 100, 50, 89));
+    EXPECT_FALSE(table_draw::stroke(none, 0, 0, 0, INFINITY, 50));
+    // Finite ends whose distance is not a finite number: the rectangle is all zeros.
+    const auto huge = table_draw::stroke(none, 0, -3e38f, 0, 3e38f, 50);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->kind, Kind::NewTable);
+    EXPECT_EQ(huge->table, (table_draw::Rect{}));
 }
 
 TEST(ItemLists, ChartNumbersAndSeries) {
@@ -165,7 +197,7 @@ TEST(ItemLists, SmartArtItems) {
     EXPECT_EQ((*items)[2].text, "");
     EXPECT_EQ((*items)[3].level, 2);
     EXPECT_EQ((*items)[3].text, "12");
-    EXPECT_EQ((*smart_art::item(json{{"level", 5}})).level, 5);
+    EXPECT_EQ((*smart_art::items_of(json::array({json{{"level", 5}}})))[0].level, 5);
     auto bad = smart_art::items_of(json::array({1}));
     ASSERT_FALSE(bad);
     EXPECT_EQ(

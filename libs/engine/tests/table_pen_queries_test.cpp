@@ -83,6 +83,41 @@ TEST(TablePenQueries, StrokesSplitCellsOverATableAndDrawTablesElsewhere) {
         << "a page that does not exist holds no table";
 }
 
+// The pen is over a table where the page's cell boxes say so: the top-level cell items, a
+// covered cell piece among them, and not the cells inside a clipped group.
+TEST(TablePenQueries, AStrokeIsOverATableWhereTheCellBoxesAre) {
+    using Kind = table_draw::PenStroke::Kind;
+    layout::placed::Cell covered;
+    covered.rect = {100, 100, 80, 40};
+    covered.table = doc::Path::top(0);
+    covered.covered = true;
+    layout::placed::Cell clipped = covered;
+    clipped.rect = {100, 300, 80, 40};
+    clipped.covered = false;
+    layout::placed::Clip group;
+    group.rect = {90, 290, 100, 60};
+    group.items.push_back(layout::Placed(clipped));
+    std::vector<layout::Page> pages(1);
+    pages[0].items = std::vector<layout::Placed>{layout::Placed(covered), layout::Placed(group)};
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        std::optional<Kind> kind;
+    } cases[] = {
+        {"a line down a covered cell piece", 140, 102, 140, 138, Kind::SplitColumns},
+        {"a rectangle from a covered cell piece", 110, 105, 170, 135, std::nullopt},
+        {"a rectangle over a clipped group's cell", 110, 305, 170, 335, Kind::NewTable},
+        {"a line down a clipped group's cell", 140, 302, 140, 338, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto plan = table_draw::stroke(pages, 0, c.x0, c.y0, c.x1, c.y1);
+        ASSERT_EQ(plan.has_value(), c.kind.has_value()) << c.what;
+        if (plan) {
+            EXPECT_EQ(plan->kind, *c.kind) << c.what;
+        }
+    }
+}
+
 TEST(TablePenQueries, TheEraserFindsOnlyBordersBetweenTwoCellsWithinReach) {
     TablePenLayoutFixture f;
     ASSERT_EQ(f.cells.size(), 6u);

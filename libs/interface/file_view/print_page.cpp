@@ -119,7 +119,7 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
 void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t first,
                      std::size_t last) {
     const theme::Tokens& t = theme::Tokens::get();
-    PrintSettings& s = ctx.state.print_settings;
+    PrintSettings& s = ctx.ui.print_settings;
     const Services& services = ctx.print;
     const bool spooler = static_cast<bool>(services.submit_print);
     const bool dialog = !spooler && static_cast<bool>(services.print_dialog);
@@ -222,7 +222,7 @@ void preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& l
 
 void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t count) {
     const theme::Tokens& t = theme::Tokens::get();
-    PrintSettings& s = ctx.state.print_settings;
+    PrintSettings& s = ctx.ui.print_settings;
     const bool valid = s.preview_page < count;
     const float page_w = valid ? std::max(1.0f, laid.pages[s.preview_page].w) : 612.0f;
     const float page_h = valid ? std::max(1.0f, laid.pages[s.preview_page].h) : 792.0f;
@@ -425,7 +425,7 @@ void show(file_view::FileViewContext& ctx) {
     if (current) cache.selected = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
     auto [first, last] = cache.selected;
     if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
-    PrintSettings& s = ctx.state.print_settings;
+    PrintSettings& s = ctx.ui.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("print_settings", ImVec2(380, avail.y), false);

@@ -13,26 +13,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/forward.hpp"
+#include "interface/file_view/print_settings.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface {
 
 namespace print_page {
-
-// The page's choices; they live for the run and are not stored in the settings file.
-struct PrintSettings {
-    std::string range = "all";  // "all", "current", "selection" or "custom"
-    std::string pages;          // the typed page list of a custom range
-    std::string parity = "all";
-    std::optional<float> zoom;  // preview zoom (1 = 100 %); none fits the page
-    std::size_t preview_page = 0;
-    uint32_t copies = 1;
-    bool collate = true;
-
-    // The print arguments: collate, copies, parity, range and, for a custom range, pages.
-    nlohmann::json params() const;
-};
 
 // What the page keeps between frames: the print layout of one edit generation with the document
 // it was laid out of, and the preview image of one page.

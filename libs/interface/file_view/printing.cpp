@@ -183,7 +183,7 @@ std::expected<Request, UiError> checked(file_view::FileViewContext& ctx, const J
             std::string("printing to the system print dialog isn't available here; export a PDF instead"));
     if (r.native && !ctx.printers.ready()) return std::unexpected(std::string(kNotReady));
     r.job = ctx.printers.settings();
-    r.collate = ctx.state.print_settings.collate;
+    r.collate = ctx.ui.print_settings.collate;
     if (params.is_object())
         if (auto it = params.find("collate"); it != params.end()) {
             if (!it->is_boolean()) return std::unexpected(std::string("collate must be a boolean"));

@@ -1,8 +1,8 @@
 #pragma once
-// What the File view keeps between frames: the print job outcome last told in the status line, the Print page's choices and what its preview keeps, the Print button's job while
-// its pages are written, the PDF export running on its own thread and the outcome of the last
-// one, and the Info page's last edited property. The interface root holds it; the frame driver
-// polls its jobs once a frame.
+// What the File view keeps between frames: the print job outcome last told in the status line,
+// what the Print page's preview keeps, the Print button's job while its pages are written, the
+// PDF export running on its own thread and the outcome of the last one, and the Info page's last
+// edited property. The interface root holds it; the frame driver polls its jobs once a frame.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,9 +15,9 @@
 namespace quirewell::interface::file_view {
 
 struct FileViewState {
-    // Printing: the Print page's choices and what its preview keeps between frames (the printer
-    // panel, the print job and the outcome last shown in the status line are the root's).
-    print_page::PrintSettings print_settings;
+    // Printing: what the Print page's preview keeps between frames (the page's choices are in the
+    // interface settings; the printer panel, the print job and the outcome last shown in the
+    // status line are the root's).
     print_page::PageCache print_cache;
     // File › Export › PDF running on its own thread, if one is, and the outcome of the last one.
     pdf_export::JobHandle pdf_job;

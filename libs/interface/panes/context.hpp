@@ -49,6 +49,9 @@ struct PaneContext {
     std::unique_ptr<Memory>& pane_memory;
     // Set when a pane hands the keyboard back to the pages once the panes are drawn.
     bool& canvas_focus_request;
+    // The request to put the keyboard into the Navigation pane's search box (set when a command
+    // answers {"focus": "navSearch"}; kept by the root).
+    bool& focus_nav_search;
     PlayerState& player;
     // The read-aloud error last shown in the status line (told once) and the position the player
     // last reached, where the selection was moved (kept by the root).

@@ -1,6 +1,7 @@
 #include "interface/panes/nav_pane.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -215,8 +216,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     const ImGuiID query_key = interface::memory::id("nav_query");
     std::string query = interface::memory::get<std::string>(query_key).value_or(std::string());
 
-    const bool focus = mem.nav_search_focus;
-    mem.nav_search_focus = false;
+    const bool focus = std::exchange(ctx.focus_nav_search, false);
     bool changed = false;
     if (focus) {
         // A one-line selection becomes the query and is searched at once.

@@ -41,9 +41,6 @@ struct Memory {
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
     uint64_t smart_art_generation = 0;
-    // The request to put the keyboard into the Navigation pane's search box (set when a command
-    // answers {"focus": "navSearch"}).
-    bool nav_search_focus = false;
     // The search box takes the focus asked for in the frame after the request: its whole text is
     // selected then, and only then.
     bool nav_select_all = false;

@@ -893,9 +893,9 @@ TEST(RawInput, OnlyAWheelInProgressScrolls) {
     ImGui::DestroyContext();
 }
 
-// Control with a primary click of the window is a secondary click, press and release, even when
-// Control is let go before the release; Control with Command, another button, or a script's
-// click are left as they are.
+// Control with a primary click is a secondary click, press and release, even when Control is let
+// go before the release, a script's click as the window's; Control with Command or another button
+// are left as they are.
 TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
@@ -926,8 +926,10 @@ TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
         {"its release", click(Button::primary, false, true, true), false, Button::primary},
         {"a Control+press of the middle button", click(Button::middle, true, true), false, Button::middle},
         {"its release", click(Button::middle, false, true), false, Button::middle},
-        {"a script's Control+press", click(Button::primary, true, true), true, Button::primary},
-        {"its release", click(Button::primary, false, true), true, Button::primary},
+        {"a script's Control+press", click(Button::primary, true, true), true, Button::secondary},
+        {"its release", click(Button::primary, false, false), true, Button::secondary},
+        {"a script's plain press", click(Button::primary, true, false), true, Button::primary},
+        {"its release", click(Button::primary, false, false), true, Button::primary},
     };
     for (const Step& s : steps) {
         (s.scripted ? app.scripted_input : app.window_input).push_back(s.e);

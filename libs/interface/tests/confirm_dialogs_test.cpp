@@ -221,6 +221,36 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
     EXPECT_TRUE(s.app.session->recovery->documents.empty()) << "the copy is gone";
 }
 
+// A copy restored in the document's place takes the window back to it: the open dialogs close
+// (the colour dialog among them, which showed the replaced document's colour), so does the File
+// view, the pages take the keyboard, and a save made of the replaced document no longer counts
+// for AutoSave.
+TEST(RecoveryRestore, ARestoredCopyTakesTheWindowBackToTheDocument) {
+    quirewell::testing::TempFolder folder("qw_restore_");
+    Shell s;
+    serve_one_copy(*s.app.session, folder.path() / "recovery");
+    s.app.recovery_tick();
+    EXPECT_TRUE(s.app.ui.backstage);
+    EXPECT_EQ(s.app.ui.backstagePage, "recover") << "the copy is offered once its list has come";
+
+    s.app.user_saved_path = "/tmp/Report.docx";
+    ASSERT_EQ(*s.app.run("ui.dialog", Json{{"name", "zoom"}}), Json({{"dialog", "zoom"}}));
+    ASSERT_TRUE(s.app.run("ui.dialog", Json{{"name", "colors"}}));
+    s.app.canvas.focus_request = false;
+    ASSERT_TRUE(s.app.session->run("file.recover", Json{{"restore", kId}}));
+    auto text = [&] { return s.app.session->doc.story_text(doc::StoryRef::Body(), false); };
+    for (int i = 0; i < 500 && text() != "what the crash left"; ++i) {
+        s.app.recovery_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(text(), "what the crash left");
+    EXPECT_FALSE(s.app.dialog);
+    EXPECT_FALSE(s.app.colors);
+    EXPECT_FALSE(s.app.ui.backstage);
+    EXPECT_TRUE(s.app.canvas.focus_request);
+    EXPECT_FALSE(s.app.user_saved_path);
+}
+
 fs::path fixture(const char* relative) { return fs::path(quirewell::testing::testdata_dir()) / relative; }
 
 // A flat OpenDocument text: the whole document in one XML file, as the office suite writes it,

@@ -167,7 +167,7 @@ TEST(Printing, SpoolerJobsCarryThePanelAndReportOnce) {
     PrintShell s(true, false);
     s.printers_found();
     ASSERT_TRUE(printing::settings(s.app, Json{{"printer", "Lab"}, {"copies", 3}, {"grayscale", true}}));
-    s.app.file_view_state().print_settings.collate = false;
+    s.app.ui.print_settings.collate = false;
     auto sent = s.app.run("ui.printSubmit", Json::object());
     ASSERT_TRUE(sent) << sent.error().message();
     EXPECT_EQ((*sent)["pending"], true);
@@ -374,14 +374,16 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     }
 }
 
-// Quitting while the pages are written cancels the writing: nothing goes to the spooler and the
-// panel lets the window close.
+// Closing the window while the pages are written waits for the job as while the spooler takes it;
+// a quit (a script's) cancels the writing: nothing goes to the spooler.
 TEST(Printing, QuittingWhileAPrintIsWrittenSendsNothing) {
     PrintShell s(true, false, 2000);
     s.printers_found();
     ASSERT_TRUE(printing::start(s.app, Json::object()));
     ASSERT_TRUE(printing::writing(s.app));
-    EXPECT_TRUE(s.app.close_requested()) << "the window may close: the print is cancelled";
+    EXPECT_FALSE(s.app.close_requested()) << "the window stays open: the print is being submitted";
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Wait for the print job to finish submitting before closing."));
     s.app.quit_requested = true;
     ASSERT_TRUE(frames_until(s, [&] { return !s.app.print.job; }));
     EXPECT_FALSE(s.app.print_job);
@@ -638,8 +640,8 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     frame(middle, false);
     frame(middle, true);
     frame(middle, false);
-    ASSERT_TRUE(shell.app.file_view_state().print_settings.zoom);
-    EXPECT_NEAR(*shell.app.file_view_state().print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
+    ASSERT_TRUE(shell.app.ui.print_settings.zoom);
+    EXPECT_NEAR(*shell.app.ui.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
@@ -692,9 +694,9 @@ TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
     for (const auto& [set, shown] : {std::pair<uint32_t, uint32_t>{0, 1}, {5000, 999}, {7, 7}}) {
-        shell.app.file_view_state().print_settings.copies = set;
+        shell.app.ui.print_settings.copies = set;
         shell.page_frame([](const a11y::Node&) {});
-        EXPECT_EQ(shell.app.file_view_state().print_settings.copies, shown) << set;
+        EXPECT_EQ(shell.app.ui.print_settings.copies, shown) << set;
     }
 }
 
@@ -722,7 +724,7 @@ TEST(PrintPage, CollateShowsInTheFrameTheCountReachesTwo) {
     frame(at, true);
     EXPECT_FALSE(collate) << "one copy";
     frame(ImVec2(at.x + 20, at.y), true);  // 0.2 a point: four more copies
-    EXPECT_EQ(shell.app.file_view_state().print_settings.copies, 5u);
+    EXPECT_EQ(shell.app.ui.print_settings.copies, 5u);
     EXPECT_TRUE(collate) << "shown in the frame the count became 5";
 }
 
@@ -904,7 +906,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
     };
     for (int i = 0; i < 3; ++i) frame();
     ASSERT_EQ(shell.app.file_view_state().print_cache.layout->pages.size(), 3u);
-    print_page::PrintSettings& settings = shell.app.file_view_state().print_settings;
+    print_page::PrintSettings& settings = shell.app.ui.print_settings;
 
     // On the first page the previous-page arrow is disabled and does nothing.
     auto previous = find(a11y::Role::button, "Previous Page"), next = find(a11y::Role::button, "Next Page");
@@ -946,7 +948,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
     EXPECT_EQ(parity()->value, "Odd pages only");
     pick(parity(), "Even pages only");
     EXPECT_EQ(settings.parity, "even");
-    EXPECT_EQ(shell.app.file_view_state().print_settings.params()["parity"], "even");
+    EXPECT_EQ(shell.app.ui.print_settings.params()["parity"], "even");
 
     // A value that no choice has shows an empty box; any pick then sets it.
     settings.parity = "sideways";

@@ -421,6 +421,43 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
     EXPECT_EQ(frame(ribbon::table_shading_items)["items"][0]["args"], (Json{{"color", nullptr}}));
 }
 
+// Deleting is offered exactly for the table styles the delete command takes: by the style's
+// flag, its id or its display name, not by where the style came from.
+TEST_F(RibbonMenus, DeleteTableStyleIsOfferedForTheStylesTheCommandDeletes) {
+    run("insert.table", Json{{"rows", 2}, {"cols", 2}});
+    struct Case {
+        const char* id;
+        const char* name;
+        bool builtin;
+        bool custom;
+    } cases[] = {
+        {"PlainTable1", "Plain Table 1", false, true},  // a built-in sheet's id, read without the flag
+        {"Mine", "table grid", false, false},           // a built-in name under another id
+        {"tablenormal", "Anything", false, false},      // a built-in id in other letter case
+        {"Mine2", "Mine 2", true, false},               // the flag
+        {"Mine3", "Mine 3", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        doc::styles::Style st;
+        st.id = c.id;
+        st.name = c.name;
+        st.kind = doc::styles::StyleKind::table;
+        st.builtin = c.builtin;
+        app.session->doc.styles.upsert(st);
+        run("table.style", Json{{"style", c.id}});
+        const ribbon::TableStyleFlags flags = ribbon::table_style_flags(*app.session);
+        EXPECT_TRUE(flags.exists);
+        EXPECT_EQ(flags.custom, c.custom);
+        const Json menu = frame([flags](ZuvaApp& a) { ribbon::table_styles_items(a, flags); });
+        ASSERT_EQ(menu["items"].size(), 3u);
+        EXPECT_EQ(menu["items"][2]["id"], "table.deleteStyle");
+        EXPECT_EQ(menu["items"][2]["enabled"], c.custom);
+        const auto deleted = app.session->run("table.deleteStyle", Json::object());
+        EXPECT_EQ(deleted.has_value(), c.custom) << (deleted ? deleted->dump() : deleted.error().message());
+    }
+}
+
 // The colour drop-downs list every swatch for scripts: a cell with the command and colour it
 // applies, at its own 15-point square, the theme grid's 60 and the 10 standard colours, then the
 // recent colours; a click on a listed cell's rectangle applies that colour.

@@ -39,6 +39,10 @@ TEST_F(UiCommands, TabsFileViewAndRibbon) {
     EXPECT_EQ(app.ui.backstagePage, "options");
     EXPECT_EQ(app.ui.optionsPane, "proofing");
     EXPECT_EQ(ok("ui.backstage", {{"value", "yes"}}), Json({{"backstage", false}})) << "not a boolean: toggles";
+    // A page and a pane given as texts are taken as they are, empty ones too.
+    EXPECT_EQ(ok("ui.backstage", {{"value", true}, {"page", ""}, {"pane", ""}}), Json({{"backstage", true}}));
+    EXPECT_EQ(app.ui.backstagePage, "");
+    EXPECT_EQ(app.ui.optionsPane, "");
     const bool collapsed = app.ui.ribbonCollapsed;
     EXPECT_EQ(ok("ui.collapseRibbon"), Json({{"collapsed", !collapsed}}));
 }
@@ -56,7 +60,8 @@ TEST_F(UiCommands, SettingsAndTheirRefusals) {
         Json value;
         int percent;
     };
-    for (const Size& c : {Size{"125 %", 125}, Size{20, 50}, Size{1000, 300}, Size{112.5, 113}}) {
+    for (const Size& c : {Size{"125 %", 125}, Size{"\t125\n", 125}, Size{"\r\n90 %\n", 90}, Size{20, 50},
+                          Size{1000, 300}, Size{112.5, 113}}) {
         const Json r = ok("ui.interfaceSize", {{"value", c.value}});
         EXPECT_EQ(r, Json({{"auto", false}, {"percent", c.percent}})) << c.value.dump();
     }

@@ -96,7 +96,10 @@ Json canvas::members(const std::vector<doc::para::GroupChild>& children) {
     return out;
 }
 
-std::expected<doc::smart_art::SmartArtItem, CmdError> smart_art::item(const Json& value) {
+namespace {
+
+// One outline item: a string (leading tabs give its level) or {"text", "level"}.
+std::expected<doc::smart_art::SmartArtItem, CmdError> outline_item(const Json& value) {
     doc::smart_art::SmartArtItem it;
     if (value.is_object()) {
         if (auto t = value.find("text"); t != value.end() && !t->is_null())
@@ -122,15 +125,17 @@ std::expected<doc::smart_art::SmartArtItem, CmdError> smart_art::item(const Json
         it.text = doc::smart_art::clean_text(s);
         return it;
     }
-    return std::unexpected(CmdError::bad_params("`items`: " + std::string(kItemShape)));
+    return std::unexpected(CmdError::bad_params("`items`: " + std::string(smart_art::kItemShape)));
 }
+
+}  // namespace
 
 std::expected<std::vector<doc::smart_art::SmartArtItem>, CmdError> smart_art::items_of(const Json& items) {
     if (!items.is_array()) return std::unexpected(CmdError::bad_params("`items`: " + std::string(kItemShape)));
     std::vector<doc::smart_art::SmartArtItem> out;
     for (const auto& el : items) {
         if (out.size() >= 100) break;
-        auto it = QW_TRY(item(el));
+        auto it = QW_TRY(outline_item(el));
         out.push_back(std::move(it));
     }
     if (out.empty()) return std::unexpected(CmdError::bad_params("`items` needs at least one item"));

@@ -37,8 +37,6 @@ Json members(const std::vector<doc::para::GroupChild>& children);
 namespace smart_art {
 inline constexpr std::string_view kItemShape =
     R"([string | {"text": string, "level"?: 0-7}] (a string's leading tabs are its level))";
-// One outline item: a string (leading tabs give its level) or {"text", "level"}.
-std::expected<doc::smart_art::SmartArtItem, CmdError> item(const Json& value);
 // The first 100 items of an "items" array; at least one.
 std::expected<std::vector<doc::smart_art::SmartArtItem>, CmdError> items_of(const Json& items);
 }  // namespace smart_art

@@ -25,6 +25,7 @@
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
+#include "layout/table/table.hpp"
 
 namespace quirewell::engine::cmd::table_draw {
 namespace {
@@ -92,7 +93,7 @@ CmdResult finish(Session& s, doc::StoryRef story, const doc::Path& path, std::si
     doc::Path at = path;
     at.ix.insert(at.ix.end(), {static_cast<uint32_t>(r), static_cast<uint32_t>(c), 0});
     s.selection = Selection::caret(s.doc.clamp(doc::Pos{story, at, 0}));
-    QW_TRY(table_resize::touch(s, story, path));
+    QW_TRY(table::touch_cells(s, path));
     return sel_result(s);
 }
 
@@ -278,16 +279,6 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
     return finish(s, story, path, first.row, first.cell + 1);
 }
 
-// The bottom margin of a cell: its own, else the table's, else its style's; 0 without any.
-float bottom_margin(const doc::Document& d, const Table& t, const Cell& c) {
-    if (c.props->margins) return (*c.props->margins)[2];
-    if (t.props->cellMargins) return (*t.props->cellMargins)[2];
-    if (t.props->style)
-        if (const auto st = d.styles.table_style(*t.props->style); st && st->parts.cellMargins)
-            return (*st->parts.cellMargins)[2];
-    return 0;
-}
-
 CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, float right) {
     const auto boxes = table_resize::cell_boxes(page);
     const auto test = [&](const CellBox& b) {
@@ -313,7 +304,8 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     if (current->rows.size() >= kMaxRows) return fail("the table has too many rows");
     float margin = 0;
     if (r < current->rows.size()) {
-        for (const Cell& c : current->rows[r].cells) margin = std::max(margin, bottom_margin(s.doc, *current, c));
+        for (std::size_t k = 0; k < current->rows[r].cells.size(); ++k)
+            margin = std::max(margin, layout::table::cell_margins(s.doc, *current, r, k)[2]);
         for (const Crossed& c : cells)
             if (c.cell < current->rows[r].cells.size() && current->rows[r].cells[c.cell].props->vmerge != VMerge::none)
                 return fail("splitting a vertically merged cell across rows isn't supported; erase its merge first");
@@ -440,19 +432,17 @@ void hide_edge(std::vector<Row>& rows, bool vertical, std::size_t at, std::size_
 std::optional<EraseTarget> erase_target(const std::vector<layout::Page>& pages, std::size_t page, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y) || page >= pages.size()) return std::nullopt;
     const auto boxes = table_resize::cell_boxes(pages[page]);
-    // Every proposal within reach is kept here; `kept` names the best of them by its index.
-    std::vector<EraseTarget> found;
-    std::optional<EraseCandidate> kept;
+    // The best border so far: a nearer one (by more than 0.01 pt) replaces it, and so does one as
+    // near within 0.01 pt in a more deeply nested table.
+    std::optional<EraseTarget> best;
+    float best_distance = 0;
     const auto consider = [&](EraseTarget t, float distance) {
         if (!(distance <= kEraserReach)) return;
-        const EraseCandidate proposal{distance,
-                                      t.table.size(),
-                                      t.vertical,
-                                      t.vertical ? t.y0 : t.x0,
-                                      t.vertical ? t.y1 : t.x1,
-                                      static_cast<uint32_t>(found.size())};
-        found.push_back(std::move(t));
-        keep_best(kept, proposal);
+        if (!best || distance < best_distance - 0.01f ||
+            (distance <= best_distance + 0.01f && t.table.size() > best->table.size())) {
+            best = std::move(t);
+            best_distance = distance;
+        }
     };
     const auto same_table = [](const CellBox& a, const CellBox& b) { return a.story == b.story && a.path == b.path; };
     for (const CellBox& q : boxes) {
@@ -493,8 +483,7 @@ std::optional<EraseTarget> erase_target(const std::vector<layout::Page>& pages, 
                          std::fabs(y - below));
         }
     }
-    if (!kept) return std::nullopt;
-    return std::move(found[kept->id]);
+    return best;
 }
 
 CmdResult draw(Session& s, const Json& args) {

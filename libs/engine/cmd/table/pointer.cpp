@@ -5,7 +5,6 @@
 #include <cmath>
 #include <set>
 
-#include "base/numeric.hpp"
 #include "doc/model/document.hpp"
 #include "layout/page/records.hpp"
 
@@ -76,28 +75,7 @@ std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<fl
     return keep_nearest(borders, rows, x, reach, *first);
 }
 
-void table_draw::keep_best(std::optional<EraseCandidate>& kept, const EraseCandidate& p) {
-    if (!(p.distance <= kEraserReach)) return;
-    if (!kept) {
-        kept = p;
-        return;
-    }
-    float k = kept->distance;
-    if (p.distance < k - 0.01f || (p.distance <= k + 0.01f && p.path_len > kept->path_len)) kept = p;
-}
-
 CmdError table_draw::no_border_error() { return CmdError::plain("there's no border between two cells there"); }
-
-table_draw::Rect table_draw::new_table_rect(float x0, float y0, float x1, float y1) {
-    using base::finite_or_zero;
-    return Rect{finite_or_zero(std::fmin(x0, x1)), finite_or_zero(std::fmin(y0, y1)),
-                finite_or_zero(std::fabs(x1 - x0)), finite_or_zero(std::fabs(y1 - y0))};
-}
-
-bool table_draw::big_enough(float x0, float y0, float x1, float y1) {
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-    return std::fabs(x1 - x0) >= kMinNewTable && std::fabs(y1 - y0) >= kMinNewTable;
-}
 
 namespace {
 
@@ -110,19 +88,6 @@ void each_cell(const std::vector<layout::Placed>& items, F&& f) {
         else if (const auto* clip = item.get<layout::placed::Clip>())
             each_cell(clip->items, f);
     }
-}
-
-bool finite(std::initializer_list<float> vs) {
-    return std::all_of(vs.begin(), vs.end(), [](float v) { return std::isfinite(v); });
-}
-
-bool cell_under(const layout::Page& page, float x, float y) {
-    bool found = false;
-    each_cell(page.items, [&](const layout::placed::Cell& c) {
-        const auto& r = c.rect;
-        found = found || (!c.covered && x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h);
-    });
-    return found;
 }
 
 }  // namespace
@@ -149,19 +114,21 @@ std::vector<table_mouse::PageRect> table_mouse::cell_rects(const layout::DocLayo
 
 std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout::Page>& pages, std::size_t page,
                                                         float x0, float y0, float x1, float y1) {
-    if (!finite({x0, y0, x1, y1})) return std::nullopt;
-    const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
-    const bool over_table = page < pages.size() && (cell_under(pages[page], x0, y0) || cell_under(pages[page], mx, my));
-    if (over_table) {
-        if (h >= 6 && h >= w && w <= std::max(0.2f * h, 12.0f))
-            return PenStroke{PenStroke::Kind::SplitColumns, {}, mx, std::min(y0, y1), std::max(y0, y1)};
-        if (w >= 6 && w > h && h <= std::max(0.2f * w, 12.0f))
-            return PenStroke{PenStroke::Kind::SplitRows, {}, my, std::min(x0, x1), std::max(x0, x1)};
-        return std::nullopt;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+    const float dx = std::fabs(x1 - x0), dy = std::fabs(y1 - y0);
+    const auto boxes = page < pages.size() ? table_resize::cell_boxes(pages[page]) : std::vector<CellBox>{};
+    const bool in_table = table_at(boxes, x0, y0) || table_at(boxes, (x0 + x1) / 2, (y0 + y1) / 2);
+    if (!in_table) {
+        if (!(dx >= 12 && dy >= 12)) return std::nullopt;
+        Rect r{std::fmin(x0, x1), std::fmin(y0, y1), dx, dy};
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) r = Rect{};
+        return PenStroke{PenStroke::Kind::NewTable, r, 0, 0, 0};
     }
-    if (!big_enough(x0, y0, x1, y1)) return std::nullopt;
-    return PenStroke{PenStroke::Kind::NewTable, new_table_rect(x0, y0, x1, y1), 0, 0, 0};
+    if (dy >= dx && dy >= 6 && dx <= std::max(0.2f * dy, 12.0f))
+        return PenStroke{PenStroke::Kind::SplitColumns, {}, (x0 + x1) / 2, std::min(y0, y1), std::max(y0, y1)};
+    if (dx >= 6 && dx > dy && dy <= std::max(0.2f * dx, 12.0f))
+        return PenStroke{PenStroke::Kind::SplitRows, {}, (y0 + y1) / 2, std::min(x0, x1), std::max(x0, x1)};
+    return std::nullopt;
 }
 
 }  // namespace quirewell::engine::cmd

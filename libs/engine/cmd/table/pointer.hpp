@@ -57,18 +57,8 @@ std::vector<PageRect> cell_rects(const layout::DocLayout& laid, const doc::Docum
 
 namespace table_draw {
 
-// A border between two cells of one table that the eraser could remove.
-struct EraseCandidate {
-    float distance = 0;        // from the point, points
-    std::size_t path_len = 0;  // length of the table's path: deeper tables have longer paths
-    bool vertical = false;
-    float from = 0, to = 0;  // the border's extent along its direction
-    uint32_t id = 0;         // the caller's reference to the border
-};
-
+// How near the eraser's point a border between two cells must be, points.
 inline constexpr float kEraserReach = 4.0f;
-// Keeps the better of the held candidate and a new proposal.
-void keep_best(std::optional<EraseCandidate>& kept, const EraseCandidate& proposal);
 // The failure of the eraser when no border lies within reach.
 CmdError no_border_error();
 
@@ -76,14 +66,10 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
-inline constexpr float kMinNewTable = 12.0f;
-// The rectangle of a new table drawn from (x0, y0) to (x1, y1); non-finite parts become 0.
-Rect new_table_rect(float x0, float y0, float x1, float y1);
-// Whether a pen stroke of that size is large enough to draw a new table.
-bool big_enough(float x0, float y0, float x1, float y1);
 
-// What a pen stroke from (x0, y0) to (x1, y1) on a page would do: over a table, split its cells
-// along a vertical or a horizontal line through the stroke's middle; elsewhere, draw a new table.
+// What a pen stroke from (x0, y0) to (x1, y1) on a page would do: over a table (its start or its
+// middle in one of the page's cell boxes), split its cells along a vertical or a horizontal line
+// through the stroke's middle; elsewhere, draw a new table of at least 12 pt each way.
 struct PenStroke {
     enum class Kind : uint8_t { NewTable, SplitColumns, SplitRows };
     Kind kind = Kind::NewTable;

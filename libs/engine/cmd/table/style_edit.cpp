@@ -16,7 +16,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/alt_text.hpp"
-#include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/session.hpp"
 
@@ -226,7 +226,7 @@ std::expected<void, CmdError> apply(Session& s, std::string_view id) {
     auto t = s.doc.table_mut(story, *path);
     if (!t) return std::unexpected(CmdError::from(t.error()));
     (*t)->props.mut().style = std::string(id);
-    return table_resize::touch(s, story, *path);
+    return table::touch_cells(s, *path);
 }
 
 CmdResult new_style(Session& s, const Json& args) {

@@ -6,6 +6,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/table/table_style.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/context.hpp"
@@ -25,9 +26,7 @@ TableStyleFlags table_style_flags(const engine::Session& s) {
     if (!table || !table->props->style) return {};
     const doc::styles::Style* style = s.doc.styles.get(*table->props->style);
     if (!style || style->kind != doc::styles::StyleKind::table) return {};
-    static const doc::styles::StyleSheet builtins = doc::styles::StyleSheet::builtin();
-    const bool builtin = style->builtin || builtins.get(style->id) != nullptr;
-    return {true, !builtin};
+    return {true, !engine::cmd::table_style::is_builtin_table_style(*style)};
 }
 
 void table_styles_items(ribbon::RibbonContext& ctx, TableStyleFlags flags) {
