@@ -12,6 +12,15 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
+// A spin whose angle is set directly, not reduced.
+Spin raw(float deg, bool h, bool v) {
+    Spin s;
+    s.deg = deg;
+    s.flip_h = h;
+    s.flip_v = v;
+    return s;
+}
+
 TEST(Rect, ExpandGrowsShrinksAndNeverGoesNegative) {
     struct Case {
         Rect r;
@@ -44,13 +53,6 @@ TEST(Spin, AngleIsKeptInRange) {
 }
 
 TEST(Spin, IdentityMeansNoRotationAndNoFlip) {
-    auto raw = [](float deg, bool h, bool v) {
-        Spin s;
-        s.deg = deg;  // set directly, not reduced
-        s.flip_h = h;
-        s.flip_v = v;
-        return s;
-    };
     struct Case {
         Spin s;
         bool identity;
@@ -97,13 +99,6 @@ TEST(Spin, MatrixRotatesAndMirrorsAboutTheCentre) {
 }
 
 TEST(Spin, MapMirrorsFirstThenTurnsClockwise) {
-    auto raw = [](float deg, bool h, bool v) {
-        Spin s;
-        s.deg = deg;  // set directly, not reduced
-        s.flip_h = h;
-        s.flip_v = v;
-        return s;
-    };
     const Point centre{10, 20};
     struct Case {
         Spin s;
