@@ -87,12 +87,9 @@ TEST(Catalog, LineEndsAndPieces) {
         std::vector<std::string> commands;
     };
     const Case cases[] = {
-        {"T|G|L|a.b\r\n", {"a.b"}},
-        {"T|G|L|a.b\r", {"a.b\r"}},
-        {"T|G|L|a\rb\n", {"a\rb"}},
-        {"T|G|L|a.b\nT|G|L|c.d", {"a.b", "c.d"}},
-        {"T|G|L|a.b\n", {"a.b"}},
-        {"|||", {""}},
+        {"T|G|L|a.b\r\n", {"a.b"}}, {"T|G|L|a.b\r", {"a.b\r"}},
+        {"T|G|L|a\rb\n", {"a\rb"}}, {"T|G|L|a.b\nT|G|L|c.d", {"a.b", "c.d"}},
+        {"T|G|L|a.b\n", {"a.b"}},   {"|||", {""}},
         {"T|G|L\n\r\n", {}},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,8 @@ Json icon_listing(Session& s, const Json& args) {
     const std::string_view query = p::str(args, "query").value_or("");
     Json list = Json::array();
     for (const icons::Icon* icon : icons::search(query, category))
-        list.push_back(icon_record({icon->id, icon->label,
+        list.push_back(icon_record({icon->id,
+                                    icon->label,
                                     icons::kCategoryNames[static_cast<std::size_t>(icon->category)],
                                     {icon->keywords.begin(), icon->keywords.end()}}));
     s.ui_requests.emplace_back(Json{{"open", "icons"}});
