@@ -6,6 +6,7 @@
 // QW_DOCBIN_BENCH_FILE names another document to read.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "cfb/cfb.hpp"
 #include "docbin/docbin.hpp"
+#include "docbin/tests/bytes_builder.hpp"
 
 namespace {
 
@@ -134,8 +136,9 @@ std::vector<std::uint8_t> large_document(std::size_t mib, bool pieces, const std
     return b;
 }
 
-// Reads the file in a child process and gives that process's peak resident memory in MiB.
-double child_peak_mib(const std::string& path) {
+// Reads the file in a child process and gives that process's peak resident memory in MiB; with
+// `refusal`, a document the reader refuses counts as read.
+double child_peak_mib(const std::string& path, bool refusal = false) {
     const pid_t pid = fork();
     if (pid == 0) {
         // The file read straight into one buffer of its size, as the file layer holds it.
@@ -143,7 +146,7 @@ double child_peak_mib(const std::string& path) {
         std::ifstream(path, std::ios::binary)
             .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         auto d = quirewell::docbin::read_with_password(bytes, std::nullopt);
-        _exit(d && !d->media.empty() ? 0 : 1);
+        _exit(refusal || (d && !d->media.empty()) ? 0 : 1);
     }
     int status = 0;
     rusage ru{};
@@ -151,26 +154,30 @@ double child_peak_mib(const std::string& path) {
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
+// Writes `bytes` to a file of its own under `tag`, reads it as `child_peak_mib` does in each
+// iteration and gives the last peak; -1 (the benchmark marked failed) when it could not be read.
+double file_peak_mib(benchmark::State& state, const std::string& tag, const std::vector<std::uint8_t>& bytes,
+                     bool refusal) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qw-docbin-" + tag + "-" + std::to_string(::getpid()) + ".doc");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    double peak = 0;
+    for (auto _ : state) peak = child_peak_mib(path.string(), refusal);
+    std::filesystem::remove(path);
+    if (peak < 0) state.SkipWithError("the document could not be read");
+    return peak;
+}
+
 void peak_memory(benchmark::State& state, bool pieces, const std::string& grown) {
     const std::size_t mib = 256;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("qw-docbin-peak-" + std::to_string(::getpid()) + (pieces ? "-pieces.doc" : "-one.doc"));
-    {
-        const auto bytes = large_document(mib, pieces, grown);
-        if (bytes.empty()) {
-            state.SkipWithError("testPictures.doc is missing");
-            return;
-        }
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    double peak = 0;
-    for (auto _ : state) peak = child_peak_mib(path.string());
-    std::filesystem::remove(path);
-    if (peak < 0) {
-        state.SkipWithError("the document could not be read");
+    const auto bytes = large_document(mib, pieces, grown);
+    if (bytes.empty()) {
+        state.SkipWithError("testPictures.doc is missing");
         return;
     }
+    const double peak = file_peak_mib(state, pieces ? "peak-pieces" : "peak-one", bytes, false);
+    if (peak < 0) return;
     state.counters["file_mib"] = static_cast<double>(mib);
     state.counters["peak_rss_mib"] = peak;
 }
@@ -184,5 +191,67 @@ BENCHMARK(BM_PeakMemoryDataInOnePiece)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_PeakMemoryDataInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryMainStreamInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryMainStreamInPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- memory the read document holds ----
+
+// The heap the document read from `name` holds once the reader has returned (the bytes in use
+// with it less those in use before the read), and the time of the read.
+void held_memory(benchmark::State& state, const char* name) {
+    const auto bytes = bytes_of(bench_file(name));
+    if (bytes.empty()) {
+        state.SkipWithError("the document is missing");
+        return;
+    }
+    double held = 0;
+    for (auto _ : state) {
+        const auto before = mallinfo2();
+        auto d = quirewell::docbin::read_with_password(bytes, std::nullopt);
+        const auto after = mallinfo2();
+        if (!d) {
+            state.SkipWithError(d.error().message().c_str());
+            return;
+        }
+        held = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd));
+    }
+    state.counters["held_kib"] = held / 1024.0;
+}
+
+// Each document's held memory, as BM_Held followed by what the document stands for.
+const bool kHeldRegistered = [] {
+    static constexpr std::pair<const char*, const char*> kDocs[] = {{"Pictures", "testPictures.doc"},
+                                                                    {"LongText", "MarkAuthorsTable.doc"},
+                                                                    {"Tables", "Bug33519.doc"},
+                                                                    {"Fields", "test_2006ml.doc"}};
+    for (const auto& [label, file] : kDocs)
+        benchmark::RegisterBenchmark((std::string("BM_Held") + label).c_str(), [name = file](benchmark::State& s) {
+            held_memory(s, name);
+        })->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+// A main text of `marks` empty paragraphs (one 8-bit paragraph mark each), read in a child
+// process: its peak resident memory (past a million paragraphs the reading budget stops the read
+// and refuses the document).
+void paragraph_marks(benchmark::State& state) {
+    const std::uint32_t marks = static_cast<std::uint32_t>(state.range(0));
+    qw_docbin_test::Le main = qw_docbin_test::fib_header(0x00C1, 0x5D, marks);
+    const std::uint32_t at = static_cast<std::uint32_t>(main.size());
+    main.b.resize(main.b.size() + marks, '\r');
+    qw_docbin_test::Le table;
+    table.u8(2).u32(4 * 2 + 8).u32(0).u32(marks).u16(0).u32(0x40000000 | (2 * at)).u16(0);
+    main.put32(qw_docbin_test::fc_lcb_at(67), static_cast<std::uint32_t>(table.size()));
+    const auto bytes = qw_docbin_test::compound({{"WordDocument", main.b}, {"1Table", table.b}});
+    const double peak = file_peak_mib(state, "marks-" + std::to_string(marks), bytes, true);
+    if (peak < 0) return;
+    state.counters["marks"] = static_cast<double>(marks);
+    state.counters["peak_rss_mib"] = peak;
+}
+
+BENCHMARK(paragraph_marks)
+    ->Name("BM_PeakMemoryParagraphMarks")
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -11,23 +11,23 @@
 namespace quirewell::docbin::crypt {
 
 Rc4::Rc4(ByteView key) {
-    for (std::size_t k = 0; k < 256; ++k) state_[k] = static_cast<std::uint8_t>(k);
-    std::uint8_t j = 0;
+    for (std::size_t k = 0; k < 256; ++k) state[k] = static_cast<std::uint8_t>(k);
     if (!key.empty())
         for (std::size_t k = 0; k < 256; ++k) {
-            j = static_cast<std::uint8_t>(j + state_[k] + key[k % key.size()]);
-            std::swap(state_[k], state_[j]);
+            j = static_cast<std::uint8_t>(j + state[k] + key[k % key.size()]);
+            std::swap(state[k], state[j]);
         }
+    j = 0;
 }
 
-Rc4::~Rc4() { crypto::secure_wipe(state_.data(), state_.size()); }
+Rc4::~Rc4() { crypto::secure_wipe(state.data(), state.size()); }
 
 void Rc4::apply(std::span<std::uint8_t> bytes) {
     for (auto& b : bytes) {
-        i_ = static_cast<std::uint8_t>(i_ + 1);
-        j_ = static_cast<std::uint8_t>(j_ + state_[i_]);
-        std::swap(state_[i_], state_[j_]);
-        b ^= state_[static_cast<std::uint8_t>(state_[i_] + state_[j_])];
+        i = static_cast<std::uint8_t>(i + 1);
+        j = static_cast<std::uint8_t>(j + state[i]);
+        std::swap(state[i], state[j]);
+        b ^= state[static_cast<std::uint8_t>(state[i] + state[j])];
     }
 }
 

@@ -15,15 +15,13 @@
 
 namespace quirewell::docbin::crypt {
 
-class Rc4 {
-public:
+struct Rc4 {
     explicit Rc4(ByteView key);
     void apply(std::span<std::uint8_t> bytes);
     ~Rc4();
 
-private:
-    std::array<std::uint8_t, 256> state_{};
-    std::uint8_t i_ = 0, j_ = 0;
+    std::array<std::uint8_t, 256> state{};  // a permutation of 0 to 255
+    std::uint8_t i = 0, j = 0;
 };
 
 std::array<std::uint8_t, 16> md5(ByteView bytes);

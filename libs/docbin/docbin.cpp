@@ -42,17 +42,20 @@ Raw raw_fields(ByteView s) {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The stream `name` read whole, none when the file has none or it cannot be read. Its size in
-// the directory is looked at first: a stream over the size limit is refused before anything of
-// it is read, so that a file claiming a huge stream never makes the reader copy a gigabyte.
+// The stream `name` read whole, none when the file has none or it cannot be read. A stream over
+// the size limit is refused as `stream` would find it, one byte past the limit, once its sector
+// chain is known to reach that far, without copying it: read to refuse it, the gigabyte past
+// which it is refused would be held in memory beside the file first. Its chain cut short, it
+// cannot be read and counts as missing, as for `stream`.
 std::expected<std::optional<Bytes>, DocbinError> open_stream(const cfb::File& file, std::string_view name,
                                                              const char* label) {
-    auto size = file.stream_size("/" + std::string(name));
+    const std::string path = "/" + std::string(name);
+    auto size = file.stream_size(path);
     if (!size) return std::nullopt;
-    if (*size > kStreamLimit)
-        return std::unexpected(DocbinError::limit_exceeded(
-            std::string(label) + " stream is " + std::to_string(std::min(*size, kStreamLimit + 1)) + " bytes"));
-    return stream(file, name);
+    if (*size <= kStreamLimit) return stream(file, name);
+    if (!file.reader(path)) return std::nullopt;
+    return std::unexpected(
+        DocbinError::limit_exceeded(std::string(label) + " stream is " + std::to_string(kStreamLimit + 1) + " bytes"));
 }
 
 }  // namespace
@@ -295,7 +298,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     for (const auto& s : secs) main_ctx.section_ends.push_back(s.end);
     std::sort(main_ctx.section_ends.begin(), main_ctx.section_ends.end());
     std::vector<ParaOut> paras = walk(main_ctx, 0, fib.ccp_text, r.pictures);
-    // Past the reading budget the walk stopped: the document is refused before it is built.
+    // Past the reading budget the walk stopped: the document is refused before it is built (a
+    // document of paragraphs past it would take some 1 KiB of memory for each byte of its text).
     if (r.paragraphs.over()) return std::unexpected(DocbinError::limit_exceeded(r.paragraphs.message()));
 
     // Section breaks and the last section.
@@ -317,7 +321,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     }
     if (!secs.empty()) d.lastSection = filled(secs.size() - 1);
 
-    for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
+    for (auto& [name, bytes] : r.pictures.media) d.media[name] = std::move(bytes);
     d.body = table::assemble(std::move(paras));
     if (std::string limit = doc::budget::over_budget(d); !limit.empty())
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));

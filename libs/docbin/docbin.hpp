@@ -31,7 +31,8 @@ bool is_encrypted(ByteView file);
 // The stream at "/" + name, at most kStreamLimit + 1 bytes of it; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name);
 
-// What the reader leaves out (the comments) is counted in `losses` when one is given.
+// What the reader leaves out (the comments) is counted in `losses` when one is given, for the
+// caller to tell: a save over the file would otherwise lose them without the user knowing.
 std::expected<doc::Document, DocbinError> read_with_password(ByteView file, std::optional<std::string_view> password,
                                                              doc::Losses* losses = nullptr);
 

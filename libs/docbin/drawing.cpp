@@ -53,7 +53,7 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> textbox_sto
     return out;
 }
 
-std::optional<para::InlineObject> leaf(const ShapeProps& p, para::Float fl, const DrawContext& ctx, Pictures& pictures,
+std::optional<para::InlineObject> leaf(const Props& p, para::Float fl, const DrawContext& ctx, Pictures& pictures,
                                        float w, float h) {
     if (p.pib) {
         static const Source kNoStream;
@@ -202,7 +202,7 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
         const auto it = shapes.find(le32(el, 0));
         if (it == shapes.end()) continue;
         const Node& node = it->second;
-        const ShapeProps& p = node.props;
+        const Props& p = node.props;
         const std::int64_t xa = les32(el, 4), ya = les32(el, 8), xb = les32(el, 12), yb = les32(el, 16);
         const std::uint16_t flags = le16(el, 20);
         float x = std::clamp(static_cast<float>(xa) / 20.0f, -3168.0f, 3168.0f);
@@ -250,7 +250,8 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
         fl.flipH = (p.flags & 0x40) != 0;
         fl.flipV = (p.flags & 0x80) != 0;
         // A drawing the text holds in line (a canvas inserted in line is saved so, its anchor
-        // still saying "in front of the text") takes its room in the line like a picture.
+        // still saying "in front of the text") takes its room in the line like a picture: placed
+        // by its anchor, it would float over the text the file lays out around it.
         if (p.pseudo_inline) {
             para::Float in_line;
             in_line.rot = fl.rot;
@@ -294,20 +295,20 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
 
 namespace {
 
-const ShapeProps* shape_in(const Node& node, std::uint32_t spid, std::uint32_t depth) {
+const Props* shape_in(const Node& node, std::uint32_t spid, std::uint32_t depth) {
     if (!node.group) return node.props.spid == spid ? &node.props : nullptr;
     if (depth > 12) return nullptr;
     for (const Node& child : node.children)
-        if (const ShapeProps* p = shape_in(child, spid, depth + 1)) return p;
+        if (const Props* p = shape_in(child, spid, depth + 1)) return p;
     return nullptr;
 }
 
 // The properties of the shape with this id among the drawings' shapes, groups' members too.
-const ShapeProps* shape_named(const Content& content, std::uint32_t spid) {
+const Props* shape_named(const Content& content, std::uint32_t spid) {
     for (const auto* shapes : {&content.main, &content.headers}) {
         if (auto it = shapes->find(spid); it != shapes->end() && !it->second.group) return &it->second.props;
         for (const auto& [id, node] : *shapes)
-            if (const ShapeProps* p = shape_in(node, spid, 0)) return p;
+            if (const Props* p = shape_in(node, spid, 0)) return p;
     }
     return nullptr;
 }
@@ -332,7 +333,8 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
         for (const auto& [lid, from, to] : textbox_stories(table, loc)) {
             if (d.parts.size() >= 50'000 || ctx.text_boxes.contains(lid)) continue;
             // The mark that ends each box's range only parts it from the next box; the box's last
-            // paragraph ends with a mark of its own before it.
+            // paragraph ends with a mark of its own before it. Read with the range, every text box
+            // would end with an empty paragraph the file does not show in it.
             std::uint32_t end = std::min(to, len);
             if (end > from + 1 && end <= 0xFFFFFFFFu - start && textbox_ctx.pieces && textbox_ctx.zuva_document &&
                 textbox_ctx.pieces->char_at(*textbox_ctx.zuva_document, start + end - 1).first == 0x0D)
@@ -346,7 +348,7 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
     // A text box that grows to hold its text shows all of it, however small it was saved; one
     // whose lines are not wrapped grows as wide as they are.
     for (const auto& [lid, id] : ctx.text_boxes)
-        if (const ShapeProps* p = shape_named(content, lid)) {
+        if (const Props* p = shape_named(content, lid)) {
             auto& body = d.parts.at(id).body;
             body.autoFit = p->fit_text;
             body.noWrap = p->no_wrap;

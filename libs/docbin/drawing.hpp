@@ -20,7 +20,7 @@ namespace quirewell::docbin {
 class Pictures;
 
 struct DrawContext {
-    const std::vector<Fbse>* blips = nullptr;
+    const std::vector<ByteView>* blips = nullptr;
     const Source* zuva_document = nullptr;              // the main stream
     std::map<std::uint32_t, std::uint32_t> text_boxes;  // shape id → part id
     // Makes a text box part of the blocks given (ZuvaArt shapes show their words in one).
@@ -49,7 +49,7 @@ std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> textbox_sto
 std::vector<std::pair<std::uint32_t, doc::para::InlineObject>> anchors(
     ByteView table, std::optional<std::pair<std::uint32_t, std::uint32_t>> loc, std::uint32_t cp_base,
     const std::map<std::uint32_t, Node>& shapes, const DrawContext& ctx, Pictures& pictures);
-std::optional<doc::para::InlineObject> leaf(const ShapeProps& props, doc::para::Float float_, const DrawContext& ctx,
+std::optional<doc::para::InlineObject> leaf(const Props& props, doc::para::Float float_, const DrawContext& ctx,
                                             Pictures& pictures, float w, float h);
 
 // Reads the drawing content, adds the text-box parts and builds the floating objects.

@@ -27,7 +27,9 @@ struct Fib {
 
     static std::expected<Fib, DocbinError> parse(ByteView stream);
     // Holds the main story to the text the piece table reaches (`last_cp`, the other stories and
-    // their closing mark after it) when the file's count lies past it or is unknown.
+    // their closing mark after it) when the file's count lies past it or is unknown: counted from
+    // past the text, the notes and headers would start where no text is and be lost, their text
+    // read as the main story's.
     void fit_text_to(std::uint32_t last_cp);
 
     // Pair `i` of the blob, (fc, lcb); (0, 0) when the blob does not hold it.

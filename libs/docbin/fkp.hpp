@@ -34,7 +34,9 @@ struct Bins {
 private:
     ByteView page(const Source& main, std::uint32_t fc, std::size_t* bin = nullptr) const;
     // Whether the first `count` run starts of the page rise (as they do but in a damaged file),
-    // remembered for the last page asked about: a walk asks about one page many times.
+    // remembered for the last page asked about: a walk asks about one page many times. The runs
+    // of a rising page are found by halving; searched from the last run down for every position,
+    // MarkAuthorsTable.doc reads 7 % slower (260 µs against 243 µs) and Bug33519.doc 4 %.
     bool rising(ByteView page, std::size_t count) const;
     mutable const std::uint8_t* rising_page_ = nullptr;
     mutable std::size_t rising_count_ = 0;

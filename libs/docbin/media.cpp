@@ -40,8 +40,8 @@ const char* ext_of(ByteView b) {
 
 std::optional<std::string> Pictures::insert(std::vector<std::uint8_t> bytes, const std::string& ext, bool undrawable) {
     const std::uint64_t n = bytes.size();
-    if (n > budget_ || used_ > budget_ - n) return std::nullopt;
-    std::string name = "image" + std::to_string(media_.size() + 1) + "." + ext;
+    if (n > budget || used > budget - n) return std::nullopt;
+    std::string name = "image" + std::to_string(media.size() + 1) + "." + ext;
     if (undrawable) {
         if (format_warnings < 10)
             QW_LOG_WARN(kMediaTarget,
@@ -49,8 +49,8 @@ std::optional<std::string> Pictures::insert(std::vector<std::uint8_t> bytes, con
                         name, ext);
         if (format_warnings != UINT64_MAX) ++format_warnings;
     }
-    media_.emplace(name, base::Shared<std::vector<std::uint8_t>>(std::move(bytes)));
-    used_ += n;
+    media.emplace(name, base::Shared<std::vector<std::uint8_t>>(std::move(bytes)));
+    used += n;
     return name;
 }
 
@@ -63,7 +63,7 @@ void Pictures::dropped(std::uint32_t cp) {
 
 std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) {
     if (auto it = inline_.find(location); it != inline_.end()) return it->second;
-    if (inline_.size() + floating_.size() > 4999) return std::nullopt;
+    if (inline_.size() + floating.size() > 4999) return std::nullopt;
     auto result = [&]() -> std::optional<Inline> {
         if (remaining() == 0) return std::nullopt;
         if (location > data.size() || data.size() - location < 36) return std::nullopt;
@@ -123,13 +123,13 @@ std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) 
     return result;
 }
 
-std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay) {
-    if (auto it = floating_.find(pib); it != floating_.end()) return it->second;
-    if (inline_.size() + floating_.size() > 4999 || pib == 0 || pib > blips.size()) return std::nullopt;
+std::optional<std::string> Pictures::bse(std::uint32_t pib, const std::vector<ByteView>& blips, const Source& delay) {
+    if (auto it = floating.find(pib); it != floating.end()) return it->second;
+    if (inline_.size() + floating.size() > 4999 || pib == 0 || pib > blips.size()) return std::nullopt;
     std::optional<std::string> name;
-    if (auto blip = fbse_blip(blips[pib - 1], delay, remaining()))
+    if (auto blip = officeart::fbse_blip(blips[pib - 1], delay, remaining()))
         name = insert(std::move(blip->bytes), blip->ext, blip->undrawable);
-    floating_.emplace(pib, name);
+    floating.emplace(pib, name);
     return name;
 }
 

@@ -28,7 +28,6 @@ struct Inline {
 };
 
 struct Blip;
-struct Fbse;
 
 // Whether an image signature starts at one of the places raw pictures put it, and where.
 std::optional<std::size_t> sniff(ByteView bytes);
@@ -42,23 +41,21 @@ public:
     std::optional<Inline> get(const Source& data, std::uint32_t location);
     // The media name of blip store entry `pib` (1-based) of `blips`; `delay` holds the blips
     // stored outside their entries.
-    std::optional<std::string> bse(std::uint32_t pib, const std::vector<Fbse>& blips, const Source& delay);
+    std::optional<std::string> bse(std::uint32_t pib, const std::vector<ByteView>& blips, const Source& delay);
     std::optional<std::string> insert(std::vector<std::uint8_t> bytes, const std::string& ext, bool undrawable);
     // Counts (and, ten times a document, logs) a picture at `cp` that could not be had.
     void dropped(std::uint32_t cp);
 
-    std::uint64_t remaining() const { return used_ < budget_ ? budget_ - used_ : 0; }
-    Media take_media() { return std::move(media_); }
-    const Media& media() const { return media_; }
+    // The budget less what is used, 0 once it is used up.
+    std::uint64_t remaining() const { return used < budget ? budget - used : 0; }
+
+    std::map<std::uint32_t, std::optional<Inline>> inline_;        // by picture location, failures too
+    std::map<std::uint32_t, std::optional<std::string>> floating;  // by blip store index
+    Media media;                                                   // the pictures stored, by name
+    std::uint64_t used = 0;
+    std::uint64_t budget = 268'435'456;
     std::uint64_t dropped_warnings = 0;
     std::uint64_t format_warnings = 0;
-
-private:
-    std::map<std::uint32_t, std::optional<Inline>> inline_;
-    std::map<std::uint32_t, std::optional<std::string>> floating_;
-    Media media_;
-    std::uint64_t used_ = 0;
-    std::uint64_t budget_ = 268'435'456;
 };
 
 }  // namespace quirewell::docbin

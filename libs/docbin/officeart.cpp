@@ -28,8 +28,8 @@ std::vector<Rec> children(ByteView bytes, std::uint32_t& budget) {
     return out;
 }
 
-ShapeProps shape(ByteView body, std::uint32_t& budget) {
-    ShapeProps p;
+Props shape(ByteView body, std::uint32_t& budget) {
+    Props p;
     if (budget == 0) return p;
     for (const Rec& r : children(body, budget)) {
         auto quad = [&]() {
@@ -94,7 +94,7 @@ Content content(ByteView bytes) {
             if (r.rec_type != 0xF001) continue;
             c.blips.clear();
             for (const Rec& b : children(r.body, budget))
-                if (b.rec_type == 0xF007 && c.blips.size() < 10'000) c.blips.push_back(Fbse{b.body});
+                if (b.rec_type == 0xF007 && c.blips.size() < 10'000) c.blips.push_back(b.body);
         }
     }
     std::size_t pos = 8 + first_len;
@@ -280,7 +280,7 @@ std::expected<std::size_t, std::string> PictureWriter::write(std::span<const std
     return run.size();
 }
 
-void ShapeProps::apply(const Rec& opt) {
+void Props::apply(const Rec& opt) {
     const ByteView b = opt.body;
     const std::size_t n = std::min<std::size_t>(opt.instance, b.size() / 6);
     std::uint64_t complex = 6 * n;
@@ -351,13 +351,13 @@ void ShapeProps::apply(const Rec& opt) {
             if (op & (1u << 19)) line = (op & (1u << 3)) != 0;
             break;
         case 0x0381:
-            if (is_complex) description = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) description = complex_text(data_at, op);
             break;
         case 0x00C0:
-            if (is_complex) art_text = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) art_text = complex_text(data_at, op);
             break;
         case 0x00C5:
-            if (is_complex) art_font = complex_text(data_at, op);
+            if (is_complex && data_at <= b.size()) art_font = complex_text(data_at, op);
             break;
         case 0x0384:
         case 0x0385:
@@ -387,8 +387,7 @@ void ShapeProps::apply(const Rec& opt) {
     }
 }
 
-std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget) {
-    const ByteView b = entry.body;
+std::optional<Blip> officeart::fbse_blip(ByteView b, const Source& delay, std::uint64_t budget) {
     if (b.size() < 34) return std::nullopt;
     const std::uint32_t size = le32(b, 20), fo_delay = le32(b, 28);
     const std::size_t embedded = 36 + std::size_t{b[33]};
@@ -412,10 +411,10 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
     std::uint32_t records = 10'000;
     const auto top = officeart::children(bytes, records);
     const Rec* sp = nullptr;
-    std::vector<Fbse> entries;
+    std::vector<ByteView> entries;
     for (const Rec& r : top) {
         if (r.rec_type == 0xF004 && !sp) sp = &r;
-        if (r.rec_type == 0xF007) entries.push_back(Fbse{r.body});
+        if (r.rec_type == 0xF007) entries.push_back(r.body);
     }
     if (!sp) return std::nullopt;
     InlineShape out;
@@ -427,8 +426,8 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
         return out;
     }
     const auto pib = out.props.pib;
-    const Fbse& e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
-    auto b = fbse_blip(e, data, budget);
+    const ByteView e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
+    auto b = officeart::fbse_blip(e, data, budget);
     if (!b) return std::nullopt;
     out.blip = std::move(*b);
     return out;

@@ -22,7 +22,7 @@ struct Rec {
     std::uint16_t rec_type = 0;
 };
 
-struct ShapeProps {
+struct Props {
     std::string description;
     std::optional<std::uint32_t> pib;
     std::optional<std::uint32_t> line_width;
@@ -58,18 +58,13 @@ struct ShapeProps {
 };
 
 struct Node {
-    ShapeProps props;
+    Props props;
     bool group = false;
     std::vector<Node> children;
 };
 
-// The body of one blip store entry.
-struct Fbse {
-    ByteView body;
-};
-
 struct Content {
-    std::vector<Fbse> blips;
+    std::vector<ByteView> blips;  // the bodies of the blip store entries
     std::map<std::uint32_t, Node> main;
     std::map<std::uint32_t, Node> headers;
 };
@@ -92,7 +87,7 @@ struct PictureWriter {
 
 struct InlineShape {
     Blip blip;
-    ShapeProps props;
+    Props props;
     // A ZuvaArt shape without a picture of its own: its words stand for it, `blip` is empty.
     bool art = false;
 };
@@ -103,12 +98,13 @@ namespace officeart {
 std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
 Content content(ByteView bytes);
 std::optional<Node> group(ByteView body, std::uint32_t depth, std::uint32_t& budget);
-ShapeProps shape(ByteView body, std::uint32_t& budget);
+Props shape(ByteView body, std::uint32_t& budget);
 std::optional<Blip> blip(const Rec& rec, std::uint64_t budget);
+// The blip of a blip store entry's body; `delay` holds the blips stored outside their entries.
+std::optional<Blip> fbse_blip(ByteView entry, const Source& delay, std::uint64_t budget);
 
 }  // namespace officeart
 
-std::optional<Blip> fbse_blip(const Fbse& entry, const Source& delay, std::uint64_t budget);
 // The picture of an inline shape: its shape container and blip store entries.
 std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std::uint64_t budget);
 

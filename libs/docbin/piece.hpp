@@ -32,12 +32,6 @@ struct PieceTable {
     std::pair<std::uint32_t, std::uint32_t> char_at(const Source& main, std::uint32_t cp) const;
     // The index of the piece holding `cp`, or none.
     std::optional<std::size_t> piece_of(std::uint32_t cp) const;
-    // The same, looking at piece `hint` first (the piece of the character before, as a walk
-    // goes on).
-    std::optional<std::size_t> piece_of(std::uint32_t cp, std::size_t hint) const {
-        if (hint < pcds.size() && cps[hint] <= cp && cp < cps[hint + 1]) return hint;
-        return piece_of(cp);
-    }
     // `char_at` for a CP of piece `j`.
     std::pair<std::uint32_t, std::uint32_t> char_in(const Source& main, std::size_t j, std::uint32_t cp) const;
     // `fc_of` for a CP of piece `j`.

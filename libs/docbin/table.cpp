@@ -240,7 +240,8 @@ bool empty_para(const doc::Block& b) {
     return para && para->text.empty();
 }
 
-// The records the tables read and their rows and cells share.
+// The records the tables read and their rows and cells share: with a record for each row and
+// cell, Bug33519.doc's document holds 94 KiB against 73 KiB.
 struct Pools {
     doc::SharePool<doc::Cow<p::TableProps>> tables;
     doc::SharePool<doc::Cow<p::RowProps>> rows;

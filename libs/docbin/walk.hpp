@@ -50,11 +50,15 @@ struct StoryContext {
     std::vector<std::pair<std::uint32_t, doc::para::InlineObject>> floats;
     std::vector<std::uint32_t> section_ends;
     // In a note's own story: its kind. The note's number character there becomes a reference to
-    // the note itself (with part id 0, which the driver fills in once the note is a part).
+    // the note itself (with part id 0, which the driver fills in once the note is a part): dropped,
+    // the note would show without the number the file gives it at its start, where a note read
+    // from a package shows its own.
     std::optional<doc::para::NoteKind> own_note;
     std::uint64_t* char_budget = nullptr;
     // The reading budget the paragraphs are counted against as they end; the walk stops once it
-    // is passed.
+    // is passed. The character budget alone lets a file grow a thousandfold: a main text of four
+    // million empty paragraphs, a 4 MiB file, took 4.2 GiB to read without this budget, and stops
+    // at 1 GiB with it (bench_docbin's BM_PeakMemoryParagraphMarks).
     doc::budget::Budget* budget = nullptr;
     // Makes a text box part of the blocks given and answers its id (none once no more parts may
     // be made); a ZuvaArt shape held in line shows its words in one.

@@ -572,6 +572,24 @@ TEST(DocbinCorpus, DrawingsStackInTheirDrawingsOrderAndTextBoxesGrowWithTheirTex
 
 // Streams stored in pieces (the main text stream, the Data stream) give the same document as the
 // same streams stored each in one piece.
+// Compound files other programs wrote that hold no word-processing document: a workbook, plain
+// or encrypted, is no legacy document, and asks for no password whether one is given or not.
+TEST(DocbinCorpus, WorkbooksAreNoDocuments) {
+    for (const char* name : {"SampleSS.xls", "password.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string s = testing::file_bytes(std::string(testing::testdata_dir()) + "/sheets/" + name);
+        const std::vector<std::uint8_t> bytes(s.begin(), s.end());
+        ASSERT_TRUE(quirewell::cfb::File::open(bytes));
+        EXPECT_FALSE(quirewell::docbin::is_encrypted(bytes));
+        for (const auto& password : {std::optional<std::string_view>(), std::optional<std::string_view>("password")}) {
+            auto d = quirewell::docbin::read_with_password(bytes, password);
+            ASSERT_FALSE(d);
+            EXPECT_EQ(d.error().kind, quirewell::docbin::DocbinError::Kind::NotZuva97);
+            EXPECT_EQ(d.error().message(), "not a Dore 97-2003 document: no WordDocument stream");
+        }
+    }
+}
+
 TEST(DocbinCorpus, StreamsInPiecesReadAsInOnePiece) {
     const std::pair<const char*, const char*> cases[] = {
         {"doc_with_embedded.doc", "/Data"},

@@ -275,7 +275,7 @@ TEST(DocbinDrawings, AnchorsAndShapes) {
     plc.u32(1).u32(0).u32(0).u32(2000).u32(1000).u16(2 << 5).u32(0);
     plc.u32(2).u32(0).u32(0).u32(2000).u32(1000).u16((3 << 5) | 0x4000).u32(0);
     plc.u32(3).u32(0).u32(0).u32(20).u32(20).u16(0).u32(0);
-    std::vector<Fbse> blips;
+    std::vector<ByteView> blips;
     DrawContext ctx;
     ctx.blips = &blips;
     Pictures pictures;
@@ -332,9 +332,9 @@ TEST(DocbinPictures, RawPicturesAndTheCache) {
     EXPECT_EQ(a->name, "image1.png");
     EXPECT_EQ(a->width, 36.0f);
     EXPECT_EQ(a->height, 18.0f);
-    EXPECT_EQ(p.media().at("image1.png")->size(), 7u);
+    EXPECT_EQ(p.media.at("image1.png")->size(), 7u);
     EXPECT_EQ(p.get(Source(ByteView(data.b)), at), a);
-    EXPECT_EQ(p.media().size(), 1u);
+    EXPECT_EQ(p.media.size(), 1u);
     EXPECT_FALSE(p.get(Source(ByteView(data.b)), static_cast<std::uint32_t>(data.size()) - 30));
     EXPECT_EQ(sniff(std::vector<std::uint8_t>{0, 0, 0, 0, 'B', 'M'}), std::nullopt);
     EXPECT_STREQ(ext_of(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), "jpeg");
@@ -373,7 +373,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     const auto opt_rec = rec(static_cast<std::uint16_t>(6 << 4 | 3), 0xF00B, opt.b);
     const auto sp = rec(0x0F, 0xF004, cat_recs({rec(0x0C92, 0xF00A, Le().u32(1025).u32(0x40).b), opt_rec}));
     std::uint32_t budget = 100;
-    const ShapeProps p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
+    const Props p = officeart::shape(sp.b.size() > 8 ? ByteView(sp.b).subspan(8) : ByteView{}, budget);
     EXPECT_EQ(p.pib, 2u);
     EXPECT_FLOAT_EQ(p.crop[0], 0.99f);
     EXPECT_FALSE(p.fill_color);
@@ -383,6 +383,13 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     EXPECT_EQ(p.spid, 1025u);
     EXPECT_EQ(p.shape_type, 0xC9);
     EXPECT_EQ(p.flags, 0x40u);
+    // A later table's description whose data would begin past that table's end is passed over:
+    // the description read before stays.
+    Le late;
+    late.u16(0x8380).u32(1000).u16(0x8381).u32(4).text16(u"No");
+    const auto sp2 = rec(0x0F, 0xF004, cat_recs({opt_rec, rec(2 << 4 | 3, 0xF122, late.b)}));
+    budget = 100;
+    EXPECT_EQ(officeart::shape(ByteView(sp2.b).subspan(8), budget).description, "Hello");
 
     // A PNG blip after one UID (instance 0x6E0) and after two (0x6E1).
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 9, 9};
@@ -407,10 +414,10 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     Le pbody;
     pbody.zeros(16).u8(0xFF).bytes(png);
     delay.bytes(rec(0x6E00, 0xF01E, pbody.b).b);
-    auto b = fbse_blip(Fbse{fbse.b}, Source(ByteView(delay.b)), 1000);
+    auto b = officeart::fbse_blip(fbse.b, Source(ByteView(delay.b)), 1000);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bytes, png);
-    EXPECT_FALSE(fbse_blip(Fbse{ByteView(fbse.b).first(33)}, Source(ByteView(delay.b)), 1000));
+    EXPECT_FALSE(officeart::fbse_blip(ByteView(fbse.b).first(33), Source(ByteView(delay.b)), 1000));
     EXPECT_TRUE(officeart::content(std::vector<std::uint8_t>(7, 0)).blips.empty());
 
     // A device-independent bitmap (2 × 2 pixels, 24 bits) becomes a PNG; a damaged one stays a
@@ -748,7 +755,7 @@ TEST(DocbinDrawings, ADrawingHeldInLineTakesItsRoomInTheLine) {
         Le plc;
         plc.u32(4).u32(5);
         plc.u32(7).u32(100).u32(200).u32(2100).u32(1200).u16((3 << 5) | (2 << 1) | (2 << 3)).u32(0);
-        std::vector<Fbse> blips;
+        std::vector<ByteView> blips;
         DrawContext ctx;
         ctx.blips = &blips;
         Pictures pictures;

@@ -541,28 +541,53 @@ TEST(DocbinWalk, PiecesPastTheReadingBudgetAreRefusedNamingTheLimit) {
     EXPECT_EQ(one.error().message(), "limit exceeded: too large to open: a paragraph of more than 4 MiB of text");
 }
 
-// A stream whose directory entry claims more than the limit is refused before it is read.
-TEST(DocbinEntry, OverLongStreamsAreRefusedUnread) {
-    const auto plain = document("hi\r");
-    auto doc_file = quirewell::cfb::File::open(plain);
-    auto bytes = qw_docbin_test::compound({{"WordDocument", *doc_file->read("/WordDocument")},
-                                           {"1Table", *doc_file->read("/1Table")},
-                                           {"Data", std::vector<std::uint8_t>(5000, 1)}});
-    // The directory entry of "Data": its name in UTF-16, its size 120 bytes after the entry's start.
-    const std::u16string name = u"Data";
-    std::vector<std::uint8_t> pattern;
-    for (char16_t c : name) pattern.push_back(static_cast<std::uint8_t>(c)), pattern.push_back(0);
-    auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-    ASSERT_NE(at, bytes.end());
-    const std::size_t entry = static_cast<std::size_t>(at - bytes.begin());
-    for (int i = 0; i < 4; ++i) bytes[entry + 120 + static_cast<std::size_t>(i)] = i == 3 ? 0x7F : 0xFF;
-    auto file = quirewell::cfb::File::open(bytes);
-    ASSERT_TRUE(file);
-    ASSERT_GT(*file->stream_size("/Data"), kStreamLimit);
-    EXPECT_FALSE(stream(*file, "Data"));
-    auto d = read_with_password(bytes, std::nullopt);
-    ASSERT_FALSE(d);
-    EXPECT_EQ(d.error().message(), "limit exceeded: Data stream is 1073741825 bytes");
+// A stream whose directory entry claims more than the limit while its sectors end long before
+// cannot be read, and counts as a stream the file does not have: without the Data stream the
+// pictures are dropped, without the main stream the document is refused, and without the table
+// stream its piece table cannot be found.
+TEST(DocbinEntry, StreamsClaimingMoreThanTheirSectorsHoldAreMissing) {
+    const auto original = qw_docbin_test::fixture("testPictures.doc");
+    const auto whole = read_with_password(original, std::nullopt);
+    ASSERT_TRUE(whole) << whole.error().message();
+    ASSERT_FALSE(whole->media.empty());
+    struct Case {
+        std::u16string name;
+        const char* error;  // empty: the document opens
+    };
+    const Case cases[] = {
+        {u"Data", ""},
+        {u"WordDocument", "not a Dore 97-2003 document: no WordDocument stream"},
+        {u"1Table", "malformed document: Clx at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        // The stream's directory entry: its name in UTF-16 at the start of a 128-byte entry,
+        // the name's byte count at 64 and the stream's size at 120.
+        auto bytes = original;
+        std::size_t entry = 0;
+        for (std::size_t at = 512; at + 128 <= bytes.size() && entry == 0; at += 128) {
+            bool same = bytes[at + 64] == 2 * (c.name.size() + 1);
+            for (std::size_t i = 0; same && i <= c.name.size(); ++i)
+                same = bytes[at + 2 * i] == (i < c.name.size() ? c.name[i] : 0) && bytes[at + 2 * i + 1] == 0;
+            if (same) entry = at;
+        }
+        ASSERT_NE(entry, 0u);
+        for (std::size_t i = 0; i < 4; ++i) bytes[entry + 120 + i] = i == 3 ? 0x7F : 0xFF;
+        auto file = quirewell::cfb::File::open(bytes);
+        ASSERT_TRUE(file);
+        const std::string path = "/" + std::string(c.name.begin(), c.name.end());
+        ASSERT_GT(*file->stream_size(path), kStreamLimit);
+        EXPECT_FALSE(stream(*file, path.substr(1)));
+        auto d = read_with_password(bytes, std::nullopt);
+        if (*c.error) {
+            ASSERT_FALSE(d);
+            EXPECT_TRUE(d.error().message().starts_with(c.error)) << d.error().message();
+            continue;
+        }
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_TRUE(d->media.empty());
+        EXPECT_EQ(blocks_text(d->body), blocks_text(whole->body));
+    }
 }
 
 TEST(DocbinEntry, StreamAndPieceTableErrors) {

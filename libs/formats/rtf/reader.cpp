@@ -777,7 +777,7 @@ private:
     void end_cell(std::size_t depth);
     void end_row(std::size_t depth);
     // Ends the tables deeper than `depth`, each into the cell that holds it.
-    void close_tables(std::size_t depth);
+    void close_table(std::size_t depth);
     static model::FTable finish_table(TableLevel&& done);
     void end_section();
     void end_picture();
@@ -908,7 +908,9 @@ private:
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
-    int pict_kind_ = 0;  // 0 none, 1 PNG, 2 JPEG, 3 enhanced metafile, 4 Windows metafile
+    // The blip kind its words declare; the metafiles are kept as other programs show them.
+    enum class PictKind : std::uint8_t { none, png, jpeg, emf, wmf };
+    PictKind pict_kind_ = PictKind::none;
     std::optional<float> pict_width_, pict_height_;
     float pict_scale_x_ = 0, pict_scale_y_ = 0;
     std::array<float, 4> pict_crop_{};  // points cut at left, top, right, bottom (\piccropl, …)
@@ -1103,7 +1105,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     end_header_footer();
     end_note();
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
         meta_.date =
@@ -1461,13 +1463,13 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         break;
     case Dest::Picture:
         if (name == "pngblip")
-            pict_kind_ = 1;
+            pict_kind_ = PictKind::png;
         else if (name == "jpegblip")
-            pict_kind_ = 2;
+            pict_kind_ = PictKind::jpeg;
         else if (name == "emfblip")
-            pict_kind_ = 3;
+            pict_kind_ = PictKind::emf;
         else if (name == "wmetafile")
-            pict_kind_ = 4;
+            pict_kind_ = PictKind::wmf;
         else if (name == "picwgoal")
             pict_width_ = static_cast<float>(std::clamp<std::int32_t>(param, 1, 31680)) / 20;
         else if (name == "pichgoal")
@@ -1525,7 +1527,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     if (name == "pict") {
         pict_depth_ = depth();
         pict_bytes_.clear();
-        pict_kind_ = 0;
+        pict_kind_ = PictKind::none;
         pict_width_.reset();
         pict_height_.reset();
         pict_scale_x_ = pict_scale_y_ = 0;
@@ -1644,7 +1646,7 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             }
         } else if (name == "listid") {
             list_id_ = p;
-            if (lists_.size() < kMaxTable || lists_.contains(p)) lists_[p] = list_levels_;
+            if (lists_.size() < kMaxTable) lists_[p] = list_levels_;
         } else if (!list_levels_.empty()) {
             doc::numbering::Level& lv = list_levels_.back();
             using NF = doc::NumFormat;
@@ -1690,8 +1692,7 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
         override_starts_.emplace_back(static_cast<std::uint8_t>(override_levels_ - 1),
                                       static_cast<std::uint32_t>(std::max(p, 0)));
     } else if (name == "ls") {
-        if (overrides_.size() < kMaxTable || overrides_.contains(p))
-            overrides_[p] = ListOverride{override_list_id_, override_starts_};
+        if (overrides_.size() < kMaxTable) overrides_[p] = ListOverride{override_list_id_, override_starts_};
     }
 }
 
@@ -2594,7 +2595,7 @@ void Reader::end_note() {
         return;
     }
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     Output text = std::exchange(out_, std::move(*note_body_));
     note_body_.reset();
     // A note holds paragraphs only: those of a table in it follow one another.
@@ -2629,7 +2630,7 @@ void Reader::end_header_footer() {
     header_footer_.reset();
     const HeaderFooter kind = open.kind;
     if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_tables(0);
+    close_table(0);
     Output header = swap_output(std::move(*open.body));
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
@@ -2778,7 +2779,7 @@ void Reader::end_para(std::size_t depth) {
     for (const auto& in : p.inlines)
         if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
     if (!budget_.paragraph(text)) return;
-    close_tables(depth);
+    close_table(depth);
     if (depth == 0)
         out_.blocks.emplace_back(std::move(p));
     else
@@ -2800,7 +2801,7 @@ void Reader::end_cell(std::size_t depth) {
 void Reader::end_row(std::size_t depth) {
     depth = std::min<std::size_t>(depth, kMaxNesting);
     if (out_.para_has_text) end_cell(depth);
-    close_tables(depth);
+    close_table(depth);
     TableLevel& t = table_at(depth);
     std::vector<Cell> cells = std::exchange(t.row_cells, {});
     t.widest_row_read = std::max(t.widest_row_read, std::exchange(t.row_cells_read, 0));
@@ -2830,7 +2831,7 @@ void Reader::end_row(std::size_t depth) {
     t.row_edges.push_back(std::move(edges));
 }
 
-void Reader::close_tables(std::size_t depth) {
+void Reader::close_table(std::size_t depth) {
     while (out_.tables.size() > depth) {
         const std::size_t at = out_.tables.size();
         TableLevel& top = out_.tables.back();
@@ -2874,12 +2875,12 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         t.heights.resize(t.rows.size());
     }
     const auto edges = std::move(done.row_edges);
-    std::vector<std::int32_t> grid;
+    std::vector<std::int32_t> column_grid;
     for (const auto& row : edges)
         for (std::int32_t e : row)
-            if (e > 0) grid.push_back(e);
-    std::sort(grid.begin(), grid.end());
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+            if (e > 0) column_grid.push_back(e);
+    std::sort(column_grid.begin(), column_grid.end());
+    column_grid.erase(std::unique(column_grid.begin(), column_grid.end()), column_grid.end());
     bool consistent = edges.size() == t.rows.size();
     for (std::size_t r = 0; consistent && r < edges.size(); ++r) {
         const auto& e = edges[r];
@@ -2887,19 +2888,19 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         for (std::size_t k = 1; consistent && k < e.size(); ++k)
             if (e[k] <= e[k - 1]) consistent = false;
     }
-    if (consistent && !grid.empty() && grid.size() <= 63) {
+    if (consistent && !column_grid.empty() && column_grid.size() <= 63) {
         for (std::size_t r = 0; r < edges.size(); ++r) {
             std::int32_t previous = 0;
             for (std::size_t k = 0; k < edges[r].size(); ++k) {
                 const std::int32_t own = edges[r][k];
-                const auto span = static_cast<std::uint32_t>(
-                    std::count_if(grid.begin(), grid.end(), [&](std::int32_t g) { return g > previous && g <= own; }));
+                const auto span = static_cast<std::uint32_t>(std::count_if(
+                    column_grid.begin(), column_grid.end(), [&](std::int32_t g) { return g > previous && g <= own; }));
                 t.rows[r][k].col_span = std::max<std::uint32_t>(span, 1);
                 previous = own;
             }
         }
         std::int32_t previous = 0;
-        for (std::int32_t g : grid) {
+        for (std::int32_t g : column_grid) {
             t.widths.push_back(static_cast<float>(g - previous) / 20);
             previous = g;
         }
@@ -2924,7 +2925,7 @@ void Reader::end_picture() {
     std::vector<std::uint8_t> bytes = std::exchange(pict_bytes_, {});
     if (bytes.empty()) return;
     // A picture in a form not read here, or whose data cannot be read, is named in the losses.
-    if (pict_kind_ == 0) {
+    if (pict_kind_ == PictKind::none) {
         left_out_.leave_out(doc::LeftOut::picture);
         return;
     }

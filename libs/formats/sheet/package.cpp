@@ -34,7 +34,7 @@ std::string rels_path_of(std::string_view path) {
 }
 
 // A relationship target resolved against a base folder, as a package path.
-std::string join_target(std::string_view base, std::string_view target) {
+std::string join(std::string_view base, std::string_view target) {
     std::vector<std::string_view> segs;
     const auto split = [](std::string_view s, auto&& each) {
         std::size_t start = 0;
@@ -153,7 +153,7 @@ std::vector<Rel> relationships(std::string_view text, std::string_view base) {
         const Element& el = *ev.element;
         if (auto mode = attr(el, "TargetMode"); mode && base::ascii_iequal(*mode, "External")) return;
         out.push_back(Rel{attr(el, "Id").value_or(""), attr(el, "Type").value_or(""),
-                          join_target(base, attr(el, "Target").value_or(""))});
+                          join(base, attr(el, "Target").value_or(""))});
     });
     return out;
 }

@@ -40,7 +40,10 @@ struct Grid {
 // Appends `piece` to `text`, keeping the text within kMaxCellChars characters.
 void push_capped(std::string& text, std::string_view piece);
 // The same for a text whose character count the caller keeps in `chars`, so that many small
-// pieces cost no recount of the text each.
+// pieces cost no recount of the text each: a cell of 32,767 characters followed by two million
+// character references (a 10 MB worksheet) takes 17 s when every piece counts the text again,
+// 21 ms with the count kept (bench_sheet, BM_XlsxCellOfCharacterReferences). The cell records
+// keep that count beside their texts (`XCell::value_chars`, `inline_chars`, `OCell::chars`).
 void push_capped(std::string& text, std::size_t& chars, std::string_view piece);
 
 // ---- Display of numbers and dates ----

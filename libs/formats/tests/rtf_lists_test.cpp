@@ -175,6 +175,40 @@ TEST(RtfLists, OverridesContinueOrStartAfresh) {
     }
 }
 
+// The list table and the override table hold 4,096 entries each: once full, a later entry for an
+// id already held changes nothing (as with fonts and styles); below that it replaces the earlier.
+TEST(RtfLists, AFullListTableTakesNoFurtherEntry) {
+    const std::string numbered = "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}";
+    const std::string bulleted = "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid";
+    std::string more_lists, more_overrides;
+    for (int n = 2; n <= 4096; ++n) {
+        more_lists += bulleted + std::to_string(n) + "}";
+        more_overrides += "{\\listoverride\\listid2\\ls" + std::to_string(n) + "}";
+    }
+    struct Case {
+        const char* name;
+        bool full_lists, full_overrides;
+        std::string late_lists, late_overrides;
+        std::string label;
+    } cases[] = {
+        {"list redefined below the limit", false, false, bulleted + "1}", "", "\u2022"},
+        {"list redefined in a full table", true, false, bulleted + "1}", "", "1."},
+        {"override redefined below the limit", false, false, "", "{\\listoverride\\listid2\\ls1}", "\u2022"},
+        {"override redefined in a full table", false, true, "", "{\\listoverride\\listid2\\ls1}", "1."},
+    };
+    for (const Case& c : cases) {
+        const std::string rtf =
+            "{\\rtf1\\ansi{\\*\\listtable" + numbered + (c.full_lists ? more_lists : bulleted + "2}") + c.late_lists +
+            "}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}" +
+            (c.full_overrides ? more_overrides : std::string()) + c.late_overrides + "}\\pard\\ls1 item\\par}";
+        auto d = import(rtf);
+        ASSERT_TRUE(d) << c.name;
+        const auto items = labelled(*d);
+        ASSERT_EQ(items.size(), 1u) << c.name;
+        EXPECT_EQ(items[0].second, c.label) << c.name;
+    }
+}
+
 // Saved as RTF and read back, every item has the label it had: the nested items still count 1,
 // 2, 3 across the other list between them, in the file's own formats and bullets.
 TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {

@@ -361,7 +361,7 @@ bool has_module(const char* m) {
 TEST(SheetRealFiles, XlsxEqualsOpenpyxl) {
     if (!has_module("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
     for (const char* name : {"date.xlsx", "date_1904.xlsx", "inlineStr_with_value.xlsx", "errors.xlsx", "SampleSS.xlsx",
-                             "any_sheets.xlsx"}) {
+                             "any_sheets.xlsx", "merge_cells.xlsx"}) {
         const fs::path p = fs::path(testing::testdata_dir()) / "sheets" / name;
         EXPECT_EQ(ours(sheet_file(p)), peer(p, "xlsx")) << name;
     }
@@ -369,8 +369,8 @@ TEST(SheetRealFiles, XlsxEqualsOpenpyxl) {
 
 TEST(SheetRealFiles, XlsEqualsXlrd) {
     if (!has_module("xlrd")) GTEST_SKIP() << "python3-xlrd is not installed";
-    for (const char* name :
-         {"date.xls", "date_1904.xls", "SampleSS.xls", "biff5-rich-text-string.xls", "any_sheets.xls"}) {
+    for (const char* name : {"date.xls", "date_1904.xls", "SampleSS.xls", "biff5-rich-text-string.xls",
+                             "any_sheets.xls", "merge_cells.xls"}) {
         const fs::path p = fs::path(testing::testdata_dir()) / "sheets" / name;
         EXPECT_EQ(ours(sheet_file(p)), peer(p, "xls")) << name;
     }
@@ -412,6 +412,13 @@ wb.save(sys.argv[1])
               "Cy|Lyon||-7.25|||far\n||18:00:05\nMot\u00f6rhead \u65e5\u672c\n");
     fs::remove(out);
     fs::remove(py);
+}
+
+// The same workbook in the strict namespaces, which the peer does not read, reads as the
+// transitional one does; merged cells keep their text in the first cell, the covered ones blank.
+TEST(SheetRealFiles, StrictAndMergedCells) {
+    EXPECT_EQ(ours(sheet_data("SampleSS.strict.xlsx")), ours(sheet_data("SampleSS.xlsx")));
+    EXPECT_EQ(ours(sheet_data("merged_cells.ods")), "== Sheet1\nA|B|C\nA|B|C\n||C\n");
 }
 
 TEST(SheetRealFiles, OdsSheetsAndRows) {
