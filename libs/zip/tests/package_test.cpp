@@ -886,8 +886,9 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
     using namespace quirewell::xml;
     const std::string dir(testdata_dir());
     std::vector<std::pair<std::string, std::string>> documents;  // (where, XML bytes)
-    for (const char* file : {"docx/MERGEFIELD.docx", "docx/toc.docx", "docx/Strict01.docx", "docx/SmartArt.docx",
-                             "docx/Comment002.docx", "odt/feature_bullets_numbering.odt", "odt/changeTracked.odt"}) {
+    for (const char* file :
+         {"docx/MERGEFIELD.docx", "docx/toc.docx", "docx/Strict01.docx", "docx/SmartArt.docx", "docx/Comment002.docx",
+          "odt/feature_bullets_numbering.odt", "odt/changeTracked.odt", "odt/foreignElementSplit.odt"}) {
         const std::string bytes = file_bytes(dir + "/" + file);
         ASSERT_FALSE(bytes.empty()) << file;
         Package p = open_ok(bytes);
@@ -908,7 +909,10 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
         auto views = Tree::parse(bytes);
         ASSERT_TRUE(views) << views.error().message();
         EXPECT_TRUE(views->root().to_el() == *owned);
-        EXPECT_FALSE(holds_carriage_return(*owned));
+        // (A carriage return written as a character reference is one; see below.)
+        if (bytes.find("&#x0d;") == std::string::npos) {
+            EXPECT_FALSE(holds_carriage_return(*owned));
+        }
 
         std::vector<El> children;
         El head(owned->name, owned->attrs);
@@ -922,4 +926,14 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
         if (bytes.find("\r\n", root) != std::string::npos) ++with_crlf;
     }
     EXPECT_GE(with_crlf, 3u);
+
+    // A line end its writer gave as a reference to a carriage return and a literal line feed.
+    const std::string odt = file_bytes(dir + "/odt/foreignElementSplit.odt");
+    auto meta = open_ok(odt).xml("meta.xml");
+    ASSERT_TRUE(meta && *meta);
+    const El* description = (*meta)->find("dc:description");
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->text(),
+              "\xC3\x9C"
+              "berabeitung Formularerlass\r\nStand 12/02");
 }
