@@ -830,37 +830,21 @@ bool holds_carriage_return(const quirewell::xml::El& e) {
     return false;
 }
 
-// What the two child-at-a-time readers give for a document: the root without its children, then
-// each child of the root whole, as owned elements.
+// What a child-at-a-time reader (owned elements or views) gives for a document: the root without
+// its children, then each child of the root whole, as owned elements.
+quirewell::xml::El owned(const quirewell::xml::El& e) { return e; }
+quirewell::xml::El owned(const quirewell::xml::El* e) { return *e; }
+quirewell::xml::El owned(const quirewell::xml::Elem* e) { return e->to_el(); }
+
+template <class Stream>
 std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
     using namespace quirewell::xml;
     std::vector<El> out;
-    ElementStream s(bytes);
+    Stream s(bytes);
     auto root = s.start();
     EXPECT_TRUE(root && *root);
     if (!root || !*root) return out;
-    out.emplace_back((*root)->name, (*root)->attrs);
-    s.enter();
-    while (true) {
-        auto c = s.start();
-        EXPECT_TRUE(c) << c.error().message();
-        if (!c || !*c) break;
-        auto done = s.finish();
-        EXPECT_TRUE(done);
-        if (!done) break;
-        out.push_back(std::move(*done));
-    }
-    return out;
-}
-
-std::vector<quirewell::xml::El> streamed_views(std::string_view bytes) {
-    using namespace quirewell::xml;
-    std::vector<El> out;
-    ElemStream s(bytes);
-    auto root = s.start();
-    EXPECT_TRUE(root && *root);
-    if (!root || !*root) return out;
-    El head = (*root)->to_el();
+    El head = owned(*root);
     head.nodes.clear();
     out.push_back(std::move(head));
     s.enter();
@@ -871,7 +855,7 @@ std::vector<quirewell::xml::El> streamed_views(std::string_view bytes) {
         auto done = s.finish();
         EXPECT_TRUE(done);
         if (!done) break;
-        out.push_back((*done)->to_el());
+        out.push_back(owned(*done));
     }
     return out;
 }
@@ -918,8 +902,8 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
         El head(owned->name, owned->attrs);
         children.push_back(head);
         for (const El* c : owned->els()) children.push_back(*c);
-        EXPECT_TRUE(streamed(bytes) == children);
-        EXPECT_TRUE(streamed_views(bytes) == children);
+        EXPECT_TRUE(streamed<ElementStream>(bytes) == children);
+        EXPECT_TRUE(streamed<ElemStream>(bytes) == children);
 
         const std::size_t declaration = bytes.find("?>");
         const std::size_t root = bytes.find('<', declaration == std::string::npos ? 0 : declaration);
