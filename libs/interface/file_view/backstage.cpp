@@ -97,11 +97,11 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
             clicked = entry.id;
         y += kEntryHeight;
     }
-    // About, and under it Support.
-    const float support_y = height - 12 - kFooterRowHeight;
-    if (footer_row("backstage_about", "About", support_y - kFooterRowHeight))
-        (void)ctx.run("ui.dialog", Json{{"name", "about"}});
-    if (footer_row("backstage_support", "Support", support_y)) (void)ctx.run("ui.discord", Json::object());
+    // Support, and under it, lowest, About.
+    const float about_y = height - 12 - kFooterRowHeight;
+    if (footer_row("backstage_support", "Support", about_y - kFooterRowHeight))
+        (void)ctx.run("ui.discord", Json::object());
+    if (footer_row("backstage_about", "About", about_y)) (void)ctx.run("ui.dialog", Json{{"name", "about"}});
     if (clicked) activate(ctx, *clicked);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ctx.pending_dialog &&
                         !ctx.file_browser && !ctx.modal_open();

@@ -468,7 +468,7 @@ TEST(FileView, ProtectionButtonsUseTheMediumFont) {
     });
 }
 
-// The rows at the foot of the navigation column, About and under it Support: white labels in the
+// The rows at the foot of the navigation column, Support and under it About: white labels in the
 // 13-point proportional face, 22 points in, not the entries' 14-point medium face.
 TEST(FileView, AboutAndSupportRowsHaveWhiteThirteenPointLabels) {
     ToolkitContext toolkit;
@@ -488,7 +488,7 @@ TEST(FileView, AboutAndSupportRowsHaveWhiteThirteenPointLabels) {
     std::vector<ImDrawVert> v;
     for (int i = 0; i < 2; ++i) v = drawn_vertices([&](ImDrawList*) { backstage::show(s.app); });
     const float height = ImGui::GetIO().DisplaySize.y;
-    const float support_top = height - 12 - 32, about_top = support_top - 32;
+    const float about_top = height - 12 - 32, support_top = about_top - 32;
     frame_with(false, [&] {
         fonts::push(fonts::Family::proportional, 13.0f);
         for (const auto& [text, top] : {std::pair{"About", about_top}, std::pair{"Support", support_top}}) {
