@@ -436,7 +436,8 @@ TEST(PdfExport, DocumentTextsReadBackAsWritten) {
 }
 
 // A picture is drawn once and tagged as one figure, whether it stands in its line or floats
-// beside or over the text: a screen reader meets it once.
+// beside or over the text: a screen reader meets it once. The figure carries the picture's own
+// alternative text as the author gave it, blanks included; one without any is "picture".
 TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
     std::ifstream in(std::string(testing::testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
     const doc::Bytes png(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
@@ -444,16 +445,22 @@ TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
     struct Case {
         const char* name;
         doc::para::Wrap wrap;
+        const char* alt = "A test picture";
+        const char* figure = "A test picture";
     } cases[] = {{"in its line", doc::para::Wrap::inline_},
                  {"square", doc::para::Wrap::square},
-                 {"in front of the text", doc::para::Wrap::inFrontOfText}};
+                 {"in front of the text", doc::para::Wrap::inFrontOfText},
+                 {"in its line, no alternative text", doc::para::Wrap::inline_, "", "picture"},
+                 {"in its line, blank alternative text", doc::para::Wrap::inline_, "   ", "   "},
+                 {"square, no alternative text", doc::para::Wrap::square, "", "picture"},
+                 {"square, blank alternative text", doc::para::Wrap::square, "   ", "   "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc::Document d = doc::Document::from_text("Report title\nA paragraph of the report.\n");
         doc::para::obj::Image im;
         im.media = "pic.png";
         im.w = 75, im.h = 56.25f;
-        im.alt = "A test picture";
+        im.alt = c.alt;
         im.float_.wrap = c.wrap;
         ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(im), {}));
         d.media["pic.png"] = png;
@@ -473,50 +480,11 @@ TEST(PdfExport, APictureIsDrawnAndTaggedOnce) {
         EXPECT_EQ(count(std::regex("/Im[0-9]+ Do")), 1) << "one draw of the picture";
         EXPECT_EQ(count(std::regex("/Figure <<")), 1) << "one marked figure in the content";
         EXPECT_EQ(count(std::regex("/S /Figure")), 1) << "one figure in the structure";
+        std::smatch alt;
+        ASSERT_TRUE(std::regex_search(text, alt, std::regex(R"(/Alt \(([^)]*)\))")));
+        EXPECT_EQ(alt[1], c.figure);
         auto tree = peers::run("pdfinfo -struct " + f.path()).out;
         EXPECT_NE(tree.find("Figure"), std::string::npos) << tree;
-    }
-}
-
-// A picture's figure carries the picture's own alternative text as the author gave it, blanks
-// included; only a picture without one is called "picture".
-TEST(PdfExport, AFigureCarriesThePicturesOwnAlternativeText) {
-    std::ifstream in(std::string(testing::testdata_dir()) + "/pictures/testPNG.png", std::ios::binary);
-    const doc::Bytes png(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
-    ASSERT_GT(png->size(), 100u);
-    struct Case {
-        const char* alt;
-        doc::para::Wrap wrap;
-        const char* want;
-    } cases[] = {{"", doc::para::Wrap::inline_, "picture"},
-                 {"   ", doc::para::Wrap::inline_, "   "},
-                 {"Company logo", doc::para::Wrap::inline_, "Company logo"},
-                 {"", doc::para::Wrap::square, "picture"},
-                 {"   ", doc::para::Wrap::square, "   "}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("alt '") + c.alt + "', wrap " + std::to_string(int(c.wrap)));
-        doc::Document d = doc::Document::from_text("A paragraph with a picture.\n");
-        doc::para::obj::Image im;
-        im.media = "pic.png";
-        im.w = 75, im.h = 56.25f;
-        im.alt = c.alt;
-        im.float_.wrap = c.wrap;
-        ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 0), doc::para::InlineObject(im), {}));
-        d.media["pic.png"] = png;
-        auto laid = lay_out(d);
-        PdfOptions o;
-        o.tagged = true;
-        auto pdf = export_layout(d, laid, o);
-        ASSERT_TRUE(pdf) << pdf.error().message();
-        peers::TempPdf f(*pdf);
-        ASSERT_EQ(peers::run("qpdf --qdf --object-streams=disable " + f.path() + " " + f.dir() + "/q.pdf").code, 0);
-        std::ifstream qdf(f.dir() + "/q.pdf", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(qdf)), {});
-        std::vector<std::string> alts;
-        const std::regex re(R"(/Alt \(([^)]*)\))");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-            alts.push_back((*it)[1]);
-        EXPECT_EQ(alts, std::vector<std::string>{c.want});
     }
 }
 
