@@ -306,11 +306,10 @@ namespace {
 
 std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, const PdfOptions& options,
                                                      const PutBytes* put) {
-    // Laid out once for every pass; the cache only serves this one layout and goes before the
-    // pages are written, which keeps its shaped paragraphs out of the export's peak memory.
+    // Laid out once for every pass, with a new cache of its own that goes before the pages are
+    // written, which keeps its shaped paragraphs out of the export's peak memory.
     const layout::DocLayout laid = [&] {
         layout::LayoutCache cache;
-        cache.one_layout = true;
         return layout::layout(doc, cache, print_layout_options(options));
     }();
     return export_pages(doc, laid, options, put);
