@@ -1,7 +1,6 @@
 // One writing pass over the selected pages (metadata, bookmarks, pages, link annotations, the
 // tag tree), the export entry points with the retry that draws failing faces as outlines, and
 // the fresh print layout of a whole-document export.
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -265,10 +264,6 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     std::set<uint32_t> outline_faces;
     for (;;) {
         WriteOutcome r = write(doc, laid, options, selection, outline_faces, put);
-        // What the pass made and let go (the pages' display lists on the worker threads, the
-        // file's objects as it was put together) goes back to the system: a window that exports
-        // its document again and again would otherwise hold more after each export.
-        ::malloc_trim(0);
         if (auto* bytes = std::get_if<std::string>(&r)) return std::move(*bytes);
         if (auto* err = std::get_if<ExportError>(&r)) return std::unexpected(std::move(*err));
         auto& f = std::get<FontFailed>(r);
