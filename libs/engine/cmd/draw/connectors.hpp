@@ -2,11 +2,8 @@
 // Connectors follow the shapes they are glued to: Session::run routes them again after a
 // arrange, shape, picture, draw and shape-inserting command; `shape.connect` glues, drags or frees the
 // ends of the selected connector.
-<<<<<<< HEAD
-#include <string_view>
-=======
 #include <optional>
->>>>>>> main
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
