@@ -29,11 +29,6 @@ bool never_recorded(std::string_view id) {
     return id == "edit.undo" || id == "edit.redo" || id == "edit.repeat" || id == "tools.macros" ||
            id == "tools.recordMacro";
 }
-// Connectors are routed again after these.
-bool reroutes_after(std::string_view id) {
-    return starts(id, "arrange.") || starts(id, "shape.") || starts(id, "picture.") || starts(id, "draw.") ||
-           id == "insert.shape";
-}
 
 // What a failed document-changing command puts back. The document before the command is the
 // one of the undo step the command took, when it took one, else a copy of its own.
@@ -193,7 +188,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
         drop_break_brought_to_the_end(doc, *before_doc);
         doc.prune_text_boxes();
-        if (reroutes_after(id) && cmd::connectors::reroute(*this)) ++edit_generation;
+        if (cmd::connectors::reroutes_after(id) && cmd::connectors::reroute(*this)) ++edit_generation;
         if (auto tracked = cmd::protect::check_tracked(*command, *before_doc, doc); !tracked)
             result = std::unexpected(std::move(tracked.error()));
         // What the program lets a person make it opens again: an edit past a limit of the

@@ -35,9 +35,9 @@ struct PenSettings {
 
 // A pen the user added to the Draw tab.
 struct CustomPen {
-    float width = 1;
-    doc::props::Rgb color;
     doc::freeform::InkTool kind = doc::freeform::InkTool::pen;
+    doc::props::Rgb color;
+    float width = 1;
     friend bool operator==(const CustomPen&, const CustomPen&) = default;
 };
 // {"color": "RRGGBB" (upper-case digits), "kind": tool name, "width": pt or null when not finite}:

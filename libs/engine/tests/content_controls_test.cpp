@@ -100,6 +100,9 @@ TEST_F(ContentControls, AControlAtACaretShowsItsPlaceholderInPlaceholderFormatti
     EXPECT_TRUE(r[0].control.block);
     EXPECT_EQ(s.doc.control_text(r[0]), "Type here.");
     EXPECT_EQ(r[0].control.kind.gallery, "Quick Parts");
+    EXPECT_EQ(r[0].control.kind.category, "General");
+    EXPECT_TRUE(r[0].control.kind.unique);
+    EXPECT_TRUE(r[0].control.kind.list);
 }
 
 TEST_F(ContentControls, EachKindGetsItsContent) {

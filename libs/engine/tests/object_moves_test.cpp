@@ -587,5 +587,19 @@ TEST(ConnectorEnds, BodyPositionsFromTheirPathAndOffset) {
         EXPECT_EQ(cmd::connectors::body_pos(end), cmd::parse_pos(end)) << end.dump();
 }
 
+// Connectors are routed again after the commands that can move shapes: the arrange, shape,
+// picture and draw families and the shape insertion, and after no other insertion.
+TEST(ConnectorEnds, RoutedAgainAfterTheCommandsThatMoveShapes) {
+    const struct {
+        const char* id;
+        bool reroutes;
+    } cases[] = {
+        {"arrange.nudge", true}, {"shape.connect", true},   {"picture.change", true}, {"draw.lassoMove", true},
+        {"insert.shape", true},  {"insert.picture", false}, {"insert.canvas", false}, {"insert.shapes", false},
+        {"canvas.scale", false}, {"text.insert", false},    {"arrange", false},       {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cmd::connectors::reroutes_after(c.id), c.reroutes) << c.id;
+}
+
 }  // namespace
 }  // namespace quirewell::engine

@@ -38,18 +38,18 @@ TEST(ViewStateJson, CustomPens) {
         const char* want;
     };
     const Case cases[] = {
-        {{2.5f, {255, 128, 0}, InkTool::pencil}, R"({"color":"FF8000","kind":"pencil","width":2.5})"},
-        {{0.1f, {0, 0, 10}, InkTool::pen}, R"({"color":"00000A","kind":"pen","width":0.10000000149011612})"},
-        {{std::numeric_limits<float>::quiet_NaN(), {171, 205, 239}, InkTool::highlighter},
+        {{InkTool::pencil, {255, 128, 0}, 2.5f}, R"({"color":"FF8000","kind":"pencil","width":2.5})"},
+        {{InkTool::pen, {0, 0, 10}, 0.1f}, R"({"color":"00000A","kind":"pen","width":0.10000000149011612})"},
+        {{InkTool::highlighter, {171, 205, 239}, std::numeric_limits<float>::quiet_NaN()},
          R"({"color":"ABCDEF","kind":"highlighter","width":null})"},
-        {{std::numeric_limits<float>::infinity(), {0, 0, 0}, InkTool::pen},
+        {{InkTool::pen, {0, 0, 0}, std::numeric_limits<float>::infinity()},
          R"({"color":"000000","kind":"pen","width":null})"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::custom_pen_json(c.pen).dump(), c.want);
 
     engine::DrawState state;
     state.mode = DrawMode::with(InkTool::pencil);
-    state.pens.push_back({1.0f, {1, 2, 3}, InkTool::pen});
+    state.pens.push_back({InkTool::pen, {1, 2, 3}, 1.0f});
     auto v = state.to_json();
     EXPECT_EQ(v["mode"].dump(), R"({"pen":"pencil"})");
     EXPECT_EQ(v["pens"].dump(), R"([{"color":"010203","kind":"pen","width":1.0}])");
@@ -67,7 +67,7 @@ TEST(ViewStateJson, DrawStateMembersByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"highlighter", "inkToShape", "mode", "pen", "pencil", "pens"}));
     EXPECT_EQ(v["pen"]["color"].dump(), "[255,0,0]");
     EXPECT_EQ(v["pens"].dump(), "[]");
-    state.pens.push_back({1.0f, {255, 0, 0}, InkTool::pen});
+    state.pens.push_back({InkTool::pen, {255, 0, 0}, 1.0f});
     EXPECT_EQ(state.to_json()["pens"][0]["color"], "FF0000");
 }
 

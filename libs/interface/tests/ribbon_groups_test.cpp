@@ -295,8 +295,8 @@ TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
 // settings exactly; with the pen in hand that one is, and the Pen button itself is not.
 TEST_F(RibbonGroups, TheDrawTabMarksTheGalleryPenOnlyWhileAPenToolIsInHand) {
     engine::DrawState& d = app.session->view.draw;
-    d.pens = {engine::CustomPen{3.0f, {0x10, 0x20, 0x30}, doc::freeform::InkTool::highlighter},
-              engine::CustomPen{d.pen.width + 0.005f, d.pen.color, doc::freeform::InkTool::pen}};
+    d.pens = {engine::CustomPen{doc::freeform::InkTool::highlighter, {0x10, 0x20, 0x30}, 3.0f},
+              engine::CustomPen{doc::freeform::InkTool::pen, d.pen.color, d.pen.width + 0.005f}};
     auto checked = [&](std::string_view kind, std::string_view id) {
         std::vector<bool> out;
         for (const auto& c : frame("Draw"))

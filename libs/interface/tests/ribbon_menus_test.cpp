@@ -687,8 +687,8 @@ TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
 TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
     run("draw.pen", Json{{"color", "FF0000"}, {"width", 1}});
     engine::DrawState& d = app.session->view.draw;
-    d.pens = {engine::CustomPen{1.005f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pen},
-              engine::CustomPen{1.0f, doc::props::Rgb::from_u32(0xFF0000), doc::freeform::InkTool::pencil}};
+    d.pens = {engine::CustomPen{doc::freeform::InkTool::pen, doc::props::Rgb::from_u32(0xFF0000), 1.005f},
+              engine::CustomPen{doc::freeform::InkTool::pencil, doc::props::Rgb::from_u32(0xFF0000), 1.0f}};
     const ribbon::InkLook look = ribbon::ink_look(*app.session);
     ASSERT_EQ(look.matching, std::optional<std::size_t>(0));
     const auto thickness = [&](ZuvaApp& a) { ribbon::ink_thickness_items(a, look); };

@@ -62,7 +62,7 @@ std::expected<std::optional<std::size_t>, CmdError> add_member(Session& s, Inlin
 
     const doc::Pos at = selected->first;
     auto para = s.doc.para_mut(at.story, at.path);
-    if (!para) return std::unexpected(CmdError::plain("object vanished"));
+    if (!para) return std::unexpected(CmdError::from(para.error()));
     InlineObject* found = (*para)->object_at_mut(static_cast<std::size_t>(at.off));
     if (!found) return std::unexpected(CmdError::plain("object vanished"));
     auto* canvas = found->as<obj::Group>();

@@ -123,9 +123,12 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         control.kind.multiLine = false;
         break;
     case ControlKind::Type::gallery:
+        // A gallery control offers the gallery's list of building blocks; one that held a single
+        // block would offer no choice.
         control.kind.list = true;
         control.kind.gallery = "Quick Parts";
         control.kind.category = "General";
+        control.kind.unique = true;
         break;
     case ControlKind::Type::checkBox:
         if (args.is_object())

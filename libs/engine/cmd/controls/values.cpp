@@ -53,7 +53,7 @@ std::expected<std::size_t, CmdError> entry_of(const std::vector<doc::control::Li
     }
     if (const std::string* text = text_arg("text")) {
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (shown_text(items[i]) == *text) return i;
+            if (items[i].display == *text) return i;
         return std::unexpected(CmdError::bad_params("no such entry"));
     }
     return std::unexpected(CmdError::bad_params("give index, value or text"));

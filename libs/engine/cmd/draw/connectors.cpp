@@ -56,6 +56,11 @@ std::pair<Point, Point> ends_of(const geom::Rect& r, bool flip_h, bool flip_v) {
 
 }  // namespace
 
+bool reroutes_after(std::string_view id) {
+    return id.starts_with("arrange.") || id.starts_with("shape.") || id.starts_with("picture.") ||
+           id.starts_with("draw.") || id == "insert.shape";
+}
+
 Frame route(Point start, Point end) {
     start = {finite_or_zero(start.x), finite_or_zero(start.y)};
     end = {finite_or_zero(end.x), finite_or_zero(end.y)};
@@ -132,7 +137,10 @@ bool reroute(Session& s) {
         }
     }
     if (connectors.empty() || ids.empty()) return changed;
-    if (changed) ++s.edit_generation;
+    if (changed) {
+        ++s.edit_generation;
+        s.dirty = true;
+    }
     const auto laid = s.layout();
     if (!laid) return changed;
     struct Routed {
@@ -276,6 +284,7 @@ CmdResult connect(Session& s, const Json& args) {
     }));
     place(s, at, route(start, end), hit->rect.x, hit->rect.y, hit->origin.x, hit->origin.y);
     ++s.edit_generation;
+    s.dirty = true;
     reroute(s);
     const doc::para::Paragraph* para = s.doc.para(at.story, at.path);
     const doc::para::InlineObject* o = para ? para->object_at(static_cast<std::size_t>(at.off)) : nullptr;

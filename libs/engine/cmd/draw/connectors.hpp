@@ -3,6 +3,7 @@
 // arrange, shape, picture, draw and shape-inserting command; `shape.connect` glues, drags or frees the
 // ends of the selected connector.
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,6 +28,9 @@ Frame route(geom::Point start, geom::Point end);
 // Writes the frame into the connector at `at`, shown at (placed_x, placed_y) with its offsets
 // counted from (ox, oy); false when nothing needed to change.
 bool place(Session& s, const doc::Pos& at, const Frame& frame, float placed_x, float placed_y, float ox, float oy);
+// Whether connectors are routed again after the command: the arrange, shape, picture and draw
+// families and `insert.shape`.
+bool reroutes_after(std::string_view id);
 // Routes every glued connector again; true when one changed.
 bool reroute(Session& s);
 // A connector end given as a position in the body: {"path": [index, …], "off"} (of the path's

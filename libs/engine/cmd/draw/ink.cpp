@@ -90,10 +90,6 @@ std::expected<std::vector<geom::Point>, CmdError> points_param(const Json& args,
     return out;
 }
 
-namespace {
-
-// Inserts a floating object so that its box's top-left corner lands at (x, y) on the page,
-// anchored to the body paragraph under the hint point, else to the nearest line.
 std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Page>& pages, std::size_t page,
                                         para::InlineObject object, float x, float y, float hint_x, float hint_y) {
     std::optional<doc::Pos> at;
@@ -137,8 +133,6 @@ std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Pa
     return *at;
 }
 
-}  // namespace
-
 std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at) {
     if (auto r = s.doc.delete_range(at, doc::Pos{at.story, at.path, at.off + 3}); !r)
         return std::unexpected(CmdError::from(r.error()));
@@ -148,9 +142,7 @@ std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at) {
     return {};
 }
 
-namespace {
-
-CmdResult set_pen(Session& s, const Json& args, InkTool tool) {
+CmdResult pen(Session& s, const Json& args, InkTool tool) {
     const auto color = QW_TRY(color_arg(args));
     PenSettings& pen = settings_of(s.view.draw, tool);
     if (color) pen.color = *color;
@@ -158,8 +150,6 @@ CmdResult set_pen(Session& s, const Json& args, InkTool tool) {
     s.view.draw.mode = DrawMode::with(tool);
     return state(s);
 }
-
-}  // namespace
 
 std::vector<std::vector<geom::Point>> PlacedInk::paths() const {
     const geom::Point centre{x + w / 2, y + h / 2};
@@ -216,9 +206,9 @@ CmdResult select_tool(Session& s, const Json&) {
     s.view.draw.mode = DrawMode{};
     return state(s);
 }
-CmdResult pen(Session& s, const Json& args) { return set_pen(s, args, InkTool::pen); }
-CmdResult pencil(Session& s, const Json& args) { return set_pen(s, args, InkTool::pencil); }
-CmdResult highlighter(Session& s, const Json& args) { return set_pen(s, args, InkTool::highlighter); }
+CmdResult pen(Session& s, const Json& args) { return pen(s, args, InkTool::pen); }
+CmdResult pencil(Session& s, const Json& args) { return pen(s, args, InkTool::pencil); }
+CmdResult highlighter(Session& s, const Json& args) { return pen(s, args, InkTool::highlighter); }
 
 std::expected<CustomPen, CmdError> custom_pen(const Json& value) {
     if (!value.is_object()) return std::unexpected(CmdError::bad_params(R"(a pen is {"kind", "color", "width"})"));
@@ -302,7 +292,7 @@ CmdResult stroke(Session& s, const Json& args) {
     const geom::Point first = pts[0];
     for (geom::Point& q : pts) q = {q.x - ox, q.y - oy};
     doc::freeform::Freeform drawing = doc::freeform::ink(tool, pts, bw, bh);
-    drawing.order = next_order(s.doc);
+    drawing.order = next_order(s);
     para::obj::Shape shape;
     shape.kind = para::ShapeKind::freeform;
     shape.w = bw;

@@ -57,6 +57,9 @@ std::expected<engine::CustomPen, CmdError> custom_pen(const Json& value);
 // nothing for any other value.
 std::vector<engine::CustomPen> lenient_pens(const Json& value);
 
+// Sets one ink tool's colour and width from "color" and "width" and makes it the tool in use.
+CmdResult pen(Session& s, const Json& args, doc::freeform::InkTool tool);
+
 // Handlers.
 CmdResult select_tool(Session& s, const Json& args);
 CmdResult pen(Session& s, const Json& args);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/model/inline_object.hpp"
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
 #include "geom/geometry.hpp"
@@ -18,6 +19,10 @@ std::expected<std::pair<std::size_t, std::shared_ptr<const layout::DocLayout>>, 
                                                                                                      const Json& args);
 // "points": the first 5,000 elements that are pairs of finite numbers, pulled into 0..w × 0..h.
 std::expected<std::vector<geom::Point>, CmdError> points_param(const Json& args, float w, float h);
+// Inserts a floating object so that its box's top-left corner lands at (x, y) on the page,
+// anchored to the body paragraph under the hint point, else to the nearest line.
+std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Page>& pages, std::size_t page,
+                                        doc::para::InlineObject object, float x, float y, float hint_x, float hint_y);
 // Deletes the object at `at`; selection ends after it in its paragraph move back with the text.
 std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at);
 

@@ -245,6 +245,14 @@ std::expected<void, CmdError> touch_where(Session& s, doc::FunctionRef<bool(cons
     return {};
 }
 
+bool touch_lists(const doc::para::Paragraph& p, const std::unordered_set<std::uint32_t>& nums) {
+    return p.props->numbering && nums.contains(p.props->numbering->num);
+}
+
+bool touch_styles(const doc::para::Paragraph& p, const std::unordered_set<std::string>& styles) {
+    return p.props->style && styles.contains(*p.props->style);
+}
+
 CmdResult get(Session& s, const Json& a) {
     std::uint32_t id = 0;
     if (auto n = list_id(a))
@@ -303,9 +311,7 @@ CmdResult define(Session& s, const Json& a) {
         std::unordered_set<std::uint32_t> sharing;
         for (const auto& n : nb.nums)
             if (n.abstractId == def_id) sharing.insert(n.id);
-        QW_TRY(touch_where(s, [&](const doc::para::Paragraph& p) {
-            return p.props->numbering && sharing.contains(p.props->numbering->num);
-        }));
+        QW_TRY(touch_where(s, [&](const doc::para::Paragraph& p) { return touch_lists(p, sharing); }));
     } else {
         auto added = nb.try_add_levels(levels, name);
         if (!added) return std::unexpected(CmdError::from(added.error()));
@@ -323,9 +329,7 @@ CmdResult define(Session& s, const Json& a) {
             linked.insert(id);
         }
     }
-    if (!linked.empty())
-        QW_TRY(touch_where(
-            s, [&](const doc::para::Paragraph& p) { return p.props->style && linked.contains(*p.props->style); }));
+    if (!linked.empty()) QW_TRY(touch_where(s, [&](const doc::para::Paragraph& p) { return touch_styles(p, linked); }));
 
     if (p::bool_(a, "apply") != false) {
         auto r = para::number_selection(s, num);

@@ -4,6 +4,7 @@
 // form of one level that the multilevel list dialog builds and reads.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include <nlohmann/json_fwd.hpp>
@@ -40,5 +41,9 @@ std::optional<std::uint32_t> caret_list(const Session& s);
 // Renews the change stamp of every paragraph the predicate accepts, in the body and then in
 // every part, tables included.
 std::expected<void, CmdError> touch_where(Session& s, doc::FunctionRef<bool(const doc::para::Paragraph&)> accepts);
+// Whether the paragraph is numbered by one of the list instances.
+bool touch_lists(const doc::para::Paragraph& p, const std::unordered_set<std::uint32_t>& nums);
+// Whether the paragraph's style is one of the styles (by exact name).
+bool touch_styles(const doc::para::Paragraph& p, const std::unordered_set<std::string>& styles);
 
 }  // namespace quirewell::engine::cmd::lists
