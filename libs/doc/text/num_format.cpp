@@ -140,7 +140,6 @@ std::string capitalize(std::string_view text) {
     return out;
 }
 
-
 std::string NumFormat::format(uint32_t n) const {
     namespace cjk = cjk_numbers;
     switch (value) {
