@@ -22,7 +22,8 @@ std::vector<Row> entries(std::string_view text) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // Only a carriage return before a line feed ends the line with it.
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         std::vector<std::string_view> fields;
         while (fields.size() < 4) {
             const auto bar = line.find('|');

@@ -24,6 +24,7 @@
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "docx/read/losses.hpp"
+#include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/command.hpp"
 #include "engine/forward.hpp"
@@ -81,15 +82,19 @@ struct EditSnapshot {
     bool dirty = false;
 };
 
-// The find pane: its query, the highlight-all switch, the matches of the last search and the
+// The find commands' state between commands: the find text, the replacement text, the nine
+// find options (its base), the highlight-all switch, the matches of the last search and the
 // cached highlight ranges.
-struct FindState {
-    JsonBox query;  // the find text ("text"), the replacement ("with") and the nine options
-    bool highlight_all = false;
+struct FindState : cmd::find_pattern::Options {
+    std::string text;
+    std::string with;
+    bool highlight = false;
     MatchList matches;
     std::size_t index = 0;  // the current match
-    MatchList cached;
-    std::optional<uint64_t> cached_generation;
+    // The highlight cache: the edit counter when it was filled, and the ranges found then
+    // (absent: to be computed again).
+    uint64_t cached_generation = 0;
+    std::optional<MatchList> cached;
 };
 
 // One copy kept by the clipboard pane: its content, its display text and what it costs.

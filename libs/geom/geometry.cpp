@@ -48,4 +48,13 @@ std::array<float, 6> Spin::matrix(float cx, float cy) const {
     return {a, b, c, d, cx - (a * cx + c * cy), cy - (b * cx + d * cy)};
 }
 
+Point Spin::map(Point p, Point centre) const {
+    float dx = p.x - centre.x, dy = p.y - centre.y;
+    if (flip_h) dx = -dx;
+    if (flip_v) dy = -dy;
+    const float theta = normalize_degrees(deg) * 0.017453292f;
+    const float cos_t = std::cos(theta), sin_t = std::sin(theta);
+    return {centre.x + cos_t * dx - sin_t * dy, centre.y + sin_t * dx + cos_t * dy};
+}
+
 }  // namespace quirewell::geom

@@ -33,6 +33,12 @@ bool contains(const Json& list, const std::string& value) {
     return std::find(list.begin(), list.end(), Json(value)) != list.end();
 }
 
+// Opens Customize Keyboard and lets it draw.
+void open_keyboard(Program& p) {
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
+    frames(p, 3);
+}
+
 TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsChords) {
     REQUIRE_DISPLAY();
     Program p;
@@ -108,8 +114,7 @@ TEST(CustomizeDialogsProgram, NoKeyIsChosenUntilOneIsPicked) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
-    frames(p, 3);
+    open_keyboard(p);
     EXPECT_EQ(form(p)["current"], "") << "nothing chosen when the dialog opens";
     // Home's first command, 1.5 Line Spacing, has the built-in key Mod+5.
     click_dialog_item(p, "kb_categories.Home");
@@ -436,6 +441,24 @@ TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideT
         click_dialog_item(p, "close");
         EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
     }
+}
+
+// Under the shortcut row of Customize Keyboard, the chosen command's place and id stand after 4
+// points of space, and the buttons after 8 more: the gap above the line is 4 points less than
+// the gap below it. A command of no category has no such line.
+TEST(CustomizeDialogsProgram, TheKeyboardDialogsPlaceLineStandsAfterFourPointsOfSpace) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    open_keyboard(p);
+    const Json drawn = items(p);
+    for (const char* item : {"kb_current", "location", "Assign"})
+        ASSERT_TRUE(drawn.contains(item)) << item << " in " << drawn.dump();
+    const auto top = [&](const char* item) { return drawn[item]["rect"][1].get<double>(); };
+    const auto bottom = [&](const char* item) { return top(item) + drawn[item]["rect"][3].get<double>(); };
+    const double above = top("location") - bottom("kb_current"), below = top("Assign") - bottom("location");
+    EXPECT_GT(above, 4) << "the row's own spacing and the 4 points";
+    EXPECT_NEAR(below - above, 4, 0.5) << "8 points below the line, 4 above it";
 }
 
 }  // namespace customize_dialogs_program_test

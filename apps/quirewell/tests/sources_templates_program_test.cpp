@@ -215,16 +215,22 @@ TEST(SourcesProgram, TheManagersCloseIsAPlainButtonAtTheRightAndEscapeCloses) {
     }
 }
 
+// A template with a style of its own, "Letterhead", saved beside the shots; a new document is
+// open afterwards.
+std::string letterhead_template(Program& p, const Shots& shots) {
+    const std::string templ = (shots.dir / "Letters.dotx").string();
+    EXPECT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
+    EXPECT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
+    EXPECT_EQ(p.call("file.new")["ok"], true);
+    return templ;
+}
+
 TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("templates-dialog");
-    // A template with a style of its own.
-    ASSERT_EQ(run(p, "styles.create", {{"name", "Letterhead"}})["ok"], true);
-    const std::string templ = (shots.dir / "Letters.dotx").string();
-    ASSERT_EQ(p.call("file.saveAs", {{"path", templ}})["ok"], true);
-    ASSERT_EQ(p.call("file.new")["ok"], true);
+    const std::string templ = letterhead_template(p, shots);
 
     src_ribbon(p, "View", "tools.templates");
     EXPECT_EQ(dialog_now(p)["form"]["path"], "");
@@ -255,6 +261,94 @@ TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     EXPECT_EQ(state["linkStyles"], true);
     EXPECT_TRUE(run(p, "styles.list")["result"].dump().find("Letterhead") != std::string::npos)
         << "the automatic update took the template's styles";
+}
+
+// Whether the document lists a style of this name.
+bool has_style(Program& p, const std::string& name) {
+    const Json listed = run(p, "styles.list")["result"];
+    for (const Json& s : listed)
+        if (s["name"] == name) return true;
+    return false;
+}
+
+// Scrolls a list of the dialog with the wheel over its rows until the row `list`.`key` is in
+// view (only rows in view are reported).
+void show_row(Program& p, const std::string& list, const std::string& key) {
+    for (int tries = 0; tries < 40; ++tries) {
+        const Json all = inspect_now(p)["dialogItems"];
+        if (all.contains(list + "." + key)) return;
+        Json over;
+        for (const auto& [name, item] : all.items())
+            if (name.starts_with(list + ".")) over = item["rect"];
+        ASSERT_TRUE(over.is_array()) << list << " in " << all.dump();
+        ASSERT_EQ(
+            p.call(
+                "ui.wheel",
+                {{"x", over[0].get<double>() + 20}, {"y", over[1].get<double>()}, {"dy", -3}, {"unit", "line"}})["ok"],
+            true);
+        frames(p);
+    }
+    FAIL() << list << "." << key << " never came into view";
+}
+
+// The organizer's buttons act at once: Copy brings the picked style of the other file over,
+// Rename… and Enter rename the chosen style of the document, Delete takes it away and chooses no
+// style; a built-in style can be chosen but neither deleted nor renamed. The heading names the
+// other file, whose whole path shows while the pointer rests on it.
+TEST(TemplatesProgram, TheOrganizerCopiesRenamesAndDeletesStylesAtOnce) {
+    REQUIRE_DISPLAY();
+    Shots shots("organizer-actions");
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string templ = letterhead_template(p, shots);
+    ASSERT_EQ(run(p, "styles.create", {{"name", "Mine"}})["ok"], true);
+    src_ribbon(p, "View", "tools.templates");
+    src_type(p, "templates.path", templ);
+    click_dialog_item(p, "templates.organizer");
+    ASSERT_EQ(dialog_now(p)["dialog"], "organizer");
+    EXPECT_EQ(src_item(p, "copy")["enabled"], false) << "nothing picked in the file";
+
+    show_row(p, "organizer_other", "Letterhead");
+    click_dialog_item(p, "organizer_other.Letterhead");
+    EXPECT_EQ(dialog_now(p)["form"]["right"], "Letterhead");
+    EXPECT_FALSE(has_style(p, "Letterhead"));
+    click_dialog_item(p, "copy");
+    EXPECT_TRUE(has_style(p, "Letterhead")) << "copied from the file";
+    EXPECT_EQ(dialog_now(p)["form"]["message"], "");
+
+    show_row(p, "organizer_mine", "Mine");
+    click_dialog_item(p, "organizer_mine.Mine");
+    click_dialog_item(p, "rename");
+    EXPECT_EQ(dialog_now(p)["form"]["rename"], "Mine") << "the chosen style's name to start from";
+    type_text(p, "Mine Two");  // the field holds the keyboard, its text selected
+    EXPECT_EQ(dialog_now(p)["form"]["rename"], "Mine Two");
+    ASSERT_TRUE(shots.take(p, "renaming"));
+    press_key(p, "Return");
+    frames(p);
+    Json f = dialog_now(p)["form"];
+    EXPECT_EQ(f["rename"], nullptr) << f.dump();
+    EXPECT_TRUE(has_style(p, "Mine Two"));
+    EXPECT_FALSE(has_style(p, "Mine"));
+
+    click_dialog_item(p, "delete");
+    f = dialog_now(p)["form"];
+    EXPECT_EQ(f["left"], "") << "no style chosen after a delete";
+    EXPECT_FALSE(has_style(p, "Mine Two"));
+
+    show_row(p, "organizer_mine", "Normal");
+    click_dialog_item(p, "organizer_mine.Normal");
+    EXPECT_EQ(dialog_now(p)["form"]["left"], "Normal");
+    EXPECT_EQ(src_item(p, "delete")["enabled"], false) << "a built-in style stays";
+    EXPECT_EQ(src_item(p, "rename")["enabled"], false);
+
+    const Json heading = src_item(p, "other_file")["rect"];
+    ASSERT_TRUE(heading.is_array());
+    ASSERT_EQ(p.call("ui.move", {{"x", heading[0].get<double>() + 3}, {"y", heading[1].get<double>() + 3}})["ok"],
+              true);
+    // The hover text shows once the pointer has rested; only the picture waits for it.
+    ::usleep(600 * 1000);
+    frames(p, 4);
+    ASSERT_TRUE(shots.take(p, "heading-path"));
 }
 
 }  // namespace sources_templates_program_test

@@ -123,8 +123,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     // The found matches were positions in the document that is gone.
     find.matches = {};
     find.index = 0;
-    find.cached = {};
-    find.cached_generation.reset();
+    find.cached.reset();
     reset_history();
     ++edit_generation;
     dirty = false;
@@ -216,15 +215,15 @@ void Session::stamp_save() {
 }
 
 const MatchList& Session::find_highlights() {
-    if (!find.highlight_all) {
+    if (!find.highlight) {
         static const MatchList none;
         return none;
     }
-    if (find.cached_generation == edit_generation) return find.cached;
-    find.cached.clear();
-    if (auto r = cmd::edit::search_full(*this, doc::StoryRef::Body(), false)) find.cached = std::move(r->found);
+    if (find.cached && find.cached_generation == edit_generation) return *find.cached;
+    auto r = cmd::edit::search_full(*this, doc::StoryRef::Body(), false);
+    find.cached = r ? std::move(r->found) : MatchList();
     find.cached_generation = edit_generation;
-    return find.cached;
+    return *find.cached;
 }
 
 namespace {

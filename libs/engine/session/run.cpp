@@ -29,11 +29,6 @@ bool never_recorded(std::string_view id) {
     return id == "edit.undo" || id == "edit.redo" || id == "edit.repeat" || id == "tools.macros" ||
            id == "tools.recordMacro";
 }
-// The formatting these change is never recorded as a tracked change.
-bool untracked_format(std::string_view id) {
-    return starts(id, "review.accept") || starts(id, "review.reject") || id == "edit.undo" || id == "edit.redo" ||
-           id == "review.compare" || id == "review.combine" || starts(id, "file.");
-}
 // Connectors are routed again after these.
 bool reroutes_after(std::string_view id) {
     return starts(id, "arrange.") || starts(id, "shape.") || starts(id, "picture.") || starts(id, "draw.") ||
@@ -193,7 +188,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // protection tracks every change, what rejecting every tracked change wouldn't take back
     // makes the command fail.
     if (result && changes) {
-        if (!untracked_format(id)) cmd::fmt_revisions::record(*this, *before_doc);
+        cmd::fmt_revisions::record(*this, id, *before_doc);
         ++edit_generation;
         if (may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
         drop_break_brought_to_the_end(doc, *before_doc);

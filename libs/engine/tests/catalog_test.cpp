@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +79,29 @@ TEST(Catalog, LinesThatAreNoRows) {
     Registry two({full.records()[0], full.records()[1]});
     const json r = catalog::parity(two);
     EXPECT_EQ(r["total"], 504);
+}
+
+TEST(Catalog, LineEndsAndPieces) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"T|G|L|a.b\r\n", {"a.b"}}, {"T|G|L|a.b\r", {"a.b\r"}},
+        {"T|G|L|a\rb\n", {"a\rb"}}, {"T|G|L|a.b\nT|G|L|c.d", {"a.b", "c.d"}},
+        {"T|G|L|a.b\n", {"a.b"}},   {"|||", {""}},
+        {"T|G|L\n\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& row : catalog::entries(c.text)) got.push_back(row.command);
+        EXPECT_EQ(got, c.commands) << json(std::string(c.text)).dump();
+    }
+    const auto bare = catalog::entries(" T | G |L|x ");
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].tab, " T ");
+    EXPECT_EQ(bare[0].group, " G ");
+    EXPECT_EQ(bare[0].command, "x ");
 }
 
 }  // namespace

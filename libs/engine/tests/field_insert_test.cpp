@@ -106,6 +106,8 @@ TEST(DatePictures, TheMomentIsShownInTheLocalTimeZone) {
     }
     const TimeZone utc("UTC0");
     EXPECT_EQ(insert::format_date_at("M/d/yyyy HH:mm:ss", kMarch5), "3/5/2026 14:07:09");
+    // A moment before 1970 keeps its own weekday.
+    EXPECT_EQ(insert::format_date_at("dddd, MMMM d, yyyy", -86400), "Wednesday, December 31, 1969");
 }
 
 class FieldInsert : public engine::testing::CommandTest {};

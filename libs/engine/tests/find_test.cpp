@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/review/resolve.hpp"
@@ -138,9 +139,15 @@ protected:
     std::string text(uint32_t block = 0) const {
         return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block))->text;
     }
+    // A find state holding the members of the arguments, as a fresh session reads them.
+    FindState query_of(const json& args) {
+        s.find = {};
+        edit::read_opts(s, args);
+        return s.find;
+    }
     // The matched texts of a search in the body.
     std::vector<std::string> found(json query) {
-        auto r = edit::search(s, doc::StoryRef::Body(), query, false);
+        auto r = edit::search(s, doc::StoryRef::Body(), query_of(query), false);
         EXPECT_TRUE(r) << query.dump() << ": " << (r ? "" : r.error().message());
         std::vector<std::string> out;
         if (!r) return out;
@@ -177,7 +184,7 @@ TEST_F(Find, Readings) {
     EXPECT_EQ(found({{"text", "C.t"}, {"regex", true}}), (V{"Cat", "Cat", "cat"}));
     // A pattern that only matches empty text finds nothing.
     EXPECT_TRUE(found({{"text", "..."}, {"ignorePunct", true}}).empty());
-    auto bad = edit::search(s, doc::StoryRef::Body(), {{"text", "(a"}, {"regex", true}}, false);
+    auto bad = edit::search(s, doc::StoryRef::Body(), query_of({{"text", "(a"}, {"regex", true}}), false);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message(), "bad parameters: bad pattern: missing closing parenthesis");
 }
@@ -287,7 +294,7 @@ TEST_F(Find, MatchesNeverLeaveATableCell) {
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
     ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}, "end", {}));
     ASSERT_TRUE(s.doc.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0}, "start", {}));
-    auto r = edit::search(s, doc::StoryRef::Body(), {{"text", "end^pstart"}}, false);
+    auto r = edit::search(s, doc::StoryRef::Body(), query_of({{"text", "end^pstart"}}), false);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->found.empty());
     EXPECT_EQ(found({{"text", "end"}}).size(), 2u);
@@ -313,7 +320,7 @@ TEST_F(Find, MatchPositionsInCellsAndAfterMarks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto r = edit::search(s, doc::StoryRef::Body(), {{"text", c.text}}, false);
+        auto r = edit::search(s, doc::StoryRef::Body(), query_of({{"text", c.text}}), false);
         ASSERT_TRUE(r);
         std::vector<std::pair<doc::Pos, doc::Pos>> got;
         for (const auto& m : r->found) got.emplace_back(m.start, m.end);
@@ -336,8 +343,51 @@ TEST_F(Find, CatastrophicPatternEndsWithAnError) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "bad parameters: bad pattern: match limit exceeded");
     // The highlighting of all matches does without.
-    s.find.highlight_all = true;
+    s.find.highlight = true;
     EXPECT_TRUE(s.find_highlights().empty());
+}
+
+// The find state starts with every option off but the special codes, and each command's
+// arguments change only the members they give with the right type; a failing command's
+// arguments stay read.
+TEST_F(Find, FindStateMembersFollowTheArguments) {
+    using Flag = bool FindState::*;
+    const std::pair<const char*, Flag> flags[] = {
+        {"matchCase", &FindState::matchCase},
+        {"wholeZuva", &FindState::wholeZuva},
+        {"matchPrefix", &FindState::matchPrefix},
+        {"matchSuffix", &FindState::matchSuffix},
+        {"ignorePunct", &FindState::ignorePunct},
+        {"ignoreSpace", &FindState::ignoreSpace},
+        {"wildcards", &FindState::wildcards},
+        {"special", &FindState::special},
+        {"regex", &FindState::regex},
+    };
+    const Session fresh{doc::Document::from_text("")};
+    for (const auto& [name, member] : flags) EXPECT_EQ(fresh.find.*member, std::string_view(name) == "special") << name;
+    EXPECT_EQ(fresh.find.text, "");
+    EXPECT_EQ(fresh.find.with, "");
+    EXPECT_FALSE(fresh.find.highlight);
+
+    load("one");
+    for (const auto& [name, member] : flags) {
+        SCOPED_TRACE(name);
+        const bool was = s.find.*member;
+        edit::read_opts(s, {{name, "yes"}});
+        EXPECT_EQ(s.find.*member, was) << "a string leaves the option";
+        edit::read_opts(s, {{name, !was}});
+        EXPECT_EQ(s.find.*member, !was);
+        edit::read_opts(s, json::object());
+        EXPECT_EQ(s.find.*member, !was) << "an absent member leaves the option";
+    }
+    edit::read_opts(s, {{"text", "cat"}, {"with", "dog"}});
+    edit::read_opts(s, {{"text", 3}, {"with", nullptr}});
+    EXPECT_EQ(s.find.text, "cat");
+    EXPECT_EQ(s.find.with, "dog");
+    s.find = {};
+    ASSERT_FALSE(s.run("edit.find", {{"text", "(a"}, {"regex", true}, {"matchCase", true}}));
+    EXPECT_EQ(s.find.text, "(a");
+    EXPECT_TRUE(s.find.regex && s.find.matchCase);
 }
 
 TEST_F(Find, FindCommand) {
@@ -359,7 +409,7 @@ TEST_F(Find, FindCommand) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->dump(), R"({"count":3})");
     EXPECT_TRUE(s.view.navPane);
-    EXPECT_EQ(s.find.query->value("matchCase", false), true);
+    EXPECT_TRUE(s.find.matchCase);
     // Nothing found: count 0, the selection stays.
     s.selection = Selection::caret(doc::Pos::body(0, 1));
     r = s.run("edit.find", {{"text", "zzz"}});
@@ -516,7 +566,7 @@ TEST_F(Find, SearchFullSearchesTheStoryGivenWithTheFindState) {
     for (const auto& [id, part] : s.doc.parts)
         if (part.kind == doc::PartKind::footnote) note = doc::StoryRef::Part(id);
     ASSERT_TRUE(note);
-    s.find.query.get() = json{{"text", "cat"}, {"with", "dog"}};
+    s.find.text = "cat", s.find.with = "dog";
     auto in_note = edit::search_full(s, *note, true);
     ASSERT_TRUE(in_note) << in_note.error().message();
     ASSERT_EQ(in_note->found.size(), 2u);
@@ -533,7 +583,7 @@ TEST_F(Find, SearchFullSearchesTheStoryGivenWithTheFindState) {
     ASSERT_TRUE(in_body);
     EXPECT_EQ(in_body->found.size(), 1u);
     EXPECT_TRUE(in_body->with.empty()) << "nothing expanded unless asked";
-    s.find.query.get() = json{{"text", "(a"}, {"regex", true}};
+    s.find.text = "(a", s.find.regex = true;
     auto bad = edit::search_full(s, doc::StoryRef::Body(), false);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message().rfind("bad parameters: bad pattern: ", 0), 0u) << bad.error().message();
@@ -868,7 +918,7 @@ TEST_F(Find, SearchLimitsEndTheSearchWithAnErrorOrACap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto r = edit::search(s, doc::StoryRef::Body(), query, false, c.limits);
+        auto r = edit::search(s, doc::StoryRef::Body(), query_of(query), false, c.limits);
         if (c.error) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message(), *c.error);

@@ -230,7 +230,7 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     (void)edit_para(0).format(0, 3, [](CharProps& c) { c.bold = true; });
     (void)s.doc.split_paragraph(doc::Pos::body(1, 1));
     (void)innermost(s.doc.parts.at(header).blocks).format(0, 4, [](CharProps& c) { c.bold = true; });
-    fr::record(s, before);
+    fr::record(s, "format.bold", before);
     EXPECT_FALSE(any_record(para(0)));
     EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props->fmtChange);
 
@@ -239,8 +239,26 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     track();
     const doc::Document b2 = s.doc;
     (void)edit_para(0).insert_text(3, "d", bold());
-    fr::record(s, b2);
+    fr::record(s, "format.bold", b2);
     EXPECT_FALSE(any_record(para()));
+}
+
+// The ids that record nothing are decided by the recording itself, whoever calls it.
+TEST_F(FmtRevisions, RecordLeavesOutItsCommandIds) {
+    const std::pair<const char*, bool> cases[] = {
+        {"format.bold", true},       {"review.trackChanges", true}, {"edit.undoTo", true}, {"review.accept", false},
+        {"review.acceptAll", false}, {"review.rejectAll", false},   {"edit.undo", false},  {"edit.redo", false},
+        {"review.compare", false},   {"review.combine", false},     {"file.save", false},  {"file.properties", false},
+    };
+    for (const auto& [id, recorded] : cases) {
+        SCOPED_TRACE(id);
+        load("word");
+        track();
+        const doc::Document before = s.doc;
+        (void)edit_para(0).format(0, 4, [](CharProps& c) { c.bold = true; });
+        fr::record(s, id, before);
+        EXPECT_EQ(any_record(para()), recorded);
+    }
 }
 
 TEST_F(FmtRevisions, TablesToTheDepthLimit) {
@@ -254,7 +272,7 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         t.rows[0].props.mut().cantSplit = true;
         t.rows[0].cells[0].props.mut().noWrap = true;
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
-        fr::record(s, before);
+        fr::record(s, "format.bold", before);
         const auto& inner = innermost(s.doc.body);
         EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
@@ -275,7 +293,7 @@ TEST_F(FmtRevisions, UnchangedBlocksAreNeitherExaminedNorCopied) {
     // A paragraph rebuilt with the same formatting keeps its record and is not copied again.
     const doc::Document b2 = s.doc;
     const auto stamp = para(1).rev;
-    fr::record(s, b2);
+    fr::record(s, "format.bold", b2);
     EXPECT_EQ(para(1).rev, stamp);
 }
 

@@ -9,6 +9,7 @@
 #include "command_fixture.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/layout_service.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::engine::testing {
 
@@ -23,7 +24,9 @@ protected:
         load(text);
     }
     std::vector<cmd::draw::PlacedInk> strokes(std::size_t page = 0) {
-        return cmd::draw::ink_on(*s.layout(), s.doc, page);
+        const auto laid = s.layout();
+        if (!laid || page >= laid->pages.size()) return {};
+        return cmd::draw::ink_on(s.doc, laid->pages[page].items);
     }
     // draw.stroke's arguments for a line on the first page through its middle point.
     nlohmann::json line(float x0, float y0, float x1, float y1, nlohmann::json extra = nlohmann::json::object()) {

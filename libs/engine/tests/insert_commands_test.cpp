@@ -102,9 +102,13 @@ TEST_F(InsertCommands, TableGoesWhereTheCaretIsAndFillsTheTextWidth) {
     EXPECT_EQ(table_at(0)->grid, (std::vector<float>{225, 225}));
     load("ab");
     caret(0, 2);
+    edit_para(0).props.mut().style = "Heading1";
     run("insert.table", json::object());
     ASSERT_EQ(body_size(), 3u);
     EXPECT_TRUE(para(2).text.empty());
+    // The halves of a split paragraph keep its style, also at its end (Enter would go on in the
+    // heading's following style).
+    EXPECT_EQ(para(2).props->style, std::optional<std::string>("Heading1"));
 }
 
 TEST_F(InsertCommands, TableCountsStylesAndNesting) {

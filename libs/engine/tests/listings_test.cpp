@@ -67,6 +67,32 @@ TEST(TablePointer, NearestRowBorder) {
     EXPECT_EQ(table_mouse::nearest_row_border(rows, std::nanf("")), std::nullopt);
 }
 
+TEST(TablePointer, NearestOverAnyCandidates) {
+    using table_mouse::BorderAt;
+    const float nan = std::nanf("");
+    // Candidates in their order, each an index and a position; the same index may come twice.
+    const std::vector<BorderAt> rows{{0, 100}, {1, 120}, {1, 121}, {2, 150}};
+    const struct {
+        std::vector<BorderAt> candidates;
+        float at, reach;
+        std::optional<table_mouse::BorderNear> found;
+    } cases[] = {
+        {{}, 10, 3.5f, std::nullopt},
+        {rows, 96.5f, 3.5f, table_mouse::BorderNear{0, 3.5f}},  // exactly at reach
+        {rows, 96.4f, 3.5f, std::nullopt},
+        {rows, 120.5f, 3.5f, table_mouse::BorderNear{1, 0.5f}},  // midway: the earlier
+        {rows, 120.9f, 3.5f, table_mouse::BorderNear{1, std::fabs(120.9f - 121.0f)}},
+        {{{7, 0}, {3, 4}, {5, 5}}, 4.6f, 5, table_mouse::BorderNear{5, std::fabs(4.6f - 5.0f)}},  // nearest, not first
+        {rows, nan, 3.5f, std::nullopt},
+        {rows, 100, nan, std::nullopt},
+        {{{0, nan}, {1, 101}}, 100, 3.5f, table_mouse::BorderNear{1, 1.0f}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(table_mouse::nearest(c.candidates, c.at, c.reach), c.found) << c.at;
+    // The column search is the same search over the borders that are drawn cell edges.
+    const std::vector<table_resize::DrawnRow> drawn{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
+    EXPECT_EQ(table_mouse::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
+}
+
 TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
     // Borders at 0, 50 and 100 pt; only 0 and 100 are edges of drawn cells.
     const std::vector<float> borders{0, 50, 100};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -254,6 +255,16 @@ TEST(ShownMembers, TheGroupsTurnAndMirrorApplyToItsMembers) {
         EXPECT_EQ(shown[0].spin.flip_v, c.flip_v);
     }
     EXPECT_TRUE(cmd::objects::shown_members(doc::para::InlineObject(member), {0, 0, 10, 10}).empty());
+
+    // A box corner that is not a number counts as 0.
+    g.float_.rot = 0;
+    g.float_.flipH = g.float_.flipV = false;
+    const float odd = std::numeric_limits<float>::quiet_NaN(), far = std::numeric_limits<float>::infinity();
+    const auto shown = cmd::objects::shown_members(doc::para::InlineObject(g), {odd, far, 100, 100});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(shown[0].rect.x, 50);
+    EXPECT_FLOAT_EQ(shown[0].rect.y, 45);
+    EXPECT_FLOAT_EQ(shown[0].rect.w, 20);
 }
 
 // Ungrouping gives a thin member its least size about the same centre, and keeps offsets on

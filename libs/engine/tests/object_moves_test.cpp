@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
@@ -554,6 +558,33 @@ TEST_F(Connectors, EndsGlueToSitesAndFollowTheShapesTheyAreGluedTo) {
     }
     select_at(doc::Pos::body(0, 0));
     EXPECT_EQ(fails("shape.connect"), "not available: shape.connect: select a connector first");
+}
+
+// A connector end names a body position by its path and offset, or as any position in the body.
+TEST(ConnectorEnds, BodyPositionsFromTheirPathAndOffset) {
+    std::vector<json> many(70, json(1));
+    many[65] = 9;
+    const struct {
+        json end;
+        std::optional<doc::Pos> pos;
+    } cases[] = {
+        {{{"path", {3, -1}}, {"off", 5}}, doc::Pos::body(3, 5)},
+        {{{"path", {3, 1.0, 2}}, {"off", 5}}, doc::Pos{doc::StoryRef::Body(), doc::Path({3, 2}), 5}},
+        {{{"path", {4294967296LL, 4294967295LL}}, {"off", 0}}, doc::Pos::body(4294967295u, 0)},
+        {{{"path", {json::array(), "2", 1}}, {"off", 7}}, doc::Pos::body(1, 7)},
+        {{{"path", many}, {"off", 0}},
+         doc::Pos{doc::StoryRef::Body(), doc::Path(std::vector<std::uint32_t>(64, 1)), 0}},
+        {{{"path", {2}}, {"off", 3}, {"story", {{"part", 4}}}}, doc::Pos::body(2, 3)},
+        {{{"path", {-1}}, {"block", 6}, {"off", 2}}, doc::Pos::body(6, 2)},
+        {{{"path", {2}}, {"off", -1}, {"block", 4}}, doc::Pos::body(4, 0)},
+        {{{"path", {1}}, {"off", 0}, {"story", "body"}}, doc::Pos::body(1, 0)},
+        {{{"path", "1"}, {"block", 2}}, doc::Pos::body(2, 0)},
+        {{{"story", {{"part", 3}}}, {"path", "x"}, {"off", 0}}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cmd::connectors::body_pos(c.end), c.pos) << c.end.dump();
+    // With no index taken, the position reader decides.
+    for (const json& end : {json{{"path", json::array()}, {"off", 5}}, json{{"path", {-1}}, {"off", 5}}})
+        EXPECT_EQ(cmd::connectors::body_pos(end), cmd::parse_pos(end)) << end.dump();
 }
 
 }  // namespace

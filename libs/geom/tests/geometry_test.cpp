@@ -12,6 +12,15 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
+// A spin whose angle is set directly, not reduced.
+Spin raw(float deg, bool h, bool v) {
+    Spin s;
+    s.deg = deg;
+    s.flip_h = h;
+    s.flip_v = v;
+    return s;
+}
+
 TEST(Rect, ExpandGrowsShrinksAndNeverGoesNegative) {
     struct Case {
         Rect r;
@@ -44,13 +53,6 @@ TEST(Spin, AngleIsKeptInRange) {
 }
 
 TEST(Spin, IdentityMeansNoRotationAndNoFlip) {
-    auto raw = [](float deg, bool h, bool v) {
-        Spin s;
-        s.deg = deg;  // set directly, not reduced
-        s.flip_h = h;
-        s.flip_v = v;
-        return s;
-    };
     struct Case {
         Spin s;
         bool identity;
@@ -94,6 +96,26 @@ TEST(Spin, MatrixRotatesAndMirrorsAboutTheCentre) {
     const auto n = Spin(0, true, false).matrix(nan, inf);
     EXPECT_FLOAT_EQ(n[4], 0);
     EXPECT_FLOAT_EQ(n[5], 0);
+}
+
+TEST(Spin, MapMirrorsFirstThenTurnsClockwise) {
+    const Point centre{10, 20};
+    struct Case {
+        Spin s;
+        Point p, expected;
+    } cases[] = {
+        {raw(0, false, false), {13, 20}, {13, 20}},   {raw(90, false, false), {13, 20}, {10, 23}},
+        {raw(-90, false, false), {13, 20}, {10, 17}}, {raw(450, false, false), {13, 20}, {10, 23}},
+        {raw(0, true, false), {13, 21}, {7, 21}},     {raw(0, false, true), {13, 21}, {13, 19}},
+        {raw(90, true, false), {13, 20}, {10, 17}},   {raw(90, false, true), {10, 22}, {12, 20}},
+        {raw(nan, false, false), {13, 21}, {13, 21}}, {raw(inf, true, true), {13, 21}, {7, 19}},
+        {raw(180, false, false), {10, 20}, {10, 20}},
+    };
+    for (const auto& c : cases) {
+        const Point got = c.s.map(c.p, centre);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-4) << c.s.deg << c.s.flip_h << c.s.flip_v;
+        EXPECT_NEAR(got.y, c.expected.y, 1e-4) << c.s.deg << c.s.flip_h << c.s.flip_v;
+    }
 }
 
 }  // namespace

@@ -18,8 +18,11 @@ enum class FloatText { widened, shortest };
 
 // The remembered window placement, in interface points.
 struct WindowGeometry {
-    std::optional<std::array<float, 2>> position;  // top-left corner of the content rectangle
-    float width = 0;                               // inner size
+    // The top-left corner of the content rectangle, not of the outer frame: the window system
+    // places a window's content at the position it is given, so a recorded frame corner would
+    // move the window by its frame's size at every start.
+    std::optional<std::array<float, 2>> position;
+    float width = 0;  // inner size
     float height = 0;
     bool maximized = false;
     std::optional<std::array<float, 2>> monitor;

@@ -18,6 +18,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {
@@ -113,6 +114,7 @@ int move_buttons(float height, bool enabled) {
 void location_line(dialogs::DialogContext& ctx, std::string_view command) {
     if (const auto* record = ctx.session.registry->get(command)) {
         ImGui::TextDisabled("%s", (i18n::location(record->location) + " \u00B7 " + std::string(command)).c_str());
+        dialogs::mark_item("location");
     }
 }
 
@@ -131,6 +133,8 @@ struct Row {
     int depth = 0;
 };
 
+// The rows of the layout's tabs, the default tabs when it lists none. "File" opens the File view
+// and is never a tab of the layout, so it has no row: its check box could only be refused.
 std::vector<Row> tree_rows(const dialogs::DialogContext& ctx) {
     std::vector<Row> rows;
     const std::string custom = i18n::t("(Custom)");
@@ -257,7 +261,8 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
         ImGui::SetNextItemWidth(140);
         char buf[256] = {};
         form.renaming->copy(buf, sizeof buf - 1);
-        // The field takes the keyboard when the rename starts, its text selected.
+        // The field takes the keyboard when the rename starts, its text selected: a name typed
+        // straight after Rename… would otherwise be lost, as no control holds the keyboard.
         if (rename_started) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::text_field(
             "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
@@ -319,12 +324,16 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
     const ImVec2 size(300, 26);
     const bool clicked = ImGui::InvisibleButton("##capture", size);
     dialogs::mark_item("shortcut");
+    // Whether the field holds the keyboard lives in the toolkit's memory beside the field's id.
+    const ImGuiID held = ImGui::GetItemID();
+    bool capturing = memory::get<bool>(held).value_or(false);
     if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
-        form.capturing = true;
+        capturing = true;
     else if (ImGui::IsAnyItemActive() && !ImGui::IsItemActive())
-        form.capturing = false;
+        capturing = false;
+    memory::set<bool>(held, capturing);
     bool escape = false;
-    if (form.capturing) {
+    if (capturing) {
         for (const InputEvent& e : ctx.frame_events)
             if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{})
                 escape = true;
@@ -333,7 +342,7 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 q(p.x + size.x, p.y + size.y);
     dl->AddRectFilled(p, q, t.field.packed(), 2.0f);
-    if (form.capturing)
+    if (capturing)
         dl->AddRect(p, q, t.accent.packed(), 2.0f, 0, 1.5f);
     else
         dl->AddRect(p, q, t.field_border.packed(), 2.0f, 0, 1.0f);
@@ -377,7 +386,10 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
                    : i18n::t("Not used by any command").c_str());
     }
     ImGui::EndGroup();
-    location_line(ctx, form.command);
+    if (ctx.session.registry->get(form.command)) {
+        ImGui::Dummy(ImVec2(0, 4));
+        location_line(ctx, form.command);
+    }
     ImGui::Dummy(ImVec2(0, 8));
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
@@ -506,6 +518,7 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
             ImGui::PopID();
         }
     ImGui::EndChild();
+    dialogs::mark_item(name);
     ImGui::PopStyleVar();
     return clicked;
 }

@@ -43,7 +43,6 @@ struct KeyboardForm {
     std::string current;
     std::string pressed;
     bool confirmReset = false;
-    bool capturing = false;  // the chord field holds the keyboard (not part of the form's JSON)
 
     static KeyboardForm read(const dialogs::DialogContext& ctx);
     nlohmann::json to_json() const;

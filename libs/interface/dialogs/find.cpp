@@ -23,16 +23,6 @@ namespace {
 
 constexpr const char* kTabNames[] = {"find", "replace", "goTo"};
 
-bool flag(const Json& q, const char* name) {
-    const auto it = q.find(name);
-    return it != q.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::string text_of(const Json& q, const char* name) {
-    const auto it = q.find(name);
-    return it != q.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // The member written as JSON text; "null" when the result has no such member.
 std::string member_text(const Json& result, const char* name) {
     if (!result.is_object()) return "null";
@@ -305,7 +295,7 @@ bool find_body(dialogs::DialogContext& ctx, FindForm& f) {
         special_menu(f);
     }
     const Json args = search_args(f);
-    const bool highlighting = ctx.session.find.highlight_all;
+    const bool highlighting = ctx.session.find.highlight;
     ImGui::Dummy(ImVec2(0, 2));
     const bool highlight = strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting);
     mark_item("highlight");
@@ -367,20 +357,19 @@ Json json(const FindForm& f) {
 }
 
 FindForm find_form(const engine::Session& session, FindTab tab) {
-    const Json& q = session.find.query.get();
-    const Json remembered = q.is_object() ? q : Json::object();
+    const engine::FindState& remembered = session.find;
     FindForm f;
     std::string selected = session.selection.is_caret() ? std::string() : session.selected_text();
-    f.query = selected.empty() ? text_of(remembered, "text") : std::move(selected);
-    f.replace = text_of(remembered, "with");
-    f.match_case = flag(remembered, "matchCase");
-    f.whole_zuva = flag(remembered, "wholeZuva");
-    f.regex = flag(remembered, "regex");
-    f.extra.wildcards = flag(remembered, "wildcards");
-    f.extra.prefix = flag(remembered, "matchPrefix");
-    f.extra.suffix = flag(remembered, "matchSuffix");
-    f.extra.ignorePunct = flag(remembered, "ignorePunct");
-    f.extra.ignoreSpace = flag(remembered, "ignoreSpace");
+    f.query = selected.empty() ? remembered.text : std::move(selected);
+    f.replace = remembered.with;
+    f.match_case = remembered.matchCase;
+    f.whole_zuva = remembered.wholeZuva;
+    f.regex = remembered.regex;
+    f.extra.wildcards = remembered.wildcards;
+    f.extra.prefix = remembered.matchPrefix;
+    f.extra.suffix = remembered.matchSuffix;
+    f.extra.ignorePunct = remembered.ignorePunct;
+    f.extra.ignoreSpace = remembered.ignoreSpace;
     f.extra.more = f.extra.wildcards || f.extra.prefix || f.extra.suffix || f.extra.ignorePunct || f.extra.ignoreSpace;
     f.tab = tab;
     return f;

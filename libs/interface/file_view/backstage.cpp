@@ -60,6 +60,23 @@ bool nav_row(const char* id, std::string_view label, float y, float height, bool
     return clicked && enabled;
 }
 
+// One of the rows at the foot of the navigation column, 200 × 32 points: a white fill at 26/255
+// under the pointer, the white label 22 points in, in 13-point text; true when clicked.
+bool footer_row(const char* id, std::string_view label, float y) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 p(0, y), q(kNavWidth, y + kFooterRowHeight);
+    ImGui::SetCursorScreenPos(p);
+    const std::string text = i18n::t(label);
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(kNavWidth, kFooterRowHeight));
+    a11y::note_item({.role = a11y::Role::button, .name = text});
+    if (ImGui::IsItemHovered()) dl->AddRectFilled(p, q, IM_COL32(255, 255, 255, 26));
+    fonts::push(fonts::Family::proportional, 13.0f);
+    dl->AddText(ImVec2(22, y + (kFooterRowHeight - ImGui::GetFontSize()) * 0.5f), theme::kNavigationText.packed(),
+                text.c_str());
+    fonts::pop();
+    return clicked;
+}
+
 void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(kNavWidth, height), fill);
@@ -80,13 +97,11 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
             clicked = entry.id;
         y += kEntryHeight;
     }
-    // About, and under it Support.
-    const float support_y = height - 12 - kFooterRowHeight;
-    // Drawn like the entries above, never current and always enabled.
-    if (nav_row("backstage_about", "About", support_y - kFooterRowHeight, kFooterRowHeight, false, true))
-        (void)ctx.run("ui.dialog", Json{{"name", "about"}});
-    if (nav_row("backstage_support", "Support", support_y, kFooterRowHeight, false, true))
+    // Support, and under it, lowest, About.
+    const float about_y = height - 12 - kFooterRowHeight;
+    if (footer_row("backstage_support", "Support", about_y - kFooterRowHeight))
         (void)ctx.run("ui.discord", Json::object());
+    if (footer_row("backstage_about", "About", about_y)) (void)ctx.run("ui.dialog", Json{{"name", "about"}});
     if (clicked) activate(ctx, *clicked);
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ctx.pending_dialog &&
                         !ctx.file_browser && !ctx.modal_open();

@@ -546,7 +546,7 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
         EXPECT_EQ(it->second.disabled, w.disabled) << w.name;
         EXPECT_TRUE(it->second.bounds && it->second.bounds->x1 > it->second.bounds->x0) << w.name;
     }
-    // At the foot of the navigation column: About, and right under it Support, each 200 by 32.
+    // At the foot of the navigation column: Support, and right under it, lowest, About, each 200 by 32.
     auto bounds_of = [&](const char* name) {
         const auto it = std::find_if(noted.begin(), noted.end(), [&](const auto& n) { return n.second.label == name; });
         EXPECT_NE(it, noted.end()) << name;
@@ -554,7 +554,7 @@ TEST(AccessibilityFrames, TheStatusBarAndTheFileViewNameTheirControls) {
     };
     const auto about = bounds_of("About"), support = bounds_of("Support");
     ASSERT_TRUE(about && support);
-    EXPECT_EQ(about->y1, support->y0);
+    EXPECT_EQ(support->y1, about->y0);
     for (const auto& b : {about, support}) {
         EXPECT_EQ(b->x1 - b->x0, 200);
         EXPECT_EQ(b->y1 - b->y0, 32);

@@ -468,9 +468,9 @@ TEST(FileView, ProtectionButtonsUseTheMediumFont) {
     });
 }
 
-// The rows at the foot of the navigation column, About and under it Support, are drawn like the
-// entries above them: white labels at 14 points in the medium family, 22 points in.
-TEST(FileView, AboutAndSupportRowsAreDrawnLikeTheEntries) {
+// The rows at the foot of the navigation column, Support and under it About: white labels in the
+// 13-point proportional face, 22 points in, not the entries' 14-point medium face.
+TEST(FileView, AboutAndSupportRowsHaveWhiteThirteenPointLabels) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     Shell s;
@@ -488,9 +488,9 @@ TEST(FileView, AboutAndSupportRowsAreDrawnLikeTheEntries) {
     std::vector<ImDrawVert> v;
     for (int i = 0; i < 2; ++i) v = drawn_vertices([&](ImDrawList*) { backstage::show(s.app); });
     const float height = ImGui::GetIO().DisplaySize.y;
-    const float support_top = height - 12 - 32, about_top = support_top - 32;
+    const float about_top = height - 12 - 32, support_top = about_top - 32;
     frame_with(false, [&] {
-        fonts::push(fonts::Family::medium, 14.0f);
+        fonts::push(fonts::Family::proportional, 13.0f);
         for (const auto& [text, top] : {std::pair{"About", about_top}, std::pair{"Support", support_top}}) {
             const auto [left, right] = label(v, top, top + 32);
             ASSERT_LT(left, right) << text;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -161,6 +164,24 @@ bool reroute(Session& s) {
     return changed;
 }
 
+std::optional<doc::Pos> body_pos(const Json& end) {
+    if (const Json* path = p::member(end, "path"); path && path->is_array()) {
+        std::vector<std::uint32_t> taken;
+        for (std::size_t i = 0; i < path->size() && i < 64; ++i) {
+            const Json& e = (*path)[i];
+            if (e.is_number_unsigned()
+                    ? e.get<std::uint64_t>() <= 0xFFFFFFFFu
+                    : e.is_number_integer() && e.get<std::int64_t>() >= 0 && e.get<std::int64_t>() <= 0xFFFFFFFF)
+                taken.push_back(static_cast<std::uint32_t>(e.get<std::uint64_t>()));
+        }
+        if (const auto off = p::u64(end, "off"); off && !taken.empty())
+            return doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(taken)), *off};
+    }
+    auto at = parse_pos(end);
+    if (at && at->story.is_body()) return at;
+    return std::nullopt;
+}
+
 CmdResult connect(Session& s, const Json& args) {
     const auto found = objects::first_selected(s);
     const auto* connector = found ? found->second.as<obj::Shape>() : nullptr;
@@ -197,19 +218,8 @@ CmdResult connect(Session& s, const Json& args) {
             continue;
         }
         if (value->is_object() && value->contains("path")) {
-            std::optional<doc::Pos> target;
-            if (const Json& path = (*value)["path"]; path.is_array()) {
-                std::vector<std::uint32_t> ix;
-                for (std::size_t i = 0; i < path.size() && i < 64; ++i)
-                    if (path[i].is_number_integer() && path[i].get<std::int64_t>() >= 0 &&
-                        path[i].get<std::int64_t>() <= 0xFFFFFFFF)
-                        ix.push_back(static_cast<std::uint32_t>(path[i].get<std::int64_t>()));
-                if (const auto off = p::u64(*value, "off"); off && !ix.empty())
-                    target = doc::Pos{doc::StoryRef::Body(), doc::Path(std::move(ix)), *off};
-            }
-            if (!target) target = parse_pos(*value);
-            if (!target || !target->story.is_body())
-                return std::unexpected(CmdError::bad_params(name + "no shape there"));
+            const std::optional<doc::Pos> target = body_pos(*value);
+            if (!target) return std::unexpected(CmdError::bad_params(name + "no shape there"));
             const auto placed = layout::hit::object(*laid, *target, hit->page);
             if (!placed || placed->page != hit->page)
                 return std::unexpected(CmdError::bad_params(name + "no shape there on this page"));

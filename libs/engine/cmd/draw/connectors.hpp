@@ -2,6 +2,8 @@
 // Connectors follow the shapes they are glued to: Session::run routes them again after a
 // arrange, shape, picture, draw and shape-inserting command; `shape.connect` glues, drags or frees the
 // ends of the selected connector.
+#include <optional>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/model/position.hpp"
@@ -27,6 +29,10 @@ Frame route(geom::Point start, geom::Point end);
 bool place(Session& s, const doc::Pos& at, const Frame& frame, float placed_x, float placed_y, float ox, float oy);
 // Routes every glued connector again; true when one changed.
 bool reroute(Session& s);
+// A connector end given as a position in the body: {"path": [index, …], "off"} (of the path's
+// first 64 entries, those that are integers from 0 to 2^32 − 1), else any position the command
+// position reader takes that lies in the body.
+std::optional<doc::Pos> body_pos(const nlohmann::json& end);
 // {"start"?, "end"?}: each null (unglue), {"path", "off", "site"?} (glue) or {"x", "y"?, "page"?} (drag).
 CmdResult connect(Session& s, const nlohmann::json& args);
 

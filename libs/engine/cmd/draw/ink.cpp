@@ -162,30 +162,11 @@ CmdResult set_pen(Session& s, const Json& args, InkTool tool) {
 }  // namespace
 
 std::vector<std::vector<geom::Point>> PlacedInk::paths() const {
-    const doc::freeform::Freeform& f = *drawing;
-    auto scale = [](float box, float own) {
-        const float v = own > 0 ? box / own : 1.0f;
-        return std::isfinite(v) ? v : 1.0f;
-    };
-    const float sx = scale(w, f.w), sy = scale(h, f.h);
-    const float deg = std::isfinite(spin.deg) ? std::fmod(std::fmod(spin.deg, 360.0f) + 360.0f, 360.0f) : 0.0f;
-    const bool turned = deg != 0 || spin.flip_h || spin.flip_v;
-    const float a = deg * std::numbers::pi_v<float> / 180, c = std::cos(a), sn = std::sin(a);
-    const float fx = spin.flip_h ? -1.0f : 1.0f, fy = spin.flip_v ? -1.0f : 1.0f;
-    const float cx = x + w / 2, cy = y + h / 2;
+    const geom::Point centre{x + w / 2, y + h / 2};
     std::vector<std::vector<geom::Point>> out;
-    for (std::size_t i = 0; i < f.paths.size() && i < doc::freeform::Freeform::kMaxPaths; ++i) {
-        std::vector<geom::Point> pts;
-        for (const geom::Point& q : f.paths[i].pts) {
-            float px = x + q.x * sx, py = y + q.y * sy;
-            if (turned) {
-                const float dx = fx * (px - cx), dy = fy * (py - cy);
-                px = cx + c * dx - sn * dy;
-                py = cy + sn * dx + c * dy;
-            }
-            pts.push_back({px, py});
-        }
-        out.push_back(std::move(pts));
+    for (doc::freeform::FreePath& path : drawing->placed(x, y, w, h)) {
+        for (geom::Point& q : path.pts) q = spin.map(q, centre);
+        out.push_back(std::move(path.pts));
     }
     return out;
 }
@@ -195,10 +176,9 @@ bool is_ink(const para::InlineObject& o) {
     return sh && sh->freeform && (*sh->freeform)->ink.has_value();
 }
 
-std::vector<PlacedInk> ink_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page) {
+std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& items) {
     std::vector<PlacedInk> out;
-    if (page >= laid.pages.size()) return out;
-    for (const layout::Placed& item : laid.pages[page].items.get()) {
+    for (const layout::Placed& item : items.get()) {
         const auto* placed = item.get<layout::placed::Object>();
         if (!placed) continue;
         const doc::Pos pos{placed->story, placed->path, placed->off};
@@ -213,8 +193,8 @@ std::vector<PlacedInk> ink_on(const layout::DocLayout& laid, const doc::Document
 }
 
 std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y) || s.view.hideInk) return std::nullopt;
-    const auto strokes = ink_on(laid, s.doc, page);
+    if (!std::isfinite(x) || !std::isfinite(y) || s.view.hideInk || page >= laid.pages.size()) return std::nullopt;
+    const auto strokes = ink_on(s.doc, laid.pages[page].items);
     for (auto it = strokes.rbegin(); it != strokes.rend(); ++it) {
         const float reach = std::isfinite(it->width) ? std::clamp(it->width, 0.0f, kMaxWidth) / 2 + 3 : 3.5f;
         const float deg =
@@ -308,7 +288,7 @@ CmdResult stroke(Session& s, const Json& args) {
     std::vector<geom::Point> pts =
         QW_TRY(points_param(args, std::max(pg.w, 1.0f), std::clamp(pg.h, 1.0f, kMaxPageHeight)));
     if (pts.empty()) return std::unexpected(CmdError::bad_params("`points` has no usable point"));
-    if (ink_on(*laid, s.doc, page).size() >= kMaxStrokesPerPage)
+    if (ink_on(s.doc, pg.items).size() >= kMaxStrokesPerPage)
         return std::unexpected(CmdError::plain("page " + std::to_string(page) + " already has " +
                                                std::to_string(kMaxStrokesPerPage) + " ink strokes"));
     const float width = clamp_width(pen.width);

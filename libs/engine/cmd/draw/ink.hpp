@@ -12,7 +12,7 @@
 #include "engine/command.hpp"
 #include "engine/session/view_state.hpp"
 #include "geom/geometry.hpp"
-#include "layout/forward.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
@@ -31,8 +31,8 @@ struct PlacedInk {
 
 // Whether the object is an ink stroke: a shape whose drawing has an ink tool.
 bool is_ink(const doc::para::InlineObject& o);
-// The ink strokes of a page's body, back to front.
-std::vector<PlacedInk> ink_on(const layout::DocLayout& laid, const doc::Document& d, std::size_t page);
+// The ink strokes among a page's placed items (its body item list), back to front.
+std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& items);
 // The topmost stroke within reach of a page point (half its width and 3 pt); none while ink is
 // hidden.
 std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y);

@@ -206,6 +206,8 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
             d.comments.insert_or_assign(to->second, std::move(c));
         }
     }
+    // The text boxes' own pictures, list items and marks are remapped like the body's: carried
+    // unmapped, they named the foreign document's media, lists and revisions, here another's.
     for (auto& [id, part] : boxes) adapt_part(part);
     // A carried note or comment shows copies of its text boxes under new ids, as the inserted
     // body does: the foreign ids name other parts here, or none.

@@ -22,7 +22,9 @@ using ParaVisitor = std::function<void(doc::para::Paragraph&)>;
 void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit);
 
 // What comes along with the foreign body besides its text boxes: nothing, or its footnotes,
-// endnotes and comments (the text of another file, or pasted markup that holds notes).
+// endnotes and comments (the text of another file, or pasted markup that holds notes). Pastes
+// carry them: left behind, the pasted note and comment marks would name missing parts, or
+// whatever part of this document has the pasted file's id.
 enum class Carry : std::uint8_t { text_boxes, notes_and_comments };
 
 // Consumes the foreign document and gives its body as a fragment whose media, list, style and

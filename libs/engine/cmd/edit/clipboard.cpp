@@ -60,7 +60,8 @@ doc::Blocks with_boxes_of_its_own(doc::Document& d, const doc::Blocks& story) {
 // A pasted note reference whose note the document still shows elsewhere (the text was copied,
 // not cut) gets a note of its own with the same text, as a note made there would be; the first
 // reference to a note the document no longer shows (cut text put back) keeps it. The references
-// in the text boxes that come with the fragment count as pasted ones.
+// in the text boxes that come with the fragment count as pasted ones. (Pasted as they were, both
+// references showed one number and one note.)
 void notes_of_their_own(doc::Document& d, doc::edit::Fragment& fragment) {
     namespace obj = doc::para::obj;
     bool any = false;
@@ -133,7 +134,8 @@ void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
 // Likewise a pasted comment anchor whose comment the document still anchors elsewhere gets a
 // comment of its own with the same author, date and text, a reply among the copied comments
 // answering the copy of its parent; the anchors of a comment the document no longer holds
-// anywhere (cut text put back) keep it.
+// anywhere (cut text put back) keep it. (Pasted as they were, one comment anchored twice was
+// saved as two ranges of one comment id.)
 void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
     namespace obj = doc::para::obj;
     std::set<uint32_t> pasted;

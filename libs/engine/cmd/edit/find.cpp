@@ -20,8 +20,18 @@ namespace {
 
 constexpr std::size_t kListed = 200;
 
-constexpr const char* kOptionNames[] = {"matchCase",   "wholeZuva",   "regex",       "wildcards",  "special",
-                                        "matchPrefix", "matchSuffix", "ignorePunct", "ignoreSpace"};
+// The nine find options by their argument names.
+constexpr std::pair<const char*, bool FindState::*> kOptions[] = {
+    {"matchCase", &FindState::matchCase},
+    {"wholeZuva", &FindState::wholeZuva},
+    {"regex", &FindState::regex},
+    {"wildcards", &FindState::wildcards},
+    {"special", &FindState::special},
+    {"matchPrefix", &FindState::matchPrefix},
+    {"matchSuffix", &FindState::matchSuffix},
+    {"ignorePunct", &FindState::ignorePunct},
+    {"ignoreSpace", &FindState::ignoreSpace},
+};
 
 Json match_list(const MatchList& matches) {
     Json list = Json::array();
@@ -56,15 +66,12 @@ doc::props::CharProps replaced_props(const Session& s, const doc::Pos& start) {
 }  // namespace
 
 void read_opts(Session& s, const Json& args) {
-    s.find.cached_generation.reset();
-    s.find.cached.clear();
+    s.find.cached.reset();
     if (!args.is_object()) return;
-    Json& q = s.find.query.get();
-    if (!q.is_object()) q = Json::object();
-    for (const char* name : {"text", "with"})
-        if (auto it = args.find(name); it != args.end() && it->is_string()) q[name] = *it;
-    for (const char* name : kOptionNames)
-        if (auto it = args.find(name); it != args.end() && it->is_boolean()) q[name] = *it;
+    if (auto it = args.find("text"); it != args.end() && it->is_string()) s.find.text = it->get<std::string>();
+    for (const auto& [name, member] : kOptions)
+        if (auto it = args.find(name); it != args.end() && it->is_boolean()) s.find.*member = it->get<bool>();
+    if (auto it = args.find("with"); it != args.end() && it->is_string()) s.find.with = it->get<std::string>();
 }
 
 CmdResult find(Session& s, const Json& args) {
@@ -101,14 +108,13 @@ CmdResult advanced_find(Session& s, const Json& args) {
     MatchList matches = std::move(r.found);
     if (in == "selection") matches.keep_if([&](const Match& m) { return !(m.start < start || m.end > end); });
     if (auto it = args.find("highlight"); it != args.end() && it->is_boolean()) {
-        s.find.highlight_all = it->get<bool>();
-        s.find.cached_generation.reset();
-        s.find.cached.clear();
+        s.find.highlight = it->get<bool>();
+        s.find.cached.reset();
     }
     s.find.matches = std::move(matches);
     s.find.index = 0;
     return Json{
-        {"count", s.find.matches.size()}, {"highlight", s.find.highlight_all}, {"matches", match_list(s.find.matches)}};
+        {"count", s.find.matches.size()}, {"highlight", s.find.highlight}, {"matches", match_list(s.find.matches)}};
 }
 
 CmdResult step(Session& s, int direction) {

@@ -7,7 +7,6 @@
 #include <span>
 
 #include <pcre2.h>
-#include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
 #include "doc/model/inline_object.hpp"
@@ -20,31 +19,6 @@ namespace quirewell::engine::cmd::edit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-find_pattern::Options options_of(const Json& q) {
-    find_pattern::Options o;
-    if (!q.is_object()) return o;
-    auto flag = [&](const char* name, bool& v) {
-        auto it = q.find(name);
-        if (it != q.end() && it->is_boolean()) v = it->get<bool>();
-    };
-    flag("matchCase", o.matchCase);
-    flag("wholeZuva", o.wholeZuva);
-    flag("matchPrefix", o.matchPrefix);
-    flag("matchSuffix", o.matchSuffix);
-    flag("ignorePunct", o.ignorePunct);
-    flag("ignoreSpace", o.ignoreSpace);
-    flag("wildcards", o.wildcards);
-    flag("special", o.special);
-    flag("regex", o.regex);
-    return o;
-}
-
-std::string string_of(const Json& q, const char* name) {
-    if (!q.is_object()) return {};
-    auto it = q.find(name);
-    return it != q.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::string pcre_message(int code) {
     PCRE2_UCHAR buf[256];
@@ -178,12 +152,12 @@ bool unseen_marker(const doc::para::InlineObject& o) {
            o.is<obj::CommentEnd>() || o.is<obj::PermStart>() || o.is<obj::PermEnd>();
 }
 
-std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const Json& query, bool expand,
+std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const FindState& query, bool expand,
                                              const SearchLimits& limits) {
     SearchResult result;
-    const std::string text = string_of(query, "text");
+    const std::string& text = query.text;
     if (text.empty()) return result;
-    const find_pattern::Options o = options_of(query);
+    const find_pattern::Options& o = query;
     const find_pattern::Compiled compiled = QW_TRY(find_pattern::compile(text, o));
 
     int err = 0;
@@ -197,8 +171,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     if (!data || !context) return std::unexpected(CmdError::plain("out of memory"));
     pcre2_set_match_limit(context.get(), limits.match_limit);
     pcre2_set_depth_limit(context.get(), limits.depth_limit);
-    const auto pieces =
-        expand ? find_pattern::parse_replace(string_of(query, "with"), o) : std::vector<find_pattern::Piece>{};
+    const auto pieces = expand ? find_pattern::parse_replace(query.with, o) : std::vector<find_pattern::Piece>{};
 
     const doc::Blocks* blocks = s.doc.story_blocks(story);
     if (!blocks) return result;
@@ -274,7 +247,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
 }
 
 std::expected<SearchResult, CmdError> search_full(const Session& s, doc::StoryRef story, bool expand) {
-    return search(s, story, s.find.query.get(), expand);
+    return search(s, story, s.find, expand);
 }
 
 }  // namespace quirewell::engine::cmd::edit

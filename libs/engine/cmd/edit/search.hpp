@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
@@ -18,7 +16,8 @@
 
 namespace quirewell::engine {
 class Session;
-}
+struct FindState;
+}  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::edit {
 
@@ -41,11 +40,11 @@ struct SearchResult {
     bool capped = false;                           // stopped at `max_matches`
 };
 
-// Every match of the query (find text, replacement, options) in the story, in document order,
+// Every match of the find text of `query` under its options in the story, in document order,
 // with each match's expanded replacement when `expand` asks for them; "bad parameters" when the
 // find text does not compile or the expression engine refuses it ("bad pattern: …").
-std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const nlohmann::json& query,
-                                             bool expand, const SearchLimits& limits = {});
+std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const FindState& query, bool expand,
+                                             const SearchLimits& limits = {});
 // `search` with the session's find state as the query.
 std::expected<SearchResult, CmdError> search_full(const Session& s, doc::StoryRef story, bool expand);
 

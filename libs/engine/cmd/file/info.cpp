@@ -75,7 +75,7 @@ Json paragraph_entry(std::size_t index, const doc::para::Paragraph& p, bool with
     std::size_t start = 0;
     for (const auto& run : p.runs) {
         const std::size_t end = start + run.len;
-        if (run.props != doc::props::CharProps{} && runs.size() < kMaxRuns)
+        if (!run.props->is_empty() && runs.size() < kMaxRuns)
             runs.push_back(Json{{"start", start}, {"end", end}, {"props", docjson::to_value(*run.props)}});
         start = end;
     }

@@ -43,10 +43,10 @@ namespace quirewell::engine::cmd::fmt_revisions {
 
 using Json = nlohmann::json;
 
-// Records, in the session's document, the formatting that the command changed against the
-// document before it, while changes and formatting are tracked. Session::run leaves out
-// accepting, rejecting, undo, redo, comparing, combining and the file commands.
-void record(Session& s, const doc::Document& before);
+// Records, in the session's document, the formatting that the command `id` changed against
+// the document before it, while changes and formatting are tracked. Accepting, rejecting, undo,
+// redo, comparing, combining and the file commands record nothing.
+void record(Session& s, std::string_view id, const doc::Document& before);
 // Marks in the revised paragraph (whose text equals the original's) how its formatting differs
 // from the original's, under one format revision of the author and date added to `revisions`
 // when first needed.

@@ -85,7 +85,9 @@ CmdResult bookmark(Session& s, const Json& args) {
     if (!bookmark_name_ok(name)) return std::unexpected(CmdError::bad_params(std::string(kBookmarkRule)));
     QW_TRY(remove_bookmark(s, name));
     const auto [start, end] = s.selection.ordered();
-    // The end mark first: the start's offset stays valid when both are in one paragraph.
+    // The end mark first: the start's offset stays valid when both are in one paragraph. The
+    // selection follows the marks: left where it was, it would cover the start mark and text
+    // shifted by it, and the next command (typing, bold) would reach the wrong text.
     if (auto r = s.insert_mark(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(CmdError::from(r.error()));
     if (auto r = s.insert_mark(start, obj::BookmarkStart{name}, {}); !r)
         return std::unexpected(CmdError::from(r.error()));

@@ -26,7 +26,7 @@ constexpr std::size_t kCoverMiddleBlanks = 14;
 constexpr std::size_t kMaxSymbolChars = 64;
 constexpr std::size_t kMaxFamilyBytes = 256;
 
-// Today's local date in the picture.
+// The member when it is a string, else the fallback.
 std::string text_or(const Json& args, std::string_view name, std::string_view fallback) {
     return std::string(p::str(args, name).value_or(fallback));
 }

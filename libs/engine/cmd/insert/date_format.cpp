@@ -106,6 +106,7 @@ std::string format_date_at(std::string_view picture, int64_t seconds) {
     if (!localtime_r(&t, &tm)) return format_date_parts(picture, 2026, 1, 1, 0, 0, 0, days_from_civil(2026, 1, 1));
     const int64_t year = int64_t{tm.tm_year} + 1900;
     const int32_t month = tm.tm_mon + 1;
+    // Counted back before 1970 too: taken as 0 there, a date of 1969 would be named a Thursday.
     return format_date_parts(picture, year, month, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59),
                              days_from_civil(year, month, tm.tm_mday));
 }

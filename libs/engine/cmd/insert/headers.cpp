@@ -44,7 +44,8 @@ doc::para::InlineObject page_field(std::string instr) {
 }
 
 // A body block of the caret's section: the caret's own top-level block, or in a header or
-// footer the last block of the section it is edited for.
+// footer the last block of the section it is edited for (its path indexes the header's own
+// paragraphs, which as a body index would name an unrelated section).
 std::size_t caret_block(const Session& s) {
     if (const auto edited = page::edited_section(s))
         if (const auto sections = s.doc.sections(); *edited < sections.size()) return sections[*edited].first;

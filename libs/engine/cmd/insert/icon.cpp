@@ -8,6 +8,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/tools/listings.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "render/icon_lib/icon_lib.hpp"
@@ -31,14 +32,11 @@ Json icon_listing(Session& s, const Json& args) {
     }
     const std::string_view query = p::str(args, "query").value_or("");
     Json list = Json::array();
-    for (const icons::Icon* icon : icons::search(query, category)) {
-        Json words = Json::array();
-        for (std::string_view k : icon->keywords) words.push_back(std::string(k));
-        list.push_back(Json{{"category", icons::kCategoryNames[static_cast<std::size_t>(icon->category)]},
-                            {"id", std::string(icon->id)},
-                            {"keywords", std::move(words)},
-                            {"name", std::string(icon->label)}});
-    }
+    for (const icons::Icon* icon : icons::search(query, category))
+        list.push_back(icon_record({icon->id,
+                                    icon->label,
+                                    icons::kCategoryNames[static_cast<std::size_t>(icon->category)],
+                                    {icon->keywords.begin(), icon->keywords.end()}}));
     s.ui_requests.emplace_back(Json{{"open", "icons"}});
     return Json{{"icons", std::move(list)}};
 }

@@ -64,7 +64,7 @@ CmdResult table(Session& s, const Json& args) {
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
     if (at.off != 0) {
-        QW_TRY(split_para_as(s, at, false));
+        QW_TRY(split_para_as(s, at, false, false));
         path = path.with_last(path.last() + 1);
     }
     if (s.doc.settings.trackChanges) {
@@ -74,7 +74,8 @@ CmdResult table(Session& s, const Json& args) {
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(CmdError::from(put.error()));
     if (!s.doc.table(at.story, path)) {
-        // In a cell as deep as tables nest the table came in as its cells' paragraphs.
+        // In a cell as deep as tables nest the table came in as its cells' paragraphs: there is
+        // no table to name and no first cell to put the caret in, so the answer says so.
         s.selection = Selection::caret(doc::Pos{at.story, path, 0});
         return Json{{"table", nullptr}};
     }

@@ -291,7 +291,8 @@ CmdResult define(Session& s, const Json& a) {
         const std::uint32_t def_id = inst->abstractId;
         auto def =
             std::find_if(nb.abstracts.begin(), nb.abstracts.end(), [&](const auto& d) { return d.id == def_id; });
-        // An instance whose definition is missing gets one under the id it names.
+        // An instance whose definition is missing gets one under the id it names: without it the
+        // new levels went nowhere while the command reported the list as defined.
         if (def == nb.abstracts.end()) {
             nb.abstracts.push_back(doc::numbering::AbstractNum{.id = def_id});
             def = std::prev(nb.abstracts.end());

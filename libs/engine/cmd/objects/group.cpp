@@ -32,12 +32,7 @@ constexpr float kMemberOffsetLimit = 4000;
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // Degrees reduced into [0, 360); 0 when not finite or when the reduction leaves that range.
-float reduced(float deg) {
-    if (!std::isfinite(deg)) return 0;
-    float r = std::fmod(deg, 360.0f);
-    if (r < 0) r += 360;
-    return r >= 0 && r < 360 ? r : 0.0f;
-}
+float reduced(float deg) { return geom::normalize_degrees(deg); }
 
 // The picked object found on the layout: the page it is on, its frame there and its spin.
 struct Placed {
@@ -81,18 +76,18 @@ namespace {
 
 // The members of a group as shown in `rect`: its first `limit` children, groups among them only
 // when `with_groups`.
-std::vector<ShownMember> members_shown(const InlineObject& object, const geom::Rect& rect, std::size_t limit,
+std::vector<ShownMember> members_shown(const InlineObject& object, const geom::Rect& box, std::size_t limit,
                                        bool with_groups) {
     std::vector<ShownMember> out;
     const auto* g = object.as<obj::Group>();
     if (!g) return out;
+    const geom::Rect rect{finite_or_zero(box.x), finite_or_zero(box.y), finite_or_zero(box.w), finite_or_zero(box.h)};
     const float sx = g->ch_w > 0 && std::isfinite(g->ch_w) ? rect.w / g->ch_w : 1;
     const float sy = g->ch_h > 0 && std::isfinite(g->ch_h) ? rect.h / g->ch_h : 1;
     const float angle = reduced(g->float_.rot);
     const bool fh = g->float_.flipH, fv = g->float_.flipV;
-    const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-    const float rad = angle * 0.017453292f;
-    const float cos_a = std::cos(rad), sin_a = std::sin(rad);
+    const geom::Spin group_spin(angle, fh, fv);
+    const geom::Point centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
     const std::size_t n = std::min(g->children.size(), limit);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& child = g->children[i];
@@ -101,12 +96,9 @@ std::vector<ShownMember> members_shown(const InlineObject& object, const geom::R
         geom::Rect frame{rect.x + finite_or_zero(child.x) * sx, rect.y + finite_or_zero(child.y) * sy,
                          std::clamp(finite_or_zero(w) * sx, 0.0f, kGroupSide),
                          std::clamp(finite_or_zero(h) * sy, 0.0f, kGroupSide)};
-        float dx = frame.x + frame.w / 2 - cx, dy = frame.y + frame.h / 2 - cy;
-        if (fh) dx = -dx;
-        if (fv) dy = -dy;
-        const float ncx = cx + dx * cos_a - dy * sin_a, ncy = cy + dx * sin_a + dy * cos_a;
-        frame.x = ncx - frame.w / 2;
-        frame.y = ncy - frame.h / 2;
+        const geom::Point moved = group_spin.map({frame.x + frame.w / 2, frame.y + frame.h / 2}, centre);
+        frame.x = moved.x - frame.w / 2;
+        frame.y = moved.y - frame.h / 2;
         const doc::para::Float* own = child.obj.float_();
         const float own_angle = own ? reduced(own->rot) : 0.0f;
         const float turned = angle + (fh != fv ? -own_angle : own_angle);

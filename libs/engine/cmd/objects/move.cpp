@@ -1,6 +1,7 @@
 // Moving, sizing, copying and nudging the selected drawing object.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -103,9 +104,11 @@ std::optional<doc::Path> anchor_paragraph(const doc::Document& d, const std::vec
     if (story.is_body()) {
         const auto sections = d.sections();
         if (pg.section < sections.size() && sections[pg.section].second)
-            for (const auto& [cx, cw] : sections[pg.section].second->column_boxes())
-                if (std::isfinite(cx + pg.body.x) && std::isfinite(cw)) columns.push_back(cx + pg.body.x);
-        std::sort(columns.begin(), columns.end());
+            for (const auto& [cx, cw] : sections[pg.section].second->column_boxes()) {
+                const float left = pg.body.x + cx, right = left + cw;
+                if (std::isfinite(left) && std::isfinite(right)) columns.push_back(left);
+            }
+        std::stable_sort(columns.begin(), columns.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
     }
     auto column_of = [&](float px) -> std::size_t {
         std::size_t c = 0;

@@ -28,7 +28,9 @@ using Json = nlohmann::json;
 
 // In a header or footer, the position among the document's sections of the section it is being
 // edited for: that of the page it was opened on when that page shows it, else the first section
-// that names it. None in the main text and in other parts.
+// that names it. None in the main text and in other parts. The caret's path there indexes the
+// header's own paragraphs: read as a body block index it would name some unrelated section
+// (mostly the first), so the Header & Footer tab's settings would change the wrong section.
 std::optional<std::size_t> edited_section(const Session& s);
 // A copy of the properties of the section holding the top-level block of the selection's focus,
 // or in a header or footer of the section it is edited for; the first section when none ends at

@@ -112,6 +112,8 @@ SectionProps sect(const Session& s) {
 
 std::vector<std::size_t> selected_section_ends(const Session& s) {
     const std::vector<std::size_t> ends = all_section_ends(s);
+    // A caret in a header or footer acts on the section that shows it: its block index is the
+    // header's own, and read as a body block it would name an unrelated section.
     if (const auto edited = edited_section(s); edited && *edited < ends.size()) return {ends[*edited]};
     const auto [start, end] = s.selection.ordered();
     const std::size_t i = section_at(ends, top_block(start)).value_or(0);

@@ -11,68 +11,80 @@
 namespace quirewell::engine::cmd {
 
 namespace {
-// The nearest of the candidates offered within reach; the first offered wins a tie, and a
-// distance that is not a number never qualifies.
-struct Nearest {
-    float at;
-    float reach;
-    std::optional<uint32_t> best;
-    float best_d = 0;
-    void offer(uint32_t index, float position) {
-        const float d = std::fabs(at - position);
-        if (!(d <= reach)) return;
-        if (!best || d < best_d) best = index, best_d = d;
-    }
-};
-}  // namespace
-
-std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
-                                                        float reach) {
-    Nearest n{y, reach, std::nullopt, 0};
-    for (const auto& r : rows) {
-        n.offer(r.row, r.top);
-        n.offer(r.row + 1, r.bottom);
-    }
-    return n.best;
-}
-
-namespace {
-// The distance of a border that qualifies: a drawn cell begins or ends at it and it lies within
-// reach of x; none otherwise (also when x, reach or the border is not a number).
-std::optional<float> qualifying(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows,
-                                std::size_t j, float x, float reach) {
-    const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
-        return std::find(r.borders.begin(), r.borders.end(), j) != r.borders.end();
-    });
-    if (!drawn) return std::nullopt;
-    const float d = std::fabs(x - borders[j]);
+// The distance of a candidate within reach of `at`; none otherwise (also when `at`, `reach` or
+// the position is not a number).
+std::optional<float> within(const table_mouse::BorderAt& c, float at, float reach) {
+    const float d = std::fabs(at - c.position);
     if (!(reach >= d)) return std::nullopt;
     return d;
 }
 }  // namespace
 
+std::vector<table_mouse::BorderAt> table_mouse::drawn_borders(const std::vector<float>& borders,
+                                                              const std::vector<table_resize::DrawnRow>& rows) {
+    std::vector<BorderAt> out;
+    for (std::size_t j = 0; j < borders.size(); ++j) {
+        const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
+            return std::find(r.borders.begin(), r.borders.end(), j) != r.borders.end();
+        });
+        if (drawn) out.push_back({j, borders[j]});
+    }
+    return out;
+}
+
+std::optional<table_mouse::BorderNear> table_mouse::first_within(const std::vector<BorderAt>& candidates, float at,
+                                                                 float reach) {
+    for (const BorderAt& c : candidates)
+        if (const auto d = within(c, at, reach)) return BorderNear{c.index, *d};
+    return std::nullopt;
+}
+
+table_mouse::BorderNear table_mouse::keep_nearest(const std::vector<BorderAt>& candidates, float at, float reach,
+                                                  BorderNear best) {
+    auto it =
+        std::find_if(candidates.begin(), candidates.end(), [&](const BorderAt& c) { return c.index == best.index; });
+    for (it = it == candidates.end() ? candidates.begin() : it + 1; it != candidates.end(); ++it)
+        if (const auto d = within(*it, at, reach); d && *d < best.distance) best = BorderNear{it->index, *d};
+    return best;
+}
+
+std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<BorderAt>& candidates, float at,
+                                                            float reach) {
+    const auto first = first_within(candidates, at, reach);
+    if (!first) return std::nullopt;
+    return keep_nearest(candidates, at, reach, *first);
+}
+
 std::optional<table_mouse::BorderNear> table_mouse::first_within(const std::vector<float>& borders,
                                                                  const std::vector<table_resize::DrawnRow>& rows,
                                                                  float x, float reach) {
-    for (std::size_t j = 0; j < borders.size(); ++j)
-        if (const auto d = qualifying(borders, rows, j, x, reach)) return BorderNear{j, *d};
-    return std::nullopt;
+    return first_within(drawn_borders(borders, rows), x, reach);
 }
 
 table_mouse::BorderNear table_mouse::keep_nearest(const std::vector<float>& borders,
                                                   const std::vector<table_resize::DrawnRow>& rows, float x, float reach,
                                                   BorderNear best) {
-    for (std::size_t j = best.index + 1; j < borders.size(); ++j)
-        if (const auto d = qualifying(borders, rows, j, x, reach); d && *d < best.distance) best = BorderNear{j, *d};
-    return best;
+    std::vector<BorderAt> after = drawn_borders(borders, rows);
+    std::erase_if(after, [&](const BorderAt& c) { return c.index <= best.index; });
+    return keep_nearest(after, x, reach, best);
 }
 
 std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<float>& borders,
                                                             const std::vector<table_resize::DrawnRow>& rows, float x,
                                                             float reach) {
-    const auto first = first_within(borders, rows, x, reach);
-    if (!first) return std::nullopt;
-    return keep_nearest(borders, rows, x, reach, *first);
+    return nearest(drawn_borders(borders, rows), x, reach);
+}
+
+std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
+                                                        float reach) {
+    std::vector<BorderAt> candidates;
+    for (const auto& r : rows) {
+        candidates.push_back({r.row, r.top});
+        candidates.push_back({std::size_t{r.row} + 1, r.bottom});
+    }
+    const auto best = nearest(candidates, y, reach);
+    if (!best) return std::nullopt;
+    return static_cast<uint32_t>(best->index);
 }
 
 CmdError table_draw::no_border_error() { return CmdError::plain("there's no border between two cells there"); }

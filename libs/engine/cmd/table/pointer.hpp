@@ -23,27 +23,40 @@ struct DrawnRow {
 
 namespace table_mouse {
 inline constexpr float kRowBorderReach = 3.5f;
-// The border nearest to y among the rows' tops (border i) and bottoms (border i + 1), within
-// `reach`; the earlier candidate wins a tie.
-std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
-                                           float reach = kRowBorderReach);
-// A column border near a point: its index among all the borders and its distance from the point.
+// A border near a point: its index and its distance from the point.
 struct BorderNear {
     std::size_t index = 0;
     float distance = 0;
     bool operator==(const BorderNear&) const = default;
 };
-// The first border, left to right, at which a drawn cell begins or ends and whose distance from
-// x is at most `reach`.
+// A border the search may choose: its index and its position (page points).
+struct BorderAt {
+    std::size_t index = 0;
+    float position = 0;
+    bool operator==(const BorderAt&) const = default;
+};
+// The column borders at which a drawn cell begins or ends, in order, each by its index among all
+// the borders.
+std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
+// The first candidate, in order, whose distance from `at` is at most `reach` (never one whose
+// distance is not a number).
+std::optional<BorderNear> first_within(const std::vector<BorderAt>& candidates, float at, float reach);
+// Goes on over the candidates after the first with `best`'s index (all of them when none has it)
+// and keeps the nearest within reach; an equal distance keeps the earlier one.
+BorderNear keep_nearest(const std::vector<BorderAt>& candidates, float at, float reach, BorderNear best);
+// The nearest candidate within reach, the first of equal distances; none when none is within it.
+std::optional<BorderNear> nearest(const std::vector<BorderAt>& candidates, float at, float reach);
+// The same over a table's column borders: only those at which a drawn cell begins or ends count.
 std::optional<BorderNear> first_within(const std::vector<float>& borders,
                                        const std::vector<table_resize::DrawnRow>& rows, float x, float reach);
-// Goes on over the borders after `best` and keeps the nearest such border; an equal distance
-// keeps the earlier one.
 BorderNear keep_nearest(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows, float x,
                         float reach, BorderNear best);
-// The nearest such border, the leftmost of equal distances; none when no border qualifies.
 std::optional<BorderNear> nearest(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows,
                                   float x, float reach);
+// The border nearest to y among the rows' tops (border i) and bottoms (border i + 1), within
+// `reach`; the earlier candidate wins a tie.
+std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
+                                           float reach = kRowBorderReach);
 
 // A cell's rectangle on a page, page points.
 struct PageRect {
