@@ -91,7 +91,9 @@ inline constexpr std::array<Binding, 11> package_namespaces{{
 
 // Strict namespaces (ISO/IEC 29500-1) beside their Transitional forms (ECMA-376, ISO/IEC 29500-4).
 // Those with a prefix are read under it, the prefix of their Transitional form; the others are
-// only brought to their Transitional forms in markup carried into a package we write.
+// only brought to their Transitional forms in markup carried into a package we write. Strict
+// charts, diagrams and document properties are read under their prefixes too: named unknown,
+// a Strict document's charts, SmartArt and properties would be lost on opening.
 struct StrictForm {
     std::string_view prefix;
     std::string_view strict;

@@ -492,7 +492,10 @@ bool Reader::fail(std::string detail) {
     if (c == '\r') [[unlikely]] {
         // A line end in character data is passed on as one line feed, whether it is written CR LF
         // or CR alone: as a reference to it, which every reader of references already turns into
-        // its character.
+        // its character. XML 1.0 (section 2.11, end-of-line handling) requires this of every
+        // parser, CDATA sections included; keeping the carriage return would give a document
+        // written with Windows line ends a stray character at each line end of its text. A
+        // carriage return written as a character reference stays one.
         pos_ += pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
         return set(EventKind::Ref, begin, pos_, kLineFeedRef);
     }

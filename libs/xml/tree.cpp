@@ -941,7 +941,8 @@ private:
         return arena_.copy(utf8_lossy(raw));
     }
     // A CDATA section's text, as `lossy` gives it, with each line end (CR LF or CR alone) a line
-    // feed, as the reader passes on those of character data.
+    // feed, as the reader passes on those of character data (XML 1.0, section 2.11: line ends are
+    // normalised before parsing, so inside CDATA sections too).
     std::string_view cdata_text(std::string_view raw) {
         const std::string_view text = lossy(raw);
         if (text.find('\r') == std::string_view::npos) return text;

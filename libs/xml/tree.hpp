@@ -94,7 +94,9 @@ using Bindings = std::vector<names::Binding>;
 // Below an element named `keep_foreign_below` (an extension point such as "a:ext", where any
 // namespace may appear), elements and attributes of namespaces no table knows keep the prefix
 // the document gave them (numbered when it is taken) instead of "?", and every element using one
-// declares it with an "xmlns:" attribute, so that any subtree can be written on its own.
+// declares it with an "xmlns:" attribute, so that any subtree can be written on its own. Named
+// "?" there, a drawing's extensions in other vocabularies (a picture's resolution settings and the
+// like) would be left out of every save.
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {}, std::string_view keep_foreign_below = {});
 
 // A document read one child at a time, for documents too large to hold whole as a tree. Names,

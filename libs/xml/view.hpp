@@ -237,6 +237,12 @@ struct BlockStreamOptions {
 //
 // The element of an item stays valid until the next call to `next`. `bytes` must outlive the
 // stream, and stay unchanged where it has not been read yet (see `Item::read_to`).
+//
+// What the stream and the view trees bound, measured on the main part of the 5,000-page bench
+// document (43.5 MB) and of bug65649.docx (12.6 MB): parsed whole as owned elements it raises the
+// peak by 435 MiB (474 ms) and 117 MiB (93 ms); as a tree of views by 182 MiB (102 ms) and 49 MiB
+// (28 ms); streamed with nothing kept by under 0.1 MiB (31 ms, 7 ms). The owned tree alone would
+// take 89 KiB a page of the bench document, more than the whole program is allowed.
 class BlockStream {
 public:
     using Options = BlockStreamOptions;

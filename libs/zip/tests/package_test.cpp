@@ -816,3 +816,108 @@ TEST(SafePartName, RefusesNamesThatCouldEscapeOrConfuse) {
 }
 
 }  // namespace
+
+namespace {
+
+bool holds_carriage_return(const quirewell::xml::El& e) {
+    for (const auto& n : e.nodes) {
+        if (const std::string* t = n.text()) {
+            if (t->find('\r') != std::string::npos) return true;
+        } else if (holds_carriage_return(*n.el())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a child-at-a-time reader (owned elements or views) gives for a document: the root without
+// its children, then each child of the root whole, as owned elements.
+quirewell::xml::El owned(const quirewell::xml::El& e) { return e; }
+quirewell::xml::El owned(const quirewell::xml::El* e) { return *e; }
+quirewell::xml::El owned(const quirewell::xml::Elem* e) { return e->to_el(); }
+
+template <class Stream>
+std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
+    using namespace quirewell::xml;
+    std::vector<El> out;
+    Stream s(bytes);
+    auto root = s.start();
+    EXPECT_TRUE(root && *root);
+    if (!root || !*root) return out;
+    El head = owned(*root);
+    head.nodes.clear();
+    out.push_back(std::move(head));
+    s.enter();
+    while (true) {
+        auto c = s.start();
+        EXPECT_TRUE(c) << c.error().message();
+        if (!c || !*c) break;
+        auto done = s.finish();
+        EXPECT_TRUE(done);
+        if (!done) break;
+        out.push_back(owned(*done));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every XML part of files other programs wrote (packages, OpenDocument packages, single-file
+// forms) reads alike as owned elements, as a tree of views and through both child-at-a-time
+// readers; and no line end reaches a text as a carriage return, though several of these files
+// are written with CR LF line ends, between elements and inside texts.
+TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
+    using namespace quirewell::xml;
+    const std::string dir(testdata_dir());
+    std::vector<std::pair<std::string, std::string>> documents;  // (where, XML bytes)
+    for (const char* file :
+         {"docx/MERGEFIELD.docx", "docx/toc.docx", "docx/Strict01.docx", "docx/SmartArt.docx", "docx/Comment002.docx",
+          "odt/feature_bullets_numbering.odt", "odt/changeTracked.odt", "odt/foreignElementSplit.odt"}) {
+        const std::string bytes = file_bytes(dir + "/" + file);
+        ASSERT_FALSE(bytes.empty()) << file;
+        Package p = open_ok(bytes);
+        for (const auto& [name, part] : p.parts)
+            // (OpenDocument packages hold empty placeholder parts, which are no documents.)
+            if ((name.ends_with(".xml") || name.ends_with(".rels")) && !part.empty())
+                documents.emplace_back(file + (":" + name), part);
+    }
+    for (const char* file : {"docx-flat/HelloWorldFlatOpc.xml", "docx-flat/test_2006ml.xml", "xml2003/test2003.xml"})
+        documents.emplace_back(file, file_bytes(dir + "/" + file));
+    ASSERT_GT(documents.size(), 100u);
+
+    std::size_t with_crlf = 0;  // documents written with CR LF line ends after their declaration
+    for (const auto& [where, bytes] : documents) {
+        SCOPED_TRACE(where);
+        auto owned = parse_ns(bytes);
+        ASSERT_TRUE(owned) << owned.error().message();
+        auto views = Tree::parse(bytes);
+        ASSERT_TRUE(views) << views.error().message();
+        EXPECT_TRUE(views->root().to_el() == *owned);
+        // (A carriage return written as a character reference is one; see below.)
+        if (bytes.find("&#x0d;") == std::string::npos) {
+            EXPECT_FALSE(holds_carriage_return(*owned));
+        }
+
+        std::vector<El> children;
+        El head(owned->name, owned->attrs);
+        children.push_back(head);
+        for (const El* c : owned->els()) children.push_back(*c);
+        EXPECT_TRUE(streamed<ElementStream>(bytes) == children);
+        EXPECT_TRUE(streamed<ElemStream>(bytes) == children);
+
+        const std::size_t declaration = bytes.find("?>");
+        const std::size_t root = bytes.find('<', declaration == std::string::npos ? 0 : declaration);
+        if (bytes.find("\r\n", root) != std::string::npos) ++with_crlf;
+    }
+    EXPECT_GE(with_crlf, 3u);
+
+    // A line end its writer gave as a reference to a carriage return and a literal line feed.
+    const std::string odt = file_bytes(dir + "/odt/foreignElementSplit.odt");
+    auto meta = open_ok(odt).xml("meta.xml");
+    ASSERT_TRUE(meta && *meta);
+    const El* description = (*meta)->find("dc:description");
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->text(),
+              "\xC3\x9C"
+              "berabeitung Formularerlass\r\nStand 12/02");
+}
