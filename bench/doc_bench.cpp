@@ -1,8 +1,10 @@
 // Document model: whole-document copies, reading-order walks and typing into one paragraph.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
+#include "doc/control/ranges.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/word_count_memo.hpp"
@@ -110,5 +112,47 @@ void BM_TypeTenThousandCharacters(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TypeTenThousandCharacters)->Unit(benchmark::kMillisecond);
+
+// The paragraph after one in the middle of 100,000, as moving the caret by paragraph asks for it:
+// walking the block lists from the paragraph (0), or finding it by binary search among the paths
+// of all paragraphs (1).
+void BM_NextParagraph(benchmark::State& state) {
+    const Document& d = hundred_thousand();
+    const Path path = Path::top(50000);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(d.next_para(StoryRef::Body(), path));
+        } else {
+            const auto paths = d.para_paths(StoryRef::Body());
+            auto it = std::lower_bound(paths.begin(), paths.end(), path);
+            benchmark::DoNotOptimize(it != paths.end() && *it == path && it + 1 != paths.end() ? *(it + 1) : path);
+        }
+    }
+}
+BENCHMARK(BM_NextParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The control at the caret after each edit of one paragraph of 100,000 that hold no control:
+// through the document's memo (0), or looking through every paragraph of the body for a start
+// marker first (1).
+void BM_ControlAtAfterAnEdit(benchmark::State& state) {
+    Document d = hundred_thousand();
+    benchmark::DoNotOptimize(d.control_at(Pos::body(0, 0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t at = (i++ * 7919) % d.body.size();
+        d.body[at] = para_block(para::Paragraph::with_text("An edited paragraph", {}));
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(d.control_at(Pos::body(static_cast<std::uint32_t>(at), 3)));
+        } else {
+            bool found = false;
+            for (const auto& b : d.body)
+                edit::each_para(*b, [&](const para::Paragraph& p) {
+                    for (const auto& o : p.objects) found = found || o.is<para::obj::ControlStart>();
+                });
+            benchmark::DoNotOptimize(found);
+        }
+    }
+}
+BENCHMARK(BM_ControlAtAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

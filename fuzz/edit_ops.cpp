@@ -732,6 +732,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const Blocks* list = d.container(at.story, at.path);
             const size_t old_len = list ? list->size() : 0;
             const auto old_refs = box_references(d);
+            // The boxes come in as they were copied: a box copied with a boundary whose partner
+            // was not brings that boundary along.
+            may_unpair = std::any_of(clip.parts.begin(), clip.parts.end(),
+                                     [](const auto& e) { return !balanced(e.second.blocks); });
             moved = d.insert_fragment(at, clip);
             CHECK(clip == given);
             if (!inputs_valid) break;

@@ -136,9 +136,6 @@ struct Adopter {
         std::vector<Block> copy;
         copy.reserve(src->blocks.size());
         for (const auto& b : src->blocks) copy.push_back(*b);
-        // A box comes as it was when it was copied, perhaps with a control boundary whose partner
-        // was not: only paired boundaries enter the document, as with copied blocks.
-        control::balance_blocks(copy);
         TextBody body = src->body;
         body.next.reset();
         --budget;

@@ -204,9 +204,7 @@ std::string over_budget(const Document& d) {
 
 std::string over_budget_or_complete(Document& d) {
     Budget b;
-    std::vector<std::size_t> to_fill;
     bool ok = true;
-    std::size_t at = 0;
     // The blocks lie apart in memory, long since written: each is asked for a few ahead.
     constexpr std::size_t kAhead = 16;
     std::as_const(d.body).for_each_chunk([&](std::span<const SharedBlock> chunk) {
@@ -219,25 +217,23 @@ std::string over_budget_or_complete(Document& d) {
                 for (const auto& row : t->rows)
                     for (const auto& cell : row.cells)
                         if (ok) ok = b.blocks(cell.blocks);
-                if (Document::has_cell_to_fill(*t)) to_fill.push_back(at + i);
             }
         }
-        at += chunk.size();
     });
     if (ok && !b.over())
         for (const auto& [id, part] : d.parts)
             if (!b.blocks(part.blocks)) break;
     if (b.over()) return b.message();
-    d.ensure_nonempty(to_fill);
+    d.ensure_nonempty();
     return {};
 }
 
-std::string over_budget_or_complete(Document& d, Budget b, std::span<const std::size_t> tables_to_fill) {
+std::string over_budget_or_complete(Document& d, Budget b) {
     if (!b.over())
         for (const auto& [id, part] : d.parts)
             if (!b.blocks(part.blocks)) break;
     if (b.over()) return b.message();
-    d.ensure_nonempty(tables_to_fill);
+    d.ensure_nonempty();
     return {};
 }
 

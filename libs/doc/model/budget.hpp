@@ -89,14 +89,12 @@ private:
 // The budget's message for a document read whole: its paragraphs counted as they lie in the
 // body, the tables and the parts; empty when it is within the budget.
 std::string over_budget(const Document& d);
-// The same; and when the document is within the budget, `Document::ensure_nonempty` done, with
-// the body read once for both.
+// The same; and when the document is within the budget, `Document::ensure_nonempty` done.
 std::string over_budget_or_complete(Document& d);
 // The same for a reader that counted the body as it read it: `body` holds the body's paragraphs
-// counted in order as the one above counts them (a table's through its cells) and nothing else,
-// and `tables_to_fill` the positions of its tables with a cell to fill. The body is not read
-// again; the parts are counted after it as above.
-std::string over_budget_or_complete(Document& d, Budget body, std::span<const std::size_t> tables_to_fill);
+// counted in order as the one above counts them (a table's through its cells) and nothing else.
+// The body is not counted again; the parts are counted after it as above.
+std::string over_budget_or_complete(Document& d, Budget body);
 
 // An estimate of the bytes the paragraph takes written as a word-processing document's XML, on
 // the high side for every kind of formatting (each run's element and its formatting, the

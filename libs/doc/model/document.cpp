@@ -198,44 +198,34 @@ std::vector<StoryRef> Document::reachable(const std::vector<StoryRef>& roots,
     return out;
 }
 
-bool Document::has_cell_to_fill(const table::Table& t) {
-    for (const auto& r : t.rows)
-        for (const auto& c : r.cells)
-            if (c.blocks.empty() || c.blocks.back()->is_table()) return true;
-    return false;
-}
+namespace {
+
+// An empty cell list, or one ending with a table, gets an empty paragraph.
+bool to_fill(const Blocks& blocks) { return blocks.empty() || blocks.back()->is_table(); }
+
+}  // namespace
 
 void Document::ensure_nonempty() {
-    // The tables with a cell to fill are found reading the body a chunk at a time: nothing is
-    // copied and no block is looked for by its index, but for those tables.
-    // The blocks lie apart in memory, long since written: each is asked for a few ahead, so that
-    // the look at what it holds does not wait for it.
-    constexpr std::size_t kAhead = 16;
-    std::vector<std::size_t> to_fill;
+    const Blocks& blocks = body;
+    if (blocks.empty() || blocks.back()->is_table()) body.push_back(para_block(para::Paragraph()));
+    // The body is read a chunk at a time, and only the tables with a cell to fill are copied.
+    std::vector<std::size_t> tables;
     std::size_t at = 0;
-    std::as_const(body).for_each_chunk([&](std::span<const SharedBlock> chunk) {
+    blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
         for (std::size_t i = 0; i < chunk.size(); ++i) {
-            if (i + kAhead < chunk.size()) {
-                const Block& ahead = *chunk[i + kAhead];
-                __builtin_prefetch(&ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Block) - 1);
-            }
             const auto* t = chunk[i]->table();
-            if (t && has_cell_to_fill(*t)) to_fill.push_back(at + i);
+            if (t && std::any_of(t->rows.begin(), t->rows.end(), [](const table::Row& r) {
+                    return std::any_of(r.cells.begin(), r.cells.end(),
+                                       [](const table::Cell& c) { return to_fill(c.blocks); });
+                }))
+                tables.push_back(at + i);
         }
         at += chunk.size();
     });
-    ensure_nonempty(to_fill);
-}
-
-void Document::ensure_nonempty(std::span<const std::size_t> tables_to_fill) {
-    if (body.empty() || body.back()->is_table()) body.push_back(para_block(para::Paragraph()));
-    for (const std::size_t i : tables_to_fill) {
-        auto& mt = *unshare(body[i]).table();
-        for (auto& r : mt.rows)
+    for (const std::size_t i : tables)
+        for (auto& r : unshare(body[i]).table()->rows)
             for (auto& c : r.cells)
-                if (c.blocks.empty() || c.blocks.back()->is_table()) c.blocks.push_back(para_block(para::Paragraph()));
-    }
+                if (to_fill(c.blocks)) c.blocks.push_back(para_block(para::Paragraph()));
     for (auto& [_, part] : parts)
         if (part.blocks.empty()) part.blocks.push_back(para_block(para::Paragraph()));
 }

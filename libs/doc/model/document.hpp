@@ -249,10 +249,6 @@ public:
     std::vector<StoryRef> reachable(const std::vector<StoryRef>& roots,
                                     FunctionRef<PartRefs(const doc::para::InlineObject&)> refs) const;
     void ensure_nonempty();
-    // The same where the body's tables with a cell to fill are known: their indices, in order.
-    void ensure_nonempty(std::span<const std::size_t> tables_to_fill);
-    // Whether `ensure_nonempty` fills a cell of the table: one empty or ending with a table.
-    static bool has_cell_to_fill(const table::Table& t);
 
     // ---- stories, paths and traversal ----
     const Blocks* story_blocks(StoryRef story) const;

@@ -270,16 +270,17 @@ TEST(InsertFragment, TextBoxesAreCopiedIntoNewParts) {
 }
 
 // A fragment's text boxes may hold control boundaries whose partners were not copied (the
-// clipboard keeps a box as it was when copied). Pasting pairs them as copy_range pairs the
-// blocks: the unmatched ones stay out, in the body as in a table cell.
-TEST(InsertFragment, TextBoxesComeInWithTheirControlBoundariesPaired) {
+// clipboard keeps a box as it was when copied). Pasting gives each box a copy of its story as it
+// came, those boundaries included, in the body as in a table cell; the document's own story
+// stays paired.
+TEST(InsertFragment, TextBoxesComeInAsTheyWereCopied) {
     struct Case {
         const char* what;
         Blocks box;
         std::vector<std::string> box_texts;
     } cases[] = {
-        {"a start without its end", {pb({"x", control_start(), "y"})}, {"xy"}},
-        {"two ends without their start", {pb({"one", control_end(), control_end()})}, {"one"}},
+        {"a start without its end", {pb({"x", control_start(), "y"})}, {"x#y"}},
+        {"two ends without their start", {pb({"one", control_end(), control_end()})}, {"one##"}},
         {"a table's wrapper opening a control nothing closes",
          {wrapped(table_of({{pb("a")}}), 1, 0), pb("one"), pb("two")},
          {"a", "one", "two"}},
@@ -294,9 +295,10 @@ TEST(InsertFragment, TextBoxesComeInWithTheirControlBoundariesPaired) {
             ASSERT_EQ(d.parts.size(), 1u) << c.what;
             const auto& [id, part] = *d.parts.begin();
             EXPECT_EQ(part.kind, PartKind::textBox);
-            EXPECT_TRUE(balanced(d, StoryRef::Part(id))) << c.what << " at " << at.path.text();
+            EXPECT_EQ(part.blocks, c.box) << c.what << " at " << at.path.text();
+            EXPECT_FALSE(balanced(d, StoryRef::Part(id))) << c.what;
             EXPECT_EQ(para_texts(d, StoryRef::Part(id)), c.box_texts) << c.what;
-            EXPECT_TRUE(balanced(d)) << c.what;
+            EXPECT_TRUE(balanced(d, kBody)) << c.what;
         }
         // The fragment itself is left as it was.
         EXPECT_EQ(f.parts.at(3).blocks, c.box) << c.what;

@@ -4,8 +4,8 @@
 
 #include <set>
 
-using quirewell::doc::NumFormat;
-namespace num_format = quirewell::doc::num_format;
+using quirewell::doc::section::NumFormat;
+namespace section = quirewell::doc::section;
 
 namespace {
 
@@ -179,22 +179,22 @@ TEST(NumFormat, FormatsCounterValues) {
 }
 
 TEST(NumFormat, RomanNumeralsAreClampedAtFiftyThousand) {
-    EXPECT_EQ(num_format::roman(0), "");
-    EXPECT_EQ(num_format::roman(50000), std::string(50, 'm'));
-    EXPECT_EQ(num_format::roman(60000), std::string(50, 'm'));
-    EXPECT_EQ(num_format::roman(4294967295u), std::string(50, 'm'));
+    EXPECT_EQ(section::roman(0), "");
+    EXPECT_EQ(section::roman(50000), std::string(50, 'm'));
+    EXPECT_EQ(section::roman(60000), std::string(50, 'm'));
+    EXPECT_EQ(section::roman(4294967295u), std::string(50, 'm'));
 }
 
 TEST(NumFormat, RussianLettersSkipTheUnusedLetters) {
     // й, ъ, ь and ё are not used: и is followed by к, щ by ы.
-    EXPECT_EQ(num_format::russian_letters(9), "и");
-    EXPECT_EQ(num_format::russian_letters(10), "к");
-    EXPECT_EQ(num_format::russian_letters(25), "щ");
-    EXPECT_EQ(num_format::russian_letters(26), "ы");
+    EXPECT_EQ(section::russian_letters(9), "и");
+    EXPECT_EQ(section::russian_letters(10), "к");
+    EXPECT_EQ(section::russian_letters(25), "щ");
+    EXPECT_EQ(section::russian_letters(26), "ы");
     std::string thirty_ya;
     for (int i = 0; i < 30; ++i) thirty_ya += "я";
-    EXPECT_EQ(num_format::russian_letters(870), thirty_ya);
-    EXPECT_EQ(num_format::russian_letters(100000), thirty_ya);
+    EXPECT_EQ(section::russian_letters(870), thirty_ya);
+    EXPECT_EQ(section::russian_letters(100000), thirty_ya);
 }
 
 TEST(NumFormat, CapitalizeUsesFullUpperCaseMapping) {
@@ -208,16 +208,16 @@ TEST(NumFormat, CapitalizeUsesFullUpperCaseMapping) {
         {"a  b", "A  B"},
         {"x\ty", "X\ty"},  // only space and hyphen-minus start a word
     };
-    for (const auto& [in, expected] : cases) EXPECT_EQ(num_format::capitalize(in), expected) << in;
+    for (const auto& [in, expected] : cases) EXPECT_EQ(section::capitalize(in), expected) << in;
 }
 
 TEST(NumFormat, CardinalWordsAreLowerCaseWithoutAnd) {
-    EXPECT_EQ(num_format::cardinal_words(0), "zero");
-    EXPECT_EQ(num_format::cardinal_words(19), "nineteen");
-    EXPECT_EQ(num_format::cardinal_words(20), "twenty");
-    EXPECT_EQ(num_format::cardinal_words(112), "one hundred twelve");
-    EXPECT_EQ(num_format::cardinal_words(100000), "one hundred thousand");
-    EXPECT_EQ(num_format::cardinal_words(123456), "one hundred twenty-three thousand four hundred fifty-six");
+    EXPECT_EQ(section::cardinal_words(0), "zero");
+    EXPECT_EQ(section::cardinal_words(19), "nineteen");
+    EXPECT_EQ(section::cardinal_words(20), "twenty");
+    EXPECT_EQ(section::cardinal_words(112), "one hundred twelve");
+    EXPECT_EQ(section::cardinal_words(100000), "one hundred thousand");
+    EXPECT_EQ(section::cardinal_words(123456), "one hundred twenty-three thousand four hundred fifty-six");
 }
 
 }  // namespace

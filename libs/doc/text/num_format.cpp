@@ -6,7 +6,7 @@
 #include "doc/text/cjk_numbers.hpp"
 #include "doc/text/unicode.hpp"
 
-namespace quirewell::doc::num_format {
+namespace quirewell::doc::section {
 
 namespace utf8 = base::utf8;
 
@@ -140,12 +140,7 @@ std::string capitalize(std::string_view text) {
     return out;
 }
 
-}  // namespace quirewell::doc::num_format
-
-namespace quirewell::doc {
-
 std::string NumFormat::format(uint32_t n) const {
-    using namespace num_format;
     namespace cjk = cjk_numbers;
     switch (value) {
     case decimal:
@@ -186,7 +181,7 @@ std::string NumFormat::format(uint32_t n) const {
     case none:
         return {};
     case chicago:
-        return num_format::chicago(n);
+        return section::chicago(n);
     case numberInDash:
         return "- " + std::to_string(n) + " -";
     case russianLower:
@@ -256,4 +251,4 @@ std::string NumFormat::format(uint32_t n) const {
     return std::to_string(n);
 }
 
-}  // namespace quirewell::doc
+}  // namespace quirewell::doc::section

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quirewell::doc {
+namespace quirewell::doc::section {
 
 // One of the 62 number formats, held in one byte. Each has one keyword, which is both its
 // `w:numFmt` value and its name in the JSON form.
@@ -165,10 +165,7 @@ struct NumFormat {
 
 static_assert(sizeof(NumFormat) == 1);
 
-}  // namespace quirewell::doc
-
 // The label writers behind the Western formats.
-namespace quirewell::doc::num_format {
 
 // Lower-case roman numeral (n clamped to 50,000); empty for 0.
 std::string roman(uint32_t n);
@@ -188,4 +185,9 @@ std::string capitalize(std::string_view text);
 // Lower-case English words of n (no "and"), the words behind `cardinal_text` and `ordinal_text`.
 std::string cardinal_words(uint32_t n);
 
-}  // namespace quirewell::doc::num_format
+}  // namespace quirewell::doc::section
+
+namespace quirewell::doc {
+// The model's records and their users name the format from the model's root as well.
+using section::NumFormat;
+}  // namespace quirewell::doc

@@ -330,12 +330,10 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     auto over = [&budget] { return std::unexpected(DocxError::limit(budget.message())); };
     if (budget.over()) return over();
     if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
-    // The body counted apart as it is read, and its tables with a cell to fill, for the check of
-    // the whole document at the end: taken as they are while the body stands as counted (no
-    // paragraph joined to another and nothing added or changed after it was counted), else the
-    // body is read again there.
+    // The body counted apart as it is read, for the check of the whole document at the end:
+    // taken as it is while the body stands as counted (no paragraph joined to another and nothing
+    // added or changed after it was counted), else the body is counted again there.
     doc::budget::Budget body_count;
-    std::vector<std::size_t> body_fill;
     bool body_as_counted = true;
     const std::size_t joins_before = r.paras_joined;
     if (body) {
@@ -373,12 +371,10 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
                     forget_read(kForgetStep);
                 }
                 if (auto t = r.table_done(table)) {
-                    const bool to_fill = doc::Document::has_cell_to_fill(*t);
                     r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                     ++body_tables;
                     if (!budget.blocks(r.doc.body, r.doc.body.size() - 1)) return over();
                     body_count.blocks(r.doc.body, r.doc.body.size() - 1);
-                    if (to_fill) body_fill.push_back(r.doc.body.size() - 1);
                 }
                 continue;
             }
@@ -479,7 +475,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     // The whole document, headers and footers included, within the budget; then completed
     // where a story or a cell would be left empty.
     if (r.paras_joined != joins_before) body_as_counted = false;
-    if (std::string limit = body_as_counted ? doc::budget::over_budget_or_complete(out, body_count, body_fill)
+    if (std::string limit = body_as_counted ? doc::budget::over_budget_or_complete(out, body_count)
                                             : doc::budget::over_budget_or_complete(out);
         !limit.empty())
         return std::unexpected(DocxError::limit(std::move(limit)));

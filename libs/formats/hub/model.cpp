@@ -422,7 +422,7 @@ std::string ListCounter::label(bool is_ordered, std::uint8_t level, std::uint32_
         return std::string(m / 26 + 1, static_cast<char>('a' + m % 26)) + ".";
     }
     default:
-        return doc::num_format::roman(n) + ".";
+        return doc::section::roman(n) + ".";
     }
 }
 
