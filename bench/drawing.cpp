@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "doc/drawing/freeform.hpp"
@@ -36,6 +37,15 @@ void BM_OutlineFromCells(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(pts.size());
 }
 BENCHMARK(BM_OutlineFromCells)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+// The outline of a disc of opaque cells on an n × n grid (pictures are traced on at most 48 × 48).
+void BM_AlphaOutlineDisc(benchmark::State& state) {
+    const auto n = static_cast<std::uint32_t>(state.range(0));
+    const double r = n / 2.0;
+    auto solid = [&](std::uint32_t x, std::uint32_t y) { return std::hypot(x + 0.5 - r, y + 0.5 - r) <= r; };
+    for (auto _ : state) benchmark::DoNotOptimize(wrap::alpha_outline(n, n, solid));
+}
+BENCHMARK(BM_AlphaOutlineDisc)->Arg(48)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_SimplifyLargeHull(benchmark::State& state) {
     std::vector<wrap::BoxPoint> ring;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include "doc/drawing/effects.hpp"
@@ -12,7 +10,9 @@
 namespace quirewell::doc::wrap {
 namespace {
 
-using Wide = __int128;  // exact for products of differences of 32-bit coordinates
+// Products of differences of 32-bit coordinates reach 2^66, beyond a 64-bit integer; 128 bits
+// keep the turn test and the area keys exact for every stored point.
+using Wide = __int128;
 
 std::int32_t clamp_coord(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -WrapPolygon::kLimit, WrapPolygon::kLimit));
@@ -151,45 +151,20 @@ std::vector<BoxPoint> convex_hull(std::vector<BoxPoint> points) {
 
 std::vector<BoxPoint> simplify_convex(std::vector<BoxPoint> polygon, std::size_t max) {
     const std::size_t limit = std::max<std::size_t>(max, 3);
-    const std::size_t n = polygon.size();
-    if (n <= limit) return polygon;
-
-    // The vertices as a cyclic list; removing one changes only its neighbours' keys. A heap of
-    // (key, index) finds the smallest key, the lowest index first, since removals keep order;
-    // entries whose key has since changed are skipped.
-    std::vector<std::size_t> prev(n), next(n);
-    std::vector<Wide> key(n);
-    std::vector<bool> alive(n, true);
-    for (std::size_t i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
-    }
-    auto key_of = [&](std::size_t i) { return area_key(polygon[prev[i]], polygon[i], polygon[next[i]]); };
-    using Entry = std::pair<Wide, std::size_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> heap;
-    for (std::size_t i = 0; i < n; ++i) {
-        key[i] = key_of(i);
-        heap.push({key[i], i});
-    }
-    for (std::size_t count = n; count > limit;) {
-        const auto [k, i] = heap.top();
-        heap.pop();
-        if (!alive[i] || k != key[i]) continue;
-        alive[i] = false;
-        --count;
-        const std::size_t before = prev[i], after = next[i];
-        next[before] = after;
-        prev[after] = before;
-        for (std::size_t j : {before, after}) {
-            key[j] = key_of(j);
-            heap.push({key[j], j});
+    while (polygon.size() > limit) {
+        const std::size_t n = polygon.size();
+        std::size_t smallest = 0;
+        Wide smallest_key = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Wide k = area_key(polygon[(i + n - 1) % n], polygon[i], polygon[(i + 1) % n]);
+            if (i == 0 || k < smallest_key) {
+                smallest = i;
+                smallest_key = k;
+            }
         }
+        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(smallest));
     }
-    std::vector<BoxPoint> out;
-    out.reserve(limit);
-    for (std::size_t i = 0; i < n; ++i)
-        if (alive[i]) out.push_back(polygon[i]);
-    return out;
+    return polygon;
 }
 
 std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std::optional<std::uint32_t> adj, float w,
