@@ -217,6 +217,7 @@ std::optional<std::string_view> inline_xml(std::string_view content_type, std::s
     }
     if (!text.starts_with('<')) return std::nullopt;
     if (text.find("<!DOCTYPE") != std::string_view::npos) return std::nullopt;
+    // Text that is not well-formed goes in Base64: inline, it would make the whole file unreadable.
     if (!xml::well_formed(text)) return std::nullopt;
     return text;
 }
@@ -235,7 +236,7 @@ XmlKind sniff_xml(std::string_view bytes) {
             if (ns.state != xml::NsState::Bound) return XmlKind::Neither;
             std::string_view local = local_after_first_colon(ev->content);
             if (local == "package" && ns.uri == names::ns_flat_package) return XmlKind::Flat;
-            if (local == names::w2003_root && ns.uri == names::ns_w2003) return XmlKind::Word2003;
+            if (local == names::w2003_root && ns.uri == names::ns_w2003) return XmlKind::Zuva2003;
             return XmlKind::Neither;
         }
         if (++skipped >= kMaxSkipped) return XmlKind::Neither;
@@ -342,7 +343,8 @@ DocxResult<Package> read_package(std::string_view bytes) {
             }
             break;
         case K::Eof:
-            // A package cut short: the part it ends in, and every part after, are missing.
+            // A package cut short: the part it ends in, and every part after, are missing. Said
+            // nothing of, the file would pass for whole and saving it would lose the rest unnoticed.
             if (level > 0) xml::note_text_left_unread();
             done = true;
             break;

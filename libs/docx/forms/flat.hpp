@@ -10,7 +10,7 @@
 
 namespace quirewell::docx::flat {
 
-enum class XmlKind { Flat, Word2003, Neither };
+enum class XmlKind { Flat, Zuva2003, Neither };
 
 // Which single-file XML form the bytes hold, judged by their first element. Never fails.
 XmlKind sniff_xml(std::string_view bytes);

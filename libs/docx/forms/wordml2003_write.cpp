@@ -872,7 +872,8 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
     // The print view at 100 %, then the settings that change what the document shows or lets be
     // done with it, which the reader of this form takes back: the editing restriction without its
     // password hash, whose form differs, the default tab stop, change tracking and the even and
-    // odd headers.
+    // odd headers. Left out, a document saved in this form would come back unrestricted, not
+    // tracking changes, with the odd pages' header on even pages and its tabs moved.
     El doc_pr("w:docPr");
     doc_pr.push(El("w:view", {{"w:val", "print"}}));
     doc_pr.push(El("w:zoom", {{"w:percent", "100"}}));

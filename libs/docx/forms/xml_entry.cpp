@@ -22,7 +22,7 @@ DocxResult<doc::Document> read_xml(std::string_view bytes, read::Losses* losses)
     switch (flat::sniff_xml(bytes)) {
     case flat::XmlKind::Flat:
         return read::read_opened(QW_TRY(flat::read_package(bytes)), losses);
-    case flat::XmlKind::Word2003: {
+    case flat::XmlKind::Zuva2003: {
         return read::read_opened(QW_TRY(wordml2003::convert(bytes)), losses);
     }
     case flat::XmlKind::Neither:

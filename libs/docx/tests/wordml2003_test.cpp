@@ -473,7 +473,7 @@ TEST(Wordml2003Convert, NestedHeadersKeepDistinctPartsAndSlots) {
 TEST(Wordml2003RealFiles, Converts) {
     std::string bytes = read_fixture("xml2003/test2003.xml");
     ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(flat::sniff_xml(bytes), flat::XmlKind::Word2003);
+    EXPECT_EQ(flat::sniff_xml(bytes), flat::XmlKind::Zuva2003);
     Package p = convert_ok(bytes);
     for (const char* part : {"word/document.xml", "word/styles.xml", "word/footnotes.xml", "word/endnotes.xml",
                              "word/comments.xml", "word/header1.xml", "word/footer2.xml", "docProps/core.xml",

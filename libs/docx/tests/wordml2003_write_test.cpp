@@ -164,7 +164,7 @@ TEST(Wordml2003Write, FrameOfAnEmptyDocument) {
               "<w:docPr><w:view w:val=\"print\"/><w:zoom w:percent=\"100\"/></w:docPr>");
     EXPECT_EQ(root.child("w:body")->to_xml(), "<w:body><wx:sect/></w:body>");
     expect_lints(out);
-    EXPECT_EQ(flat::sniff_xml(out), flat::XmlKind::Word2003);
+    EXPECT_EQ(flat::sniff_xml(out), flat::XmlKind::Zuva2003);
 
     // A main part without a body still gives the frame; one that does not parse fails.
     PartList no_body = b.finish("");

@@ -439,7 +439,7 @@ CmdResult save(Session& s, const Json& args) {
         options.wordml2003 = f == "wordml2003";
     } else if (ext == std::optional<std::string>("xml")) {
         auto head = io::read_file_head(T, 65536);
-        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Word2003;
+        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Zuva2003;
     }
     s.stamp_save();
     std::optional<std::string_view> password;
