@@ -28,20 +28,20 @@ CmdResult protect_document(Session& s, const Json& args) {
 
 CmdResult versions(Session& s, const Json& args) {
     if (auto label = p::str(args, "save")) {
-        s.versions.push_back(SavedVersion{std::string(*label), now_iso(), s.doc});
-        if (s.versions.size() > kMaxVersions) s.versions.erase(s.versions.begin());
+        s.version_list.push_back(SavedVersion{std::string(*label), now_iso(), s.doc});
+        if (s.version_list.size() > kMaxVersions) s.version_list.erase(s.version_list.begin());
     }
     if (auto index = p::u64(args, "restore")) {
-        if (*index >= s.versions.size()) return std::unexpected(CmdError::bad_params("no such version"));
+        if (*index >= s.version_list.size()) return std::unexpected(CmdError::bad_params("no such version"));
         s.checkpoint("Restore Version");
-        s.doc = s.versions[static_cast<std::size_t>(*index)].document;
+        s.doc = s.version_list[static_cast<std::size_t>(*index)].document;
         ++s.edit_generation;
         s.dirty = true;
         s.clamp_selection();
     }
     std::vector<versions::Entry> entries;
-    entries.reserve(s.versions.size());
-    for (const auto& v : s.versions) entries.push_back({v.label, v.date});
+    entries.reserve(s.version_list.size());
+    for (const auto& v : s.version_list) entries.push_back({v.label, v.date});
     return versions::listing(entries);
 }
 
