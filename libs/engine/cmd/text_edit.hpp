@@ -35,7 +35,9 @@ bool has_next_para(const Session& s, doc::StoryRef story, const doc::Path& path)
 std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story, const doc::Path& path);
 
 // Whether the content-control guards still have to look at an edit, or the caller has looked
-// at all of its edits at once (Replace All).
+// at all of its edits at once (Replace All). Looking at each of them again walks the story once
+// per edit: a tracked Replace All of 80,000 matches in as many paragraphs takes 1.6 s so against
+// 0.29 s (20,000: 0.25 s against 0.08 s).
 enum class Guards : std::uint8_t { check, checked };
 
 // Puts text at the selection as typed text: replaces the selection, takes the typing
