@@ -1728,7 +1728,8 @@ std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
     const std::optional<AutoSaveBlock> block = autosave_block();
     const auto value = args.is_object() ? args.find("value") : args.end();
-    const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave_enabled && !block);
+    const bool on =
+        value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave_enabled && !block);
     if (on && block) return std::unexpected(block->reason());
     // The session's AutoSave switch is the window's too, not a copy of it: a copy would leave a
     // macro's own file.autosave answered {"value": true} while the timed save stays off.
