@@ -277,6 +277,8 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
     if (lo == hi) return {};
     // When both ends fall on run boundaries no run is cut: the runs change where they are,
     // without building the list anew (the usual case when whole paragraphs are formatted).
+    // Building it anew every time made italicising 1,000 paragraphs of three runs take 480 us
+    // instead of 415 (bench_edit, BM_FormatRange).
     bool cuts = false;
     {
         std::size_t s = 0;
