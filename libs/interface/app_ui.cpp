@@ -353,8 +353,9 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
-        widgets::command_menu(app, "##cmdMenu", id);
+        widgets::Response response;
+        response.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+        widgets::command_menu(app, response, id);
         ImGui::PopID();
         icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
                      enabled ? t.accent : t.text_disabled);
