@@ -329,27 +329,18 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        // The grid "look" of two columns and three rows, drawn row by row, the body's item spacing
-        // (2 × 2) between its cells: the second column starts past the widest box of the first.
-        fonts::push(fonts::Family::proportional, 11.5f);
-        float first_column = 0;
-        for (const auto& row : labels)
-            first_column = std::max(first_column, 15.5f + 4 + ImGui::CalcTextSize(i18n::t(row[0]).c_str()).x);
-        fonts::pop();
-        ImGui::PushID("look");
-        f.stack([&] {
+        // The toolkit's grid "look": two columns and three rows, filled row by row, the body's item
+        // spacing (2 × 2) between its cells; each row as high as its check boxes (11.5-point text
+        // and 2 points of padding above and below).
+        constexpr float kSpacing = 2, kCheckHeight = 11.5f + 2 * 2;
+        f.grid("look", 2, kSpacing, kSpacing, kCheckHeight, [&] {
             for (int r = 0; r < 3; ++r)
-                f.row(
-                    [&] {
-                        for (int col = 0; col < 2; ++col) {
-                            if (col > 0) f.gap(first_column - ImGui::GetItemRectSize().x + Flow::kRowSpacing - 1);
-                            if (auto now = f.check(labels[r][col], rows[r][col].second))
-                                (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
-                        }
-                    },
-                    r < 2 ? 2.0f : 0.0f, 0);
+                for (int col = 0; col < 2; ++col) {
+                    f.cell();
+                    if (auto now = f.check(labels[r][col], rows[r][col].second))
+                        (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
+                }
         });
-        ImGui::PopID();
     });
     widgets::group(f, "Table Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
@@ -415,16 +406,15 @@ void table_layout(Flow& f) {
             {"center", "Align Center"},           {"centerRight", "Align Center Right"},
             {"bottomLeft", "Align Bottom Left"},  {"bottomCenter", "Align Bottom Center"},
             {"bottomRight", "Align Bottom Right"}};
-        f.stack([&] {
-            for (int r = 0; r < 3; ++r)
-                f.row([&] {
-                    for (int col = 0; col < 3; ++col) {
-                        const auto& [value, tip] = cells[r * 3 + col];
-                        ImGui::PushID(value);
-                        f.small("cellAlign", std::nullopt, tip, "table.cellAlign", Json{{"value", value}});
-                        ImGui::PopID();
-                    }
-                });
+        // The toolkit's grid "cellalign": three columns of small buttons 1 apart, the three rows
+        // touching, a new row after every third button.
+        f.grid("cellalign", 3, 1, 0, 22, [&] {
+            for (const auto& [value, tip] : cells) {
+                f.cell();
+                ImGui::PushID(value);
+                f.small("cellAlign", std::nullopt, tip, "table.cellAlign", Json{{"value", value}});
+                ImGui::PopID();
+            }
         });
         f.large("textDirection", "Text\nDirection", "table.textDirection");
         f.large("cellMargins", "Cell\nMargins", "table.cellMargins");

@@ -327,7 +327,7 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     }
 }
 
-// Table Style Options is a grid of two columns and three rows, drawn row by row, the body's 2 × 2
+// Table Style Options is a grid of two columns and three rows, filled row by row, the body's 2 × 2
 // item spacing between its cells: Header Row, Total Row, Banded Rows on the left, the columns'
 // boxes beside them.
 TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
@@ -349,7 +349,8 @@ TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
         }
     }
     for (std::size_t i = 0; i < 6; i += 2) EXPECT_FLOAT_EQ(boxes[i + 1].rect.y, boxes[i].rect.y) << "one row";
-    EXPECT_FLOAT_EQ(boxes[1].rect.x, left_right + 2);
+    // The toolkit's table starts its columns on whole points.
+    EXPECT_NEAR(boxes[1].rect.x, left_right + 2, 0.5f);
 }
 
 // The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
@@ -483,6 +484,47 @@ TEST_F(RibbonGroups, TheLayoutParagraphGridIsTheToolkitsTable) {
     EXPECT_FLOAT_EQ(grid->Columns[1].WorkMinX, left.x);
     EXPECT_FLOAT_EQ(grid->Columns[3].WorkMinX, before.x);
     EXPECT_FLOAT_EQ(grid->OuterRect.GetHeight(), 3 * (20 + 1.5f));
+}
+
+// The toolkit table that holds the point (x, y) after the last frame, if any.
+const ImGuiTable* table_at(float x, float y) {
+    const ImGuiTable* found = nullptr;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = 0; i < g.Tables.GetMapSize(); ++i)
+        if (const ImGuiTable* t = g.Tables.TryGetMapData(i); t && t->OuterRect.Contains(ImVec2(x, y))) found = t;
+    return found;
+}
+
+// The table tabs' grids are toolkit tables filled row by row: Table Style Options two columns
+// of check boxes in three rows, the Alignment buttons three columns in three rows. Each holds
+// all of its group's controls of that kind, in reading order.
+TEST_F(RibbonGroups, TheTableTabsGridsAreTheToolkitsTables) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    const struct {
+        const char *tab, *group, *kind;
+        int columns;
+    } grids[] = {{"Table Design", "Table Style Options", "check", 2}, {"Table Layout", "Alignment", "small", 3}};
+    for (const auto& c : grids) {
+        SCOPED_TRACE(c.group);
+        frame(c.tab);
+        std::vector<ScreenRect> cells;
+        for (const auto& control : frame(c.tab))
+            if (control.group == c.group && control.kind == c.kind) cells.push_back(control.rect);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(3 * c.columns));
+        const ImGuiTable* grid = table_at(cells[0].x + 1, cells[0].y + 1);
+        ASSERT_TRUE(grid) << "no table holds the controls";
+        EXPECT_EQ(grid->ColumnsCount, c.columns);
+        EXPECT_EQ(grid->CurrentRow + 1, 3) << "rows drawn";
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const ImVec2 centre(cells[i].x + cells[i].w / 2, cells[i].y + cells[i].h / 2);
+            EXPECT_TRUE(grid->OuterRect.Contains(centre)) << i;
+            const int column = static_cast<int>(i) % c.columns;
+            EXPECT_FLOAT_EQ(cells[i].x, grid->Columns[column].WorkMinX) << i;
+            if (column > 0) {
+                EXPECT_FLOAT_EQ(cells[i].y, cells[i - 1].y) << i << " shares its row";
+            }
+        }
+    }
 }
 
 // A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge
