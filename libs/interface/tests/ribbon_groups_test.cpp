@@ -92,6 +92,42 @@ TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
     EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
 }
 
+// The table styles gallery is a scroll area at most 420 wide that scrolls sideways only: the
+// built-in styles run past its right edge, and a sideways turn of the wheel over it brings the
+// later tiles in. An upright turn leaves it where it is.
+TEST_F(RibbonGroups, TheTableStylesGalleryScrollsSidewaysWithTheWheel) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    auto tiles = [&](ImVec2 at) {
+        std::vector<ScreenRect> out;
+        for (const auto& c : frame("Table Design", at))
+            if (c.group == "Table Styles" && c.kind == "galleryTile") out.push_back(c.rect);
+        return out;
+    };
+    (void)tiles(ImVec2(-100, -100));  // the toolkit's grids take their widths in the first frame
+    const std::vector<ScreenRect> before = tiles(ImVec2(-100, -100));
+    ASSERT_GE(before.size(), 8u) << "more tiles than 420 points hold";
+    const ImVec2 over(before[0].x + 10, before[0].y + 10);
+    (void)tiles(over);
+    ImGuiIO& io = ImGui::GetIO();
+    const struct {
+        float wheel_x, wheel_y;
+        bool moves;
+    } turns[] = {{0, -1, false}, {-1, 0, true}};
+    // What shows of the first tile: the area clips it at its left edge once it scrolls.
+    for (const auto& turn : turns) {
+        const float shown = tiles(over)[0].w;
+        io.MouseWheel = turn.wheel_y;
+        io.MouseWheelH = turn.wheel_x;
+        (void)tiles(over);
+        io.MouseWheel = io.MouseWheelH = 0;
+        const float now = tiles(over)[0].w;
+        if (turn.moves)
+            EXPECT_LT(now, shown) << "the first tile slides out, the later ones come in";
+        else
+            EXPECT_EQ(now, shown) << "an upright turn";
+    }
+}
+
 // The Insert tab's Text group: two columns of small controls next to Text Box. A column's
 // controls share their left edge and touch; the second column starts 1 after the widest.
 TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
