@@ -38,6 +38,7 @@
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
@@ -70,6 +71,19 @@ std::pair<float, float> first_size(const engine::Session& s) {
         object->v);
 }
 
+}  // namespace
+
+float shown_rotation(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    float r = std::fmod(degrees, 360.0f);
+    if (r < 0) r += 360;
+    // A whole number of turns backwards leaves -0, which would read "-0°".
+    if (!(r > 0 && r < 360)) return 0;
+    return r;
+}
+
+namespace {
+
 // Runs a box's command for a change; a change made while the box is dragged past the drag's
 // first frame joins the undo step before it, so that one drag is one step.
 void run_box_change(ribbon::RibbonContext& ctx, bool dragging, std::string_view id, const Json& args) {
@@ -96,14 +110,22 @@ void size_field(Flow& f, const char* label, const char* id, float value, float l
 void rotation_field(Flow& f) {
     const auto object = first_object(f.ctx.session);
     const doc::para::Float* placed = object ? object->float_() : nullptr;
-    float degrees = placed && std::isfinite(placed->rot) ? std::fmod(placed->rot, 360.0f) : 0.0f;
-    if (degrees < 0) degrees += 360;
-    if (!(degrees >= 0 && degrees < 360)) degrees = 0;
+    const float degrees = placed ? shown_rotation(placed->rot) : 0.0f;
     f.label("Rotation:");
     f.gap(4);
+    // The toolkit's number field: at most one decimal and the degree sign, the number with the
+    // region's decimal separator as the ribbon's other boxes show theirs.
+    widgets::NumberField field;
+    field.speed = 1;
+    field.min = -360;
+    field.max = 360;
+    field.decimals = {0, 1};
+    field.suffix = "\u00B0";
+    field.formatter = [separator = options::DECIMAL](double value, widgets::DecimalRange decimals) {
+        return widgets::with_decimal(widgets::format_in_range(value, decimals), separator);
+    };
     bool dragging = false;
-    const char* format = std::floor(degrees) == degrees ? "%.0f\u00B0" : "%.1f\u00B0";
-    if (auto v = f.drag("##rotation", degrees, 56, 1, -360, 360, format, &dragging))
+    if (auto v = f.number("##rotation", degrees, 56, field, &dragging))
         run_box_change(f.ctx, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
 }
 

@@ -423,13 +423,17 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
                                   geom::Unit unit, bool* dragging, float height) {
-    at();
     widgets::NumberField field;
     field.speed = speed;
     field.min = min;
     field.max = max;
     field.decimals = {0, 2};
-    field = options::MeasureExt::measure(std::move(field), unit);
+    return number(id, value, width, options::MeasureExt::measure(std::move(field), unit), dragging, height);
+}
+
+std::optional<float> Flow::number(const char* id, float value, float width, const widgets::NumberField& field,
+                                  bool* dragging, float height) {
+    at();
     float v = value;
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));

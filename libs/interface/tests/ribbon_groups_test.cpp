@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -216,6 +217,19 @@ TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
     EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
     EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
     EXPECT_GT(rotation.y, w.y + w.h);
+}
+
+// The Rotation field shows an object's angle within one turn: -90 degrees as 270, 720 as 0, a
+// whole turn backwards as 0 (not "-0"), an angle that is no number as 0.
+TEST(RotationField, ShowsTheAngleWithinOneTurn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {{-90, 270}, {720, 0},        {359.5f, 359.5f},   {360, 0}, {-360, 0},
+                                             {30, 30},   {-0.5f, 359.5f}, {std::nanf(""), 0}, {inf, 0}, {-inf, 0}};
+    for (const auto& [turned, shown] : cases) {
+        const float got = ribbon::tabs::shown_rotation(turned);
+        EXPECT_EQ(got, shown) << turned;
+        EXPECT_FALSE(std::signbit(got)) << turned;
+    }
 }
 
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
