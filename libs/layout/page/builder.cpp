@@ -58,7 +58,7 @@ std::vector<float> NoteBox::cuts() const {
 }
 
 std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
-    NoteBox head{{}, id, at, cont}, tail{{}, id, 0, true};
+    NoteBox head{{}, id, at, kind}, tail{{}, id, 0, 1};
     float a = std::isfinite(at) ? at : 0.0f;
     for (const auto& it : items) {
         auto [top, bottom] = v_span(it);
@@ -135,7 +135,7 @@ PageBuilder PageBuilder::without_pages() {
 
 float PageBuilder::note_area() const {
     if (page_notes.empty()) return 0;
-    const auto& sep = page_notes.front().cont ? seps->continuation : seps->separator;
+    const auto& sep = page_notes.front().kind == 1 ? seps->continuation : seps->separator;
     float h = sep ? sep->height : 12.0f;
     for (const auto& n : page_notes) h += n.height;
     return h;
@@ -186,14 +186,14 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
         // room now rather than at the end of the pass.
         pages.back().items.trim();
     }
-    beneath = next_beneath;
+    beneath = notes_beneath;
     wraps.clear();
     float_tables.clear();
     para_starts.clear();
     if (sect->lineNumbers && sect->lineNumbers->restart == doc::section::LineNumberRestart::page) line_no = 0;
-    if (restart) {
-        number = *restart;
-        restart.reset();
+    if (restart_pending) {
+        number = restart_number;
+        restart_pending = false;
     } else if (!pages.empty() || number > 0) {
         number = number == 0xFFFFFFFFu ? number : number + 1;
     } else {
@@ -246,7 +246,7 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
 void PageBuilder::flush_notes() {
     if (page_notes.empty() || pages.empty()) return;
     Page& pg = pages.back();
-    bool cont = page_notes.front().cont;
+    bool cont = page_notes.front().kind == 1;
     const auto& sep = cont ? seps->continuation : seps->separator;
     float sep_h = sep ? sep->height : 12.0f;
     float total = sep_h;

@@ -305,8 +305,8 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     return laid;
 }
 
-std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
-                                           const para::LabelIn* label) {
+std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+                                           const para::LabelIn* label, float width) {
     // Measuring numbers no equations.
     const std::uint32_t eq0 = eq;
     auto [key, base] = para_key(p, cell, {}, label, width);

@@ -39,8 +39,6 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     b.commit(behind, items);
     if (count > 0) b.y = y + lines[count - 1].top + lines[count - 1].height - lines[0].top;
     b.y += std::max(pl->rp->spaceAfter, 0.0f);
-    if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
-    b.prev.reset();
 }
 
 }  // namespace quirewell::layout

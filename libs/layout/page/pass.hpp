@@ -68,7 +68,7 @@ struct NoteBox {
     std::vector<Placed> items;
     std::uint32_t id = 0;
     float height = 0;
-    bool cont = false;
+    std::uint8_t kind = 0;  // 0: a note as first laid out; 1: the continued rest of a split note
 
     // The heights at which the box may be cut: the bottoms of its own lines, ascending.
     std::vector<float> cuts() const;
@@ -216,8 +216,8 @@ public:
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached; `label` (none for no label)
     // gives a list paragraph its level's indents.
-    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
-                                          const para::LabelIn* label = nullptr);
+    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+                                          const para::LabelIn* label, float width);
     // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
     // (hidden text not shown) or deletions that take no room. The caller checks that another
     // block follows in the story, which the mark then joins.
@@ -293,7 +293,9 @@ public:
     std::vector<std::size_t> appended;  // per page: items put in front of its list (behind the text)
     // Shared: the same for every page of a section, and copied into every checkpoint.
     std::shared_ptr<const NoteSeps> seps = no_note_seps();
-    std::optional<std::uint32_t> restart;
+    // A page-number restart for the next page.
+    bool restart_pending = false;
+    std::uint32_t restart_number = 0;
     const SectionProps* sect;
     std::size_t section = 0;
     std::size_t column = 0;
@@ -308,7 +310,10 @@ public:
     float lowest = 0;      // the highest piece bottom
     float foot_top = kMaxF;
     bool continuous = false;
-    bool next_beneath = false;
+    bool notes_beneath = false;  // footnotes of the current section go beneath the text
+    // The page's own `notes_beneath`, taken when it starts: a section sets `notes_beneath` before
+    // the page the section before it ended on is closed, whose notes would then go where the
+    // next section asks.
     bool beneath = false;
     // The flow's state between blocks.
     std::optional<PrevPara> prev;

@@ -133,6 +133,8 @@ float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     auto it = ctx.doc.parts.find(*header);
     if (it == ctx.doc.parts.end()) return s.marginTop;
     bool saved = std::exchange(ctx.body_text, false);
+    // The list counters are put back: a numbered list in a header measured here would otherwise
+    // shift the numbers of the body's lists.
     auto counters = ctx.counters;
     // Laid out as on the page, so that objects anchored to the page wrap the header's text as
     // they will there.
@@ -246,7 +248,8 @@ std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t i
 }
 
 // Headers and footers are measured for the body's limits and later drawn on their pages with the
-// same inputs: the section's document grid and the width they inherit.
+// same inputs: the section's document grid and the width they inherit. (With the grid of whichever
+// section the walk stands in, a header would be measured and drawn on another section's grid.)
 float SectionWalk::body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header) {
     auto saved = std::exchange(ctx_.inherited_width, header ? inherited_width(s, *header, false) : std::nullopt);
     auto grid = std::exchange(ctx_.grid, para::Grid::of(ctx_.doc, geometry));
@@ -306,7 +309,7 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
         auto part = ctx_.doc.parts.find(id);
         if (part == ctx_.doc.parts.end()) continue;
         Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, b_.column_width(), 0);
-        NoteBox n{std::move(box.items), id, box.height, false};
+        NoteBox n{std::move(box.items), id, box.height, 0};
         while (true) {
             float space = b_.content_limit - b_.y + 0.01f;
             // Every try counts a step, the one that places the note whole too.
@@ -644,11 +647,14 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.sect = &s;
         b_.section = i;
         auto fn = d.note_options(own, false);
-        b_.next_beneath = fn.pos == NotePos::beneathText;
+        b_.notes_beneath = fn.pos == NotePos::beneathText;
         auto en = d.note_options(own, true);
         note_separators(s);
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
         if (!cont && unturned_[i]) {
+            // A vertical section's header and footer stand beside its turned text: the body top of
+            // its unturned geometry took the header in already, and a footer measured against the
+            // unturned page height would cut the lines short at a side margin.
             top_later = top_first = s.marginTop;
         } else if (!cont) {
             auto hs = effective(i, false), fs = effective(i, true);
@@ -709,7 +715,10 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.sect = &s;
                     b_.section = i;
                 }
-                if (r) b_.restart = *r;
+                if (r) {
+                    b_.restart_pending = true;
+                    b_.restart_number = *r;
+                }
                 b_.foot_top = foot_first;
                 b_.new_page(top_first, first_block);
             }
@@ -988,6 +997,8 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
                 }
             }
             const std::uint64_t boxes = ctx_.boxes;
+            // Each page's story is laid out from the same list counters: counted on from page to
+            // page, a numbered header would show another number on every page.
             auto box_at = [&](const PageFrame* frame) {
                 auto saved_counters = ctx_.counters;
                 auto saved = std::exchange(ctx_.inherited_width, inherited);

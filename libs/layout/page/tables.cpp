@@ -27,9 +27,10 @@ void place_piece(PageBuilder& b, const table::RowLayout& row, float x, Under& un
     if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
 }
 
-// Reserves the footnotes the items reference at the foot of the page.
-void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
-    if (b.continuous) return;
+// Reserves the footnotes the items reference at the foot of the page; gives the growth of the
+// note area and the column bottom it leaves.
+std::pair<float, float> table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
+    if (b.continuous) return {0.0f, b.content_limit};
     std::vector<std::uint32_t> ids;
     for (const auto& it : items) {
         const auto* l = it.get<placed::Lines>();
@@ -45,15 +46,17 @@ void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
             ids.push_back(id);
         }
     }
-    if (ids.empty()) return;
+    if (ids.empty()) return {0.0f, b.content_limit};
     float before = b.note_area();
     for (std::uint32_t id : ids) {
         auto part = ctx.doc.parts.find(id);
         if (part == ctx.doc.parts.end() || part->second.kind != doc::PartKind::footnote) continue;
         Boxed box = layout_box(ctx, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(*b.sect), 0);
-        b.page_notes.push_back(NoteBox{std::move(box.items), id, box.height, false});
+        b.page_notes.push_back(NoteBox{std::move(box.items), id, box.height, 0});
     }
-    b.content_limit -= b.note_area() - before;
+    const float growth = b.note_area() - before;
+    b.content_limit -= growth;
+    return {growth, b.content_limit};
 }
 
 using base::finite_or_zero;

@@ -364,7 +364,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                 std::optional<doc::props::NumRef> ref = p->props->numbering;
                 if (!ref) ref = ctx.resolved(*p).numbering;
                 if (auto level = level_of(ctx.doc, ref)) blank = para::LabelIn{std::string(), std::move(*level)};
-                q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
+                q = ctx.para_measured(*p, layer ? &*layer : nullptr, blank ? &*blank : nullptr, 100000);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kMeasuredTableDepth) {
                 // The nested table asks for its preferred width: its own, else its grid's when it
                 // asks for a width; a table that is not fixed also for its content.

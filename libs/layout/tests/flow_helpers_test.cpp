@@ -143,8 +143,8 @@ TEST(FlowHelpers, NoteBoxesCutBelowTheirOwnLinesOnly) {
 
     auto [head, tail] = box.split(40);
     EXPECT_FLOAT_EQ(head.height, 40);
-    EXPECT_FALSE(head.cont);
-    EXPECT_TRUE(tail.cont);
+    EXPECT_EQ(head.kind, 0);
+    EXPECT_EQ(tail.kind, 1);
     EXPECT_EQ(tail.id, note);
     ASSERT_EQ(head.items.size(), 3u) << "the fill's upper part, the first paragraph, the picture";
     EXPECT_FLOAT_EQ(head.items[0].get<placed::Fill>()->rect.h, 40);
@@ -159,10 +159,10 @@ TEST(FlowHelpers, NoteBoxesCutBelowTheirOwnLinesOnly) {
     EXPECT_FLOAT_EQ(tail.height, 60);
 
     // A cut through a paragraph: its lines above the cut stay, the rest goes on from the top.
-    auto [upper, rest] = NoteBox{{own(four, 0)}, note, 40, true}.split(20);
+    auto [upper, rest] = NoteBox{{own(four, 0)}, note, 40, 1}.split(20);
     ASSERT_EQ(upper.items.size(), 1u);
     EXPECT_EQ(upper.items[0].get<placed::Lines>()->l1, 2u);
-    EXPECT_TRUE(upper.cont) << "a continued note stays continued";
+    EXPECT_EQ(upper.kind, 1) << "a continued note stays continued";
     ASSERT_EQ(rest.items.size(), 1u);
     const auto* lower = rest.items[0].get<placed::Lines>();
     EXPECT_EQ(lower->l0, 2u);

@@ -977,7 +977,8 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.section = 1;
         b.column = 1;
         b.first_item = 3;
-        b.restart = 5;
+        b.restart_pending = true;
+        b.restart_number = 5;
         b.y = 100;
         b.col_top = 72;
         b.content_limit = 700;
@@ -987,13 +988,13 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.foot_top = 730;
         b.number = 4;
         b.line_no = 17;
-        b.continuous = b.next_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
+        b.continuous = b.notes_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
         b.para_starts = {4};
         if (rare) {
             b.cap = std::pair(std::size_t{1}, 250.0f);
             b.columns = {{0, 200}, {220, 200}};
-            b.page_notes.push_back(NoteBox{{}, 7, 30, false});
-            b.carried.push_back(NoteBox{{}, 8, 20, true});
+            b.page_notes.push_back(NoteBox{{}, 7, 30, 0});
+            b.carried.push_back(NoteBox{{}, 8, 20, 1});
             b.wraps.push_back(WrapArea{Rect{10, 20, 30, 40}, nullptr, true, doc::para::WrapText::left});
             b.float_tables.push_back(Rect{1, 2, 3, 4});
             b.para_starts = {4, 9};
@@ -1030,11 +1031,11 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
             {"a column's width", [](PageBuilder& n) { n.columns.front().second -= 1; }},
             {"the notes waiting",
              [](PageBuilder& n) {
-                 n.page_notes.push_back(NoteBox{{}, 1, 5, false});
+                 n.page_notes.push_back(NoteBox{{}, 1, 5, 0});
              }},
             {"the notes carried",
              [](PageBuilder& n) {
-                 n.carried.push_back(NoteBox{{}, 2, 5, true});
+                 n.carried.push_back(NoteBox{{}, 2, 5, 1});
              }},
             {"the wrap areas",
              [](PageBuilder& n) {
@@ -1044,7 +1045,8 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
              [](PageBuilder& n) {
                  n.float_tables.push_back(Rect{5, 5, 5, 5});
              }},
-            {"the restart", [](PageBuilder& n) { n.restart.reset(); }},
+            {"the restart pending", [](PageBuilder& n) { n.restart_pending = false; }},
+            {"the restart number", [](PageBuilder& n) { n.restart_number = 6; }},
             {"the section", [](PageBuilder& n) { n.section = 2; }},
             {"the column", [](PageBuilder& n) { n.column = 0; }},
             {"the first item", [](PageBuilder& n) { n.first_item = 2; }},
@@ -1058,7 +1060,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
             {"the lowest piece", [](PageBuilder& n) { n.lowest = 311; }},
             {"the footer top", [](PageBuilder& n) { n.foot_top = 731; }},
             {"continuous", [](PageBuilder& n) { n.continuous = false; }},
-            {"the next notes beneath the text", [](PageBuilder& n) { n.next_beneath = false; }},
+            {"the next notes beneath the text", [](PageBuilder& n) { n.notes_beneath = false; }},
             {"notes beneath the text", [](PageBuilder& n) { n.beneath = false; }},
             {"the paragraph before", [](PageBuilder& n) { n.prev->after = 7; }},
             {"the page break flag", [](PageBuilder& n) { n.page_break_flag = false; }},
