@@ -106,7 +106,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 r.y = float_table_y(pf, f, y, H);
                 r.w = W;
                 r.h = H;
-                r = clear_of_float_tables(r, f, rects, shift, 0);
+                r = clear_of_float_tables(r, f, rects, shift);
                 Rect grown = float_table_box(r, f);
                 wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
                 rects.push_back(grown);

@@ -12,7 +12,8 @@ namespace quirewell::layout {
 namespace {
 
 // Where the fills of a table's rows go on the page being filled: beneath everything the table
-// put on that page.
+// put on that page. Appended after the rows above, a white cell fill would cover the edge that a
+// neighbour above draws on their common side.
 struct Under {
     std::size_t page = 0;
     std::size_t at = 0;
@@ -61,13 +62,6 @@ std::pair<float, float> table_notes(Ctx& ctx, PageBuilder& b, const std::vector<
 
 using base::finite_or_zero;
 
-// The left edge of the area a floating table's offset is measured from.
-float float_ref_left(const PageBuilder& b, const doc::props::TableFloat& fl) {
-    float G = b.sect->marginLeft + b.sect->gutter;
-    if (fl.hRel == doc::para::Anchor::column) return b.column_x();
-    return G;
-}
-
 // The rectangle of a floating table of size W × H placed from the cursor of the flow.
 Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float W, float H,
                       float shift) {
@@ -97,7 +91,7 @@ Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bo
             y = base;
         }
     Rect r{finite_or_zero(x), finite_or_zero(y), W, H};
-    return clear_of_float_tables(r, fl, b.float_tables, shift, float_ref_left(b, fl));
+    return clear_of_float_tables(r, fl, b.float_tables, shift);
 }
 
 // A floating table at its own position: the cursor stays, the table becomes a wrap area.
