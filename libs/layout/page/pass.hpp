@@ -194,7 +194,9 @@ public:
     // section that defines it, which its tables are laid out against.
     std::optional<float> inherited_width;
     // Paragraphs without objects shaped for measuring, until they are laid out at their width
-    // (under their key with width and exclusions 0).
+    // (under their key with width and exclusions 0). Only the measured pair is kept otherwise:
+    // a table cell's paragraph would then be shaped again when laid out at its column's width,
+    // and a fresh 1,000-row table take 31-33 ms instead of 22-23 ms (bench_table_edit, +40 %).
     std::unordered_map<Key, para::Shaped, KeyHash> shaped;
     // Edited paragraphs and what they were in the last pass: a paragraph whose earlier form was
     // laid out under the same key but that stamp is laid out again from that layout.
