@@ -94,6 +94,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     }
     cache.used.clear();
     if (cache.table_rows) cache.table_rows->begin_pass();
+    const std::uint64_t misses = cache.misses;
     Ctx ctx(d, cache, o);
     const SectionList& sections = body.sections;
     // 3-4. Note numbering.
@@ -315,6 +316,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     else
         cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
+    out.layouts = cache.misses - misses - walk.balancing_share();
     out.cut = cut;
     out.unsettled = unsettled;
     // 18. Margin balloons.

@@ -324,6 +324,8 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
             for (float c : cuts)
                 if (c <= space) cut = c;
             if (!cut && b_.at_column_top() && !cuts.empty()) cut = cuts.front();
+            // A new page begins at the section's later-page top: at the column top, the rest of a
+            // note would begin part-way down the next page where a continuous section began on this.
             if (cut) {
                 auto [head, tail] = n.split(*cut);
                 put(head);
@@ -401,7 +403,9 @@ void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
     float lo = std::max(used / columns - 1, 0.0f), hi;
     std::optional<std::pair<float, bool>> last_trial;
     auto run = [&](float h) {
+        const std::uint64_t made = ctx_.cache.misses;
         bool ok = trial(snap, end, last, S, top, h);
+        balancing_share_ += ctx_.cache.misses - made;
         last_trial = std::pair(h, ok);
         return ok;
     };

@@ -102,6 +102,8 @@ public:
     std::vector<Checkpoint>& checkpoints();
     // The number of cache keys of the stretches taken over from the previous pass.
     std::size_t reused_keys() const { return reused_keys_; }
+    // The paragraph layouts the balancing trials made.
+    std::uint64_t balancing_share() const { return balancing_share_; }
     // Whether `run` stopped before the end of the body, as the cache's watch asked.
     bool cut() const { return cut_; }
     bool record = true;
@@ -175,6 +177,7 @@ private:
     std::vector<Checkpoint>* old_ = nullptr;
     std::size_t kept_ = 0;
     std::size_t reused_keys_ = 0;
+    std::uint64_t balancing_share_ = 0;
     // The cache keys of the open stretch, which go into its checkpoint once it ends.
     std::vector<KeyUse> stretch_;
     // The checkpoints of this pass before this one are settled (`Checkpoint::settle`).

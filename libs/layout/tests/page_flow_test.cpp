@@ -658,6 +658,24 @@ Document balanced_doc(int behind) {
     return d;
 }
 
+// A layout counts the paragraph layouts its pass made: every paragraph of a first layout, none
+// when the cache holds them all already (a balancing trial's own layouts are left out).
+TEST(PageFlow, ALayoutCountsTheParagraphLayoutsItsPassMade) {
+    const Document d = doc_of({line("one"), line("two"), line("three"), line("four")});
+    LayoutCache cache;
+    const DocLayout first = layout(d, cache, {});
+    EXPECT_EQ(first.layouts, 4u);
+    EXPECT_EQ(first.layouts, cache.misses);
+    const DocLayout again = layout(d, cache, {});
+    EXPECT_EQ(again.layouts, 0u) << "every paragraph came from the cache";
+    // Balanced columns: the section's 31 paragraphs and the one after it, each laid out once.
+    const Document cols = balanced_doc(-1);
+    LayoutCache c2;
+    const DocLayout balanced = layout(cols, c2, {});
+    EXPECT_GE(balanced.layouts, 32u);
+    EXPECT_LE(balanced.layouts, c2.misses);
+}
+
 // Columns are balanced only before a continuous section, in the print view, when the section has
 // several columns, its text stands at the top and no column break was placed on the page.
 TEST(PageFlow, ColumnsThatAreNotBalanced) {
