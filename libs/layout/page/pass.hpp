@@ -291,6 +291,11 @@ public:
     std::vector<NoteBox> carried;
     std::vector<WrapArea> wraps;
     std::vector<Rect> float_tables;
+    // Where the paragraphs placed on the current page begin in its list (emptied by each page).
+    // The flow keeps no list for every block of the body of where its items begin: nothing reads
+    // it, and the builder is copied into every page's checkpoint and every balancing snapshot,
+    // which would copy a list growing with the body: at 5,000 pages of some ten blocks each, an
+    // average 25,000 entries in each of 5,000 checkpoints, about 1 GB (computed).
     std::vector<std::size_t> para_starts;
     std::vector<std::size_t> appended;  // per page: items put in front of its list (behind the text)
     // Shared: the same for every page of a section, and copied into every checkpoint.
