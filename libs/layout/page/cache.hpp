@@ -105,7 +105,8 @@ struct LayoutCache {
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
     // The keys the current pass used, as met (a key may come more than once) until
-    // `settle_used` sorts them and leaves each once; emptied when the pass ends.
+    // `settle_used` sorts them and leaves each once; a complete pass leaves them so, and the next
+    // pass empties them.
     std::vector<KeyUse> used;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<const StyleText> style_text;  // that of the last pass

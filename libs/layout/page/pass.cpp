@@ -307,7 +307,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         sorted(kept);
         cache.prune(kept);
     }
-    std::vector<KeyUse>().swap(cache.used);
+    // The used keys stay, each once, until the next pass empties them.
+    cache.used.shrink_to_fit();
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
     if (memo_before == memo.get()) memo->sweep();

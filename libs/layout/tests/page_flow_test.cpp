@@ -666,6 +666,8 @@ TEST(PageFlow, ALayoutCountsTheParagraphLayoutsItsPassMade) {
     const DocLayout first = layout(d, cache, {});
     EXPECT_EQ(first.layouts, 4u);
     EXPECT_EQ(first.layouts, cache.misses);
+    // The keys the pass used stay in the cache, each once, until the next pass.
+    EXPECT_EQ(cache.used.size(), 4u);
     const DocLayout again = layout(d, cache, {});
     EXPECT_EQ(again.layouts, 0u) << "every paragraph came from the cache";
     // Balanced columns: the section's 31 paragraphs and the one after it, each laid out once.
