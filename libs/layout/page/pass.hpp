@@ -218,8 +218,10 @@ public:
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached; `label` (none for no label)
     // gives a list paragraph its level's indents.
+    // `measure` gives the pair of a paragraph laid out afresh (`table::para_content`).
+    using MeasureFn = std::pair<float, float> (*)(const para::ParaLayout&);
     std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
-                                          const para::LabelIn* label, float width);
+                                          const para::LabelIn* label, float width, MeasureFn measure);
     // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
     // (hidden text not shown) or deletions that take no room. The caller checks that another
     // block follows in the story, which the mark then joins.
