@@ -111,7 +111,9 @@ struct TextBoxChains {
 // no objects and was placed whole in its column: the layout with the inputs of its key that can
 // differ from one placement to the next (list label, width, grid), and the height the keep rules
 // asked of the paragraphs after it. A later pass places the paragraph at another height from
-// these, without looking the layout up again, while they are the same.
+// these, without looking the layout up again, while they are the same. (Placed afresh instead,
+// a typed character that moves every page break of a 628-page document costs 1.99 ms a layout
+// instead of 1.41 ms: bench_page_layout TypingThatMovesEveryPageBreak, +41 %.)
 // A long document records one a body block, in 56 bytes: the width and grid, the same for the
 // blocks of a section, are held once in the record's list of them (`PlacedParas`); the label is
 // held as the hash of what it puts into the key, as the key holds it; the keys after, which most
