@@ -40,6 +40,8 @@ struct BodyNote {
 // What every pass of a layout reads of the body as a whole, gathered in one walk: the sections
 // (each with its last block) and the note references. The walk of the next layout visits only
 // the blocks an edit replaced, and those holding text boxes (whose stories may change apart).
+// (Walking every block for the note numbers of each layout instead, a typed character costs
+// 0.65 ms a layout of 540 pages instead of 0.26 ms: bench_page_layout RelayoutAfterTyping.)
 struct BodyOutline {
     SectionList sections;
     std::vector<BodyNote> notes;
