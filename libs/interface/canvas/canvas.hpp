@@ -108,6 +108,13 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
 // channels (by the contrast ratio of their relative luminances).
 bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
 
+// The caret's colour at a point of a page (page points): opaque black or opaque white, whichever
+// stands out more on the page background under it as the page image draws it (for the caret in a
+// header or footer or not). The answer is kept until the layout, the page, the point or the tag
+// (the view-options key of the page images) change; a page the layout lacks gives black.
+theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, uint64_t tag,
+                           bool caret_in_header_footer, float x, float y);
+
 // Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
 // drawn dimmed, else the headers and footers are.
 bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
