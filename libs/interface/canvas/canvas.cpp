@@ -1081,6 +1081,27 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
     return s.services.layout.caret_on(laid, s.sel_ends().focus, s.caret_page);
 }
 
+std::optional<std::pair<float, float>> page_to_screen(const CanvasContext& ctx, std::size_t page, float x, float y) {
+    const CanvasState& c = ctx.canvas;
+    if (page >= c.page_rects.size()) return std::nullopt;
+    const ScreenRect& r = c.page_rects[page];
+    const auto laid = ctx.session.view_layout();
+    const float ps = laid ? page_scale(r, *laid, page, c.last_scale) : c.last_scale;
+    return std::make_pair(r.x + x * ps, r.y + y * ps);
+}
+
+bool in_text_box(const CanvasContext& ctx) {
+    return part_kind(ctx.session.doc, ctx.session.selection.focus.story) == doc::PartKind::textBox;
+}
+
+std::optional<doc::StoryRef> text_box_host(const CanvasContext& ctx, const layout::DocLayout& laid) {
+    if (!in_text_box(ctx)) return std::nullopt;
+    const engine::Session& s = ctx.session;
+    const auto host = layout::hit::text_box(laid, s.selection.focus.story.id, s.caret_page);
+    if (!host) return std::nullopt;
+    return host->story;
+}
+
 std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     engine::Session& s = ctx.session;
     // Until a frame has placed the pages of the document open now, the pages placed are another

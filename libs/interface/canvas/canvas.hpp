@@ -71,6 +71,17 @@ std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, fl
 // A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
 float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
 
+// A page point on the screen, by the page's rectangle of the last frame and its scale (the
+// canvas's scale of the last frame for a page the current layout lacks); none for a page that
+// has no rectangle.
+std::optional<std::pair<float, float>> page_to_screen(const CanvasContext& ctx, std::size_t page, float x, float y);
+
+// Whether the caret's story is a text box's part.
+bool in_text_box(const CanvasContext& ctx);
+// The story holding the text box the caret is in (the placed box found on the caret's page
+// first, then on the others in page order); none outside a text box or when it is not placed.
+std::optional<doc::StoryRef> text_box_host(const CanvasContext& ctx, const layout::DocLayout& laid);
+
 struct PagePoint {
     std::size_t page = 0;
     float x = 0, y = 0;  // page points

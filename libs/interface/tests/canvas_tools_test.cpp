@@ -660,6 +660,29 @@ TEST(CanvasCaret, TheCaretColourIsKeptForItsLayoutPagePointAndTag) {
     EXPECT_EQ(canvas::caret_color_at(*app, *laid, laid->pages.size(), 3, false, 100, 100), black) << "no such page";
 }
 
+// A page point lands on the screen by its page's rectangle of the last frame and that page's own
+// scale; a page the layout no longer has uses the canvas's scale, one without a rectangle none.
+TEST(CanvasCoordinates, PagePointsMapByTheirPagesRectangleAndScale) {
+    auto app = app_with(doc::Document::from_text("ab"));
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid && laid->pages.size() == 1);
+    const float w = laid->pages[0].w;
+    app->canvas.last_scale = 3;
+    app->canvas.page_rects = {ScreenRect{100, 50, w * 2, 10}, ScreenRect{400, 60, 10, 10}};
+    struct Case {
+        std::size_t page;
+        std::optional<std::pair<float, float>> at;
+    };
+    for (const Case& c : {Case{0, std::make_pair(100 + 2 * 10.0f, 50 + 2 * 20.0f)},
+                          Case{1, std::make_pair(400 + 3 * 10.0f, 60 + 3 * 20.0f)}, Case{2, std::nullopt}})
+        EXPECT_EQ(canvas::page_to_screen(*app, c.page, 10, 20), c.at) << "page " << c.page;
+}
+
 // Presses in a cell's selection strip select the cell; when the pointer counts the press as the
 // second of a double click, its release selects the cell's whole row. A single click, and the
 // third click of a triple click, leave the one cell selected.
