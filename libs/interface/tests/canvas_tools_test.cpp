@@ -643,12 +643,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
 // (the view-options key of the page images): the same four give the kept colour, another tag
 // samples again, and a page the layout lacks gives black.
 TEST(CanvasCaret, TheCaretColourIsKeptForItsLayoutPagePointAndTag) {
-    auto app = app_with(doc::Document::from_text("ab"));
-    app->session->set_services([] {
-        engine::Services services;
-        services.layout = engine::page_layout_service();
-        return services;
-    }());
+    auto app = app_with(doc::Document::from_text("ab"), true);
     const auto laid = app->session->layout();
     ASSERT_TRUE(laid && !laid->pages.empty());
     constexpr theme::Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
@@ -663,12 +658,7 @@ TEST(CanvasCaret, TheCaretColourIsKeptForItsLayoutPagePointAndTag) {
 // A page point lands on the screen by its page's rectangle of the last frame and that page's own
 // scale; a page the layout no longer has uses the canvas's scale, one without a rectangle none.
 TEST(CanvasCoordinates, PagePointsMapByTheirPagesRectangleAndScale) {
-    auto app = app_with(doc::Document::from_text("ab"));
-    app->session->set_services([] {
-        engine::Services services;
-        services.layout = engine::page_layout_service();
-        return services;
-    }());
+    auto app = app_with(doc::Document::from_text("ab"), true);
     const auto laid = app->session->layout();
     ASSERT_TRUE(laid && laid->pages.size() == 1);
     const float w = laid->pages[0].w;
