@@ -79,7 +79,7 @@ std::vector<std::size_t> targets(const Session& s, const Json& a, const std::vec
     return {};
 }
 
-std::set<std::size_t> settle(Session& s, const std::vector<std::uint8_t>& lv) {
+std::set<std::size_t> settle_show_level(Session& s, const std::vector<std::uint8_t>& lv) {
     auto set = current_set(s);
     auto& st = s.view.outline;
     if (st.showLevel >= 1 && st.showLevel <= 9) {
@@ -107,7 +107,7 @@ void set_collapsed(Session& s, const std::set<std::size_t>& set) {
 CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
     const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
-    auto set = settle(s, lv);
+    auto set = settle_show_level(s, lv);
     for (std::size_t t : ts) {
         const std::size_t end = subtree_end(lv, t);
         if (expand) {
