@@ -210,10 +210,8 @@ CmdResult indents(Session& s, const Json& a) {
 }
 
 CmdResult line_spacing(Session& s, const Json& a) {
-    if (auto v = p::f32(a, "atLeast"))
-        return ls(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
-    if (auto v = p::f32(a, "exactly"))
-        return ls(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
+    if (auto v = p::f32(a, "atLeast")) return ls(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
+    if (auto v = p::f32(a, "exactly")) return ls(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
     auto v = QW_TRY(p::req_f32(a, "value"));
     return ls(s, {LineSpacing::Rule::multiple, std::clamp(v, 0.06f, 132.0f)});
 }
