@@ -104,50 +104,62 @@ void set_collapsed(Session& s, const std::set<std::size_t>& set) {
         if (auto h = text_hash(s.doc.body, i)) list.emplace_back(i, *h);
 }
 
-CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
+// Settles the show level, takes each target heading in order through `step` (the collapsed set,
+// the level list, the heading, its subtree end) and stores the set.
+template <class Step>
+CmdResult each_target(Session& s, const Json& a, Step step) {
     const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
     auto set = settle_show_level(s, lv);
-    for (std::size_t t : ts) {
-        const std::size_t end = subtree_end(lv, t);
-        if (expand) {
-            if (whole) {
-                expand_all(set, lv, t);
-                continue;
-            }
-            if (set.erase(t)) continue;
-            const auto hid = hidden(lv, set, 0);
-            std::vector<std::size_t> inside;
-            for (std::size_t i = t + 1; i < end; ++i)
-                if (set.contains(i) && !hid[i]) inside.push_back(i);
-            if (inside.empty()) continue;
-            std::uint8_t top = 10;
-            for (std::size_t i : inside) top = std::min(top, lv[i]);
-            for (std::size_t i : inside)
-                if (lv[i] == top) set.erase(i);
-        } else {
-            if (end == t + 1) continue;
-            if (whole) {
-                set.insert(t);
-                continue;
-            }
-            if (set.contains(t)) continue;
-            const auto hid = hidden(lv, set, 0);
-            std::vector<std::size_t> inside;
-            for (std::size_t i = t + 1; i < end; ++i)
-                if (lv[i] <= 9 && subtree_end(lv, i) > i + 1 && !set.contains(i) && !hid[i]) inside.push_back(i);
-            if (inside.empty()) {
-                set.insert(t);
-                continue;
-            }
-            std::uint8_t deep = 0;
-            for (std::size_t i : inside) deep = std::max(deep, lv[i]);
-            for (std::size_t i : inside)
-                if (lv[i] == deep) set.insert(i);
-        }
-    }
+    for (std::size_t t : ts) step(set, lv, t, subtree_end(lv, t));
     set_collapsed(s, set);
     return sel_result(s);
+}
+
+// Opens the target headings: with `whole` each one and every collapsed heading inside it;
+// otherwise a collapsed one itself, else the highest collapsed headings shown inside it.
+CmdResult expand(Session& s, const Json& a, bool whole) {
+    return each_target(s, a, [&](std::set<std::size_t>& set, const auto& lv, std::size_t t, std::size_t end) {
+        if (whole) {
+            expand_all(set, lv, t);
+            return;
+        }
+        if (set.erase(t)) return;
+        const auto hid = hidden(lv, set, 0);
+        std::vector<std::size_t> inside;
+        for (std::size_t i = t + 1; i < end; ++i)
+            if (set.contains(i) && !hid[i]) inside.push_back(i);
+        if (inside.empty()) return;
+        std::uint8_t top = 10;
+        for (std::size_t i : inside) top = std::min(top, lv[i]);
+        for (std::size_t i : inside)
+            if (lv[i] == top) set.erase(i);
+    });
+}
+
+// Closes the target headings that have content: with `whole` each one itself; otherwise the
+// deepest open headings with content shown inside it, and the heading itself when none is left.
+CmdResult collapse(Session& s, const Json& a, bool whole) {
+    return each_target(s, a, [&](std::set<std::size_t>& set, const auto& lv, std::size_t t, std::size_t end) {
+        if (end == t + 1) return;
+        if (whole) {
+            set.insert(t);
+            return;
+        }
+        if (set.contains(t)) return;
+        const auto hid = hidden(lv, set, 0);
+        std::vector<std::size_t> inside;
+        for (std::size_t i = t + 1; i < end; ++i)
+            if (lv[i] <= 9 && subtree_end(lv, i) > i + 1 && !set.contains(i) && !hid[i]) inside.push_back(i);
+        if (inside.empty()) {
+            set.insert(t);
+            return;
+        }
+        std::uint8_t deep = 0;
+        for (std::size_t i : inside) deep = std::max(deep, lv[i]);
+        for (std::size_t i : inside)
+            if (lv[i] == deep) set.insert(i);
+    });
 }
 
 CmdResult show_level(Session& s, std::uint8_t level) {
@@ -177,13 +189,13 @@ CmdResult demote(Session& s, const Json&) { return delegate(s, "para.demote"); }
 CmdResult move_up(Session& s, const Json&) { return delegate(s, "para.moveUp"); }
 CmdResult move_down(Session& s, const Json&) { return delegate(s, "para.moveDown"); }
 
-CmdResult expand(Session& s, const Json& a) { return expand_collapse(s, a, true, false); }
-CmdResult collapse(Session& s, const Json& a) { return expand_collapse(s, a, false, false); }
+CmdResult expand(Session& s, const Json& a) { return expand(s, a, false); }
+CmdResult collapse(Session& s, const Json& a) { return collapse(s, a, false); }
 CmdResult toggle(Session& s, const Json& a) {
     const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
     const bool open = !ts.empty() && current_set(s).contains(ts.front());
-    return expand_collapse(s, a, open, true);
+    return open ? expand(s, a, true) : collapse(s, a, true);
 }
 
 CmdResult select_subtree(Session& s, const Json& a) {
