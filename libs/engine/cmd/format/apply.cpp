@@ -46,6 +46,8 @@ std::optional<Range> target(const Session& s) {
     char32_t after_c = base::utf8::decode(t, off).cp;
     if (!word_char(before_c) || !word_char(after_c)) return std::nullopt;
     auto [ws, we] = p->zuva_at(off);
+    // A word range off the text or off character boundaries would fail every command that
+    // formats it: it counts as no word.
     if (!(ws <= we && we <= t.size() && base::utf8::is_boundary(t, ws) && base::utf8::is_boundary(t, we)))
         return std::nullopt;
     while (we > ws) {
