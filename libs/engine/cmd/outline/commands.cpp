@@ -2,6 +2,7 @@
 // commands, expanding and collapsing, selecting a heading with its content, the shown level,
 // the display switches, closing the view and the state report.
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -31,14 +32,13 @@ CmdResult delegate(Session& s, const char* id) {
     return s.run(id, Json::object());
 }
 
-std::optional<std::size_t> whole_number(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::size_t>();
-    if (v.is_number_integer() && v.get<long long>() >= 0) return static_cast<std::size_t>(v.get<long long>());
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (d >= 0 && d == static_cast<double>(static_cast<std::size_t>(d))) return static_cast<std::size_t>(d);
-    }
-    return std::nullopt;
+// A level given as a number: read as a 32-bit float, as levels are, and taken when that is a
+// whole number from 1 to 9.
+std::optional<std::uint8_t> level_number(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f) || f < 1 || f > 9 || f != std::floor(f)) return std::nullopt;
+    return static_cast<std::uint8_t>(f);
 }
 
 // A block index is a JSON integer of no sign; a number written with a fraction or an exponent
@@ -179,8 +179,7 @@ CmdResult level(Session& s, const Json& a) {
         return std::unexpected(CmdError::bad_params("`level` is required: " + std::string(kDesc)));
     const Json& v = a["level"];
     if (v.is_string() && base::ascii_iequal(v.get_ref<const std::string&>(), "body")) return set_levels(s, false, 0);
-    if (auto n = whole_number(v); n && *n >= 1 && *n <= 9 && !v.is_boolean())
-        return set_levels(s, true, static_cast<std::uint8_t>(*n));
+    if (auto n = level_number(v)) return set_levels(s, true, *n);
     return std::unexpected(CmdError::bad_params("`level` must be 1\u20139 or \"body\": " + std::string(kDesc)));
 }
 
@@ -226,8 +225,7 @@ CmdResult show_level_cmd(Session& s, const Json& a) {
         return std::unexpected(CmdError::bad_params("`level` is required: 1\u20139 or \"all\""));
     const Json& v = a["level"];
     if (v.is_string() && base::ascii_iequal(v.get_ref<const std::string&>(), "all")) return show_level(s, 0);
-    if (auto n = whole_number(v); n && *n >= 1 && *n <= 9 && !v.is_boolean())
-        return show_level(s, static_cast<std::uint8_t>(*n));
+    if (auto n = level_number(v)) return show_level(s, *n);
     return std::unexpected(CmdError::bad_params("`level` must be 1\u20139 or \"all\""));
 }
 
