@@ -342,6 +342,7 @@ SectionWalk::Snap SectionWalk::take(std::size_t block) {
                 b_.pages.empty() ? 0 : b_.pages.back().items.size(),
                 b_.appended.empty() ? 0 : b_.appended.back(),
                 ctx_.counters,
+                ctx_.boxes,
                 ctx_.eq,
                 ctx_.fields.page,
                 block};
@@ -364,6 +365,7 @@ bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, flo
     b_.pages = std::move(pages);
     b_.appended = std::move(appended);
     ctx_.counters = snap.counters;
+    ctx_.boxes = snap.boxes;
     ctx_.eq = snap.eq;
     ctx_.fields.page = snap.field_page;
     b_.cap = std::pair(page, h);

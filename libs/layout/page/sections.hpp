@@ -132,6 +132,7 @@ private:
         std::size_t items = 0;
         std::size_t front = 0;  // items put in front of the last page's list by then
         doc::numbering::Counters counters;
+        std::uint64_t boxes = 0;  // the text boxes laid out by then
         std::uint32_t eq = 0;
         std::uint32_t field_page = 0;
         std::size_t block = 0;
