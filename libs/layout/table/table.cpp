@@ -178,6 +178,8 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
     if (cell.props->shading) return cell.props->shading;
+    // A cell its file marks as unshaded takes no fill from its table style's regions either:
+    // the style's fills would paint cells the file leaves clear.
     if (!style || cell.props->noShading) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
