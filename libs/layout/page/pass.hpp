@@ -100,11 +100,14 @@ struct PrevPara {
 
 // The linked text boxes met in a pass: the chains, where each box stands in its chain, and the
 // items of each box of the chains laid out so far.
-struct TextBoxChains {
+struct Chains {
     std::vector<std::vector<std::uint32_t>> chains;
     std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> index;
     std::unordered_map<std::size_t, std::vector<std::vector<Placed>>> laid;
     bool built = false;
+
+    // Fills `chains` and `index` from the document's links, once a pass.
+    void build(const doc::Document& d);
 };
 
 // What placing an unchanged body paragraph took from paragraph layout, when the paragraph has
@@ -189,7 +192,7 @@ public:
     doc::BoxBudget budget;
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
-    TextBoxChains chains;
+    Chains chains;
     // While a header or footer shown in a later section is laid out: the text width of the
     // section that defines it, which its tables are laid out against.
     std::optional<float> inherited_width;
