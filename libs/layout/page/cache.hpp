@@ -35,16 +35,23 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
+// The hasher of the cache's tables: each table keys it afresh (a per-thread random seed moved on
+// for every table), so that no document can make its keys collide in them.
 struct KeyHash {
+    base::SipKey key = fresh_key();
     std::size_t operator()(const Key& k) const noexcept;
+    static base::SipKey fresh_key();
 };
+
+// The one fixed hash of a key, the same in every table and pass.
+std::uint64_t key_hash(const Key& k) noexcept;
 
 // What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
 // the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
 struct KeyUse {
     std::uint64_t stamp = 0;
     std::uint64_t hash = 0;
-    static KeyUse of(const Key& k) { return {k.stamp, KeyHash{}(k)}; }
+    static KeyUse of(const Key& k) { return {k.stamp, key_hash(k)}; }
     bool operator==(const KeyUse&) const = default;
 };
 
