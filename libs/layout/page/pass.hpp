@@ -358,6 +358,22 @@ public:
     float text_bottom() const;
 };
 
+// A restore point of the pass: the builder without its pages, how far its pages had come (their
+// number, the last page's body items and its `appended` count) and the pass state that laying
+// out again must start from.
+struct Snap {
+    PageBuilder state;
+    std::size_t pages = 0;
+    std::size_t items = 0;
+    std::size_t appended = 0;
+    doc::numbering::Counters counters;
+    std::uint64_t boxes = 0;  // the text boxes laid out by then
+    std::uint32_t eq = 0;
+    std::uint32_t field_page = 0;
+
+    static Snap take(PageBuilder& builder, const Ctx& context);
+};
+
 // Appends a paragraph piece with its shading and borders; `objects_placed` when the caller
 // places the piece's inline objects as items of their own (`place_objects`), so that the lines
 // do not draw them too and a picture in the text is drawn once, not twice.
