@@ -316,15 +316,15 @@ public:
     // having come near the size a part may have.
     uint64_t package_measures = 0;
     std::map<std::string, Steps> macro_store;
-    std::map<std::string, doc::edit::Fragment> quick_parts;
-    std::vector<SavedVersion> versions;
+    std::map<std::string, doc::edit::Fragment> quick_part_store;
+    std::vector<SavedVersion> version_list;
     KeyMap& keymap;
     std::size_t go_back_cursor = 0;
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
     // AutoSave writes every edit into the document's file: off until the user switches it on.
-    bool autosave = false;
+    bool autosave_enabled = false;
     bool equation_latex = false;
     bool equation_normal_text = false;
     bool column_mode = false;

@@ -28,15 +28,20 @@ constexpr SuffixRule kSuffixRules[] = {
     {"ily", {"y"}, 1, false},   {"er", {"", "e"}, 2, true}, {"est", {"", "e"}, 2, true}, {"ness", {""}, 1, false}};
 constexpr std::string_view kPrefixes[] = {"un", "re", "non", "pre", "over", "under", "co", "mis"};
 
+// Looked up for every word the word list lacks, misspellings and foreign words included: a set
+// made once, as a walk along the list cost a tenth of laying out a page of such words.
 bool common_word(std::string_view w) {
-    std::string_view rest = kCommonWords;
-    while (!rest.empty()) {
-        const std::size_t sp = rest.find(' ');
-        if (rest.substr(0, sp) == w) return true;
-        if (sp == std::string_view::npos) break;
-        rest.remove_prefix(sp + 1);
-    }
-    return false;
+    static const std::unordered_set<std::string_view> words = [] {
+        std::unordered_set<std::string_view> set;
+        for (std::string_view rest = kCommonWords; !rest.empty();) {
+            const std::size_t sp = rest.find(' ');
+            set.insert(rest.substr(0, sp));
+            if (sp == std::string_view::npos) break;
+            rest.remove_prefix(sp + 1);
+        }
+        return set;
+    }();
+    return words.contains(w);
 }
 
 bool listed(std::string_view w) { return Dictionary::en_us().get(w).has_value() || extra_words().contains(w); }
