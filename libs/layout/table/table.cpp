@@ -762,7 +762,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
             if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
-            if (!cl.props->hideMark || cl.blocks.empty()) return false;
+            if (!cl.props->hideMark || cl.props->textDirection != TextDirection::horizontal || cl.blocks.empty())
+                return false;
             const auto* p = cl.blocks.back()->para();
             return p && p->text.empty();
         });
