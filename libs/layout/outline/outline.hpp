@@ -20,13 +20,8 @@ struct OutlinePass {
     std::vector<std::uint8_t> levels;
     std::vector<bool> hidden;
     OutlineView view;
-    // How many indent steps each block is shown in: a heading one less than its level, body
-    // text the level of the nearest heading before it (0 before the first heading). Worked out
-    // once here rather than at each paragraph's placement: there, finding the nearest heading
-    // walks back over every paragraph since it, about 3 * 10^9 steps for the 77,500 paragraphs
-    // of bench's 5,000-page document when it has no headings.
-    std::vector<std::uint8_t> depths;
 
+    // `levels` over the blocks, then `hidden` over those levels.
     OutlinePass(const doc::Blocks& blocks, const doc::Document& d, OutlineView view);
 };
 

@@ -395,9 +395,10 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
-// A body paragraph in the outline view.
+// A body paragraph in the outline view, shown `depth` indent steps in: a heading one less than its
+// level, body text the level of the nearest heading before it (0 before the first heading).
 void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
-                        const outline::OutlinePass& pass);
+                        const outline::OutlinePass& pass, std::uint8_t depth);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

@@ -625,6 +625,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     }
     std::optional<outline::OutlinePass> outline;
     if (o.mode == ViewMode::outline) outline.emplace(d.body, d, o.outline.value_or(OutlineView{}));
+    std::uint8_t heading_before = 0;  // the level of the last heading the walk met
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
@@ -760,9 +761,12 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 if (!outline || k >= outline->hidden.size() || !outline->hidden[k])
                     place_table(ctx_, b_, *t, k, top_later);
             } else if (const auto* p = blk.para()) {
-                if (outline)
-                    place_outline_para(ctx_, b_, *p, k, *outline);
-                else
+                if (outline) {
+                    const std::uint8_t level = k < outline->levels.size() ? outline->levels[k] : outline::kBody;
+                    const std::uint8_t depth = level < outline::kBody ? std::uint8_t(level - 1) : heading_before;
+                    if (level < outline::kBody) heading_before = level;
+                    place_outline_para(ctx_, b_, *p, k, *outline, depth);
+                } else
                     place_para(ctx_, b_, *p, k, top_later);
             }
             if (fresh && b_.pages.size() != fresh->first.pages) held = std::move(fresh);
