@@ -39,7 +39,7 @@ std::size_t KeyHash::operator()(const Key& k) const noexcept {
     return base::siphash13(key, std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
-base::SipKey KeyHash::fresh_key() {
+base::SipKey fresh_table_key() {
     thread_local base::SipKey next = [] {
         std::random_device rd;
         return base::SipKey{(std::uint64_t(rd()) << 32) | rd(), (std::uint64_t(rd()) << 32) | rd()};

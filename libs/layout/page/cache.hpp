@@ -17,6 +17,7 @@
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
 #include "layout/forward.hpp"
+#include "layout/table_key.hpp"
 
 namespace quirewell::layout {
 
@@ -35,12 +36,10 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-// The hasher of the cache's tables: each table keys it afresh (a per-thread random seed moved on
-// for every table), so that no document can make its keys collide in them.
+// The hasher of the cache's tables, keyed afresh for each table (`fresh_table_key`).
 struct KeyHash {
-    base::SipKey key = fresh_key();
+    base::SipKey key = fresh_table_key();
     std::size_t operator()(const Key& k) const noexcept;
-    static base::SipKey fresh_key();
 };
 
 // The one fixed hash of a key, the same in every table and pass.

@@ -802,6 +802,8 @@ TEST(PageReuse, EachCacheTableHashesWithItsOwnKeys) {
         EXPECT_EQ(KeyUse::of(s), KeyUse::of(s));
     }
     EXPECT_EQ(differ, 32u);
+    contour::PictureKey picture{"media/image1.png", doc::Bytes(std::vector<std::uint8_t>{1, 2, 3}), 3, {}};
+    EXPECT_NE(a.outlines.entries.hash_function()(picture), b.outlines.entries.hash_function()(picture));
     a.paragraphs[k] = base::Shared<para::ParaLayout>();
     b.paragraphs = a.paragraphs;
     EXPECT_TRUE(b.paragraphs.contains(k)) << "a copied table finds its keys";
