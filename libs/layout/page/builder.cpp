@@ -67,6 +67,8 @@ std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
         } else if (top >= at - 0.01f) {
             tail.items.push_back(it);
         } else if (const auto* l = it.get<placed::Lines>(); l && l->turn == TextDirection::horizontal) {
+            // Only unturned pieces are cut by their lines: the lines of a turned piece stand side
+            // by side, so cutting by line bottoms would drop text at random; it goes whole below.
             const auto& lines = l->para->lines;
             std::size_t k = l->l0;
             while (k < l->l1 && l->y + lines[k].top - lines[l->l0].top + lines[k].height <= at + 0.01f) ++k;
@@ -203,7 +205,10 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     float bottom = ph - sect->marginBottom;
     float limit = std::max(foot_top, top + 36);
     if (std::isnan(foot_top)) limit = top + 36;
-    if (!std::isnan(limit)) bottom = std::min(bottom, limit);
+    if (std::isnan(bottom))
+        bottom = limit;
+    else if (!std::isnan(limit))
+        bottom = std::min(bottom, limit);
     Page p;
     if (!continuous) {
         p.items = page_border_rules(*sect);

@@ -100,11 +100,14 @@ struct PrevPara {
 
 // The linked text boxes met in a pass: the chains, where each box stands in its chain, and the
 // items of each box of the chains laid out so far.
-struct TextBoxChains {
+struct Chains {
     std::vector<std::vector<std::uint32_t>> chains;
     std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> index;
     std::unordered_map<std::size_t, std::vector<std::vector<Placed>>> laid;
     bool built = false;
+
+    // Fills `chains` and `index` from the document's links, once a pass.
+    void build(const doc::Document& d);
 };
 
 // What placing an unchanged body paragraph took from paragraph layout, when the paragraph has
@@ -191,7 +194,7 @@ public:
     doc::BoxBudget budget;
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
-    TextBoxChains chains;
+    Chains chains;
     // While a header or footer shown in a later section is laid out: the text width of the
     // section that defines it, which its tables are laid out against.
     std::optional<float> inherited_width;
@@ -371,6 +374,22 @@ public:
     float text_bottom() const;
 };
 
+// A restore point of the pass: the builder without its pages, how far its pages had come (their
+// number, the last page's body items and its `appended` count) and the pass state that laying
+// out again must start from.
+struct Snap {
+    PageBuilder state;
+    std::size_t pages = 0;
+    std::size_t items = 0;
+    std::size_t appended = 0;
+    doc::numbering::Counters counters;
+    std::uint64_t boxes = 0;  // the text boxes laid out by then
+    std::uint32_t eq = 0;
+    std::uint32_t field_page = 0;
+
+    static Snap take(PageBuilder& builder, const Ctx& context);
+};
+
 // Appends a paragraph piece with its shading and borders; `objects_placed` when the caller
 // places the piece's inline objects as items of their own (`place_objects`), so that the lines
 // do not draw them too and a picture in the text is drawn once, not twice.
@@ -392,9 +411,10 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
-// A body paragraph in the outline view.
+// A body paragraph in the outline view, shown `depth` indent steps in: a heading one less than its
+// level, body text the level of the nearest heading before it (0 before the first heading).
 void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
-                        const outline::OutlinePass& pass);
+                        const outline::OutlinePass& pass, std::uint8_t depth);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

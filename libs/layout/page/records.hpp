@@ -137,7 +137,8 @@ struct Clip {
     std::vector<Placed> items;
 };
 
-// One piece of a table cell.
+// One piece of a table cell. `covered` stands with `clip` rather than after `rect`: there, its
+// padding would widen every page item (`Placed`) from 72 to 80 bytes.
 struct Cell {
     Rect rect;
     doc::Path table;

@@ -341,18 +341,19 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
     }
 }
 
-SectionWalk::Snap SectionWalk::take(std::size_t block) {
-    return Snap{b_.without_pages(),
-                b_.pages.size(),
-                b_.pages.empty() ? 0 : b_.pages.back().items.size(),
-                b_.appended.empty() ? 0 : b_.appended.back(),
-                ctx_.counters,
-                ctx_.eq,
-                ctx_.fields.page,
-                block};
+Snap Snap::take(PageBuilder& builder, const Ctx& context) {
+    return Snap{builder.without_pages(),
+                builder.pages.size(),
+                builder.pages.empty() ? 0 : builder.pages.back().items.size(),
+                builder.appended.empty() ? 0 : builder.appended.back(),
+                context.counters,
+                context.boxes,
+                context.eq,
+                context.fields.page};
 }
 
-bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
+bool SectionWalk::trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
+                        float h) {
     auto pages = std::move(b_.pages);
     auto appended = std::move(b_.appended);
     pages.resize(std::min(pages.size(), snap.pages));
@@ -360,22 +361,24 @@ bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, flo
     if (!pages.empty() && !appended.empty()) {
         // Items put in front since the snapshot are the first ones of the list.
         auto& items = pages.back().items;
-        std::size_t added = std::min(appended.back() > snap.front ? appended.back() - snap.front : 0, items.size());
+        std::size_t added =
+            std::min(appended.back() > snap.appended ? appended.back() - snap.appended : 0, items.size());
         if (added > 0) items.erase(items.begin(), items.begin() + std::ptrdiff_t(added));
-        appended.back() = snap.front;
+        appended.back() = snap.appended;
     }
     if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
     b_ = snap.state;
     b_.pages = std::move(pages);
     b_.appended = std::move(appended);
     ctx_.counters = snap.counters;
+    ctx_.boxes = snap.boxes;
     ctx_.eq = snap.eq;
     ctx_.fields.page = snap.field_page;
     b_.cap = std::pair(page, h);
     b_.content_limit = b_.body_bottom - b_.note_area();
     if (b_.pages.size() == page + 1 && !std::isnan(h)) b_.content_limit = std::min(b_.content_limit, b_.col_top + h);
     const auto& body = ctx_.doc.body;
-    for (std::size_t k = snap.block; k < end && k < body.size(); ++k) {
+    for (std::size_t k = from; k < end && k < body.size(); ++k) {
         if (const auto* t = body[k]->table())
             place_table(ctx_, b_, *t, k, top);
         else if (const auto* p = body[k]->para())
@@ -387,7 +390,7 @@ bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, flo
     return b_.pages.size() == page + 1 && b_.lowest <= S + h + 0.5f;
 }
 
-void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
+void SectionWalk::balance(const Snap& snap, std::size_t from, std::size_t end, float top) {
     if (b_.pages.empty()) return;
     std::size_t last = b_.pages.size() - 1;
     if (b_.forced_column_page == last) return;
@@ -404,7 +407,7 @@ void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
     std::optional<std::pair<float, bool>> last_trial;
     auto run = [&](float h) {
         const std::uint64_t made = ctx_.cache.misses;
-        bool ok = trial(snap, end, last, S, top, h);
+        bool ok = trial(snap, from, end, last, S, top, h);
         balancing_share_ += ctx_.cache.misses - made;
         last_trial = std::pair(h, ok);
         return ok;
@@ -629,6 +632,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     }
     std::optional<outline::OutlinePass> outline;
     if (o.mode == ViewMode::outline) outline.emplace(d.body, d, o.outline.value_or(OutlineView{}));
+    std::uint8_t heading_before = 0;  // the level of the last heading the walk met
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
@@ -733,8 +737,9 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         }
         bool balancing = !cont && b_.columns.size() >= 2 && s.valign == doc::section::PageVAlign::top &&
                          i + 1 < sections_.size() && sections_[i + 1].second->start == SectionStart::continuous;
-        std::optional<Snap> held;
-        if (balancing) held = take(first_block);
+        // The restore point of the balancing and the block it was taken before.
+        std::optional<std::pair<Snap, std::size_t>> held;
+        if (balancing) held.emplace(Snap::take(b_, ctx_), first_block);
         for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
             if (const LayoutWatch* w = ctx_.cache.watch) {
                 if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);
@@ -762,21 +767,24 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 while (settled_ < cps.size() && cps[settled_].pages + 2 <= b_.pages.size())
                     cps[settled_++].settle(b_.pages, b_.appended);
             }
-            std::optional<Snap> fresh;
-            if (balancing) fresh = take(k);
+            std::optional<std::pair<Snap, std::size_t>> fresh;
+            if (balancing) fresh.emplace(Snap::take(b_, ctx_), k);
             const auto& blk = *d.body[k];
             if (const auto* t = blk.table()) {
                 if (!outline || k >= outline->hidden.size() || !outline->hidden[k])
                     place_table(ctx_, b_, *t, k, top_later);
             } else if (const auto* p = blk.para()) {
-                if (outline)
-                    place_outline_para(ctx_, b_, *p, k, *outline);
-                else
+                if (outline) {
+                    const std::uint8_t level = k < outline->levels.size() ? outline->levels[k] : outline::kBody;
+                    const std::uint8_t depth = level < outline::kBody ? std::uint8_t(level - 1) : heading_before;
+                    if (level < outline::kBody) heading_before = level;
+                    place_outline_para(ctx_, b_, *p, k, *outline, depth);
+                } else
                     place_para(ctx_, b_, *p, k, top_later);
             }
-            if (fresh && b_.pages.size() != fresh->pages) held = std::move(fresh);
+            if (fresh && b_.pages.size() != fresh->first.pages) held = std::move(fresh);
         }
-        if (held) balance(*held, std::min(last + 1, d.body.size()), top_later);
+        if (held) balance(held->first, held->second, std::min(last + 1, d.body.size()), top_later);
         if (en.pos == NotePos::sectEnd && !b_.pages.empty()) {
             std::vector<std::uint32_t> ids;
             for (; !endnotes_.empty() && endnotes_.front().second <= i; ++endnotes_.placed)

@@ -129,23 +129,11 @@ private:
     void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index, float top);
     void note_separators(const SectionProps& s);
 
-    // A restore point of the builder and the pass state before a block.
-    struct Snap {
-        PageBuilder state;
-        std::size_t pages = 0;
-        std::size_t items = 0;
-        std::size_t front = 0;  // items put in front of the last page's list by then
-        doc::numbering::Counters counters;
-        std::uint32_t eq = 0;
-        std::uint32_t field_page = 0;
-        std::size_t block = 0;
-    };
-    Snap take(std::size_t block);
-    // Lays blocks snap.block..end out again on the last page with columns at most h high;
-    // whether everything fitted on that page.
-    bool trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h);
+    // Lays blocks from..end out again on the last page from the restore point, with columns at
+    // most h high; whether everything fitted on that page.
+    bool trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top, float h);
     // Balances the columns of the section's last page.
-    void balance(const Snap& snap, std::size_t end, float top);
+    void balance(const Snap& snap, std::size_t from, std::size_t end, float top);
     // The flow's state before block k of section i.
     Checkpoint checkpoint(std::size_t k, std::size_t i);
     // Restores the record's last checkpoint before the change; its block and section.

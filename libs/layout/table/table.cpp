@@ -206,6 +206,8 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
     if (cell.props->shading) return cell.props->shading;
+    // A cell its file marks as unshaded takes no fill from its table style's regions either:
+    // the style's fills would paint cells the file leaves clear.
     if (!style || cell.props->noShading) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
@@ -788,7 +790,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
             if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
-            if (!cl.props->hideMark || cl.blocks.empty()) return false;
+            if (!cl.props->hideMark || cl.props->textDirection != TextDirection::horizontal || cl.blocks.empty())
+                return false;
             const auto* p = cl.blocks.back()->para();
             return p && p->text.empty();
         });

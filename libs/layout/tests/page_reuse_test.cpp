@@ -787,6 +787,28 @@ TEST(PageReuse, PruningKeepsTheUsedKeysOnlyOnceTheCacheOutgrowsThem) {
     }
 }
 
+// Every table of the cache hashes its keys with keys of its own: keys that collide in one table
+// do not in the next. The hash a pass notes of a used key is the same for every table.
+TEST(PageReuse, EachCacheTableHashesWithItsOwnKeys) {
+    LayoutCache a, b;
+    const Key k{12, 7, 3, 0x42a00000u, 0};
+    std::size_t differ = 0;
+    for (std::uint64_t stamp = 1; stamp <= 16; ++stamp) {
+        Key s = k;
+        s.stamp = stamp;
+        differ += a.paragraphs.hash_function()(s) != b.paragraphs.hash_function()(s);
+        differ += a.paragraphs.hash_function()(s) != a.sizes.hash_function()(s);
+        EXPECT_EQ(a.paragraphs.hash_function()(s), a.paragraphs.hash_function()(s));
+        EXPECT_EQ(KeyUse::of(s), KeyUse::of(s));
+    }
+    EXPECT_EQ(differ, 32u);
+    contour::PictureKey picture{"media/image1.png", doc::Bytes(std::vector<std::uint8_t>{1, 2, 3}), 3, {}};
+    EXPECT_NE(a.outlines.entries.hash_function()(picture), b.outlines.entries.hash_function()(picture));
+    a.paragraphs[k] = base::Shared<para::ParaLayout>();
+    b.paragraphs = a.paragraphs;
+    EXPECT_TRUE(b.paragraphs.contains(k)) << "a copied table finds its keys";
+}
+
 // Framed paragraphs among the text (at the margin where they stand, and on the page, two of them
 // sharing one frame): typing before them or into them, and changing one, lays out as a fresh
 // layout does.
